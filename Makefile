@@ -53,21 +53,37 @@ test-sanitize: deps
 CCUSAGE_VERSION := 20.0.24
 CCUSAGE := $(BUILD_DIR)/bench-tools/node_modules/.bin/ccusage
 
+# Every benchmark runs, in turn, to one closing table (scripts/bench-table) with the load
+# average: a peer that cannot be installed, a benchmark that does not build, crashes or runs
+# past BENCH_TIMEOUT seconds is one line and one row of the table, never a stop.
+# BENCHES="bench_list_100k bench_startup" runs only those.
+BENCH_TIMEOUT ?= 3600
+BENCHES ?=
 bench: configure
-	@scripts/install-deps --bench
+	@scripts/install-deps --bench || echo "bench: the peers could not all be installed; their comparisons are skipped"
 	@if [ "$$($(CCUSAGE) --version 2>/dev/null)" != "ccusage $(CCUSAGE_VERSION)" ]; then \
-	  npm install --prefix $(BUILD_DIR)/bench-tools --no-audit --no-fund ccusage@$(CCUSAGE_VERSION) >/dev/null \
-	    || echo "bench: ccusage could not be installed; the usage bench runs without its comparison"; \
+	  if command -v npm >/dev/null 2>&1; then \
+	    npm install --prefix $(BUILD_DIR)/bench-tools --no-audit --no-fund ccusage@$(CCUSAGE_VERSION) >/dev/null 2>&1 \
+	      || echo "bench: ccusage could not be installed with $$(command -v npm); the usage bench runs without its comparison"; \
+	  else \
+	    echo "bench: no npm on PATH, so no ccusage; the usage bench runs without its comparison"; \
+	  fi; \
 	fi
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks -- -k 0 \
+	  || echo "bench: some benchmarks did not build; each is one row of the table"
 	@if [ -x $(CCUSAGE) ]; then export QUENDO_BENCH_CCUSAGE=$(abspath $(CCUSAGE)); fi; \
 	export QUENDO_BENCH_TABLE=$(abspath $(BUILD_DIR))/bench-table.tsv; : > "$$QUENDO_BENCH_TABLE"; \
 	load_start=$$(cut -d' ' -f1-3 /proc/loadavg); \
-	for b in $(BUILD_DIR)/bench/bench_*; do \
-	  if [ -f "$$b" ] && [ -x "$$b" ]; then \
-	    "$$b" || { rc=$$?; name=$$(basename "$$b"); echo "$$name: failed (exit $$rc)"; \
-	      printf '%s\t-\t-\t-\t-\tFAILED\texit %s\n' "$$name" "$$rc" >> "$$QUENDO_BENCH_TABLE"; }; \
+	for source in $(if $(BENCHES),$(BENCHES:%=bench/%.cpp),bench/bench_*.cpp); do \
+	  name=$$(basename "$$source" .cpp); b=$(BUILD_DIR)/bench/$$name; \
+	  if [ ! -x "$$b" ] || [ "$$b" -ot "$$source" ]; then \
+	    echo "$$name: not built"; \
+	    printf '%s\t-\t-\t-\t-\tFAILED\t%s\tdid not build\n' "$$name" "$$(cut -d' ' -f1 /proc/loadavg)" >> "$$QUENDO_BENCH_TABLE"; continue; \
 	  fi; \
+	  timeout --kill-after=30 $(BENCH_TIMEOUT) "$$b" || { rc=$$?; \
+	    case $$rc in 124) why="ran past $(BENCH_TIMEOUT) s";; 13[0-9]|1[4-5][0-9]) why="ended by signal $$((rc - 128))";; *) why="exit $$rc";; esac; \
+	    echo "$$name: failed ($$why)"; \
+	    printf '%s\t-\t-\t-\t-\tFAILED\t%s\t%s\n' "$$name" "$$(cut -d' ' -f1 /proc/loadavg)" "$$why" >> "$$QUENDO_BENCH_TABLE"; }; \
 	done; \
 	scripts/bench-table "$$QUENDO_BENCH_TABLE" "$$load_start"
 

@@ -1,15 +1,18 @@
-// About This Computer's details read (everything but the displays), warm, 1,000 times, against
-// `lscpu -J`, `free -b` and `df -B1 /` run in turn in the same run; the read starts no child.
+// About This Computer's details read (everything but the displays), warm, 1,000 times, and
+// how many child processes the reads started. No peer does this work in process: lscpu, free
+// and df each pay a process start and read fewer facts (no battery, thermal, os-release or
+// drive chain), so their time is not a comparison and is not taken.
+// Goals: median under 2 ms, no child process started.
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include "platform/MacDetails.h"
 
 #include <QCoreApplication>
-#include <QStandardPaths>
 
 #include <atomic>
 #include <csignal>
-#include <cstdio>
+#include <cstdlib>
 
 namespace {
 std::atomic_int g_children{0};
@@ -28,19 +31,9 @@ int main(int argc, char **argv)
     const double read = BenchFixtures::medianMs(runs, [] { (void)MacDetailsReader::read({}, {}); });
     const int children = g_children.load();
     std::signal(SIGCHLD, SIG_DFL);
-
-    const QString lscpu = QStandardPaths::findExecutable(QStringLiteral("lscpu"));
-    const QString free = QStandardPaths::findExecutable(QStringLiteral("free"));
-    const QString df = QStandardPaths::findExecutable(QStringLiteral("df"));
-    double peer = -1;
-    if (!lscpu.isEmpty() && !free.isEmpty() && !df.isEmpty())
-        peer = BenchFixtures::medianMs(20, [&] {
-            BenchFixtures::runPeer(lscpu, {QStringLiteral("-J")});
-            BenchFixtures::runPeer(free, {QStringLiteral("-b")});
-            BenchFixtures::runPeer(df, {QStringLiteral("-B1"), QStringLiteral("/")});
-        });
-    std::printf("about-details: quendo %.3f ms (median of %d), lscpu -J + free -b + df -B1 / %.2f ms, ratio %.3f, "
-                "children started %d\n",
-                read, runs, peer, peer > 0 ? read / peer : -1.0, children);
+    BenchReport::against(QStringLiteral("about-details"), read, 2, QStringLiteral("ms"),
+                         QStringLiteral("no peer reads these facts in process; median of %1 warm reads").arg(runs));
+    BenchReport::against(QStringLiteral("about-details-children"), children, 0, QStringLiteral("processes"),
+                         QStringLiteral("no peer: child processes the reads started"));
     return 0;
 }

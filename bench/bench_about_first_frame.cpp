@@ -1,20 +1,21 @@
 // About This Computer from asking for the page to its first frame with every group filled
-// (offscreen, warm), against `neofetch --stdout` in the same run; then the page and the
-// sidebar's card left open for a while: one loop, and the CPU time it costs.
+// (offscreen, warm); then the page and the sidebar's card left open for a while: one loop of
+// reads, and the CPU time it costs. No peer draws this page: neofetch, a shell script, starts
+// dozens of processes and prints other facts, so its time is not a comparison.
+// Goals: the first frame within 100 ms, one loop of reads, under 0.1 s of CPU a minute.
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include "about/views/AboutMacView.h"
 #include "browser/sidebar/AboutMacModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QStandardPaths>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <sys/resource.h>
 
-#include <cstdio>
 
 namespace {
 
@@ -53,12 +54,8 @@ int main(int argc, char **argv)
         times.push_back(firstFrame());
     std::sort(times.begin(), times.end());
     const double frame = times.at(times.size() / 2);
-    const QString neofetch = QStandardPaths::findExecutable(QStringLiteral("neofetch"));
-    const double peer = neofetch.isEmpty() ? -1 : BenchFixtures::medianMs(5, [&] {
-        BenchFixtures::runPeer(neofetch, {QStringLiteral("--stdout")});
-    });
-    std::printf("about-first-frame: quendo %.1f ms, neofetch --stdout %.1f ms, ratio %.3f\n", frame, peer,
-                peer > 0 ? frame / peer : -1.0);
+    BenchReport::against(QStringLiteral("about-first-frame"), frame, 100, QStringLiteral("ms"),
+                         QStringLiteral("no peer draws this page; median of 7, warm, offscreen"));
 
     // The page and the card both watch the shared model.
     AboutMacModel &model = AboutMacModel::shared();
@@ -73,8 +70,13 @@ int main(int argc, char **argv)
     QTimer::singleShot(seconds * 1000, &wait, &QEventLoop::quit);
     wait.exec();
     const double used = cpuSeconds() - cpu;
-    std::printf("about-open-%ds: %d reads (one loop: %d expected), %.3f s of CPU\n", seconds, model.readsStarted() - before,
-                int(seconds / AboutMacModel::kRefreshSeconds), used);
+    const int loop = int(seconds / AboutMacModel::kRefreshSeconds);
+    BenchReport::against(QStringLiteral("about-open-reads"), model.readsStarted() - before, loop + 1, QStringLiteral("reads"),
+                         QStringLiteral("no peer: the page and the card share one loop (%1 reads expected in %2 s)")
+                             .arg(loop)
+                             .arg(seconds));
+    BenchReport::against(QStringLiteral("about-open-cpu"), used * 60.0 / seconds, 0.1, QStringLiteral("s/min"),
+                         QStringLiteral("no peer: CPU of the page and the card open for %1 s").arg(seconds));
     model.stopWatching();
     return 0;
 }

@@ -2,7 +2,8 @@
 // shared model watching (its reads), then with the page shown as well (the difference is the
 // page's own), then with the sidebar's computer card open beside it: one loop of reads for
 // both, the whole under 0.1 s a minute. Also counts the relayouts over the stretch, and gives
-// the CPU of one refresh's read by a kept reader, warm.
+// the CPU of one refresh's read by a kept reader, warm. No peer runs in the same run: no other
+// program keeps this page open; each figure stands against its goal.
 //   bench_about_idle [seconds]   (60 by default)
 #include "about/views/AboutMacView.h"
 #include "browser/sidebar/AboutMacModel.h"
@@ -10,6 +11,7 @@
 #include "browser/sidebar/SidebarMacHover.h"
 #include "browser/sidebar/views/SidebarMacSummary.h"
 #include "platform/MacDetails.h"
+#include "support/BenchReport.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -114,11 +116,20 @@ int main(int argc, char **argv)
     const int readsBefore = model.readsStarted();
     const double both = idle(seconds);
     const int reads2 = model.readsStarted() - readsBefore;
-    std::printf("about-idle-%ds: model reads %.3f s of CPU, with the page shown %.3f s, the page's own %.3f s "
-                "(%d layouts done again, %d resizes); page and card %.3f s, %d reads (one loop: %d)\n",
-                seconds, reads, withPage, withPage - reads, counter.requests, counter.resizes, both, reads2,
-                int(seconds / AboutMacModel::kRefreshSeconds));
-    std::printf("about-idle: one refresh's read %.3f ms of CPU (warm)\n", readMs);
+    const double perMinute = 60.0 / seconds;
+    const QString stretch = QStringLiteral("no peer keeps this page open; CPU over %1 s, a minute's worth").arg(seconds);
+    BenchReport::against(QStringLiteral("about-idle-reads"), reads * perMinute, 0.1, QStringLiteral("s/min"),
+                         stretch + QStringLiteral(": the shared model's reads alone"));
+    BenchReport::shown(QStringLiteral("about-idle-page"), (withPage - reads) * perMinute, QStringLiteral("s/min"),
+                       stretch + QStringLiteral(": the page's own share (%1 layouts done again, %2 resizes); no goal of its own")
+                             .arg(counter.requests)
+                             .arg(counter.resizes));
+    BenchReport::against(QStringLiteral("about-idle-page-and-card"), both * perMinute, 0.1, QStringLiteral("s/min"),
+                         stretch + QStringLiteral(": page, card and reads, %1 reads (one loop: %2)")
+                                       .arg(reads2)
+                                       .arg(int(seconds / AboutMacModel::kRefreshSeconds)));
+    BenchReport::shown(QStringLiteral("about-idle-read"), readMs, QStringLiteral("ms"),
+                       QStringLiteral("no peer: the CPU of one refresh's read by a kept reader, warm; no goal of its own"));
     hover.close();
     return 0;
 }

@@ -1,6 +1,8 @@
-// The AI Agents page drawn afresh with 300 projects and 100 MCP servers: the longest
-// main-thread turn of a rebuild, offscreen.
+// The AI Agents page drawn afresh with 300 projects and 100 MCP servers, and with ten times
+// as many: the longest main-thread turn of a rebuild and of a scroll step, offscreen, against
+// one frame (16 ms) at both sizes.
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "tools/agents/AgentsModel.h"
 #include "tools/agents/views/AgentsView.h"
 
@@ -24,19 +26,20 @@ void write(const QString &path, const QByteArray &bytes)
         file.write(bytes);
 }
 
-}
+struct PageRun {
+    int projects = 0, servers = 0;
+    double whole = 0, longest = 0, scrolling = 0;
+};
 
-int main(int argc, char **argv)
+PageRun run(int count)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     QTemporaryDir dir(BenchFixtures::cacheBase());
     const QString home = dir.path();
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QString folder = home + "/code/project" + QString::number(i);
         write(folder + "/CLAUDE.md", "# Rules\n");
-        write(folder + "/.mcp.json", "{\"mcpServers\": {\"server" + QByteArray::number(i % 100) + "\": {\"command\": \"npx\", "
-                                                                                          "\"args\": [\"s" + QByteArray::number(i % 100) + "\"]}}}");
+        write(folder + "/.mcp.json", "{\"mcpServers\": {\"server" + QByteArray::number(i % (count / 3)) + "\": {\"command\": \"npx\", "
+                                                                                          "\"args\": [\"s" + QByteArray::number(i % (count / 3)) + "\"]}}}");
     }
     AgentsModel model(nullptr, home, [home] { return QStringList{home + "/code"}; }, {});
     QEventLoop loop;
@@ -77,8 +80,27 @@ int main(int argc, char **argv)
             scrolling = std::max(scrolling, one);
         }
     }
-    std::printf("agents-page: %d projects and %d servers drawn afresh in %.0f ms, longest main-thread turn %.1f ms, "
-                "longest scroll step %.1f ms (budget 16 ms)\n",
-                int(model.projects().size()), int(model.gatheredServers().size()), whole, longest, scrolling);
+    return {int(model.projects().size()), int(model.gatheredServers().size()), whole, longest, scrolling};
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const PageRun small = run(300);
+    const PageRun large = run(3000);
+    for (const PageRun &r : {small, large}) {
+        const QString size = QStringLiteral("%1 projects, %2 servers; drawn afresh in %3 ms")
+                                 .arg(r.projects)
+                                 .arg(r.servers)
+                                 .arg(r.whole, 0, 'f', 0);
+        BenchReport::against(QStringLiteral("agents-page-%1-longest-turn").arg(r.projects), r.longest, 16, QStringLiteral("ms"), size);
+        BenchReport::against(QStringLiteral("agents-page-%1-scroll-step").arg(r.projects), r.scrolling, 16, QStringLiteral("ms"), size);
+    }
+    std::printf("agents-page growth (3000 / 300 projects): longest turn %.1f×, scroll step %.1f×, whole drawing %.1f×\n",
+                large.longest / std::max(small.longest, 0.01), large.scrolling / std::max(small.scrolling, 0.01),
+                large.whole / std::max(small.whole, 0.01));
     return 0;
 }

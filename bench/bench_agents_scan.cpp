@@ -1,6 +1,7 @@
 // The agents page's project scan: 20 roots holding 5,000 folders two levels deep and 300
 // projects, against `find ROOTS -maxdepth 3` looking for the marker names, in the same run.
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "tools/agents/AgentsModel.h"
 #include "tools/agents/ProjectFinder.h"
 
@@ -68,7 +69,10 @@ int main(int argc, char **argv)
     }
     findArguments << ")";
     const double find = BenchFixtures::medianMs(kRuns, [&] { BenchFixtures::runPeer("find", findArguments); });
-    std::printf("agents-scan: quendo %.0f ms (%d projects with their files and servers), find -maxdepth 3 %.0f ms, ratio %.2f\n",
-                quendo, found, find, find > 0 ? quendo / find : -1.0);
+    if (find > 0)
+        BenchReport::ratio(QStringLiteral("agents-scan"), quendo, QStringLiteral("find -maxdepth 3"), find, 0.5, QStringLiteral("ms"),
+                           QStringLiteral("%1 projects with their files and servers").arg(found));
+    else
+        BenchReport::skipped(QStringLiteral("agents-scan"), QStringLiteral("find did not run"));
     return 0;
 }

@@ -1,8 +1,11 @@
 // The Applications page's reading of 1,000 generated applications (Debian packages with a
 // fixture dpkg database, Flatpaks, snaps, the user's own entries and AppImages, and what
 // they left in the home): time to the cards and to the last size, and the longest turn of
-// the main thread meanwhile, against dpkg-query listing the same database in the same run.
+// the main thread meanwhile. No peer does this work: dpkg-query lists one database and reads
+// no sizes or leftovers, so its time is not a comparison; each figure stands against its goal.
+// Goals: cards within 100 ms, the last size within 2 s, no main-thread turn over 16 ms.
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include "tools/apps/AppsModel.h"
 
@@ -10,12 +13,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -126,7 +127,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir(BenchFixtures::cacheBase());
     if (!dir.isValid()) {
-        std::fprintf(stderr, "apps-read: no temporary folder\n");
+        BenchReport::skipped(QStringLiteral("apps-read"), QStringLiteral("no temporary folder"));
         return 1;
     }
     AppsModel::Places places;
@@ -152,18 +153,12 @@ int main(int argc, char **argv)
     const double last = median(&BenchRead::lastMs);
     const double turn = median(&BenchRead::longestTurnMs);
 
-    const QString dpkgQuery = QStandardPaths::findExecutable(QStringLiteral("dpkg-query"));
-    const QStringList arguments{QStringLiteral("--admindir=") + places.sources.dpkgFolder, QStringLiteral("-W"),
-                                QStringLiteral("-f=${Package} ${Installed-Size}\\n")};
-    if (dpkgQuery.isEmpty()) {
-        std::printf("apps-read: quendo %.0f ms, peer skipped (no dpkg-query), cards %.0f ms, longest turn %.1f ms, %d apps\n", last,
-                    cards, turn, runs.constFirst().apps);
-        return 0;
-    }
-    BenchFixtures::runPeer(dpkgQuery, arguments);
-    const double peer = BenchFixtures::medianMs(kRuns, [&] { BenchFixtures::runPeer(dpkgQuery, arguments); });
-    std::printf("apps-read: quendo %.0f ms, peer %.0f ms (dpkg-query -W of the same database), ratio %.2f; cards in %.0f ms "
-                "(goal 100), last size in %.0f ms (goal 2000), longest main-thread turn %.1f ms (goal 16), %d apps\n",
-                last, peer, last / peer, cards, last, turn, runs.constFirst().apps);
+    const QString apps = QStringLiteral("no peer reads entries, sizes and leftovers; %1 apps, median of %2")
+                             .arg(runs.constFirst().apps)
+                             .arg(kRuns);
+    BenchReport::against(QStringLiteral("apps-read-cards"), cards, 100, QStringLiteral("ms"), apps);
+    BenchReport::against(QStringLiteral("apps-read"), last, 2000, QStringLiteral("ms"), apps + QStringLiteral(", to the last size"));
+    BenchReport::against(QStringLiteral("apps-read-turn-max"), turn, 16, QStringLiteral("ms"),
+                         apps + QStringLiteral(", the longest main-thread turn"));
     return 0;
 }

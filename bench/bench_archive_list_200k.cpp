@@ -3,11 +3,12 @@
 // bsdtar -tvf and -tf (-tzf) on the same files in the same run; capped at 20,000 as the views read it; and
 // one search keystroke over the 20,000 names. The views' first rows are the first batch the
 // loader hands to the main thread. Goals: whole listing ratio at most 1.0, the views' first
-// rows within 200 ms, a keystroke under 16 ms. QUENDO_BENCH_ARCHIVES names a folder where the
+// rows within 200 ms, a keystroke under 16 ms (the last two without a peer). QUENDO_BENCH_ARCHIVES names a folder where the
 // generated archives are kept between runs; QUENDO_BENCH_PROFILE=zip or tar.gz then only
 // lists that archive's whole tree five times, for a profiler.
 #include "platform/Archive.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "tools/archive/ArchiveLoader.h"
 #include "tools/archive/ArchiveRows.h"
 #include "tools/archive/ArchiveState.h"
@@ -174,15 +175,30 @@ int main(int argc, char **argv)
                 }));
         }
         const double keystroke = *std::max_element(keys.begin(), keys.end()); // the slowest keystroke
-        const char *kind = zip ? "zip" : "tar.gz";
-        std::printf("archive-list-200k %s: tree %.0f ms (freeing it later %.0f ms), totals %.0f ms, bsdtar -tvf %.0f ms, "
-                    "ratio %.2f (with freeing %.2f, totals %.2f)\n",
-                    kind, whole, freeing, totals, peer, whole / peer, (whole + freeing) / peer, totals / peer);
-        std::printf("archive-list-200k %s: tree %.0f ms, bsdtar %s %.0f ms, ratio %.2f\n", kind, whole,
-                    zip ? "-tf" : "-tzf", plainPeer, whole / plainPeer);
-        std::printf("archive-list-200k %s: views' first rows %.0f ms (all 20,000 through the loader %.0f ms, read "
-                    "alone %.0f ms), search keystroke %.2f ms\n",
-                    kind, first, loaded, capped, keystroke);
+        const QString kind = zip ? QStringLiteral("zip") : QStringLiteral("tar.gz");
+        const QString name = QStringLiteral("archive-list-200k-") + kind;
+        if (bsdtar.isEmpty()) {
+            BenchReport::skipped(name + QStringLiteral("-tree"), QStringLiteral("bsdtar is not installed"));
+        } else {
+            BenchReport::ratio(name + QStringLiteral("-tree"), whole, QStringLiteral("bsdtar -tvf"), peer, 1.0,
+                               QStringLiteral("ms"), QStringLiteral("freeing the tree later %1 ms").arg(freeing, 0, 'f', 0));
+            BenchReport::ratio(name + QStringLiteral("-totals"), totals, QStringLiteral("bsdtar -tvf"), peer, 1.0,
+                               QStringLiteral("ms"), QStringLiteral("what unpacking reads: sizes and locks, no tree"));
+            BenchReport::Figure names;
+            names.name = name + QStringLiteral("-tree-against-names");
+            names.ours = whole;
+            names.peerName = zip ? QStringLiteral("bsdtar -tf") : QStringLiteral("bsdtar -tzf");
+            names.peer = plainPeer;
+            names.note = QStringLiteral("bsdtar lists names only: more work on our side, no goal");
+            BenchReport::report(names);
+        }
+        BenchReport::against(name + QStringLiteral("-first-rows"), first, 200, QStringLiteral("ms"),
+                             QStringLiteral("the views' first batch on the main thread; all 20,000 through the loader "
+                                            "%1 ms, read alone %2 ms; no peer")
+                                 .arg(loaded, 0, 'f', 0)
+                                 .arg(capped, 0, 'f', 0));
+        BenchReport::against(name + QStringLiteral("-search-keystroke"), keystroke, 16, QStringLiteral("ms"),
+                             QStringLiteral("the slowest keystroke of \"file-1999\" over 20,000 names; no peer"));
     }
     return 0;
 }

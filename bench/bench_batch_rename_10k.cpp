@@ -1,32 +1,33 @@
 // The Batch Rename preview of 10,000 items: the rows recomputed for each keystroke of a
-// typed rule, in each mode. Goal: at most 50 ms per keystroke.
+// typed rule, in each mode; then the same with ten times the items, and how the longest
+// keystroke grew. No peer previews a rename; each figure stands against its goal.
+// Goal: at most 50 ms per keystroke.
 #include "browser/fileops/BatchRename.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
 constexpr int kItems = 10000;
+constexpr double kKeystrokeGoalMs = 50;
 
-}
-
-int main(int argc, char **argv)
+// The longest keystroke over the three modes, each mode reported at the fixture's size.
+double measure(int count)
 {
-    QCoreApplication app(argc, argv);
     QList<BatchRenameItem> items;
     QSet<QString> listed;
     const char *extensions[] = {".jpg", ".pdf", ".txt", ".tar.gz", "", ".héic"};
-    for (int i = 0; i < kItems; ++i) {
-        const QString name = QStringLiteral("IMG_%1 holiday photo").arg(i, 5, 10, QLatin1Char('0'))
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("IMG_%1 holiday photo").arg(i, 6, 10, QLatin1Char('0'))
             + QString::fromUtf8(extensions[i % 6]);
         items.append({QStringLiteral("/home/user/Pictures/") + name, i % 50 == 0});
         listed.insert(name);
     }
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < count / 5; ++i)
         listed.insert(QStringLiteral("other file %1.png").arg(i));
 
     struct Typed {
@@ -59,10 +60,32 @@ int main(int argc, char **argv)
         }
         const double longest = *std::max_element(each.cbegin(), each.cend());
         std::sort(each.begin(), each.end());
-        std::printf("batch-rename-10k %s: median %.1f ms, longest %.1f ms per keystroke (goal 50 ms)\n", run.label,
-                    each.at(each.size() / 2), longest);
+        if (count == kItems)
+            BenchReport::against(QStringLiteral("batch-rename-10k-") + QLatin1String(run.label), longest, kKeystrokeGoalMs,
+                                 QStringLiteral("ms"),
+                                 QStringLiteral("no peer previews a rename; the longest keystroke (median %1 ms) of \"%2\"")
+                                     .arg(each.at(each.size() / 2), 0, 'f', 1)
+                                     .arg(run.typed));
         worst = std::max(worst, longest);
     }
-    std::printf("batch-rename-10k: longest keystroke %.1f ms, goal 50 ms, ratio %.2f\n", worst, worst / 50.0);
+    BenchReport::against(count == kItems ? QStringLiteral("batch-rename-10k")
+                                         : QStringLiteral("batch-rename-10k-x%1").arg(count / kItems),
+                         worst, kKeystrokeGoalMs, QStringLiteral("ms"),
+                         QStringLiteral("no peer previews a rename; the longest keystroke of the three modes, %1 items")
+                             .arg(BenchFixtures::count(count)));
+    return worst;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const double small = measure(kItems);
+    const int scale = BenchFixtures::scale();
+    if (scale > 1)
+        BenchReport::growth(QStringLiteral("batch-rename-10k-growth"), small, measure(kItems * scale), scale,
+                            BenchFixtures::count(kItems) + QStringLiteral(" and ") + BenchFixtures::count(kItems * scale)
+                                + QStringLiteral(" items"));
     return 0;
 }

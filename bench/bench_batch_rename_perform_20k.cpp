@@ -1,14 +1,15 @@
 // Renaming 20,000 files at once (Name and Number), journaled so a kill is put back at the
 // next start, against the same renames done one by one with no journal and no order (the
-// least any rename of them can cost). Peer: a plain renameat2 loop over the same files.
+// least any rename of them can cost). Peer: a plain renameat2 loop over the same files. The
+// ratio is the price of the journal and the order; no goal is set for it.
 #include "browser/fileops/BatchRename.h"
+#include "support/BenchReport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -57,8 +58,11 @@ int main(int argc, char **argv)
     timer.start();
     const BatchRename::Outcome outcome = BatchRename::perform(rows);
     const double quendo = timer.nsecsElapsed() / 1e6;
-    if (outcome.moves.size() != kItems)
-        std::fprintf(stderr, "renamed %lld of %d\n", qint64(outcome.moves.size()), kItems);
+    if (outcome.moves.size() != kItems) {
+        BenchReport::skipped(QStringLiteral("batch-rename-perform-20k"),
+                             QStringLiteral("renamed %1 of %2").arg(outcome.moves.size()).arg(kItems));
+        return 1;
+    }
 
     const QByteArray peerFolder = QFile::encodeName(peers.path() + QStringLiteral("/P/"));
     timer.restart();
@@ -68,7 +72,12 @@ int main(int argc, char **argv)
         ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
     }
     const double peer = timer.nsecsElapsed() / 1e6;
-    std::printf("batch-rename-perform-20k: quendo %.0f ms, renameat2 loop %.0f ms, ratio %.2f\n", quendo, peer,
-                quendo / peer);
+    BenchReport::Figure figure;
+    figure.name = QStringLiteral("batch-rename-perform-20k");
+    figure.ours = quendo;
+    figure.peerName = QStringLiteral("renameat2 loop");
+    figure.peer = peer;
+    figure.note = QStringLiteral("the journal's and the order's price; no goal set");
+    BenchReport::report(figure);
     return 0;
 }

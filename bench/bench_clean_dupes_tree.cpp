@@ -1,10 +1,15 @@
 // Smart Clean's walk and duplicate search over a generated tree (about 100,000 files and
 // 5 GB: sets of 2 to 5 copies, equal sizes with other contents, files equal at both 64 KiB
-// ends but not in the middle, hard links, many files under 1 MB) against jdupes -r and
-// rmlint (JSON only; its script is never run) in the same run, warm. The sets found are
-// compared: files of 1,000,000 bytes or more, one inode per member.
+// ends but not in the middle, hard links, many files under 1 MB, and places Smart Clean leaves
+// out: a dependency folder, a bundle, a cache and a hidden folder, each holding copies) against
+// jdupes and rmlint (JSON only; its script is never run) in the same run, warm. The peers do
+// the same work: the same size floor (1,000,000 bytes: `jdupes -X size+=:1000000`, `rmlint
+// --size 1000000`), no hidden files, and the same folders, the left-out places not among them.
+// The sets found are compared: one inode per member.
+// Goals: the same sets as both peers, in less time than the faster one.
 #include "bench_clean_support.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "tools/clean/Duplicates.h"
 #include "tools/clean/FactsWalk.h"
 
@@ -16,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -95,6 +101,8 @@ void writeContents(const QByteArray &path, qint64 bytes, quint64 content, bool m
 struct Tree {
     QString home;
     QStringList roots;
+    QStringList walked;  // the folders Smart Clean looks in for copies: the roots' folders but the left-out places
+    QStringList leftOut; // places Smart Clean leaves out, each holding copies
     int files = 0;
     qint64 bytes = 0;
 };
@@ -129,10 +137,16 @@ Tree makeTree(const QString &home, int files, qint64 totalBytes)
     const int largeFiles = int(totalBytes / 2'000'000);
     const int setFiles = largeFiles * 55 / 100;
     // Sets of 2 to 5 copies, one member in five hard-linked once more.
+    qint64 firstSetSize = 0;
+    quint64 firstSetContents = 0;
     while (tree.files < setFiles) {
         const int copies = 2 + int(nextRandom(random) % 4);
         const qint64 size = largeSize();
         const quint64 contents = content++;
+        if (firstSetSize == 0) {
+            firstSetSize = size;
+            firstSetContents = contents;
+        }
         for (int i = 0; i < copies; ++i) {
             const QByteArray path = large(size, contents, false);
             if (nextRandom(random) % 5 == 0)
@@ -155,6 +169,25 @@ Tree makeTree(const QString &home, int files, qint64 totalBytes)
     }
     while (tree.files < largeFiles)
         large(largeSize(), content++, false);
+    // Places left out of the search, each with a set of its own and one more copy of a set
+    // found elsewhere: a dependency folder, a bundle, a cache and a hidden folder.
+    const std::pair<QString, QString> leftOutPlaces[] = {{tree.roots.at(0), QStringLiteral("node_modules/left-pad")},
+                                                         {tree.roots.at(1), QStringLiteral("Trip 2023.05")},
+                                                         {tree.roots.at(2), QStringLiteral("App Cache")},
+                                                         {tree.roots.at(0), QStringLiteral(".stash")}};
+    for (const auto &[root, inside] : leftOutPlaces) {
+        const QString place = root + u'/' + inside;
+        QDir().mkpath(place);
+        const QByteArray folder = QFile::encodeName(place);
+        const qint64 size = largeSize();
+        const quint64 contents = content++;
+        for (int i = 0; i < 2; ++i)
+            writeContents(folder + "/kept" + QByteArray::number(i) + ".bin", size, contents, false);
+        writeContents(folder + "/copy.bin", firstSetSize, firstSetContents, false);
+        tree.files += 3;
+        tree.bytes += 2 * size + firstSetSize;
+        tree.leftOut << root + u'/' + inside.section(u'/', 0, 0);
+    }
     // Everything else is small.
     while (tree.files < files) {
         const QByteArray path = nextFolder() + "/note" + QByteArray::number(tree.files) + ".txt";
@@ -163,6 +196,10 @@ Tree makeTree(const QString &home, int files, qint64 totalBytes)
         ++tree.files;
         tree.bytes += size;
     }
+    for (const QString &root : tree.roots)
+        for (const QString &name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) // hidden ones are not listed
+            if (!tree.leftOut.contains(root + u'/' + name))
+                tree.walked << root + u'/' + name;
     return tree;
 }
 
@@ -211,11 +248,14 @@ QByteArray runCapturing(const QString &program, const QStringList &arguments)
     return process.readAllStandardOutput();
 }
 
-Sets jdupesSets(const QString &jdupes, const QString &home)
+Sets jdupesSets(const QString &jdupes, const Tree &tree)
 {
     Sets sets;
     QStringList set;
-    for (const QByteArray &line : runCapturing(jdupes, {QStringLiteral("-q"), QStringLiteral("-r"), home}).split('\n')) {
+    const QStringList arguments = QStringList{QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("-A"), QStringLiteral("-X"),
+                                              QStringLiteral("size+=:%1").arg(BrushUp::kSmallestDuplicate)}
+        + tree.walked;
+    for (const QByteArray &line : runCapturing(jdupes, arguments).split('\n')) {
         if (line.isEmpty()) {
             addSet(sets, set);
             set.clear();
@@ -227,9 +267,12 @@ Sets jdupesSets(const QString &jdupes, const QString &home)
     return sets;
 }
 
-Sets rmlintSets(const QString &rmlint, const QString &home, const QString &output)
+Sets rmlintSets(const QString &rmlint, const Tree &tree, const QString &output)
 {
-    runCapturing(rmlint, {QStringLiteral("-T"), QStringLiteral("df"), QStringLiteral("-o"), QStringLiteral("json:") + output, home});
+    runCapturing(rmlint, QStringList{QStringLiteral("-T"), QStringLiteral("df"), QStringLiteral("--size"),
+                                     QString::number(BrushUp::kSmallestDuplicate), QStringLiteral("-o"),
+                                     QStringLiteral("json:") + output}
+                             + tree.walked);
     QFile file(output);
     Sets sets;
     if (!file.open(QIODevice::ReadOnly))
@@ -260,7 +303,7 @@ int main(int argc, char **argv)
         : kDefaultBytes;
     QTemporaryDir dir(BenchFixtures::cacheBase());
     if (!dir.isValid()) {
-        std::fprintf(stderr, "dupes-tree: no temporary folder\n");
+        BenchReport::skipped(QStringLiteral("dupes-tree"), QStringLiteral("no temporary folder"));
         return 1;
     }
     const Tree tree = makeTree(dir.path() + QStringLiteral("/home"), files, bytes);
@@ -271,34 +314,60 @@ int main(int argc, char **argv)
     Sets quendo = quendoSets(places);
     const double quendoMs = BenchFixtures::medianMs(kRuns, [&] { quendo = quendoSets(places); });
     const double peakMB = CleanBench::peakMegabytes();
-    std::printf("dupes-tree: %d files, %.2f GB, %zu sets; quendo %.0f ms, peak memory %.0f MB\n", tree.files,
-                double(tree.bytes) / 1e9, quendo.size(), quendoMs, peakMB);
+    const QString fixture = QStringLiteral("%1 files, %2 GB, %3 sets")
+                                .arg(BenchFixtures::count(tree.files))
+                                .arg(double(tree.bytes) / 1e9, 0, 'f', 2)
+                                .arg(quendo.size());
+    BenchReport::shown(QStringLiteral("dupes-tree-peak-memory"), peakMB, QStringLiteral("MB"),
+                       QStringLiteral("no peer: the walk and the search's peak; ") + fixture);
 
-    double fastest = -1;
+    struct Peer {
+        QString name;
+        double ms = -1;
+    };
+    QList<Peer> peers;
+    const auto compare = [&](const QString &name, const Sets &peer, double ms) {
+        BenchReport::Figure figure;
+        figure.name = QStringLiteral("dupes-tree-") + name.section(u' ', 0, 0);
+        figure.ours = quendoMs;
+        figure.peerName = name;
+        figure.peer = ms;
+        figure.note = fixture + QStringLiteral("; the ratio against the faster peer is the goal's");
+        BenchReport::report(figure);
+        int differing = 0;
+        for (const std::vector<quint64> &set : quendo)
+            differing += peer.count(set) == 0;
+        for (const std::vector<quint64> &set : peer)
+            differing += quendo.count(set) == 0;
+        BenchReport::against(QStringLiteral("dupes-tree-sets-differing-") + name.section(u' ', 0, 0), differing, 0,
+                             QStringLiteral("sets"),
+                             QStringLiteral("sets found by one side only (%1 has %2)").arg(name).arg(peer.size()));
+        printDifference(qPrintable(name), quendo, peer);
+        peers << Peer{name, ms};
+    };
     const QString jdupes = QStandardPaths::findExecutable(QStringLiteral("jdupes"));
     if (!jdupes.isEmpty()) {
-        Sets peer = jdupesSets(jdupes, tree.home);
-        const double ms = BenchFixtures::medianMs(kRuns, [&] { peer = jdupesSets(jdupes, tree.home); });
-        std::printf("dupes-tree: quendo %.0f ms, jdupes -r %.0f ms, ratio %.2f; same sets: %s (%zu)\n", quendoMs, ms,
-                    quendoMs / ms, peer == quendo ? "yes" : "NO", peer.size());
-        printDifference("jdupes", quendo, peer);
-        fastest = ms;
+        Sets peer = jdupesSets(jdupes, tree);
+        const double ms = BenchFixtures::medianMs(kRuns, [&] { peer = jdupesSets(jdupes, tree); });
+        compare(QStringLiteral("jdupes"), peer, ms);
     } else {
-        std::printf("dupes-tree: jdupes is not installed (make bench installs it)\n");
+        BenchReport::skipped(QStringLiteral("dupes-tree-jdupes"), QStringLiteral("jdupes is not installed"));
     }
     const QString rmlint = QStandardPaths::findExecutable(QStringLiteral("rmlint"));
     if (!rmlint.isEmpty()) {
         const QString output = dir.path() + QStringLiteral("/rmlint.json");
-        Sets peer = rmlintSets(rmlint, tree.home, output);
-        const double ms = BenchFixtures::medianMs(kRuns, [&] { peer = rmlintSets(rmlint, tree.home, output); });
-        std::printf("dupes-tree: quendo %.0f ms, rmlint -o json %.0f ms, ratio %.2f; same sets: %s (%zu)\n", quendoMs, ms,
-                    quendoMs / ms, peer == quendo ? "yes" : "NO", peer.size());
-        printDifference("rmlint", quendo, peer);
-        fastest = fastest < 0 ? ms : std::min(fastest, ms);
+        Sets peer = rmlintSets(rmlint, tree, output);
+        const double ms = BenchFixtures::medianMs(kRuns, [&] { peer = rmlintSets(rmlint, tree, output); });
+        compare(QStringLiteral("rmlint"), peer, ms);
     } else {
-        std::printf("dupes-tree: rmlint is not installed (make bench installs it)\n");
+        BenchReport::skipped(QStringLiteral("dupes-tree-rmlint"), QStringLiteral("rmlint is not installed"));
     }
-    if (fastest > 0)
-        std::printf("dupes-tree: quendo %.0f ms, faster peer %.0f ms, ratio %.2f\n", quendoMs, fastest, quendoMs / fastest);
+    if (peers.isEmpty()) {
+        BenchReport::skipped(QStringLiteral("dupes-tree"), QStringLiteral("neither jdupes nor rmlint is installed"));
+        return 0;
+    }
+    const Peer faster = *std::min_element(peers.cbegin(), peers.cend(), [](const Peer &a, const Peer &b) { return a.ms < b.ms; });
+    BenchReport::ratio(QStringLiteral("dupes-tree"), quendoMs, faster.name + QStringLiteral(" (the faster peer)"), faster.ms,
+                       1.0, QStringLiteral("ms"), fixture);
     return 0;
 }

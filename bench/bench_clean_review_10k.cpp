@@ -1,10 +1,17 @@
-// A Smart Clean duplicates review of 10,000 rows: how long the review page takes to open
-// and draw, the slowest step while it scrolls from top to bottom, and the longest wait of
-// the main thread while 1,000 ticked copies go to the Trash (the file work runs on a worker).
+// A Smart Clean duplicates review of 10,000 rows, and of ten times that: how long the review
+// page takes to open and draw, the slowest step while it scrolls from top to bottom, and the
+// longest wait of the main thread while 1,000 ticked copies go to the Trash (the file work
+// runs on a worker). Each figure is printed at both sizes with how much it grew: a cost
+// that grows faster than the rows is a fault. No peer does this work: the figures stand
+// against their goals.
 #include "bench_clean_support.h"
 #include "platform/Defaults.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "tools/clean/BrushUpModel.h"
+#include "tools/clean/views/ReviewBar.h"
+#include "tools/clean/views/ReviewHeader.h"
+#include "tools/clean/views/ReviewListModel.h"
 #include "tools/clean/views/ReviewPage.h"
 
 #include <QApplication>
@@ -12,11 +19,13 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-constexpr int kSets = 5000;   // three copies each: two listed per set
+constexpr int kSets = 5000;   // three copies each: two listed per set (at the fixture's size)
 constexpr int kMoved = 1000;
 
 // A file of 1,000,000 bytes that holds only its set's number at both ends (the rest a hole).
@@ -31,34 +40,36 @@ void writeSparse(const QByteArray &path, int set)
     ::close(fd);
 }
 
-}
 
-int main(int argc, char **argv)
+struct ReviewFigures {
+    qsizetype rows = 0;
+    double openMs = 0, openCpuMs = 0;
+    int steps = 0;
+    double slowestStepMs = 0, slowestStepCpuMs = 0, medianStepCpuMs = 0;
+    qsizetype moved = 0;
+    double moveMs = 0, longestTurnMs = 0, longestTurnCpuMs = 0;
+};
+
+ReviewFigures runReview(const QString &base, int sets)
 {
-    QTemporaryDir dir(BenchFixtures::cacheBase());
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "review-10k: no temporary folder\n");
-        return 1;
-    }
-    // Moves go to a Trash of the benchmark's own.
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + QStringLiteral("/data")));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QString home = dir.path() + QStringLiteral("/home");
-    for (int set = 0; set < kSets; ++set) {
+    ReviewFigures figures;
+    // Moves go to a Trash of this size's own.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(base + QStringLiteral("/data")));
+    const QString home = base + QStringLiteral("/home");
+    for (int set = 0; set < sets; ++set) {
         const QByteArray folder = QFile::encodeName(home) + "/Documents/shoot" + QByteArray::number(set / 100);
-        QDir().mkpath(QString::fromUtf8(folder));
+        if (set % 100 == 0)
+            QDir().mkpath(QString::fromUtf8(folder));
         for (int copy = 0; copy < 3; ++copy)
             writeSparse(folder + "/frame" + QByteArray::number(set)
                             + (copy ? QByteArray(" copy " + QByteArray::number(copy)) : QByteArray()) + ".raw",
                         set);
     }
-    Defaults defaults(dir.path() + QStringLiteral("/defaults.json"));
+    Defaults defaults(base + QStringLiteral("/defaults.json"));
     BrushUpModel::Setup setup;
-    setup.root = dir.path() + QStringLiteral("/root");
+    setup.root = base + QStringLiteral("/root");
     QDir().mkpath(setup.root);
-    setup.trashURL = dir.path() + QStringLiteral("/data/Trash");
+    setup.trashURL = base + QStringLiteral("/data/Trash");
     setup.defaults = &defaults;
     const BrushUp::Places places = BrushUp::Places::empty(home, QDateTime::currentDateTimeUtc().addDays(30));
     setup.places = [places] { return places; };
@@ -68,25 +79,8 @@ int main(int argc, char **argv)
     model.search();
     CleanBench::runUntil([&] { return !model.isSearching() && !model.isMeasuring(); });
     const std::optional<BrushUp::Suggestion> duplicates = model.suggestion(BrushUp::Kind::duplicates);
-    const qsizetype rows = duplicates ? duplicates->items.size() : 0;
+    figures.rows = duplicates ? duplicates->items.size() : 0;
 
-    if (qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL") && duplicates) {
-        double cpu = CleanBench::threadCpuMs();
-        BrushUp::ReviewLayout layout = BrushUp::ReviewLayout::make(*duplicates, {}, {}, 0);
-        if (qEnvironmentVariableIsSet("QUENDO_BENCH_LAYOUT_LOOP"))
-            for (int i = 0; i < 200; ++i)
-                layout = BrushUp::ReviewLayout::make(*duplicates, {}, {}, 0);
-        std::printf("review-10k detail: layout %.1f ms cpu (%lld lines)\n", CleanBench::threadCpuMs() - cpu, (long long)layout.lines.size());
-        cpu = CleanBench::threadCpuMs();
-        ReviewHeader header(model, BrushUp::Kind::duplicates);
-        std::printf("review-10k detail: header %.1f ms cpu\n", CleanBench::threadCpuMs() - cpu);
-        cpu = CleanBench::threadCpuMs();
-        ReviewBar bar(model, BrushUp::Kind::duplicates);
-        std::printf("review-10k detail: bar %.1f ms cpu\n", CleanBench::threadCpuMs() - cpu);
-        cpu = CleanBench::threadCpuMs();
-        qint64 couldFree = model.couldFree();
-        std::printf("review-10k detail: couldFree %.1f ms cpu (%lld)\n", CleanBench::threadCpuMs() - cpu, (long long)couldFree);
-    }
     // Drawing as a screen does: into one surface kept for all frames.
     QPixmap surface;
     auto draw = [&surface](QWidget *viewport) {
@@ -99,58 +93,43 @@ int main(int argc, char **argv)
     open.start();
     const double openCpu = CleanBench::threadCpuMs();
     ReviewPage page(model, BrushUp::Kind::duplicates, {});
-    const double madeMs = double(open.nsecsElapsed()) / 1e6;
-    const double madeCpu = CleanBench::threadCpuMs() - openCpu;
     page.resize(1100, 800);
     page.show();
-    const double shownMs = double(open.nsecsElapsed()) / 1e6;
     draw(page.list()->viewport());
-    const double openMs = double(open.nsecsElapsed()) / 1e6;
-    const double openCpuMs = CleanBench::threadCpuMs() - openCpu;
-    if (qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL"))
-        std::printf("review-10k detail: made %.0f ms (cpu %.0f), shown %.0f ms, drawn %.0f ms\n", madeMs, madeCpu, shownMs, openMs);
+    figures.openMs = double(open.nsecsElapsed()) / 1e6;
+    figures.openCpuMs = CleanBench::threadCpuMs() - openCpu;
 
-    if (qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL")) {
-        double cpu = CleanBench::threadCpuMs();
-        for (int i = 0; i < 100; ++i)
-            ReviewLook::of(page.list()->viewport());
-        std::printf("review-10k detail: look %.2f ms cpu each\n", (CleanBench::threadCpuMs() - cpu) / 100);
-        cpu = CleanBench::threadCpuMs();
-        for (int i = 0; i < 20; ++i)
-            draw(page.list()->viewport());
-        std::printf("review-10k detail: repaint %.2f ms cpu each\n", (CleanBench::threadCpuMs() - cpu) / 20);
-        cpu = CleanBench::threadCpuMs();
-        for (int i = 0; i < 20; ++i)
-            page.lines()->ticksChanged();
-        std::printf("review-10k detail: ticks changed %.2f ms cpu each\n", (CleanBench::threadCpuMs() - cpu) / 20);
-    }
-    // Scrolling a screen at a time from top to bottom, each step drawn.
+    // Scrolling half a screen at a time from top to bottom, each step drawn.
     QScrollBar *bar = page.list()->verticalScrollBar();
-    double slowest = 0;
-    double slowestCpu = 0;
-    int steps = 0;
-    const int loops = qEnvironmentVariableIsSet("QUENDO_BENCH_SCROLL_LOOP") ? 10 : 1;
+    std::vector<double> stepCpus;
+    // QUENDO_BENCH_SCROLL_LOOP=n scrolls n times, for a profiler.
+    const int loops = std::max(1, qEnvironmentVariableIntValue("QUENDO_BENCH_SCROLL_LOOP"));
     for (int loop = 0; loop < loops; ++loop)
-    for (int value = 0; value <= bar->maximum(); value += bar->pageStep() / 2, ++steps) {
+    for (int value = 0; value <= bar->maximum(); value += bar->pageStep() / 2, ++figures.steps) {
         QElapsedTimer step;
         step.start();
         const double stepCpu = CleanBench::threadCpuMs();
         bar->setValue(value);
+        const double setCpu = CleanBench::threadCpuMs();
         draw(page.list()->viewport());
+        const double drawCpu = CleanBench::threadCpuMs();
         QCoreApplication::processEvents();
         const double ms = double(step.nsecsElapsed()) / 1e6;
         const double cpuMs = CleanBench::threadCpuMs() - stepCpu;
-        slowestCpu = std::max(slowestCpu, cpuMs);
-        if (qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL") && ms > 16)
-            std::printf("review-10k detail: step %d at %d took %.1f ms (cpu %.1f)\n", steps, value, ms, cpuMs);
-        slowest = std::max(slowest, ms);
+        if (qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL") && cpuMs > 8)
+            std::printf("review detail: step %d at %d took %.1f ms (cpu %.1f: scroll %.1f, draw %.1f, events %.1f)\n",
+                        figures.steps, value, ms, cpuMs, setCpu - stepCpu, drawCpu - setCpu, cpuMs - (drawCpu - stepCpu));
+        figures.slowestStepMs = std::max(figures.slowestStepMs, ms);
+        figures.slowestStepCpuMs = std::max(figures.slowestStepCpuMs, cpuMs);
+        stepCpus.push_back(cpuMs);
     }
-    std::printf("review-10k: %lld rows open in %.0f ms (main thread's own time %.0f ms; goal under 200 ms); %d scroll "
-                "steps, slowest %.1f ms (its own time %.1f ms; goal under 16 ms)\n",
-                (long long)rows, openMs, openCpuMs, steps, slowest, slowestCpu);
+    if (!stepCpus.empty()) {
+        std::nth_element(stepCpus.begin(), stepCpus.begin() + long(stepCpus.size() / 2), stepCpus.end());
+        figures.medianStepCpuMs = stepCpus.at(stepCpus.size() / 2);
+    }
 
     // 1,000 ticked copies go to the Trash while the main thread keeps turning.
-    QList<BrushUp::Item> going = duplicates ? duplicates->items.mid(0, kMoved) : QList<BrushUp::Item>();
+    const QList<BrushUp::Item> going = duplicates ? duplicates->items.mid(0, kMoved) : QList<BrushUp::Item>();
     model.setTicked(duplicates ? duplicates->items : QList<BrushUp::Item>(), false, BrushUp::Kind::duplicates);
     model.setTicked(going, true, BrushUp::Kind::duplicates);
     CleanBench::MainThreadTurns turns;
@@ -160,8 +139,59 @@ int main(int argc, char **argv)
     model.moveTickedToTrash(BrushUp::Kind::duplicates);
     CleanBench::runUntil([&] { return !model.isMoving(); });
     turns.stop();
-    std::printf("review-10k: moved %lld items in %.0f ms, longest main-thread turn %.1f ms (its own time %.1f ms; goal "
-                "under 16 ms)\n",
-                (long long)going.size(), double(move.nsecsElapsed()) / 1e6, turns.longestMs(), turns.longestCpuMs());
+    figures.moved = going.size();
+    figures.moveMs = double(move.nsecsElapsed()) / 1e6;
+    figures.longestTurnMs = turns.longestMs();
+    figures.longestTurnCpuMs = turns.longestCpuMs();
+    return figures;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir dir(BenchFixtures::cacheBase());
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "review-10k: no temporary folder\n");
+        return 1;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The fixture's size and ten times it; QUENDO_BENCH_QUICK keeps the fixture's size alone.
+    const QList<int> scales = qEnvironmentVariableIsSet("QUENDO_BENCH_QUICK") ? QList<int>{1} : QList<int>{1, 10};
+    QList<ReviewFigures> runs;
+    for (int scale : scales) {
+        const ReviewFigures run = runReview(dir.path() + QStringLiteral("/x%1").arg(scale), kSets * scale);
+        const QString size = QStringLiteral("%1 rows").arg(run.rows);
+        const QString tag = scale == 1 ? QString() : QStringLiteral("-x%1").arg(scale);
+        BenchReport::against(QStringLiteral("review-10k-open") + tag, run.openMs, 200, QStringLiteral("ms"),
+                             QStringLiteral("%1; the main thread's own time %2 ms; no peer does this work")
+                                 .arg(size).arg(run.openCpuMs, 0, 'f', 0));
+        BenchReport::against(QStringLiteral("review-10k-scroll-step") + tag, run.slowestStepMs, 16, QStringLiteral("ms"),
+                             QStringLiteral("slowest of %1 steps, %2; its own time %3 ms, a median step's %4 ms; no peer does "
+                                            "this work")
+                                 .arg(run.steps)
+                                 .arg(size)
+                                 .arg(run.slowestStepCpuMs, 0, 'f', 1)
+                                 .arg(run.medianStepCpuMs, 0, 'f', 2));
+        BenchReport::against(QStringLiteral("review-10k-move-turn") + tag, run.longestTurnMs, 16, QStringLiteral("ms"),
+                             QStringLiteral("longest main-thread turn while %1 items moved in %2 ms; its own time %3 ms; %4")
+                                 .arg(run.moved)
+                                 .arg(run.moveMs, 0, 'f', 0)
+                                 .arg(run.longestTurnCpuMs, 0, 'f', 1)
+                                 .arg(size));
+        runs << run;
+    }
+    if (runs.size() == 2) {
+        // Ten times the rows: opening may grow ten times at most, a scroll step not at all.
+        const ReviewFigures &one = runs.at(0);
+        const ReviewFigures &ten = runs.at(1);
+        BenchReport::against(QStringLiteral("review-10k-open-growth"), ten.openMs / std::max(0.001, one.openMs), 10,
+                             QStringLiteral("x"), QStringLiteral("opening at ten times the rows against the fixture"));
+        BenchReport::against(QStringLiteral("review-10k-scroll-step-growth"),
+                             ten.slowestStepMs / std::max(0.001, one.slowestStepMs), 2, QStringLiteral("x"),
+                             QStringLiteral("the slowest scroll step at ten times the rows against the fixture"));
+    }
     return 0;
 }

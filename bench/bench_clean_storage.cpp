@@ -1,14 +1,15 @@
 // Smart Clean's storage measures over a generated volume (the users' folders and the
 // system's top-level folders) against du -sx on the same folders, warm, in the same run.
+// Goal: ratio below 0.5.
 #include "bench_clean_support.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "tools/clean/Storage.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <cstdio>
 
 namespace {
 
@@ -25,7 +26,7 @@ int main(int argc, char **argv)
         : kDefaultFiles;
     QTemporaryDir dir(BenchFixtures::cacheBase());
     if (!dir.isValid()) {
-        std::fprintf(stderr, "storage-measure: no temporary folder\n");
+        BenchReport::skipped(QStringLiteral("storage-measure"), QStringLiteral("no temporary folder"));
         return 1;
     }
     const QString root = dir.path() + QStringLiteral("/volume");
@@ -51,7 +52,10 @@ int main(int argc, char **argv)
     peerRun();
     const double quendo = BenchFixtures::medianMs(kRuns, [&] { sizes = quendoRun(); });
     const double peer = BenchFixtures::medianMs(kRuns, peerRun);
-    std::printf("storage-measure: quendo %.0f ms, du -sx %.0f ms, ratio %.2f (%d files; your files %lld bytes, system %lld bytes)\n",
-                quendo, peer, quendo / peer, files, (long long)sizes.first, (long long)sizes.second);
+    BenchReport::ratio(QStringLiteral("storage-measure"), quendo, QStringLiteral("du -sx"), peer, 0.5, QStringLiteral("ms"),
+                       QStringLiteral("%1 files; your files %2 bytes, the system %3 bytes")
+                           .arg(BenchFixtures::count(files))
+                           .arg(sizes.first)
+                           .arg(sizes.second));
     return 0;
 }

@@ -1,9 +1,11 @@
 // Smart Clean's walk of the user's folders over a generated home of 500,000 files against
 // find -printf of the same facts, warm, in the same run; then the whole search on that home
-// with the longest wait of the main thread's event loop.
+// with the longest wait of the main thread's event loop (no peer: its goal alone).
+// Goals: ratio below 0.5; no main-thread turn above 16 ms.
 #include "bench_clean_support.h"
 #include "platform/Defaults.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "tools/clean/BrushUpModel.h"
 #include "tools/clean/FactsWalk.h"
 
@@ -11,7 +13,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <cstdio>
 
 namespace {
 
@@ -28,7 +29,7 @@ int main(int argc, char **argv)
         : kDefaultFiles;
     QTemporaryDir dir(BenchFixtures::cacheBase());
     if (!dir.isValid()) {
-        std::fprintf(stderr, "clean-walk: no temporary folder\n");
+        BenchReport::skipped(QStringLiteral("clean-walk"), QStringLiteral("no temporary folder"));
         return 1;
     }
     const QString home = dir.path() + QStringLiteral("/home");
@@ -44,8 +45,8 @@ int main(int argc, char **argv)
 
     const double quendo = BenchFixtures::medianMs(kRuns, [&] { facts = BrushUp::gatherFileFacts(places, 500, {}).size(); });
     const double peer = BenchFixtures::medianMs(kRuns, [&] { BenchFixtures::runPeer(find, findArguments); });
-    std::printf("clean-walk: quendo %.0f ms, find -printf %.0f ms, ratio %.2f (%lld files)\n", quendo, peer, quendo / peer,
-                (long long)facts);
+    BenchReport::ratio(QStringLiteral("clean-walk"), quendo, QStringLiteral("find -printf '%s %b %T@'"), peer, 0.5,
+                       QStringLiteral("ms"), QStringLiteral("%1 files").arg(BenchFixtures::count(facts)));
 
     // The whole search, watched from the main thread.
     Defaults defaults(dir.path() + QStringLiteral("/defaults.json"));
@@ -65,8 +66,11 @@ int main(int argc, char **argv)
     model.search();
     CleanBench::runUntil([&] { return !model.isSearching() && !model.isMeasuring(); });
     turns.stop();
-    std::printf("clean-search-turns: whole search %.0f ms, longest main-thread turn %.1f ms (its own time %.1f ms; goal "
-                "under 16 ms, %d files)\n",
-                double(whole.nsecsElapsed()) / 1e6, turns.longestMs(), turns.longestCpuMs(), model.filesSeen());
+    BenchReport::against(QStringLiteral("clean-search-turn-max"), turns.longestMs(), 16, QStringLiteral("ms"),
+                         QStringLiteral("no peer: the longest main-thread turn of the whole search (%1 ms, %2 files); its "
+                                        "own time %3 ms")
+                             .arg(double(whole.nsecsElapsed()) / 1e6, 0, 'f', 0)
+                             .arg(model.filesSeen())
+                             .arg(turns.longestCpuMs(), 0, 'f', 1));
     return 0;
 }

@@ -1,9 +1,10 @@
 // Copying a tree of 20,000 small files and 20 large files (1 GiB in all) within one file
 // system and to a second one (a tmpfs, when run as root), against cp -a and rsync -a in
-// the same run. Goal: ratio at most 1.0 against cp -a. QUENDO_COPY_TREE_MIB scales the
-// large files down (1024 by default).
+// the same run. Goal: ratio at most 1.0 against cp -a (rsync -a is shown beside it).
+// QUENDO_COPY_TREE_MIB scales the large files down (1024 by default).
 #include "browser/fileops/FileTransfer.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,7 +68,7 @@ void clear(const QString &folder)
     ::sync();
 }
 
-void measure(const char *label, const QString &source, const QString &into)
+void measure(const QString &name, const QString &source, const QString &into)
 {
     const QString cp = QStandardPaths::findExecutable(QStringLiteral("cp"));
     const QString rsync = QStandardPaths::findExecutable(QStringLiteral("rsync"));
@@ -81,13 +82,13 @@ void measure(const char *label, const QString &source, const QString &into)
             const TransferPlan plan = FileTransfer::plan({source}, into, TransferKind::copy);
             const TransferResult result = FileTransfer::perform(plan);
             if (!result.failures.isEmpty())
-                std::fprintf(stderr, "copy-tree: %s\n", qPrintable(result.failures.first()));
+                std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(result.failures.first()));
         });
         quendo = run == 0 ? q : std::min(quendo, q);
         // A fast copy counts only when whole (checked untimed).
         const QString copy = into + QLatin1Char('/') + QFileInfo(source).fileName();
         if (FileTransfer::byteSize(copy) != FileTransfer::byteSize(source) || countFiles(copy) != countFiles(source)) {
-            std::fprintf(stderr, "copy-tree: the copy is not whole\n");
+            BenchReport::skipped(name, QStringLiteral("the copy is not whole"));
             std::exit(1);
         }
         clear(into);
@@ -100,11 +101,19 @@ void measure(const char *label, const QString &source, const QString &into)
         }
     }
     clear(into);
-    std::printf("copy-tree %s: quendo %.0f ms, cp -a %.0f ms, ratio %.2f", label, quendo, cpTime, quendo / cpTime);
-    if (rsyncTime > 0)
-        std::printf(", rsync -a %.0f ms, ratio %.2f", rsyncTime, quendo / rsyncTime);
-    std::printf("\n");
-    std::fflush(stdout);
+    BenchReport::ratio(name, quendo, QStringLiteral("cp -a"), cpTime, 1.0, QStringLiteral("ms"),
+                       QStringLiteral("%1 small and %2 large files, best of two").arg(kSmallFiles).arg(kLargeFiles));
+    if (rsyncTime > 0) {
+        BenchReport::Figure figure;
+        figure.name = name + QStringLiteral("-rsync");
+        figure.ours = quendo;
+        figure.peerName = QStringLiteral("rsync -a");
+        figure.peer = rsyncTime;
+        figure.note = QStringLiteral("a second peer; the goal is against cp -a");
+        BenchReport::report(figure);
+    } else {
+        BenchReport::skipped(name + QStringLiteral("-rsync"), QStringLiteral("rsync is not installed"));
+    }
 }
 
 }
@@ -116,23 +125,21 @@ int main(int argc, char **argv)
                                                                          : 1024;
     QTemporaryDir dir(BenchFixtures::cacheBase());
     if (!dir.isValid()) {
-        std::fprintf(stderr, "copy-tree: no temporary folder\n");
+        BenchReport::skipped(QStringLiteral("copy-tree"), QStringLiteral("no temporary folder"));
         return 1;
     }
     const QString source = dir.path() + QStringLiteral("/Tree");
     makeSource(source, mib * 1024 * 1024);
-    std::printf("copy-tree: %d small files and %d large files, %lld MiB of large data\n", kSmallFiles, kLargeFiles,
-                (long long)mib);
-    measure("same file system", source, dir.path() + QStringLiteral("/Copy"));
+    measure(QStringLiteral("copy-tree"), source, dir.path() + QStringLiteral("/Copy"));
 
     const QString other = dir.path() + QStringLiteral("/tmpfs");
     QDir().mkpath(other);
     const QByteArray size = "size=" + QByteArray::number(mib + 256) + "m";
     if (::geteuid() == 0 && ::mount("tmpfs", QFile::encodeName(other).constData(), "tmpfs", 0, size.constData()) == 0) {
-        measure("to a tmpfs", source, other);
+        measure(QStringLiteral("copy-tree-to-tmpfs"), source, other);
         ::umount2(QFile::encodeName(other).constData(), MNT_DETACH);
     } else {
-        std::printf("copy-tree to a tmpfs: skipped (needs root to mount a second file system)\n");
+        BenchReport::skipped(QStringLiteral("copy-tree-to-tmpfs"), QStringLiteral("needs root to mount a second file system"));
     }
     return 0;
 }

@@ -1,13 +1,13 @@
 // The insights panel over a pane of 100,000 items while the folder sizes arrive
 // (offscreen): the longest main-thread turn from the listing being applied until every size
 // is in and the panel shows the folder's total. Goal: no turn above 16 ms while sizes
-// arrive. The peer is the same pane measuring the same folder without the panel, so the
-// difference is the panel's own share. Also printed: the panel's one tally of the new
+// arrive, at the fixture's size and at ten times it (with how it grew). No other program
+// shows this panel: the same pane measuring the same folder without the panel is shown beside
+// it (the difference is the panel's own share), not as a peer. Also printed: the panel's one tally of the new
 // listing, and its longest update for one batch of arriving sizes; and for the longest turn
 // of each run, which turn it was, how much of it the main thread ran (the rest it was
 // preempted or blocked), and its costliest event with the receiver's class.
 //
-// Prints e.g. "insights-100k-sizes-turn-max: quendo 6.1 ms, pane-alone 5.8 ms, ratio 1.05 (goal 16 ms)".
 // With QUENDO_BENCH_TRACE set it also prints when that event ended on the monotonic clock,
 // to find it in a profile recorded with `perf record -k CLOCK_MONOTONIC`.
 
@@ -15,6 +15,7 @@
 #include "browser/insights/views/InsightsPanel.h"
 #include "browser/model/DirectoryModel.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +38,7 @@
 namespace {
 
 constexpr int kItems = 100000;
+int g_items = kItems; // the folder's entries in this part of the run
 // One entry in fifty is a folder holding a small file, so every folder has a size to find.
 constexpr int kFolderEvery = 50;
 constexpr double kTurnGoalMs = 16;
@@ -159,8 +161,8 @@ void makeFolder(const QString &folder)
 {
     QDir().mkpath(folder);
     const char *const extensions[] = {"txt", "jpg", "pdf", "png", "mp3", "zip", "md", "docx", "mp4", "deb"};
-    for (int i = 0; i < kItems; ++i) {
-        const QString number = QString::number(i).rightJustified(6, QLatin1Char('0'));
+    for (int i = 0; i < g_items; ++i) {
+        const QString number = QString::number(i).rightJustified(7, QLatin1Char('0'));
         if (i % kFolderEvery == 0) {
             const QString sub = folder + QStringLiteral("/Folder ") + number;
             QDir().mkdir(sub);
@@ -210,7 +212,7 @@ Figures run(bool withPanel, const QString &big, const QString &empty, const QStr
     // The listing is applied (and, with the panel, tallied once) before sizes start arriving.
     bool applied = false;
     QObject::connect(&pane, &DirectoryModel::itemsChanged, &pane, [&] {
-        if (applied || pane.items().size() < kItems)
+        if (applied || pane.items().size() < g_items)
             return;
         applied = true;
         if (panel) {
@@ -276,41 +278,57 @@ int main(int argc, char **argv)
     TimingApplication app(argc, argv);
     app.watch(true);
 
-    const QString big = home + QStringLiteral("/big");
     const QString empty = home + QStringLiteral("/empty");
     QDir().mkpath(empty);
-    makeFolder(big);
-
-    run(false, big, empty, home); // warms the file system's caches for both runs
-    {
-        // The window's other widgets are up before the panel is made: the style, the
-        // fonts and the backing store are loaded once per process, not by the panel.
-        QLabel window(QStringLiteral("Quendo"));
-        window.show();
-        QCoreApplication::processEvents();
+    const int scale = BenchFixtures::scale();
+    double turnAt[2] = {-1, -1};
+    for (int size = 0; size < (scale > 1 ? 2 : 1); ++size) {
+        g_items = size == 0 ? kItems : kItems * scale;
+        const QString suffix = size == 0 ? QString() : QStringLiteral("-x%1").arg(scale);
+        const QString big = home + QStringLiteral("/big-") + QString::number(g_items);
+        makeFolder(big);
+        run(false, big, empty, home); // warms the file system's caches for both runs
+        if (size == 0) {
+            // The window's other widgets are up before the panel is made: the style, the
+            // fonts and the backing store are loaded once per process, not by the panel.
+            QLabel window(QStringLiteral("Quendo"));
+            window.show();
+            QCoreApplication::processEvents();
+        }
+        const Figures alone = run(false, big, empty, home);
+        const Figures panel = run(true, big, empty, home);
+        turnAt[size] = panel.sizesTurnMs;
+        BenchReport::against(QStringLiteral("insights-100k-sizes-turn-max") + suffix, panel.sizesTurnMs, kTurnGoalMs,
+                             QStringLiteral("ms"),
+                             QStringLiteral("no peer shows this panel; %1 items; the pane alone %2 ms; %3 turns; the panel's "
+                                            "tally %4 ms, its longest update for a batch of sizes %5 ms")
+                                 .arg(BenchFixtures::count(g_items))
+                                 .arg(alone.sizesTurnMs, 0, 'f', 1)
+                                 .arg(panel.turns)
+                                 .arg(panel.tallyMs, 0, 'f', 1)
+                                 .arg(panel.updateMaxMs, 0, 'f', 2));
+        std::printf("  (%d tallies, %d size updates; the panel made in %.1f ms and first shown in %.1f ms)\n", panel.rebuilds,
+                    panel.sizeUpdates, panel.madeMs, panel.shownMs);
+        const auto describe = [](const char *who, const Figures &figures) {
+            std::printf("  %s: longest turn is turn %d of the wait%s (%.1f ms of it running; %d events, %.1f ms); its "
+                        "costliest event %s to %s, %.1f ms%s\n",
+                        who, figures.longestTurn, figures.longestTurn == 0 ? " (the first after the listing is in)" : "",
+                        figures.longestCpuMs, figures.slowest.events, figures.slowest.eventsMs,
+                        qPrintable(figures.slowest.type), qPrintable(figures.slowest.receiver), figures.slowest.ms,
+                        figures.slowest.firstOfItsKind ? ", the first such event for that receiver" : "");
+            if (qEnvironmentVariableIsSet("QUENDO_BENCH_TRACE"))
+                std::printf("    (it ended at %.6f s on the monotonic clock)\n", figures.slowest.endNs / 1e9);
+        };
+        describe("quendo", panel);
+        describe("pane-alone", alone);
+        std::fflush(stdout);
+        QDir(big).removeRecursively();
     }
-    const Figures alone = run(false, big, empty, home);
-    const Figures panel = run(true, big, empty, home);
-    std::printf("insights-100k-sizes-turn-max: quendo %.1f ms, pane-alone %.1f ms, ratio %.2f (goal %.0f ms%s)\n",
-                panel.sizesTurnMs, alone.sizesTurnMs, alone.sizesTurnMs > 0 ? panel.sizesTurnMs / alone.sizesTurnMs : 0.0,
-                kTurnGoalMs, panel.sizesTurnMs <= kTurnGoalMs ? "" : ", MISSED");
-    std::printf("  (%d turns; the panel's tally of the new listing %.1f ms; its longest update for a batch of sizes "
-                "%.2f ms; %d tallies, %d size updates)\n",
-                panel.turns, panel.tallyMs, panel.updateMaxMs, panel.rebuilds, panel.sizeUpdates);
-    const auto describe = [](const char *who, const Figures &figures) {
-        std::printf("  %s: longest turn is turn %d of the wait%s (%.1f ms of it running; %d events, %.1f ms); its "
-                    "costliest event %s to %s, %.1f ms%s\n",
-                    who, figures.longestTurn, figures.longestTurn == 0 ? " (the first after the listing is in)" : "",
-                    figures.longestCpuMs,
-                    figures.slowest.events, figures.slowest.eventsMs, qPrintable(figures.slowest.type),
-                    qPrintable(figures.slowest.receiver), figures.slowest.ms,
-                    figures.slowest.firstOfItsKind ? ", the first such event for that receiver" : "");
-        if (qEnvironmentVariableIsSet("QUENDO_BENCH_TRACE"))
-            std::printf("    (it ended at %.6f s on the monotonic clock)\n", figures.slowest.endNs / 1e9);
-    };
-    std::printf("  the panel made in %.1f ms and first shown in %.1f ms\n", panel.madeMs, panel.shownMs);
-    describe("quendo", panel);
-    describe("pane-alone", alone);
-    std::fflush(stdout);
+    if (scale > 1)
+        // Each turn handles a batch of sizes, however many the folder holds.
+        BenchReport::growth(QStringLiteral("insights-100k-sizes-turn-max-growth"), turnAt[0], turnAt[1], scale,
+                            BenchFixtures::count(kItems) + QStringLiteral(" and ") + BenchFixtures::count(kItems * scale)
+                                + QStringLiteral(" items"),
+                            QStringLiteral("ms"), 2.0);
     return 0;
 }

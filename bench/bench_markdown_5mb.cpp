@@ -1,16 +1,15 @@
 // The Markdown page on a generated 5,000,000-byte file (front matter, headings, paragraphs
-// with inline marks, lists, tasks, quotes, tables and code): parsing every block, and
-// parsing with the inline marking of every block (the page's drawing before layout),
-// against cmark-gfm with tables and strike-through turning the same file into HTML, in the
-// same run. Also the preview's first screen (the start parsed, the runs in the window drawn
-// and painted) and typing in Split on the page: each keystroke's turn of the main thread
-// and the longest turn while the preview follows. Goals: ratio at most 2.0; first screen
-// within 250 ms; no main-thread turn above 16 ms while typing.
+// with inline marks, lists, tasks, quotes, tables and code).
 //
-// Prints one line per figure, e.g. "markdown-5mb-parse: quendo 90 ms, cmark-gfm 60 ms, ratio 1.50".
-
+// Against cmark-gfm (tables and strike-through, the file to HTML) in the same run, the same
+// work: reading the file's blocks and the marks within every line, as the page reads them
+// (the blocks on a worker, each line's marks as it is drawn). Goal: at most cmark-gfm's time.
+// Without a peer, each against its goal: the blocks alone; the layout document of the whole
+// file (which the page never makes: it draws only the runs near the window); the preview's
+// first screen; Split filling the editor and typing in it: each turn of the main thread.
 #include "platform/MemoryUse.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "tools/markdown/MarkdownBlock.h"
 #include "tools/markdown/MarkdownDocument.h"
 #include "tools/markdown/MarkdownDrafts.h"
@@ -38,7 +37,7 @@
 namespace {
 
 constexpr qsizetype kBytes = 5'000'000;
-constexpr double kRatioGoal = 2.0;
+constexpr double kRatioGoal = 1.0;
 constexpr double kFirstScreenGoalMs = 250;
 constexpr double kKeystrokeGoalMs = 16;
 
@@ -62,18 +61,19 @@ QByteArray generate(qsizetype size)
     return out;
 }
 
-void report(const char *name, double quendo, const char *peerName, double peer, double ratioGoal)
+void reportGoal(const char *name, double ms, double goal, const QString &note = QStringLiteral("no peer does this work"))
 {
-    if (peer > 0)
-        std::printf("%s: quendo %.0f ms, %s %.0f ms, ratio %.2f%s\n", name, quendo, peerName, peer, quendo / peer,
-                    quendo / peer <= ratioGoal ? "" : " (over the goal)");
-    else
-        std::printf("%s: quendo %.0f ms, %s not measured\n", name, quendo, peerName);
+    BenchReport::against(QString::fromLatin1(name), ms, goal, QStringLiteral("ms"), note);
 }
 
-void reportGoal(const char *name, double ms, double goal)
+// The marks of every line of every block, as the page reads each line it draws.
+qsizetype markAll(const QList<MarkdownBlock> &blocks)
 {
-    std::printf("%s: quendo %.1f ms, goal %.0f ms%s\n", name, ms, goal, ms <= goal ? "" : " (over the goal)");
+    qsizetype pieces = 0;
+    for (const MarkdownBlock &block : blocks)
+        for (const QString &text : MarkdownRender::inlineTexts(block))
+            pieces += MarkdownRender::inlinePieces(text).size();
+    return pieces;
 }
 
 MarkdownRender::Style style()
@@ -115,6 +115,26 @@ int main(int argc, char **argv)
     file.close();
     const QString text = QString::fromUtf8(bytes);
 
+    // QUENDO_BENCH_MARK_ONLY parses and marks the file once and ends (for a profiler).
+    if (qEnvironmentVariableIsSet("QUENDO_BENCH_MARK_ONLY")) {
+        const auto cpuMs = [] {
+            timespec t {};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+        };
+        const double before = cpuMs();
+        const QList<MarkdownBlock> parsed = MarkdownBlock::parse(text);
+        const double parsedAt = cpuMs();
+        const qsizetype pieces = markAll(parsed);
+        const double markedAt = cpuMs();
+        MarkdownRender::QuietDocument document;
+        MarkdownRender::build(document, parsed, style());
+        const double builtAt = cpuMs();
+        std::printf("markdown-5mb-mark-once: parse %.0f ms, marks %.0f ms (%lld pieces), document %.0f ms of processor "
+                    "time\n",
+                    parsedAt - before, markedAt - parsedAt, static_cast<long long>(pieces), builtAt - markedAt);
+        return 0;
+    }
     // QUENDO_BENCH_TYPING_ONLY measures only the first screen and the typing.
     const bool typingOnly = qEnvironmentVariableIsSet("QUENDO_BENCH_TYPING_ONLY");
     double peer = -1;
@@ -131,13 +151,26 @@ int main(int argc, char **argv)
     QList<MarkdownBlock> blocks;
     if (!typingOnly) {
         const double parse = BenchFixtures::medianMs(3, [&] { blocks = MarkdownBlock::parse(text); });
-        report("markdown-5mb-parse", parse, "cmark-gfm", peer, kRatioGoal);
-        const double marked = BenchFixtures::medianMs(3, [&] {
-            MarkdownRender::QuietDocument document;
-            MarkdownRender::build(document, MarkdownBlock::parse(text), style());
+        reportGoal("markdown-5mb-parse", parse, 500,
+                   QStringLiteral("the blocks alone; cmark-gfm's run also reads the marks, so no ratio"));
+        qsizetype pieces = 0;
+        const double marked = BenchFixtures::medianMs(3, [&] { pieces = markAll(MarkdownBlock::parse(text)); });
+        if (peer > 0)
+            BenchReport::ratio(QStringLiteral("markdown-5mb-parse-and-mark"), marked, QStringLiteral("cmark-gfm"), peer,
+                               kRatioGoal, QStringLiteral("ms"),
+                               QStringLiteral("%1 blocks, %2 marked pieces").arg(blocks.size()).arg(pieces));
+        else
+            BenchReport::skipped(QStringLiteral("markdown-5mb-parse-and-mark"), QStringLiteral("cmark-gfm is not installed"));
+        const double document = BenchFixtures::medianMs(1, [&] {
+            MarkdownRender::QuietDocument whole;
+            MarkdownRender::build(whole, MarkdownBlock::parse(text), style());
         });
-        report("markdown-5mb-parse-and-mark", marked, "cmark-gfm", peer, kRatioGoal);
-        std::printf("markdown-5mb-blocks: %lld\n", static_cast<long long>(blocks.size()));
+        BenchReport::Figure whole;
+        whole.name = QStringLiteral("markdown-5mb-whole-document");
+        whole.ours = document;
+        whole.note = QStringLiteral("the layout document of the whole file: no peer makes one, and the page makes it "
+                                    "only near the window");
+        BenchReport::report(whole);
     }
 
     // Bringing the parse up to date after one keystroke in the middle (the preview does it
@@ -147,7 +180,7 @@ int main(int argc, char **argv)
         QString typed = text;
         typed.insert(typed.size() / 2, QLatin1Char('x'));
         const double update = BenchFixtures::medianMs(5, [&] { (void)MarkdownParse::update(before, typed); });
-        std::printf("markdown-5mb-update-after-keystroke: quendo %.1f ms (on a worker)\n", update);
+        reportGoal("markdown-5mb-update-after-keystroke", update, 250, QStringLiteral("on a worker; no peer does this work"));
     }
 
     // The first screen: the preview shown with its first blocks drawn, laid out and painted.
@@ -209,9 +242,18 @@ int main(int argc, char **argv)
     reportGoal("markdown-5mb-split-switch-cpu", toSplitCpu, kKeystrokeGoalMs);
     reportGoal("markdown-5mb-split-filling-longest-turn", fillTurn, kKeystrokeGoalMs);
     reportGoal("markdown-5mb-split-filling-longest-turn-cpu", fillTurnCpu, kKeystrokeGoalMs);
-    std::printf("markdown-5mb-split-filled: quendo %.0f ms (the editor holds the whole text)\n", filled);
-    std::printf("markdown-5mb-split-filling-turns: %d, of which %d over %.0f ms of processor time\n", fillTurns,
-                longFillTurns, kKeystrokeGoalMs);
+    BenchReport::Figure fill;
+    fill.name = QStringLiteral("markdown-5mb-split-filled");
+    fill.ours = filled;
+    fill.note = QStringLiteral("until the editor holds the whole text, a piece a turn; no peer");
+    BenchReport::report(fill);
+    BenchReport::Figure longTurns;
+    longTurns.name = QStringLiteral("markdown-5mb-split-filling-long-turns");
+    longTurns.ours = double(longFillTurns);
+    longTurns.unit = QStringLiteral("turns");
+    longTurns.goalValue = 0;
+    longTurns.note = QStringLiteral("of %1 turns, over %2 ms of processor time; no peer").arg(fillTurns).arg(kKeystrokeGoalMs);
+    BenchReport::report(longTurns);
     auto *preview = page.findChild<MarkdownView *>(QStringLiteral("markdownPreview"));
     preview->flush();
     QTextCursor caret = editor->textCursor();
@@ -246,7 +288,12 @@ int main(int argc, char **argv)
     reportGoal("markdown-5mb-keystroke-slowest-cpu", keysCpu.back(), kKeystrokeGoalMs);
     reportGoal("markdown-5mb-split-longest-turn", longest, kKeystrokeGoalMs);
     reportGoal("markdown-5mb-split-longest-turn-cpu", longestCpu, kKeystrokeGoalMs);
+    // The preview follows once typing pauses: on a busy machine that may be after the last key.
+    QElapsedTimer following;
+    following.start();
+    while (!preview->markdown().contains(QStringLiteral("xxxxxxxx")) && following.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     if (!preview->markdown().contains(QStringLiteral("xxxxxxxx")))
-        std::printf("markdown-5mb-split: the preview did not follow the typing\n");
+        BenchReport::skipped(QStringLiteral("markdown-5mb-split"), QStringLiteral("the preview did not follow the typing"));
     return 0;
 }

@@ -2,6 +2,7 @@
 // ~/.claude.json is 20 MB (2,000 projects), against `jq -c .mcpServers` on the same file in
 // the same run; then each later keystroke, planned again from the per-sheet cache.
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "tools/agents/AgentsModel.h"
 
 #include <QCoreApplication>
@@ -78,8 +79,12 @@ int main(int argc, char **argv)
     const bool found = MCPAdd::plan(known, AgentKind::claude, home).kind == MCPAdd::Plan::Kind::already;
     if (!found)
         std::printf("mcp-sheet: Claude Code's servers were not read\n");
-    std::printf("mcp-sheet: quendo %.0f ms (7 agents, %d writes), jq -c .mcpServers %.0f ms, ratio %.2f; each later "
-                "keystroke %.2f ms\n",
-                first, writes, jq, jq > 0 ? first / jq : -1.0, again);
+    if (jq > 0)
+        BenchReport::ratio(QStringLiteral("mcp-sheet"), first, QStringLiteral("jq -c .mcpServers"), jq, 0.5, QStringLiteral("ms"),
+                           QStringLiteral("7 agents planned, %1 writes").arg(writes));
+    else
+        BenchReport::skipped(QStringLiteral("mcp-sheet"), QStringLiteral("jq is not installed"));
+    BenchReport::against(QStringLiteral("mcp-sheet-keystroke"), again, 16, QStringLiteral("ms"),
+                         QStringLiteral("each later keystroke or tick re-plans on the main thread"));
     return 0;
 }

@@ -1,13 +1,15 @@
 // How long the pane model holds the main thread with 100,000 shown items: applying a
 // listing, sorting by each field, filtering while typing, grouping and building the display
-// rows. Budget: 50 ms for any one step. The peer is the same sort done the plain way, with
-// a collator comparison per pair of names.
-//
-// Prints one line per figure, e.g. "sort-name-100k: quendo 31 ms, collator sort 420 ms, ratio 0.07".
+// rows. Budget: 50 ms for any one step. The sorts are also shown beside a peer doing the same
+// sort the plain way, with a collator comparison per pair of names; the other steps have no
+// peer. Then every step with ten times the items, and how much each grew (a step that grows
+// faster than the items is a fault).
 
 #include "browser/model/DirectoryModel.h"
 #include "platform/Clock.h"
 #include "platform/SortKeys.h"
+#include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -22,6 +24,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -78,28 +82,37 @@ Stall stallOf(const std::function<void()> &step, const std::function<bool()> &do
     return {std::max(stepMs, g_longestStall), timer.nsecsElapsed() / 1e6};
 }
 
-int worst = 0;
+// Every step's figure at the size measured, by name, for the growth rows.
+using Steps = std::map<QString, double>;
 
-void report(const char *name, double quendo, const char *peerName = nullptr, double peer = 0)
+void report(Steps &steps, int items, const QString &name, double quendo, const QString &peerName = {}, double peer = -1)
 {
-    if (peerName)
-        std::printf("%s: quendo %.1f ms, %s %.1f ms, ratio %.2f\n", name, quendo, peerName, peer, quendo / peer);
-    else
-        std::printf("%s: quendo %.1f ms, budget %.0f ms, ratio %.2f\n", name, quendo, kBudgetMs, quendo / kBudgetMs);
-    if (quendo > kBudgetMs)
-        worst = 1;
+    const QString suffix = items == kItems ? QString() : QStringLiteral("-x%1").arg(items / kItems);
+    steps[name] = quendo;
+    BenchReport::Figure figure;
+    figure.name = name + suffix;
+    figure.ours = quendo;
+    figure.peerName = peerName;
+    figure.peer = peer;
+    // The budget holds at the fixture's size; at ten times it, the growth rows judge.
+    if (items == kItems)
+        figure.goalValue = kBudgetMs;
+    figure.note = QStringLiteral("%1the main thread held, %2 items")
+                      .arg(peerName.isEmpty() ? QStringLiteral("no peer: ") : QString())
+                      .arg(BenchFixtures::count(items));
+    BenchReport::report(figure);
 }
 
-// 100,000 entries: names with numbers, a few kinds, folders among them.
-void makeFolder(const QString &root)
+// Entries with numbered names, a few kinds, folders among them.
+void makeFolder(const QString &root, int items)
 {
     static const char *const extensions[] = {"txt", "pdf", "png", "mp3", "zip", "deb", "md", "jpg"};
-    for (int i = 0; i < kItems; ++i) {
+    for (int i = 0; i < items; ++i) {
         const bool folder = i % 25 == 0;
         const QString name = folder ? QStringLiteral("Folder %1").arg(i)
                                     : QStringLiteral("%1 file %2.%3")
                                           .arg(i % 3 == 0 ? QStringLiteral("Report") : QStringLiteral("photo"))
-                                          .arg((i * 7919) % kItems)
+                                          .arg((i * 7919) % items)
                                           .arg(QLatin1String(extensions[i % 8]));
         const QString path = root + u'/' + name;
         if (folder) {
@@ -114,38 +127,28 @@ void makeFolder(const QString &root)
 
 }
 
-int main(int argc, char **argv)
+namespace {
+
+std::optional<Steps> measure(const QString &base, int count)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv); // group colours read the palette
-    qputenv("QUENDO_TEST_HOST", "1"); // no shared stores, no sounds
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    QDir().mkpath(cache);
-    QTemporaryDir dir(cache + QStringLiteral("/bench-XXXXXX"));
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "cannot make a temporary folder\n");
-        return 2;
-    }
-    const QString root = dir.path() + QStringLiteral("/big");
-    const QString other = dir.path() + QStringLiteral("/small");
+    Steps steps;
+    const QString root = base + QStringLiteral("/big-") + QString::number(count);
     QDir().mkpath(root);
-    QDir().mkpath(other);
-    makeFolder(root);
+    makeFolder(root, count);
 
     std::unique_ptr<DirectoryModel> owner;
-    const Stall load = stallOf([&] { owner = std::make_unique<DirectoryModel>(root, nullptr, dir.path()); },
-                               [&] { return !owner->isListing() && owner->items().size() == kItems; });
+    const Stall load = stallOf([&] { owner = std::make_unique<DirectoryModel>(root, nullptr, base); },
+                               [&] { return !owner->isListing() && owner->items().size() == count; });
     DirectoryModel &model = *owner;
-    if (model.items().size() != kItems) {
-        std::fprintf(stderr, "the listing did not arrive\n");
-        return 2;
+    if (model.items().size() != count) {
+        BenchReport::skipped(QStringLiteral("apply-listing-100k"), QStringLiteral("the listing did not arrive"));
+        return std::nullopt;
     }
     model.setViewMode(ViewMode::list);
     QElapsedTimer firstRead;
     firstRead.start();
     model.shownItems();
-    report("apply-listing-100k", std::max(load.mainMs, firstRead.nsecsElapsed() / 1e6));
+    report(steps, count, QStringLiteral("apply-listing-100k"), std::max(load.mainMs, firstRead.nsecsElapsed() / 1e6));
     std::printf("  (listed and arranged on workers in %.0f ms)\n", load.doneMs);
 
     const QList<FileItem> items = model.items();
@@ -186,14 +189,14 @@ int main(int argc, char **argv)
                 model.shownItems();
                 return !model.isArranging();
             });
-        report(field.name, sorted.mainMs, "collator sort of names", peer);
+        report(steps, count, QString::fromLatin1(field.name), sorted.mainMs, QStringLiteral("collator sort of names"), peer);
         std::printf("  (sorted on a worker in %.0f ms)\n", sorted.doneMs);
     }
     model.setSortOrder(SortOrders::byName());
     model.shownItems();
 
     const QString typed = QStringLiteral("report 12");
-    report("search-typing-100k", timeOf({}, [&] {
+    report(steps, count, QStringLiteral("search-typing-100k"), timeOf({}, [&] {
                for (qsizetype i = 1; i <= typed.size(); ++i) {
                    model.setSearchText(typed.left(i));
                    model.shownItems();
@@ -211,19 +214,50 @@ int main(int argc, char **argv)
                 model.displayRows();
             },
             [&] { return model.groupedRows().size() > model.foldersWhenGrouped().size(); });
-        report(name, grouped.mainMs);
+        report(steps, count, QString::fromLatin1(name), grouped.mainMs);
         std::printf("  (grouped on a worker in %.0f ms)\n", grouped.doneMs);
     }
     model.setGroupMode(GroupMode::off);
 
     model.setViewMode(ViewMode::icons);
-    report("display-rows-icons-100k", timeOf([&] { model.setFilesFirst(!model.filesFirst()); },
+    report(steps, count, QStringLiteral("display-rows-icons-100k"), timeOf([&] { model.setFilesFirst(!model.filesFirst()); },
                                              [&] { model.displayRows(); }));
 
     const QString folder = items.first().isFolder ? items.first().path() : root + QStringLiteral("/Folder 0");
-    report("size-patch-100k", timeOf({}, [&] { model.setListedSizes(folder, 1234, 1234); }));
+    report(steps, count, QStringLiteral("size-patch-100k"), timeOf({}, [&] { model.setListedSizes(folder, 1234, 1234); }));
+    return steps;
+}
 
-    if (worst)
-        std::printf("some steps are over the %.0f ms budget\n", kBudgetMs);
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // group colours read the palette
+    qputenv("QUENDO_TEST_HOST", "1"); // no shared stores, no sounds
+    QTemporaryDir dir(BenchFixtures::cacheBase());
+    if (!dir.isValid()) {
+        BenchReport::skipped(QStringLiteral("apply-listing-100k"), QStringLiteral("no temporary folder"));
+        return 2;
+    }
+    const std::optional<Steps> small = measure(dir.path(), kItems);
+    const int scale = BenchFixtures::scale();
+    if (!small || scale <= 1)
+        return small ? 0 : 2;
+    const std::optional<Steps> large = measure(dir.path(), kItems * scale);
+    if (!large)
+        return 2;
+    const QString sizes = BenchFixtures::count(kItems) + QStringLiteral(" and ") + BenchFixtures::count(kItems * scale)
+        + QStringLiteral(" items");
+    for (const auto &[name, figure] : *small) {
+        // Sorting is n log n: ten times the items may cost about 12 times as much.
+        const bool sorts = name.startsWith(QLatin1String("sort-")) || name.startsWith(QLatin1String("apply-"))
+            || name.startsWith(QLatin1String("group-"));
+        const auto at = large->find(name);
+        BenchReport::growth(name + QStringLiteral("-growth"), figure, at == large->end() ? -1 : at->second, scale, sizes,
+                            QStringLiteral("ms"),
+                            sorts ? scale * 1.25 : scale);
+    }
     return 0;
 }

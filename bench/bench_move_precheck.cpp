@@ -6,6 +6,7 @@
 #include "browser/fileops/FileTransfer.h"
 #include "platform/TreeRemover.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -29,7 +30,7 @@ int main(int argc, char **argv)
     QTemporaryDir base(BenchFixtures::cacheBase());
     // Without its own folder the tree would land at the top of the file system.
     if (!base.isValid()) {
-        std::fprintf(stderr, "move-precheck: no private folder: %s\n", qPrintable(base.errorString()));
+        BenchReport::skipped(QStringLiteral("move-precheck"), QStringLiteral("no private folder: ") + base.errorString());
         return 1;
     }
     const QString tree = base.path() + QStringLiteral("/tree");
@@ -55,8 +56,9 @@ int main(int argc, char **argv)
         sizes = std::min(sizes, BenchFixtures::runPeer(find, {tree, QStringLiteral("-type"), QStringLiteral("f"),
                                                               QStringLiteral("-printf"), QStringLiteral("%s\\n")}));
     }
-    std::printf("move-precheck-rights: quendo %.0f ms, peer find %.0f ms, ratio %.2f\n", check, walk, check / walk);
-    std::printf("move-precheck-bytes: quendo %.0f ms, peer find -printf %%s %.0f ms, ratio %.2f\n", bytes, sizes,
-                bytes / sizes);
+    const QString note = QStringLiteral("%1 files in 400 folders, best of %2").arg(BenchFixtures::count(kFiles)).arg(kRuns);
+    BenchReport::ratio(QStringLiteral("move-precheck-rights"), check, QStringLiteral("find"), walk, 2.0, QStringLiteral("ms"), note);
+    BenchReport::ratio(QStringLiteral("move-precheck-bytes"), bytes, QStringLiteral("find -type f -printf %s"), sizes, 2.0,
+                       QStringLiteral("ms"), note);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The caches pass of the Installed page (Homebrew's downloads and old kegs, npm's cache of
 // 100,000 files, pip's cache) on a generated home, against du -s of the three caches.
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "support/PackageHomes.h"
 #include "tools/packages/PackageCache.h"
 #include "tools/packages/PackageSources.h"
@@ -59,10 +60,10 @@ int main(int argc, char **argv)
     });
     const double peer = du.isEmpty() ? -1 : BenchFixtures::medianMs(kRuns, [&] { BenchFixtures::runPeer(du, arguments); });
     if (peer < 0) {
-        std::printf("packages-caches: quendo %.0f ms, du -s skipped (not found)\n", quendo);
+        BenchReport::skipped(QStringLiteral("packages-caches"), QStringLiteral("du not found"));
         return 0;
     }
-    std::printf("packages-caches: quendo %.0f ms, du -s %.0f ms, ratio %.2f (goal 1.00), %lld bytes\n", quendo, peer,
-                quendo / peer, (long long)total);
+    BenchReport::ratio(QStringLiteral("packages-caches"), quendo, QStringLiteral("du -s"), peer, 1.0, QStringLiteral("ms"),
+                       QStringLiteral("%1 bytes").arg(total));
     return 0;
 }

@@ -1,6 +1,7 @@
 // The sizes pass of the Installed page (every package folder walked, hard links once) on a
 // generated home, against du -s of the same folders in the same run.
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "support/PackageHomes.h"
 #include "tools/packages/PackageReport.h"
 #include "tools/packages/PackageSources.h"
@@ -49,10 +50,10 @@ int main(int argc, char **argv)
     arguments += folders;
     const double peer = du.isEmpty() ? -1 : BenchFixtures::medianMs(kRuns, [&] { BenchFixtures::runPeer(du, arguments); });
     if (peer < 0) {
-        std::printf("packages-measure: quendo %.0f ms, du -s skipped (not found)\n", quendo);
+        BenchReport::skipped(QStringLiteral("packages-measure"), QStringLiteral("du not found"));
         return 0;
     }
-    std::printf("packages-measure: quendo %.0f ms, du -s %.0f ms, ratio %.2f (goal 1.00), %lld folders, %lld bytes\n", quendo,
-                peer, quendo / peer, (long long)folders.size(), (long long)total);
+    BenchReport::ratio(QStringLiteral("packages-measure"), quendo, QStringLiteral("du -s"), peer, 1.0, QStringLiteral("ms"),
+                       QStringLiteral("%1 folders, %2 bytes").arg(folders.size()).arg(total));
     return 0;
 }

@@ -1,6 +1,7 @@
 // The first report of the Installed page (every tool's packages read and settled) on a
 // generated home, against npm's and pip's own listings of their parts of it in the same run.
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "support/PackageHomes.h"
 #include "tools/packages/PackageReport.h"
 #include "tools/packages/PackageSources.h"
@@ -78,10 +79,11 @@ int main(int argc, char **argv)
     const auto peerText = [](double ms) { return ms < 0 ? QStringLiteral("skipped") : QStringLiteral("%1 ms").arg(ms, 0, 'f', 0); };
     const double faster = npmMs < 0 ? pipMs : pipMs < 0 ? npmMs : std::min(npmMs, pipMs);
     if (faster < 0) {
-        std::printf("packages-scan: quendo %.0f ms, peer skipped (neither npm nor pip found), %d packages\n", quendo, packages);
+        BenchReport::skipped(QStringLiteral("packages-scan"), QStringLiteral("neither npm nor pip found"));
         return 0;
     }
-    std::printf("packages-scan: quendo %.0f ms, peer %.0f ms (npm ls -g %s, pip list %s), ratio %.2f (goal 0.50), %d packages\n",
-                quendo, faster, qPrintable(peerText(npmMs)), qPrintable(peerText(pipMs)), quendo / faster, packages);
+    BenchReport::ratio(QStringLiteral("packages-scan"), quendo, QStringLiteral("the faster of npm ls -g and pip list"), faster, 0.5,
+                       QStringLiteral("ms"),
+                       QStringLiteral("%1 packages; npm ls -g %2, pip list %3").arg(packages).arg(peerText(npmMs), peerText(pipMs)));
     return 0;
 }

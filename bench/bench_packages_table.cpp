@@ -1,8 +1,9 @@
-// The Installed page's table over a report of 5,000 packages: a keystroke in the search
-// field, a reason chip and a column head each re-filter and re-sort the rows and lay the
-// table out again on the main thread, then the visible rows are drawn; the budget is one
-// frame (16 ms).
+// The Installed page's table over a report of 5,000 packages, and of ten times as many: a
+// keystroke in the search field, a reason chip and a column head each re-filter and re-sort
+// the rows and lay the table out again on the main thread, then the visible rows are drawn;
+// the budget is one frame (16 ms) at both sizes.
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "tools/packages/PackagesModel.h"
 #include "tools/packages/views/PackageTable.h"
 
@@ -18,11 +19,11 @@ constexpr int kPackages = 5000;
 constexpr int kRuns = 9;
 constexpr double kFrameMs = 16;
 
-QList<Package> makeReport()
+QList<Package> makeReport(int count)
 {
     QList<Package> packages;
     const QList<PackageTool> tools = PackageTools::all();
-    for (int i = 0; i < kPackages; ++i) {
+    for (int i = 0; i < count; ++i) {
         Package package;
         package.tool = tools[i % tools.size()];
         package.name = QStringLiteral("package-%1-%2").arg(QChar(u'a' + (i * 7) % 26)).arg(i);
@@ -41,13 +42,14 @@ QList<Package> makeReport()
     return packages;
 }
 
-}
+struct TableRun {
+    double keystroke = 0, chip = 0, head = 0;
+    double worst() const { return std::max({keystroke, chip, head}); }
+};
 
-int main(int argc, char **argv)
+TableRun run(int count)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QList<Package> packages = makeReport();
+    const QList<Package> packages = makeReport(count);
     PackagesModel model([] { return PackageSources{}; }, nullptr);
 
     QScrollArea area;
@@ -57,7 +59,7 @@ int main(int argc, char **argv)
     area.resize(1100, 800);
     area.show();
     model.setReportForTesting(PackageReport{packages});
-    app.processEvents();
+    QCoreApplication::processEvents();
 
     // The change's whole cost on the main thread: the rows worked out again (in the
     // handlers of the change), the table laid out, and the window's visible part painted.
@@ -66,29 +68,45 @@ int main(int argc, char **argv)
         area.viewport()->repaint();
     };
     settle();
+    TableRun out;
     const QStringList keys{QStringLiteral("p"), QStringLiteral("pa"), QStringLiteral("pac"), QStringLiteral("pack"),
                            QStringLiteral("packa"), QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("")};
     int step = 0;
-    const double keystroke = BenchFixtures::medianMs(kRuns, [&] {
+    out.keystroke = BenchFixtures::medianMs(kRuns, [&] {
         model.setQuery(keys[step++ % keys.size()]);
         settle();
     });
     const QList<std::optional<PackageWhy>> whys{PackageWhy::askedFor, PackageWhy::cameWith, std::nullopt, PackageWhy::leftBehind};
     step = 0;
-    const double chip = BenchFixtures::medianMs(kRuns, [&] {
+    out.chip = BenchFixtures::medianMs(kRuns, [&] {
         model.setWhy(whys[step++ % whys.size()]);
         settle();
     });
     model.setWhy(std::nullopt);
     const QList<PackageReport::Column> columns = PackageColumns::all();
     step = 0;
-    const double head = BenchFixtures::medianMs(kRuns, [&] {
+    out.head = BenchFixtures::medianMs(kRuns, [&] {
         model.sort(columns[step++ % columns.size()]);
         settle();
     });
-    const double worst = std::max({keystroke, chip, head});
-    std::printf("packages-table: quendo %.1f ms (keystroke %.1f, reason chip %.1f, column head %.1f), peer one frame %.0f ms, "
-                "ratio %.2f, %d packages\n",
-                worst, keystroke, chip, head, kFrameMs, worst / kFrameMs, kPackages);
+    return out;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const TableRun small = run(kPackages);
+    const TableRun large = run(kPackages * 10);
+    for (const auto &[count, r] : {std::pair{kPackages, small}, std::pair{kPackages * 10, large}})
+        BenchReport::against(QStringLiteral("packages-table-%1k").arg(count / 1000), r.worst(), kFrameMs, QStringLiteral("ms"),
+                             QStringLiteral("%1 packages: keystroke %2, reason chip %3, column head %4 ms")
+                                 .arg(count)
+                                 .arg(r.keystroke, 0, 'f', 1)
+                                 .arg(r.chip, 0, 'f', 1)
+                                 .arg(r.head, 0, 'f', 1));
+    std::printf("packages-table growth (50k / 5k): %.1f× for ten times the packages\n", large.worst() / std::max(small.worst(), 0.01));
     return 0;
 }

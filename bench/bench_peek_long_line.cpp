@@ -3,13 +3,14 @@
 // and from closing it to the stage being empty, both on the main thread (offscreen). The
 // peer is the same stage on 2 MB of ordinary text in 80-column lines, measured in the same
 // run: a line without breaks should cost no more than text a reader expects to open at
-// once. Goal: each within 300 ms.
-//
-// Prints one line per figure, e.g. "peek-2mb-line-open: quendo 40 ms, 80-column-text 35 ms, ratio 1.14".
+// once. That is our own program on other text, no peer: each figure stands against its
+// goal, 300 ms, with the 80-column figure beside it.
 
+#include "browser/model/DirectoryModel.h"
 #include "browser/preview/views/PeekStage.h"
 #include "platform/FileItem.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,10 +65,10 @@ Timings peek(const QString &path)
     return timings;
 }
 
-void report(const char *name, double quendo, double peer)
+void report(const char *name, double quendo, double eighty)
 {
-    std::printf("%s: quendo %.0f ms, 80-column-text %.0f ms, ratio %.2f%s\n", name, quendo, peer,
-                peer > 0 ? quendo / peer : 0.0, quendo <= kGoalMs ? "" : " (over the goal)");
+    BenchReport::against(QString::fromLatin1(name), quendo, kGoalMs, QStringLiteral("ms"),
+                         QStringLiteral("no peer; 2 MB of 80-column text takes %1 ms").arg(eighty, 0, 'f', 0));
 }
 
 }

@@ -1,8 +1,11 @@
-// The iPhone page over a fake phone (a multiplexer, lockdown and file service in this
-// process, the phone tests' fake) holding 20,000 items: how long until the catalogue is
-// read and the page's first tiles are drawn, and the longest main-thread turn for a click,
-// a filter chip, a span and a day's Select. QUENDO_BENCH_PHONE_ITEMS scales the phone.
+// The iPhone page over a fake phone (a multiplexer, lockdown with its TLS step and file
+// service in this process, the phone tests' fake) holding 20,000 items: how long until the
+// catalogue is read and the page's first tiles are drawn, and the longest main-thread turn
+// for a click, a filter chip, a span, a day's Select and a search keystroke. No other
+// program shows this page: every figure stands against its goal alone.
+// QUENDO_BENCH_PHONE_ITEMS scales the phone.
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "tools/phone/FakePhone.h"
 
 #include "platform/Defaults.h"
@@ -105,7 +108,7 @@ int main(int argc, char **argv)
     IPhoneBrowser browser(defaults);
     browser.start();
     if (!BenchFixtures::waitFor([&] { return !browser.phones().isEmpty(); }, 10'000)) {
-        std::printf("phone-20k: the fake phone was not seen\n");
+        BenchReport::skipped(QStringLiteral("phone-20k"), QStringLiteral("the fake phone was not seen"));
         return 1;
     }
     const QString id = browser.phones().constFirst().id;
@@ -117,15 +120,18 @@ int main(int argc, char **argv)
     view.resize(1100, 800);
     view.show();
     if (!BenchFixtures::waitFor([&] { return state() == IPhoneBrowser::Phone::State::ready; }, 120'000)) {
-        std::printf("phone-20k: the catalogue was not read\n");
+        BenchReport::skipped(QStringLiteral("phone-20k"), QStringLiteral("the catalogue was not read"));
         return 1;
     }
     const double catalogue = timer.nsecsElapsed() / 1e6;
     BenchFixtures::waitFor([&] { return view.list()->model()->rowCount() > 0; }, 10'000);
     view.list()->viewport()->repaint();
     const double firstRows = timer.nsecsElapsed() / 1e6;
-    std::printf("phone-20k: %lld items on the phone; catalogue read %.0f ms, first tiles drawn %.0f ms (goal 1000 ms)\n",
-                qlonglong(browser.items(id).size()), catalogue, firstRows);
+    const QString onPhone = QStringLiteral("%1 items on the phone").arg(browser.items(id).size());
+    BenchReport::against(QStringLiteral("phone-20k-first-tiles"), firstRows, 1000, QStringLiteral("ms"),
+                         QStringLiteral("no other program shows this page; %1, the catalogue read in %2 ms")
+                             .arg(onPhone)
+                             .arg(catalogue, 0, 'f', 0));
 
     // Chips, spans and clicks, each a turn of its own; the longest of each kind.
     const PhoneLibrary::Filter chips[] = {PhoneLibrary::Filter::all, PhoneLibrary::Filter::photos, PhoneLibrary::Filter::videos,
@@ -167,11 +173,28 @@ int main(int argc, char **argv)
                                       grid->viewport()->repaint();
                                   }));
     dayCpu = std::exchange(cpuMax, 0);
-    std::printf("phone-20k: longest main-thread turn: chip %.1f ms, span %.1f ms, click %.1f ms, day select %.1f ms "
-                "(goal 16 ms); search keystroke not measured (the page has no search in this build)\n",
-                chipMax, spanMax, clickMax, dayMax);
-    std::printf("phone-20k: the same turns in the main thread's processor time: chip %.1f ms, span %.1f ms, click %.1f ms, "
-                "day select %.1f ms\n",
-                chipCpu, spanCpu, clickCpu, dayCpu);
+    // A search keystroke: the page's lists made again for the words, the reading of the
+    // screenshots' words starting behind it.
+    double keyMax = 0;
+    QString typed;
+    for (const QChar c : QStringLiteral("gate")) {
+        typed += c;
+        keyMax = std::max(keyMax, turn([&] {
+                              browser.setQuery(typed);
+                              grid->viewport()->repaint();
+                          }));
+    }
+    const double keyCpu = std::exchange(cpuMax, 0);
+    const struct {
+        const char *name;
+        double wall, cpu;
+    } turns[] = {{"chip", chipMax, chipCpu},     {"span", spanMax, spanCpu},          {"click", clickMax, clickCpu},
+                 {"day-select", dayMax, dayCpu}, {"search-keystroke", keyMax, keyCpu}};
+    for (const auto &one : turns)
+        BenchReport::against(QStringLiteral("phone-20k-%1-turn").arg(QLatin1String(one.name)), one.wall, 16, QStringLiteral("ms"),
+                             QStringLiteral("no other program shows this page; the longest main-thread turn (%1 ms of it the "
+                                            "thread's own processor time); %2")
+                                 .arg(one.cpu, 0, 'f', 1)
+                                 .arg(onPhone));
     return 0;
 }

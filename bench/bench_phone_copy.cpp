@@ -1,9 +1,11 @@
-// Copying 200 items (1 GB) from a fake phone (the phone tests' fake multiplexer, lockdown
-// and file service, in this process) into a folder through the browser's copy. `ifuse`
-// and `cp` over the same fake are the peers where they can mount it; otherwise they are
-// printed as skipped, with a plain `cp` of the same files between two local folders as
-// the disk's own figure. QUENDO_BENCH_PHONE_MB sets the total size.
+// Copying 200 items (1 GB) from a fake phone (the phone tests' fake daemon, lockdown with its
+// TLS step, and file service, in this process) into a folder through the browser's copy,
+// against `ifuse` mounting the same fake phone through the same daemon and `cp -r` of the same
+// files, each followed by making the copies durable (our copy syncs each file; the peer
+// syncs after `cp`). Where FUSE cannot mount here, the line says so and gives no ratio.
+// QUENDO_BENCH_PHONE_MB sets the total size.
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "tools/phone/FakePhone.h"
 
 #include "platform/Defaults.h"
@@ -12,22 +14,49 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstdio>
-#include <functional>
 #include <optional>
 
 namespace {
+
 int envInt(const char *name, int fallback)
 {
     bool ok = false;
     const int n = qgetenv(name).toInt(&ok);
     return ok && n > 0 ? n : fallback;
+}
+
+qint64 bytesUnder(const QString &folder)
+{
+    qint64 total = 0;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        total += file.size();
+    return total;
+}
+
+// Mounts the fake phone with ifuse; why it could not, when it could not.
+std::optional<QString> mountWithIfuse(const QString &mount)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ifuse")).isEmpty())
+        return QStringLiteral("ifuse is not installed");
+    if (!QFile::exists(QStringLiteral("/dev/fuse")))
+        return QStringLiteral("this machine has no /dev/fuse");
+    QProcess ifuse;
+    ifuse.start(QStringLiteral("ifuse"), {mount});
+    if (!ifuse.waitForFinished(30'000) || ifuse.exitCode() != 0) {
+        const QString said = QString::fromLocal8Bit(ifuse.readAllStandardError()).simplified().left(120);
+        return QStringLiteral("ifuse could not mount the fake phone here (FUSE: %1)").arg(said.isEmpty() ? QStringLiteral("no answer") : said);
+    }
+    if (!QFile::exists(mount + QStringLiteral("/DCIM"))) {
+        QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), mount});
+        return QStringLiteral("ifuse mounted nothing readable here");
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -38,6 +67,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int items = 200;
     const qint64 each = qint64(envInt("QUENDO_BENCH_PHONE_MB", 1000)) * 1'000'000 / items;
+    const double megabytes = double(each) * items / 1e6;
+    const QString size = QStringLiteral("%1 items, %2 MB").arg(items).arg(megabytes, 0, 'f', 0);
     QTemporaryDir dir(BenchFixtures::cacheBase());
 
     FakePhone fake;
@@ -53,50 +84,52 @@ int main(int argc, char **argv)
     IPhoneBrowser browser(defaults);
     browser.start();
     if (!BenchFixtures::waitFor([&] { return !browser.phones().isEmpty(); }, 10'000)) {
-        std::printf("phone-copy: the fake phone was not seen\n");
+        BenchReport::skipped(QStringLiteral("phone-copy"), QStringLiteral("the fake phone was not seen"));
         return 1;
     }
     const QString id = browser.phones().constFirst().id;
     browser.open(id);
     if (!BenchFixtures::waitFor([&] { return browser.phones().constFirst().state == IPhoneBrowser::Phone::State::ready; }, 60'000)) {
-        std::printf("phone-copy: the catalogue was not read\n");
+        BenchReport::skipped(QStringLiteral("phone-copy"), QStringLiteral("the fake phone's catalogue was not read"));
         return 1;
     }
     const QString into = dir.path() + "/copies";
     QDir().mkpath(into);
     std::optional<IPhoneBrowser::CopyResult> result;
-    QElapsedTimer timer;
-    timer.start();
-    browser.copy(browser.items(id), id, into, [&](const IPhoneBrowser::CopyResult &r) { result = r; });
-    if (!BenchFixtures::waitFor([&] { return result.has_value(); }, 600'000)) {
-        std::printf("phone-copy: the copy did not end\n");
+    const double ours = BenchFixtures::timedMs([&] {
+        browser.copy(browser.items(id), id, into, [&](const IPhoneBrowser::CopyResult &r) { result = r; });
+        BenchFixtures::waitFor([&] { return result.has_value(); }, 900'000);
+    });
+    if (!result || result->copied.size() != items || bytesUnder(into) != each * items) {
+        BenchReport::skipped(QStringLiteral("phone-copy"), QStringLiteral("our copy did not copy every item"));
         return 1;
     }
-    const double ours = timer.nsecsElapsed() / 1e6;
-    const double megabytes = double(each) * items / 1e6;
-    std::printf("phone-copy: %lld of %d items (%.0f MB) copied in %.0f ms (%.0f MB/s), %lld failed\n",
-                qlonglong(result->copied.size()), items, megabytes, ours, megabytes / (ours / 1000), qlonglong(result->failed.size()));
 
-    // The peers: ifuse mounts the phone through the same daemon when it can.
-    if (QStandardPaths::findExecutable(QStringLiteral("ifuse")).isEmpty())
-        std::printf("phone-copy: ifuse + cp skipped (ifuse is not installed)\n");
-    else if (!QFile::exists(QStringLiteral("/dev/fuse")))
-        std::printf("phone-copy: ifuse + cp skipped (no /dev/fuse)\n");
-    else {
-        const QString mount = dir.path() + "/mount";
-        QDir().mkpath(mount);
-        if (BenchFixtures::runPeer(QStringLiteral("ifuse"), {mount}) < 0 || !QFile::exists(mount + "/DCIM")) {
-            std::printf("phone-copy: ifuse + cp skipped (ifuse could not mount the fake phone)\n");
-        } else {
-            QDir().mkpath(dir.path() + "/peer");
-            const double theirs = BenchFixtures::runPeer(QStringLiteral("cp"), {QStringLiteral("-r"), mount + "/DCIM", dir.path() + "/peer"});
-            BenchFixtures::runPeer(QStringLiteral("fusermount"), {QStringLiteral("-u"), mount});
-            std::printf("phone-copy: ifuse + cp %.0f ms; ours / theirs %.2f (goal at most 1.0)\n", theirs, ours / theirs);
-        }
+    // The peer: the same files of the same fake phone, mounted by ifuse and copied by cp.
+    const QString mount = dir.path() + "/mount";
+    const QString peerInto = dir.path() + "/peer";
+    QDir().mkpath(mount);
+    QDir().mkpath(peerInto);
+    if (const std::optional<QString> why = mountWithIfuse(mount)) {
+        BenchReport::against(QStringLiteral("phone-copy"), megabytes / (ours / 1000), 100, QStringLiteral("MB/s"),
+                             *why + QStringLiteral("; ") + size);
+        return 0;
     }
-    // The disk's own figure: the copies copied again between two local folders.
-    QDir().mkpath(dir.path() + "/local");
-    const double local = BenchFixtures::runPeer(QStringLiteral("cp"), {QStringLiteral("-r"), into, dir.path() + "/local"});
-    std::printf("phone-copy: for scale, cp of the same files between local folders %.0f ms\n", local);
+    const double theirs = BenchFixtures::timedMs([&] {
+        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), mount + "/DCIM/100APPLE/.", peerInto});
+        QProcess::execute(QStringLiteral("sync"), {QStringLiteral("-f"), peerInto});
+    });
+    QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), mount});
+    if (bytesUnder(peerInto) != each * items) {
+        BenchReport::against(QStringLiteral("phone-copy"), megabytes / (ours / 1000), 100, QStringLiteral("MB/s"),
+                             QStringLiteral("ifuse + cp did not copy every file; ") + size);
+        return 0;
+    }
+    BenchReport::report({.name = QStringLiteral("phone-copy"),
+                         .ours = ours,
+                         .peerName = QStringLiteral("ifuse + cp + sync"),
+                         .peer = theirs,
+                         .goalRatio = 1.0,
+                         .note = size + QStringLiteral(", the same fake phone through the same daemon")});
     return 0;
 }

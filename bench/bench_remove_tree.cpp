@@ -4,6 +4,7 @@
 // same tree. Goals: removal at most 1.2 times rm -rf; the check at most 2 times find.
 #include "platform/TreeRemover.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +28,7 @@ int main(int argc, char **argv)
     QTemporaryDir base(BenchFixtures::cacheBase());
     // Without its own folder the tree would land at the top of the file system.
     if (!base.isValid()) {
-        std::fprintf(stderr, "remove-tree: no private folder: %s\n", qPrintable(base.errorString()));
+        BenchReport::skipped(QStringLiteral("remove-tree"), QStringLiteral("no private folder: ") + base.errorString());
         return 1;
     }
     const QString tree = base.path() + QStringLiteral("/tree");
@@ -53,7 +54,8 @@ int main(int argc, char **argv)
         ::sync();
         peer = std::min(peer, BenchFixtures::runPeer(rm, {QStringLiteral("-rf"), tree}));
     }
-    std::printf("remove-tree: quendo %.0f ms, rm -rf %.0f ms, ratio %.2f\n", quendo, peer, quendo / peer);
-    std::printf("remove-check: quendo %.0f ms, find %.0f ms, ratio %.2f\n", check, walk, check / walk);
+    const QString note = QStringLiteral("%1 files in 400 folders, best of %2").arg(BenchFixtures::count(kFiles)).arg(kRuns);
+    BenchReport::ratio(QStringLiteral("remove-tree"), quendo, QStringLiteral("rm -rf"), peer, 1.2, QStringLiteral("ms"), note);
+    BenchReport::ratio(QStringLiteral("remove-check"), check, QStringLiteral("find"), walk, 2.0, QStringLiteral("ms"), note);
     return 0;
 }

@@ -3,7 +3,8 @@
 // The processes are sleeping children of this program, each given its own descriptors
 // before it is forked; all are killed at the end (and die with this program).
 #include "support/BenchFixtures.h"
-#include "tools/agents/DevServers.h"
+#include "support/BenchReport.h"
+#include "tools/usage/DevServers.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -162,11 +163,14 @@ int main(int argc, char **argv)
     std::printf("servers-scan: machine load %.1f (1 min) on %u processors\n", load[0], std::thread::hardware_concurrency());
     std::printf("servers-scan: scan %.1f ms (median of %d, fastest %.1f ms; goal under 50 ms), processor %.1f ms\n", ourMs, runs,
                 bestMs, median(ourCpu));
+    BenchReport::against(QStringLiteral("servers-scan"), ourMs, 50, QStringLiteral("ms"),
+                         QStringLiteral("%1 processes, %2 descriptors, %3 listeners; median of %4").arg(kChildren).arg(kDescriptors).arg(kListeners).arg(runs));
     if (theirs.empty() || *std::min_element(theirs.begin(), theirs.end()) < 0) {
-        std::printf("servers-scan: ss comparison skipped (no ss program)\n");
+        BenchReport::skipped(QStringLiteral("servers-scan-vs-ss"), QStringLiteral("no ss program"));
         return 0;
     }
     const double theirMs = median(theirs);
+    BenchReport::ratio(QStringLiteral("servers-scan-vs-ss"), ourMs, QStringLiteral("ss -ltnp"), theirMs, 1.0);
     std::printf("servers-scan: ss -ltnp %.1f ms (median of %d), processor %.1f ms; scan / ss %.2f (goal at most 1.0), "
                 "processor %.2f\n",
                 theirMs, runs, median(theirCpu), ourMs / theirMs, median(ourCpu) / median(theirCpu));

@@ -1,7 +1,12 @@
 // The share hand-off: from starting `quendo-share URL` to the scheme handler holding the link,
-// against `xdg-open 'quendo://save?url=…'` of the same link, in the same run. The handler is a
-// fixture entry under temporary XDG folders that records its argument (a running Quendo's
-// own intake is not started here).
+// against `xdg-open 'quendo://save?url=…'` of the same link, in the same run (quendo-share
+// runs that same xdg-open: goal, it adds at most a tenth). The handler is a fixture entry
+// under temporary XDG folders that records its argument (a running Quendo's own intake is
+// not started here). A link too long for a command line goes over the running program's
+// socket: a listener in this process takes it (no peer can; goal 250 ms).
+#include "platform/SingleInstance.h"
+#include "support/BenchReport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,7 +44,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QString share = findShare();
     if (share.isEmpty() || !QFile::exists(QStringLiteral("/usr/bin/xdg-open"))) {
-        std::printf("share-handoff: quendo-share or xdg-open is missing\n");
+        BenchReport::skipped(QStringLiteral("share-handoff"), QStringLiteral("quendo-share or xdg-open is missing"));
         return 1;
     }
     QTemporaryDir dir;
@@ -88,10 +93,49 @@ int main(int argc, char **argv)
         theirs << timed(QStringLiteral("/usr/bin/xdg-open"), {direct});
     }
     if (std::count(ours.begin(), ours.end(), -1.0) || std::count(theirs.begin(), theirs.end(), -1.0)) {
-        std::printf("share-handoff: the handler did not receive the link\n");
+        BenchReport::skipped(QStringLiteral("share-handoff"), QStringLiteral("the handler did not receive the link"));
         return 1;
     }
-    const double a = median(ours), b = median(theirs);
-    std::printf("share-handoff: quendo-share %.1f ms, xdg-open %.1f ms (medians of 15, warm), ratio %.2f\n", a, b, a / b);
+    BenchReport::ratio(QStringLiteral("share-handoff"), median(ours), QStringLiteral("xdg-open"), median(theirs), 1.1,
+                       QStringLiteral("ms"), QStringLiteral("medians of 15, warm"));
+
+    // A link of 200,000 characters, on standard input (no argument holds it), handed to a
+    // running program over its socket.
+    const QString runtime = dir.filePath(QStringLiteral("run"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    SingleInstance program(runtime);
+    if (!program.listen()) {
+        BenchReport::skipped(QStringLiteral("share-handoff-long-link"), program.errorString());
+        return 0;
+    }
+    const QString longLink = QStringLiteral("https://x.y/") + QString(200'000, u'a');
+    QList<double> long_;
+    for (int i = 0; i < 5; ++i) {
+        int taken = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&program, &SingleInstance::argumentsReceived, [&taken] { ++taken; });
+        QElapsedTimer timer;
+        timer.start();
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(share, {QStringLiteral("-")}); // no argument can hold it: standard input
+        process.write(longLink.toUtf8() + '\n');
+        process.closeWriteChannel();
+        while (process.state() != QProcess::NotRunning || taken == 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (timer.elapsed() > 20'000)
+                break;
+        }
+        QObject::disconnect(counting);
+        if (taken == 0 || process.exitCode() != 0) {
+            BenchReport::skipped(QStringLiteral("share-handoff-long-link"), QStringLiteral("the program did not take it"));
+            return 1;
+        }
+        long_ << double(timer.nsecsElapsed()) / 1e6;
+    }
+    BenchReport::against(QStringLiteral("share-handoff-long-link"), median(long_), 250, QStringLiteral("ms"),
+                         QStringLiteral("200,000 characters over the running program's socket; no command line takes it"));
     return 0;
 }

@@ -1,13 +1,13 @@
 // The folder sizes walk of a tree of 200,000 files against du -s on the same tree in the
-// same run.
+// same run. Goal: ratio at most 1.0.
 #include "browser/model/FolderStatistics.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <cstdio>
 
 namespace {
 
@@ -21,7 +21,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir(BenchFixtures::cacheBase());
     if (!dir.isValid()) {
-        std::fprintf(stderr, "sizes-tree: no temporary folder\n");
+        BenchReport::skipped(QStringLiteral("sizes-tree-200k"), QStringLiteral("no temporary folder"));
         return 1;
     }
     const QString root = dir.path() + QStringLiteral("/Tree");
@@ -36,7 +36,7 @@ int main(int argc, char **argv)
         onDisk = FolderStatsCalculator::sizes(root).value_or(FolderStatsCalculator::Sizes()).onThisMac;
     });
     const double peer = BenchFixtures::medianMs(kRuns, [&] { BenchFixtures::runPeer(du, {QStringLiteral("-s"), root}); });
-    std::printf("sizes-tree-200k: quendo %.0f ms, du -s %.0f ms, ratio %.2f (%lld bytes)\n", quendo, peer,
-                quendo / peer, (long long)onDisk);
+    BenchReport::ratio(QStringLiteral("sizes-tree-200k"), quendo, QStringLiteral("du -s"), peer, 1.0, QStringLiteral("ms"),
+                       QStringLiteral("%1 files, %2 bytes on disk").arg(BenchFixtures::count(kFiles)).arg(onDisk));
     return 0;
 }

@@ -3,15 +3,18 @@
 // drawn. Cold: the thumbnail cache is empty, so each picture is decoded and its thumbnail
 // written; warm: the cache is filled (by the cold run) and the program starts afresh, so
 // thumbnails come from the disk cache. Each run is its own process, so nothing is kept in
-// memory between them. Goals: cold within 1.5 s, warm within 300 ms. The peer decodes the
-// same on-screen pictures to the same size, one after another, with QImageReader alone.
-//
-// Prints one line per figure, e.g. "thumbs-1k-warm: quendo 120 ms, plain-decode 900 ms, ratio 0.13".
+// memory between them. The cold run is compared with a peer doing its work: the same on-screen
+// pictures decoded to the same size, one after another, with QImageReader alone (ours also
+// writes the cache). The warm run reads thumbnails back, which no peer does, so it stands
+// against its goal alone. Then the same with ten times the pictures in the folder (hard links
+// of the same files), and how each grew: the cards on screen are as many.
+// Goals: cold within 1.5 s, warm within 300 ms, at both sizes.
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/IconGridView.h"
 #include "browser/views/ThumbnailLoader.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +32,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <cstdio>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -80,7 +84,7 @@ void makePictures(const QString &folder)
 
 // One measurement in this process: the icon grid on the pictures, until every card on
 // screen has its thumbnail. Prints "<ms> <cards on screen>".
-int measure(const QString &home)
+int measure(const QString &home, int count)
 {
     const QString pictures = home + QStringLiteral("/Pictures");
     const QString empty = home + QStringLiteral("/empty");
@@ -98,7 +102,7 @@ int measure(const QString &home)
     QElapsedTimer timer;
     bool applied = false;
     QObject::connect(&pane, &DirectoryModel::itemsChanged, &view, [&] {
-        if (!applied && pane.items().size() >= kPictures) {
+        if (!applied && pane.items().size() >= count) {
             applied = true;
             timer.start();
         }
@@ -134,11 +138,11 @@ struct Run {
     QStringList onScreen;
 };
 
-Run runChild(const QString &self, const QString &home)
+Run runChild(const QString &self, const QString &home, int pictures)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(self, {QStringLiteral("--measure"), home});
+    child.start(self, {QStringLiteral("--measure"), home, QString::number(pictures)});
     child.waitForFinished(-1);
     Run run;
     const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
@@ -168,13 +172,6 @@ double plainDecodeMs(const QStringList &paths)
     return timer.nsecsElapsed() / 1e6;
 }
 
-void report(const char *name, double quendo, double peer, double goal)
-{
-    std::printf("%s: quendo %.1f ms, plain-decode %.1f ms, ratio %.2f (goal %.0f ms%s)\n", name, quendo, peer,
-                peer > 0 ? quendo / peer : 0.0, goal, quendo >= 0 && quendo <= goal ? "" : ", MISSED");
-    std::fflush(stdout);
-}
-
 void useHome(const QString &home)
 {
     qputenv("HOME", QFile::encodeName(home));
@@ -191,31 +188,79 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 3 && qstrcmp(argv[1], "--measure") == 0) {
+    if (argc == 4 && qstrcmp(argv[1], "--measure") == 0) {
         const QString home = QFile::decodeName(argv[2]);
         useHome(home);
         QApplication app(argc, argv);
-        return measure(home);
+        return measure(home, atoi(argv[3]));
     }
     QTemporaryDir dir(BenchFixtures::cacheBase());
     if (!dir.isValid()) {
-        std::fprintf(stderr, "cannot make a temporary folder\n");
+        BenchReport::skipped(QStringLiteral("thumbs-1k"), QStringLiteral("no temporary folder"));
         return 2;
     }
-    const QString home = dir.path() + QStringLiteral("/home");
-    for (const char *sub : {"/.config", "/.cache", "/.local/share", "/.local/state", "/empty"})
-        QDir().mkpath(home + QLatin1String(sub));
+    const auto makeHome = [&](const QString &name) {
+        const QString home = dir.path() + u'/' + name;
+        for (const char *sub : {"/.config", "/.cache", "/.local/share", "/.local/state", "/empty"})
+            QDir().mkpath(home + QLatin1String(sub));
+        return home;
+    };
+    const QString home = makeHome(QStringLiteral("home"));
     useHome(home);
     QApplication app(argc, argv);
     makePictures(home + QStringLiteral("/Pictures"));
     const QString self = QCoreApplication::applicationFilePath();
 
-    const Run cold = runChild(self, home);
-    const Run warm = runChild(self, home);
-    const double peer = plainDecodeMs(cold.onScreen);
-    std::printf("(%lld cards on screen in a %dx%d grid; %d cores for the loads)\n", qlonglong(cold.onScreen.size()),
-                kViewSize.width(), kViewSize.height(), ThumbnailLoader::concurrentLoads());
-    report("thumbs-1k-cold", cold.ms, peer, kColdGoalMs);
-    report("thumbs-1k-warm", warm.ms, peer, kWarmGoalMs);
+    struct Figures {
+        double cold = -1;
+        double warm = -1;
+    };
+    const auto measureHome = [&](const QString &at, int pictures) {
+        const Run cold = runChild(self, at, pictures);
+        const Run warm = runChild(self, at, pictures);
+        const double peer = plainDecodeMs(cold.onScreen);
+        const QString suffix = pictures == kPictures ? QString() : QStringLiteral("-x%1").arg(pictures / kPictures);
+        const QString cards = QStringLiteral("%1 pictures, %2 cards on screen in a %3x%4 grid, %5 loads at once")
+                                  .arg(BenchFixtures::count(pictures))
+                                  .arg(cold.onScreen.size())
+                                  .arg(kViewSize.width())
+                                  .arg(kViewSize.height())
+                                  .arg(ThumbnailLoader::concurrentLoads());
+        if (cold.ms < 0) {
+            BenchReport::skipped(QStringLiteral("thumbs-1k-cold") + suffix, QStringLiteral("the thumbnails did not all come"));
+        } else {
+            BenchReport::Figure figure;
+            figure.name = QStringLiteral("thumbs-1k-cold") + suffix;
+            figure.ours = cold.ms;
+            figure.peerName = QStringLiteral("QImageReader decode, one by one");
+            figure.peer = peer;
+            figure.goalValue = kColdGoalMs;
+            figure.note = cards + QStringLiteral("; ours also writes the cache");
+            BenchReport::report(figure);
+        }
+        if (warm.ms < 0)
+            BenchReport::skipped(QStringLiteral("thumbs-1k-warm") + suffix, QStringLiteral("the thumbnails did not all come"));
+        else
+            BenchReport::against(QStringLiteral("thumbs-1k-warm") + suffix, warm.ms, kWarmGoalMs, QStringLiteral("ms"),
+                                 QStringLiteral("no peer reads a thumbnail cache; ") + cards);
+        return Figures{cold.ms, warm.ms};
+    };
+    const Figures small = measureHome(home, kPictures);
+    const int scale = BenchFixtures::scale();
+    if (scale <= 1)
+        return 0;
+    // Ten times the pictures: hard links of the same files under more names, in a home of
+    // their own with an empty cache.
+    const QString more = makeHome(QStringLiteral("home-x%1").arg(scale));
+    QDir().mkpath(more + QStringLiteral("/Pictures"));
+    for (int i = 0; i < kPictures * scale; ++i)
+        ::link(QFile::encodeName(home + QStringLiteral("/Pictures/IMG_%1.jpg").arg(i % kPictures, 4, 10, QLatin1Char('0'))).constData(),
+               QFile::encodeName(more + QStringLiteral("/Pictures/IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0'))).constData());
+    const Figures large = measureHome(more, kPictures * scale);
+    const QString sizes = BenchFixtures::count(kPictures) + QStringLiteral(" and ") + BenchFixtures::count(kPictures * scale)
+        + QStringLiteral(" pictures, as many cards on screen");
+    // The cards on screen are as many: their thumbnails should not take longer.
+    BenchReport::growth(QStringLiteral("thumbs-1k-cold-growth"), small.cold, large.cold, scale, sizes, QStringLiteral("ms"), 2.0);
+    BenchReport::growth(QStringLiteral("thumbs-1k-warm-growth"), small.warm, large.warm, scale, sizes, QStringLiteral("ms"), 2.0);
     return 0;
 }

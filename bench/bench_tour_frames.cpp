@@ -1,21 +1,24 @@
 // Every tour page drawn offscreen over one cycle of its clock at 60 steps a second, at
 // device-pixel ratios 1 and 2: the 95th-percentile frame on the software raster path. The
-// peer draws a sample of the same frames the other way: written by QSvgGenerator and drawn
-// by rsvg-convert, in the same run. Each frame's processor time (all threads) is shown beside
-// its wall time, so a figure taken on a busy machine can be read for what the drawing costs.
+// peer draws a sample of the same frames (every 30th at ratio 1) in process from the same
+// picture: each written by QSvgGenerator and loaded into a QSvgRenderer outside the timing,
+// then drawn twice, the second time timed, as ours are drawn with warm caches. Each frame's
+// processor time (all threads) is shown beside its wall time, so a figure taken on a busy
+// machine can be read for what the drawing costs.
+// Goals: p95 under 16 ms; a sampled frame in at most half the peer's time.
 #include "tour/DevTour.h"
 #include "tour/TourPage.h"
 #include "tour/WorkspacesDemo.h"
 #include "tour/views/TourFrame.h"
+#include "support/BenchReport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
+#include <QBuffer>
 #include <QSvgGenerator>
-#include <QTemporaryDir>
+#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,8 +59,7 @@ int main(int argc, char **argv)
     const QSize size(1000, 760);
     TourFrame frame;
     frame.resize(size);
-    QTemporaryDir dir;
-    const bool peer = QFile::exists(QStringLiteral("/usr/bin/rsvg-convert")) && !qEnvironmentVariableIsSet("TOUR_FRAMES_NO_PEER");
+    const bool peer = !qEnvironmentVariableIsSet("TOUR_FRAMES_NO_PEER");
     QList<double> ours, theirs, oursSampled;
     QElapsedTimer timer;
     QList<qreal> ratios{1.0, 2.0};
@@ -89,17 +91,24 @@ int main(int argc, char **argv)
                 // The peer draws every 30th frame at ratio 1.
                 if (peer && dpr == 1.0 && i % 30 == 0) {
                     oursSampled << ms;
-                    const QString svg = dir.filePath(QStringLiteral("frame.svg"));
-                    const QString png = dir.filePath(QStringLiteral("frame.png"));
-                    timer.start();
+                    QBuffer svg;
+                    svg.open(QIODevice::WriteOnly);
                     QSvgGenerator generator;
-                    generator.setFileName(svg);
+                    generator.setOutputDevice(&svg);
                     generator.setSize(size);
                     generator.setViewBox(QRect(QPoint(0, 0), size));
                     QPainter sp(&generator);
                     frame.render(&sp);
                     sp.end();
-                    QProcess::execute(QStringLiteral("/usr/bin/rsvg-convert"), {QStringLiteral("-o"), png, svg});
+                    QSvgRenderer renderer(svg.data());
+                    const auto draw = [&] {
+                        image.fill(Qt::white);
+                        QPainter rp(&image);
+                        renderer.render(&rp, QRectF(QPointF(0, 0), size));
+                    };
+                    draw(); // warm, as our frames are
+                    timer.start();
+                    draw();
                     theirs << double(timer.nsecsElapsed()) / 1e6;
                 }
             }
@@ -112,20 +121,19 @@ int main(int argc, char **argv)
                     dpr, qlonglong(frames.size()), percentile(frames, 0.95), percentile(frames, 0.5),
                     percentile(frames, 1.0), percentile(cpu, 0.95), percentile(cpu, 0.5));
     }
-    std::printf("tour-frames: quendo p95 %.2f ms over %lld frames (goal under 16 ms)\n", percentile(ours, 0.95),
-                qlonglong(ours.size()));
+    BenchReport::against(QStringLiteral("tour-frames"), percentile(ours, 0.95), 16, QStringLiteral("ms"),
+                         QStringLiteral("no peer draws every frame: the p95 over %1 frames at ratios 1 and 2").arg(ours.size()));
     if (peer && !theirs.isEmpty()) {
         double a = 0, b = 0;
         for (double v : oursSampled)
             a += v;
         for (double v : theirs)
             b += v;
-        std::printf("tour-frames: quendo %.2f ms, QSvgGenerator + rsvg-convert %.2f ms per frame, ratio %.3f\n",
-                    a / oursSampled.size(), b / theirs.size(), a / b);
-    } else if (qEnvironmentVariableIsSet("TOUR_FRAMES_NO_PEER")) {
-        std::printf("tour-frames: peer left out (TOUR_FRAMES_NO_PEER)\n");
+        BenchReport::ratio(QStringLiteral("tour-frames-sampled"), a / oursSampled.size(), QStringLiteral("QSvgRenderer"),
+                           b / theirs.size(), 0.5, QStringLiteral("ms"),
+                           QStringLiteral("the mean of %1 sampled frames, the same pictures, both warm").arg(theirs.size()));
     } else {
-        std::printf("tour-frames: rsvg-convert is not installed (scripts/install-deps --bench), no peer figure\n");
+        BenchReport::skipped(QStringLiteral("tour-frames-sampled"), QStringLiteral("peer left out (TOUR_FRAMES_NO_PEER)"));
     }
     return 0;
 }

@@ -4,7 +4,8 @@
 // the active log grew by a few lines. QUENDO_BENCH_USAGE_FILES and QUENDO_BENCH_USAGE_LINES
 // scale the Claude Code logs (2,000 files of 2,500 lines make about 1.5 GB).
 #include "support/BenchFixtures.h"
-#include "tools/agents/usage/Usage.h"
+#include "support/BenchReport.h"
+#include "tools/usage/Usage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,7 +55,7 @@ void compareWithCcusage(const QString &home, const QDateTime &now, const UsageRe
 {
     const QString program = QString::fromLocal8Bit(qgetenv("QUENDO_BENCH_CCUSAGE"));
     if (program.isEmpty()) {
-        std::printf("usage-30d: ccusage comparison skipped (QUENDO_BENCH_CCUSAGE names no ccusage program)\n");
+        BenchReport::skipped(QStringLiteral("usage-30d-first-pass"), QStringLiteral("QUENDO_BENCH_CCUSAGE names no ccusage program"));
         return;
     }
     using Totals = std::array<qint64, 4>;
@@ -97,7 +98,8 @@ void compareWithCcusage(const QString &home, const QDateTime &now, const UsageRe
         for (const QJsonValue &a : agents)
             theirs[a.toObject().value("agent").toString()][date] = totals(a.toObject());
     }
-    std::printf("usage-30d: ccusage daily %.0f ms, first pass / ccusage %.2f (goal at most 0.25)\n", theirsMs, firstMs / theirsMs);
+    BenchReport::ratio(QStringLiteral("usage-30d-first-pass"), firstMs, QStringLiteral("ccusage daily"), theirsMs, 0.25,
+                       QStringLiteral("ms"), QStringLiteral("the first pass of a fresh process"));
     QStringList agents = ours.keys() + theirs.keys();
     agents.removeDuplicates();
     for (const QString &agent : std::as_const(agents)) {
@@ -197,9 +199,21 @@ int main(int argc, char **argv)
     UsageCache cache;
     UsageReport report;
     QElapsedTimer timer;
-    timer.start();
+    // The first pass, each time with a cache of its own; the middle of the runs counts (the
+    // machine is shared). QUENDO_BENCH_USAGE_FIRST sets how many runs.
+    QList<double> firsts;
+    for (int run = envInt("QUENDO_BENCH_USAGE_FIRST", 3); run > 0; --run) {
+        UsageCache fresh;
+        timer.restart();
+        report = UsageReader::read(home, now, fresh);
+        firsts << timer.nsecsElapsed() / 1e6;
+    }
+    // The goal's figure is the process's first run, as a user meets it (its new memory's page
+    // faults included); the later runs' middle shows the work alone.
+    const double first = firsts.first();
+    std::sort(firsts.begin(), firsts.end());
+    const double warm = firsts.at(firsts.size() / 2);
     report = UsageReader::read(home, now, cache);
-    const double first = timer.nsecsElapsed() / 1e6;
     // The active log grows by a few lines before each of several passes; the machine is
     // shared, so the fastest and the middle of them are printed.
     QList<double> grown;
@@ -235,6 +249,9 @@ int main(int argc, char **argv)
     std::printf("usage-30d: first pass %.0f ms (%.0f MB/s); after the active log grew %.1f ms (median %.1f ms), %lld file(s) read on, %lld bytes read\n",
                 first, bytes / 1e3 / first, again, middle, qlonglong(againFiles), qlonglong(againBytes));
     std::printf("usage-30d: after the active log was replaced (read whole, all files joined again) %.1f ms\n", whole);
+    std::printf("usage-30d: first pass in a warm process %.0f ms (middle of %lld runs)\n", warm, qlonglong(firsts.size()));
+    BenchReport::against(QStringLiteral("usage-30d-grown-pass"), again, 100, QStringLiteral("ms"),
+                         QStringLiteral("a pass after the active log grew by a few lines"));
     compareWithCcusage(home, now, report, first);
     return 0;
 }

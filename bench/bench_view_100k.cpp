@@ -1,11 +1,11 @@
 // How fast the three browser views show and scroll a pane of 100,000 items (offscreen):
 // the time from the listing being applied to the first painted frame, and every step of
 // scrolling from the top to the bottom page by page. Goals: first frame within 100 ms, no
-// scroll step above 16 ms. The peer is a plain QListView over a QStringListModel of the
-// same names: the cheapest item view Qt offers.
+// scroll step above 16 ms, at the fixture's size and at ten times it (with how each grew). The
+// peer is a plain QListView over a QStringListModel of the same names: the cheapest item view
+// Qt offers, shown beside ours (it draws names only, so the goals are ours alone).
 //
 // QUENDO_BENCH_VIEWS=icons,list picks views.
-// Prints one line per figure, e.g. "view-100k-icons-first-frame: quendo 41 ms, qt-listview 12 ms, ratio 3.4".
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/ColumnPanel.h"
@@ -13,6 +13,7 @@
 #include "browser/views/FileListView.h"
 #include "browser/views/IconGridView.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include <QFile>
 
@@ -28,11 +29,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
 
 constexpr int kItems = 100000;
+int g_items = kItems; // the folder's entries in this part of the run
 constexpr double kFirstFrameGoalMs = 100;
 constexpr double kScrollStepGoalMs = 16;
 const QSize kViewSize(1000, 720);
@@ -107,11 +110,16 @@ Scroll scrollThrough(QScrollBar *bar, QWidget *viewport)
     return scroll;
 }
 
-void report(const char *name, double quendo, double peer, double goal)
+void report(const QString &name, double quendo, const QString &peerName, double peer, double goal, const QString &note)
 {
-    std::printf("%s: quendo %.1f ms, qt-listview %.1f ms, ratio %.2f (goal %.0f ms%s)\n", name, quendo, peer,
-                peer > 0 ? quendo / peer : 0.0, goal, quendo <= goal ? "" : ", MISSED");
-    std::fflush(stdout);
+    BenchReport::Figure figure;
+    figure.name = name;
+    figure.ours = quendo;
+    figure.peerName = peerName;
+    figure.peer = peer;
+    figure.goalValue = goal;
+    figure.note = note;
+    BenchReport::report(figure);
 }
 
 struct Figures {
@@ -147,8 +155,8 @@ void makeFolder(const QString &folder)
 {
     QDir().mkpath(folder);
     const char *const extensions[] = {"txt", "jpg", "pdf", "png", "mp3", "zip", "md", "docx", "mp4", "csv"};
-    for (int i = 0; i < kItems; ++i) {
-        const QString number = QString::number(i).rightJustified(6, QLatin1Char('0'));
+    for (int i = 0; i < g_items; ++i) {
+        const QString number = QString::number(i).rightJustified(7, QLatin1Char('0'));
         if (i % 500 == 0) {
             QDir().mkdir(folder + QStringLiteral("/Folder ") + number);
             continue;
@@ -163,7 +171,7 @@ void navigateAndTime(DirectoryModel &pane, const QString &big, QElapsedTimer &ti
 {
     bool applied = false;
     const QMetaObject::Connection connection = QObject::connect(&pane, &DirectoryModel::itemsChanged, &pane, [&] {
-        if (!applied && pane.items().size() >= kItems) {
+        if (!applied && pane.items().size() >= g_items) {
             applied = true;
             timer.start();
         }
@@ -266,34 +274,59 @@ int main(int argc, char **argv)
     qputenv("QUENDO_TEST_HOST", "1");
     QApplication app(argc, argv);
 
-    const QString big = home + QStringLiteral("/big");
     const QString empty = home + QStringLiteral("/empty");
     QDir().mkpath(empty);
-    makeFolder(big);
-    QStringList names = QDir(big).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-
-    const Figures peer = peerFigures(names);
-    const double model = modelAloneMs(big, empty, home);
-    std::printf("apply-listing-100k (the pane alone, part of every first frame): %.1f ms\n", model);
+    const QByteArray only = qgetenv("QUENDO_BENCH_VIEWS");
     const struct {
         ViewMode mode;
         const char *name;
     } modes[] = {{ViewMode::icons, "icons"}, {ViewMode::list, "list"}, {ViewMode::columns, "columns"}};
-    const QByteArray only = qgetenv("QUENDO_BENCH_VIEWS");
-    for (const auto &mode : modes) {
-        if (!only.isEmpty() && !only.split(',').contains(mode.name))
-            continue;
-        const Figures figures = viewFigures(mode.mode, big, empty, home);
-        const QByteArray first = QByteArray("view-100k-") + mode.name + "-first-frame";
-        const QByteArray step = QByteArray("view-100k-") + mode.name + "-scroll-step-max";
-        report(first.constData(), figures.firstFrameMs, peer.firstFrameMs, kFirstFrameGoalMs);
-        std::printf("  (the view's own share: %.1f ms; the longest main-thread turn while folder sizes arrive: %.1f ms)\n",
-                    figures.firstFrameMs - model, figures.sizesTurnMs);
-        report(step.constData(), figures.scroll.maxMs, peer.scroll.maxMs, kScrollStepGoalMs);
-        std::printf("  (%d page steps at their best of %d runs: mean %.2f ms, 99th percentile %.2f ms; the peer's mean "
-                    "%.2f ms, 99th %.2f ms; the slowest step of the first run %.1f ms, the peer's %.1f ms)\n",
-                    figures.scroll.steps, kScrollPasses, figures.scroll.meanMs, figures.scroll.p99Ms,
-                    peer.scroll.meanMs, peer.scroll.p99Ms, figures.scroll.firstPassMaxMs, peer.scroll.firstPassMaxMs);
+    std::map<QString, double> figuresAt[2];
+    const int scale = BenchFixtures::scale();
+    for (int size = 0; size < (scale > 1 ? 2 : 1); ++size) {
+        g_items = size == 0 ? kItems : kItems * scale;
+        const QString suffix = size == 0 ? QString() : QStringLiteral("-x%1").arg(scale);
+        const QString big = home + QStringLiteral("/big-") + QString::number(g_items);
+        makeFolder(big);
+        QStringList names = QDir(big).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const Figures peer = peerFigures(names);
+        names.clear();
+        const double model = modelAloneMs(big, empty, home);
+        const QString items = BenchFixtures::count(g_items) + QStringLiteral(" items");
+        BenchReport::shown(QStringLiteral("apply-listing-100k-pane") + suffix, model, QStringLiteral("ms"),
+                           QStringLiteral("no peer: the pane alone, part of every first frame; ") + items);
+        for (const auto &mode : modes) {
+            if (!only.isEmpty() && !only.split(',').contains(mode.name))
+                continue;
+            const Figures figures = viewFigures(mode.mode, big, empty, home);
+            const QString first = QStringLiteral("view-100k-") + QLatin1String(mode.name) + QStringLiteral("-first-frame");
+            const QString step = QStringLiteral("view-100k-") + QLatin1String(mode.name) + QStringLiteral("-scroll-step-max");
+            report(first + suffix, figures.firstFrameMs, QStringLiteral("QListView"), peer.firstFrameMs, kFirstFrameGoalMs,
+                   QStringLiteral("%1; the view's own share %2 ms; the longest turn while folder sizes arrive %3 ms")
+                       .arg(items)
+                       .arg(figures.firstFrameMs - model, 0, 'f', 1)
+                       .arg(figures.sizesTurnMs, 0, 'f', 1));
+            report(step + suffix, figures.scroll.maxMs, QStringLiteral("QListView"), peer.scroll.maxMs, kScrollStepGoalMs,
+                   QStringLiteral("%1; %2 page steps at their best of %3 runs: mean %4 ms, p99 %5 ms; the first run's "
+                                  "slowest %6 ms (the peer's %7 ms)")
+                       .arg(items)
+                       .arg(figures.scroll.steps)
+                       .arg(kScrollPasses)
+                       .arg(figures.scroll.meanMs, 0, 'f', 2)
+                       .arg(figures.scroll.p99Ms, 0, 'f', 2)
+                       .arg(figures.scroll.firstPassMaxMs, 0, 'f', 1)
+                       .arg(peer.scroll.firstPassMaxMs, 0, 'f', 1));
+            figuresAt[size][first] = figures.firstFrameMs;
+            figuresAt[size][step] = figures.scroll.maxMs;
+        }
+        QDir(big).removeRecursively();
     }
+    const QString sizes = BenchFixtures::count(kItems) + QStringLiteral(" and ") + BenchFixtures::count(kItems * scale)
+        + QStringLiteral(" items");
+    for (const auto &[name, figure] : figuresAt[0])
+        if (figuresAt[1].count(name))
+            // A page on screen or one scroll step shows as many rows whatever the folder holds.
+            BenchReport::growth(name + QStringLiteral("-growth"), figure, figuresAt[1][name], scale, sizes, QStringLiteral("ms"),
+                                name.endsWith(QLatin1String("first-frame")) ? double(scale) : 2.0);
     return 0;
 }

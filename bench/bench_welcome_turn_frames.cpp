@@ -1,8 +1,10 @@
 // The window turn drawn offscreen over its 3 s at 60 steps a second, at device-pixel
-// ratios 1 and 2, on the software raster path: the 95th-percentile frame, against the same
-// frame written by QSvgGenerator and drawn by rsvg-convert in the same run. Goal: p95 under
-// 16 ms, ratio at most 0.5.
+// ratios 1 and 2, on the software raster path: the 95th-percentile frame (no peer draws every
+// frame). Then the mid-sweep frame against the same picture drawn in process by a peer: written
+// by QSvgGenerator and loaded into a QSvgRenderer outside the timing, both drawn warm, median of
+// several. Goals: p95 under 16 ms, the mid-sweep frame in at most half the peer's time.
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include "welcome/TurnFrame.h"
 #include "app/pictures/TurnPictures.h"
@@ -11,9 +13,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <QStandardPaths>
+#include <QBuffer>
 #include <QSvgGenerator>
-#include <QTemporaryDir>
+#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,7 +24,7 @@
 namespace {
 
 constexpr int kSteps = 180; // 3 s at 60 steps a second
-constexpr int kPeerRuns = 5;
+constexpr int kPeerRuns = 9;
 
 TurnFrame::Moment momentAt(double time, double ratio)
 {
@@ -40,8 +42,6 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir(BenchFixtures::cacheBase());
-    const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
     for (double ratio : {1.0, 2.0}) {
         QImage image(QSize(880, 680) * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
@@ -61,24 +61,41 @@ int main(int argc, char **argv)
         std::sort(frames.begin(), frames.end());
         const double p95 = frames[size_t(frames.size() * 0.95)];
 
-        // The peer: the mid-sweep frame as SVG, drawn by rsvg-convert at the same size.
-        const QString svg = dir.filePath(QStringLiteral("frame.svg"));
+        const QString suffix = ratio == 1.0 ? QString() : QStringLiteral("-ratio%1").arg(ratio);
+        BenchReport::against(QStringLiteral("welcome-turn-frames") + suffix, p95, 16, QStringLiteral("ms"),
+                             QStringLiteral("no peer draws every frame: the p95 of %1 frames at ratio %2 (median %3 ms)")
+                                 .arg(frames.size())
+                                 .arg(ratio)
+                                 .arg(frames[frames.size() / 2], 0, 'f', 2));
+
+        // The mid-sweep frame: ours, warm, and the same picture as SVG drawn by QSvgRenderer.
+        const auto paintOurs = [&] {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            TurnFrame::paint(painter, momentAt(1.0, ratio));
+        };
+        paintOurs();
+        const double ours = BenchFixtures::medianMs(kPeerRuns, paintOurs);
+        QBuffer svg;
+        svg.open(QIODevice::WriteOnly);
         {
             QSvgGenerator generator;
-            generator.setFileName(svg);
+            generator.setOutputDevice(&svg);
             generator.setSize(QSize(880, 680));
             generator.setViewBox(QRect(0, 0, 880, 680));
             QPainter painter(&generator);
             TurnFrame::paint(painter, momentAt(1.0, ratio));
         }
-        const QStringList arguments{QStringLiteral("-z"), QString::number(ratio), QStringLiteral("-o"),
-                                    dir.filePath(QStringLiteral("frame.png")), svg};
-        const double peer = rsvg.isEmpty() ? -1 : BenchFixtures::medianMs(kPeerRuns, [&] {
-            BenchFixtures::runPeer(rsvg, arguments);
-        });
-        std::printf("welcome-turn-frames (ratio %.0f): quendo p95 %.2f ms (median %.2f, first %.2f), rsvg-convert %.2f ms, "
-                    "ratio %.3f (goal p95 under 16 ms, ratio at most 0.5)\n",
-                    ratio, p95, frames[frames.size() / 2], frames.front(), peer, peer > 0 ? p95 / peer : -1.0);
+        QSvgRenderer renderer(svg.data());
+        const auto paintPeer = [&] {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            renderer.render(&painter, QRectF(0, 0, 880, 680));
+        };
+        paintPeer();
+        const double peer = BenchFixtures::medianMs(kPeerRuns, paintPeer);
+        BenchReport::ratio(QStringLiteral("welcome-turn-frame-mid") + suffix, ours, QStringLiteral("QSvgRenderer"), peer, 0.5,
+                           QStringLiteral("ms"), QStringLiteral("the same picture, both warm, median of %1").arg(kPeerRuns));
     }
     return 0;
 }

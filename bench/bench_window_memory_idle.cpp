@@ -3,17 +3,17 @@
 // and read through /proc once it has settled (under 3 % of a core for two seconds).
 //
 //   window-100k-peak: the peak resident memory (VmHWM) showing a folder of 100,000 entries,
-//     with the insights panel on (the default) and off. The peer is the same program on an
-//     empty folder (what the program costs before any item), so the bytes per item follow.
-//     Goal: at most 120 MiB with insights on.
+//     with the insights panel on (the default) and off; the same program on an empty folder
+//     (what it costs before any item) gives the bytes per item. Then ten times the entries,
+//     and how the bytes per item grew. Goal: at most 100 MiB with insights on.
 //   window-idle-cpu: CPU time (user + system) over 30 s left alone on a folder of pictures,
 //     and how often it woke (voluntary context switches). Goal: under 0.05 s.
+// No other program runs in the same run: each figure stands against its goal.
 //
 // QUENDO_PROGRAM names another program; QUENDO_BENCH_IDLE_SECONDS shortens the idle wait.
-// Prints e.g. "window-100k-peak: insights on 118.2 MiB, insights off 110.5 MiB, empty 88.0 MiB, 302 bytes per item",
-// then the resident memory once settled (window-100k-settled).
 
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,7 +31,7 @@
 namespace {
 
 constexpr int kItems = 100000;
-constexpr double kPeakGoalMiB = 120;
+constexpr double kPeakGoalMiB = 100;
 constexpr double kIdleGoalSeconds = 0.05;
 
 // utime + stime of a process in clock ticks, and its voluntary context switches.
@@ -164,12 +164,12 @@ int main(int argc, char **argv)
         ? qEnvironmentVariable("QUENDO_PROGRAM")
         : QCoreApplication::applicationDirPath() + QStringLiteral("/../quendo");
     if (!QFile::exists(program)) {
-        std::fprintf(stderr, "window-memory-idle: %s is not built (cmake --build build --target quendo)\n", qPrintable(program));
+        BenchReport::skipped(QStringLiteral("window-100k-peak"), program + QStringLiteral(" is not built"));
         return 1;
     }
     QTemporaryDir dir(BenchFixtures::cacheBase());
     if (!dir.isValid()) {
-        std::fprintf(stderr, "window-memory-idle: no temporary folder\n");
+        BenchReport::skipped(QStringLiteral("window-100k-peak"), QStringLiteral("no temporary folder"));
         return 1;
     }
     const QString many = dir.path() + QStringLiteral("/Many");
@@ -188,30 +188,56 @@ int main(int argc, char **argv)
     const std::optional<Memory> off = memoryOn(program, dir.path(), many, false);
     const std::optional<Memory> none = memoryOn(program, dir.path(), empty, true);
     if (!on || !off || !none) {
-        std::fprintf(stderr, "window-memory-idle: the program did not settle\n");
+        BenchReport::skipped(QStringLiteral("window-100k-peak"), QStringLiteral("the program did not settle"));
         return 1;
     }
-    std::printf("window-100k-peak: insights on %.1f MiB, insights off %.1f MiB, empty folder %.1f MiB, "
-                "%.0f bytes per item with insights (goal %.0f MiB)\n",
-                on->peak, off->peak, none->peak, (on->peak - none->peak) * 1024 * 1024 / kItems, kPeakGoalMiB);
-    std::printf("window-100k-settled: resident %.1f MiB (heap and other private memory %.1f MiB) with insights, "
-                "%.1f MiB (%.1f MiB) on the empty folder\n",
-                on->resident, on->anonymous, none->resident, none->anonymous);
+    const double perItem = (on->peak - none->peak) * 1024 * 1024 / kItems;
+    BenchReport::against(QStringLiteral("window-100k-peak"), on->peak, kPeakGoalMiB, QStringLiteral("MiB"),
+                         QStringLiteral("no peer in this run; insights on; insights off %1 MiB, empty folder %2 MiB")
+                             .arg(off->peak, 0, 'f', 1)
+                             .arg(none->peak, 0, 'f', 1));
+    BenchReport::shown(QStringLiteral("window-100k-bytes-per-item"), perItem, QStringLiteral("bytes"),
+                       QStringLiteral("no peer: the peak over the empty folder's, by item, insights on"));
+    BenchReport::shown(QStringLiteral("window-100k-settled"), on->resident, QStringLiteral("MiB"),
+                       QStringLiteral("no peer: resident once settled, insights on (heap and private %1 MiB); on the empty "
+                                      "folder %2 MiB (%3 MiB)")
+                           .arg(on->anonymous, 0, 'f', 1)
+                           .arg(none->resident, 0, 'f', 1)
+                           .arg(none->anonymous, 0, 'f', 1));
+    const int scale = BenchFixtures::scale();
+    if (scale > 1) {
+        const QString more = dir.path() + QStringLiteral("/More");
+        BenchFixtures::makeFlatFolder(more, kItems * scale);
+        if (const std::optional<Memory> large = memoryOn(program, dir.path(), more, true)) {
+            const double largePerItem = (large->peak - none->peak) * 1024 * 1024 / (kItems * scale);
+            BenchReport::shown(QStringLiteral("window-100k-peak-x%1").arg(scale), large->peak, QStringLiteral("MiB"),
+                               QStringLiteral("no peer: %1 entries, insights on").arg(BenchFixtures::count(kItems * scale)));
+            BenchReport::growth(QStringLiteral("window-100k-bytes-per-item-growth"), perItem, largePerItem, scale,
+                                BenchFixtures::count(kItems) + QStringLiteral(" and ") + BenchFixtures::count(kItems * scale)
+                                    + QStringLiteral(" entries"),
+                                QStringLiteral("bytes"), 1.1);
+        } else {
+            BenchReport::skipped(QStringLiteral("window-100k-peak-x%1").arg(scale), QStringLiteral("the program did not settle"));
+        }
+        QDir(more).removeRecursively();
+    }
 
     const double seconds = qEnvironmentVariableIsSet("QUENDO_BENCH_IDLE_SECONDS")
         ? qEnvironmentVariable("QUENDO_BENCH_IDLE_SECONDS").toDouble()
         : 30.0;
     Run idle(program, dir.path(), pictures, true);
     if (!idle.settle()) {
-        std::fprintf(stderr, "window-memory-idle: the program did not settle on the pictures\n");
+        BenchReport::skipped(QStringLiteral("window-idle-cpu"), QStringLiteral("the program did not settle on the pictures"));
         return 1;
     }
     const Usage before = usageOf(idle.pid());
     QThread::msleep(static_cast<unsigned long>(seconds * 1000));
     const Usage after = usageOf(idle.pid());
     const double cpu = double(after.ticks - before.ticks) / double(sysconf(_SC_CLK_TCK));
-    std::printf("window-idle-cpu: %.3f s of CPU over %.0f s on a folder of pictures, main thread woke %.1f times a second "
-                "(goal under %.2f s per 30 s)\n",
-                cpu * 30.0 / seconds, seconds, double(after.wakes - before.wakes) / seconds, kIdleGoalSeconds);
+    BenchReport::against(QStringLiteral("window-idle-cpu"), cpu * 30.0 / seconds, kIdleGoalSeconds, QStringLiteral("s/30s"),
+                         QStringLiteral("no peer in this run; over %1 s on a folder of pictures, the main thread woke %2 "
+                                        "times a second")
+                             .arg(seconds)
+                             .arg(double(after.wakes - before.wakes) / seconds, 0, 'f', 1));
     return 0;
 }

@@ -127,3 +127,17 @@ bool BenchFixtures::waitFor(const std::function<bool()> &done, int timeoutMs)
     }
     return true;
 }
+
+int BenchFixtures::scale()
+{
+    const int wanted = qEnvironmentVariableIntValue("QUENDO_BENCH_SCALE");
+    return qEnvironmentVariableIsSet("QUENDO_BENCH_SCALE") ? std::max(1, wanted) : 10;
+}
+
+QString BenchFixtures::count(qint64 number)
+{
+    QString digits = QString::number(number);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u',');
+    return digits;
+}

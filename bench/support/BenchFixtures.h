@@ -34,4 +34,11 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs);
 // Bytes the allocator has handed out (malloc arenas and mapped blocks).
 qint64 heapInUse();
 
+// How many times its fixture a benchmark also runs at, to show how its costs grow with the
+// data: QUENDO_BENCH_SCALE, 10 by default; 1 leaves the larger run out.
+int scale();
+
+// "100,000" for 100000: sizes in the figures' notes.
+QString count(qint64 number);
+
 }

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <cstdlib>
+
 #include <cmath>
 #include <cstdio>
 
@@ -30,6 +32,11 @@ void appendRow(const QStringList &cells)
     for (QString cell : cells)
         clean << cell.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     file.write(clean.join(QLatin1Char('\t')).toUtf8() + '\n');
+}
+
+QString loadCell()
+{
+    return QString::number(BenchReport::loadAverage(), 'f', 1);
 }
 
 }
@@ -61,7 +68,9 @@ void BenchReport::report(const Figure &f)
         line += QStringLiteral(", %1 %2 %3, ratio %4").arg(f.peerName, number(f.peer), f.unit, number(ratio));
     if (!goal.isEmpty())
         line += QStringLiteral(" (goal %1: %2)").arg(goal, verdict);
-    if (!hasPeer)
+    if (f.againstItself)
+        line += QStringLiteral(" [%1]").arg(f.note);
+    else if (!hasPeer)
         line += QStringLiteral(" [no ratio: %1]").arg(f.note.isEmpty() ? QStringLiteral("no peer in this run") : f.note);
     else if (!f.note.isEmpty())
         line += QStringLiteral(" [%1]").arg(f.note);
@@ -70,20 +79,43 @@ void BenchReport::report(const Figure &f)
 
     appendRow({f.name, number(f.ours) + QLatin1Char(' ') + f.unit,
                hasPeer ? f.peerName + QLatin1Char(' ') + number(f.peer) + QLatin1Char(' ') + f.unit : QStringLiteral("-"),
-               hasPeer ? number(ratio) : QStringLiteral("-"), goal.isEmpty() ? QStringLiteral("-") : goal, verdict,
+               hasPeer ? number(ratio) : QStringLiteral("-"), goal.isEmpty() ? QStringLiteral("-") : goal, verdict, loadCell(),
                hasPeer ? f.note : (f.note.isEmpty() ? QStringLiteral("no peer in this run") : f.note)});
 }
 
 void BenchReport::ratio(const QString &name, double ours, const QString &peerName, double peer, double goalRatio,
                         const QString &unit, const QString &note)
 {
-    report({.name = name, .ours = ours, .unit = unit, .peerName = peerName, .peer = peer, .goalRatio = goalRatio,
-            .note = note});
+    Figure figure;
+    figure.name = name;
+    figure.ours = ours;
+    figure.unit = unit;
+    figure.peerName = peerName;
+    figure.peer = peer;
+    figure.goalRatio = goalRatio;
+    figure.note = note;
+    report(figure);
 }
 
 void BenchReport::against(const QString &name, double ours, double goalValue, const QString &unit, const QString &note)
 {
-    report({.name = name, .ours = ours, .unit = unit, .goalValue = goalValue, .note = note});
+    Figure figure;
+    figure.name = name;
+    figure.ours = ours;
+    figure.unit = unit;
+    figure.goalValue = goalValue;
+    figure.note = note;
+    report(figure);
+}
+
+void BenchReport::shown(const QString &name, double ours, const QString &unit, const QString &note)
+{
+    Figure figure;
+    figure.name = name;
+    figure.ours = ours;
+    figure.unit = unit;
+    figure.note = note;
+    report(figure);
 }
 
 void BenchReport::skipped(const QString &name, const QString &why)
@@ -91,5 +123,30 @@ void BenchReport::skipped(const QString &name, const QString &why)
     std::printf("%s: skipped: %s\n", name.toUtf8().constData(), why.toUtf8().constData());
     std::fflush(stdout);
     appendRow({name, QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"),
-               QStringLiteral("skipped"), why});
+               QStringLiteral("skipped"), loadCell(), why});
+}
+
+void BenchReport::growth(const QString &name, double atFixture, double atScale, double scale, const QString &sizes,
+                         const QString &unit, std::optional<double> maxGrowth)
+{
+    if (atFixture <= 0 || atScale < 0) {
+        skipped(name, QStringLiteral("no figure at one of the sizes (%1)").arg(sizes));
+        return;
+    }
+    const double limit = maxGrowth.value_or(scale);
+    Figure figure;
+    figure.name = name;
+    figure.ours = atScale / atFixture;
+    figure.unit = QStringLiteral("x");
+    figure.goalValue = limit;
+    figure.note = QStringLiteral("cost growth; data %1x (%2): %3 %4 -> %5 %4")
+                      .arg(number(scale), sizes, number(atFixture), unit, number(atScale));
+    figure.againstItself = true;
+    report(figure);
+}
+
+double BenchReport::loadAverage()
+{
+    double load[1] = {-1};
+    return ::getloadavg(load, 1) == 1 ? load[0] : -1;
 }

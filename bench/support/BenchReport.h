@@ -22,6 +22,7 @@ struct Figure {
     std::optional<double> goalValue;    // met when ours <= goalValue (>= with higherIsBetter)
     bool higherIsBetter = false;
     QString note;                       // why there is no peer, what the figure holds, sizes
+    bool againstItself = false;         // the same work at another size stands in for a peer
 };
 
 // Prints the figure's line on standard output and, when QUENDO_BENCH_TABLE names a file,
@@ -33,6 +34,19 @@ void ratio(const QString &name, double ours, const QString &peerName, double pee
            const QString &unit = QStringLiteral("ms"), const QString &note = {});
 void against(const QString &name, double ours, double goalValue, const QString &unit = QStringLiteral("ms"),
              const QString &note = QStringLiteral("no peer does this work"));
+
+// A figure printed for what it tells, with no goal and no peer (`note` says what it holds).
+void shown(const QString &name, double ours, const QString &unit, const QString &note);
+
+// A cost measured at the fixture's size and at `scale` times it: one row whose figure is how
+// many times the cost grew, met when it grew no faster than `maxGrowth` (by default as fast as
+// the data did: a cost that grows faster than its data is a fault). `sizes` names both sizes
+// ("100,000 and 1,000,000 items"); both figures are in the row's note.
+void growth(const QString &name, double atFixture, double atScale, double scale, const QString &sizes,
+            const QString &unit = QStringLiteral("ms"), std::optional<double> maxGrowth = std::nullopt);
+
+// The machine's load average over the last minute, as the rows carry it.
+double loadAverage();
 
 // A benchmark that could not measure a figure (peer missing, fixture failed) says so in one
 // line and one row; the run goes on.

@@ -2,6 +2,7 @@
 
 #include "browser/sidebar/MacTexts.h"
 #include "platform/PlatformWords.h"
+#include "platform/VolumeSpace.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -148,9 +149,11 @@ MacGroup disk(const MacDetails &details, const std::optional<MacSecurity> &secur
     }
     if (details.diskTotal && details.diskFree) {
         const qint64 used = *details.diskTotal - *details.diskFree;
-        const auto [number, unit] = splitSize(MacTexts::decimalSizeText(*details.diskFree));
+        // Written as the sidebar and Home's Disk Space write the same disk.
+        const VolumeSpace space{*details.diskTotal, *details.diskFree};
+        const auto [number, unit] = splitSize(space.availableText());
         group.stats << MacStat{tr("Free"), number, unit, {}};
-        group.stats << MacStat{tr("Used"), QString::number(MacTexts::percent(used, *details.diskTotal)), QStringLiteral("%"), {}};
+        group.stats << MacStat{tr("Used"), QString::number(space.usedPercent()), QStringLiteral("%"), {}};
         group.bar = MacBar{double(used) / double(std::max<qint64>(*details.diskTotal, 1)),
                            tr("%1 used of %2").arg(MacTexts::decimalSizeText(used), MacTexts::decimalSizeText(*details.diskTotal)),
                            tr("Free Up Space…")};

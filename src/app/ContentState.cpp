@@ -174,6 +174,8 @@ void ContentState::smartCleanChanged()
 {
     if (!m_showsSmartClean)
         return;
+    m_pageBeforeSmartClean = m_panes->page();
+    m_workspaceBeforeSmartClean = m_panes->openWorkspace();
     m_panes->setOpenWorkspace(std::nullopt);
     m_panes->setPage(std::nullopt);
 }
@@ -187,6 +189,9 @@ void ContentState::pageShown()
     }
     if (m_markdownFullScreen && (!page || page->kind != PanesPage::Kind::markdown))
         toggleMarkdownFullScreen();
+    // A phone's search ends when its page goes: it is gone on return.
+    if (!page || page->kind != PanesPage::Kind::iPhone)
+        sharedQueries().remove(QStringLiteral("iPhone"));
     Q_EMIT stateChanged();
 }
 
@@ -422,7 +427,8 @@ void ContentState::windowAppeared(QUndoStack *undoStack)
     for (DirectoryModel *pane : m_panes->models())
         pane->setUndoStack(undoStack);
     // A new window opens on Home while that setting is on, once the Home page exists.
-    if (m_parts.homePage && m_settings.opensOnHome() && !m_panes->page() && !m_workspacePage && !m_showsSmartClean)
+    if (m_parts.homePage && m_settings.opensOnHome() && !m_opensForFolder && !m_panes->page() && !m_workspacePage
+        && !m_showsSmartClean)
         m_panes->setPage(PanesPage::of(PanesPage::Kind::home));
     m_shown = true;
     noteActiveFolder();
@@ -531,8 +537,6 @@ void ContentState::toggleSidebar()
 
 void ContentState::focusSearch()
 {
-    if (!searchFieldUsable())
-        return;
     ++m_searchRequests;
     Q_EMIT searchRequestsChanged();
 }
@@ -584,9 +588,16 @@ bool ContentState::canGoBack() const
 void ContentState::goBack()
 {
     const auto page = m_panes->page();
-    if (m_showsSmartClean)
+    if (m_showsSmartClean) {
+        // Back where Smart Clean was opened from: Home, another page or a workspace.
+        const std::optional<PanesPage> before = std::exchange(m_pageBeforeSmartClean, std::nullopt);
+        const std::optional<QUuid> workspace = std::exchange(m_workspaceBeforeSmartClean, std::nullopt);
         setSmartClean(false);
-    else if (page && page->kind == PanesPage::Kind::markdown)
+        if (before)
+            m_panes->setPage(before);
+        else if (workspace)
+            m_panes->setOpenWorkspace(workspace);
+    } else if (page && page->kind == PanesPage::Kind::markdown)
         m_panes->closeMarkdown();
     else if (page)
         m_panes->setPage(std::nullopt);
@@ -671,7 +682,7 @@ QString ContentState::searchFieldText() const
     if (const auto page = m_panes->page()) {
         switch (page->kind) {
         case PanesPage::Kind::bookmarks: return sharedQueries().value(QStringLiteral("bookmarks"));
-        case PanesPage::Kind::iPhone: return {};
+        case PanesPage::Kind::iPhone: return sharedQueries().value(QStringLiteral("iPhone"));
         case PanesPage::Kind::home: return m_homeQuery;
         case PanesPage::Kind::apps: return sharedQueries().value(QStringLiteral("apps"));
         case PanesPage::Kind::packages: return sharedQueries().value(QStringLiteral("packages"));
@@ -696,16 +707,8 @@ QString ContentState::computerSearchWords() const
     return {};
 }
 
-bool ContentState::searchFieldUsable() const
-{
-    const auto page = m_panes->page();
-    return !page || page->kind != PanesPage::Kind::iPhone;
-}
-
 void ContentState::setSearchFieldText(const QString &text)
 {
-    if (!searchFieldUsable())
-        return;
     auto store = [&](QString &place) {
         if (place == text)
             return;
@@ -715,6 +718,7 @@ void ContentState::setSearchFieldText(const QString &text)
     if (const auto page = m_panes->page()) {
         switch (page->kind) {
         case PanesPage::Kind::bookmarks: return store(sharedQueries()[QStringLiteral("bookmarks")]);
+        case PanesPage::Kind::iPhone: return store(sharedQueries()[QStringLiteral("iPhone")]);
         case PanesPage::Kind::home: return store(m_homeQuery);
         case PanesPage::Kind::apps: return store(sharedQueries()[QStringLiteral("apps")]);
         case PanesPage::Kind::packages: return store(sharedQueries()[QStringLiteral("packages")]);

@@ -111,6 +111,8 @@ public:
     // ---- Requests from elsewhere
     void takeRequests();
     void windowAppeared(QUndoStack *undoStack);
+    // A window opened for a folder shows it from its first frame: Home is never made first.
+    void opensForFolder() { m_opensForFolder = true; }
     void windowDisappeared();
 
     // ---- Reactions and commands
@@ -141,9 +143,6 @@ public:
 
     // ---- The toolbar search field
     QString searchFieldText() const;
-    // False on a page whose search has nothing to search yet (a phone's screenshots need
-    // text recognition, which this build lacks).
-    bool searchFieldUsable() const;
     void setSearchFieldText(const QString &text);
     // The Home page's query, which the toolbar field edits while Home shows.
     QString homeQuery() const { return m_homeQuery; }
@@ -204,8 +203,12 @@ private:
 
     bool m_isKey = false;
     bool m_shown = false;
+    bool m_opensForFolder = false;
     QString m_notedFolder;
     bool m_showsSmartClean = false;
+    // Where Smart Clean was opened from, for Back: the page or workspace it covered.
+    std::optional<PanesPage> m_pageBeforeSmartClean;
+    std::optional<QUuid> m_workspaceBeforeSmartClean;
     std::optional<QUuid> m_workspacePage;
     quint64 m_workspacePageToken = 0;
     QString m_workspaceQuery;

@@ -380,9 +380,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
     case A::search: {
         c.title = fileCommandsTr("Search");
         WindowCommands *commands = windowCommands();
-        // A phone's page has nothing to search without text recognition.
-        const std::optional<PanesPage> page = panes() ? panes()->page() : std::nullopt;
-        c.isDisabled = !commands || (page && page->kind == PanesPage::Kind::iPhone);
+        c.isDisabled = !commands;
         QPointer<WindowCommands> guarded(commands);
         c.perform = [guarded] {
             if (guarded)

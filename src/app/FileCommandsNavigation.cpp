@@ -579,5 +579,12 @@ QList<MenuCommand> FileCommands::feedback() const
         };
         items << c;
     }
+    // Greyed, they say why under them.
+    if (open && !mail) {
+        MenuCommand why;
+        why.title = fileCommandsNavigationTr("No mail program is set up to write them");
+        why.isDisabled = true;
+        items << why;
+    }
     return items;
 }

@@ -1,6 +1,7 @@
 #include "about/views/AboutParts.h"
 #include "app/LaunchArguments.h"
 #include "app/Relaunch.h"
+#include "app/StartUp.h"
 #include "app/UrlIntake.h"
 #include "app/WhatsNewState.h"
 #include "app/window/AppLook.h"
@@ -159,28 +160,33 @@ int main(int argc, char **argv)
     });
     for (const QUrl &url : launch.urls)
         UrlIntake::take(url);
-    // Copies a killed or crashed run left half-written, hidden under their partial names, go,
-    // and the window says so.
-    InterruptedCopies::clearInBackground([](const QString &title, const QString &notice) {
-        if (MainWindow *front = BrowserWindows::front())
-            front->state().panes().active()->setAlertMessage(notice, title);
-    });
-    // Renames a killed or crashed run left half done: every item gets its earlier name back,
-    // and the window says so.
-    BatchRenameJournal::restoreInBackground([](const QString &title, const QString &notice) {
-        if (MainWindow *front = BrowserWindows::front())
-            front->state().panes().active()->setAlertMessage(notice, title);
+    // What the first window does not show starts once that window is drawn.
+    StartUp::afterFirstFrame([] {
+        // Copies a killed or crashed run left half-written, hidden under their partial names,
+        // go, and the window says so.
+        InterruptedCopies::clearInBackground([](const QString &title, const QString &notice) {
+            if (MainWindow *front = BrowserWindows::front())
+                front->state().panes().active()->setAlertMessage(notice, title);
+        });
+        // Renames a killed or crashed run left half done: every item gets its earlier name
+        // back, and the window says so.
+        BatchRenameJournal::restoreInBackground([](const QString &title, const QString &notice) {
+            if (MainWindow *front = BrowserWindows::front())
+                front->state().panes().active()->setAlertMessage(notice, title);
+        });
     });
     // The home folder's name index builds on its own thread once the first window is up.
     PaneFind::setIndex(&SearchIndex::shared());
-    SearchIndex::shared().start();
+    StartUp::afterFirstFrame([] { SearchIndex::shared().start(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { SearchIndex::shared().stop(); });
     // Workspaces, collections and links in the desktop's search, and the program's methods
     // on the session bus.
-    DesktopIntegration::start({[] { BrowserWindows::showMainWindow(); },
-                               [](const QUrl &url) { QDesktopServices::openUrl(url); },
-                               [] { return bool(WindowParts::page(DetailRouting::View::smartClean)); }});
+    StartUp::afterFirstFrame([] {
+        DesktopIntegration::start({[] { BrowserWindows::showMainWindow(); },
+                                   [](const QUrl &url) { QDesktopServices::openUrl(url); },
+                                   [] { return bool(WindowParts::page(DetailRouting::View::smartClean)); }});
+    });
     // The drop shelf and the tray icon start once the welcome is done, without a relaunch.
-    AppSettings::shared().whenWelcomeDone(&startShelf);
+    AppSettings::shared().whenWelcomeDone([] { StartUp::afterFirstFrame(&startShelf); });
     return app.exec();
 }

@@ -10,7 +10,6 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
-#include <QStorageInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -164,30 +163,21 @@ std::optional<QString> pictureOfTheDay(const QStringList &paths, const QDateTime
 
 std::optional<DiskNumbers> diskNumbers(const QString &path)
 {
-    const QStorageInfo volume(path.isEmpty() ? QDir::homePath() : path);
-    if (!volume.isValid() || !volume.isReady())
-        return std::nullopt;
-    const qint64 total = volume.bytesTotal();
-    const qint64 available = volume.bytesAvailable();
-    if (total < 0 || available < 0)
-        return std::nullopt;
-    return DiskNumbers{total, available};
+    return VolumeSpace::read(path.isEmpty() ? QStringLiteral("/") : path);
 }
 
 std::optional<double> usedShare(const std::optional<DiskNumbers> &disk)
 {
     if (!disk || disk->total <= 0)
         return std::nullopt;
-    const double used = double(disk->total - disk->available) / double(disk->total);
-    return std::clamp(used, 0.0, 1.0);
+    return disk->usedFraction();
 }
 
 QString percentText(const std::optional<double> &used)
 {
     if (!used)
         return QStringLiteral("—");
-    // std::round takes halves away from zero.
-    return QCoreApplication::translate("DiskSpaceWidget", "%1 %").arg(qint64(std::round(*used * 100)));
+    return QCoreApplication::translate("DiskSpaceWidget", "%1 %").arg(VolumeSpace::percent(*used));
 }
 
 std::optional<QString> findFolder(const std::optional<QString> &folderPath, const std::optional<QByteArray> &bookmark)

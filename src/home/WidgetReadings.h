@@ -1,6 +1,7 @@
 #pragma once
 
 #include "home/HomeWidgets.h"
+#include "platform/VolumeSpace.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -41,12 +42,8 @@ std::optional<QString> pictureOfTheDay(const QStringList &paths, const QDateTime
 // The name order the Photo Frame walks through.
 QStringList picturesInOrder(const QStringList &paths);
 
-struct DiskNumbers {
-    qint64 total = 0;
-    qint64 available = 0; // what the user may use
-    bool operator==(const DiskNumbers &) const = default;
-};
-// The numbers of the volume holding `path` (the home folder when empty); none when the
+using DiskNumbers = VolumeSpace;
+// The numbers of the volume holding `path` (the start-up disk when empty); none when the
 // volume cannot be read. Blocking.
 std::optional<DiskNumbers> diskNumbers(const QString &path = QString());
 // The used share, held to 0…1; none without numbers or with a total of 0.

@@ -20,8 +20,15 @@ namespace Archive {
 // Room kept free on a volume: unpacking and copies never leave less than this.
 constexpr qint64 kRoomMargin = 100'000'000;
 
+// The most a copy of one entry may unpack to: one opened in another program or dragged
+// out, and one Peek previews.
+constexpr qint64 kOpenLimit = 4'000'000'000;
+constexpr qint64 kPreviewLimit = 500'000'000;
+
 // The lower-cased extensions that make a file an archive.
 const QSet<QString> &extensions();
+// Whether the name's extension is one of them; a name that only starts with a dot
+// (".zip") has no extension.
 bool hasArchiveExtension(const QString &fileName);
 
 // Why an archive operation failed, with the sentence the user reads.

@@ -1,5 +1,7 @@
 #include "platform/ByteCountText.h"
 
+#include "platform/PlatformWords.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 
@@ -10,7 +12,7 @@ namespace ByteCountText {
 QString text(qint64 bytes)
 {
     if (bytes == 0)
-        return QCoreApplication::translate("SizeText", "Zero KB");
+        return PlatformWords::adapt(QCoreApplication::translate("SizeText", "Zero KB"));
     const qint64 magnitude = bytes < 0 ? -bytes : bytes;
     if (magnitude == 1)
         return QCoreApplication::translate("SizeText", "%1 byte").arg(bytes);

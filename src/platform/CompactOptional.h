@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QCollatorSortKey>
 #include <QDateTime>
 #include <QSharedData>
 #include <QString>
 
+#include <atomic>
 #include <compare>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -202,24 +203,29 @@ private:
     QExplicitlySharedDataPointer<const Box> m_box;
 };
 
-// A collation key or none, in the key's own pointer: a made key always holds its data, so a
-// null pointer means none. Half the size of std::optional<QCollatorSortKey>.
+// A collation key or none in one pointer: the key's bytes (an ICU sort key, compared as a
+// zero-ended byte string) in one shared block, or null for none. A listing holds one per
+// item, so the key costs one small allocation, not a shared private and a byte array.
 class OptionalSortKey {
 public:
     OptionalSortKey() = default;
     OptionalSortKey(std::nullopt_t) { }
-    OptionalSortKey(const QCollatorSortKey &key) { new (m_bytes) QCollatorSortKey(key); }
-    OptionalSortKey(const OptionalSortKey &other)
+    // The key's bytes, ending in their one zero byte (`size` counts it).
+    static OptionalSortKey fromBytes(const char *bytes, size_t size)
     {
-        if (other.has_value())
-            new (m_bytes) QCollatorSortKey(*other);
+        OptionalSortKey key;
+        auto *block = static_cast<Block *>(::operator new(offsetof(Block, bytes) + size));
+        new (&block->references) std::atomic<int>(1);
+        std::memcpy(block->bytes, bytes, size);
+        key.m_block = block;
+        return key;
     }
-    // The key is one shared pointer: its bytes may be moved as they are.
-    OptionalSortKey(OptionalSortKey &&other) noexcept
+    OptionalSortKey(const OptionalSortKey &other) : m_block(other.m_block)
     {
-        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
-        std::memset(other.m_bytes, 0, sizeof m_bytes);
+        if (m_block)
+            m_block->references.fetch_add(1, std::memory_order_relaxed);
     }
+    OptionalSortKey(OptionalSortKey &&other) noexcept : m_block(std::exchange(other.m_block, nullptr)) { }
     OptionalSortKey &operator=(const OptionalSortKey &other)
     {
         if (this != &other) {
@@ -235,31 +241,27 @@ public:
     }
     ~OptionalSortKey() { reset(); }
 
-    bool has_value() const
-    {
-        quintptr bits = 0;
-        std::memcpy(&bits, m_bytes, sizeof bits);
-        return bits != 0;
-    }
+    bool has_value() const { return m_block != nullptr; }
     explicit operator bool() const { return has_value(); }
-    const QCollatorSortKey &operator*() const { return *std::launder(reinterpret_cast<const QCollatorSortKey *>(m_bytes)); }
-    const QCollatorSortKey *operator->() const { return &**this; }
+    // <0, 0 or >0 as the texts collate; both keys must be there.
+    int compare(const OptionalSortKey &other) const { return std::strcmp(m_block->bytes, other.m_block->bytes); }
+    const char *bytes() const { return m_block ? m_block->bytes : nullptr; }
     void reset()
     {
-        if (!has_value())
-            return;
-        std::launder(reinterpret_cast<QCollatorSortKey *>(m_bytes))->~QCollatorSortKey();
-        std::memset(m_bytes, 0, sizeof m_bytes);
+        if (m_block && m_block->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            m_block->references.~atomic();
+            ::operator delete(m_block);
+        }
+        m_block = nullptr;
     }
-    void swap(OptionalSortKey &other) noexcept
-    {
-        unsigned char bytes[sizeof m_bytes];
-        std::memcpy(bytes, m_bytes, sizeof m_bytes);
-        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
-        std::memcpy(other.m_bytes, bytes, sizeof m_bytes);
-    }
+    void swap(OptionalSortKey &other) noexcept { std::swap(m_block, other.m_block); }
 
 private:
-    static_assert(sizeof(QCollatorSortKey) == sizeof(quintptr), "a collation key is one pointer");
-    alignas(QCollatorSortKey) unsigned char m_bytes[sizeof(QCollatorSortKey)] = {};
+    // One block a key: a count of its holders, then its bytes (items copied between lists
+    // share it).
+    struct Block {
+        std::atomic<int> references;
+        char bytes[1];
+    };
+    Block *m_block = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "platform/DesktopEntry.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -173,8 +175,9 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &text, const QS
 
 std::optional<DesktopEntry> DesktopEntry::load(const QString &filePath, const QString &id, const QString &locale)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxEntryFileSize)
+    // Only a regular file is read: a FIFO or device named like an entry would hold the reader.
+    QFile file;
+    if (!RegularFile::open(file, filePath) || file.size() > kMaxEntryFileSize)
         return std::nullopt;
     return parse(file.read(kMaxEntryFileSize), id, filePath, locale);
 }

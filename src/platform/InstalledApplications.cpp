@@ -1,6 +1,7 @@
 #include "platform/InstalledApplications.h"
 
 #include "platform/DesktopEntry.h"
+#include "platform/DesktopEntryIndex.h"
 #include "platform/PathText.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +53,43 @@ bool installedApplicationsUnder(const QString &path, const QString &folder)
 struct AppExecFacts {
     QString program;  // as written
     QString command;  // flatpak's --command=…
+    QStringList arguments; // the program and its own arguments, field codes dropped
 };
+
+// An argument the launcher fills in ("%f", "--file=%U") says nothing of a running copy.
+bool installedApplicationsIsFieldCode(const QString &argument)
+{
+    for (qsizetype at = argument.indexOf(u'%'); at >= 0 && at + 1 < argument.size(); at = argument.indexOf(u'%', at + 2))
+        if (QStringView(u"fFuUdDnNickvm").contains(argument.at(at + 1)))
+            return true;
+    return false;
+}
+
+// "python3.11" → "python": a runner's name without its version.
+QString installedApplicationsRunnerStem(QString name)
+{
+    while (!name.isEmpty() && (name.back().isDigit() || name.back() == u'.'))
+        name.chop(1);
+    return name;
+}
+
+// Programs that run what their arguments name (interpreters, shells, launchers): a process
+// of one is an app's only where its arguments are the app's.
+bool installedApplicationsIsRunner(const QString &program)
+{
+    static const QSet<QString> runners{
+        QStringLiteral("sh"), QStringLiteral("bash"), QStringLiteral("dash"), QStringLiteral("zsh"), QStringLiteral("ksh"),
+        QStringLiteral("mksh"), QStringLiteral("fish"), QStringLiteral("csh"), QStringLiteral("tcsh"), QStringLiteral("env"),
+        QStringLiteral("python"), QStringLiteral("pypy"), QStringLiteral("perl"), QStringLiteral("ruby"), QStringLiteral("node"),
+        QStringLiteral("nodejs"), QStringLiteral("java"), QStringLiteral("mono"), QStringLiteral("dotnet"), QStringLiteral("wine"),
+        QStringLiteral("gjs"), QStringLiteral("lua"), QStringLiteral("luajit"), QStringLiteral("php"), QStringLiteral("tclsh"),
+        QStringLiteral("wish"), QStringLiteral("electron"), QStringLiteral("xdg-open"), QStringLiteral("gio"),
+        QStringLiteral("exo-open"), QStringLiteral("kioclient"), QStringLiteral("gtk-launch"), QStringLiteral("flatpak"),
+        QStringLiteral("snap"), QStringLiteral("sudo"), QStringLiteral("pkexec"), QStringLiteral("nohup"), QStringLiteral("setsid"),
+        QStringLiteral("bwrap"), QStringLiteral("firejail"), QStringLiteral("appimage-run"), QStringLiteral("dbus-launch"),
+    };
+    return runners.contains(installedApplicationsRunnerStem(program));
+}
 
 AppExecFacts installedApplicationsExecFacts(const QString &exec)
 {
@@ -66,6 +105,9 @@ AppExecFacts installedApplicationsExecFacts(const QString &exec)
     }
     if (i < arguments->size())
         facts.program = arguments->at(i);
+    for (qsizetype at = i; at < arguments->size(); ++at)
+        if (!installedApplicationsIsFieldCode(arguments->at(at)))
+            facts.arguments << arguments->at(at);
     for (const QString &argument : *arguments)
         if (argument.startsWith(QLatin1String("--command=")))
             facts.command = argument.mid(10);
@@ -199,34 +241,10 @@ QList<InstalledApplication> read(const Sources &sources)
     QStringList dataFolders{sources.dataHome};
     dataFolders << sources.dataDirs;
     dataFolders.removeDuplicates();
-    QStringList applicationFolders;
-    for (const QString &dataFolder : std::as_const(dataFolders))
-        applicationFolders << QDir::cleanPath(dataFolder + QStringLiteral("/applications"));
-
-    // Which entries count is decided in order (the first of an ID wins); reading them is not.
-    struct Candidate {
-        qsizetype folderIndex = 0;
-        QString entryPath;
-        QString relative;
-        QString id;
-    };
-    QList<Candidate> candidates;
-    for (qsizetype folderIndex = 0; folderIndex < dataFolders.size(); ++folderIndex) {
-        const QString &applications = applicationFolders.at(folderIndex);
-        QStringList entryPaths;
-        QDirIterator it(applications, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            entryPaths << it.next();
-        entryPaths.sort();
-        for (const QString &entryPath : std::as_const(entryPaths)) {
-            const QString relative = entryPath.mid(applications.size() + 1);
-            const QString id = QString(relative).chopped(8).replace(u'/', u'-');
-            if (seen.contains(id))
-                continue;
-            seen.insert(id);
-            candidates.append({folderIndex, entryPath, relative, id});
-        }
-    }
+    const QStringList applicationFolders = DesktopEntryIndex::applicationFolders(dataFolders);
+    const std::shared_ptr<const DesktopEntryIndex::Entries> entries = DesktopEntryIndex::read(dataFolders);
+    for (const DesktopEntryIndex::Found &found : *entries)
+        seen.insert(found.entry.id.chopped(8));
 
     // The package database is read beside the entries; a package's facts are filled in after.
     QHash<QString, QString> owners;
@@ -245,6 +263,7 @@ QList<InstalledApplication> read(const Sources &sources)
         InstalledApplication &app = *loaded.app;
         if (ownerPath.contains(QLatin1String("/flatpak/exports/share/applications/"))) {
             app.source = InstalledApplication::Source::flatpak;
+            app.command.clear(); // its processes say their Flatpak ID
             app.packageName = app.id;
             if (!exec.command.isEmpty())
                 app.program = QFileInfo(exec.command).fileName();
@@ -261,6 +280,7 @@ QList<InstalledApplication> read(const Sources &sources)
             app.version = installedApplicationsFlatpakVersion(sources.flatpakFolders, app.id);
         } else if (ownerPath.contains(QLatin1String("/snapd/desktop/applications/"))) {
             app.source = InstalledApplication::Source::snap;
+            app.command.clear(); // its processes say their snap
             app.packageName = app.id.section(u'_', 0, 0);
             app.version = installedApplicationsSnapVersion(sources.snapFolder, app.packageName);
             const QString file = installedApplicationsSnapFile(sources.snapFolder, sources.snapdFolder, app.packageName);
@@ -272,27 +292,29 @@ QList<InstalledApplication> read(const Sources &sources)
         }
     };
 
-    const std::function<Loaded(const Candidate &)> load = [&](const Candidate &candidate) {
+    const std::function<Loaded(const DesktopEntryIndex::Found &)> load = [&](const DesktopEntryIndex::Found &found) {
         Loaded loaded;
-        const QString &dataFolder = dataFolders.at(candidate.folderIndex);
-        const QString &entryPath = candidate.entryPath;
-        const std::optional<DesktopEntry> entry = DesktopEntry::load(entryPath, candidate.id + QStringLiteral(".desktop"));
-        if (!entry || entry->hidden || entry->type != QLatin1String("Application") || entry->exec.trimmed().isEmpty())
+        const QString &dataFolder = dataFolders.at(found.folder);
+        const DesktopEntry *entry = &found.entry;
+        const QString &entryPath = entry->filePath;
+        const QString id = entry->id.chopped(8);
+        if (entry->hidden || entry->type != QLatin1String("Application") || entry->exec.trimmed().isEmpty())
             return loaded;
         loaded.app.emplace();
         InstalledApplication &app = *loaded.app;
-        app.id = candidate.id;
-        app.name = entry->name.isEmpty() ? candidate.id : entry->name;
+        app.id = id;
+        app.name = entry->name.isEmpty() ? id : entry->name;
         app.entryPath = entryPath;
         app.icon = entry->icon;
         app.shown = !entry->noDisplay && entry->isLaunchable() && entry->showsOn(sources.desktops);
         const AppExecFacts exec = installedApplicationsExecFacts(entry->exec);
         app.program = QFileInfo(exec.program).fileName();
+        app.command = exec.arguments;
         // The user's entry that overrides a packaged one belongs to that package.
         QString overridden;
         if (dataFolder == sources.dataHome)
-            for (qsizetype later = candidate.folderIndex + 1; later < dataFolders.size() && overridden.isEmpty(); ++later)
-                if (const QString path = applicationFolders.at(later) + u'/' + candidate.relative; QFileInfo::exists(path))
+            for (qsizetype later = found.folder + 1; later < dataFolders.size() && overridden.isEmpty(); ++later)
+                if (const QString path = applicationFolders.at(later) + u'/' + found.relative; QFileInfo::exists(path))
                     overridden = path;
         if (entryPath.contains(QLatin1String("/flatpak/exports/share/applications/"))
             || entryPath.contains(QLatin1String("/snapd/desktop/applications/"))) {
@@ -322,10 +344,10 @@ QList<InstalledApplication> read(const Sources &sources)
         installedApplicationsAddName(app.names, entry->plainName);
         installedApplicationsAddName(app.names, app.program);
         if (app.names.isEmpty())
-            app.names << candidate.id;
+            app.names << id;
         return loaded;
     };
-    const QList<Loaded> loaded = QtConcurrent::blockingMapped<QList<Loaded>>(candidates, load);
+    const QList<Loaded> loaded = QtConcurrent::blockingMapped<QList<Loaded>>(*entries, load);
     dpkg.waitForFinished();
 
     QList<InstalledApplication> apps;
@@ -402,19 +424,35 @@ QSet<QString> runningIDs(const QList<InstalledApplication> &apps, const QString 
 
 QHash<QString, QSet<qint64>> runningProcesses(const QList<InstalledApplication> &apps, const QString &procFolder)
 {
-    QHash<QString, QStringList> byProgram;
+    // What a process must show to be an app started by its entry's command line.
+    struct ByCommand {
+        QString id;
+        QStringList own; // the entry's own arguments that are not options: each must be in the process's
+        bool runner = false;
+    };
+    QHash<QString, QList<ByCommand>> byProgram; // by program file name; a runner's by its stem
+    QHash<QString, QList<ByCommand>> byScript;  // by the script's path, for a process of its interpreter
     QHash<QString, QStringList> bySnap;
     QHash<QString, QString> byLocation;
     QSet<QString> ids;
     for (const InstalledApplication &app : apps) {
         ids.insert(app.id);
-        if (!app.program.isEmpty())
-            byProgram[app.program].append(app.id);
+        if (!app.program.isEmpty()) {
+            ByCommand match{app.id, {}, installedApplicationsIsRunner(app.program)};
+            for (qsizetype i = 1; i < app.command.size(); ++i)
+                if (!app.command.at(i).startsWith(u'-'))
+                    match.own << app.command.at(i);
+            // A bare interpreter or launcher is every process of it: no evidence at all.
+            if (!match.runner || !match.own.isEmpty())
+                byProgram[match.runner ? installedApplicationsRunnerStem(app.program) : app.program].append(match);
+            if (!app.command.isEmpty() && QDir::isAbsolutePath(app.command.constFirst()) && !match.runner)
+                byScript[QDir::cleanPath(app.command.constFirst())].append({app.id, match.own, false});
+        }
         if (app.source == InstalledApplication::Source::snap)
             bySnap[app.packageName].append(app.id);
         if (!app.location.isEmpty()) {
             byLocation.insert(app.location, app.id);
-            byProgram[QFileInfo(app.location).fileName()].append(app.id);
+            byProgram[QFileInfo(app.location).fileName()].append({app.id, {}, false});
         }
     }
     QHash<QString, QSet<qint64>> running;
@@ -456,8 +494,31 @@ QHash<QString, QSet<qint64>> runningProcesses(const QList<InstalledApplication> 
         const QString exe = QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget();
         if (exe.isEmpty())
             continue;
-        for (const QString &id : byProgram.value(QFileInfo(exe).fileName()))
-            running[id].insert(number);
+        const QString exeName = QFileInfo(exe).fileName();
+        QStringList argv;
+        for (const QByteArray &argument : installedApplicationsReadCapped(folder + QStringLiteral("/cmdline"), kAppsEnvironCap).split('\0'))
+            argv << PathText::decode(argument);
+        while (!argv.isEmpty() && argv.constLast().isEmpty())
+            argv.removeLast();
+        const auto carries = [&argv](const QStringList &own) {
+            return std::all_of(own.begin(), own.end(), [&argv](const QString &argument) {
+                for (qsizetype i = 1; i < argv.size(); ++i)
+                    if (argv.at(i) == argument || (QDir::isAbsolutePath(argument) && QDir::cleanPath(argv.at(i)) == QDir::cleanPath(argument)))
+                        return true;
+                return false;
+            });
+        };
+        QList<ByCommand> candidates = byProgram.value(exeName);
+        if (installedApplicationsIsRunner(exeName)) {
+            candidates << byProgram.value(installedApplicationsRunnerStem(exeName));
+            // A script started through its interpreter: the script's path is among the arguments.
+            for (qsizetype i = 1; i < argv.size(); ++i)
+                if (QDir::isAbsolutePath(argv.at(i)))
+                    candidates << byScript.value(QDir::cleanPath(argv.at(i)));
+        }
+        for (const ByCommand &candidate : std::as_const(candidates))
+            if (carries(candidate.own))
+                running[candidate.id].insert(number);
     }
     return running;
 }

@@ -24,6 +24,7 @@ struct InstalledApplication {
     QString name;        // the entry's Name ("Firefox ESR"); the ID when there is none
     QString packageName; // the Debian package, Flatpak ID or snap name; empty when unknown
     QString program;     // file name of the program its Exec line starts ("firefox-esr")
+    QStringList command; // its Exec line past "env", field codes dropped: the program as written, then its own arguments
     QString entryPath;   // its .desktop file; empty for an app found without one
     QString location;    // the file that is the app, where it is one file (an AppImage); else empty
     QString icon;        // the entry's Icon (a theme name or a path)
@@ -66,8 +67,11 @@ QList<InstalledApplication> read(const Sources &sources);
 bool isOwnedByUser(const QString &path, const QString &home);
 
 // The IDs of the applications running now, from /proc: a process's FLATPAK_ID, SNAP_NAME
-// or APPIMAGE, else its program file matched to the applications' programs. Only the
-// user's own processes can be read.
+// or APPIMAGE, else its program file matched to the applications' programs, and its
+// arguments holding the entry's own (`nautilus trash:///` is not every Nautilus). An entry
+// that starts an interpreter or launcher (python3, bash, java, env) is running only where a
+// process of it carries the entry's arguments; one that starts a script is the script's
+// process. Only the user's own processes can be read.
 QSet<QString> runningIDs(const QList<InstalledApplication> &apps, const QString &procFolder = QStringLiteral("/proc"));
 // The same, with the processes found for each ID.
 QHash<QString, QSet<qint64>> runningProcesses(const QList<InstalledApplication> &apps,

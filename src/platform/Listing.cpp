@@ -408,7 +408,7 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
             }
             FileItem item = FileItem::make(ownFolder, name, values);
             if (options.nameKeys)
-                item.nameKey = SortKeys::key(item.name);
+                item.nameKey = SortKeys::nameKey(item.name);
             built[i] = std::move(item);
             keep[size_t(i)] = 1;
         }

@@ -3,6 +3,7 @@
 #include "platform/ComputerInfo.h"
 #include "platform/KernelFiles.h"
 #include "platform/PlatformWords.h"
+#include "platform/VolumeSpace.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -19,7 +20,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -339,11 +339,9 @@ namespace {
 // The size and free space of the file system holding `root`.
 void readSpace(const QString &root, Disk &result)
 {
-    struct statvfs info {};
-    if (::statvfs(QFile::encodeName(root).constData(), &info) == 0) {
-        const qint64 unit = info.f_frsize ? qint64(info.f_frsize) : qint64(info.f_bsize);
-        result.total = qint64(info.f_blocks) * unit;
-        result.free = qint64(info.f_bavail) * unit;
+    if (const std::optional<VolumeSpace> space = VolumeSpace::read(root)) {
+        result.total = space->total;
+        result.free = space->available;
     }
 }
 

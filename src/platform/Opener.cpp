@@ -1,12 +1,12 @@
 #include "platform/Opener.h"
 
+#include "platform/DesktopEntryIndex.h"
 #include "platform/DetachedProcess.h"
 #include "platform/PathText.h"
 #include "platform/SharedInstances.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -176,17 +176,18 @@ AssociationList readAssociations(const QString &path)
 }
 
 struct Opener::Index {
+    std::shared_ptr<const DesktopEntryIndex::Entries> read; // what the entries were made from
     QHash<QString, DesktopEntry> entries;   // launchable entries shown on this desktop, by ID
     QHash<QString, QStringList> byType;     // canonical type -> IDs whose MimeType lists it
     QList<AssociationList> lists;           // mimeapps.list files, highest precedence first
-    QHash<QString, qint64> stamps;          // folder or file -> modification time (-1 when absent)
+    QHash<QString, qint64> stamps;          // mimeapps.list file -> modification time (-1 when absent)
 
-    bool isCurrent() const
+    bool isCurrent(const QStringList &dataFolders) const
     {
         for (auto it = stamps.cbegin(); it != stamps.cend(); ++it)
             if (statPath(it.key()).modified != it.value())
                 return false;
-        return true;
+        return DesktopEntryIndex::read(dataFolders) == read;
     }
 
     // Applications associated with exactly `type`, in precedence order.
@@ -301,18 +302,16 @@ void Opener::reload()
 
 std::shared_ptr<const Opener::Index> Opener::index() const
 {
+    QStringList dataFolders{m_locations.dataHome};
+    dataFolders << m_locations.dataDirs;
     QMutexLocker lock(&m_mutex);
-    if (m_index && m_index->isCurrent())
+    if (m_index && m_index->isCurrent(dataFolders))
         return m_index;
 
     auto index = std::make_shared<Index>();
     QStringList listFolders{m_locations.configHome};
     listFolders << m_locations.configDirs;
-    QStringList applicationFolders{m_locations.dataHome + QStringLiteral("/applications")};
-    for (const QString &dir : m_locations.dataDirs)
-        applicationFolders << dir + QStringLiteral("/applications");
-    listFolders << applicationFolders;
-
+    listFolders << DesktopEntryIndex::applicationFolders(dataFolders);
     for (const QString &folder : std::as_const(listFolders)) {
         QStringList names;
         for (const QString &desktop : m_locations.desktops)
@@ -327,35 +326,16 @@ std::shared_ptr<const Opener::Index> Opener::index() const
         }
     }
 
-    QSet<QString> seen; // an ID found once hides the same ID further down, even when hidden
-    for (const QString &folder : std::as_const(applicationFolders)) {
-        const QString root = QDir::cleanPath(folder);
-        index->stamps.insert(root, statPath(root).modified);
-        QStringList files;
-        QDirIterator it(root, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (it.fileInfo().isDir())
-                index->stamps.insert(path, statPath(path).modified);
-            else if (path.endsWith(QLatin1String(".desktop")))
-                files << path;
-        }
-        // Within one folder the order is by ID, so the result does not hang on the file system.
-        files.sort();
-        for (const QString &path : std::as_const(files)) {
-            const QString id = path.mid(root.size() + 1).replace(u'/', u'-');
-            if (seen.contains(id))
-                continue;
-            seen.insert(id);
-            const std::optional<DesktopEntry> entry = DesktopEntry::load(path, id);
-            if (!entry || !entry->isLaunchable() || !entry->showsOn(m_locations.desktops))
-                continue;
-            index->entries.insert(id, *entry);
-            for (const QString &type : entry->mimeTypes) {
-                QStringList &ids = index->byType[canonicalType(type)];
-                if (!ids.contains(id))
-                    ids << id;
-            }
+    index->read = DesktopEntryIndex::read(dataFolders);
+    for (const DesktopEntryIndex::Found &found : *index->read) {
+        const DesktopEntry &entry = found.entry;
+        if (!entry.isLaunchable() || !entry.showsOn(m_locations.desktops))
+            continue;
+        index->entries.insert(entry.id, entry);
+        for (const QString &type : entry.mimeTypes) {
+            QStringList &ids = index->byType[canonicalType(type)];
+            if (!ids.contains(entry.id))
+                ids << entry.id;
         }
     }
     m_index = index;

@@ -107,6 +107,14 @@ QByteArray encode(QStringView text)
     return bytes;
 }
 
+bool isDisguising(char32_t c)
+{
+    if (QChar::category(c) == QChar::Other_Control)
+        return true;
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)
+        || c == 0x2028 || c == 0x2029;
+}
+
 QString shown(const QString &text)
 {
     if (!hasKeptBytes(text))

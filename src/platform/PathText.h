@@ -26,6 +26,9 @@ QByteArray encode(QStringView text);
 bool hasKeptBytes(QStringView text);
 // For showing: each kept byte as U+FFFD.
 QString shown(const QString &text);
+// Control characters, and the marks and isolates that turn the order of what follows
+// (U+202E and its kin): characters with which a name can disguise itself.
+bool isDisguising(char32_t c);
 // A file URL for a path, its bytes percent-encoded (a kept byte as itself, e.g. %E9), and
 // the path of a local file URL read back the same way.
 QUrl fileUrl(const QString &path);

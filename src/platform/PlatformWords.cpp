@@ -1,6 +1,7 @@
 #include "platform/PlatformWords.h"
 
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 
@@ -22,6 +23,8 @@ struct Word {
 
 constexpr Word kWords[] = {
     {"Finder and Folders", "Files and Folders"},
+    // The other platform's byte formatter says "Zero KB"; this desktop's file managers, "0 bytes".
+    {"Zero KB", "0 bytes"},
     // The system's own file index is, here, the program's search index.
     {"Spotlight is off", "The search index is off"},
     {"with Spotlight, macOS's own index", "with its own search index"},
@@ -68,6 +71,7 @@ constexpr Word kWords[] = {
     {"in Terminal.", "in a terminal."},
     {"In Terminal:", "In a terminal:"},
     {"paste it in Terminal", "paste it in a terminal"},
+    {"paste this in Terminal", "paste this in a terminal"},
 };
 
 QString unquote(QString value)
@@ -78,22 +82,29 @@ QString unquote(QString value)
     return value;
 }
 
+// Every phrase in one pattern, longest first, so one search finds the earliest phrase and,
+// of those starting there, the longest: the same choice as trying each phrase in turn, for
+// one pattern to compile and run instead of one per phrase.
 struct Compiled {
     QRegularExpression pattern;
-    QString replacement;
+    QHash<QString, QString> replacements; // by the phrase as written there
 };
 
-std::vector<Compiled> compile()
+Compiled compile()
 {
-    std::vector<Compiled> list;
+    Compiled compiled;
+    QStringList phrases;
     for (const Word &word : kWords) {
         const QString theirs = QString::fromUtf8(word.theirs);
-        const QString ours = word.ours ? QString::fromUtf8(word.ours) : PlatformWords::systemName();
-        list.push_back({QRegularExpression(QStringLiteral("(?<![\\w.])") + QRegularExpression::escape(theirs)
-                                           + QStringLiteral("(?!\\w)")),
-                        ours});
+        phrases << theirs;
+        compiled.replacements.insert(theirs, word.ours ? QString::fromUtf8(word.ours) : PlatformWords::systemName());
     }
-    return list;
+    std::stable_sort(phrases.begin(), phrases.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    QStringList escaped;
+    for (const QString &phrase : std::as_const(phrases))
+        escaped << QRegularExpression::escape(phrase);
+    compiled.pattern = QRegularExpression(QStringLiteral("(?<![\\w.])(?:") + escaped.join(u'|') + QStringLiteral(")(?!\\w)"));
+    return compiled;
 }
 
 }
@@ -138,9 +149,9 @@ QString PlatformWords::systemName()
 }
 
 namespace {
-std::shared_ptr<const std::vector<Compiled>> &compiledWords()
+std::shared_ptr<const Compiled> &compiledWords()
 {
-    static std::shared_ptr<const std::vector<Compiled>> words;
+    static std::shared_ptr<const Compiled> words;
     return words;
 }
 }
@@ -158,38 +169,25 @@ QString PlatformWords::adapt(const QString &text)
         && !text.contains(QLatin1String("Finder")) && !text.contains(QLatin1String("System"))
         && !text.contains(QLatin1String("Quick Look")) && !text.contains(QLatin1String("Spotlight"))
         && !text.contains(QLatin1String("Archive Utility")) && !text.contains(QLatin1String("Terminal"))
-        && !text.contains(QLatin1String("notch")) && !text.contains(QLatin1String("lias")))
+        && !text.contains(QLatin1String("notch")) && !text.contains(QLatin1String("lias"))
+        && !text.contains(QLatin1String("Zero KB")))
         return text;
-    std::shared_ptr<const std::vector<Compiled>> compiled;
+    std::shared_ptr<const Compiled> compiled;
     {
         QMutexLocker lock(&g_mutex);
         if (!compiledWords())
-            compiledWords() = std::make_shared<const std::vector<Compiled>>(compile());
+            compiledWords() = std::make_shared<const Compiled>(compile());
         compiled = compiledWords();
     }
-    const std::vector<Compiled> &words = *compiled;
     // Replace in one left-to-right pass so a replacement is never matched again.
     QString result;
     qsizetype position = 0;
-    while (position < text.size()) {
-        qsizetype bestStart = -1, bestLength = 0;
-        const Compiled *best = nullptr;
-        for (const Compiled &word : words) {
-            const QRegularExpressionMatch match = word.pattern.match(text, position);
-            if (!match.hasMatch())
-                continue;
-            if (bestStart < 0 || match.capturedStart() < bestStart
-                || (match.capturedStart() == bestStart && match.capturedLength() > bestLength)) {
-                bestStart = match.capturedStart();
-                bestLength = match.capturedLength();
-                best = &word;
-            }
-        }
-        if (!best)
-            break;
-        result += QStringView(text).mid(position, bestStart - position);
-        result += best->replacement;
-        position = bestStart + bestLength;
+    QRegularExpressionMatchIterator matches = compiled->pattern.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        result += QStringView(text).mid(position, match.capturedStart() - position);
+        result += compiled->replacements.value(match.captured());
+        position = match.capturedEnd();
     }
     result += QStringView(text).mid(position);
     return result;

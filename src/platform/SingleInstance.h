@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InstanceSocket.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -25,21 +27,20 @@ class QLocalSocket;
 // kReplacesVariable: it never hands itself over to that program, but waits for it to stop
 // listening.
 //
-// Wire format: a 4-byte big-endian length, then that many bytes of UTF-8 JSON
-// {"arguments": ["…", …]}; the listener answers one byte 0x06 once it has taken them.
+// The socket's place, rules and wire format are InstanceSocket's.
 // Main thread only for listen(); tryHandOff() blocks up to its time limit and may run
 // on any thread that has no listener of its own to serve.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     // Messages above this size are refused; real argument lists are a few KiB.
-    static constexpr qint64 kMaxMessageBytes = 1024 * 1024;
+    static constexpr qint64 kMaxMessageBytes = InstanceSocket::kMaxMessageBytes;
     // How long a later launch waits for the running program before starting on its own.
-    static constexpr int kHandOffTimeoutMs = 3000;
+    static constexpr int kHandOffTimeoutMs = InstanceSocket::kHandOffTimeoutMs;
     // How long the listener keeps a connection that has not sent a whole message.
     static constexpr double kClientTimeoutSeconds = 5.0;
     // How long the program started by a relaunch waits for the old one to stop listening.
-    static constexpr int kReplaceWaitMs = 10000;
+    static constexpr int kReplaceWaitMs = InstanceSocket::kReplaceWaitMs;
     // The environment variable through which a relaunch names the program being replaced.
     static constexpr char kReplacesVariable[] = "QUENDO_REPLACES_PID";
 

@@ -5,6 +5,8 @@
 #include <QCollator>
 #include <QLocale>
 
+#include <unicode/ucol.h>
+
 #include <algorithm>
 #include <numeric>
 #include <thread>
@@ -30,6 +32,79 @@ constexpr qsizetype kSortKeysParallelThreshold = 4000;
 QCollator &threadCollator()
 {
     static thread_local QCollator collator = SortKeys::nameCollator();
+    return collator;
+}
+
+// The ICU collator QCollator sets up for nameCollator(), opened the same way (its locale,
+// normalization on, case ignored by the secondary strength, numbers by value, punctuation
+// kept): its keys order names exactly as the QCollator's do. One per thread, as ICU's
+// collators are not to be shared.
+class IcuNameCollator {
+public:
+    IcuNameCollator()
+    {
+        const QCollator reference = SortKeys::nameCollator();
+        UErrorCode status = U_ZERO_ERROR;
+        m_collator = ucol_open(reference.locale().bcp47Name().replace(u'-', u'_').toLatin1().constData(), &status);
+        if (U_FAILURE(status)) {
+            m_collator = nullptr;
+            return;
+        }
+        const std::pair<UColAttribute, UColAttributeValue> attributes[] = {
+            {UCOL_NORMALIZATION_MODE, UCOL_ON},
+            {UCOL_STRENGTH, UCOL_SECONDARY},
+            {UCOL_NUMERIC_COLLATION, UCOL_ON},
+            {UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE},
+        };
+        for (const auto &[attribute, value] : attributes) {
+            status = U_ZERO_ERROR;
+            ucol_setAttribute(m_collator, attribute, value, &status);
+        }
+    }
+    ~IcuNameCollator()
+    {
+        if (m_collator)
+            ucol_close(m_collator);
+    }
+    IcuNameCollator(const IcuNameCollator &) = delete;
+    IcuNameCollator &operator=(const IcuNameCollator &) = delete;
+
+    OptionalSortKey key(const QString &text) const
+    {
+        if (!m_collator)
+            return fallback(text);
+        const auto *chars = reinterpret_cast<const UChar *>(text.utf16());
+        const int length = int(text.size());
+        char stack[256];
+        int size = ucol_getSortKey(m_collator, chars, length, reinterpret_cast<uint8_t *>(stack), int(sizeof stack));
+        if (size <= 0)
+            return fallback(text);
+        if (size <= int(sizeof stack))
+            return OptionalSortKey::fromBytes(stack, size_t(size));
+        std::vector<char> large(static_cast<size_t>(size));
+        size = ucol_getSortKey(m_collator, chars, length, reinterpret_cast<uint8_t *>(large.data()), size);
+        return OptionalSortKey::fromBytes(large.data(), size_t(size));
+    }
+
+private:
+    // Without ICU's collator the text's code units stand for their order, never a zero byte.
+    static OptionalSortKey fallback(const QString &text)
+    {
+        QByteArray bytes;
+        for (const QChar c : text) {
+            bytes += char(0x01 + (c.unicode() >> 9));
+            bytes += char(0x01 + ((c.unicode() >> 2) & 0x7F));
+            bytes += char(0x01 + (c.unicode() & 0x03));
+        }
+        return OptionalSortKey::fromBytes(bytes.constData(), size_t(bytes.size()) + 1);
+    }
+
+    UCollator *m_collator = nullptr;
+};
+
+const IcuNameCollator &threadIcuCollator()
+{
+    static thread_local IcuNameCollator collator;
     return collator;
 }
 
@@ -135,6 +210,11 @@ QCollatorSortKey SortKeys::key(const QString &text)
     return threadCollator().sortKey(text);
 }
 
+OptionalSortKey SortKeys::nameKey(const QString &text)
+{
+    return threadIcuCollator().key(text);
+}
+
 int SortKeys::compareTexts(const QString &a, const QString &b)
 {
     const int order = threadCollator().compare(a, b);
@@ -146,7 +226,7 @@ int SortKeys::compareTexts(const QString &a, const QString &b)
 int SortKeys::compareNames(const FileItem &a, const FileItem &b)
 {
     if (a.nameKey && b.nameKey) {
-        const int order = a.nameKey->compare(*b.nameKey);
+        const int order = a.nameKey.compare(b.nameKey);
         if (order != 0)
             return order;
         return a.name.compare(b.name);
@@ -163,7 +243,7 @@ void SortKeys::ensureNameKeys(QList<FileItem> &items)
     forChunks(items.size(), [data](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i) {
             if (!data[i].nameKey)
-                data[i].nameKey = key(data[i].name);
+                data[i].nameKey = nameKey(data[i].name);
         }
     });
 }

@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include "platform/CompactOptional.h"
 #include <QList>
 #include <QString>
 
@@ -33,6 +34,8 @@ QCollator nameCollator();
 
 // This thread's collator.
 QCollatorSortKey key(const QString &text);
+// The same order as key(), kept compact for items (FileItem::nameKey).
+OptionalSortKey nameKey(const QString &text);
 
 // <0, 0 or >0. Uses the items' name keys when both have one, else this thread's collator.
 int compareNames(const FileItem &a, const FileItem &b);

@@ -2,6 +2,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/SharedInstances.h"
+#include "settings/KeyNames.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -120,15 +121,12 @@ QString display(const KeyCombo &combo)
 QStringList caps(const KeyCombo &combo)
 {
     QStringList list;
-    // This desktop's order: Ctrl, Alt, Meta, Shift, then the key.
-    if (combo.modifiers & KeyCombo::Command)
-        list << QCoreApplication::translate("KeyCombo", "Ctrl");
-    if (combo.modifiers & KeyCombo::Option)
-        list << QCoreApplication::translate("KeyCombo", "Alt");
-    if (combo.modifiers & KeyCombo::Control)
-        list << QCoreApplication::translate("KeyCombo", "Meta");
-    if (combo.modifiers & KeyCombo::Shift)
-        list << QCoreApplication::translate("KeyCombo", "Shift");
+    // This desktop's order, the legend's: Ctrl, Alt, Meta, Shift, then the key.
+    const QList<KeyNames::Modifier> legend = KeyNames::legend();
+    const quint32 bits[] = {KeyCombo::Command, KeyCombo::Option, KeyCombo::Control, KeyCombo::Shift};
+    for (int i = 0; i < 4; ++i)
+        if (combo.modifiers & bits[i])
+            list << legend.at(i).cap;
     const int key = ShortcutActions::keyForName(combo.key);
     QString name = key ? QKeySequence(key).toString(QKeySequence::NativeText) : combo.key;
     if (name.isEmpty())

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -75,7 +76,11 @@ void ensureIconTheme()
         if (!paths.contains(path))
             paths.append(path);
     }
-    if (!paths.contains(QStringLiteral("/usr/share/icons")))
+    // Breeze from the Debian package, where the search path does not reach it already.
+    const bool breeze = std::any_of(paths.cbegin(), paths.cend(), [](const QString &path) {
+        return QFileInfo::exists(path + QStringLiteral("/breeze/index.theme"));
+    });
+    if (!breeze && !paths.contains(QStringLiteral("/usr/share/icons")))
         paths.append(QStringLiteral("/usr/share/icons"));
     QIcon::setThemeSearchPaths(paths);
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
@@ -263,6 +268,12 @@ void paint(QPainter *painter, double width, std::optional<quint32> tint, const Q
         }
     }
     painter->restore();
+}
+
+QIcon themeIcon(const QString &name)
+{
+    ensureIconTheme();
+    return name.isEmpty() || !QIcon::hasThemeIcon(name) ? QIcon() : QIcon::fromTheme(name);
 }
 
 QIcon fileIconForName(const QString &name)

@@ -54,5 +54,8 @@ double symbolPointSize(double width);
 // The desktop's icon for files of this name's extension (case-insensitive), looked up once
 // per extension.
 QIcon fileIconForName(const QString &name);
+// The icon theme's icon of that name ("org.gnome.Nautilus"), the theme made ready first
+// (where the platform names none, Breeze); null when the theme has no such icon.
+QIcon themeIcon(const QString &name);
 
 }

@@ -12,8 +12,10 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    // The arguments' own bytes: a link that is not UTF-8 keeps them as percent-escapes.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
     QFile input;
     input.open(stdin, QIODevice::ReadOnly);
     QTextStream errors(stderr);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/agents/AgentKind.h"
-#include "tools/agents/usage/Usage.h"
+#include "tools/usage/Usage.h"
 #include "tools/packages/PackageTool.h"
 
 #include <QList>

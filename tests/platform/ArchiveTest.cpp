@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -261,11 +262,90 @@ TEST_F(ArchiveTest, ExtractStopsAtTheCap)
     EXPECT_FALSE(Archive::extract(zip, home.folder(QStringLiteral("roomy")), 3000).has_value());
 }
 
+// A tar of two incompressible files, compressed by `filter` (an ARCHIVE_FILTER_ code).
+QByteArray compressedTar(int filter)
+{
+    QByteArray data(200000, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char &c : data) {
+        state = state * 1103515245u + 12345u;
+        c = char(state >> 24);
+    }
+    archive *writer = archive_write_new();
+    archive_write_add_filter(writer, filter);
+    archive_write_set_format_pax_restricted(writer);
+    std::vector<char> out(2 * 1024 * 1024);
+    size_t used = 0;
+    EXPECT_EQ(archive_write_open_memory(writer, out.data(), out.size(), &used), ARCHIVE_OK) << archive_error_string(writer);
+    for (const char *name : {"g0.bin", "g1.bin"}) {
+        archive_entry *entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name);
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, data.size());
+        archive_write_header(writer, entry);
+        archive_write_data(writer, data.constData(), size_t(data.size()));
+        archive_entry_free(entry);
+    }
+    archive_write_close(writer);
+    archive_write_free(writer);
+    return QByteArray(out.data(), qsizetype(used));
+}
+
+TEST_F(ArchiveTest, ACompressedTarThatDoesNotEndWholeIsNeitherUnpackedNorCopied)
+{
+    // The tar ends at its zero blocks, before the compressed stream does: what follows (a
+    // gzip member's CRC and length, an xz stream's last checks) is read and checked too.
+    const QByteArray gzip = compressedTar(ARCHIVE_FILTER_GZIP);
+    const QByteArray xz = compressedTar(ARCHIVE_FILTER_XZ);
+    const auto flipped = [](QByteArray bytes, qsizetype at) {
+        bytes[at] = char(bytes[at] ^ 0x01);
+        return bytes;
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        bool whole;
+    } cases[] = {
+        {"gzip, whole", gzip, true},
+        {"gzip, a byte of stored data changed", flipped(gzip, gzip.size() / 2), false},
+        {"gzip, its CRC changed", flipped(gzip, gzip.size() - 8), false},
+        {"gzip, its length changed", flipped(gzip, gzip.size() - 3), false},
+        {"gzip, cut before its trailer", gzip.left(gzip.size() - 8), false},
+        {"xz, whole", xz, true},
+        {"xz, cut before its stream's end", xz.left(xz.size() - 12), false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = home.path(QStringLiteral("damaged-%1.tar").arg(++n));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        const QString into = home.folder(QStringLiteral("into-%1").arg(n));
+        const std::optional<Archive::Failure> unpacked = Archive::extract(path, into, 10'000'000);
+        const auto copied = Archive::copyOut(QStringLiteral("g1.bin"), path, 10'000'000, home.folder(QStringLiteral("copies-%1").arg(n)), true);
+        if (c.whole) {
+            EXPECT_FALSE(unpacked.has_value()) << unpacked->description().toStdString();
+            EXPECT_EQ(QFileInfo(into + QStringLiteral("/g1.bin")).size(), 200000);
+            EXPECT_FALSE(failureOf(copied).has_value());
+        } else {
+            ASSERT_TRUE(unpacked.has_value());
+            EXPECT_EQ(unpacked->kind, Kind::unreadable);
+            EXPECT_FALSE(unpacked->description().isEmpty());
+            ASSERT_TRUE(failureOf(copied).has_value());
+            EXPECT_EQ(failureOf(copied)->kind, Kind::unreadable);
+            EXPECT_TRUE(QDir(home.path(QStringLiteral("copies-%1").arg(n))).isEmpty());
+        }
+    }
+}
+
 TEST_F(ArchiveTest, ExtensionsMakeAnArchive)
 {
     for (const char *name : {"a.zip", "b.TAR", "c.tar.gz", "d.tgz", "e.7z", "f.rar", "g.txz"})
         EXPECT_TRUE(Archive::hasArchiveExtension(QString::fromLatin1(name))) << name;
-    for (const char *name : {"zip", "a.zipx", "a.pdf", "a.deb"})
+    for (const char *name : {"zip", "a.zipx", "a.pdf", "a.deb", ".zip", ".tar.gz-not"})
         EXPECT_FALSE(Archive::hasArchiveExtension(QString::fromLatin1(name))) << name;
 }
 

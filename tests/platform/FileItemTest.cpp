@@ -71,7 +71,7 @@ TEST(FileItem, EqualityAndHashCoverEveryFieldButTheNameKey)
 {
     FileItem a = FileItem::make(QStringLiteral("/d"), QStringLiteral("a.txt"), FileResourceValues());
     FileItem b = a;
-    b.nameKey = SortKeys::key(b.name);
+    b.nameKey = SortKeys::nameKey(b.name);
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
     const std::vector<std::function<void(FileItem &)>> changes = {
@@ -179,6 +179,28 @@ TEST(SortKeys, NamesSortNaturallyAndTotally)
     EXPECT_EQ(items.first().name, QStringLiteral("file 10.txt"));
 }
 
+TEST(SortKeys, ItemKeysOrderNamesExactlyAsTheCollator)
+{
+    // Case, accents, digit runs, punctuation, other scripts, emoji and lone surrogates: every
+    // pair of items keyed compactly compares as the name collator compares their names.
+    const QStringList names{
+        QStringLiteral("file 10.txt"), QStringLiteral("File 2.txt"), QStringLiteral("file 2.txt"), QStringLiteral("file 02.txt"),
+        QStringLiteral("résumé.pdf"), QStringLiteral("resume.pdf"), QStringLiteral("Resume.pdf"), QStringLiteral("rèsume.pdf"),
+        QStringLiteral("a-b"), QStringLiteral("a b"), QStringLiteral("a_b"), QStringLiteral("ab"), QStringLiteral(".hidden"),
+        QStringLiteral("Ärger"), QStringLiteral("Zebra"), QStringLiteral("zebra"), QStringLiteral("Ωmega"), QStringLiteral("日本語"),
+        QStringLiteral("Фото 3"), QStringLiteral("фото 12"), QStringLiteral("😀 smile"), QStringLiteral("x") + QChar(0xD800),
+        QStringLiteral("100"), QStringLiteral("99"), QStringLiteral("1e3"), QString()};
+    QCollator collator = SortKeys::nameCollator();
+    for (const QString &a : names) {
+        for (const QString &b : names) {
+            const int expected = collator.compare(a, b);
+            const int got = SortKeys::nameKey(a).compare(SortKeys::nameKey(b));
+            EXPECT_EQ(got < 0, expected < 0) << qPrintable(a) << " / " << qPrintable(b);
+            EXPECT_EQ(got > 0, expected > 0) << qPrintable(a) << " / " << qPrintable(b);
+        }
+    }
+}
+
 TEST(SortKeys, SortingASharedListLeavesTheOtherHoldersAlone)
 {
     QList<FileItem> items;
@@ -214,14 +236,14 @@ TEST(FileItem, CompactFieldsKeepTheirValuesThroughCopiesMovesAndResets)
     EXPECT_FALSE(item.nameKey.has_value());
     EXPECT_TRUE(item.linkedFolder.isEmpty());
     item.name = QStringLiteral("file 10");
-    item.nameKey = SortKeys::key(item.name);
+    item.nameKey = SortKeys::nameKey(item.name);
     item.linkedFolder = QStringLiteral("/data/Photos");
     item.pickedSymbol = QString(); // an empty text holds nothing
     EXPECT_TRUE(item.pickedSymbol.isEmpty());
 
     FileItem other;
     other.name = QStringLiteral("file 2");
-    other.nameKey = SortKeys::key(other.name);
+    other.nameKey = SortKeys::nameKey(other.name);
     const FileItem copy = item;
     FileItem moved = std::move(other);
     EXPECT_TRUE(copy.nameKey.has_value());

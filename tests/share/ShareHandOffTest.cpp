@@ -1,6 +1,7 @@
 #include "share/ShareHandOff.h"
 
 #include "app/UrlIntake.h"
+#include "platform/SingleInstance.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,90 @@ TEST(ShareHandOff, ExitStatusIsTheOpenersAndItGetsTheHandOffUrl)
     EXPECT_EQ(got.readAll(), ShareHandOff::handOffUrl(link).toEncoded());
 }
 
+// Standard input without end: `size` bytes of `fill`, then `tail`; counts what was read.
+class MadeInput : public QIODevice {
+public:
+    MadeInput(qint64 size, char fill, QByteArray tail = {}) : m_size(size), m_fill(fill), m_tail(std::move(tail))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 given() const { return m_given; }
+
+protected:
+    qint64 readData(char *data, qint64 wanted) override
+    {
+        qint64 n = 0;
+        for (; n < wanted && m_given < m_size + m_tail.size(); ++n, ++m_given)
+            data[n] = m_given < m_size ? m_fill : m_tail.at(m_given - m_size);
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 m_size;
+    char m_fill;
+    QByteArray m_tail;
+    qint64 m_given = 0;
+};
+
+TEST(ShareHandOff, StandardInputIsReadOnlyAsFarAsTheFirstLinkAndItsBound)
+{
+    const qint64 bound = ShareHandOff::kMaxInputBytes;
+    const struct {
+        const char *what;
+        qint64 size;
+        char fill;
+        QByteArray tail;
+        const char *link;
+        qint64 mostRead; // bytes read at most
+        const char *note;
+    } cases[] = {
+        {"a line too long for a link, then a link", ShareHandOff::kMaxLinkBytes + 10, 'a', "\nhttps://x.y/\n",
+         "https://x.y/", bound, nullptr},
+        {"more than the bound without a line's end", 8 * bound, 'a', "\nhttps://x.y/\n", nullptr, bound,
+         "stopped reading standard input after 8 MB"},
+        {"short lines up to the bound, then a link", 8 * bound, '\n', "https://x.y/\n", nullptr, bound,
+         "stopped reading standard input after 8 MB"},
+        {"a link first, then much more", 0, 'a', "https://x.y/first\n" + QByteArray(4 * bound, 'b'),
+         "https://x.y/first", 64 * 1024, nullptr},
+    };
+    for (const auto &c : cases) {
+        MadeInput input(c.size, c.fill, c.tail);
+        const ShareHandOff::Found found = ShareHandOff::findLink({"-"}, &input);
+        EXPECT_EQ(found.link, c.link ? std::optional<QString>(QString::fromLatin1(c.link)) : std::nullopt) << c.what;
+        EXPECT_LE(input.given(), c.mostRead) << c.what;
+        if (c.note) {
+            EXPECT_TRUE(found.notes.join(u'\n').contains(QString::fromLatin1(c.note))) << c.what;
+        }
+    }
+}
+
+TEST(ShareHandOff, BytesThatAreNotUtf8StayAsPercentEscapes)
+{
+    const struct {
+        QByteArray bytes;
+        const char *text;    // the item as text
+        const char *encoded; // the link as the program saves it
+    } cases[] = {
+        {"https://x.y/caf\xc3\xa9", "https://x.y/caf\u00e9", "https://x.y/caf%C3%A9"},
+        {"https://x.y/caf\xe9", "https://x.y/caf%E9", "https://x.y/caf%E9"},
+        {"https://x.y/\xc0\xaf..", "https://x.y/%C0%AF..", "https://x.y/%C0%AF.."}, // an overlong "/"
+        {"https://x.y/\xff\xfe?q=\xe2\x82", "https://x.y/%FF%FE?q=%E2%82", "https://x.y/%FF%FE?q=%E2%82"},
+        {"https://x.y/\xef\xbf\xbd", "https://x.y/\ufffd", "https://x.y/%EF%BF%BD"}, // a real U+FFFD
+    };
+    for (const auto &c : cases) {
+        const QString text = ShareHandOff::textOfBytes(c.bytes);
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.bytes.toStdString();
+        const ShareHandOff::Found found = ShareHandOff::findLink({c.bytes}, nullptr);
+        ASSERT_TRUE(found.link.has_value()) << c.bytes.toStdString();
+        const QUrl received(QString::fromLatin1(ShareHandOff::handOffUrl(*found.link).toEncoded()));
+        const auto saved = UrlIntake::savedLink(received);
+        ASSERT_TRUE(saved.has_value()) << c.bytes.toStdString();
+        EXPECT_EQ(saved->toEncoded(), QByteArray(c.encoded)) << c.bytes.toStdString();
+    }
+}
+
 // The built quendo-share beside the test programs' build folder.
 QString shareProgram()
 {
@@ -213,6 +299,56 @@ TEST(ShareHandOff, RealProgramWithoutALinkOpensNothing)
     EXPECT_EQ(run.share({QStringLiteral("only words"), QStringLiteral("ftp://x.y/")}, {}, &errors), 1);
     EXPECT_TRUE(errors.contains("no http or https link"));
     EXPECT_FALSE(QFile::exists(run.received));
+}
+
+TEST(ShareHandOff, RealProgramKeepsTheBytesOfALinkThatIsNotUtf8)
+{
+    if (!QFileInfo(QStringLiteral("/usr/bin/xdg-open")).isExecutable())
+        GTEST_SKIP() << "xdg-open is not installed (scripts/install-deps installs xdg-utils)";
+    EndToEnd run;
+    EXPECT_EQ(run.share({QStringLiteral("-")}, "https://x.y/caf\xe9?a=\xff\n"), 0);
+    QFile got(run.received);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    const auto saved = UrlIntake::savedLink(QUrl(QString::fromUtf8(got.readAll())));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->toEncoded(), QByteArray("https://x.y/caf%E9?a=%FF"));
+}
+
+TEST(ShareHandOff, RealProgramHandsALinkTooLongForACommandLineToTheRunningProgram)
+{
+    ASSERT_FALSE(shareProgram().isEmpty());
+    const QString link = QStringLiteral("https://x.y/") + QString(200'000, u'a');
+    ASSERT_GT(ShareHandOff::handOffUrl(link).toEncoded().size(), ShareHandOff::kMaxArgumentBytes);
+    for (const bool running : {true, false}) {
+        EndToEnd run;
+        const QString runtime = run.dir.filePath(QStringLiteral("run"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        run.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        SingleInstance program(runtime);
+        if (running) {
+            ASSERT_TRUE(program.listen()) << program.errorString().toStdString();
+        }
+        QSignalSpy received(&program, &SingleInstance::argumentsReceived);
+        QProcess share;
+        share.setProcessEnvironment(run.environment);
+        share.start(shareProgram(), {QStringLiteral("-")});
+        share.write(link.toUtf8() + '\n');
+        share.closeWriteChannel();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return share.state() == QProcess::NotRunning; }, 20000)) << running;
+        EXPECT_EQ(share.exitCode(), running ? 0 : 2) << running;
+        EXPECT_FALSE(QFile::exists(run.received)) << "no command line carried it";
+        if (running) {
+            ASSERT_EQ(received.size(), 1);
+            const QStringList arguments = received.first().first().toStringList();
+            ASSERT_EQ(arguments.size(), 1);
+            const auto saved = UrlIntake::savedLink(QUrl(arguments.first()));
+            ASSERT_TRUE(saved.has_value());
+            EXPECT_EQ(saved->toString(QUrl::FullyEncoded), link);
+        } else {
+            EXPECT_TRUE(share.readAllStandardError().contains("Start Quendo and share the link again"));
+        }
+    }
 }
 
 }

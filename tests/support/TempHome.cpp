@@ -12,8 +12,13 @@
 #include <unistd.h>
 
 namespace {
-const char *const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                  "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
+const char *const kVariables[] = {"HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "XDG_CACHE_HOME",
+                                  "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"};
+
+// What the test's system data folder borrows from the machine: the type database and the
+// sound theme the project installs. Applications, thumbnailers, menus and icons stay out
+// (the icon themes are the test process's own: see HermeticEnvironment).
+const char *const kSharedData[] = {"mime", "sounds/freedesktop"};
 }
 
 TempHome::TempHome()
@@ -37,6 +42,14 @@ TempHome::TempHome()
     qputenv("XDG_CACHE_HOME", QFile::encodeName(root + QStringLiteral("/.cache")));
     qputenv("XDG_STATE_HOME", QFile::encodeName(root + QStringLiteral("/.local/state")));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/.runtime")));
+    QDir(root).mkpath(QStringLiteral(".system/share/sounds"));
+    QDir(root).mkpath(QStringLiteral(".system/etc/xdg"));
+    for (const char *shared : kSharedData) {
+        const QByteArray target = QByteArray("/usr/share/") + shared;
+        ::symlink(target.constData(), QFile::encodeName(root + QStringLiteral("/.system/share/") + QLatin1String(shared)).constData());
+    }
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(systemData()));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(systemConfig()));
     SharedInstances::resetAll();
 }
 
@@ -57,6 +70,16 @@ TempHome::~TempHome()
 QString TempHome::path(const QString &relative) const
 {
     return QDir(m_dir.path()).filePath(relative);
+}
+
+QString TempHome::systemData() const
+{
+    return path(QStringLiteral(".system/share"));
+}
+
+QString TempHome::systemConfig() const
+{
+    return path(QStringLiteral(".system/etc/xdg"));
 }
 
 QString TempHome::file(const QString &relative, const QByteArray &content)

@@ -6,9 +6,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A temporary home for one test: HOME and the XDG folders point inside a fresh
-// temporary folder while it lives, and the shared stores start anew. The previous
-// environment comes back when it goes. Also builds fixture trees inside it.
+// A temporary home for one test: HOME and the XDG folders, the data and config search
+// paths included, point inside a fresh temporary folder while it lives, and the shared
+// stores start anew. The previous environment comes back when it goes. Also builds
+// fixture trees inside it.
 class TempHome {
 public:
     TempHome();
@@ -19,6 +20,12 @@ public:
     QString path() const { return m_dir.path(); }
     // An absolute path for a path relative to the home.
     QString path(const QString &relative) const;
+
+    // The system's data folder ($XDG_DATA_DIRS: applications/, thumbnailers/ ...), holding
+    // only the type database and the sound theme until a test adds more, and the system's
+    // config folder ($XDG_CONFIG_DIRS), empty.
+    QString systemData() const;
+    QString systemConfig() const;
 
     // Writes a file (making its folders), returning its absolute path.
     QString file(const QString &relative, const QByteArray &content = {});

@@ -12,7 +12,7 @@
 #include "platform/SystemLook.h"
 #include "settings/ShortcutAction.h"
 #include "tools/agents/views/AgentLook.h"
-#include "tools/agents/views/UsageViews.h"
+#include "tools/usage/views/UsageViews.h"
 #include "tools/clean/views/CleanLook.h"
 #include "tools/packages/views/PackageLook.h"
 #include "tour/HomeTourPicture.h"

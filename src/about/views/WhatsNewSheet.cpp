@@ -14,7 +14,7 @@
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
 #include "settings/window/SettingsWindow.h"
-#include "tools/apps/views/AppChooser.h"
+#include "browser/openin/views/AppChooser.h"
 #include "settings/views/ReaderHidden.h"
 
 #include <QApplication>

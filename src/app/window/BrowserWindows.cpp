@@ -55,10 +55,10 @@ MainWindow *open(const QString &startFolder)
 {
     const QString folder = startFolder.isEmpty() ? ViewChoices::downloadsInUse() : startFolder;
     auto *window = new MainWindow(AppSettings::shared(), folder);
-    window->show();
     // Only a plain new window opens on Home: one opened for a folder shows that folder.
     if (!startFolder.isEmpty())
-        leaveHome(*window);
+        window->state().opensForFolder();
+    window->show();
     return window;
 }
 

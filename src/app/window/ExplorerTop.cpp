@@ -341,8 +341,6 @@ void ExplorerTop::refresh()
     if (m_searchBox->text() != text)
         m_searchBox->setText(text);
     m_searchBox->setPlaceholderText(m_window.searchPrompt());
-    m_searchBox->setEnabled(m_window.searchFieldUsable());
-    m_buttons.value(QStringLiteral("search"))->setEnabled(m_window.searchFieldUsable());
     m_clear->setVisible(!text.isEmpty());
 }
 

@@ -636,11 +636,7 @@ void MainToolbar::updateStates()
         // Home has its own search field.
         search->setVisible(m_window.showsSmartClean() || !page || page->kind != PanesPage::Kind::home);
         m_search->setSpec(m_window.searchFieldText(), m_window.searchPrompt(), m_window.searchRequests());
-        const bool usable = m_window.searchFieldUsable();
-        search->setEnabled(usable);
-        m_search->setEnabled(usable);
-        m_search->button()->setToolTip(usable ? ShortcutActions::withShortcut(tr("Search"), ShortcutAction::search)
-                                              : tr("Searching a phone's screenshots isn't available"));
+        m_search->button()->setToolTip(ShortcutActions::withShortcut(tr("Search"), ShortcutAction::search));
     }
     updateSegmentStops();
 }

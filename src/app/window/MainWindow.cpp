@@ -430,6 +430,11 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The last window's close ends the program when no tray icon keeps it: ask as Quit does.
+    if (!QuitGuard::mayCloseWindow(this, windowHandle())) {
+        event->ignore();
+        return;
+    }
     m_state->windowDisappeared();
     QMainWindow::closeEvent(event);
 }

@@ -157,7 +157,7 @@ void ArchiveActions::openEntry(const QString &id, const QString &name, const QSt
         const QString folder = Archive::copiesFolder();
         const Archive::Result<QString> copy = folder.isEmpty()
                                                   ? Archive::Result<QString>(Archive::Failure::system(EACCES))
-                                                  : Archive::copyOut(id, archive, kOpenLimit, folder, true);
+                                                  : Archive::copyOut(id, archive, Archive::kOpenLimit, folder, true);
         archiveOnMain([=] {
             if (!guard)
                 return;

@@ -19,9 +19,6 @@ class ArchiveActions : public QObject {
 public:
     static ArchiveActions *of(DirectoryModel *pane);
 
-    // Largest file inside an archive that is copied out to be opened.
-    static constexpr qint64 kOpenLimit = 4'000'000'000;
-
     // Unpacks the archive at `path` beside itself. `listing`: what a viewer already read
     // (none, or one cut at its limit: the whole archive's totals are read first). `openWithSystemOnFailure`: a failure hands the archive to
     // the system instead of showing an alert.

@@ -4,6 +4,7 @@
 #include "browser/model/DirectoryModel.h"
 
 #include "browser/model/DirectoryModelPrivate.h"
+#include "platform/Archive.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Opener.h"
 #include "settings/MarkdownOpener.h"
@@ -15,15 +16,6 @@ namespace {
 const QSet<QString> &markdownExtensions()
 {
     return MarkdownOpener::fileExtensions();
-}
-
-const QSet<QString> &directoryModelOpeningArchiveExtensions()
-{
-    static const QSet<QString> extensions{
-        QStringLiteral("zip"), QStringLiteral("7z"),  QStringLiteral("rar"),  QStringLiteral("tar"),
-        QStringLiteral("tgz"), QStringLiteral("tbz"), QStringLiteral("tbz2"), QStringLiteral("txz"),
-        QStringLiteral("gz"),  QStringLiteral("bz2"), QStringLiteral("xz")};
-    return extensions;
 }
 
 QString lowerExtension(const QString &name)
@@ -84,7 +76,7 @@ void DirectoryModel::openFile(const FileItem &item, bool single)
         launch({path});
         return;
     }
-    if (directoryModelOpeningArchiveExtensions().contains(extension)) {
+    if (Archive::extensions().contains(extension)) {
         if (m_services.unpack)
             m_services.unpack(path, true);
         else
@@ -160,7 +152,7 @@ void DirectoryModel::openItems(const QSet<QString> &paths)
     for (const FileItem &item : std::as_const(chosen)) {
         if (item.isFolder || item.isLinkToFolder())
             continue;
-        if (directoryModelOpeningArchiveExtensions().contains(lowerExtension(item.name)) && m_services.unpack)
+        if (Archive::hasArchiveExtension(item.name) && m_services.unpack)
             m_services.unpack(item.path(), true);
         else
             toLaunch.append(item.path());

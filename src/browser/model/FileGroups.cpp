@@ -1,10 +1,7 @@
 #include "browser/model/FileGroups.h"
 
-#include "platform/Xattr.h"
-
 #include <QCoreApplication>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <numeric>
@@ -329,48 +326,3 @@ QList<FileGroup> FileGroup::ordered(QList<FileGroup> groups, std::optional<SortF
     return groups;
 }
 
-std::optional<QString> InstallerMatching::matchingAppName(const QString &fileName,
-                                                          const QSet<QString> &installedAppNames)
-{
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString stem = (dot > 0 ? fileName.left(dot) : fileName).toLower();
-    // Names carrying a date are downloads of documents, not of an application.
-    static const QRegularExpression year(QStringLiteral("(?<![0-9])(19|20)[0-9]{2}(?![0-9])"));
-    static const QRegularExpression compact(QStringLiteral("(?<![0-9])(19|20)[0-9]{6}(?![0-9])"));
-    static const QRegularExpression dayFirst(QStringLiteral("(?<![0-9])[0-9]{1,2}[._-][0-9]{1,2}[._-][0-9]{4}(?![0-9])"));
-    static const QRegularExpression isoDate(
-        QStringLiteral("(?<![0-9])[0-9]{4}[._-]([0-9]{2})[._-]([0-9]{2})(?![0-9])"));
-    if (year.match(stem).hasMatch() || compact.match(stem).hasMatch() || dayFirst.match(stem).hasMatch())
-        return std::nullopt;
-    auto iso = isoDate.globalMatch(stem);
-    while (iso.hasNext()) {
-        const QRegularExpressionMatch match = iso.next();
-        const int month = match.captured(1).toInt();
-        const int day = match.captured(2).toInt();
-        if (month >= 1 && month <= 12 && day >= 1 && day <= 31)
-            return std::nullopt;
-    }
-    std::optional<QString> best;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= stem.size(); ++i) {
-        const bool inWord = i < stem.size() && stem.at(i).isLetterOrNumber();
-        if (inWord && start < 0)
-            start = i;
-        if (!inWord && start >= 0) {
-            const QString word = stem.mid(start, i - start);
-            if (installedAppNames.contains(word) && (!best || word.size() > best->size()))
-                best = word;
-            start = -1;
-        }
-    }
-    return best;
-}
-
-bool InstallerMatching::wasDownloaded(const QString &path)
-{
-    for (const char *name : {"xdg.origin.url", "com.apple.metadata:kMDItemWhereFroms", "com.apple.quarantine"}) {
-        if (Xattr::read(path, QString::fromLatin1(name), Xattr::Links::NoFollow))
-            return true;
-    }
-    return false;
-}

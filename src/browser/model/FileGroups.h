@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/model/InstallerNames.h"
 #include "platform/FileItem.h"
 #include "platform/SortKeys.h"
 
@@ -83,13 +84,3 @@ inline QList<FileGroup> orderFileGroups(QList<FileGroup> groups, std::optional<S
     return FileGroup::ordered(std::move(groups), field, ascending, mode);
 }
 
-// Installer files matched against installed applications.
-namespace InstallerMatching {
-// The longest word of the file name (extension dropped, lower-cased, split at every
-// non-letter-or-digit) that is an installed application's name; none when the name holds
-// a date or no word matches.
-std::optional<QString> matchingAppName(const QString &fileName, const QSet<QString> &installedAppNames);
-// True when the file carries a download mark (user.xdg.origin.url, else the other
-// platform's where-froms or quarantine attributes), links not followed.
-bool wasDownloaded(const QString &path);
-}

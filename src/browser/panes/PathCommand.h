@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/panes/OpenInCatalogue.h"
+#include "browser/openin/OpenInCatalogue.h"
 #include "browser/panes/PathResolver.h"
 
 #include <QList>

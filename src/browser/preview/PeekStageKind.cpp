@@ -1,20 +1,12 @@
 #include "browser/preview/PeekStageKind.h"
 
+#include "platform/Archive.h"
 #include "platform/FileItem.h"
 
 #include <QMimeDatabase>
 #include <QSet>
 
 namespace {
-
-const QSet<QString> &archiveExtensions()
-{
-    static const QSet<QString> extensions{
-        QStringLiteral("zip"), QStringLiteral("7z"),  QStringLiteral("rar"),  QStringLiteral("tar"),
-        QStringLiteral("tgz"), QStringLiteral("tbz"), QStringLiteral("tbz2"), QStringLiteral("txz"),
-        QStringLiteral("gz"),  QStringLiteral("bz2"), QStringLiteral("xz")};
-    return extensions;
-}
 
 // The type and every type it conforms to.
 QStringList lineage(const QMimeType &type)
@@ -46,7 +38,7 @@ PeekStageKind kind(const FileItem &item)
     if (item.isFolder || item.isLinkToFolder())
         return PeekStageKind::folder;
     const QString extension = item.name.section(QLatin1Char('.'), -1).toLower();
-    if (item.name.contains(QLatin1Char('.')) && archiveExtensions().contains(extension))
+    if (Archive::hasArchiveExtension(item.name))
         return PeekStageKind::archive;
     // A property list reads as code; a binary one (by its type here, by its first bytes once
     // read) gets the card instead.

@@ -1,5 +1,7 @@
 #include "browser/sidebar/MacTexts.h"
 
+#include "platform/VolumeSpace.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 
@@ -335,7 +337,8 @@ QString aboutMacText(const MacDetails &details, bool hidesNames, const std::opti
     if (details.diskTotal && details.diskFree) {
         const qint64 used = *details.diskTotal - *details.diskFree;
         line("Disk (/)", decimalSizeText(used) + QStringLiteral(" / ") + decimalSizeText(*details.diskTotal) + QStringLiteral(" (")
-                             + QString::number(percent(used, *details.diskTotal)) + QStringLiteral("%)"));
+                             + QString::number(VolumeSpace{*details.diskTotal, *details.diskFree}.usedPercent())
+                             + QStringLiteral("%)"));
     }
     if (details.memoryPressure)
         line("Memory pressure", levelTitle(*details.memoryPressure));

@@ -1,8 +1,6 @@
 #include "browser/sidebar/SidebarMacFacts.h"
 
-#include "platform/ByteCountText.h"
 #include "platform/Clock.h"
-#include "platform/MacDetails.h"
 #include "platform/ComputerInfo.h"
 #include "platform/PathProbe.h"
 #include "platform/SharedInstances.h"
@@ -54,13 +52,8 @@ void SidebarMacFacts::refresh()
     const bool needsName = m_modelName.isEmpty();
     (void)QtConcurrent::run(WorkerPools::checks(), [self, needsName] {
         const QString name = needsName ? ComputerInfo::modelName() : QString();
-        const auto disk = PathProbe::run<std::optional<Disk>>(QStringLiteral("/"), [] {
-            // The one reader of the startup disk, shared with About This Computer.
-            const MacDetailsReader::Disk read = MacDetailsReader::diskSpace(QStringLiteral("/"));
-            if (!read.total || !read.free)
-                return std::optional<Disk>();
-            return std::optional<Disk>(Disk{*read.total, *read.free});
-        });
+        // The one reader of the startup disk, shared with About This Computer and Home.
+        const auto disk = PathProbe::run<std::optional<Disk>>(QStringLiteral("/"), [] { return VolumeSpace::read(); });
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, name, disk] {
             if (!self)
                 return;
@@ -82,9 +75,7 @@ void SidebarMacFacts::refresh()
 
 double SidebarMacFacts::usedFraction(const std::optional<Disk> &disk)
 {
-    if (!disk)
-        return 0;
-    return double(std::max<qint64>(0, disk->total - disk->available)) / double(std::max<qint64>(disk->total, 1));
+    return disk ? disk->usedFraction() : 0;
 }
 
 QString SidebarMacFacts::freeSpaceText(const std::optional<Disk> &disk)
@@ -92,5 +83,5 @@ QString SidebarMacFacts::freeSpaceText(const std::optional<Disk> &disk)
     if (!disk)
         return QStringLiteral("–");
     return QCoreApplication::translate("Sidebar", "%1 free", "The computer row: free space of the startup disk")
-        .arg(ByteCountText::text(disk->available)); // as the status bar writes free space
+        .arg(disk->availableText());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/VolumeSpace.h"
+
 #include <QObject>
 #include <QString>
 
@@ -10,11 +12,7 @@
 class SidebarMacFacts : public QObject {
     Q_OBJECT
 public:
-    struct Disk {
-        qint64 total = 0;
-        qint64 available = 0;
-        friend bool operator==(const Disk &, const Disk &) = default;
-    };
+    using Disk = VolumeSpace;
 
     static SidebarMacFacts &shared();
     explicit SidebarMacFacts(QObject *parent = nullptr);

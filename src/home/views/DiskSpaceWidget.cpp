@@ -117,12 +117,22 @@ qint64 DiskSpaceWidget::couldFree() const
 
 QString DiskSpaceWidget::percentText() const
 {
-    return WidgetReadings::percentText(used());
+    return percentText(m_disk);
 }
 
 QString DiskSpaceWidget::freeText() const
 {
-    return m_disk ? tr("%1 free").arg(ByteCountText::text(m_disk->available)) : QString();
+    return freeText(m_disk);
+}
+
+QString DiskSpaceWidget::freeText(const std::optional<WidgetReadings::DiskNumbers> &disk)
+{
+    return disk ? tr("%1 free").arg(disk->availableText()) : QString();
+}
+
+QString DiskSpaceWidget::percentText(const std::optional<WidgetReadings::DiskNumbers> &disk)
+{
+    return WidgetReadings::percentText(WidgetReadings::usedShare(disk));
 }
 
 QString DiskSpaceWidget::couldFreeText() const

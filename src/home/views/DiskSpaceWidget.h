@@ -29,6 +29,9 @@ public:
     qint64 couldFree() const;
     QString percentText() const;
     QString freeText() const;      // empty while the disk is unknown
+    // The line and the ring's text for a disk's numbers, as the sidebar and About write them.
+    static QString freeText(const std::optional<WidgetReadings::DiskNumbers> &disk);
+    static QString percentText(const std::optional<WidgetReadings::DiskNumbers> &disk);
     QString couldFreeText() const; // empty while there is nothing to free
     WidgetPlainButton *button() const { return m_button; }
     // The used share shown by the ring; none while unknown.

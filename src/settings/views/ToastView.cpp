@@ -1,5 +1,7 @@
 #include "settings/views/ToastView.h"
 
+#include "settings/views/ElidingLabel.h"
+
 #include "platform/Symbols.h"
 #include "settings/ImageEffects.h"
 #include "settings/ThemeTypeface.h"
@@ -21,25 +23,6 @@ constexpr double kShadowDrop = 6;
 constexpr int kToastViewSide = 16, kToastViewTop = 10, kBottom = 22;
 constexpr double kToastViewCorner = 12;
 
-// A one-line label that, when narrower than its text, shows the text cut at a character
-// boundary with "…" instead of clipping a letter; the full text stays for screen readers.
-class ElidingLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(u'…') * 3, QLabel::minimumSizeHint().height()};
-    }
-    QString shown() const { return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(foregroundRole()));
-        painter.drawText(contentsRect(), int(alignment()), shown());
-    }
-};
 
 }
 

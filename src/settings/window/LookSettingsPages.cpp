@@ -22,6 +22,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QConicalGradient>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -81,61 +82,65 @@ private:
     std::optional<quint32> m_rgb;
 };
 
-// One folder look card: the folder, its title and caption; outlined while chosen.
-class FolderStyleCard : public QAbstractButton {
+// The folder colour row's default: the folder the default colour gives in the chosen look
+// (the desktop's own folder for its look, else the program's purple), ringed while chosen.
+class DefaultFolderSwatch : public QAbstractButton {
 public:
-    FolderStyleCard(FolderStyle style, QWidget *parent, bool compact = false)
-        : QAbstractButton(parent), m_style(style), m_compact(compact)
+    DefaultFolderSwatch(AppSettings &settings, bool compact, QWidget *parent)
+        : QAbstractButton(parent), m_settings(settings), m_compact(compact)
     {
-        setObjectName(QStringLiteral("folderStyle"));
+        setObjectName(QStringLiteral("defaultSwatch"));
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
-        setFixedSize(compact ? QSize(78, 68) : QSize(132, 112));
-        setAccessibleName(FolderStyles::title(style) + lookTr(" folders"));
+        setAccessibleName(lookTr("Default colour"));
+        setFixedSize(compact ? QSize(20, 20) : QSize(22, 22));
+        followLook();
+        connect(&settings, &AppSettings::folderStyleChanged, this, [this] {
+            followLook();
+            update();
+        });
     }
+    bool showsOwnFolder() const { return m_settings.folderStyle() == FolderStyle::finder; }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), 10, 10);
-        painter.fillPath(shape, ViewColours::withAlpha(ViewColours::primary(this), 0.04));
-        painter.setPen(isChecked() ? QPen(ViewColours::accent(), 2.5)
-                                   : QPen(ViewColours::withAlpha(ViewColours::primary(this), 0.12), 1));
-        painter.drawPath(shape);
         FolderIcon icon;
-        icon.width = m_compact ? 34 : 56;
-        icon.style = m_style;
+        icon.width = m_compact ? 18 : 20;
         icon.devicePixelRatio = devicePixelRatioF();
-        icon.paint(&painter, QPointF((width() - icon.width) / 2.0, m_compact ? 10 : 10));
-        QFont title = font();
-        if (m_compact)
-            ThemeFonts::setPoints(title, 11); // sizes are points, drawn as logical pixels
-        else
-            title.setPointSizeF(12);
-        title.setWeight(isChecked() ? QFont::DemiBold : QFont::Normal);
-        painter.setFont(title);
-        painter.setPen(ViewColours::primary(this));
-        // The compact card is narrow: its title may use all but 2 points on each side.
-        const int inset = m_compact ? 2 : 4;
-        const QString name = painter.fontMetrics().elidedText(FolderStyles::title(m_style), Qt::ElideRight, width() - 2 * inset);
-        painter.drawText(QRectF(inset, m_compact ? 44 : 64, width() - 2 * inset, 20), Qt::AlignCenter, name);
-        if (m_compact)
-            return;
-        QFont caption = font();
-        caption.setPointSizeF(9.5);
-        painter.setFont(caption);
-        painter.setPen(ViewColours::secondary(this));
-        painter.drawText(QRectF(6, 82, width() - 12, 28), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                         PlatformWords::adapt(FolderStyles::caption(m_style)));
+        if (showsOwnFolder()) {
+            // The desktop's own folder, in its own colour.
+            FolderPalette own = FolderPalette::purple();
+            own.base.reset();
+            own.id = QStringLiteral("own");
+            icon.style = FolderStyle::finder;
+            icon.palette = own;
+        } else {
+            icon.style = FolderStyle::flat;
+            icon.palette = FolderPalette::purple();
+        }
+        icon.paint(&painter, QPointF((width() - icon.width) / 2.0, (height() - icon.height()) / 2.0));
+        if (isChecked() || hasFocus()) {
+            QPainterPath ring;
+            ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+            painter.setPen(QPen(ViewColours::withAlpha(ViewColours::primary(this), isChecked() ? 0.75 : 0.4), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(ring);
+        }
     }
 
 private:
-    FolderStyle m_style;
+    void followLook()
+    {
+        setToolTip(showsOwnFolder() ? lookTr("Default: the desktop’s own folder colour") : lookTr("Default: Quendo's purple"));
+    }
+
+    AppSettings &m_settings;
     bool m_compact;
 };
+
 
 QLabel *fixedLabel(const QString &text, int width, QWidget *parent)
 {
@@ -158,22 +163,28 @@ QWidget *makeColourRow(AppSettings &settings, bool accent, bool compact = false)
     auto set = [&settings, accent](std::optional<quint32> rgb) {
         accent ? settings.setAccentColour(rgb) : settings.setFolderColour(rgb);
     };
-    QList<std::pair<Swatch *, std::optional<quint32>>> swatches;
-    auto *fallback = new Swatch(accent ? std::nullopt : std::optional<quint32>(0x6B56DC),
-                                accent ? lookTr("The desktop's accent colour")
-                                       : lookTr("Default: Quendo's purple"),
-                                row);
-    fallback->setObjectName(QStringLiteral("defaultSwatch"));
+    QList<std::pair<QAbstractButton *, std::optional<quint32>>> swatches;
+    QAbstractButton *fallback = nullptr;
+    QLabel *desktop = nullptr;
+    if (accent) {
+        fallback = new Swatch(std::nullopt, lookTr("The desktop's accent colour"), row);
+        fallback->setObjectName(QStringLiteral("defaultSwatch"));
+    } else {
+        fallback = new DefaultFolderSwatch(settings, compact, row);
+    }
     line->addWidget(fallback);
     swatches.append({fallback, std::nullopt});
     if (accent && !compact) {
-        auto *desktop = new QLabel(lookTr("Desktop's"), row);
+        desktop = new QLabel(lookTr("Desktop's"), row);
+        desktop->setObjectName(QStringLiteral("desktopAccent"));
         line->addWidget(desktop);
     }
-    auto *divider = new QFrame(row);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFixedHeight(16);
-    line->addWidget(divider);
+    if (accent) {
+        auto *divider = new QFrame(row);
+        divider->setFrameShape(QFrame::VLine);
+        divider->setFixedHeight(16);
+        line->addWidget(divider);
+    }
     for (const AppearanceSettings::Preset &preset : AppearanceSettings::presets()) {
         const QString name = accent && preset.rgb == 0x6B56DC ? lookTr("Quendo's purple") : lookTr(preset.name);
         auto *swatch = new Swatch(preset.rgb, name, row);
@@ -187,10 +198,17 @@ QWidget *makeColourRow(AppSettings &settings, bool accent, bool compact = false)
     line->addWidget(other);
     other->setVisible(!compact); // the compact row offers the presets alone
     line->addStretch(1);
-    auto refresh = [swatches, current] {
+    auto refresh = [swatches, current, desktop] {
         const std::optional<quint32> chosen = current();
         for (const auto &[swatch, rgb] : swatches)
             swatch->setChecked(rgb == chosen);
+        // The desktop's accent is named in bold while it is the one in force.
+        if (desktop) {
+            QFont font = desktop->font();
+            ThemeFonts::setPoints(font, 11.5);
+            font.setWeight(chosen ? QFont::Normal : QFont::DemiBold);
+            desktop->setFont(font);
+        }
     };
     refresh();
     for (const auto &[swatch, rgb] : swatches)
@@ -219,6 +237,85 @@ QString motionSecondLine()
     return lookTr("Click sound plays as a folder opens, with Sound effects on.");
 }
 
+}
+
+FolderStyleCard::FolderStyleCard(FolderStyle style, QWidget *parent, bool compact)
+    : QAbstractButton(parent), m_style(style), m_compact(compact)
+{
+    setObjectName(QStringLiteral("folderStyle"));
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(compact ? QSize(78, 68) : QSize(132, 112));
+    setAccessibleName(FolderStyles::title(style) + lookTr(" folders"));
+}
+
+QFont FolderStyleCard::titleFont() const
+{
+    QFont title = font();
+    ThemeFonts::setPoints(title, m_compact ? 11 : 12); // sizes are points, drawn as logical pixels
+    title.setWeight(isChecked() ? QFont::DemiBold : QFont::Normal);
+    return title;
+}
+
+QRectF FolderStyleCard::titleRect() const
+{
+    // The compact card is narrow: its title may use all but 2 points on each side.
+    const int inset = m_compact ? 2 : 4;
+    return QRectF(inset, m_compact ? 44 : 62, width() - 2 * inset, m_compact ? 20 : 18);
+}
+
+QString FolderStyleCard::caption() const
+{
+    return m_compact ? QString() : PlatformWords::adapt(FolderStyles::caption(m_style));
+}
+
+QFont FolderStyleCard::captionFont() const
+{
+    QFont caption = font();
+    ThemeFonts::setPoints(caption, 10.5);
+    return caption;
+}
+
+QRectF FolderStyleCard::captionRect() const
+{
+    return QRectF(6, 80, width() - 12, height() - 81);
+}
+
+bool FolderStyleCard::textsFit() const
+{
+    const QFontMetricsF title(titleFont());
+    if (title.horizontalAdvance(FolderStyles::title(m_style)) > titleRect().width())
+        return false;
+    if (m_compact)
+        return true;
+    const QRectF needed = QFontMetricsF(captionFont()).boundingRect(captionRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption());
+    return needed.height() <= captionRect().height() && needed.width() <= captionRect().width() + 0.5;
+}
+
+void FolderStyleCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), 10, 10);
+    painter.fillPath(shape, ViewColours::withAlpha(ViewColours::primary(this), 0.04));
+    painter.setPen(isChecked() ? QPen(ViewColours::accent(), 2.5) : QPen(ViewColours::withAlpha(ViewColours::primary(this), 0.12), 1));
+    painter.drawPath(shape);
+    FolderIcon icon;
+    icon.width = m_compact ? 34 : 56;
+    icon.style = m_style;
+    icon.devicePixelRatio = devicePixelRatioF();
+    icon.paint(&painter, QPointF((width() - icon.width) / 2.0, 10));
+    painter.setFont(titleFont());
+    painter.setPen(ViewColours::primary(this));
+    const QRectF titleBox = titleRect();
+    const QString name = painter.fontMetrics().elidedText(FolderStyles::title(m_style), Qt::ElideRight, int(titleBox.width()));
+    painter.drawText(titleBox, Qt::AlignCenter, name);
+    if (m_compact)
+        return;
+    painter.setFont(captionFont());
+    painter.setPen(ViewColours::secondary(this));
+    painter.drawText(captionRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption());
 }
 
 QList<AppearanceSettings::Preset> AppearanceSettings::presets()

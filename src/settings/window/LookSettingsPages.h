@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/FolderStyle.h"
 #include "settings/window/SettingsKit.h"
 
 #include <optional>
@@ -29,6 +30,30 @@ public:
     explicit MotionAndSoundSettings(AppSettings &settings, QWidget *parent = nullptr);
     // The Motion group's footer for the desktop's reduce-motion state and the chosen style.
     static QString motionFooter(bool reduceMotion, bool motionIsNone);
+};
+
+// One folder look card: the folder, its title and caption; outlined while chosen. The compact
+// form (the welcome's) has a smaller folder and title and no caption.
+class FolderStyleCard : public QAbstractButton {
+    Q_OBJECT
+public:
+    FolderStyleCard(FolderStyle style, QWidget *parent, bool compact = false);
+    FolderStyle style() const { return m_style; }
+    QString caption() const;
+    // The title stands whole and the caption within its two lines.
+    bool textsFit() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont titleFont() const;
+    QRectF titleRect() const;
+    QFont captionFont() const;
+    QRectF captionRect() const;
+
+    FolderStyle m_style;
+    bool m_compact;
 };
 
 namespace LookSettingsPages {

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Symbols.h"
 #include "settings/ThemePalette.h"
+#include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
 
 #include <QTimer>
@@ -22,10 +23,12 @@
 
 namespace {
 
+// Sizes are the program's points, used as logical pixels as every view's are: set as font
+// points they came out a third larger, a detail line over its title.
 QFont kitSizedFont(const QWidget *widget, double points, QFont::Weight weight = QFont::Normal)
 {
     QFont font = widget ? widget->font() : QApplication::font();
-    font.setPointSizeF(points);
+    ThemeFonts::setPoints(font, points);
     font.setWeight(weight);
     return font;
 }

@@ -4,7 +4,12 @@
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 #include "settings/HotKey.h"
+#include "settings/KeyNames.h"
 #include "settings/SettingsSearch.h"
+#include "settings/ThemeTypeface.h"
+#include "settings/views/KeyCap.h"
+#include "settings/views/ReaderHidden.h"
+#include "settings/window/KeycapButton.h"
 #include "settings/views/ViewColours.h"
 #include "settings/window/SettingsWindow.h"
 #include "settings/views/ClearButton.h"
@@ -18,7 +23,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,6 +40,38 @@ QLabel *toned(const QString &text, const QColor &colour, QWidget *parent = nullp
     colours.setColor(QPalette::WindowText, colour);
     label->setPalette(colours);
     return label;
+}
+
+// A caption line: the theme's caption size in the secondary colour, wrapping.
+QLabel *caption(const QString &text, QWidget *parent = nullptr)
+{
+    auto *label = toned(text, ViewColours::secondary(parent), parent);
+    label->setFont(themedFont(TextStyle::caption));
+    return label;
+}
+
+// The lock and "fixed" of a key that cannot change, in the tertiary colour.
+QWidget *fixedLock(QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("fixedLock"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(3);
+    const QColor tertiary = ViewColours::withAlpha(ViewColours::primary(parent), 0.45);
+    auto *lock = new QLabel(box);
+    ReaderHidden::mark(lock);
+    lock->setPixmap(Symbols::pixmap(QStringLiteral("lock.fill"), 10, tertiary, parent->devicePixelRatioF()));
+    row->addWidget(lock);
+    auto *label = toned(keysTr("fixed"), tertiary, box);
+    label->setWordWrap(false);
+    label->setFont(themedFont(TextStyle::caption));
+    row->addWidget(label);
+    const QString why = keysTr("The desktop’s own, or a key inside a list or the Drop Shelf: it can’t change");
+    box->setToolTip(why);
+    label->setToolTip(why);
+    lock->setToolTip(why);
+    return box;
 }
 
 const QColor kErrorColour(0xD7, 0x26, 0x2C);
@@ -59,6 +95,12 @@ QString ShortcutsSettings::moreKeysHeading()
     return keysTr("More keys");
 }
 
+QString ShortcutsSettings::allAsTheyCome()
+{
+    //: The Keyboard page's count when no shortcut is changed
+    return keysTr("All as they come");
+}
+
 QString ShortcutsSettings::commanderKeysTitle()
 {
     return keysTr("Commander keys");
@@ -76,28 +118,14 @@ ShortcutsSettings::ShortcutsSettings(QWidget *parent)
 
 ShortcutsSettings::ShortcutsSettings(Shortcuts &shortcuts, AppSettings &settings, ShortcutRecording::HotKeyCheck canTake,
                                      bool hotKeysAvailable, QWidget *parent)
-    : SettingsForm(keysTr("Keyboard"), keysTr("Every command's keys. Click a command's keys, then press the new ones."),
-                   parent),
+    : SettingsForm(keysTr("Keyboard"), keysTr("Keys that work in any app, and every shortcut in Quendo."), parent),
       m_shortcuts(shortcuts), m_settings(settings),
       m_recording(new ShortcutRecording(shortcuts, settings, std::move(canTake), this)),
       m_hotKeysAvailable(hotKeysAvailable), m_search(new QLineEdit), m_count(new QLabel),
       m_restore(new QPushButton(keysTr("Restore Defaults…")))
 {
     setObjectName(QStringLiteral("shortcutsSettings"));
-    auto *header = new QWidget;
-    auto *line = new QHBoxLayout(header);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
-    m_search->setObjectName(QStringLiteral("shortcutSearch"));
-    m_search->setPlaceholderText(keysTr("Find a command or keys"));
-    m_search->setAccessibleName(keysTr("Find a command or keys"));
-    ClearButton::add(m_search);
-    line->addWidget(m_search, 1);
-    m_count->setObjectName(QStringLiteral("changedCount"));
-    line->addWidget(m_count);
-    m_restore->setObjectName(QStringLiteral("restoreDefaults"));
-    line->addWidget(m_restore);
-    setHeader(header);
+    setHeader(makeHeader());
     connect(m_search, &QLineEdit::textChanged, m_recording, &ShortcutRecording::setQuery);
     connect(m_restore, &QAbstractButton::clicked, this, &ShortcutsSettings::askRestore);
     connect(m_recording, &ShortcutRecording::changed, this, [this] {
@@ -154,6 +182,75 @@ void ShortcutsSettings::askRestore()
         m_recording->restoreDefaults();
 }
 
+QWidget *ShortcutsSettings::makeHeader()
+{
+    auto *header = new QWidget;
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    m_search->setObjectName(QStringLiteral("shortcutSearch"));
+    const QString example = KeyCombos::display(KeyCombo{QStringLiteral("d"), KeyCombo::Command});
+    m_search->setPlaceholderText(keysTr("Search shortcuts: “trash”, “%1”").arg(example));
+    m_search->setAccessibleName(keysTr("Search shortcuts"));
+    ClearButton::add(m_search);
+    line->addWidget(m_search, 1);
+    m_count->setObjectName(QStringLiteral("changedCount"));
+    m_count->setFont(themedFont(TextStyle::caption));
+    QPalette colours = m_count->palette();
+    colours.setColor(QPalette::WindowText, ViewColours::secondary(m_count));
+    m_count->setPalette(colours);
+    line->addWidget(m_count);
+    m_restore->setObjectName(QStringLiteral("restoreDefaults"));
+    line->addWidget(m_restore);
+    column->addLayout(line);
+
+    const QString backspace = KeyCombos::display(KeyCombo{QStringLiteral("⌫"), 0});
+    const QString escape = QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText);
+    QLabel *instruction = caption(keysTr("Click a shortcut, then press the new keys. %1 keeps it, %2 removes it "
+                                         "(on Move to Trash, %2 becomes its key too).")
+                                      .arg(escape, backspace),
+                                  header);
+    instruction->setObjectName(QStringLiteral("keysInstruction"));
+    column->addWidget(instruction);
+
+    // The four modifier keys and their names, read as one line.
+    auto *legend = new QWidget(header);
+    legend->setObjectName(QStringLiteral("keysLegend"));
+    auto *keys = new QHBoxLayout(legend);
+    keys->setContentsMargins(0, 0, 0, 0);
+    keys->setSpacing(14);
+    keys->addStretch(1);
+    QStringList spoken;
+    for (const KeyNames::Modifier &modifier : KeyNames::legend()) {
+        auto *pair = new QHBoxLayout;
+        pair->setSpacing(5);
+        pair->addWidget(new KeyCap(modifier.cap, KeyCap::Size::small, legend));
+        QLabel *name = caption(modifier.name, legend);
+        name->setWordWrap(false);
+        ReaderHidden::mark(name);
+        pair->addWidget(name);
+        keys->addLayout(pair);
+        spoken << modifier.cap + QStringLiteral(": ") + modifier.name;
+    }
+    keys->addStretch(1);
+    legend->setAccessibleName(spoken.join(QStringLiteral(", ")));
+    column->addWidget(legend);
+    return header;
+}
+
+QString ShortcutsSettings::trashWithDeleteCaption() const
+{
+    const QString backspace = KeyCombos::display(KeyCombo{QStringLiteral("⌫"), 0});
+    const std::optional<KeyCombo> trash = m_shortcuts.combo(ShortcutAction::moveToTrash);
+    if (!trash)
+        return keysTr("While the files have the focus. In a name, the search or the path, %1 still deletes text.").arg(backspace);
+    return keysTr("As well as %1, while the files have the focus. In a name, the search or the path, %2 still deletes text.")
+        .arg(KeyCombos::display(*trash), backspace);
+}
+
 QStringList ShortcutsSettings::shownIds() const
 {
     QStringList ids;
@@ -166,7 +263,7 @@ QStringList ShortcutsSettings::shownIds() const
 void ShortcutsSettings::updateCounts()
 {
     const int changed = m_recording->changedCount();
-    m_count->setText(changed == 0 ? QString() : (changed == 1 ? keysTr("1 changed") : keysTr("%1 changed").arg(changed)));
+    m_count->setText(changed == 0 ? allAsTheyCome() : (changed == 1 ? keysTr("1 changed") : keysTr("%1 changed").arg(changed)));
     m_restore->setEnabled(changed > 0);
 }
 
@@ -205,17 +302,20 @@ void ShortcutsSettings::refresh()
 void ShortcutsSettings::updateRow(const ShortcutRecording::Row &row, KeyRow &widgets)
 {
     const bool isHotKey = row.target && row.target->isHotKey();
-    if (widgets.alsoDelete)
+    if (widgets.alsoDelete) {
         widgets.alsoDelete->setVisible(row.alsoDelete);
+        widgets.alsoDelete->setToolTip(trashWithDeleteCaption());
+    }
     if (widgets.reset) {
-        widgets.reset->setVisible(row.changed);
+        widgets.reset->setVisible(row.changed && row.target);
         widgets.reset->setEnabled(!isHotKey || m_hotKeysAvailable);
     }
     if (widgets.cap) {
-        const bool recording = m_recording->recording() == row.target;
-        widgets.cap->setText(recording ? keysTr("Type keys…") : (row.keys.isEmpty() ? keysTr("Add Shortcut") : row.keys));
-        widgets.cap->setChecked(recording);
-        widgets.cap->setAccessibleDescription(row.keys.isEmpty() ? keysTr("No shortcut") : row.keys);
+        const bool recording = row.target && m_recording->recording() == row.target;
+        widgets.cap->setKeys(row.keys, row.title, recording, !row.target);
+        // No global key can be taken in this session: the title says why.
+        if (isHotKey && !m_hotKeysAvailable)
+            widgets.cap->setEnabled(false);
     }
     if (!widgets.feedback)
         return;
@@ -289,10 +389,8 @@ void ShortcutsSettings::rebuild()
             m_settings.commanderKeys(), [this](bool on) { m_settings.setCommanderKeys(on); });
         commander->setObjectName(QStringLiteral("commanderKeys"));
         more->addRow(commander);
-        more->addRow(new SettingsSwitch(
-            trashWithDeleteTitle(),
-            keysTr("While the files have the focus. Move to Trash keeps its own keys too."),
-            m_settings.trashWithDeleteKey(), [this](bool on) { m_settings.setTrashWithDeleteKey(on); }));
+        more->addRow(new SettingsSwitch(trashWithDeleteTitle(), trashWithDeleteCaption(), m_settings.trashWithDeleteKey(),
+                                        [this](bool on) { m_settings.setTrashWithDeleteKey(on); }));
         addGroup(more);
     }
 
@@ -327,34 +425,40 @@ void ShortcutsSettings::rebuild()
             stack->addLayout(line);
             auto *title = new QLabel(row.title, content);
             line->addWidget(title, 1);
+            KeyRow widgets;
+            if (row.target) {
+                auto *reset = new QPushButton(keysTr("Reset"), content);
+                reset->setObjectName(QStringLiteral("reset"));
+                reset->setFlat(true);
+                reset->setCursor(Qt::PointingHandCursor);
+                reset->setFont(themedFont(TextStyle::caption));
+                QPalette colours = reset->palette();
+                colours.setColor(QPalette::Active, QPalette::ButtonText, ViewColours::accent());
+                colours.setColor(QPalette::Inactive, QPalette::ButtonText, ViewColours::accent());
+                reset->setPalette(colours);
+                reset->setToolTip(keysTr("Back to its own keys"));
+                reset->setAccessibleName(keysTr("Back to its own keys: %1").arg(row.title));
+                const ShortcutRecording::Target target = *row.target;
+                connect(reset, &QPushButton::clicked, m_recording, [this, target] { m_recording->reset(target); });
+                line->addWidget(reset);
+                widgets.reset = reset;
+            } else {
+                line->addWidget(fixedLock(content));
+            }
+            widgets.alsoDelete = toned(keysTr("or %1").arg(KeyCombos::display(KeyCombo{QStringLiteral("⌫"), 0})),
+                                       ViewColours::secondary(content), content);
+            widgets.alsoDelete->setFont(themedFont(TextStyle::caption));
+            widgets.alsoDelete->setWordWrap(false);
+            line->addWidget(widgets.alsoDelete);
+            auto *cap = new KeycapButton(content);
+            line->addWidget(cap);
+            widgets.cap = cap;
             if (!row.target) {
-                if (row.alsoDelete)
-                    line->addWidget(toned(keysTr("and Backspace"), ViewColours::secondary(content), content));
-                auto *keys = toned(row.keys, ViewColours::secondary(content), content);
-                keys->setObjectName(QStringLiteral("fixedKeys"));
-                line->addWidget(keys);
+                updateRow(row, widgets);
                 group->addRow(settingsRowFrame(content));
                 continue;
             }
-            KeyRow widgets;
-            const bool isHotKey = row.target->isHotKey();
-            widgets.alsoDelete = toned(keysTr("and Backspace"), ViewColours::secondary(content), content);
-            line->addWidget(widgets.alsoDelete);
-            auto *reset = new QToolButton(content);
-            reset->setObjectName(QStringLiteral("reset"));
-            reset->setIcon(Symbols::icon(QStringLiteral("arrow.counterclockwise"), ViewColours::secondary(content)));
-            reset->setToolTip(keysTr("Back to its own keys"));
-            reset->setAccessibleName(keysTr("Back to its own keys: %1").arg(row.title));
-            reset->setAutoRaise(true);
             const ShortcutRecording::Target target = *row.target;
-            connect(reset, &QToolButton::clicked, m_recording, [this, target] { m_recording->reset(target); });
-            line->addWidget(reset);
-            widgets.reset = reset;
-
-            auto *cap = new QPushButton(content);
-            cap->setObjectName(QStringLiteral("keycap"));
-            cap->setCheckable(true);
-            cap->setAccessibleName(row.title);
             connect(cap, &QPushButton::clicked, m_recording, [this, target] {
                 if (m_recording->recording() == target)
                     m_recording->stop();
@@ -362,14 +466,11 @@ void ShortcutsSettings::rebuild()
                     m_recording->start(target);
             });
             // No global key can be taken in this session (Wayland): the row says so.
-            if (isHotKey && !m_hotKeysAvailable) {
-                cap->setEnabled(false);
+            if (target.isHotKey() && !m_hotKeysAvailable) {
                 title->setText(row.title + QStringLiteral("\n")
                                + keysTr("This desktop session lets no program take keys for the whole desktop."));
                 title->setWordWrap(true);
             }
-            line->addWidget(cap);
-            widgets.cap = cap;
 
             auto *feedback = new QWidget(content);
             auto *feedbackLines = new QVBoxLayout(feedback);

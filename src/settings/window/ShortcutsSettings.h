@@ -6,9 +6,9 @@
 #include <QHash>
 #include <QPointer>
 
+class KeycapButton;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 // The Keyboard page: every command with its keys by area, the drop shelf's hot key, the
 // keys that cannot change, a search over them, and the recorder: a click on a keycap takes
@@ -25,6 +25,7 @@ public:
     ShortcutRecording &recording() { return *m_recording; }
 
     static QString moreKeysHeading();
+    static QString allAsTheyCome();
     static QString trashWithDeleteTitle();
     static QString commanderKeysTitle();
 
@@ -36,8 +37,8 @@ private:
     // The widgets of one command's row that follow its state.
     struct KeyRow {
         QPointer<QLabel> alsoDelete;
-        QPointer<QToolButton> reset;
-        QPointer<QPushButton> cap;
+        QPointer<QAbstractButton> reset;
+        QPointer<KeycapButton> cap;
         QPointer<QWidget> feedback;
     };
 
@@ -50,6 +51,8 @@ private:
     void fillFeedback(QWidget *feedback);
     QStringList shownIds() const;
     void askRestore();
+    QWidget *makeHeader();
+    QString trashWithDeleteCaption() const;
 
     Shortcuts &m_shortcuts;
     AppSettings &m_settings;

@@ -1,5 +1,7 @@
 #include "tools/agents/AgentFileWriter.h"
 
+#include "platform/Copier.h"
+#include "platform/NameFit.h"
 #include "tools/agents/AgentConfig.h"
 
 #include <QCryptographicHash>
@@ -8,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUuid>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -45,16 +50,46 @@ void syncFolderOf(const QString &folder)
     }
 }
 
-// Writes aside in the target's folder and renames over it; keeps mode and owner.
+std::function<void(const QString &)> &beforePlacingHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+// A hidden partial name beside the target, as copies take: the next start removes it
+// when its note outlives the program that made it.
+QString partialBeside(const QString &folder, const QString &name)
+{
+    const QString prefix = Copier::partialPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+        + QLatin1Char('-');
+    return folder + QLatin1Char('/')
+        + NameFit::fitted(name, [&prefix](const QString &stem) { return prefix + stem; }, NameFit::maxBytes(folder));
+}
+
+bool isInGroup(gid_t group)
+{
+    if (group == ::getegid())
+        return true;
+    gid_t groups[256];
+    const int n = ::getgroups(256, groups);
+    return std::find(groups, groups + std::max(n, 0), group) != groups + std::max(n, 0);
+}
+
+// Writes aside in the target's folder and renames over it; keeps mode and owner. The
+// partial stays 0600 until it has the file's place: it may hold keys.
 bool replaceAside(const QString &target, const QByteArray &bytes, QString *error)
 {
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
-    QByteArray aside = QFile::encodeName(folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".quendo-XXXXXX"));
-    const int fd = ::mkstemp(aside.data());
+    const QString partial = partialBeside(folder, info.fileName());
+    const QByteArray aside = QFile::encodeName(partial);
+    // Noted before it exists, so that a kill at any later moment leaves nothing for good.
+    Copier::notePartial(partial);
+    const int fd = ::open(aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (error)
             *error = systemReason(errno);
+        Copier::forgetPartial(partial);
         return false;
     }
     struct stat old {};
@@ -67,7 +102,7 @@ bool replaceAside(const QString &target, const QByteArray &bytes, QString *error
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = writeAllBytes(fd, bytes) && ::fchmod(fd, mode) == 0;
+    bool ok = writeAllBytes(fd, bytes);
     int failure = ok ? 0 : errno;
     if (ok && existed && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
         // Another owner is kept where the system allows it.
@@ -80,13 +115,20 @@ bool replaceAside(const QString &target, const QByteArray &bytes, QString *error
         ok = false;
         failure = errno;
     }
-    ::close(fd);
+    if (ok && beforePlacingHook())
+        beforePlacingHook()(partial);
     if (ok && ::rename(aside.constData(), QFile::encodeName(target).constData()) != 0) {
         ok = false;
         failure = errno;
     }
-    if (!ok) {
+    // The file's own mode once it is in place (a failure leaves it private, never open).
+    if (ok)
+        ::fchmod(fd, mode);
+    ::close(fd);
+    if (!ok)
         ::unlink(aside.constData());
+    Copier::forgetPartial(partial);
+    if (!ok) {
         if (error)
             *error = systemReason(failure);
         return false;
@@ -155,6 +197,8 @@ Result write(const QString &path, const QByteArray &bytes, const std::optional<Q
     const std::optional<QByteArray> now = currentBytes(target);
     if (now != expected)
         return {Outcome::changed, {}};
+    if (now && isReadOnly(target))
+        return {Outcome::readOnly, {}};
     if (makeFolders && !QDir().mkpath(QFileInfo(target).absolutePath()))
         return {Outcome::failed, systemReason(errno ? errno : EACCES)};
     if (now)
@@ -165,18 +209,53 @@ Result write(const QString &path, const QByteArray &bytes, const std::optional<Q
     return {Outcome::written, {}};
 }
 
-bool restore(const QString &path, const std::optional<QByteArray> &before, QString *error)
+Result undo(const Written &written)
 {
-    const QString target = writeTarget(path);
-    if (!before) {
-        if (::unlink(QFile::encodeName(target).constData()) != 0 && errno != ENOENT) {
-            if (error)
-                *error = systemReason(errno);
-            return false;
-        }
-        return true;
+    const QString target = writeTarget(written.path);
+    if (written.before)
+        return write(target, *written.before, written.after);
+    const std::optional<QByteArray> now = currentBytes(target);
+    if (!now) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(target).constData(), &st) != 0 && errno == ENOENT)
+            return {Outcome::written, {}}; // gone already
+        return {Outcome::changed, {}};
     }
-    return replaceAside(target, *before, error);
+    if (*now != written.after)
+        return {Outcome::changed, {}};
+    if (::unlink(QFile::encodeName(target).constData()) != 0 && errno != ENOENT)
+        return {Outcome::failed, systemReason(errno)};
+    return {Outcome::written, {}};
 }
+
+Undone undoAll(const QList<Written> &writes)
+{
+    Undone undone;
+    for (auto it = writes.crbegin(); it != writes.crend(); ++it) {
+        const Result result = undo(*it);
+        if (result.outcome == Outcome::changed) {
+            undone.changed.prepend(it->path);
+        } else if (result.outcome != Outcome::written) {
+            undone.failed.prepend(it->path);
+            if (undone.error.isEmpty())
+                undone.error = result.outcome == Outcome::readOnly ? QString() : result.error;
+        }
+    }
+    return undone;
+}
+
+bool isReadOnly(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    if (st.st_uid == ::geteuid())
+        return !(st.st_mode & S_IWUSR);
+    if (isInGroup(st.st_gid))
+        return !(st.st_mode & S_IWGRP);
+    return !(st.st_mode & S_IWOTH);
+}
+
+void setBeforePlacing(std::function<void(const QString &partial)> hook) { beforePlacingHook() = std::move(hook); }
 
 }

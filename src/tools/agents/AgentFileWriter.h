@@ -1,36 +1,70 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The one writer of the agents' files (set-up files, copies, MCP additions). Just before
-// writing it compares the bytes on disk with those read when the change was planned; the
-// new bytes go aside in the folder of the link's target (a link stays a link), are synced,
-// take the old file's mode and owner, and are renamed into place. The old bytes are first
-// kept as a backup in $XDG_STATE_HOME/quendo/agent-backups/ (0700, files 0600, the last ten
-// per file). Main thread; files are small.
+// writing it compares the bytes on disk with those read when the change was planned; a
+// file whose mode says it is read-only is refused, never replaced behind its mode. The new
+// bytes go aside in the folder of the link's target (a link stays a link) under a hidden
+// partial name, 0600 and noted as partial copies are (a kill leaves nothing the next start
+// does not remove), are synced, take the old file's mode and owner, and are renamed into
+// place. The old bytes are first kept as a backup in $XDG_STATE_HOME/quendo/agent-backups/
+// (0700, files 0600, the last ten per file). Main thread; files are small.
 namespace AgentFileWriter {
 
-enum class Outcome { written, changed, failed };
+enum class Outcome { written, changed, readOnly, failed };
 
 struct Result {
     Outcome outcome = Outcome::failed;
     QString error; // the system's reason when failed
 };
 
+// One write as Undo needs it: what the file held before (none: the write made it) and
+// exactly what was written.
+struct Written {
+    QString path;
+    std::optional<QByteArray> before;
+    QByteArray after;
+    bool operator==(const Written &) const = default;
+};
+
 // The bytes at the path now (links followed); none when it can't be read.
 std::optional<QByteArray> currentBytes(const QString &path);
 // Where a write to `path` lands: the final target of a chain of links, else the path.
 QString writeTarget(const QString &path);
+// Whether the file at `path` (links followed) exists and its mode grants this user no
+// writing; decided by the mode bits alone, so that no capability of the user's hides it.
+bool isReadOnly(const QString &path);
 // Writes when the disk still holds `expected` (none: no readable file). Creates missing
 // parent folders only when `makeFolders`.
 Result write(const QString &path, const QByteArray &bytes, const std::optional<QByteArray> &expected,
              bool makeFolders = false);
-// Puts `before` back (none: removes the file that a write created). Checks nothing.
-bool restore(const QString &path, const std::optional<QByteArray> &before, QString *error = nullptr);
+
+// Undoes a write only while the file still holds exactly what was written: the old bytes
+// go back, or the file the write made goes. A file changed since is left as it is
+// (Outcome::changed): both stay, the changed file in its place and its earlier bytes among
+// the backups.
+Result undo(const Written &written);
+struct Undone {
+    QStringList changed; // files left as they are: something wrote to them since
+    QStringList failed;  // files that could not be put back
+    QString error;       // the first failure's reason
+    bool whole() const { return changed.isEmpty() && failed.isEmpty(); }
+};
+// Every write undone, the last first.
+Undone undoAll(const QList<Written> &writes);
+
 QString backupFolder();
 inline constexpr int keptBackups = 10;
+
+// For tests: runs once the new bytes are aside and synced, just before they take the
+// file's place, with the path of the partial file.
+void setBeforePlacing(std::function<void(const QString &partial)> hook);
 
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "browser/panes/OpenInCatalogue.h"
+#include "browser/openin/OpenInCatalogue.h"
 #include "tools/agents/AgentRecords.h"
 #include "tools/agents/MCPAdd.h"
 #include "tools/agents/MCPEntry.h"
 #include "tools/agents/SetupCopy.h"
-#include "tools/agents/usage/Usage.h"
-#include "tools/agents/DevServers.h"
+#include "tools/usage/Usage.h"
+#include "tools/usage/DevServers.h"
 
 #include <QHash>
 #include <QObject>
@@ -31,6 +31,7 @@ public:
         QUuid id;
         QString text;
         bool canUndo = false;
+        bool isError = false; // a failure: shown with the error look
         bool operator==(const Toast &) const = default;
     };
     using Roots = std::function<QStringList()>;
@@ -69,8 +70,13 @@ public:
     UsageSpan usageSpan() const { return m_usageSpan; }
     void setUsageSpan(UsageSpan span);
     const QHash<QString, qint64> &usageWeekByFolder() const { return m_usageWeekByFolder; }
-    bool isReadingUsage() const { return m_usageReading; }
-    void readUsage();
+    bool isReadingUsage() const { return m_usageRead == UsageRead::reading; }
+    // Starts a read unless one runs or rests: a read is followed by a minute's rest (none
+    // when forced), so the logs are read at most once a minute however often it is asked.
+    void loadUsage(bool force);
+    // The tokens recorded this week in the folder and every folder below it, the folder
+    // matched with its links resolved as the scan found them.
+    qint64 weekTokens(const QString &folder) const;
 
     // Local servers: scanned every 5 s while the page is shown.
     const QList<DevServer> &servers() const { return m_devServers; }
@@ -79,6 +85,10 @@ public:
         std::optional<AgentProject> project;
     };
     QList<ServerPair> projectServers() const;
+    // The servers running in one project, in the order of projectServers().
+    QList<DevServer> servers(const AgentProject &project) const;
+    // The same for every project at once, by project id: one pass for a whole grid.
+    QHash<QString, QList<DevServer>> serversByProject() const;
     const std::optional<DevServer> &stopAsk() const { return m_stopAsk; }
     void setStopAsk(const std::optional<DevServer> &server);
     // The other programs of the process group a stop would signal.
@@ -97,6 +107,7 @@ public:
     void closeProject();
     void setPageShown(bool shown);
     void lookUpInstalled();
+    // The command test of the last scan: whether a server's program was found (no disk).
     std::function<bool(const QString &)> commandFinder() const;
     QList<MCPEntry> gatheredServers() const;
 
@@ -141,6 +152,8 @@ public:
 
     // The page's notice, shown for 6 seconds; a newer one replaces it.
     void showToast(const QString &text, std::function<void()> undo = {});
+    // A notice of a failure, without Undo.
+    void showProblem(const QString &text);
     void runUndo();
     void dismissToast();
 
@@ -156,6 +169,8 @@ public:
         std::optional<AgentProject> home;
         QList<AgentProject> projects;
         QList<MCPEntry> servers; // gathered with the command tests of the scan's moment
+        QHash<QString, QString> resolved; // each project's folder with its links resolved
+        QHash<QString, bool> found;       // each server's program: whether the command test found it
     };
     static Scan scanProjects(const QString &home, const QStringList &roots, const QStringList &added,
                              const QStringList &excluded);
@@ -178,6 +193,8 @@ private:
         Q_EMIT changed();
     }
     std::optional<AgentProject> projectAt(const std::optional<QString> &path) const;
+    // The file's text as the disk holds it now becomes its saved text.
+    void readFromDisk(const QString &url);
     void afterScan();
 
     Defaults *m_defaults = nullptr;
@@ -222,7 +239,13 @@ private:
     std::optional<UsageReport> m_usage;
     UsageSpan m_usageSpan = UsageSpan::week;
     QHash<QString, qint64> m_usageWeekByFolder;
-    bool m_usageReading = false;
+    enum class UsageRead { idle, reading, resting };
+    UsageRead m_usageRead = UsageRead::idle;
+    quint64 m_usageRest = 0;
+    // Folders with their links resolved, as the workers that found them saw them.
+    QHash<QString, QString> m_resolvedFolders;
+    QHash<QString, bool> m_commandsFound;
+    QString resolved(const QString &folder) const;
     QList<DevServer> m_devServers;
     QHash<QString, QStringList> m_serverPeers;
     std::optional<DevServer> m_stopAsk;

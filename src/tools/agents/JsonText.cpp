@@ -1,5 +1,6 @@
 #include "tools/agents/JsonText.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -14,6 +15,30 @@ struct JsonTextParser {
     {
         while (at < in.size() && (in[at] == ' ' || in[at] == '\t' || in[at] == '\n' || in[at] == '\r'))
             ++at;
+    }
+
+    // The white space that starts the line holding `offset`.
+    QByteArray indentOfLine(qsizetype offset) const
+    {
+        qsizetype start = offset;
+        while (start > 0 && in[start - 1] != '\n')
+            --start;
+        qsizetype end = start;
+        while (end < offset && (in[end] == ' ' || in[end] == '\t'))
+            ++end;
+        return in.mid(start, end - start);
+    }
+
+    // The white space between a line break after `floor` and `offset`; empty when no line
+    // break comes between them (the member shares the brace's line).
+    QByteArray indentBefore(qsizetype offset, qsizetype floor) const
+    {
+        qsizetype start = offset;
+        while (start > floor + 1 && (in[start - 1] == ' ' || in[start - 1] == '\t'))
+            --start;
+        if (start <= floor + 1 || in[start - 1] != '\n')
+            return {};
+        return in.mid(start, offset - start);
     }
 
     bool string(QString &out)
@@ -49,36 +74,52 @@ struct JsonTextParser {
         bool ok = true;
         if (c == '{') {
             out.type = JsonText::Type::object;
+            auto layout = std::make_shared<JsonText::Layout>();
+            layout->open = at;
+            layout->lineIndent = indentOfLine(at);
             ++at;
             blanks();
             if (at < in.size() && in[at] == '}') {
+                layout->close = at;
                 ++at;
             } else {
-                for (;;) {
+                for (int index = 0;; ++index) {
                     blanks();
+                    const qsizetype keyStart = at;
                     QString name;
                     if (!string(name))
                         return false;
+                    const qsizetype keyEnd = at;
                     blanks();
                     if (at >= in.size() || in[at] != ':')
                         return false;
                     ++at;
+                    blanks();
+                    if (index == 0) {
+                        layout->colon = in.mid(keyEnd, at - keyEnd);
+                        layout->memberIndent = indentBefore(keyStart, layout->open);
+                    } else if (index == 1 && layout->memberIndent.isEmpty()) {
+                        layout->comma = in.mid(layout->lastEnd, keyStart - layout->lastEnd);
+                    }
                     JsonText member;
                     if (!value(member))
                         return false;
                     out.set(name, member);
+                    layout->lastEnd = at;
                     blanks();
                     if (at < in.size() && in[at] == ',') {
                         ++at;
                         continue;
                     }
                     if (at < in.size() && in[at] == '}') {
+                        layout->close = at;
                         ++at;
                         break;
                     }
                     return false;
                 }
             }
+            out.layout = std::move(layout);
         } else if (c == '[') {
             out.type = JsonText::Type::array;
             ++at;
@@ -150,6 +191,62 @@ QString jsonQuoted(const QString &s)
         }
     }
     return out + QLatin1Char('"');
+}
+
+// How new text is written: the spacing of the file it goes into.
+struct JsonStyle {
+    QString unit = QStringLiteral("  ");
+    QString colon = QStringLiteral(" : ");
+    QString newline = QStringLiteral("\n");
+    QString comma = QStringLiteral(", "); // on one line
+    bool oneLine = false;
+};
+
+QList<std::pair<QString, JsonText>> sortedMembers(const JsonText &v)
+{
+    QList<std::pair<QString, JsonText>> sorted = v.members;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return jsonNameLess(a.first, b.first); });
+    return sorted;
+}
+
+void writeStyled(const JsonText &v, const QString &base, const JsonStyle &style, QString &out)
+{
+    const QString inner = base + style.unit;
+    switch (v.type) {
+    case JsonText::Type::null: out += QLatin1String("null"); break;
+    case JsonText::Type::boolean: out += v.flag ? QLatin1String("true") : QLatin1String("false"); break;
+    case JsonText::Type::number: out += v.text; break;
+    case JsonText::Type::string: out += jsonQuoted(v.text); break;
+    case JsonText::Type::array:
+        if (v.items.isEmpty()) {
+            out += QLatin1String("[]");
+            break;
+        }
+        out += QLatin1Char('[');
+        for (qsizetype i = 0; i < v.items.size(); ++i) {
+            out += style.oneLine ? (i ? style.comma : QString()) : (i ? QLatin1String(",") : QString()) + style.newline + inner;
+            writeStyled(v.items[i], inner, style, out);
+        }
+        out += style.oneLine ? QString() : style.newline + base;
+        out += QLatin1Char(']');
+        break;
+    case JsonText::Type::object: {
+        if (v.members.isEmpty()) {
+            out += QLatin1String("{}");
+            break;
+        }
+        const QList<std::pair<QString, JsonText>> sorted = sortedMembers(v);
+        out += QLatin1Char('{');
+        for (qsizetype i = 0; i < sorted.size(); ++i) {
+            out += style.oneLine ? (i ? style.comma : QString()) : (i ? QLatin1String(",") : QString()) + style.newline + inner;
+            out += jsonQuoted(sorted[i].first) + style.colon;
+            writeStyled(sorted[i].second, inner, style, out);
+        }
+        out += style.oneLine ? QString() : style.newline + base;
+        out += QLatin1Char('}');
+        break;
+    }
+    }
 }
 
 void writeJsonValue(const JsonText &v, int level, QString &out)
@@ -231,4 +328,74 @@ QString JsonText::write() const
     QString out;
     writeJsonValue(*this, 0, out);
     return out;
+}
+
+std::optional<QByteArray> JsonText::withMember(const QByteArray &source, const QStringList &path, const QString &name,
+                                               const JsonText &value)
+{
+    const std::optional<JsonText> root = parse(source);
+    if (!root || !root->isObject() || !root->layout)
+        return std::nullopt;
+    // The deepest object of the path that is there; what is missing goes in with the member.
+    const JsonText *target = &*root;
+    qsizetype depth = 0;
+    for (; depth < path.size(); ++depth) {
+        const JsonText *next = target->member(path[depth]);
+        if (!next)
+            break;
+        if (!next->isObject() || !next->layout)
+            return std::nullopt;
+        target = next;
+    }
+    JsonText added = value;
+    QString addedName = name;
+    for (qsizetype i = path.size() - 1; i >= depth; --i) {
+        JsonText wrapper = JsonText::object();
+        wrapper.set(addedName, added);
+        added = wrapper;
+        addedName = path[i];
+    }
+    const Layout &at = *target->layout;
+    // An empty object tells nothing of the file's spacing: the root's members do.
+    const Layout &spacing = target->members.isEmpty() ? *root->layout : at;
+    JsonStyle style;
+    style.newline = source.contains("\r\n") ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    style.colon = QString::fromUtf8(spacing.colon);
+    style.comma = QString::fromUtf8(spacing.comma);
+    const QString lineIndent = QString::fromUtf8(at.lineIndent);
+    const QString memberIndent = QString::fromUtf8(at.memberIndent);
+    // One level of indent, as the object (or, empty, the root) indents its members.
+    const QString spacingLine = QString::fromUtf8(spacing.lineIndent);
+    const QString spacingMember = QString::fromUtf8(spacing.memberIndent);
+    if (!spacingMember.isEmpty() && spacingMember.startsWith(spacingLine) && spacingMember.size() > spacingLine.size())
+        style.unit = spacingMember.mid(spacingLine.size());
+    QString text;
+    qsizetype from = 0, to = 0;
+    const bool oneLineFile = !source.trimmed().contains('\n');
+    if (target->members.isEmpty() && oneLineFile) {
+        style.oneLine = true;
+        text = jsonQuoted(addedName) + style.colon;
+        writeStyled(added, QString(), style, text);
+        from = at.open + 1;
+        to = at.close;
+    } else if (target->members.isEmpty()) {
+        // "{}" becomes an object of one member on lines of its own.
+        const QString inner = lineIndent + style.unit;
+        text = style.newline + inner + jsonQuoted(addedName) + style.colon;
+        writeStyled(added, inner, style, text);
+        text += style.newline + lineIndent;
+        from = at.open + 1;
+        to = at.close;
+    } else if (memberIndent.isEmpty()) {
+        style.oneLine = true;
+        text = QStringLiteral(",") + (style.comma.startsWith(QLatin1Char(',')) ? style.comma.mid(1) : QStringLiteral(" "))
+            + jsonQuoted(addedName) + style.colon;
+        writeStyled(added, memberIndent, style, text);
+        from = to = at.lastEnd;
+    } else {
+        text = QStringLiteral(",") + style.newline + memberIndent + jsonQuoted(addedName) + style.colon;
+        writeStyled(added, memberIndent, style, text);
+        from = to = at.lastEnd;
+    }
+    return source.left(from) + text.toUtf8() + source.mid(to);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -15,6 +18,17 @@ struct JsonText {
     QString text; // a string's value or a number's text
     QList<JsonText> items;
     QList<std::pair<QString, JsonText>> members; // a repeated name keeps its last value
+
+    // Where and how the source wrote an object (set by parse only): the offsets of its
+    // braces and of the end of its last member, and the spacing its members use.
+    struct Layout {
+        qsizetype open = -1, close = -1, lastEnd = -1;
+        QByteArray lineIndent;   // the indent of the line holding the opening brace
+        QByteArray memberIndent; // before each member's name; empty when written on one line
+        QByteArray colon = ": ";
+        QByteArray comma = ", "; // between members written on one line
+    };
+    std::shared_ptr<const Layout> layout;
 
     static JsonText object() { JsonText v; v.type = Type::object; return v; }
     static JsonText string(const QString &s) { JsonText v; v.type = Type::string; v.text = s; return v; }
@@ -30,4 +44,11 @@ struct JsonText {
     // Two spaces per level, " : " between a name and its value, names sorted by code point,
     // slashes as they are.
     QString write() const;
+
+    // `source` with the member `name` added to the object that `path` names from the root
+    // (objects on the path that are missing are added with it), written in the spacing the
+    // file already uses; every other byte stays as it was. None when `source` is not a
+    // JSON object or a member on the path is not an object.
+    static std::optional<QByteArray> withMember(const QByteArray &source, const QStringList &path, const QString &name,
+                                                const JsonText &value);
 };

@@ -139,6 +139,11 @@ Plan jsonPlan(const MCPServer &server, AgentKind agent, const QString &home, con
     JsonText map = existing && existing->isObject() ? *existing : JsonText::object();
     if (memberNamed(map, server.name))
         return {Plan::Kind::already, {}, {}, {}, {}};
+    // An existing file keeps its own order and spacing: only the new member is written.
+    if (read.bytes && !read.bytes->isEmpty())
+        if (const std::optional<QByteArray> spliced =
+                JsonText::withMember(*read.bytes, {QStringLiteral("mcpServers")}, server.name, value))
+            return {Plan::Kind::write, file, read.bytes, QString::fromUtf8(*spliced), added};
     map.set(server.name, value);
     root.set(QStringLiteral("mcpServers"), map);
     return {Plan::Kind::write, file, read.bytes, root.write() + QLatin1Char('\n'), added};
@@ -231,6 +236,12 @@ Plan openCodePlan(const MCPServer &server, const QString &home)
         return Plan::cannot(addText("Quendo couldn't read %1 as plain JSON (it holds comments), so it leaves it as it is. Add "
                                "this under %2 there yourself:\n%3")
                                 .arg(pathText(file, home), keys, added));
+    }
+    if (!fresh) {
+        const QStringList path = direct ? QStringList{QStringLiteral("mcp")}
+                                        : QStringList{QStringLiteral("mcp"), QStringLiteral("servers")};
+        if (const std::optional<QByteArray> spliced = JsonText::withMember(*read.bytes, path, server.name, value))
+            return {Plan::Kind::write, file, read.bytes, QString::fromUtf8(*spliced), added};
     }
     if (direct) {
         mcp.set(server.name, value);
@@ -364,29 +375,37 @@ Plan plan(const MCPServer &server, AgentKind agent, const QString &home)
 Applied apply(const QList<Plan> &plans)
 {
     Applied result;
+    for (const Plan &p : plans)
+        if (p.kind == Plan::Kind::write && AgentFileWriter::isReadOnly(AgentFileWriter::writeTarget(p.file))) {
+            result.readOnlyFile = p.file;
+            return result;
+        }
     for (const Plan &p : plans) {
         if (p.kind != Plan::Kind::write)
             continue;
-        const AgentFileWriter::Result written = AgentFileWriter::write(p.file, p.text.toUtf8(), p.before, true);
+        const QByteArray bytes = p.text.toUtf8();
+        const AgentFileWriter::Result written = AgentFileWriter::write(p.file, bytes, p.before, true);
         if (written.outcome == AgentFileWriter::Outcome::written) {
-            result.backups.append({p.file, p.before});
+            result.backups.append({p.file, p.before, bytes});
             continue;
         }
         restore(result.backups);
         result.backups.clear();
         if (written.outcome == AgentFileWriter::Outcome::changed)
             result.changedFile = p.file;
+        else if (written.outcome == AgentFileWriter::Outcome::readOnly)
+            result.readOnlyFile = p.file;
         else
-            result.error = written.error;
+            result.failedFile = p.file;
+        result.error = written.error;
         return result;
     }
     return result;
 }
 
-void restore(const Backups &backups)
+AgentFileWriter::Undone restore(const Backups &backups)
 {
-    for (const auto &[file, before] : backups)
-        AgentFileWriter::restore(file, before);
+    return AgentFileWriter::undoAll(backups);
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/agents/AgentFileWriter.h"
 #include "tools/agents/AgentRecords.h"
 
 #include <QByteArray>
@@ -26,7 +27,7 @@ struct Plan {
     static Plan cannot(const QString &reason) { return {Kind::cannot, {}, {}, reason, {}}; }
 };
 
-using Backups = QList<std::pair<QString, std::optional<QByteArray>>>;
+using Backups = QList<AgentFileWriter::Written>;
 
 Plan plan(const MCPServer &server, AgentKind agent, const QString &home);
 QString claudeCommand(const MCPServer &server);
@@ -38,11 +39,16 @@ bool isRefusedName(const QString &name);
 
 struct Applied {
     Backups backups;
-    std::optional<QString> changedFile; // the file found changed since planning
-    QString error;                      // the system's reason otherwise
-    bool ok() const { return !changedFile && error.isEmpty(); }
+    std::optional<QString> changedFile;  // the file found changed since planning
+    std::optional<QString> readOnlyFile; // a file whose mode refuses writing: nothing was written
+    std::optional<QString> failedFile;   // the file the system refused, with its reason
+    QString error;
+    bool ok() const { return !changedFile && !readOnlyFile && !failedFile; }
 };
+// Writes every plan or none: a read-only file is found before anything is written; a
+// file changed since planning or refused stops the writes and puts back those made.
 Applied apply(const QList<Plan> &plans);
-void restore(const Backups &backups);
+// Undo of an addition: only files that still hold what the addition wrote are put back.
+AgentFileWriter::Undone restore(const Backups &backups);
 
 }

@@ -1,5 +1,7 @@
 #include "tools/agents/MCPEntry.h"
 
+#include <QUrl>
+
 #include "platform/PlatformWords.h"
 
 #include "platform/SortKeys.h"
@@ -178,4 +180,14 @@ QString MCPEntry::shortText(const MCPServer &server)
         if (word.contains(QLatin1Char('/')) && !word.startsWith(QLatin1Char('@')) && !word.startsWith(QLatin1Char('-')))
             word = word.mid(word.lastIndexOf(QLatin1Char('/')) + 1);
     return words.join(QLatin1Char(' '));
+}
+
+MCPEntry::Reach MCPEntry::reach(const MCPServer &server)
+{
+    if (!server.url)
+        return Reach::program;
+    const QString host = QUrl(*server.url).host().toLower();
+    const bool loopback = host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost"))
+        || host.startsWith(QLatin1String("127.")) || host == QLatin1String("::1") || host == QLatin1String("0.0.0.0");
+    return loopback ? Reach::localAddress : Reach::remoteAddress;
 }

@@ -38,6 +38,11 @@ struct MCPEntry {
     static std::optional<QString> missingCommand(const MCPServer &server, const CommandTest &isFound);
     static std::optional<QString> appName(const MCPServer &server);
     static QString shortText(const MCPServer &server);
+    // Where a server is reached: a program run here, an address on this computer (a
+    // loopback host) or an address elsewhere. Nothing is asked of the network: whether it
+    // answers is not known.
+    enum class Reach { program, localAddress, remoteAddress };
+    static Reach reach(const MCPServer &server);
 };
 
 namespace Agents {

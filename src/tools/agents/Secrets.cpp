@@ -3,8 +3,6 @@
 #include "tools/agents/AgentRecords.h"
 
 #include <QRegularExpression>
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace Secrets {
 
@@ -16,12 +14,134 @@ bool isAddressWord(const QString &word)
     static const QRegularExpression address(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
     return address.match(word).hasMatch();
 }
+
+// The schemes of an Authorization value, whose next word is the credential.
+bool isAuthScheme(const QString &word)
+{
+    static const QRegularExpression scheme(QStringLiteral("^(bearer|basic|token|digest|bot)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return scheme.match(word).hasMatch();
+}
+
+bool isHeaderFlag(const QString &word)
+{
+    return word == QLatin1String("-H") || word == QLatin1String("--header") || word == QLatin1String("--headers")
+        || word == QLatin1String("-header");
+}
+
+// Tokens that give themselves away by their shape, wherever they stand.
+bool looksLikeToken(const QString &word)
+{
+    static const QRegularExpression token(
+        QStringLiteral("^(sk-|sk_|rk_|ghp_|gho_|ghu_|ghs_|ghr_|github_pat_|glpat-|xox[abposr]-|AKIA[0-9A-Z]{12}|"
+                       "AIza[0-9A-Za-z_-]{20}|eyJ[0-9A-Za-z_-]{8,}\\.)"));
+    return token.match(word).hasMatch();
+}
+
+// A header's value with its credential hidden: "Bearer ••••••", else "••••••".
+QString maskedHeaderValue(const QString &value)
+{
+    const QString trimmed = value.trimmed();
+    const qsizetype space = trimmed.indexOf(QLatin1Char(' '));
+    if (space > 0 && isAuthScheme(trimmed.left(space)))
+        return trimmed.left(space) + QLatin1Char(' ') + maskShown;
+    return maskShown;
+}
+
+// "Name: value" as a header is written; the name's end, or -1.
+qsizetype headerColon(const QString &word)
+{
+    static const QRegularExpression header(QStringLiteral("^[A-Za-z0-9_-]+\\s*:"));
+    const QRegularExpressionMatch m = header.match(word);
+    return m.hasMatch() ? m.capturedEnd() - 1 : -1;
+}
+
+// Masks the words of one command line, argument by argument, remembering what the word
+// before announced (a secret flag, a header flag, a header's name, an auth scheme).
+class WordMasker {
+public:
+    QString next(const QString &word)
+    {
+        if (word == maskShown) {
+            m_secretNext = m_headerNext = false;
+            return word;
+        }
+        if (m_secretNext) {
+            if (isAuthScheme(word))
+                return word; // the credential follows
+            m_secretNext = false;
+            if (!word.startsWith(QLatin1Char('-')) || word.size() == 1)
+                return maskShown;
+        }
+        if (m_headerNext) {
+            m_headerNext = false;
+            if (!word.startsWith(QLatin1Char('-')) || word.size() == 1) {
+                const qsizetype colon = word.indexOf(QLatin1Char(':'));
+                if (colon < 0)
+                    return maskShown;
+                const QString value = word.mid(colon + 1);
+                if (value.trimmed().isEmpty()) {
+                    m_secretNext = true;
+                    return word;
+                }
+                return word.left(colon + 1) + QLatin1Char(' ') + maskedHeaderValue(value);
+            }
+        }
+        if (isAddressWord(word))
+            return maskedAddress(word);
+        const qsizetype eq = word.indexOf(QLatin1Char('='));
+        if (eq > 0 && isSecretName(word.left(eq)))
+            return word.left(eq + 1) + maskShown;
+        if (eq > 0 && isAddressWord(word.mid(eq + 1)))
+            return word.left(eq + 1) + maskedAddress(word.mid(eq + 1));
+        const qsizetype colon = headerColon(word);
+        if (colon > 0) {
+            const QString name = word.left(colon).trimmed();
+            const QString value = word.mid(colon + 1).trimmed();
+            const qsizetype space = value.indexOf(QLatin1Char(' '));
+            const bool schemed = space > 0 && isAuthScheme(value.left(space));
+            if (value.isEmpty() && isSecretName(name)) {
+                m_secretNext = true;
+                return word;
+            }
+            if (!value.isEmpty() && (isSecretName(name) || schemed))
+                return word.left(colon + 1) + QLatin1Char(' ') + maskedHeaderValue(value);
+        }
+        if (isHeaderFlag(word)) {
+            m_headerNext = true;
+            return word;
+        }
+        if (word.startsWith(QLatin1Char('-')) && isSecretName(word)) {
+            m_secretNext = true;
+            return word;
+        }
+        if (isAuthScheme(word)) {
+            m_secretNext = true;
+            return word;
+        }
+        const qsizetype space = word.indexOf(QLatin1Char(' '));
+        if (space > 0 && isAuthScheme(word.left(space)))
+            return maskedHeaderValue(word);
+        if (looksLikeToken(word))
+            return maskShown;
+        return word;
+    }
+    void reset() { m_secretNext = m_headerNext = false; }
+
+private:
+    bool m_secretNext = false;
+    bool m_headerNext = false;
+};
+
 }
 
 bool isSecretName(const QString &name)
 {
-    static const QRegularExpression secret(QStringLiteral("key|token|secret|passw|auth"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    // "pass" alone or before a non-letter (DB_PASS), never inside passthrough or bypass
+    // words; "auth" but not "author".
+    static const QRegularExpression secret(
+        QStringLiteral("key|token|secret|passw|(?<![a-z])pass(?![a-z])|auth(?!or)|credential|cookie|bearer"),
+        QRegularExpression::CaseInsensitiveOption);
     return secret.match(name).hasMatch();
 }
 
@@ -60,32 +180,11 @@ QString maskedAddress(const QString &address)
 
 QStringList maskedWords(const QStringList &words)
 {
+    WordMasker masker;
     QStringList out;
-    bool nextIsSecret = false;
-    for (const QString &word : words) {
-        if (nextIsSecret && !word.startsWith(QLatin1Char('-'))) {
-            out << maskShown;
-            nextIsSecret = false;
-            continue;
-        }
-        nextIsSecret = false;
-        const qsizetype eq = word.indexOf(QLatin1Char('='));
-        if (isAddressWord(word)) {
-            out << maskedAddress(word);
-        } else if (eq > 0 && isSecretName(word.left(eq))) {
-            out << word.left(eq + 1) + maskShown;
-        } else if (eq > 0 && isAddressWord(word.mid(eq + 1))) {
-            out << word.left(eq + 1) + maskedAddress(word.mid(eq + 1));
-        } else if (word.startsWith(QLatin1Char('-')) && isSecretName(word)) {
-            out << word;
-            nextIsSecret = true;
-        } else if (word.startsWith(QLatin1String("Bearer"), Qt::CaseInsensitive) || word.startsWith(QLatin1String("sk-")) ||
-                   word.startsWith(QLatin1String("ghp_")) || word.startsWith(QLatin1String("github_pat_"))) {
-            out << maskShown;
-        } else {
-            out << word;
-        }
-    }
+    out.reserve(words.size());
+    for (const QString &word : words)
+        out << masker.next(word);
     return out;
 }
 
@@ -110,44 +209,52 @@ MCPServer masked(const MCPServer &server)
     } else {
         out.args = hidden;
     }
-    out.how = maskedLine(server.how);
+    // The shown line is made of the masked arguments: split at spaces, an argument such as
+    // "Authorization: Bearer x" would lose what it belongs to.
+    if (server.url)
+        out.how = maskedAddress(server.how);
+    else if (!words.isEmpty())
+        out.how = hidden.join(QLatin1Char(' '));
+    else
+        out.how = maskedLine(server.how);
     return out;
 }
 
 QString maskedConfigText(const QString &text)
 {
-    // "name": "value" in JSON and name = "value" in TOML, for secret names.
+    // "name": "value" in JSON and name = "value" or 'value' in TOML: a secret name's value
+    // goes whole; any other value is masked as a line of words.
     static const QRegularExpression member(
-        QStringLiteral(R"re((["']?)([A-Za-z0-9_.\-]*)\1(\s*[:=]\s*)"((?:[^"\\\n]|\\.)*)")re"));
+        QStringLiteral(R"re((["']?)([A-Za-z0-9_.\-]*)\1(\s*[:=]\s*)(?:"((?:[^"\\\n]|\\.)*)"|'([^'\n]*)'))re"));
     QString out;
     qsizetype last = 0;
     QRegularExpressionMatchIterator it = member.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        QString value = m.captured(4);
-        if (isSecretName(m.captured(2)))
-            value = maskShown;
-        else
-            value = maskedLine(value);
-        out += text.mid(last, m.capturedStart(4) - last) + value;
-        last = m.capturedEnd(4);
+        const int group = m.capturedStart(4) >= 0 ? 4 : 5;
+        const QString value = m.captured(group);
+        const QString shown = isSecretName(m.captured(2)) && !value.isEmpty() ? maskShown : maskedLine(value);
+        out += text.mid(last, m.capturedStart(group) - last) + shown;
+        last = m.capturedEnd(group);
     }
     out += text.mid(last);
-    // The string after a secret flag in an argument list ("--api-key", "…").
-    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
+    // The strings of an array are one command line: a secret flag or a header flag masks
+    // the string after it. Strings apart from each other start anew.
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)"|'([^'\n]*)')re"));
+    static const QRegularExpression separator(QStringLiteral(R"re(^\s*,\s*$)re"));
     QString result;
     last = 0;
-    bool nextIsSecret = false;
+    qsizetype previousEnd = 0;
+    WordMasker masker;
     it = literal.globalMatch(out);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        const QString value = m.captured(1);
-        QString shown = value == maskShown ? value : maskedWords({value}).first();
-        if (nextIsSecret && !value.startsWith(QLatin1Char('-')) && value != maskShown)
-            shown = maskShown;
-        nextIsSecret = value.startsWith(QLatin1Char('-')) && isSecretName(value) && !value.contains(QLatin1Char('='));
-        result += out.mid(last, m.capturedStart(1) - last) + shown;
-        last = m.capturedEnd(1);
+        const int group = m.capturedStart(1) >= 0 ? 1 : 2;
+        if (!separator.match(out.mid(previousEnd, m.capturedStart() - previousEnd)).hasMatch())
+            masker.reset();
+        result += out.mid(last, m.capturedStart(group) - last) + masker.next(m.captured(group));
+        last = m.capturedEnd(group);
+        previousEnd = m.capturedEnd();
     }
     result += out.mid(last);
     return result;

@@ -19,6 +19,20 @@ bool copyTargetExists(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// Why a file of the copy was not written; the value names it by its path in the project.
+QString refusal(const AgentFileWriter::Result &written, const QString &path)
+{
+    switch (written.outcome) {
+    case AgentFileWriter::Outcome::changed:
+        return QCoreApplication::translate("Agents", "%1 changed meanwhile").arg(path);
+    case AgentFileWriter::Outcome::readOnly:
+        //: Copy Setup To: a file in the other project can't be replaced; the value is its path in the project
+        return QCoreApplication::translate("Agents", "%1 is read-only").arg(path);
+    default:
+        return written.error;
+    }
+}
+
 bool copyPathTaken(const QString &path)
 {
     struct stat st {};
@@ -71,10 +85,8 @@ std::optional<SetupCopy::Result> SetupCopy::perform(bool replace, QString *error
                 return fail(QCoreApplication::translate("Agents", "%1 couldn't be read").arg(item.path));
             const AgentFileWriter::Result written = AgentFileWriter::write(item.target, *source, old);
             if (written.outcome != AgentFileWriter::Outcome::written)
-                return fail(written.outcome == AgentFileWriter::Outcome::changed
-                                ? QCoreApplication::translate("Agents", "%1 changed meanwhile").arg(item.path)
-                                : written.error);
-            done.backups.append({item.target, *old});
+                return fail(refusal(written, item.path));
+            done.writes.append({item.target, old, *source});
             continue;
         }
         if (!source)
@@ -88,22 +100,18 @@ std::optional<SetupCopy::Result> SetupCopy::perform(bool replace, QString *error
         done.createdFolders << noted;
         const AgentFileWriter::Result written = AgentFileWriter::write(item.target, *source, std::nullopt);
         if (written.outcome != AgentFileWriter::Outcome::written)
-            return fail(written.outcome == AgentFileWriter::Outcome::changed
-                            ? QCoreApplication::translate("Agents", "%1 changed meanwhile").arg(item.path)
-                            : written.error);
-        done.createdFiles << item.target;
+            return fail(refusal(written, item.path));
+        done.writes.append({item.target, std::nullopt, *source});
     }
     return done;
 }
 
-void SetupCopy::undo(const Result &result)
+AgentFileWriter::Undone SetupCopy::undo(const Result &result)
 {
-    for (const QString &file : result.createdFiles)
-        QFile::remove(file);
+    const AgentFileWriter::Undone undone = AgentFileWriter::undoAll(result.writes);
     QStringList folders = result.createdFolders;
     std::stable_sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     for (const QString &folder : folders)
         QDir().rmdir(folder); // only an empty folder goes
-    for (const auto &[file, bytes] : result.backups)
-        AgentFileWriter::restore(file, bytes);
+    return undone;
 }

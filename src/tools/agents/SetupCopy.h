@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/agents/AgentFileWriter.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -19,10 +21,9 @@ struct SetupCopy {
         bool operator==(const Item &) const = default;
     };
     struct Result {
-        QStringList createdFiles;
+        QList<AgentFileWriter::Written> writes; // files made or replaced, in order
         QStringList createdFolders;
-        QList<std::pair<QString, QByteArray>> backups; // replaced files' old bytes
-        int count() const { return int(createdFiles.size() + backups.size()); }
+        int count() const { return int(writes.size()); }
     };
 
     QList<Item> items;
@@ -31,5 +32,7 @@ struct SetupCopy {
     QList<Item> existing() const;
     // The first failure's reason in `error`; what was done so far is undone then.
     std::optional<Result> perform(bool replace, QString *error) const;
-    static void undo(const Result &result);
+    // Puts back only the files that still hold what the copy wrote; the folders it made go
+    // when they are empty.
+    static AgentFileWriter::Undone undo(const Result &result);
 };

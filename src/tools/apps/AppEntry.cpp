@@ -1,12 +1,15 @@
 #include "tools/apps/AppEntry.h"
 
+#include "browser/model/InstallerNames.h"
 #include "platform/ByteCountText.h"
+#include "platform/DesktopEntry.h"
 #include "platform/LocaleDates.h"
 #include "platform/PlatformWords.h"
 #include "platform/SortKeys.h"
 
 #include <QCollator>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -21,12 +24,54 @@ std::optional<AppFacts> AppFacts::from(const InstalledApplication &app)
     facts.path = !app.entryPath.isEmpty() ? app.entryPath : !app.location.isEmpty() ? app.location : app.sizePaths.value(0);
     if (facts.path.isEmpty())
         return std::nullopt;
-    for (const QString &name : app.names.isEmpty() ? QStringList{app.name} : app.names)
+    QStringList names = app.names.isEmpty() ? QStringList{app.name} : app.names;
+    // An AppImage that no entry names goes by its file's name without the version after it.
+    if (app.source == InstalledApplication::Source::appImage && app.entryPath.isEmpty())
+        names.prepend(InstallerMatching::nameWithoutVersion(app.id));
+    for (const QString &name : std::as_const(names))
         if (!name.isEmpty() && facts.names.size() < 3 && !facts.names.contains(name, Qt::CaseInsensitive))
             facts.names << name;
     facts.version = app.version.value_or(QString());
     facts.app = app;
     return facts;
+}
+
+std::optional<AppFacts> AppFacts::ofFile(const QString &path, const QString &home)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    const QString clean = QDir::cleanPath(info.absoluteFilePath());
+    const QString fileName = info.fileName();
+    InstalledApplication app;
+    app.userOwned = InstalledApplications::isOwnedByUser(clean, home);
+    if (fileName.endsWith(QLatin1String(".AppImage"), Qt::CaseInsensitive)) {
+        app.id = fileName.chopped(9);
+        app.source = InstalledApplication::Source::appImage;
+        app.location = clean;
+        app.sizePaths = {clean};
+        app.name = app.id;
+    } else if (fileName.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive)) {
+        const std::optional<DesktopEntry> entry = DesktopEntry::load(clean, fileName);
+        const std::optional<QStringList> exec = entry ? DesktopEntry::splitExec(entry->exec) : std::nullopt;
+        if (!entry || entry->type != QLatin1String("Application") || !exec)
+            return std::nullopt;
+        app.id = fileName.chopped(8);
+        app.source = InstalledApplication::Source::userEntry;
+        app.entryPath = clean;
+        app.icon = entry->icon;
+        app.name = entry->name.isEmpty() ? app.id : entry->name;
+        app.program = QFileInfo(exec->constFirst()).fileName();
+        app.sizePaths = {clean};
+        for (const QString &name : {entry->name, entry->plainName, app.program})
+            if (!name.isEmpty() && !app.names.contains(name, Qt::CaseInsensitive))
+                app.names << name;
+    } else {
+        return std::nullopt;
+    }
+    if (app.id.isEmpty())
+        return std::nullopt;
+    return from(app);
 }
 
 QString AppFacts::displayName() const
@@ -54,6 +99,11 @@ AppEntry::Source AppEntry::classify(const AppFacts &facts)
     case InstalledApplication::Source::snap: return Source::setapp;
     default: return Source::other;
     }
+}
+
+QString AppEntry::shownVersion(const QString &version)
+{
+    return InstallerMatching::withoutEpoch(version);
 }
 
 std::optional<QString> AppEntry::sourceName() const

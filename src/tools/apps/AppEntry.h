@@ -23,6 +23,9 @@ struct AppFacts {
     bool operator==(const AppFacts &) const = default;
 
     static std::optional<AppFacts> from(const InstalledApplication &app);
+    // The facts of an app file no reading listed (an AppImage in Downloads, a desktop entry
+    // elsewhere), as the user's own app; none when it is neither. Reads the disk.
+    static std::optional<AppFacts> ofFile(const QString &path, const QString &home);
     // The first name, else the file name of `path` without its extension.
     QString displayName() const;
     // Why it cannot be uninstalled, or none: the program itself (`ownID`, its desktop-file ID), or a part of the system.
@@ -51,6 +54,9 @@ struct AppEntry {
     QString displayName() const { return facts.displayName(); }
     qint64 totalBytes() const { return appBytes.value_or(0) + leftBytes.value_or(0); }
     std::optional<QString> sourceName() const;
+    // A version as the card and the sheet show it: a Debian epoch left out ("4:22.12.3-1"
+    // reads "22.12.3-1").
+    static QString shownVersion(const QString &version);
     static Source classify(const AppFacts &facts);
 };
 

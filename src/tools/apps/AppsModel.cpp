@@ -21,12 +21,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <numeric>
 
 Q_LOGGING_CATEGORY(lcApps, "quendo.apps")
 
 namespace {
 
 // Four measurements at once; the listing runs there too, before them.
+constexpr int kMeasuredAtOnce = 4;
 QThreadPool *appsPool()
 {
     static QThreadPool *pool = WorkerPools::make(4, 30000);
@@ -280,11 +282,26 @@ void AppsModel::showCards(const Listing &listing)
     measureAll();
 }
 
+// What one reading's measurements share: the order, the others' facts, the memo of
+// sizes and when the apps were last used (read once).
+struct AppsModel::MeasureRun {
+    quint64 generation = 0;
+    std::shared_ptr<std::atomic_bool> cancelled;
+    QList<AppFacts> order;
+    qsizetype next = 0;
+    std::shared_ptr<const QList<AppFacts>> all;
+    std::shared_ptr<SizeMemo> memo = std::make_shared<SizeMemo>();
+    std::shared_ptr<std::optional<QHash<QString, QDateTime>>> uses = std::make_shared<std::optional<QHash<QString, QDateTime>>>();
+    std::shared_ptr<QMutex> usesLock = std::make_shared<QMutex>();
+};
+
 void AppsModel::measureAll()
 {
-    QList<AppEntry> order = m_apps;
+    // Biggest first, by index: the entries themselves are not copied to be sorted.
+    QList<qsizetype> order(m_apps.size());
+    std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
-                     [](const AppEntry &a, const AppEntry &b) { return a.totalBytes() > b.totalBytes(); });
+                     [this](qsizetype a, qsizetype b) { return m_apps.at(a).totalBytes() > m_apps.at(b).totalBytes(); });
     m_batch.clear();
     m_waiting = int(order.size());
     m_sinceFlush.start();
@@ -292,38 +309,49 @@ void AppsModel::measureAll()
         finish(false);
         return;
     }
-    QPointer<AppsModel> self(this);
-    const quint64 generation = m_generation;
-    const auto cancelled = m_cancelled;
-    // When the apps were last used is read once, then shared by every measurement.
-    auto uses = std::make_shared<std::optional<QHash<QString, QDateTime>>>();
-    auto usesLock = std::make_shared<QMutex>();
-    const auto lastUses = m_places.lastUses;
+    auto run = std::make_shared<MeasureRun>();
+    run->generation = m_generation;
+    run->cancelled = m_cancelled;
+    run->order.reserve(order.size());
+    for (const qsizetype index : std::as_const(order))
+        run->order.append(m_apps.at(index).facts);
     auto all = std::make_shared<QList<AppFacts>>();
     for (const AppEntry &entry : std::as_const(m_apps))
         all->append(entry.facts);
-    auto memo = std::make_shared<SizeMemo>();
+    run->all = all;
+    m_measureRun = run;
+    // Four at a time, biggest first: each result starts the next, so no turn of the main
+    // thread hands out a thousand tasks.
+    for (int i = 0; i < kMeasuredAtOnce; ++i)
+        measureNext();
+}
+
+void AppsModel::measureNext()
+{
+    const std::shared_ptr<MeasureRun> run = m_measureRun;
+    if (!run || run->next >= run->order.size())
+        return;
+    const AppFacts facts = run->order.at(run->next++);
+    QPointer<AppsModel> self(this);
+    const auto lastUses = m_places.lastUses;
     const UninstallPlan::Places leftovers = m_places.leftovers;
-    for (const AppEntry &entry : std::as_const(order)) {
-        appsPool()->start([self, generation, cancelled, uses, usesLock, lastUses, all, memo, leftovers,
-                                       facts = entry.facts] {
-            Measured measured{facts.path, {}, {}, {}, {}};
-            if (!*cancelled) {
-                QHash<QString, QDateTime> known;
-                {
-                    QMutexLocker locker(usesLock.get());
-                    if (!*uses)
-                        *uses = lastUses ? lastUses() : QHash<QString, QDateTime>();
-                    known = **uses;
-                }
-                measured = measure(facts, *all, leftovers, known, *memo);
+    appsPool()->start([self, run, lastUses, leftovers, facts] {
+        Measured measured{facts.path, {}, {}, {}, {}};
+        if (!*run->cancelled) {
+            QHash<QString, QDateTime> known;
+            {
+                QMutexLocker locker(run->usesLock.get());
+                if (!*run->uses)
+                    *run->uses = lastUses ? lastUses() : QHash<QString, QDateTime>();
+                known = **run->uses;
             }
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation, measured] {
-                if (self)
-                    self->received(generation, measured);
-            }, Qt::QueuedConnection);
-        });
-    }
+            measured = measure(facts, *run->all, leftovers, known, *run->memo);
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation = run->generation, measured] {
+            if (self)
+                self->received(generation, measured);
+        }, Qt::QueuedConnection);
+    });
 }
 
 AppsModel::Measured AppsModel::measure(const AppFacts &facts, const QList<AppFacts> &all, const UninstallPlan::Places &places,
@@ -357,6 +385,7 @@ void AppsModel::received(quint64 generation, const Measured &measured)
         return;
     m_batch.append(measured);
     --m_waiting;
+    measureNext();
     if (m_waiting == 0 || m_sinceFlush.elapsed() >= 250)
         flush();
     if (m_waiting == 0)
@@ -442,12 +471,56 @@ void AppsModel::setAsking(const std::optional<AppEntry> &app)
 
 void AppsModel::uninstallPlan(const QString &path)
 {
+    const QString clean = QDir::cleanPath(path);
     const QString resolved = QFileInfo(path).canonicalFilePath();
+    const auto names = [&clean, &resolved](const QString &file) {
+        return !file.isEmpty() && (file == clean || (!resolved.isEmpty() && file == resolved));
+    };
     for (const AppEntry &entry : std::as_const(m_apps))
-        if (entry.facts.path == path || (!resolved.isEmpty() && entry.facts.path == resolved)) {
+        if (names(entry.facts.path) || names(QDir::cleanPath(entry.facts.app.location))) {
             setAsking(entry);
-            break;
+            findPlan();
+            return;
         }
+    // Not listed: read what the file is off the main thread, then add it to the list.
+    QPointer<AppsModel> self(this);
+    const QString home = m_places.sources.home.isEmpty() ? QDir::homePath() : m_places.sources.home;
+    const auto running = m_places.running;
+    const std::optional<QString> ownID = m_places.ownID;
+    appsPool()->start([self, path, resolved, home, running, ownID] {
+        std::optional<AppEntry> entry;
+        if (const std::optional<AppFacts> facts = AppFacts::ofFile(resolved.isEmpty() ? path : resolved, home)) {
+            entry.emplace();
+            entry->facts = *facts;
+            entry->source = AppEntry::classify(*facts);
+            entry->isRunning = running && running({facts->app}).contains(facts->id);
+            entry->whyNot = facts->whyNot(ownID);
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, path, entry] {
+            if (!self)
+                return;
+            if (!entry) {
+                Q_EMIT self->notAnApp(path);
+                return;
+            }
+            const auto listed = std::find_if(self->m_apps.cbegin(), self->m_apps.cend(),
+                                             [&entry](const AppEntry &app) { return app.facts.path == entry->facts.path; });
+            if (listed != self->m_apps.cend()) {
+                self->setAsking(*listed);
+            } else {
+                QList<AppEntry> apps = self->m_apps;
+                apps.append(*entry);
+                self->setApps(std::move(apps));
+                self->setAsking(entry);
+                self->measureOne(entry->facts);
+            }
+            self->findPlan();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void AppsModel::findPlan()
+{
     if (!m_asking || m_plans.contains(m_asking->facts.path))
         return;
     QList<AppFacts> all;
@@ -465,6 +538,38 @@ void AppsModel::uninstallPlan(const QString &path)
             Q_EMIT self->plansChanged();
         }, Qt::QueuedConnection);
     });
+}
+
+void AppsModel::measureOne(const AppFacts &facts)
+{
+    // An app added to the list outside a reading gets its sizes as a reading's would.
+    QList<AppFacts> all;
+    for (const AppEntry &entry : std::as_const(m_apps))
+        all << entry.facts;
+    QPointer<AppsModel> self(this);
+    const UninstallPlan::Places places = m_places.leftovers;
+    const auto lastUses = m_places.lastUses;
+    appsPool()->start([self, facts, all, places, lastUses] {
+        SizeMemo memo;
+        const Measured measured = measure(facts, all, places, lastUses ? lastUses() : QHash<QString, QDateTime>(), memo);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, measured] {
+            if (!self)
+                return;
+            self->setApps(applied(self->m_apps, {measured}));
+        }, Qt::QueuedConnection);
+    });
+}
+
+QStringList AppsModel::appItems(const AppFacts &facts)
+{
+    QStringList items{QDir::cleanPath(facts.path)};
+    const InstalledApplication &app = facts.app;
+    // Another entry may start the same AppImage, or it may be someone else's: only the
+    // user's own, named by its full path, goes with its entry.
+    const QString location = QDir::cleanPath(app.location);
+    if (!app.location.isEmpty() && QDir::isAbsolutePath(location) && app.userOwned && !items.contains(location))
+        items << location;
+    return items;
 }
 
 std::optional<QStringList> AppsModel::packageCommand(const AppFacts &facts)
@@ -487,13 +592,27 @@ std::optional<QStringList> AppsModel::packageCommand(const AppFacts &facts)
 
 void AppsModel::uninstall(const AppEntry &app, const QStringList &leftovers, std::function<void(const Outcome &)> finished)
 {
+    // Only what the sheet could offer moves: never an app that can't go, never a path the
+    // plan does not hold as a leftover that may move.
+    const std::optional<UninstallPlan> plan = this->plan(app.facts.path);
+    if (app.whyNot || !plan || plan->appNeedsPassword) {
+        if (finished) {
+            Outcome outcome;
+            outcome.error = UninstallError::nothingMoved;
+            finished(outcome);
+        }
+        return;
+    }
+    QSet<QString> movable;
+    for (const Leftover &item : plan->items)
+        if (item.state == Leftover::State::ticked || item.state == Leftover::State::yours)
+            movable << QDir::cleanPath(item.path);
     UninstallJob job;
-    job.items = {app.facts.path};
-    const QString location = app.facts.app.location;
-    if (!location.isEmpty() && QDir::cleanPath(location) != QDir::cleanPath(app.facts.path))
-        job.items << location;
+    job.items = appItems(app.facts);
     job.appItems = int(job.items.size());
-    job.items << leftovers;
+    for (const QString &leftover : leftovers)
+        if (movable.contains(QDir::cleanPath(leftover)) && !job.items.contains(QDir::cleanPath(leftover)))
+            job.items << QDir::cleanPath(leftover);
     job.installed = app.facts.app;
     job.path = app.facts.path;
     job.finished = std::move(finished);

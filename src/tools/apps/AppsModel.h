@@ -107,9 +107,15 @@ public:
     // The app the uninstall sheet asks about; none: no sheet.
     const std::optional<AppEntry> &asking() const { return m_asking; }
     void setAsking(const std::optional<AppEntry> &app);
-    // Opens the question about the listed app whose file is `path` and makes sure its plan
-    // is being looked for. An app not listed opens nothing.
+    // Opens the question about the app whose file is `path` (its entry, or the AppImage an
+    // entry starts) and makes sure its plan is being looked for. An app file no reading
+    // listed (an AppImage in Downloads) is read off the main thread and added to the list
+    // first; a file that is no app says so through `notAnApp`.
     void uninstallPlan(const QString &path);
+    // What of the app itself goes to the Trash: its file (its entry, else its AppImage),
+    // then the AppImage its entry starts when the user owns it and the entry names it by
+    // its full path. The uninstall sheet lists the same.
+    static QStringList appItems(const AppFacts &facts);
     // Moves the app and the given leftovers to the Trash in the background; `finished` is
     // called on the main thread while the model lives. A running app is first asked to quit
     // (its windows closed as the user would, so it may ask to save) and given ten seconds;
@@ -143,6 +149,8 @@ Q_SIGNALS:
     void queryChanged();
     void filterChanged();
     void sortChanged();
+    // Uninstall… was asked of a file that is no app this program can uninstall.
+    void notAnApp(const QString &path);
 
 private:
     struct Listed {
@@ -162,10 +170,14 @@ private:
         std::function<void(const Outcome &)> finished;
     };
     void moveToTrash(const UninstallJob &job);
+    void findPlan();
+    void measureOne(const AppFacts &facts);
     void waitForQuit(const UninstallJob &job, qint64 deadline);
     void setApps(QList<AppEntry> apps);
     void showCards(const Listing &listing);
     void measureAll();
+    void measureNext();
+    struct MeasureRun;
     void received(quint64 generation, const Measured &measured);
     void flush();
     void finish(bool cancelled);
@@ -185,6 +197,7 @@ private:
     AppsList::Sort m_sort = AppsList::Sort::size;
 
     quint64 m_generation = 0;
+    std::shared_ptr<MeasureRun> m_measureRun;
     std::shared_ptr<std::atomic_bool> m_cancelled;
     QElapsedTimer m_started;
     QElapsedTimer m_sinceFlush;

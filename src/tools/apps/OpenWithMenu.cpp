@@ -2,10 +2,12 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "platform/Opener.h"
+#include "settings/MarkdownOpener.h"
 #include "platform/SortKeys.h"
 
 #include <QCoreApplication>
 #include <QMimeDatabase>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSet>
 
@@ -102,6 +104,20 @@ MenuLine submenu(DirectoryModel &pane, const QStringList &ordered, const Opener 
     menu.enabled = !ordered.isEmpty();
     if (ordered.isEmpty())
         return menu;
+    // One Markdown file may also open in the program's own Markdown page.
+    const QString extension = QFileInfo(ordered.first()).suffix().toLower();
+    if (ordered.size() == 1 && MarkdownOpener::fileExtensions().contains(extension) && pane.services().opensMarkdown) {
+        MenuLine quendo;
+        quendo.kind = MenuLine::Kind::command;
+        quendo.id = QStringLiteral("openWith.quendo");
+        quendo.title = QStringLiteral("Quendo"); // the program's name, as written
+        quendo.icon = QStringLiteral("quendo");
+        quendo.perform = [guarded, path = ordered.first()] {
+            if (guarded && guarded->services().opensMarkdown)
+                guarded->services().opensMarkdown(path);
+        };
+        menu.children << quendo << MenuLine::divider();
+    }
     // Everything is asked about the first item, even when there are more.
     const QString type = typeOf(pane, ordered.first());
     const std::optional<DesktopEntry> defaultApp = opener.defaultApplication(type);

@@ -13,7 +13,8 @@
 class DirectoryModel;
 class Opener;
 
-// The "Open With" submenu of the item menus: the applications of the first item's type
+// The "Open With" submenu of the item menus: for one Markdown file that the pane can show
+// in the program's own Markdown page, "Quendo" first; then the applications of the first item's type
 // from the desktop's associations (the default first, then the others by name, each
 // application once, at most 12), "No apps found" when there is none, and "Other…", the
 // in-program chooser over every application. Choosing one opens all the items with it; a

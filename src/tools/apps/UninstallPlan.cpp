@@ -1,11 +1,14 @@
 #include "tools/apps/UninstallPlan.h"
 
+#include "browser/model/InstallerNames.h"
 #include "platform/DesktopEntry.h"
+#include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -36,6 +39,14 @@ const QSet<QString> &planCommonNames()
         QStringLiteral("mime"), QStringLiteral("settings"), QStringLiteral("software"), QStringLiteral("sounds"),
         QStringLiteral("systemd"), QStringLiteral("themes"), QStringLiteral("thumbnails"), QStringLiteral("trash"),
         QStringLiteral("documents"), QStringLiteral("downloads"), QStringLiteral("pictures"), QStringLiteral("videos"),
+        QStringLiteral("desktop"), QStringLiteral("templates"), QStringLiteral("public"), QStringLiteral("dconf"),
+        QStringLiteral("fontconfig"), QStringLiteral("pulse"), QStringLiteral("pipewire"), QStringLiteral("wireplumber"),
+        QStringLiteral("gtk-2.0"), QStringLiteral("gtk-3.0"), QStringLiteral("gtk-4.0"), QStringLiteral("environment.d"),
+        QStringLiteral("user-dirs.dirs"), QStringLiteral("mimeapps.list"), QStringLiteral("recently-used.xbel"),
+        QStringLiteral("gvfs-metadata"), QStringLiteral("xdg-desktop-portal"), QStringLiteral("dbus-1"),
+        QStringLiteral("gnome-shell"), QStringLiteral("gnome-session"), QStringLiteral("kactivitymanagerd"),
+        QStringLiteral("tracker"), QStringLiteral("tracker3"), QStringLiteral("session"), QStringLiteral("sessions"),
+        QStringLiteral("locale"), QStringLiteral("help"), QStringLiteral("bin"), QStringLiteral("lib"), QStringLiteral("quendo"),
     };
     return names;
 }
@@ -116,12 +127,47 @@ bool planClaimedByLongerID(const QString &name, const QString &id, const QSet<QS
     return false;
 }
 
+// A name's letters and digits in lower case: "Tool-2", "tool2" and "TOOL 2" are one name.
+QString planKey(const QString &name)
+{
+    QString key;
+    key.reserve(name.size());
+    for (const QChar c : name)
+        if (c.isLetterOrNumber())
+            key += c.toLower();
+    return key;
+}
+
+// The desktop's own folders, and names too common to tell an app's folders by.
+bool planIsDesktopsOwn(const QString &name)
+{
+    return planCommonNames().contains(name.toLower()) || planCommonNames().contains(planKey(name));
+}
+
+// "Shared with Acme Pro, Acme Lite, still on this computer: kept"
+QString planSharedNote(const QStringList &apps)
+{
+    //: Under a leftover another installed app also uses; the value is their names
+    return PlatformWords::adapt(planText("Shared with %1, still on this Mac: kept")).arg(apps.join(QStringLiteral(", ")));
+}
+
 bool planNamesClash(const QString &a, const QString &b)
 {
     const auto begins = [](const QString &longer, const QString &shorter) {
         return longer.size() > shorter.size() && longer.at(shorter.size()) == u' ' && longer.startsWith(shorter);
     };
     return a == b || begins(a, b) || begins(b, a);
+}
+
+// The display names of the other apps whose names clash with `lower`.
+QStringList planClashingNames(const QString &lower, const QList<const AppFacts *> &others)
+{
+    QStringList names;
+    for (const AppFacts *other : others)
+        for (const QString &name : other->names)
+            if (name.toLower() != lower && planNamesClash(lower, name.toLower()) && !names.contains(other->displayName()))
+                names << other->displayName();
+    return names;
 }
 
 QStringList planList(const QString &folder)
@@ -291,43 +337,87 @@ UninstallPlan UninstallPlan::find(const AppFacts &app, const QList<AppFacts> &al
         add(path, place, Leftover::State::ticked);
     };
 
-    // By identifier: the app's ID, and its Flatpak's or snap's name.
-    QSet<QString> ids{id};
-    if ((source == InstalledApplication::Source::flatpak || source == InstalledApplication::Source::snap)
-        && !app.app.packageName.isEmpty())
-        ids << app.app.packageName.toLower();
+    // Who else claims a folder name: another installed app whose ID or name it is. Such a
+    // folder is kept, and says so; the desktop's own folders are never offered at all.
+    QHash<QString, QStringList> claimedBy; // a name's key → the other apps' display names
+    for (const AppFacts *other : std::as_const(others)) {
+        QStringList keys{planKey(other->id), other->id.toLower()};
+        for (const QString &name : other->names)
+            keys << planKey(name);
+        keys.removeDuplicates();
+        for (const QString &key : std::as_const(keys))
+            if (!key.isEmpty() && !claimedBy[key].contains(other->displayName()))
+                claimedBy[key] << other->displayName();
+    }
+    // `matched`: the name's key it was found by ("acme" for acmerc).
+    const auto addFound = [&](const QString &path, Leftover::Place place, const QString &matched = {}) {
+        const QString name = QFileInfo(path).fileName();
+        if (planIsDesktopsOwn(name))
+            return;
+        QStringList sharers = claimedBy.value(name.toLower());
+
+        for (const QString &key : {planKey(name), matched})
+            for (const QString &sharer : claimedBy.value(key))
+                if (!sharers.contains(sharer))
+                    sharers << sharer;
+        if (!sharers.isEmpty()) {
+            add(path, place, Leftover::State::kept, planSharedNote(sharers));
+            return;
+        }
+        addNoted(path, place);
+    };
+
+    // By identifier, where an identifier is the app's own by its making: a reverse-domain
+    // ID (org.example.Tool) and a Flatpak's or snap's sandbox. A one-word ID ("Fonts", an
+    // AppImage's file name) is only a name, and counts as the names below do.
     struct ByID {
         QString folder;
         Leftover::Place place;
+        bool sandbox = false;
     };
+    const QString sandboxName = (source == InstalledApplication::Source::flatpak || source == InstalledApplication::Source::snap)
+        ? app.app.packageName.toLower()
+        : QString();
+    const QString home = places.home;
     const QList<ByID> byID{
         {places.dataHome, Leftover::Place::applicationSupport},
-        {places.home.isEmpty() ? QString() : places.home + QStringLiteral("/.var/app"), Leftover::Place::containers},
-        {places.home.isEmpty() ? QString() : places.home + QStringLiteral("/snap"), Leftover::Place::containers},
+        {home.isEmpty() ? QString() : home + QStringLiteral("/.var/app"), Leftover::Place::containers, true},
+        {home.isEmpty() ? QString() : home + QStringLiteral("/snap"), Leftover::Place::containers, true},
         {places.cacheHome, Leftover::Place::caches},
         {places.stateHome, Leftover::Place::logs},
         {places.configHome, Leftover::Place::settings},
     };
     for (const ByID &where : byID)
-        for (const QString &name : planList(where.folder))
-            if (ids.contains(name.toLower()))
-                addNoted(where.folder + u'/' + name, where.place);
+        for (const QString &name : planList(where.folder)) {
+            const QString lower = name.toLower();
+            if ((id.contains(u'.') && lower == id) || (where.sandbox && !sandboxName.isEmpty() && lower == sandboxName))
+                addFound(where.folder + u'/' + name, where.place);
+        }
 
-    // By name: the app's names no other app shares, where apps keep folders named so.
+    // By name: the app's names (and a one-word ID) that are its own: four letters or digits
+    // at least, none of the common names or the desktop's folders, and no other app's name
+    // beginning with it. Names are compared by their letters and digits ("Tool-2", "tool2").
     QStringList otherNames;
     for (const AppFacts *other : std::as_const(others))
         for (const QString &name : other->names)
             otherNames << name.toLower();
-    QStringList distinctive;
-    for (const QString &name : app.names) {
+    QStringList candidates = app.names;
+    if (!id.contains(u'.'))
+        candidates << app.id;
+    // An AppImage's own file name, its version left out ("Tool-2-x86_64.AppImage" is Tool-2),
+    // whatever its entry calls it.
+    if (const QString image = QFileInfo(app.app.location).fileName(); image.endsWith(QLatin1String(".AppImage"), Qt::CaseInsensitive))
+        candidates << InstallerMatching::nameWithoutVersion(image.chopped(9));
+    QSet<QString> distinctive;
+    for (const QString &name : std::as_const(candidates)) {
         const QString lower = name.toLower();
-        if (lower.size() <= 3 || planCommonNames().contains(lower))
+        const QString key = planKey(name);
+        if (key.size() <= 3 || planIsDesktopsOwn(name))
             continue;
-        if (std::any_of(otherNames.begin(), otherNames.end(), [&lower](const QString &other) { return planNamesClash(lower, other); }))
-            continue;
-        if (otherIDs.contains(lower))
-            continue;
-        distinctive << lower;
+        // "Acme" while "Acme Pro" is installed: its folders may be Acme Pro's; they are kept.
+        if (std::any_of(otherNames.begin(), otherNames.end(), [&lower](const QString &other) { return lower != other && planNamesClash(lower, other); }))
+            claimedBy[key] << planClashingNames(lower, others);
+        distinctive << key;
     }
     const QList<ByID> byName{
         {places.dataHome, Leftover::Place::applicationSupport},
@@ -338,11 +428,11 @@ UninstallPlan UninstallPlan::find(const AppFacts &app, const QList<AppFacts> &al
     for (const ByID &where : byName)
         for (const QString &name : planList(where.folder)) {
             QString lower = name.toLower();
-            if (where.place == Leftover::Place::settings && (lower.endsWith(QLatin1String("rc")) || lower.endsWith(QLatin1String(".conf")))
-                && !distinctive.contains(lower))
+            if (where.place == Leftover::Place::settings && !distinctive.contains(planKey(lower))
+                && (lower.endsWith(QLatin1String("rc")) || lower.endsWith(QLatin1String(".conf"))))
                 lower.chop(lower.endsWith(QLatin1String("rc")) ? 2 : 5);
-            if (distinctive.contains(lower))
-                addNoted(where.folder + u'/' + name, where.place);
+            if (distinctive.contains(planKey(lower)))
+                addFound(where.folder + u'/' + name, where.place, planKey(lower));
         }
 
     // What starts it at login, the user's and the system's.

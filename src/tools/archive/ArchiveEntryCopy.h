@@ -14,10 +14,6 @@
 class ArchiveEntryCopy : public QObject {
     Q_OBJECT
 public:
-    // Largest entry a preview copies, and one opened or dragged out.
-    static constexpr qint64 kPreviewLimit = 500'000'000;
-    static constexpr qint64 kOpenLimit = 4'000'000'000;
-
     explicit ArchiveEntryCopy(QObject *parent = nullptr);
     ~ArchiveEntryCopy() override;
 

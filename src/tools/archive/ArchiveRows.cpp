@@ -54,12 +54,7 @@ void archiveRowsIndex(const QList<Archive::Node> &nodes, const std::optional<QSt
 
 bool archiveRowsEscaped(char32_t c)
 {
-    const QChar::Category category = QChar::category(c);
-    if (category == QChar::Other_Control)
-        return true;
-    // Marks and isolates that turn the order of what follows.
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)
-        || c == 0x2028 || c == 0x2029;
+    return PathText::isDisguising(c);
 }
 
 }

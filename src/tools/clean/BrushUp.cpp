@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -233,16 +235,56 @@ qint64 Suggestion::totalBytes() const
     return total;
 }
 
+int openParentNoFollow(const FileURL &path, QByteArray *leaf)
+{
+    const QByteArray bytes = PathText::encode(path);
+    if (!bytes.startsWith('/'))
+        return -1;
+    QList<QByteArray> parts = bytes.split('/');
+    parts.removeAll(QByteArray());
+    if (parts.isEmpty() || parts.contains(".") || parts.contains(".."))
+        return -1;
+    *leaf = parts.takeLast();
+    // Links above the home (a home reached as /home → /data/home) are the user's own set-up.
+    const QByteArray home = PathText::encode(QDir::cleanPath(QDir::homePath()));
+    int folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    QByteArray sofar;
+    for (const QByteArray &part : std::as_const(parts)) {
+        if (folder < 0)
+            return -1;
+        sofar += '/' + part;
+        const bool toHome = home == sofar || home.startsWith(QByteArray(sofar + '/'));
+        const int next = ::openat(folder, part.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | (toHome ? 0 : O_NOFOLLOW));
+        ::close(folder);
+        folder = next;
+    }
+    return folder;
+}
+
 std::optional<Stamp> Stamp::read(const FileURL &url)
 {
+    QByteArray leaf;
+    const int folder = openParentNoFollow(url, &leaf);
+    if (folder < 0)
+        return std::nullopt;
+    struct stat parent;
     struct statx status;
-    if (::statx(AT_FDCWD, PathText::encode(url).constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                STATX_SIZE | STATX_MTIME, &status) != 0)
+    const bool read = ::fstat(folder, &parent) == 0
+        && ::statx(folder, leaf.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                   STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_INO, &status) == 0;
+    ::close(folder);
+    if (!read)
         return std::nullopt;
     Stamp stamp;
     stamp.size = (status.stx_mask & STATX_SIZE) ? qint64(status.stx_size) : 0;
     if (status.stx_mask & STATX_MTIME)
         stamp.modified = brushUpStatxTime(status.stx_mtime);
+    if (status.stx_mask & STATX_CTIME)
+        stamp.changedNs = qint64(status.stx_ctime.tv_sec) * 1'000'000'000 + status.stx_ctime.tv_nsec;
+    stamp.device = quint64(makedev(status.stx_dev_major, status.stx_dev_minor));
+    stamp.inode = status.stx_ino;
+    stamp.parentDevice = quint64(parent.st_dev);
+    stamp.parentInode = quint64(parent.st_ino);
     return stamp;
 }
 

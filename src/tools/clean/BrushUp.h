@@ -66,14 +66,34 @@ struct Group {
     bool operator==(const Group &) const = default;
 };
 
-// What a file looked like when the search found it.
+// What a file looked like when the search found it: which file it is (device and inode,
+// and those of the folder that held it), its size and modification date; and when its
+// inode last changed, which cannot be set back: contents rewritten with their old dates
+// put back show there (as do a new mode or attribute, so it is only a reason to look).
 struct Stamp {
     qint64 size = 0;
     std::optional<QDateTime> modified;
-    bool operator==(const Stamp &) const = default;
-    // The stamp of the file now (links not followed); none when it cannot be read.
+    std::optional<qint64> changedNs; // the inode's change time, in nanoseconds since 1970
+    quint64 device = 0;
+    quint64 inode = 0;
+    quint64 parentDevice = 0;
+    quint64 parentInode = 0;
+    // The same file at the same place, of the same size and date; the change time aside.
+    bool operator==(const Stamp &other) const
+    {
+        return size == other.size && modified == other.modified && device == other.device && inode == other.inode
+            && parentDevice == other.parentDevice && parentInode == other.parentInode;
+    }
+    // The stamp of the file now; none when it cannot be read. Its folders are opened one by
+    // one from "/" without following a link below the home (nor the file's own link), so a
+    // folder on its path swapped for a link leads nowhere.
     static std::optional<Stamp> read(const FileURL &url);
 };
+
+// The folder that holds `path`, opened (O_PATH) component by component from "/" without
+// following a link below the home; -1 when it cannot be reached so. `leaf` gets the last
+// component. The caller closes it.
+int openParentNoFollow(const FileURL &path, QByteArray *leaf);
 
 // One found file or folder.
 struct Item {
@@ -196,7 +216,7 @@ struct Places {
 void sortedBySize(QList<Item> &items);
 // A SHA-256 digest as 64 lower-case hexadecimal digits.
 QString hexDigest(const QByteArray &digest);
-// The cleaned path of a path (the Parts' standardized path).
+// The cleaned path of a path: no "." or "..", no doubled or trailing "/", links kept.
 QString standardized(const QString &path);
 // The folder a path lies in.
 QString folderOf(const QString &path);

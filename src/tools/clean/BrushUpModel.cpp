@@ -43,6 +43,9 @@ BrushUpModel::TrashMove brushUpModelTrashWithPlatform(const QStringList &paths)
     move.record = outcome.record;
     for (const TrashRefused &refused : outcome.refused)
         move.failures << PathText::shown(lastComponent(refused.path));
+    for (const TrashPartlyLeft &left : outcome.partlyLeft)
+        move.partlyLeft << left.path;
+    move.partlyLeftText = outcome.partlyLeftText();
     return move;
 }
 
@@ -111,7 +114,30 @@ BrushUpModel &BrushUpModel::of(QObject *windowContent)
     } while (false)
 
 void BrushUpModel::setReviewing(std::optional<Kind> kind) { BRUSHUP_SET(m_reviewing, kind, reviewingChanged); }
-void BrushUpModel::setConfirmingEmptyTrash(bool on) { BRUSHUP_SET(m_isConfirmingEmptyTrash, on, confirmingEmptyTrashChanged); }
+void BrushUpModel::setConfirmingEmptyTrash(bool on)
+{
+    if (on == m_isConfirmingEmptyTrash)
+        return;
+    m_isConfirmingEmptyTrash = on;
+    m_countedTrash.reset();
+    const quint64 number = ++m_trashCount;
+    if (on) {
+        // The question counts the Trash as it is now, not as the page last saw it.
+        QPointer<BrushUpModel> guard(this);
+        const QString trash = m_trashURL;
+        m_pool->start([guard, trash, number] {
+            const TrashFacts facts = trashContents(trash);
+            BrushUpWork::post(guard, [facts, number](BrushUpModel *model) {
+                if (number != model->m_trashCount || !model->m_isConfirmingEmptyTrash)
+                    return;
+                model->m_countedTrash = facts;
+                model->setTrash(TrashState{facts.bytes, facts.count});
+                Q_EMIT model->confirmingEmptyTrashChanged();
+            });
+        });
+    }
+    Q_EMIT confirmingEmptyTrashChanged();
+}
 void BrushUpModel::setQuickLookURL(const std::optional<QString> &url) { BRUSHUP_SET(m_quickLookURL, url, quickLookURLChanged); }
 void BrushUpModel::setAlertMessage(const std::optional<QString> &message) { BRUSHUP_SET(m_alertMessage, message, alertMessageChanged); }
 void BrushUpModel::setSearching(bool on) { BRUSHUP_SET(m_isSearching, on, searchingChanged); }

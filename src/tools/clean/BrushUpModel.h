@@ -53,6 +53,8 @@ public:
     struct TrashMove {
         FileOperationRecord record;
         QStringList failures;
+        QStringList partlyLeft;     // items in the Trash of which parts stayed where they were
+        QString partlyLeftText;     // what stayed of them, and why
     };
     using MoveToTrash = std::function<TrashMove(const QStringList &paths)>;
     // One item a move took out of the suggestions.
@@ -107,7 +109,10 @@ public:
     void setReviewing(std::optional<BrushUp::Kind> kind);
     const QHash<BrushUp::Kind, QSet<QString>> &ticked() const { return m_ticked; }
     bool isConfirmingEmptyTrash() const { return m_isConfirmingEmptyTrash; }
+    // Asking counts the Trash afresh (off the main thread); the question shows that count
+    // once it is in, and Empty Trash deletes exactly what it counted.
     void setConfirmingEmptyTrash(bool confirming);
+    const std::optional<BrushUp::TrashFacts> &countedTrash() const { return m_countedTrash; }
     const std::optional<QString> &quickLookURL() const { return m_quickLookURL; }
     void setQuickLookURL(const std::optional<QString> &url);
     const std::optional<QString> &alertMessage() const { return m_alertMessage; }
@@ -262,6 +267,8 @@ private:
     std::optional<BrushUp::Kind> m_reviewing;
     QHash<BrushUp::Kind, QSet<QString>> m_ticked;
     bool m_isConfirmingEmptyTrash = false;
+    std::optional<BrushUp::TrashFacts> m_countedTrash;
+    quint64 m_trashCount = 0; // tells the latest count from older ones
     std::optional<QString> m_quickLookURL;
     std::optional<QString> m_alertMessage;
     std::optional<Toast> m_toast;

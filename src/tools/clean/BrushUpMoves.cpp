@@ -2,6 +2,7 @@
 
 #include "browser/model/PaneUndo.h"
 #include "browser/model/OperationUndo.h"
+#include "browser/fileops/FileTrash.h"
 #include "platform/Clock.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
@@ -182,12 +183,42 @@ void BrushUpModel::moveTickedToTrash(Kind kind)
                 plan->going << item;
             }
         }
-        if (!plan->going.isEmpty()) {
-            QStringList urls;
-            for (const Item &item : std::as_const(plan->going))
-                urls << item.url;
-            plan->outcome = moveToTrash(urls);
+        // One at a time, each checked again right before it goes: still the very file the
+        // search listed (same device, inode, folder and stamp), reached without a link.
+        QList<Item> moving;
+        for (const Item &item : std::as_const(plan->going)) {
+            const std::optional<Stamp> now = Stamp::read(item.url);
+            if (!now || (item.stamp && *now != *item.stamp)) {
+                plan->stayedLines << PathText::shown(item.name) + QStringLiteral(": ")
+                        + (now ? brushUpMovesMovesText("It changed after the search", "Smart Clean: why an item stayed where it is")
+                               : brushUpMovesMovesText("It isn't there any more", "Smart Clean: why an item stayed where it is"));
+                plan->stayed << item;
+                continue;
+            }
+            TrashMove one = moveToTrash({item.url});
+            // What reached the Trash by a rename must be that file: had a folder on its path
+            // been swapped in the meantime, it goes back where it came from.
+            for (qsizetype i = 0; i < one.record.trashed.size(); ++i) {
+                struct stat landed;
+                const FileMove &move = one.record.trashed.at(i);
+                if (::lstat(PathText::encode(move.to).constData(), &landed) != 0 || quint64(landed.st_dev) != now->device
+                    || quint64(landed.st_ino) == now->inode)
+                    continue;
+                FileTrash::putBack(move.to);
+                one.record.trashed.removeAt(i--);
+                plan->stayedLines << PathText::shown(item.name) + QStringLiteral(": ")
+                        + brushUpMovesMovesText("It changed after the search", "Smart Clean: why an item stayed where it is");
+                plan->stayed << item;
+            }
+            plan->outcome.record.append(one.record);
+            plan->outcome.failures << one.failures;
+            plan->outcome.partlyLeft << one.partlyLeft;
+            if (!one.partlyLeftText.isEmpty())
+                plan->outcome.partlyLeftText += (plan->outcome.partlyLeftText.isEmpty() ? QString() : QStringLiteral("\n"))
+                    + one.partlyLeftText;
+            moving << item;
         }
+        plan->going = moving;
         BrushUpWork::post(guard, [kind, plan](BrushUpModel *model) { model->moved(kind, plan); });
     });
 }
@@ -259,9 +290,17 @@ void BrushUpModel::moved(Kind kind, const std::shared_ptr<MovePlan> &plan)
             if (m_sound)
                 m_sound(SoundEffects::Effect::tidied);
             const qint64 count = record.trashed.size();
+            // Parts of an item that stayed where it was free nothing yet; an item in another
+            // drive's own Trash frees its space only when that Trash is emptied, not this one.
+            const auto partly = coveredTest(plan->outcome.partlyLeft);
+            const QString homeTrashFiles = standardized(m_trashURL) + QStringLiteral("/files/");
+            bool elsewhere = false;
+            for (const FileMove &move : record.trashed)
+                if (!standardized(move.to).startsWith(homeTrashFiles))
+                    elsewhere = true;
             qint64 bytes = 0;
             for (const Item &item : std::as_const(plan->going))
-                if (covered(item.url))
+                if (covered(item.url) && !partly(item.url))
                     bytes += item.bytes;
             Toast toast;
             toast.canUndo = true;
@@ -270,12 +309,17 @@ void BrushUpModel::moved(Kind kind, const std::shared_ptr<MovePlan> &plan)
                                              brushUpMovesMovesText("Moved %1 item (%2) to the Trash", "Smart Clean: the toast after a move"),
                                              brushUpMovesMovesText("Moved %1 items (%2) to the Trash", "Smart Clean: the toast after a move"))
                                     .replace(QStringLiteral("%2"), sizeText(bytes));
-                toast.detail = brushUpMovesMovesText("The space comes back once the Trash is emptied",
-                                         "Smart Clean: under the toast after a move");
+                toast.detail = elsewhere
+                    ? brushUpMovesMovesText("What was on another drive is in that drive's own Trash, which Empty Trash here leaves",
+                                            "Smart Clean: under the toast after a move that sent items to another drive's Trash")
+                    : brushUpMovesMovesText("The space comes back once the Trash is emptied", "Smart Clean: under the toast after a move");
             } else {
                 toast.message = Counts::text(count, brushUpMovesMovesText("Moved %1 item to the Trash", "Smart Clean: the toast after a move"),
                                              brushUpMovesMovesText("Moved %1 items to the Trash", "Smart Clean: the toast after a move"));
             }
+            if (!plan->outcome.partlyLeft.isEmpty())
+                toast.detail = brushUpMovesMovesText("Some of it stayed where it was: see why in the alert",
+                                                     "Smart Clean: under the toast after a move that left parts of an item");
             showToast(toast, move.id);
         }
     }
@@ -285,6 +329,8 @@ void BrushUpModel::moved(Kind kind, const std::shared_ptr<MovePlan> &plan)
         parts << brushUpMovesMovesText("These couldn't be moved to the Trash: %1", "Smart Clean: the alert after a move; the value "
                                                                         "names the items the Trash refused")
                      .arg(plan->outcome.failures.join(QStringLiteral(", ")));
+    if (!plan->outcome.partlyLeftText.isEmpty())
+        parts << plan->outcome.partlyLeftText;
     if (!plan->stayedLines.isEmpty())
         parts << brushUpMovesMovesText("These stayed where they are:\n%1", "Smart Clean: the alert after a move; a line per item "
                                                                 "that stayed, with why")
@@ -422,16 +468,18 @@ void BrushUpModel::undone(const Move &move, const QStringList &failed, const QSe
 
 void BrushUpModel::emptyTrash()
 {
+    // Exactly what the question counted goes; without a question, what is counted now.
+    const std::optional<TrashFacts> counted = m_countedTrash;
     setConfirmingEmptyTrash(false);
     if (m_isMoving)
         return;
-    const qint64 bytes = m_trash ? m_trash->bytes : 0;
     setMoving(true);
     QPointer<BrushUpModel> guard(this);
     const QString trash = m_trashURL;
-    m_pool->start([guard, trash, bytes] {
-        const EmptyingResult result = BrushUp::emptyTrash(trash);
-        BrushUpWork::post(guard, [bytes, result](BrushUpModel *model) { model->emptied(bytes, result); });
+    m_pool->start([guard, trash, counted] {
+        const TrashFacts facts = counted ? *counted : trashContents(trash);
+        const EmptyingResult result = BrushUp::emptyTrash(trash, facts.entries);
+        BrushUpWork::post(guard, [bytes = facts.bytes, result](BrushUpModel *model) { model->emptied(bytes, result); });
     });
 }
 

@@ -104,12 +104,9 @@ void BrushUpModel::startMeasuring()
         m_pool->start([run, guard, root, home, index] {
             const StorageFolders folders = StorageFolders::on(root, home);
             std::optional<qint64> bytes;
-            if (index == 0) {
-                bytes = folders.yourFiles.isEmpty() ? std::optional<qint64>(0)
-                                                    : measuredFolder(folders.yourFiles, &run->cancelled);
-            } else if (index == 1) {
+            if (index == 0 || index == 1) {
                 qint64 total = 0;
-                for (const QString &folder : folders.apps) {
+                for (const QString &folder : index == 0 ? folders.yourFiles : folders.apps) {
                     const std::optional<qint64> part = measuredFolder(folder, &run->cancelled);
                     if (!part) {
                         bytes.reset();
@@ -121,9 +118,7 @@ void BrushUpModel::startMeasuring()
                 if (total >= 0)
                     bytes = total;
             } else {
-                QStringList excluded = folders.apps;
-                if (!folders.yourFiles.isEmpty())
-                    excluded << folders.yourFiles;
+                const QStringList excluded = folders.apps + folders.yourFiles;
                 // The system's own folders are walked at a lower priority than the user's.
                 const QThread::Priority before = QThread::currentThread()->priority();
                 QThread::currentThread()->setPriority(QThread::LowPriority);

@@ -28,6 +28,11 @@ QString cleanTextCount(qint64 count, const char *one, const char *many, const ch
 
 namespace BrushUp {
 
+QString cleanText(const char *text, const char *comment)
+{
+    return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
+}
+
 QString sizeText(qint64 bytes)
 {
     return ByteCountText::text(bytes);

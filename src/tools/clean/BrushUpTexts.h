@@ -10,6 +10,10 @@
 // bar texts. Pure functions of their arguments and the current locale; any thread.
 namespace BrushUp {
 
+// A Smart Clean text, translated, in this platform's words ("Show in Finder" reads as this
+// desktop says it).
+QString cleanText(const char *text, const char *comment = nullptr);
+
 // A size as the file browser writes it ("4.2 MB").
 QString sizeText(qint64 bytes);
 // A disk size in large type: the size text below 10,000,000,000 bytes, else whole

@@ -7,7 +7,7 @@
 #include "platform/WorkerPools.h"
 #include "tools/clean/AppRules.h"
 #include "tools/clean/BrushUpTexts.h"
-#include "tools/clean/InstallerNames.h"
+#include "browser/model/InstallerNames.h"
 #include "tools/clean/ScanRoutines.h"
 
 #include <QCoreApplication>
@@ -199,7 +199,7 @@ bool namedAsCopy(const FileURL &a, const FileURL &b, bool sameNameCounts)
         return true;
     if (isNumberedCopy(a, b))
         return true;
-    const QRegularExpressionMatch match = copyPattern().match(mine);
+    const QRegularExpressionMatch match = InstallerMatching::copyPattern().match(mine);
     if (!match.hasMatch())
         return false;
     QString rest = mine;
@@ -213,8 +213,8 @@ bool keepsBetter(const FileFacts &a, const FileFacts &b, const Places &places)
     const bool looseB = isRightInDownloadsOrDesktop(b.url, places);
     if (looseA != looseB)
         return looseB;
-    const bool copyA = copyPattern().match(baseName(a.url)).hasMatch();
-    const bool copyB = copyPattern().match(baseName(b.url)).hasMatch();
+    const bool copyA = InstallerMatching::copyPattern().match(baseName(a.url)).hasMatch();
+    const bool copyB = InstallerMatching::copyPattern().match(baseName(b.url)).hasMatch();
     if (copyA != copyB)
         return copyB;
     if (isNumberedCopy(b.url, a.url))

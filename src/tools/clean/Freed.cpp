@@ -8,7 +8,10 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +84,9 @@ std::optional<QString> whyNotMoved(const Item &item, Kind kind, const QSet<QStri
                                    const QList<InstalledApplication> &apps)
 {
     const std::optional<Stamp> now = Stamp::read(item.url);
+    // Still reachable by its path, but only through a link: a folder on the way was swapped.
+    if (!now && freedExistsQuietly(item.url))
+        return freedText("It changed after the search", "Smart Clean: why an item stayed where it is");
     if (!now)
         return freedText("It isn't there any more", "Smart Clean: why an item stayed where it is");
     if (item.stamp && *item.stamp != *now)
@@ -90,6 +96,12 @@ std::optional<QString> whyNotMoved(const Item &item, Kind kind, const QSet<QStri
         if (!kept || (item.keptStamp && *item.keptStamp != *kept))
             return freedText("The copy to keep changed or moved after the search",
                              "Smart Clean: why a duplicate stayed where it is");
+        // A copy goes only while it is still a copy: where either inode changed since the
+        // search (bytes rewritten with their dates put back show there), the bytes decide.
+        const bool touched = (item.stamp && item.stamp->changedNs != now->changedNs)
+            || (item.keptStamp && item.keptStamp->changedNs != kept->changedNs);
+        if (touched && !sameBytes(item.url, *item.kept))
+            return freedText("It changed after the search", "Smart Clean: why an item stayed where it is");
     }
     switch (kind) {
     case Kind::developerCaches:
@@ -118,6 +130,40 @@ std::optional<QString> whyNotMoved(const Item &item, Kind kind, const QSet<QStri
         break;
     }
     return std::nullopt;
+}
+
+bool sameBytes(const FileURL &a, const FileURL &b)
+{
+    const auto openNoFollow = [](const FileURL &url) {
+        QByteArray leaf;
+        const int folder = openParentNoFollow(url, &leaf);
+        if (folder < 0)
+            return -1;
+        const int fd = ::openat(folder, leaf.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        ::close(folder);
+        return fd;
+    };
+    const int left = openNoFollow(a);
+    const int right = openNoFollow(b);
+    bool same = left >= 0 && right >= 0;
+    constexpr qint64 kChunk = 1 << 20;
+    QByteArray one(kChunk, Qt::Uninitialized);
+    QByteArray two(kChunk, Qt::Uninitialized);
+    while (same) {
+        const ssize_t got = ::read(left, one.data(), kChunk);
+        const ssize_t other = ::read(right, two.data(), kChunk);
+        if (got < 0 || other < 0 || got != other)
+            same = false;
+        else if (got == 0)
+            break;
+        else
+            same = std::memcmp(one.constData(), two.constData(), size_t(got)) == 0;
+    }
+    if (left >= 0)
+        ::close(left);
+    if (right >= 0)
+        ::close(right);
+    return same;
 }
 
 qint64 totalWithoutNesting(const QList<Item> &items)

@@ -18,5 +18,9 @@ Suggestion makeSuggestion(Kind kind, const QList<Item> &items);
 std::optional<QString> whyNotMoved(const Item &item, Kind kind, const QSet<QString> &running,
                                    const QList<InstalledApplication> &apps);
 qint64 totalWithoutNesting(const QList<Item> &items);
+// Whether two files hold the same bytes, each opened through its folders without following
+// a link; false when either cannot be read. Reads both to their ends: only for copies
+// whose inodes changed since the search.
+bool sameBytes(const FileURL &a, const FileURL &b);
 
 }

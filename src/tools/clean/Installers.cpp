@@ -1,10 +1,9 @@
 #include "tools/clean/Installers.h"
 
+#include "browser/model/InstallerNames.h"
 #include "platform/PlatformWords.h"
 #include "tools/clean/AppRules.h"
 #include "tools/clean/BrushUpTexts.h"
-#include "tools/clean/DownloadMarks.h"
-#include "tools/clean/InstallerNames.h"
 #include "tools/clean/ScanRoutines.h"
 
 #include <QCoreApplication>
@@ -19,6 +18,11 @@ QString installersText(const char *text, const char *comment = "Smart Clean: why
     return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
 }
 
+QString installersChipText(const char *text)
+{
+    return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, "Smart Clean: the version chip beside an installer"));
+}
+
 QString installersCapitalizedWords(const QString &name)
 {
     QStringList words = name.split(u' ');
@@ -28,18 +32,29 @@ QString installersCapitalizedWords(const QString &name)
     return words.join(u' ');
 }
 
-// Debian versions may carry an epoch ("1:2.3-4"); the name of a download never does.
-std::optional<QString> installersWithoutEpoch(const std::optional<QString> &version)
-{
-    if (!version)
-        return version;
-    const qsizetype colon = version->indexOf(u':');
-    return colon >= 0 ? version->mid(colon + 1) : *version;
-}
 
 }
 
 namespace BrushUp {
+
+QString installerChip(const std::optional<QString> &nameVersion, const std::optional<QString> &installedVersion)
+{
+    if (!nameVersion)
+        return installersChipText("Version not in its name");
+    if (!installedVersion)
+        return installersChipText("Version %1").arg(*nameVersion);
+    if (InstallerMatching::isNewerVersion(*nameVersion, *installedVersion))
+        return installersChipText("Newer than yours");
+    if (InstallerMatching::compareVersions(*nameVersion, *installedVersion) == InstallerMatching::VersionOrder::ascending)
+        return installersChipText("Older than yours");
+    const QList<qint64> mine = InstallerMatching::versionNumbers(*nameVersion);
+    const QList<qint64> installed = InstallerMatching::versionNumbers(*installedVersion);
+    for (qsizetype i = mine.size(); i < installed.size(); ++i)
+        if (installed.at(i) != 0)
+            return installersChipText("About the same as yours");
+    return installersChipText("Same as yours");
+}
+
 
 const QSet<QString> &installerExtensions()
 {
@@ -60,7 +75,8 @@ InstalledApp findInstalledApp(const QString &name, const QList<InstalledApplicat
             found.url = app.entryPath;
         else if (!app.location.isEmpty())
             found.url = app.location;
-        found.version = installersWithoutEpoch(app.version);
+        if (app.version)
+            found.version = InstallerMatching::withoutEpoch(*app.version);
         return found;
     }
     InstalledApp missing;
@@ -74,7 +90,7 @@ std::optional<QString> whyInstallerNotTicked(const FileFacts &facts, const std::
     if (nameVersion) {
         if (!installedVersion)
             return installersText("Its app's version couldn't be read, so not ticked");
-        if (isNewerVersion(*nameVersion, *installedVersion))
+        if (InstallerMatching::isNewerVersion(*nameVersion, *installedVersion))
             return installersText("Not installed yet, so not ticked",
                                   "Smart Clean: why an installer isn't ticked, under its name (it's an update newer "
                                   "than the installed app)");
@@ -87,7 +103,7 @@ std::optional<QString> whyInstallerNotTicked(const FileFacts &facts, const std::
     if (!newest)
         return installersText("Its date couldn't be read, so not ticked");
     if (isRightInDownloadsOrDesktop(facts.url, places)) {
-        if (wasDownloaded(facts.url))
+        if (InstallerMatching::wasDownloaded(facts.url))
             return std::nullopt;
         return installersText("Not marked as downloaded, so it may be your own; not ticked");
     }
@@ -108,7 +124,7 @@ std::optional<Item> installerItem(const FileFacts &facts, const Places &places, 
                 return std::nullopt; // the app itself
     }
     const QString fileName = lastComponent(facts.url);
-    const std::optional<QString> matched = matchingAppName(fileName, installedNames);
+    const std::optional<QString> matched = InstallerMatching::matchingAppName(fileName, installedNames);
     if (!matched)
         return std::nullopt;
     auto cached = cache.constFind(*matched);
@@ -139,7 +155,7 @@ std::optional<Item> installerItem(const FileFacts &facts, const Places &places, 
                              "Smart Clean: under an app's name, on its installers' card, when its version can't be read");
     }
 
-    const std::optional<QString> nameVersion = versionInName(fileName);
+    const std::optional<QString> nameVersion = InstallerMatching::versionInName(fileName);
     const std::optional<QString> notTicked =
         insideProject ? std::nullopt : whyInstallerNotTicked(facts, nameVersion, app.version, places);
     const std::optional<QDateTime> newest = newestDate(facts);

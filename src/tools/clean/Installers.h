@@ -11,6 +11,8 @@
 namespace BrushUp {
 
 const QSet<QString> &installerExtensions();
+// The chip beside an installer: how the version in its name stands to the installed one.
+QString installerChip(const std::optional<QString> &nameVersion, const std::optional<QString> &installedVersion);
 
 QList<Item> findInstallers(const Places &places, const QList<FileFacts> &facts);
 

@@ -4,10 +4,13 @@
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/TreeRemover.h"
+#include "platform/Volumes.h"
 #include "tools/clean/Freed.h"
 #include "tools/clean/ScanRoutines.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QStorageInfo>
 
 #include <cerrno>
@@ -52,6 +55,11 @@ bool storageSameDevice(const QString &path, dev_t device)
 {
     struct stat status;
     return ::lstat(PathText::encode(path).constData(), &status) == 0 && status.st_dev == device;
+}
+
+qint64 storageChangedNs(const struct stat &status)
+{
+    return qint64(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
 }
 
 bool storageIsCancelledFlag(const std::atomic_bool *cancelled)
@@ -109,11 +117,30 @@ std::optional<Disk> diskOf(const QString &path)
     return disk;
 }
 
-QString volumeRootOf(const QString &path)
+bool isMountPoint(const QString &path, const QString &mountInfo)
 {
-    QStorageInfo storage(path);
-    const QString root = storage.isValid() ? storage.rootPath() : QString();
-    return root.isEmpty() ? QStringLiteral("/") : standardized(root);
+    QFile table(mountInfo);
+    if (path.isEmpty() || !table.open(QIODevice::ReadOnly))
+        return false;
+    const QString wanted = path.normalized(QString::NormalizationForm_C);
+    const QList<MountEntry> entries = Volumes::parseMountInfo(table.read(4 * 1024 * 1024));
+    return std::any_of(entries.begin(), entries.end(), [&wanted](const MountEntry &entry) {
+        return entry.mountPoint.normalized(QString::NormalizationForm_C) == wanted;
+    });
+}
+
+QString volumeRootOf(const QString &path, const QString &mountInfo)
+{
+    QFile table(mountInfo);
+    if (!table.open(QIODevice::ReadOnly))
+        return QStringLiteral("/");
+    QSet<QString> points;
+    for (const MountEntry &entry : Volumes::parseMountInfo(table.read(4 * 1024 * 1024)))
+        points.insert(entry.mountPoint.normalized(QString::NormalizationForm_C));
+    for (QString folder = standardized(path); !folder.isEmpty(); folder = folder == QLatin1String("/") ? QString() : QFileInfo(folder).path())
+        if (points.contains(folder.normalized(QString::NormalizationForm_C)))
+            return folder;
+    return QStringLiteral("/");
 }
 
 StorageFolders StorageFolders::on(const QString &root, const QString &home)
@@ -124,10 +151,16 @@ StorageFolders StorageFolders::on(const QString &root, const QString &home)
         return folders;
     const QString base = root == QLatin1String("/") ? QString() : standardized(root);
     const QString users = base + QStringLiteral("/home");
-    if (storageSameDevice(users, rootStatus.st_dev))
-        folders.yourFiles = users;
-    else if (standardized(home).startsWith(base + u'/'))
-        folders.yourFiles = standardized(root); // the volume of the users' folders itself
+    const QString ownHome = standardized(home);
+    if (ownHome == standardized(root)) {
+        folders.yourFiles << ownHome; // the home is the volume itself
+    } else {
+        if (storageSameDevice(users, rootStatus.st_dev))
+            folders.yourFiles << users;
+        // A home outside /home (/srv/users/ana, /var/home/ana) is the user's files all the same.
+        if (!ownHome.startsWith(users + u'/') && ownHome.startsWith(base + u'/') && storageSameDevice(ownHome, rootStatus.st_dev))
+            folders.yourFiles << ownHome;
+    }
     for (const char *path : {"/var/lib/flatpak", "/var/lib/snapd/snaps", "/snap", "/opt"}) {
         const QString folder = base + QString::fromLatin1(path);
         if (storageSameDevice(folder, rootStatus.st_dev))
@@ -298,6 +331,7 @@ TrashFacts trashContents(const QString &trashFolder)
         if (::lstat(PathText::encode(path).constData(), &status) != 0)
             continue;
         ++facts.count;
+        facts.entries.append({name, quint64(status.st_dev), quint64(status.st_ino), storageChangedNs(status), qint64(status.st_size)});
         const qint64 allocated = qint64(status.st_blocks) * 512;
         if (S_ISDIR(status.st_mode))
             facts.bytes += measuredFolder(path, nullptr).value_or(0);
@@ -316,7 +350,7 @@ TrashFacts trashContents(const QString &trashFolder)
 
 namespace BrushUp {
 
-EmptyingResult emptyTrash(const QString &trashFolder)
+EmptyingResult emptyTrash(const QString &trashFolder, const std::optional<QList<TrashEntry>> &only)
 {
     EmptyingResult result;
     const QString files = trashFolder + QStringLiteral("/files");
@@ -331,7 +365,19 @@ EmptyingResult emptyTrash(const QString &trashFolder)
     }
     TreeRemover::Options options;
     options.opensOwnFolders = true; // what the user deletes for good may hold read-only folders
+    QHash<QString, TrashEntry> counted;
+    if (only)
+        for (const TrashEntry &entry : *only)
+            counted.insert(entry.name, entry);
     for (const QString &name : names) {
+        if (only) {
+            const auto entry = counted.constFind(name);
+            struct stat status;
+            if (entry == counted.constEnd() || ::lstat(PathText::encode(QString(files + u'/' + name)).constData(), &status) != 0
+                || quint64(status.st_dev) != entry->device || quint64(status.st_ino) != entry->inode
+                || storageChangedNs(status) != entry->changedNs || qint64(status.st_size) != entry->size)
+                continue; // trashed after the question counted: not what the user agreed to delete
+        }
         const TreeRemover::Outcome outcome = TreeRemover::remove(QString(files + u'/' + name), options);
         if (!outcome.whole()) {
             result.failed << name;

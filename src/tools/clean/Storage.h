@@ -16,15 +16,20 @@ namespace BrushUp {
 // The volume that holds `path`: its name ("Disk" when it has none), capacity and space
 // available to the user; none when it cannot be read.
 std::optional<Disk> diskOf(const QString &path);
-// The mount point of the volume that holds `path`; "/" when it cannot be told.
-QString volumeRootOf(const QString &path);
+// Whether `path` is exactly the folder a volume is mounted on (a trailing "/" or a folder
+// inside the volume is not), by the mount table at `mountInfo`.
+bool isMountPoint(const QString &path, const QString &mountInfo = QStringLiteral("/proc/self/mountinfo"));
+// The mount point of the volume that holds `path`: the nearest folder up from it that is
+// one; "/" when none can be told.
+QString volumeRootOf(const QString &path, const QString &mountInfo = QStringLiteral("/proc/self/mountinfo"));
 
 // The folders each part measures on the volume mounted at `root`, for the home `home`:
-// the users' folders (root/home, or the volume itself when it is the users' volume), and
-// the applications that are not the distribution's (system-wide Flatpaks and snaps,
-// /opt). Only folders that exist on that volume are named.
+// the users' folders (root/home, and the home wherever it lies on the volume; the volume
+// itself when the home is its root), and the applications that are not the
+// distribution's (system-wide Flatpaks and snaps, /opt). Only folders that exist on that
+// volume are named, none inside another.
 struct StorageFolders {
-    QString yourFiles;
+    QStringList yourFiles;
     QStringList apps;
     static StorageFolders on(const QString &root, const QString &home);
 };
@@ -65,10 +70,19 @@ std::optional<qint64> systemFolderBytes(const QString &root, const QStringList &
 std::optional<qint64> measuredFolder(const QString &path, const std::atomic_bool *cancelled);
 
 // The home Trash ($XDG_DATA_HOME/Trash): each top-level entry of files/ with its .trashinfo.
+struct TrashEntry {
+    QString name;
+    quint64 device = 0;
+    quint64 inode = 0;   // an inode freed and taken again by a new item...
+    qint64 changedNs = 0; // ...has another change time or size
+    qint64 size = 0;
+    bool operator==(const TrashEntry &) const = default;
+};
 struct TrashFacts {
     qint64 bytes = 0;
     int count = 0;
     bool listed = true; // false when files/ exists but cannot be listed
+    QList<TrashEntry> entries; // what was counted, so emptying deletes exactly that
 };
 // What emptying would free: folders by their bytes on disk, a symbolic link as the link
 // itself (never what it points to), a file by what removing it frees.
@@ -79,7 +93,9 @@ struct EmptyingResult {
     QStringList failed;     // names of entries that stayed, in listing order
 };
 // Removes every top-level entry of files/ and its .trashinfo, links never followed and
-// other file systems never entered (the program's one tree remover).
-EmptyingResult emptyTrash(const QString &trashFolder);
+// other file systems never entered (the program's one tree remover). With `only`, removes
+// just those entries, each while it is still the same file (device, inode, change time,
+// size): what was trashed after they were counted stays.
+EmptyingResult emptyTrash(const QString &trashFolder, const std::optional<QList<TrashEntry>> &only = std::nullopt);
 
 }

@@ -29,19 +29,6 @@ QThreadPool *mdReadPool()
     return pool;
 }
 
-struct MdDiskFacts {
-    std::optional<qint64> size;
-    std::optional<QDateTime> modified;
-};
-
-MdDiskFacts mdDiskFacts(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
-    return {qint64(st.st_size), QDateTime::fromMSecsSinceEpoch(ms)};
-}
 
 }
 
@@ -127,7 +114,8 @@ void MarkdownDocument::setText(const QString &text)
     if (markdownTextsEqual(text, m_saved))
         m_drafts->remove(m_url);
     else
-        m_drafts->set(m_url, text);
+        m_drafts->set(m_url, text, m_loading || m_problem ? std::nullopt
+                                                          : std::optional<MarkdownDiskStamp>({m_size, m_modified}));
 }
 
 bool MarkdownDocument::hasDraft() const
@@ -192,15 +180,15 @@ void MarkdownDocument::applyRead(quint64 generation, const ReadResult &result)
 MarkdownDocument::ReadResult MarkdownDocument::read(const QString &path)
 {
     ReadResult result;
-    const MdDiskFacts facts = mdDiskFacts(path);
+    const MarkdownDiskStamp facts = MarkdownDiskStamp::of(path);
     result.modified = facts.modified;
     const auto tooBig = [](qint64 size) -> QString {
         //: Stands on a Markdown page in place of the file; the value is the file's size; Open With is the right-click menu's command
         return docTr("This file is too big to show here (") + ByteCountText::text(size)
             + docTr("). Open it in another app with Open With.");
     };
-    if (facts.size && *facts.size > kMaxBytes) {
-        result.problem = tooBig(*facts.size);
+    if (facts.size > kMaxBytes) {
+        result.problem = tooBig(facts.size);
         return result;
     }
     QFile file;
@@ -212,7 +200,7 @@ MarkdownDocument::ReadResult MarkdownDocument::read(const QString &path)
     }
     // The file may have grown since it was measured: never read past the limit.
     QByteArray bytes;
-    bytes.reserve(qsizetype(std::min<qint64>(facts.size.value_or(0), kMaxBytes) + 1));
+    bytes.reserve(qsizetype(std::clamp<qint64>(facts.size, 0, kMaxBytes) + 1));
     char buffer[64 * 1024];
     for (;;) {
         const qint64 n = file.read(buffer, sizeof buffer);
@@ -244,8 +232,7 @@ bool MarkdownDocument::changedOnDisk() const
 {
     if (m_loading || m_problem)
         return false;
-    const MdDiskFacts now = mdDiskFacts(m_url.toLocalFile());
-    return now.size.value_or(-1) != m_size || now.modified != m_modified;
+    return MarkdownDiskStamp::of(m_url.toLocalFile()) != MarkdownDiskStamp{m_size, m_modified};
 }
 
 QString MarkdownDocument::savedPath(const QString &path)
@@ -295,8 +282,8 @@ bool MarkdownDocument::save()
         return false;
     }
     m_saved = text;
-    const MdDiskFacts facts = mdDiskFacts(savedPath(path));
-    m_size = facts.size.value_or(-1);
+    const MarkdownDiskStamp facts = MarkdownDiskStamp::of(savedPath(path));
+    m_size = facts.size;
     if (m_modified != facts.modified) {
         m_modified = facts.modified;
         Q_EMIT modifiedChanged();

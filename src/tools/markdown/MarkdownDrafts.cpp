@@ -1,5 +1,18 @@
 #include "tools/markdown/MarkdownDrafts.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
+MarkdownDiskStamp MarkdownDiskStamp::of(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
+    return {qint64(st.st_size), QDateTime::fromMSecsSinceEpoch(ms)};
+}
+
 MarkdownDrafts::MarkdownDrafts(QObject *parent) : QObject(parent) {}
 
 MarkdownDrafts &MarkdownDrafts::shared()
@@ -44,8 +57,10 @@ std::optional<QString> MarkdownDrafts::text(const QUrl &url) const
     return *it;
 }
 
-void MarkdownDrafts::set(const QUrl &url, const QString &text)
+void MarkdownDrafts::set(const QUrl &url, const QString &text, const std::optional<MarkdownDiskStamp> &base)
 {
+    if (base)
+        m_base.insert(url, *base);
     auto it = m_text.find(url);
     if (it != m_text.end() && *it == text)
         return;
@@ -53,8 +68,17 @@ void MarkdownDrafts::set(const QUrl &url, const QString &text)
     Q_EMIT changed(url);
 }
 
+std::optional<MarkdownDiskStamp> MarkdownDrafts::base(const QUrl &url) const
+{
+    const auto it = m_base.constFind(url);
+    if (it == m_base.constEnd() || !m_text.contains(url))
+        return std::nullopt;
+    return *it;
+}
+
 void MarkdownDrafts::remove(const QUrl &url)
 {
+    m_base.remove(url);
     if (m_text.remove(url))
         Q_EMIT changed(url);
 }

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
+
+// What a file on disk was when it was read: its size and modification time. A file whose
+// stamp differs was changed by someone else since. Any thread.
+struct MarkdownDiskStamp {
+    qint64 size = -1;
+    std::optional<QDateTime> modified;
+    bool operator==(const MarkdownDiskStamp &) const = default;
+    // The stamp of the file at `path` now; an unknown size and date when it cannot be read.
+    static MarkdownDiskStamp of(const QString &path);
+};
 
 // The unsaved texts of Markdown files, by file URL, shared by every window for the whole
 // run and kept in memory only: edits outlive the page that made them until the program
@@ -23,8 +34,11 @@ public:
     bool contains(const QUrl &url) const;
     bool isEmpty() const;
     QList<QUrl> urls() const;
-    // Stores `text` as the draft of `url`; an equal draft changes nothing.
-    void set(const QUrl &url, const QString &text);
+    // Stores `text` as the draft of `url`; an equal draft changes nothing. `base` is the
+    // stamp of the file the text was edited over; none keeps the one known.
+    void set(const QUrl &url, const QString &text, const std::optional<MarkdownDiskStamp> &base = std::nullopt);
+    // The stamp of the file the draft of `url` was made over, when known.
+    std::optional<MarkdownDiskStamp> base(const QUrl &url) const;
     void remove(const QUrl &url);
 
 Q_SIGNALS:
@@ -37,5 +51,6 @@ private:
     void aboutToRead() const;
 
     QHash<QUrl, QString> m_text;
+    QHash<QUrl, MarkdownDiskStamp> m_base;
     mutable bool m_reading = false;
 };

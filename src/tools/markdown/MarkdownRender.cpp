@@ -6,6 +6,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <md4c.h>
+
 #include <algorithm>
 
 namespace MarkdownRender {
@@ -57,23 +59,23 @@ QString escapeBlockMarkers(QString text)
     return text;
 }
 
-QTextCharFormat markedFormat(const QTextCharFormat &base, const QTextCharFormat &mark, const Style &style)
+QTextCharFormat markedFormat(const QTextCharFormat &base, const InlineMarks &mark, const Style &style)
 {
     QTextCharFormat f = base;
-    if (mark.fontWeight() > QFont::Normal)
+    if (mark.bold)
         f.setFontWeight(QFont::Bold);
-    if (mark.fontItalic())
+    if (mark.italic)
         f.setFontItalic(true);
-    if (mark.fontStrikeOut())
+    if (mark.strike)
         f.setFontStrikeOut(true);
-    if (mark.fontFixedPitch() || mark.font().fixedPitch()) {
+    if (mark.code) {
         f.setFontFamilies(style.monospace.families());
         f.setFontFixedPitch(true);
         f.setBackground(style.box);
     }
-    if (mark.isAnchor() && !mark.anchorHref().isEmpty()) {
+    if (!mark.href.isEmpty()) {
         f.setAnchor(true);
-        f.setAnchorHref(mark.anchorHref());
+        f.setAnchorHref(mark.href);
         f.setForeground(style.accent);
         f.setFontUnderline(true);
     }
@@ -207,21 +209,117 @@ QuietDocument &markReader()
     return reader;
 }
 
+// Qt's GitHub dialect: md4c's flags (underline for "_" among them), without HTML.
+constexpr unsigned kInlineFlags =
+    unsigned(QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
+
+// Adds a piece, joined to the last when their marks are alike (as the document joins
+// fragments of one format).
+void addPiece(QList<InlinePiece> &pieces, QString text, const InlineMarks &marks)
+{
+    text.replace(QChar::ObjectReplacementCharacter, QString());
+    text.replace(QChar::LineSeparator, QLatin1Char(' '));
+    if (text.isEmpty())
+        return;
+    if (!pieces.isEmpty() && pieces.last().marks == marks)
+        pieces.last().text += text;
+    else
+        pieces.append({std::move(text), marks});
 }
 
-void appendInline(QTextCursor &cursor, const QString &text, const QTextCharFormat &base, const Style &style)
-{
-    if (!mayHoldMarks(text)) {
-        cursor.insertText(text, base);
-        return;
+// md4c's events for a line that is one plain paragraph of emphasis, strong emphasis,
+// strike-through, code spans and links: the pieces as Qt's import makes them. Anything
+// else stops the reading, and the import reads the line instead.
+struct QuickReading {
+    QList<InlinePiece> pieces;
+    QList<InlineMarks> stack{InlineMarks()};
+    int paragraphs = 0;
+    bool covered = true;
+
+    static int enterBlock(MD_BLOCKTYPE type, void *, void *data)
+    {
+        auto *reading = static_cast<QuickReading *>(data);
+        if (type == MD_BLOCK_DOC)
+            return 0;
+        if (type == MD_BLOCK_P && reading->paragraphs++ == 0)
+            return 0;
+        reading->covered = false;
+        return 1;
     }
+    static int leaveBlock(MD_BLOCKTYPE, void *, void *) { return 0; }
+    static int enterSpan(MD_SPANTYPE type, void *detail, void *data)
+    {
+        auto *reading = static_cast<QuickReading *>(data);
+        InlineMarks marks = reading->stack.last();
+        switch (type) {
+        case MD_SPAN_EM: marks.italic = true; break;
+        case MD_SPAN_STRONG: marks.bold = true; break;
+        case MD_SPAN_DEL: marks.strike = true; break;
+        case MD_SPAN_CODE:
+            // The import gives code its own font, which drops weight, slant and strike.
+            marks.code = true;
+            marks.bold = marks.italic = marks.strike = false;
+            break;
+        case MD_SPAN_U: break; // underlined by the import, a look the view does not keep
+        case MD_SPAN_A: {
+            const MD_ATTRIBUTE &href = static_cast<MD_SPAN_A_DETAIL *>(detail)->href;
+            marks.href = QString::fromUtf8(href.text, qsizetype(href.size));
+            break;
+        }
+        default:
+            reading->covered = false;
+            return 1;
+        }
+        reading->stack.append(marks);
+        return 0;
+    }
+    static int leaveSpan(MD_SPANTYPE, void *, void *data)
+    {
+        auto *reading = static_cast<QuickReading *>(data);
+        if (reading->stack.size() > 1)
+            reading->stack.removeLast();
+        return 0;
+    }
+    static int text(MD_TEXTTYPE type, const MD_CHAR *text, MD_SIZE size, void *data)
+    {
+        auto *reading = static_cast<QuickReading *>(data);
+        switch (type) {
+        case MD_TEXT_NORMAL:
+        case MD_TEXT_CODE:
+            addPiece(reading->pieces, QString::fromUtf8(text, qsizetype(size)), reading->stack.last());
+            return 0;
+        case MD_TEXT_NULLCHAR:
+            addPiece(reading->pieces, QString(QChar(0xFFFD)), reading->stack.last());
+            return 0;
+        default:
+            reading->covered = false;
+            return 1;
+        }
+    }
+};
+
+// Characters the import's cursor turns into block breaks of its own.
+bool breaksBlocks(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
+            return true;
+    return false;
+}
+
+}
+
+QList<InlinePiece> importedPieces(const QString &text)
+{
+    if (!mayHoldMarks(text))
+        return text.isEmpty() ? QList<InlinePiece>() : QList<InlinePiece>{{text, {}}};
     QuietDocument &reader = markReader();
-    reader.setMarkdown(escapeBlockMarkers(text),
-                       QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
+    reader.setMarkdown(escapeBlockMarkers(text), QTextDocument::MarkdownFeatures(kInlineFlags));
+    QList<InlinePiece> pieces;
     bool firstBlock = true;
     for (QTextBlock block = reader.begin(); block.isValid(); block = block.next()) {
         if (!firstBlock)
-            cursor.insertText(QStringLiteral(" "), base);
+            addPiece(pieces, QStringLiteral(" "), {});
         firstBlock = false;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -230,27 +328,63 @@ void appendInline(QTextCursor &cursor, const QString &text, const QTextCharForma
             const QTextCharFormat mark = fragment.charFormat();
             if (mark.isImageFormat()) {
                 // A picture is never loaded: its alt text stands in its place.
-                const QString alt = mark.property(QTextFormat::ImageAltText).toString();
-                if (!alt.isEmpty())
-                    cursor.insertText(alt, base);
+                addPiece(pieces, mark.property(QTextFormat::ImageAltText).toString(), {});
                 continue;
             }
-            QString piece = fragment.text();
-            piece.replace(QChar::ObjectReplacementCharacter, QString());
-            piece.replace(QChar::LineSeparator, QLatin1Char(' '));
-            if (!piece.isEmpty())
-                cursor.insertText(piece, markedFormat(base, mark, style));
+            InlineMarks marks;
+            marks.bold = mark.fontWeight() > QFont::Normal;
+            marks.italic = mark.fontItalic();
+            marks.strike = mark.fontStrikeOut();
+            marks.code = mark.fontFixedPitch() || mark.font().fixedPitch();
+            if (mark.isAnchor())
+                marks.href = mark.anchorHref();
+            addPiece(pieces, fragment.text(), marks);
         }
     }
+    return pieces;
 }
 
-namespace {
-
-qreal textWidth(const QString &text, const QTextCharFormat &format)
+std::optional<QList<InlinePiece>> quickPieces(const QString &text)
 {
-    return QFontMetricsF(format.font()).horizontalAdvance(text);
+    if (!mayHoldMarks(text))
+        return std::nullopt;
+    const QString escaped = escapeBlockMarkers(text);
+    if (breaksBlocks(escaped))
+        return std::nullopt;
+    QuickReading reading;
+    const MD_PARSER parser = {0, kInlineFlags, &QuickReading::enterBlock, &QuickReading::leaveBlock,
+                              &QuickReading::enterSpan, &QuickReading::leaveSpan, &QuickReading::text,
+                              nullptr, nullptr};
+    const QByteArray bytes = escaped.toUtf8();
+    if (md_parse(bytes.constData(), MD_SIZE(bytes.size()), &parser, &reading) != 0 || !reading.covered
+        || reading.paragraphs != 1)
+        return std::nullopt;
+    return std::move(reading.pieces);
 }
 
+QList<InlinePiece> inlinePieces(const QString &text)
+{
+    if (std::optional<QList<InlinePiece>> quick = quickPieces(text))
+        return std::move(*quick);
+    return importedPieces(text);
+}
+
+void appendInline(QTextCursor &cursor, const QString &text, const QTextCharFormat &base, const Style &style)
+{
+    if (!mayHoldMarks(text)) {
+        cursor.insertText(text, base);
+        return;
+    }
+    for (const InlinePiece &piece : inlinePieces(text))
+        cursor.insertText(piece.text, markedFormat(base, piece.marks, style));
+}
+
+QString shownText(const QString &text)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    appendInline(cursor, text, QTextCharFormat(), Style());
+    return document.toPlainText();
 }
 
 void begin(QTextDocument &document, const Style &style, bool empty)
@@ -267,6 +401,45 @@ void begin(QTextDocument &document, const Style &style, bool empty)
     }
 }
 
+namespace {
+
+enum class Task : quint8 { none, open, done };
+
+// A bullet's box: "[ ] " open, "[x] " or "[X] " done.
+Task taskOf(const MarkdownBlock &block)
+{
+    if (block.kind != MarkdownBlock::Kind::bullet)
+        return Task::none;
+    const QString lower = block.text.left(4).toLower();
+    return lower == QLatin1String("[ ] ") ? Task::open : lower == QLatin1String("[x] ") ? Task::done : Task::none;
+}
+
+}
+
+QStringList inlineTexts(const MarkdownBlock &block)
+{
+    switch (block.kind) {
+    case MarkdownBlock::Kind::heading:
+    case MarkdownBlock::Kind::paragraph:
+    case MarkdownBlock::Kind::numbered:
+    case MarkdownBlock::Kind::quote:
+        return {block.text};
+    case MarkdownBlock::Kind::bullet:
+        return {taskOf(block) == Task::none ? block.text : block.text.mid(4)};
+    case MarkdownBlock::Kind::table: {
+        QStringList cells;
+        for (const QStringList &row : block.rows)
+            cells += row;
+        return cells;
+    }
+    case MarkdownBlock::Kind::code:
+    case MarkdownBlock::Kind::settings:
+    case MarkdownBlock::Kind::rule:
+        break;
+    }
+    return {};
+}
+
 void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizetype from, qsizetype to, const Style &style,
             QList<int> &starts)
 {
@@ -278,16 +451,17 @@ void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizety
     const QTextCharFormat body = fontFormat(style.font, size, false, style.text);
     const QTextCharFormat secondaryBody = fontFormat(style.font, size, false, style.secondary);
 
+    // Every insertion leaves the cursor at the end, where the next block goes.
     for (qsizetype i = from; i < to && i < blocks.size(); ++i) {
         const MarkdownBlock &b = blocks[i];
-        cursor.movePosition(QTextCursor::End);
+        const QStringList marked = inlineTexts(b);
         const int start = cursor.position() + (first ? 0 : 1);
         switch (b.kind) {
         case MarkdownBlock::Kind::heading: {
             static constexpr int kFactors[] = {24, 19, 16, 14, 13, 13};
             const int level = std::clamp(b.level, 1, 6);
             newBlock(cursor, first, spaced(level <= 2 ? 12 : 8, 4));
-            appendInline(cursor, b.text, fontFormat(style.font, size * kFactors[level - 1] / 13, true, style.text), style);
+            appendInline(cursor, marked.front(), fontFormat(style.font, size * kFactors[level - 1] / 13, true, style.text), style);
             if (level <= 2)
                 insertRule(cursor, first, style.frame);
             break;
@@ -296,17 +470,16 @@ void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizety
             QTextBlockFormat f = spaced();
             f.setLineHeight(3, QTextBlockFormat::LineDistanceHeight);
             newBlock(cursor, first, f);
-            appendInline(cursor, b.text, body, style);
+            appendInline(cursor, marked.front(), body, style);
             break;
         }
         case MarkdownBlock::Kind::bullet: {
             QTextBlockFormat f = spaced(2, 2);
             f.setLeftMargin(b.level * 18 + 4);
             newBlock(cursor, first, f);
-            const QString lower = b.text.left(4).toLower();
-            const bool task = lower == QLatin1String("[ ] ") || lower == QLatin1String("[x] ");
-            if (task && style.shapes) {
-                const bool done = lower != QLatin1String("[ ] ");
+            const Task task = taskOf(b);
+            if (task != Task::none && style.shapes) {
+                const bool done = task == Task::done;
                 QTextCharFormat box = fontFormat(style.font, size, false, style.text);
                 box.setObjectType(kTaskBoxObject);
                 box.setProperty(kDoneProperty, done);
@@ -315,18 +488,18 @@ void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizety
                 cursor.insertText(QString(QChar::ObjectReplacementCharacter), box);
                 QTextCharFormat text = done ? secondaryBody : body;
                 text.setFontStrikeOut(done);
-                appendInline(cursor, b.text.mid(4), text, style);
-            } else if (lower == QLatin1String("[ ] ")) {
+                appendInline(cursor, marked.front(), text, style);
+            } else if (task == Task::open) {
                 cursor.insertText(QStringLiteral("☐  "), secondaryBody);
-                appendInline(cursor, b.text.mid(4), body, style);
-            } else if (lower == QLatin1String("[x] ")) {
+                appendInline(cursor, marked.front(), body, style);
+            } else if (task == Task::done) {
                 cursor.insertText(QStringLiteral("☑  "), fontFormat(style.font, size, false, style.accent));
                 QTextCharFormat done = secondaryBody;
                 done.setFontStrikeOut(true);
-                appendInline(cursor, b.text.mid(4), done, style);
+                appendInline(cursor, marked.front(), done, style);
             } else {
                 cursor.insertText(b.level == 0 ? QStringLiteral("•  ") : QStringLiteral("◦  "), secondaryBody);
-                appendInline(cursor, b.text, body, style);
+                appendInline(cursor, marked.front(), body, style);
             }
             break;
         }
@@ -335,7 +508,7 @@ void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizety
             f.setLeftMargin(b.level * 18 + 2);
             newBlock(cursor, first, f);
             cursor.insertText(b.number + QStringLiteral(".  "), secondaryBody);
-            appendInline(cursor, b.text, body, style);
+            appendInline(cursor, marked.front(), body, style);
             break;
         }
         case MarkdownBlock::Kind::quote: {
@@ -352,7 +525,7 @@ void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizety
                 quoteBar.setAlphaF(0.5f);
                 cursor.insertText(QStringLiteral("▍ "), fontFormat(style.font, size, false, quoteBar));
             }
-            appendInline(cursor, b.text, secondaryBody, style);
+            appendInline(cursor, marked.front(), secondaryBody, style);
             break;
         }
         case MarkdownBlock::Kind::code:
@@ -405,12 +578,13 @@ void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizety
             // Rows as lines with tab stops at the columns' widths: a grid without the cost
             // of a table object per table.
             QList<qreal> widths;
+            const QFontMetricsF header(fontFormat(style.font, 12, true, style.text).font());
+            const QFontMetricsF cells(fontFormat(style.font, 12, false, style.text).font());
             for (qsizetype r = 0; r < b.rows.size(); ++r) {
-                const QTextCharFormat f = fontFormat(style.font, 12, r == 0, style.text);
                 for (qsizetype c = 0; c < b.rows[r].size(); ++c) {
                     if (widths.size() <= c)
                         widths.append(0);
-                    widths[c] = std::max(widths[c], textWidth(b.rows[r][c], f));
+                    widths[c] = std::max(widths[c], (r == 0 ? header : cells).horizontalAdvance(b.rows[r][c]));
                 }
             }
             QList<QTextOption::Tab> tabs;
@@ -419,6 +593,7 @@ void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizety
                 x += widths[c] + 16;
                 tabs.append(QTextOption::Tab(x, QTextOption::LeftTab));
             }
+            qsizetype cell = 0; // the next of `marked`, the cells in order
             for (qsizetype r = 0; r < b.rows.size(); ++r) {
                 QTextBlockFormat row;
                 const qreal outside = style.shapes ? 20 : 5;
@@ -443,7 +618,7 @@ void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizety
                 for (qsizetype c = 0; c < b.rows[r].size(); ++c) {
                     if (c > 0)
                         cursor.insertText(QStringLiteral("\t"), f);
-                    appendInline(cursor, b.rows[r][c], f, style);
+                    appendInline(cursor, marked.at(cell++), f, style);
                 }
             }
             break;

@@ -10,6 +10,7 @@
 #include <QTextObjectInterface>
 
 #include <atomic>
+#include <optional>
 
 class QTextBlock;
 class QTextCursor;
@@ -92,7 +93,38 @@ void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizety
 // position where it starts (the outline scrolls there).
 QList<int> build(QTextDocument &document, const QList<MarkdownBlock> &blocks, const Style &style);
 
+// The marks of one piece of a line: what the view makes of emphasis, strong emphasis,
+// strike-through, code spans and links.
+struct InlineMarks {
+    bool bold = false;
+    bool italic = false;
+    bool strike = false;
+    bool code = false;
+    QString href; // a link's address; empty for no link
+    bool operator==(const InlineMarks &) const = default;
+};
+struct InlinePiece {
+    QString text;
+    InlineMarks marks;
+    bool operator==(const InlinePiece &) const = default;
+};
+// The pieces the inline-marked `text` shows, in order, each with its marks; neighbours
+// never share their marks. Read by md4c (the reader of Qt's Markdown import) directly;
+// what that quick reading does not cover (pictures, entities, more than one paragraph)
+// goes through Qt's import, which gives the same pieces. Any thread.
+QList<InlinePiece> inlinePieces(const QString &text);
+// The quick reading alone: none for a line it does not cover (or one without marks).
+std::optional<QList<InlinePiece>> quickPieces(const QString &text);
+// The same pieces, always through Qt's import: what the quick reading must agree with.
+QList<InlinePiece> importedPieces(const QString &text);
+
+// The texts of a block read for marks, in the order they are drawn: a heading's, a
+// paragraph's, an item's (after its task box), a quote's, every table cell's.
+QStringList inlineTexts(const MarkdownBlock &block);
+
 // Appends the inline-marked `text` at `cursor` in `base`'s format.
 void appendInline(QTextCursor &cursor, const QString &text, const QTextCharFormat &base, const Style &style);
+// The text the inline-marked `text` shows, without its marks ("A **b**" shows "A b").
+QString shownText(const QString &text);
 
 }

@@ -33,17 +33,18 @@ QList<Package> PackageReport::readNpm(const QStringList &roots)
     QSet<QString> taken;
     const auto plainOrder = [](const QString &a, const QString &b) { return a < b; };
     for (const QString &root : roots) {
-        QStringList candidates;
+        // Each candidate with the name npm knows it by: its folder's place under the root.
+        QList<std::pair<QString, QString>> candidates;
         for (const QString &name : PackageFiles::listNames(root)) {
             const QString entry = join(root, name);
             if (name.startsWith(QLatin1Char('@'))) {
                 for (const QString &scoped : PackageFiles::listNames(entry))
-                    candidates << join(entry, scoped);
+                    candidates.append({join(entry, scoped), name + QLatin1Char('/') + scoped});
             } else {
-                candidates << entry;
+                candidates.append({entry, name});
             }
         }
-        for (const QString &candidate : std::as_const(candidates)) {
+        for (const auto &[candidate, folderName] : std::as_const(candidates)) {
             if (!PackageFiles::isFolder(candidate))
                 continue;
             const std::optional<QJsonObject> json = PackageFiles::readObject(join(candidate, QStringLiteral("package.json")));
@@ -53,13 +54,16 @@ QList<Package> PackageReport::readNpm(const QStringList &roots)
             const QJsonValue version = json->value(QLatin1String("version"));
             if (!name.isString() || !version.isString())
                 continue;
-            if (taken.contains(name.toString()))
+            // npm finds a global package by its folder, whatever its package.json claims: a
+            // folder that claims another package's name is listed, and removed, by its own,
+            // and never hides the package of that name.
+            if (taken.contains(folderName))
                 continue;
-            taken.insert(name.toString());
+            taken.insert(folderName);
 
             Package package;
             package.tool = PackageTool::npm;
-            package.name = name.toString();
+            package.name = folderName;
             package.version = version.toString();
             // npm and corepack come with Node itself.
             const bool comesWithNode = package.name == QLatin1String("npm") || package.name == QLatin1String("corepack");

@@ -40,6 +40,11 @@ bool Package::isChosen() const
     return isApp || askedFor == true || (!askedFor && neededBy.isEmpty());
 }
 
+QString Package::shownName() const
+{
+    return ShellWords::shownText(name);
+}
+
 std::optional<QString> Package::removeCommand() const
 {
     if (!ShellWords::isSafeName(name))

@@ -78,6 +78,8 @@ struct Package {
     PackageWhy why() const;
     // An app, asked for, or not recorded and needed by nothing: what the user chose.
     bool isChosen() const;
+    // The name for the screen: hidden characters (U+202E and its kind) shown as their codes.
+    QString shownName() const;
     // The terminal command that removes it; none for Go programs and for names that
     // cannot stand in a command (ShellWords::isSafeName). Names are quoted as shell words.
     std::optional<QString> removeCommand() const;

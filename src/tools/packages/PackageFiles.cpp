@@ -278,7 +278,8 @@ int numericCompare(const QString &a, const QString &b)
 
 int finderCompare(const QString &a, const QString &b)
 {
-    if (!finderCollator) {
+    // Made again when the program's language changed since (tests change it too).
+    if (!finderCollator || finderCollator->locale() != QLocale()) {
         finderCollator = std::make_unique<QCollator>(QLocale());
         finderCollator->setNumericMode(true);
         finderCollator->setCaseSensitivity(Qt::CaseInsensitive);

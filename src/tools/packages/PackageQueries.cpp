@@ -139,10 +139,32 @@ QList<QCollatorSortKey> PackageReport::nameKeys() const
     return keys;
 }
 
-QList<int> PackageReport::shownIndexes(std::optional<PackageTool> tool, std::optional<Why> why, const QString &query,
-                                       Column column, bool reversed, const QList<QCollatorSortKey> *nameKeys) const
+bool PackageReport::matches(const Package &package, const QString &query)
 {
     const QString words = packageQueriesTrimmedQuery(query);
+    return words.isEmpty() || package.name.contains(words, Qt::CaseInsensitive)
+        || (package.summary && package.summary->contains(words, Qt::CaseInsensitive));
+}
+
+QString PackageReport::searchText(const Package &package)
+{
+    // A line feed between them, which no typed text holds: a match never spans the two.
+    const QString text = package.name + QLatin1Char('\n') + package.summary.value_or(QString());
+    return text.toCaseFolded();
+}
+
+QString PackageReport::queryWords(const QString &query)
+{
+    return packageQueriesTrimmedQuery(query);
+}
+
+QList<int> PackageReport::shownIndexes(std::optional<PackageTool> tool, std::optional<Why> why, const QString &query,
+                                       Column column, bool reversed, const QList<QCollatorSortKey> *nameKeys,
+                                       const QList<int> *nameRanks, const QStringList *searchTexts) const
+{
+    const QString words = packageQueriesTrimmedQuery(query);
+    const bool folded = searchTexts && searchTexts->size() == packages.size();
+    const QString foldedWords = words.toCaseFolded();
     QList<int> shown;
     shown.reserve(packages.size());
     for (int i = 0; i < packages.size(); ++i) {
@@ -151,9 +173,12 @@ QList<int> PackageReport::shownIndexes(std::optional<PackageTool> tool, std::opt
             continue;
         if (why && package.why() != *why)
             continue;
-        if (!words.isEmpty() && !package.name.contains(words, Qt::CaseInsensitive)
-            && !(package.summary && package.summary->contains(words, Qt::CaseInsensitive)))
-            continue;
+        if (!words.isEmpty()) {
+            if (folded ? !(*searchTexts)[i].contains(foldedWords)
+                       : !package.name.contains(words, Qt::CaseInsensitive)
+                             && !(package.summary && package.summary->contains(words, Qt::CaseInsensitive)))
+                continue;
+        }
         shown << i;
     }
     // The column's own order as one number per row, worked out once, not per comparison.
@@ -172,9 +197,12 @@ QList<int> PackageReport::shownIndexes(std::optional<PackageTool> tool, std::opt
         }
     }
     const bool keyed = nameKeys && nameKeys->size() == packages.size();
+    const bool ranked = nameRanks && nameRanks->size() == packages.size();
     std::stable_sort(shown.begin(), shown.end(), [&](int x, int y) {
         if (primary[x] != primary[y])
             return primary[x] < primary[y];
+        if (ranked)
+            return (*nameRanks)[x] < (*nameRanks)[y];
         if (keyed)
             return (*nameKeys)[x].compare((*nameKeys)[y]) < 0;
         return PackageFiles::finderCompare(packages[x].name, packages[y].name) < 0;

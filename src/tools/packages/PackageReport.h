@@ -95,8 +95,16 @@ struct PackageReport {
     // The table's rows: the packages that pass the tool, reason and search filters, sorted by
     // the column (ties by name), the whole list reversed when asked. `nameKeys`, when given,
     // holds one collation key per package of the report, made by nameKeys().
+    // `nameRanks`, when given, holds each package's place in name order (quicker than keys).
     QList<int> shownIndexes(std::optional<PackageTool> tool, std::optional<Why> why, const QString &query, Column column,
-                            bool reversed, const QList<QCollatorSortKey> *nameKeys = nullptr) const;
+                            bool reversed, const QList<QCollatorSortKey> *nameKeys = nullptr,
+                            const QList<int> *nameRanks = nullptr, const QStringList *searchTexts = nullptr) const;
+    // A package's name and summary as a search matches them quickly: case folded, once.
+    static QString searchText(const Package &package);
+    // Whether the package passes the search field's text (its name or summary holds it).
+    static bool matches(const Package &package, const QString &query);
+    // The search field's text as it is matched: without the spaces around it.
+    static QString queryWords(const QString &query);
     QList<Package> shown(std::optional<PackageTool> tool, std::optional<Why> why, const QString &query, Column column,
                          bool reversed) const;
     // The collation keys of the packages' names (case ignored, digits by value).

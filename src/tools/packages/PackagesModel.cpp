@@ -147,16 +147,26 @@ void PackagesModel::setReading(bool reading, bool addsCaches)
     Q_EMIT readingChanged();
 }
 
-void PackagesModel::setReport(PackageReport report)
+void PackagesModel::setReport(PackageReport report, PackageDigest digest)
 {
     m_report = std::move(report);
-    m_nameKeys.reset();
-    m_doubles.reset();
-    m_notRunLately.reset();
+    m_digest = std::move(digest);
+    m_rowsMade = false; // rows of another report are never narrowed
     if (m_countDefaults)
         m_countDefaults->setInteger(kCountKey, m_report->packages.size());
     Q_EMIT reportChanged();
     invalidateRows();
+}
+
+void PackagesModel::setReportForTesting(PackageReport report)
+{
+    PackageDigest digest = PackageDigest::of(report, Clock::shared().now(), order());
+    setReport(std::move(report), std::move(digest));
+}
+
+PackageDigest::Order PackagesModel::order() const
+{
+    return {m_tool, m_why, m_query, m_column, m_reversed};
 }
 
 void PackagesModel::invalidateRows()
@@ -173,29 +183,41 @@ void PackagesModel::scan(bool force)
         return;
     setReading(true, false);
     const Sources sources = m_sources;
+    // The digest is made beside each phase's report, dated and ordered as the page is now.
+    const QDateTime now = Clock::shared().now();
+    const PackageDigest::Order order = this->order();
     runPhase(
         this, QThread::HighPriority,
-        [sources] { return PackageReport::settle(PackageReport::read(sources())); },
-        [](PackagesModel *model, QList<Package> packages) { model->applyPackages(std::move(packages)); });
+        [sources, now, order] {
+            Phase phase{PackageReport::settle(PackageReport::read(sources())), {}};
+            phase.digest = PackageDigest::of(PackageReport{phase.packages}, now, order);
+            return phase;
+        },
+        [](PackagesModel *model, Phase phase) { model->applyPackages(std::move(phase)); });
 }
 
-void PackagesModel::applyPackages(QList<Package> packages)
+void PackagesModel::applyPackages(Phase phase)
 {
-    setReport(PackageReport{packages});
+    QList<Package> packages = phase.packages;
+    setReport(PackageReport{std::move(phase.packages)}, std::move(phase.digest));
     if (m_picked && !pickedPackage())
         setPicked(std::nullopt);
     const std::shared_ptr<std::atomic_bool> gone = m_gone;
+    const QDateTime now = Clock::shared().now();
+    const PackageDigest::Order order = this->order();
     runPhase(
         this, QThread::LowPriority,
-        [packages = std::move(packages), gone] {
-            return PackageReport::settle(PackageReport::measure(packages, gone.get()));
+        [packages = std::move(packages), gone, now, order] {
+            Phase measured{PackageReport::settle(PackageReport::measure(packages, gone.get())), {}};
+            measured.digest = PackageDigest::of(PackageReport{measured.packages}, now, order);
+            return measured;
         },
-        [](PackagesModel *model, QList<Package> measured) { model->applySizes(std::move(measured)); });
+        [](PackagesModel *model, Phase measured) { model->applySizes(std::move(measured)); });
 }
 
-void PackagesModel::applySizes(QList<Package> packages)
+void PackagesModel::applySizes(Phase phase)
 {
-    setReport(PackageReport{std::move(packages)});
+    setReport(PackageReport{std::move(phase.packages)}, std::move(phase.digest));
     setReading(true, true);
     const Sources sources = m_sources;
     const std::shared_ptr<std::atomic_bool> gone = m_gone;
@@ -230,11 +252,34 @@ const QList<int> &PackagesModel::rowIndexes() const
         return m_rowIndexes;
     m_rowIndexes.clear();
     m_rows.reset();
-    if (m_report) {
-        if (!m_nameKeys)
-            m_nameKeys = m_report->nameKeys();
-        m_rowIndexes = m_report->shownIndexes(m_tool, m_why, m_query, m_column, m_reversed, &*m_nameKeys);
+    const PackageDigest::Order now = order();
+    if (m_report && m_digest) {
+        const QString words = PackageReport::queryWords(now.query);
+        PackageDigest::Order before = m_rowsOrder;
+        before.query = now.query;
+        // The rows the worker made for the filters and sort still in force cost nothing here.
+        if (m_digest->order == now) {
+            m_rowIndexes = m_digest->rows;
+        } else if (m_rowsMade && before == now && !m_rowsWords.isEmpty()
+                   && words.contains(m_rowsWords, Qt::CaseInsensitive)) {
+            // A search narrowed by typing on: the rows shown already, in their order, that
+            // still match.
+            QList<int> narrowed;
+            narrowed.reserve(m_rowIndexes.size());
+            const QString folded = words.toCaseFolded();
+            for (const int index : std::as_const(m_lastRows))
+                if (m_digest->searchTexts.value(index).contains(folded))
+                    narrowed << index;
+            m_rowIndexes = std::move(narrowed);
+        } else {
+            m_rowIndexes = m_report->shownIndexes(m_tool, m_why, m_query, m_column, m_reversed, &m_digest->nameKeys,
+                                                  &m_digest->nameRanks, &m_digest->searchTexts);
+        }
+        m_rowsWords = words;
     }
+    m_rowsOrder = now;
+    m_rowsMade = m_report.has_value();
+    m_lastRows = m_rowIndexes;
     m_rowsValid = true;
     return m_rowIndexes;
 }
@@ -253,16 +298,14 @@ const QList<Package> &PackagesModel::rows() const
 
 const QList<PackageDouble> &PackagesModel::doubles() const
 {
-    if (!m_doubles)
-        m_doubles = m_report ? m_report->doubles() : QList<PackageDouble>();
-    return *m_doubles;
+    static const QList<PackageDouble> none;
+    return m_digest ? m_digest->doubles : none;
 }
 
 const QList<PackageReport::Idle> &PackagesModel::notRunLately() const
 {
-    if (!m_notRunLately)
-        m_notRunLately = m_report ? m_report->notRunLately(Clock::shared().now()) : QList<PackageReport::Idle>();
-    return *m_notRunLately;
+    static const QList<PackageReport::Idle> none;
+    return m_digest ? m_digest->notRunLately : none;
 }
 
 void PackagesModel::togglePick(const Package &package)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/packages/PackageCache.h"
+#include "tools/packages/PackageDigest.h"
 #include "tools/packages/PackageDouble.h"
 #include "tools/packages/PackageReport.h"
 #include "tools/packages/PackageSources.h"
@@ -68,7 +69,13 @@ public:
     void setSources(Sources sources);
 
     // Puts a report in place as a scan's phase does (benchmarks and tests that start from one).
-    void setReportForTesting(PackageReport report) { setReport(std::move(report)); }
+    void setReportForTesting(PackageReport report);
+    // The same with the digest made ahead, as a scan's worker makes it.
+    void setReportForTesting(PackageReport report, PackageDigest digest) { setReport(std::move(report), std::move(digest)); }
+    PackageDigest::Order order() const;
+    // What the page shows of the report beside its rows, made with it off the main thread;
+    // none before the first report.
+    const PackageDigest *digest() const { return m_digest ? &*m_digest : nullptr; }
 
     // Starts a scan unless one runs or, without force, the last ended under 300 s ago.
     void scan(bool force);
@@ -104,11 +111,15 @@ Q_SIGNALS:
     void rowsChanged();
 
 private:
-    void setReport(PackageReport report);
+    void setReport(PackageReport report, PackageDigest digest);
     void setReading(bool reading, bool addsCaches);
     void invalidateRows();
-    void applyPackages(QList<Package> packages);
-    void applySizes(QList<Package> packages);
+    struct Phase {
+        QList<Package> packages;
+        PackageDigest digest;
+    };
+    void applyPackages(Phase phase);
+    void applySizes(Phase phase);
     void applyCaches(QList<PackageCache> caches);
 
     Sources m_sources;
@@ -132,8 +143,11 @@ private:
 
     mutable bool m_rowsValid = false;
     mutable QList<int> m_rowIndexes;
+    // What the last rows were made for, so that a search typed on narrows them.
+    mutable PackageDigest::Order m_rowsOrder;
+    mutable QString m_rowsWords;
+    mutable QList<int> m_lastRows;
+    mutable bool m_rowsMade = false;
     mutable std::optional<QList<Package>> m_rows;
-    mutable std::optional<QList<QCollatorSortKey>> m_nameKeys;
-    mutable std::optional<QList<PackageDouble>> m_doubles;
-    mutable std::optional<QList<PackageReport::Idle>> m_notRunLately;
+    std::optional<PackageDigest> m_digest;
 };

@@ -45,6 +45,9 @@ std::optional<QString> readMetadataHeaders(const QString &path)
     return text;
 }
 
+// No package's files come near this (a pebibyte); a RECORD that sums past it is damaged.
+constexpr qint64 kLargestRecordedSize = qint64(1) << 50;
+
 bool parseWholeNumber(const QString &text, qint64 &value)
 {
     if (text.isEmpty())
@@ -82,8 +85,13 @@ std::optional<qint64> PackageReport::recordSize(const QString &distInfo)
         const qsizetype comma = line.lastIndexOf(QLatin1Char(','));
         const QString field = trimmedOfSpaces(comma < 0 ? line : line.mid(comma + 1));
         qint64 size = 0;
-        if (parseWholeNumber(field, size))
-            total += size;
+        if (!parseWholeNumber(field, size))
+            continue;
+        // A negative size or a sum past any disk is a damaged record: the size is measured
+        // from the package's folder instead.
+        if (size < 0 || size > kLargestRecordedSize - total)
+            return std::nullopt;
+        total += size;
     }
     return total;
 }

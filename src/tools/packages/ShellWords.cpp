@@ -26,9 +26,36 @@ bool isSafeName(const QString &name)
     if (name.isEmpty() || name.startsWith(QLatin1Char('-')) || PathText::hasKeptBytes(name))
         return false;
     for (const QChar c : name)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || isHiddenCharacter(c))
             return false;
     return true;
+}
+
+bool isHiddenCharacter(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format: // direction overrides and isolates, zero-width joiners
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString shownText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || isHiddenCharacter(c))
+            out += QStringLiteral("<U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'))
+                + QLatin1Char('>');
+        else
+            out += c;
+    }
+    return out;
 }
 
 QString quoted(const QString &word)

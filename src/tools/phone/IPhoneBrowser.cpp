@@ -1,19 +1,26 @@
 #include "tools/phone/IPhoneBrowser.h"
 
+#include "browser/fileops/DriveWork.h"
+#include "platform/Copier.h"
 #include "platform/Defaults.h"
 #include "platform/Mover.h"
+#include "platform/NameFit.h"
 #include "platform/SharedInstances.h"
 #include "platform/WorkerPools.h"
 #include "tools/phone/MuxSocket.h"
 #include "tools/phone/PhoneMemory.h"
 #include "tools/phone/PhonePictures.h"
 #include "tools/phone/PhoneSession.h"
+#include "tools/phone/PhoneText.h"
+#include "tools/phone/PhoneUsb.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -61,7 +68,6 @@ struct IPhoneBrowser::PictureWork {
         QString key;
         QString item;
         int pixels = 0;
-        qint64 device = 0;
         QString serial;
         QString path;
         PhoneItem::Kind kind = PhoneItem::Kind::photo;
@@ -77,7 +83,10 @@ struct IPhoneBrowser::PictureWork {
     static QImage fetch(PhoneSession &session, const Request &request, bool &failed)
     {
         failed = false;
-        const bool whole = request.kind == PhoneItem::Kind::screenshot || request.pixels > kTilePixels;
+        // A HEIC photo carries its thumbnail inside the file, not at its start as a JPEG does.
+        const bool heif = request.path.endsWith(QLatin1String(".heic"), Qt::CaseInsensitive)
+                          || request.path.endsWith(QLatin1String(".heif"), Qt::CaseInsensitive);
+        const bool whole = request.kind == PhoneItem::Kind::screenshot || request.pixels > kTilePixels || heif;
         const std::optional<QByteArray> bytes =
             session.readStart(request.path, whole ? PhonePictures::kWholeCap + 1 : PhonePictures::kHeadBytes);
         if (!bytes) {
@@ -95,7 +104,7 @@ struct IPhoneBrowser::PictureWork {
     static void drain(const std::shared_ptr<PictureWork> &work, const std::shared_ptr<Mailbox> &mailbox)
     {
         std::unique_ptr<PhoneSession> session;
-        qint64 sessionDevice = -1;
+        QString sessionSerial;
         for (;;) {
             Request request;
             {
@@ -108,9 +117,10 @@ struct IPhoneBrowser::PictureWork {
                 request = std::move(work->queue.back());
                 work->queue.pop_back();
             }
-            if (!session || sessionDevice != request.device || session->outcome() != PhoneSession::Outcome::ok) {
-                session = std::make_unique<PhoneSession>(request.device, request.serial);
-                sessionDevice = request.device;
+            if (!session || sessionSerial != request.serial || session->outcome() != PhoneSession::Outcome::ok) {
+                session.reset();
+                session = std::make_unique<PhoneSession>(request.serial);
+                sessionSerial = request.serial;
             }
             bool failed = false;
             const QImage image = session->outcome() == PhoneSession::Outcome::ok ? fetch(*session, request, failed) : QImage();
@@ -181,12 +191,25 @@ void IPhoneBrowser::start()
 void IPhoneBrowser::listen()
 {
     QSet<qint64> known;
-    // While the daemon is away it is looked for again less and less often (0.5 s up to
-    // 15 s), so an idle program without phones hardly wakes.
     int pause = 500;
     while (!m_stopping) {
         try {
-            MuxSocket socket;
+            std::optional<MuxSocket> connection;
+            try {
+                connection.emplace();
+            } catch (const MuxSocket::Failure &) {
+                // No daemon: the phones the kernel sees on USB say so on their page.
+                QList<std::pair<QString, QString>> seen;
+                if (const std::optional<QString> usb = PhoneUsb::root())
+                    for (const PhoneUsb::Seen &one : PhoneUsb::attached(*usb))
+                        seen.append({one.serial, one.product});
+                onMainOf(this, [this, seen] {
+                    setService(Service::missing);
+                    seenOnUsb(seen);
+                });
+                throw;
+            }
+            MuxSocket &socket = *connection;
             socket.send(MuxSocket::message({{QStringLiteral("MessageType"), QStringLiteral("Listen")}}));
             const QVariantMap first = socket.readReply();
             if (first.value(QStringLiteral("MessageType")).toString() == u"Result"
@@ -206,9 +229,13 @@ void IPhoneBrowser::listen()
                 } else if (type == u"Detached") {
                     known.remove(device);
                     onMainOf(this, [this, device] { detached(device); });
+                } else if (type == u"Paired") {
+                    // The owner tapped Trust: the daemon now keeps the phone's pair record.
+                    onMainOf(this, [this, device] { paired(device); });
                 }
             };
             pause = 500;
+            onMainOf(this, [this] { setService(Service::running); });
             if (first.value(QStringLiteral("MessageType")).toString() != u"Result")
                 handle(first);
             while (!m_stopping) {
@@ -224,7 +251,9 @@ void IPhoneBrowser::listen()
         }
         std::unique_lock<std::mutex> lock(m_waitLock);
         m_wake.wait_for(lock, std::chrono::milliseconds(pause), [this] { return m_stopping.load(); });
-        pause = std::min(pause * 2, 15000);
+        // While the daemon is away it is looked for again less and less often, up to every
+        // 4 s, so a phone plugged in then shows soon.
+        pause = std::min(pause * 2, 4000);
     }
 }
 
@@ -251,18 +280,24 @@ void IPhoneBrowser::setPhone(const Phone &changed)
 void IPhoneBrowser::attached(qint64 deviceID, const QString &serial)
 {
     const QString id = PhoneLibrary::phoneID(serial);
+    bool seenBefore = false;
     for (Phone &phone : m_phones)
         if (phone.id == id) {
             phone.deviceID = deviceID; // the same phone again: only its device changes
-            return;
+            if (phone.state != Phone::State::unreachable)
+                return;
+            seenBefore = true; // listed from USB while the daemon was away: reachable now
+            phone.state = Phone::State::connected;
         }
-    Phone phone;
-    phone.id = id;
-    phone.name = QStringLiteral("iPhone");
-    phone.kind = QStringLiteral("iPhone");
-    phone.deviceID = deviceID;
-    phone.serial = serial;
-    m_phones << phone;
+    if (!seenBefore) {
+        Phone phone;
+        phone.id = id;
+        phone.name = QStringLiteral("iPhone");
+        phone.kind = QStringLiteral("iPhone");
+        phone.deviceID = deviceID;
+        phone.serial = serial;
+        m_phones << phone;
+    }
     Q_EMIT phonesChanged();
     (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, deviceID, id] {
         const std::optional<PhoneLockdown::Info> info = PhoneLockdown::info(deviceID);
@@ -289,6 +324,11 @@ void IPhoneBrowser::detached(qint64 deviceID)
         m_phones.removeAt(i);
         if (const auto flag = m_reads.take(id))
             *flag = true;
+        bool texts = false;
+        for (const PhoneItem &item : m_items.value(id))
+            texts |= m_screenshotText.remove(item.id) > 0;
+        if (texts)
+            Q_EMIT screenshotTextChanged();
         m_items.remove(id);
         m_paths.remove(id);
         m_onMac.remove(id);
@@ -296,6 +336,116 @@ void IPhoneBrowser::detached(qint64 deviceID)
         Q_EMIT itemsChanged(id);
         return;
     }
+}
+
+void IPhoneBrowser::paired(qint64 deviceID)
+{
+    for (const Phone &phone : std::as_const(m_phones))
+        if (phone.deviceID == deviceID && phone.state == Phone::State::restricted) {
+            Phone next = phone;
+            next.state = Phone::State::connected; // the page opens it again
+            setPhone(next);
+        }
+}
+
+void IPhoneBrowser::setService(Service service)
+{
+    if (m_service == service)
+        return;
+    m_service = service;
+    if (service == Service::running)
+        // Phones listed from USB that the daemon does not announce soon are not there.
+        QTimer::singleShot(3000, this, [this] {
+            if (m_phones.removeIf([](const Phone &phone) { return phone.state == Phone::State::unreachable; }) > 0)
+                Q_EMIT phonesChanged();
+        });
+    Q_EMIT serviceChanged();
+}
+
+void IPhoneBrowser::seenOnUsb(const QList<std::pair<QString, QString>> &serialsAndProducts)
+{
+    if (m_service != Service::missing)
+        return;
+    bool changed = false;
+    QSet<QString> ids;
+    for (const auto &[serial, product] : serialsAndProducts) {
+        const QString id = PhoneLibrary::phoneID(serial);
+        ids.insert(id);
+        if (phone(id))
+            continue;
+        Phone phone;
+        phone.id = id;
+        phone.name = product.isEmpty() ? QStringLiteral("iPhone") : product;
+        phone.kind = phone.name;
+        phone.state = Phone::State::unreachable;
+        phone.deviceID = -1;
+        phone.serial = serial;
+        m_phones << phone;
+        changed = true;
+    }
+    changed |= m_phones.removeIf([&](const Phone &phone) { return phone.state == Phone::State::unreachable && !ids.contains(phone.id); }) > 0;
+    if (changed)
+        Q_EMIT phonesChanged();
+}
+
+void IPhoneBrowser::setReadingText(bool reading)
+{
+    if (m_readingText == reading)
+        return;
+    m_readingText = reading;
+    Q_EMIT readingTextChanged();
+}
+
+void IPhoneBrowser::readScreenshots(const QString &phoneID, const QList<PhoneItem> &items)
+{
+    QList<std::pair<QString, QString>> toRead; // item id, path on the phone
+    const QHash<QString, QString> paths = m_paths.value(phoneID);
+    for (const PhoneItem &item : items) {
+        // Without a path (the catalogue not read yet) an item is left for a later pass.
+        if (!m_screenshotText.contains(item.id) && paths.contains(item.id))
+            toRead.append({item.id, paths.value(item.id)});
+    }
+    const std::optional<Phone> phone = this->phone(phoneID);
+    if (toRead.isEmpty() || m_readingText || !phone)
+        return;
+    setReadingText(true);
+    m_stopReading = std::make_shared<std::atomic<bool>>(false);
+    (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, serial = phone->serial, toRead, stop = m_stopReading] {
+        PhoneText::Reader reader;
+        std::unique_ptr<PhoneSession> session;
+        for (const auto &[id, path] : toRead) {
+            if (*stop)
+                break;
+            if (!session || session->outcome() != PhoneSession::Outcome::ok) {
+                session.reset();
+                session = std::make_unique<PhoneSession>(serial);
+            }
+            // A picture that cannot be fetched or decoded reads as "" and is not read again.
+            const std::optional<QByteArray> bytes = session->outcome() == PhoneSession::Outcome::ok
+                                                        ? session->readStart(path, PhonePictures::kWholeCap + 1)
+                                                        : std::nullopt;
+            if (!bytes)
+                session.reset();
+            const QString text = bytes && bytes->size() <= PhonePictures::kWholeCap
+                                     ? reader.read(PhonePictures::decode(*bytes, PhoneText::kPixels))
+                                     : QString();
+            mailbox->post([id, text](IPhoneBrowser *self) {
+                self->m_screenshotText.insert(id, text);
+                Q_EMIT self->screenshotTextChanged();
+            });
+        }
+        mailbox->post([stop](IPhoneBrowser *self) {
+            if (self->m_stopReading == stop)
+                self->setReadingText(false);
+        });
+    });
+}
+
+void IPhoneBrowser::stopReadingScreenshots()
+{
+    // The pass ends after the item in hand, and only then is another one let start.
+    if (m_stopReading)
+        *m_stopReading = true;
 }
 
 void IPhoneBrowser::setQuery(const QString &query)
@@ -306,40 +456,48 @@ void IPhoneBrowser::setQuery(const QString &query)
     Q_EMIT queryChanged();
 }
 
-void IPhoneBrowser::open(const QString &id)
+void IPhoneBrowser::open(const QString &id, bool quietly)
 {
     std::optional<Phone> phone = this->phone(id);
-    if (!phone || phone->state == Phone::State::reading)
+    if (!phone || phone->state == Phone::State::reading || phone->state == Phone::State::unreachable)
         return;
-    phone->state = Phone::State::reading;
-    phone->percent = 0;
-    setPhone(*phone);
+    // A quiet try of a restricted phone shows "reading" only once its session opened.
+    quietly = quietly && phone->state == Phone::State::restricted;
+    if (!quietly) {
+        phone->state = Phone::State::reading;
+        phone->percent = 0;
+        setPhone(*phone);
+    }
     if (const auto old = m_reads.value(id))
         *old = true;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     m_reads.insert(id, cancel);
-    const qint64 device = phone->deviceID;
     const QString serial = phone->serial;
-    (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, id, device, serial, cancel] {
+    (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, id, serial, cancel, quietly] {
         const auto progress = [mailbox, id, cancel](int percent) {
             mailbox->post([id, percent, cancel](IPhoneBrowser *self) {
                 if (*cancel)
                     return;
-                if (std::optional<Phone> phone = self->phone(id); phone && phone->state == Phone::State::reading) {
+                std::optional<Phone> phone = self->phone(id);
+                if (phone && (phone->state == Phone::State::reading || phone->state == Phone::State::restricted)) {
+                    phone->state = Phone::State::reading;
                     phone->percent = percent;
                     self->setPhone(*phone);
                 }
             });
         };
         PhoneSession::Catalogue catalogue =
-            PhoneSession::readCatalogue(device, serial, QDateTime::currentDateTimeUtc(), progress, *cancel);
-        mailbox->post([id, cancel, catalogue = std::move(catalogue)](IPhoneBrowser *self) {
+            PhoneSession::readCatalogue(serial, QDateTime::currentDateTimeUtc(), progress, *cancel);
+        mailbox->post([id, cancel, quietly, catalogue = std::move(catalogue)](IPhoneBrowser *self) {
             if (*cancel)
                 return;
+            if (self->m_reads.value(id) == cancel)
+                self->m_reads.remove(id);
             std::optional<Phone> phone = self->phone(id);
             if (!phone)
                 return;
-            phone->battery = catalogue.battery;
+            if (catalogue.battery)
+                phone->battery = catalogue.battery;
             switch (catalogue.outcome) {
             case PhoneSession::Outcome::ok:
                 self->m_items.insert(id, catalogue.items);
@@ -347,16 +505,45 @@ void IPhoneBrowser::open(const QString &id)
                 self->m_pictureAsked.clear(); // pictures that gave nothing are asked again
                 phone->state = Phone::State::ready;
                 break;
-            case PhoneSession::Outcome::restricted:
+            case PhoneSession::Outcome::locked:
+            case PhoneSession::Outcome::untrusted:
                 phone->state = Phone::State::restricted;
+                phone->restriction = catalogue.outcome == PhoneSession::Outcome::locked ? Phone::Restriction::locked
+                                                                                       : Phone::Restriction::untrusted;
                 break;
             case PhoneSession::Outcome::gone:
-                phone->state = Phone::State::connected;
+                // A quiet try that failed leaves the phone as it was shown.
+                if (!quietly || phone->state == Phone::State::reading)
+                    phone->state = Phone::State::connected;
                 break;
             }
             self->setPhone(*phone);
             Q_EMIT self->itemsChanged(id);
             self->refreshOnMac(id);
+        });
+    });
+}
+
+bool IPhoneBrowser::isReading(const QString &id) const
+{
+    return m_reads.contains(id);
+}
+
+void IPhoneBrowser::refreshStatus(const QString &id)
+{
+    const std::optional<Phone> phone = this->phone(id);
+    if (!phone || phone->state == Phone::State::unreachable || m_statusReads.contains(id))
+        return;
+    m_statusReads.insert(id);
+    (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, id, serial = phone->serial] {
+        const std::optional<int> battery = PhoneSession::batteryOf(serial);
+        mailbox->post([id, battery](IPhoneBrowser *self) {
+            self->m_statusReads.remove(id);
+            std::optional<Phone> phone = self->phone(id);
+            if (!phone || !battery)
+                return;
+            phone->battery = battery;
+            self->setPhone(*phone);
         });
     });
 }
@@ -391,32 +578,60 @@ QSet<QString> IPhoneBrowser::takenNames(const QString &folder)
 IPhoneBrowser::CopyResult IPhoneBrowser::copyFiles(CopyJob job)
 {
     CopyResult result;
+    CopyProgress progress;
+    progress.itemsTotal = int(job.copies.size());
+    for (const PhoneLibrary::Copy &copy : std::as_const(job.copies))
+        progress.bytesTotal += std::max<qint64>(0, copy.item.size);
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    const auto report = [&](bool now) {
+        if (job.progress && (now || sinceReport.elapsed() >= 100)) {
+            sinceReport.restart();
+            job.progress(progress);
+        }
+    };
     std::unique_ptr<PhoneSession> session;
+    qint64 bytesBefore = 0; // of the items done
     for (const PhoneLibrary::Copy &copy : std::as_const(job.copies)) {
+        if (job.cancel && *job.cancel) {
+            result.stopped = true;
+            break;
+        }
         const QString &name = copy.name;
         if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(QChar(0))
             || !job.paths.contains(copy.item.id)) {
             result.failed << copy.item.name;
             continue;
         }
-        if (!session || session->outcome() != PhoneSession::Outcome::ok)
-            session = std::make_unique<PhoneSession>(job.deviceID, job.serial);
+        if (!session || session->outcome() != PhoneSession::Outcome::ok) {
+            session.reset();
+            session = std::make_unique<PhoneSession>(job.serial);
+        }
         if (session->outcome() != PhoneSession::Outcome::ok) {
             result.failed << copy.item.name;
             continue;
         }
-        const QString partial = job.folder + QStringLiteral("/.quendo-partial-")
-                                + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper() + u'-' + name;
+        // Named as the file operations name their partial copies, so the next start finds it.
+        const QString prefix = Copier::partialPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u'-';
+        const QString partial = job.folder + u'/'
+                                + NameFit::fitted(name, [&](const QString &s) { return prefix + s; }, NameFit::maxBytes(job.folder));
         const QByteArray partialBytes = QFile::encodeName(partial);
+        // Noted before it exists: a kill from here on leaves a partial the next start removes.
+        Copier::notePartial(partial);
         const int fd = ::open(partialBytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
+            Copier::forgetPartial(partial);
             result.failed << copy.item.name;
             continue;
         }
-        bool ok = session->download(job.paths.value(copy.item.id), fd);
+        const PhoneSession::Download end = session->download(
+            job.paths.value(copy.item.id), fd, copy.item.size, job.cancel.get(), [&](qint64 written) {
+                progress.bytesDone = bytesBefore + written;
+                report(false);
+            });
+        bool ok = end == PhoneSession::Download::done;
         ok = ::fsync(fd) == 0 && ok;
         ok = ::close(fd) == 0 && ok;
-        ok = ok && QFileInfo(partial).size() == copy.item.size;
         QString placed;
         if (ok) {
             QString finalName = PhoneLibrary::freeName(name, job.taken);
@@ -432,11 +647,21 @@ IPhoneBrowser::CopyResult IPhoneBrowser::copyFiles(CopyJob job)
                     break;
                 finalName = PhoneLibrary::freeName(name, job.taken);
             }
-        } else {
+        } else if (end != PhoneSession::Download::changed) {
             session.reset(); // a cut-off transfer leaves the connection unusable
         }
-        if (placed.isEmpty()) {
+        if (placed.isEmpty())
             ::unlink(partialBytes.constData());
+        Copier::forgetPartial(partial);
+        bytesBefore += std::max<qint64>(0, copy.item.size);
+        progress.bytesDone = bytesBefore;
+        ++progress.itemsDone;
+        if (end == PhoneSession::Download::cancelled) {
+            result.stopped = true;
+            break;
+        }
+        report(true);
+        if (placed.isEmpty()) {
             result.failed << copy.item.name;
             continue;
         }
@@ -446,8 +671,8 @@ IPhoneBrowser::CopyResult IPhoneBrowser::copyFiles(CopyJob job)
     return result;
 }
 
-void IPhoneBrowser::copy(const QList<PhoneItem> &items, const QString &phoneID, const QString &folder,
-                         std::function<void(const CopyResult &)> done)
+quint64 IPhoneBrowser::copy(const QList<PhoneItem> &items, const QString &phoneID, const QString &folder,
+                            std::function<void(const CopyResult &)> done, std::function<void(const CopyProgress &)> progress)
 {
     const std::optional<Phone> phone = this->phone(phoneID);
     const QHash<QString, QString> copied = PhoneMemory(m_defaults).copied(phoneID);
@@ -455,18 +680,30 @@ void IPhoneBrowser::copy(const QList<PhoneItem> &items, const QString &phoneID, 
     for (const PhoneItem &item : m_items.value(phoneID))
         if (const auto path = copied.constFind(item.id); path != copied.cend() && QFileInfo::exists(*path))
             onMacNow.insert(item.id);
+    const quint64 number = ++m_lastCopy;
     CopyJob job;
-    job.deviceID = phone ? phone->deviceID : -1;
     job.serial = phone ? phone->serial : QString();
     job.paths = phone ? m_paths.value(phoneID) : QHash<QString, QString>();
     job.folder = QDir::cleanPath(folder);
-    (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, items, onMacNow, job, phoneID, done]() mutable {
+    job.cancel = std::make_shared<std::atomic<bool>>(false);
+    m_copies.insert(number, job.cancel);
+    if (progress)
+        job.progress = [mailbox = m_mailbox, progress, number](const CopyProgress &now) {
+            mailbox->post([progress, number, now](IPhoneBrowser *self) {
+                if (self->m_copies.contains(number))
+                    progress(now);
+            });
+        };
+    (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, items, onMacNow, job, phoneID, done, number]() mutable {
+        // The folder's drive is not ejected while copies are written into it.
+        const DriveWork::Scope busy({job.folder});
         job.taken = takenNames(job.folder);
         const PhoneLibrary::Plan plan = PhoneLibrary::plan(items, onMacNow, job.taken);
         job.copies = plan.copies;
         CopyResult result = copyFiles(job);
         result.skipped = plan.skipped;
-        mailbox->post([result, phoneID, onMacNow, done](IPhoneBrowser *self) {
+        mailbox->post([result, phoneID, onMacNow, done, number](IPhoneBrowser *self) {
+            self->m_copies.remove(number);
             QHash<QString, QString> pairs;
             for (qsizetype i = 0; i < result.ids.size(); ++i)
                 pairs.insert(result.ids.at(i), result.copied.at(i));
@@ -484,6 +721,13 @@ void IPhoneBrowser::copy(const QList<PhoneItem> &items, const QString &phoneID, 
                 done(result);
         });
     });
+    return number;
+}
+
+void IPhoneBrowser::cancelCopy(quint64 copy)
+{
+    if (const auto flag = m_copies.value(copy))
+        *flag = true;
 }
 
 QImage IPhoneBrowser::picture(const QString &phoneID, const PhoneItem &item, int pixels)
@@ -502,7 +746,7 @@ QImage IPhoneBrowser::picture(const QString &phoneID, const PhoneItem &item, int
     bool start = false;
     {
         const std::lock_guard<std::mutex> guard(work.lock);
-        work.queue.push_back({key, item.id, pixels, phone->deviceID, phone->serial, path, item.kind});
+        work.queue.push_back({key, item.id, pixels, phone->serial, path, item.kind});
         // Tiles scrolled past long ago wait no more; they ask again when shown.
         while (work.queue.size() > PictureWork::kMostWaiting) {
             m_pictureAsked.remove(work.queue.front().key);

@@ -27,11 +27,15 @@ class IPhoneBrowser : public QObject {
     Q_OBJECT
 public:
     struct Phone {
-        enum class State : quint8 { connected, reading, restricted, ready };
+        // unreachable: on the USB bus while the usbmux daemon does not answer.
+        enum class State : quint8 { connected, reading, restricted, ready, unreachable };
+        // Why a restricted phone shows nothing: locked, or not trusting this computer yet.
+        enum class Restriction : quint8 { locked, untrusted };
         QString id;
         QString name;
         State state = State::connected;
         int percent = 0; // reading
+        Restriction restriction = Restriction::locked;
         QString kind;
         std::optional<int> battery;
         qint64 deviceID = 0;
@@ -44,7 +48,17 @@ public:
         QStringList ids;
         int skipped = 0;
         QStringList failed; // names
+        bool stopped = false; // cancelled before every item was tried
     };
+    // How far a copy is: bytes of the items to copy, and items done.
+    struct CopyProgress {
+        qint64 bytesDone = 0;
+        qint64 bytesTotal = 0;
+        int itemsDone = 0;
+        int itemsTotal = 0;
+    };
+    // Whether the usbmux daemon answers: before the first try it is not known.
+    enum class Service : quint8 { unknown, running, missing };
 
     static IPhoneBrowser &shared();
     explicit IPhoneBrowser(Defaults &defaults, QObject *parent = nullptr);
@@ -54,6 +68,7 @@ public:
     // fake's address); further calls do nothing.
     void start();
     bool isStarted() const { return bool(m_listener); }
+    Service service() const { return m_service; }
 
     QList<Phone> phones() const { return m_phones; }
     std::optional<Phone> phone(const QString &id) const;
@@ -62,31 +77,51 @@ public:
     QString query() const { return m_query; }
     void setQuery(const QString &query);
 
+    // The words read in screenshots: item id -> the recognised lines joined by "\n"; an
+    // entry means the item was read ("" when nothing was found or its picture failed).
+    QHash<QString, QString> screenshotText() const { return m_screenshotText; }
+    bool isReadingText() const { return m_readingText; }
+    // Reads, one item at a time off the main thread, the items of the phone not read yet;
+    // returns at once when none is left or a reading pass runs already.
+    void readScreenshots(const QString &phone, const QList<PhoneItem> &items);
+    // Ends the running pass after the item in hand; what was read stays.
+    void stopReadingScreenshots();
+
     // A picture of the item no larger than `pixels` on its longer side: from the cache at
     // once, else null now and `pictureReady` once it came. Tiles read only a JPEG's embedded
-    // thumbnail; screenshots, and every picture of the look, read the whole file; a video,
+    // thumbnail; screenshots, HEIC photos (their thumbnail lies inside) and every picture of
+    // the look read the whole file; a video,
     // or a picture without a thumbnail, gives none. One request at a time off the main
     // thread, the newest first. Main thread.
     QImage picture(const QString &phone, const PhoneItem &item, int pixels);
     static constexpr int kTilePixels = 300;
     static constexpr int kLookPixels = 1600;
 
-    // Opens a session and reads the catalogue (again).
-    void open(const QString &id);
+    // Opens a session and reads the catalogue (again). `quietly`: a restricted phone stays
+    // shown as it is unless its session opens (the page tries a locked phone now and then).
+    void open(const QString &id, bool quietly = false);
+    // Whether a reading of the phone's catalogue runs.
+    bool isReading(const QString &id) const;
+    // Reads the phone's battery again, off the main thread (the page asks now and then).
+    void refreshStatus(const QString &id);
     void refreshOnMac(const QString &id);
     // Copies the items into the folder, never replacing a file; `done` runs on the main
-    // thread with the outcome (not when the browser went first).
-    void copy(const QList<PhoneItem> &items, const QString &phone, const QString &folder,
-              std::function<void(const CopyResult &)> done);
+    // thread with the outcome (not when the browser went first), `progress` now and then
+    // before it. Gives the copy's number for cancelCopy.
+    quint64 copy(const QList<PhoneItem> &items, const QString &phone, const QString &folder,
+                 std::function<void(const CopyResult &)> done, std::function<void(const CopyProgress &)> progress = {});
+    // Stops a copy after the read in hand; what was copied stays, the partial goes.
+    void cancelCopy(quint64 copy);
 
     // Blocking copy of phone files into a folder: the worker's part, any thread.
     struct CopyJob {
-        qint64 deviceID = 0;
         QString serial;
         QList<PhoneLibrary::Copy> copies;
         QHash<QString, QString> paths; // item id -> path on the phone
         QString folder;
         QSet<QString> taken;
+        std::shared_ptr<std::atomic<bool>> cancel;
+        std::function<void(const CopyProgress &)> progress; // on the worker, at most ten a second
     };
     static CopyResult copyFiles(CopyJob job);
     // The entry names of a folder in lower case; empty when it cannot be listed.
@@ -94,14 +129,22 @@ public:
 
 Q_SIGNALS:
     void phonesChanged();
+    void serviceChanged();
     void itemsChanged(const QString &id);
     void onMacChanged(const QString &id);
     void queryChanged();
     void pictureReady(const QString &itemId, int pixels);
+    void screenshotTextChanged();
+    void readingTextChanged();
 
 private:
     void attached(qint64 deviceID, const QString &serial);
     void detached(qint64 deviceID);
+    void paired(qint64 deviceID);
+    void setService(Service service);
+    // Phones the kernel lists on USB while the daemon does not answer.
+    void seenOnUsb(const QList<std::pair<QString, QString>> &serialsAndProducts);
+    void setReadingText(bool reading);
     void setPhone(const Phone &phone);
     void listen();
     void pictureArrived(const QString &key, const QString &itemId, int pixels, const QImage &image);
@@ -113,7 +156,14 @@ private:
     QHash<QString, QHash<QString, QString>> m_paths; // phone -> item id -> path on the phone
     QHash<QString, QSet<QString>> m_onMac;
     QHash<QString, std::shared_ptr<std::atomic<bool>>> m_reads; // phone -> cancel flag of its reading
+    QHash<quint64, std::shared_ptr<std::atomic<bool>>> m_copies; // running copies' cancel flags
+    QSet<QString> m_statusReads; // phones whose battery is being read
+    quint64 m_lastCopy = 0;
     QString m_query;
+    Service m_service = Service::unknown;
+    QHash<QString, QString> m_screenshotText;
+    bool m_readingText = false;
+    std::shared_ptr<std::atomic<bool>> m_stopReading;
     std::atomic<bool> m_stopping{false};
     std::mutex m_waitLock;
     std::condition_variable m_wake; // ends the listener's pause at once when stopping

@@ -2,6 +2,7 @@
 
 #include "platform/ByteCountText.h"
 #include "platform/Defaults.h"
+#include "platform/PathText.h"
 #include "platform/Sha256.h"
 
 #include <QCoreApplication>
@@ -162,6 +163,21 @@ QString freeName(const QString &name, const QSet<QString> &taken)
     }
 }
 
+QString safeName(const QString &name)
+{
+    QString safe;
+    safe.reserve(name.size());
+    for (const char32_t c : name.toUcs4())
+        safe += PathText::isDisguising(c) ? QStringLiteral("_") : QString::fromUcs4(&c, 1);
+    // A name from the phone never hides itself here.
+    qsizetype dots = 0;
+    while (dots < safe.size() && safe.at(dots) == u'.')
+        ++dots;
+    if (dots > 0)
+        safe.replace(0, dots, QStringLiteral("_"));
+    return safe.isEmpty() ? QStringLiteral("_") : safe;
+}
+
 Plan plan(const QList<PhoneItem> &items, const QSet<QString> &onMac, const QSet<QString> &existing)
 {
     Plan result;
@@ -177,7 +193,7 @@ Plan plan(const QList<PhoneItem> &items, const QSet<QString> &onMac, const QSet<
             ++result.skipped;
             continue;
         }
-        const QString name = freeName(item.name, taken);
+        const QString name = freeName(safeName(item.name), taken);
         taken.insert(name.toLower());
         result.copies << Copy{item, name};
     }

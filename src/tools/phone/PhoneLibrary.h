@@ -61,6 +61,9 @@ QList<PhoneItem> recent(const QList<PhoneItem> &items, Span span, const QDateTim
 QString title(Filter filter);
 QList<Day> days(const QList<PhoneItem> &items, const QDateTime &now);
 QString freeName(const QString &name, const QSet<QString> &taken);
+// A name from the phone as a file here carries it: leading dots (a hidden file) become one
+// "_", and so does each control or direction character (a newline, U+202E); never empty.
+QString safeName(const QString &name);
 Plan plan(const QList<PhoneItem> &items, const QSet<QString> &onMac, const QSet<QString> &existing);
 QString phoneLine(const QString &kind, std::optional<int> battery);
 QString summary(const QList<PhoneItem> &items);

@@ -1,49 +1,30 @@
 #include "tools/phone/PhoneSession.h"
 
-#include "tools/phone/MuxSocket.h"
-#include "tools/phone/PhonePlist.h"
-
 #include <QMap>
-#include <QTimeZone>
-#include <QtEndian>
+#include <QSet>
+
+#include <libimobiledevice/afc.h>
+#include <libimobiledevice/libimobiledevice.h>
+#include <libimobiledevice/lockdown.h>
+#include <plist/plist.h>
+#include <usbmuxd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr QByteArrayView kAfcMagic("CFA6LPAA");
-constexpr quint64 kAfcHeader = 40;
-// Far above a listing of a folder of 20,000 names or a read of one chunk.
-constexpr quint64 kAfcMaxPacket = 8 * 1024 * 1024;
-constexpr quint64 kAfcChunk = 1024 * 1024;
-constexpr qint64 kDownloadCap = qint64(64) * 1024 * 1024 * 1024;
+constexpr char kLabel[] = "Quendo";
 
-enum AfcOperation : quint64 {
-    afcStatus = 1, afcData = 2, afcReadDir = 3, afcFileInfo = 0x0A, afcFileOpen = 0x0D, afcFileOpenResult = 0x0E,
-    afcFileRead = 0x0F, afcFileSeek = 0x11, afcFileClose = 0x14
-};
-
-QByteArray u64(quint64 value)
+QHash<QString, QString> pairsOf(char **list)
 {
-    QByteArray bytes(8, '\0');
-    qToLittleEndian<quint64>(value, bytes.data());
-    return bytes;
-}
-
-QByteArray afcPath(const QString &path)
-{
-    return path.toUtf8() + '\0';
-}
-
-QStringList zeroSeparated(const QByteArray &payload)
-{
-    QStringList parts;
-    for (const QByteArray &part : payload.split('\0'))
-        parts << QString::fromUtf8(part);
-    if (!parts.isEmpty() && parts.constLast().isEmpty())
-        parts.removeLast();
-    return parts;
+    QHash<QString, QString> pairs;
+    for (char **at = list; at && at[0] && at[1]; at += 2)
+        pairs.insert(QString::fromUtf8(at[0]), QString::fromUtf8(at[1]));
+    return pairs;
 }
 
 std::optional<QDateTime> nanosecondsDate(const QHash<QString, QString> &facts, const QString &key)
@@ -55,486 +36,378 @@ std::optional<QDateTime> nanosecondsDate(const QHash<QString, QString> &facts, c
     return QDateTime::fromMSecsSinceEpoch(ns / 1'000'000, Qt::UTC);
 }
 
-}
-
-QByteArray AfcClient::frame(quint64 operation, const QByteArray &header, const QByteArray &data)
+PhoneSession::Outcome outcomeOf(lockdownd_error_t error)
 {
-    QByteArray packet(kAfcMagic.data(), kAfcMagic.size());
-    packet.reserve(qsizetype(kAfcHeader) + header.size() + data.size());
-    packet += u64(kAfcHeader + quint64(header.size() + data.size()));
-    packet += u64(kAfcHeader + quint64(header.size()));
-    packet += u64(m_packet++);
-    packet += u64(operation);
-    return packet + header + data;
-}
-
-AfcClient::Reply AfcClient::receive()
-{
-    const QByteArray head = m_socket.read(qint64(kAfcHeader));
-    if (QByteArrayView(head).first(8) != kAfcMagic)
-        throw MuxSocket::Failure();
-    const quint64 entire = qFromLittleEndian<quint64>(head.constData() + 8);
-    if (entire < kAfcHeader || entire > kAfcMaxPacket)
-        throw MuxSocket::Failure();
-    Reply reply{qFromLittleEndian<quint64>(head.constData() + 32), m_socket.read(qint64(entire - kAfcHeader))};
-    if (reply.operation == afcStatus)
-        reply.refused = reply.payload.size() < 8 || qFromLittleEndian<quint64>(reply.payload.constData()) != 0;
-    return reply;
-}
-
-std::optional<AfcClient::Reply> AfcClient::request(quint64 operation, const QByteArray &header, const QByteArray &data)
-{
-    try {
-        m_socket.send(frame(operation, header, data));
-        Reply reply = receive();
-        if (reply.refused)
-            return std::nullopt;
-        return reply;
-    } catch (const MuxSocket::Failure &) {
-        return std::nullopt;
+    switch (error) {
+    case LOCKDOWN_E_SUCCESS: return PhoneSession::Outcome::ok;
+    case LOCKDOWN_E_PASSWORD_PROTECTED: return PhoneSession::Outcome::locked;
+    // A Trust question not answered yet, a refused one, or a pairing the phone forgot.
+    case LOCKDOWN_E_PAIRING_DIALOG_RESPONSE_PENDING:
+    case LOCKDOWN_E_USER_DENIED_PAIRING:
+    case LOCKDOWN_E_INVALID_HOST_ID:
+    case LOCKDOWN_E_MISSING_HOST_ID:
+    case LOCKDOWN_E_INVALID_PAIR_RECORD:
+    case LOCKDOWN_E_MISSING_PAIR_RECORD:
+    case LOCKDOWN_E_PAIRING_FAILED:
+        return PhoneSession::Outcome::untrusted;
+    default: return PhoneSession::Outcome::gone;
     }
 }
 
-std::optional<QStringList> AfcClient::list(const QString &path)
-{
-    const std::optional<Reply> reply = request(afcReadDir, afcPath(path));
-    if (!reply || reply->operation != afcData)
-        return std::nullopt;
-    QStringList names;
-    for (const QString &name : zeroSeparated(reply->payload))
-        if (name != u"." && name != u".." && !name.isEmpty() && !name.contains(u'/'))
-            names << name;
-    return names;
 }
+
+struct PhoneSession::Handles {
+    idevice_t device = nullptr;
+    afc_client_t files = nullptr;
+
+    ~Handles()
+    {
+        if (files)
+            afc_client_free(files);
+        if (device)
+            idevice_free(device);
+    }
+};
 
 namespace {
-QHash<QString, QString> factsOf(const QByteArray &payload)
+
+std::optional<int> batteryOver(lockdownd_client_t lockdown)
 {
-    QHash<QString, QString> facts;
-    // Pairs of zero-ended texts; only the names and values read here are kept as texts.
-    qsizetype at = 0;
-    while (at < payload.size()) {
-        const qsizetype keyEnd = payload.indexOf('\0', at);
-        if (keyEnd < 0)
-            break;
-        const qsizetype valueEnd = payload.indexOf('\0', keyEnd + 1);
-        if (valueEnd < 0)
-            break;
-        facts.insert(QString::fromUtf8(payload.constData() + at, keyEnd - at),
-                     QString::fromUtf8(payload.constData() + keyEnd + 1, valueEnd - keyEnd - 1));
-        at = valueEnd + 1;
+    std::optional<int> battery;
+    plist_t level = nullptr;
+    if (lockdownd_get_value(lockdown, "com.apple.mobile.battery", "BatteryCurrentCapacity", &level) == LOCKDOWN_E_SUCCESS
+        && level && plist_get_node_type(level) == PLIST_UINT) {
+        uint64_t percent = 0;
+        plist_get_uint_val(level, &percent);
+        battery = int(std::min<uint64_t>(percent, 100));
     }
-    return facts;
-}
-// Answers asked for before the first is read: few enough that neither side's buffers fill.
-constexpr qsizetype kAfcWindow = 64;
+    plist_free(level);
+    return battery;
 }
 
-std::optional<QHash<QString, QString>> AfcClient::info(const QString &path)
-{
-    const std::optional<Reply> reply = request(afcFileInfo, afcPath(path));
-    if (!reply || reply->operation != afcData)
-        return std::nullopt;
-    return factsOf(reply->payload);
 }
 
-std::optional<QList<std::optional<QHash<QString, QString>>>> AfcClient::infos(const QStringList &paths)
+// The lockdown session over the pair record the daemon keeps; `*lockdown` is the client
+// when the outcome is ok, to be freed by the caller.
+PhoneSession::Outcome PhoneSession::openLockdown(const QString &serial, Handles &handles, lockdownd_client_t *lockdown)
 {
-    QList<std::optional<QHash<QString, QString>>> all;
-    all.reserve(paths.size());
-    try {
-        for (qsizetype start = 0; start < paths.size(); start += kAfcWindow) {
-            const qsizetype end = std::min(paths.size(), start + kAfcWindow);
-            QByteArray batch;
-            for (qsizetype i = start; i < end; ++i)
-                batch += frame(afcFileInfo, afcPath(paths.at(i)));
-            m_socket.send(batch);
-            for (qsizetype i = start; i < end; ++i) {
-                const Reply reply = receive();
-                if (reply.refused || reply.operation != afcData)
-                    all << std::nullopt;
-                else
-                    all << factsOf(reply.payload);
-            }
-        }
-    } catch (const MuxSocket::Failure &) {
-        return std::nullopt;
+    *lockdown = nullptr;
+    const QByteArray udid = serial.toUtf8();
+    if (udid.isEmpty() || udid.contains('\0'))
+        return Outcome::gone;
+    // Only the record the daemon keeps: without it the phone has not trusted this computer,
+    // and asking for a session now would start a pairing of our own.
+    char *record = nullptr;
+    uint32_t size = 0;
+    const bool trusted = usbmuxd_read_pair_record(udid.constData(), &record, &size) == 0;
+    std::free(record);
+    if (idevice_new_with_options(&handles.device, udid.constData(), IDEVICE_LOOKUP_USBMUX) != IDEVICE_E_SUCCESS) {
+        handles.device = nullptr;
+        return Outcome::gone;
     }
-    return all;
-}
-
-std::optional<quint64> AfcClient::openForReading(const QString &path)
-{
-    const std::optional<Reply> reply = request(afcFileOpen, u64(1) + afcPath(path));
-    if (!reply || reply->operation != afcFileOpenResult || reply->payload.size() < 8)
-        return std::nullopt;
-    return qFromLittleEndian<quint64>(reply->payload.constData());
-}
-
-std::optional<QByteArray> AfcClient::read(quint64 handle, quint64 count)
-{
-    const std::optional<Reply> reply = request(afcFileRead, u64(handle) + u64(count));
-    if (!reply)
-        return std::nullopt;
-    if (reply->operation == afcStatus)
-        return QByteArray();
-    if (reply->operation != afcData || quint64(reply->payload.size()) > count)
-        return std::nullopt;
-    return reply->payload;
-}
-
-bool AfcClient::seek(quint64 handle, quint64 offset)
-{
-    const std::optional<Reply> reply = request(afcFileSeek, u64(handle) + u64(0) + u64(offset)); // from the start
-    return reply && reply->operation == afcStatus;
-}
-
-std::optional<QList<AfcClient::Reply>> AfcClient::exchange(const QList<Request> &requests)
-{
-    QList<Reply> replies;
-    replies.reserve(requests.size());
-    try {
-        for (qsizetype start = 0; start < requests.size(); start += kAfcWindow) {
-            const qsizetype end = std::min(requests.size(), start + kAfcWindow);
-            QByteArray batch;
-            for (qsizetype i = start; i < end; ++i)
-                batch += frame(requests.at(i).operation, requests.at(i).header);
-            m_socket.send(batch);
-            for (qsizetype i = start; i < end; ++i)
-                replies << receive();
-        }
-    } catch (const MuxSocket::Failure &) {
-        return std::nullopt;
+    if (!trusted)
+        return Outcome::untrusted;
+    const lockdownd_error_t error = lockdownd_client_new_with_handshake(handles.device, lockdown, kLabel);
+    if (error != LOCKDOWN_E_SUCCESS) {
+        if (*lockdown)
+            lockdownd_client_free(*lockdown);
+        *lockdown = nullptr;
+        return outcomeOf(error);
     }
-    return replies;
+    return Outcome::ok;
 }
 
-AfcClient::Request AfcClient::openRequest(const QString &path)
+PhoneSession::PhoneSession(const QString &serial)
+    : m_handles(std::make_unique<Handles>())
 {
-    return {afcFileOpen, u64(1) + afcPath(path)};
-}
-
-AfcClient::Request AfcClient::seekRequest(quint64 handle, quint64 offset)
-{
-    return {afcFileSeek, u64(handle) + u64(0) + u64(offset)};
-}
-
-AfcClient::Request AfcClient::readRequest(quint64 handle, quint64 count)
-{
-    return {afcFileRead, u64(handle) + u64(count)};
-}
-
-AfcClient::Request AfcClient::closeRequest(quint64 handle)
-{
-    return {afcFileClose, u64(handle)};
-}
-
-void AfcClient::close(quint64 handle)
-{
-    request(afcFileClose, u64(handle));
-}
-
-PhoneSession::PhoneSession(qint64 deviceID, const QString &serial)
-{
-    try {
-        QVariantMap pairRecord;
-        {
-            MuxSocket daemon;
-            daemon.send(MuxSocket::message({{QStringLiteral("MessageType"), QStringLiteral("ReadPairRecord")},
-                                            {QStringLiteral("PairRecordID"), serial}}));
-            const QVariantMap reply = daemon.readReply();
-            const QVariant data = reply.value(QStringLiteral("PairRecordData"));
-            if (data.typeId() != QMetaType::QByteArray) {
-                m_outcome = Outcome::restricted; // never trusted on this computer
-                return;
-            }
-            pairRecord = PhonePlist::dictionary(data.toByteArray()).value_or(QVariantMap());
-        }
-        const QVariant hostID = pairRecord.value(QStringLiteral("HostID"));
-        const QVariant buid = pairRecord.value(QStringLiteral("SystemBUID"));
-        if (hostID.typeId() != QMetaType::QString || buid.typeId() != QMetaType::QString) {
-            m_outcome = Outcome::restricted;
-            return;
-        }
-        m_lockdown = std::make_unique<MuxSocket>();
-        PhoneLockdown::connect(*m_lockdown, deviceID, PhoneLockdown::kLockdownPort);
-        m_lockdown->sendPacket({{QStringLiteral("Label"), QStringLiteral("Quendo")},
-                                {QStringLiteral("Request"), QStringLiteral("StartSession")},
-                                {QStringLiteral("HostID"), hostID},
-                                {QStringLiteral("SystemBUID"), buid}});
-        const std::optional<QVariantMap> session = m_lockdown->readPacket();
-        if (!session) {
+    lockdownd_client_t lockdown = nullptr;
+    m_outcome = openLockdown(serial, *m_handles, &lockdown);
+    if (m_outcome != Outcome::ok)
+        return;
+    m_battery = batteryOver(lockdown);
+    lockdownd_service_descriptor_t service = nullptr;
+    const lockdownd_error_t error = lockdownd_start_service(lockdown, "com.apple.afc", &service);
+    if (error == LOCKDOWN_E_SUCCESS && service) {
+        if (afc_client_new(m_handles->device, service, &m_handles->files) != AFC_E_SUCCESS) {
+            m_handles->files = nullptr;
             m_outcome = Outcome::gone;
-            return;
         }
-        // A locked phone, a pending Trust question, a refused pairing, or a session that
-        // wants encryption this client does not speak: nothing can be read.
-        if (session->contains(QStringLiteral("Error")) || session->value(QStringLiteral("EnableSessionSSL")).toBool()) {
-            m_outcome = Outcome::restricted;
-            return;
-        }
-        if (const std::optional<QString> level = PhoneLockdown::value(
-                QStringLiteral("BatteryCurrentCapacity"), *m_lockdown, QStringLiteral("com.apple.mobile.battery"))) {
-            bool ok = false;
-            const int percent = level->toInt(&ok);
-            if (ok)
-                m_battery = std::clamp(percent, 0, 100);
-        }
-        m_lockdown->sendPacket({{QStringLiteral("Label"), QStringLiteral("Quendo")},
-                                {QStringLiteral("Request"), QStringLiteral("StartService")},
-                                {QStringLiteral("Service"), QStringLiteral("com.apple.afc")}});
-        const std::optional<QVariantMap> service = m_lockdown->readPacket();
-        const QVariant port = service ? service->value(QStringLiteral("Port")) : QVariant();
-        if (!service || service->contains(QStringLiteral("Error")) || port.typeId() != QMetaType::LongLong
-            || port.toLongLong() < 1 || port.toLongLong() > 65535) {
-            m_outcome = Outcome::restricted;
-            return;
-        }
-        m_afcSocket = std::make_unique<MuxSocket>();
-        PhoneLockdown::connect(*m_afcSocket, deviceID, quint16(port.toLongLong()));
-        m_files = std::make_unique<AfcClient>(*m_afcSocket);
-        m_outcome = Outcome::ok;
-    } catch (const MuxSocket::Failure &) {
-        m_outcome = Outcome::gone;
+    } else {
+        m_outcome = error == LOCKDOWN_E_PASSWORD_PROTECTED ? Outcome::locked : Outcome::gone;
     }
+    if (service)
+        lockdownd_service_descriptor_free(service);
+    lockdownd_client_free(lockdown);
+}
+
+std::optional<int> PhoneSession::batteryOf(const QString &serial)
+{
+    Handles handles;
+    lockdownd_client_t lockdown = nullptr;
+    if (openLockdown(serial, handles, &lockdown) != Outcome::ok)
+        return std::nullopt;
+    const std::optional<int> battery = batteryOver(lockdown);
+    lockdownd_client_free(lockdown);
+    return battery;
 }
 
 PhoneSession::~PhoneSession() = default;
 
-PhoneSession::Catalogue PhoneSession::readCatalogue(qint64 deviceID, const QString &serial, const QDateTime &now,
+std::optional<QStringList> PhoneSession::list(const QString &path)
+{
+    if (!m_handles->files)
+        return std::nullopt;
+    char **entries = nullptr;
+    if (afc_read_directory(m_handles->files, path.toUtf8().constData(), &entries) != AFC_E_SUCCESS) {
+        afc_dictionary_free(entries);
+        return std::nullopt;
+    }
+    QStringList names;
+    for (char **at = entries; at && *at; ++at) {
+        const QString name = QString::fromUtf8(*at);
+        if (name != u"." && name != u".." && !name.isEmpty() && !name.contains(u'/'))
+            names << name;
+    }
+    afc_dictionary_free(entries);
+    return names;
+}
+
+std::optional<QHash<QString, QString>> PhoneSession::info(const QString &path)
+{
+    if (!m_handles->files)
+        return std::nullopt;
+    char **facts = nullptr;
+    if (afc_get_file_info(m_handles->files, path.toUtf8().constData(), &facts) != AFC_E_SUCCESS || !facts) {
+        afc_dictionary_free(facts);
+        return std::nullopt;
+    }
+    QHash<QString, QString> pairs = pairsOf(facts);
+    afc_dictionary_free(facts);
+    return pairs;
+}
+
+PhoneSession::Catalogue PhoneSession::readCatalogue(const QString &serial, const QDateTime &now,
                                                     const std::function<void(int)> &progress,
                                                     const std::atomic<bool> &cancel)
 {
     Catalogue catalogue;
-    PhoneSession session(deviceID, serial);
+    PhoneSession session(serial);
     catalogue.outcome = session.outcome();
     catalogue.battery = session.battery();
     if (session.outcome() != Outcome::ok)
         return catalogue;
-    AfcClient &files = *session.files();
-    const std::optional<QStringList> top = files.list(QStringLiteral("/DCIM"));
+    const std::optional<QStringList> top = session.list(QStringLiteral("/DCIM"));
     if (!top) {
         catalogue.outcome = Outcome::gone;
         return catalogue;
     }
-    QSet<QString> used;
-    qsizetype walked = 0;
+    // The camera roll's files, folder by folder.
+    struct Entry {
+        QString folder;
+        QString name;
+        PhoneItem::Kind kind;
+    };
+    std::vector<Entry> entries;
     for (const QString &folderName : *top) {
-        if (cancel) {
-            catalogue.outcome = Outcome::gone;
-            return catalogue;
-        }
         const QString folder = QStringLiteral("/DCIM/") + folderName;
-        const std::optional<QStringList> names = files.list(folder);
+        const std::optional<QStringList> names = cancel ? std::nullopt : session.list(folder);
         if (!names) {
             // A phone that went away mid-walk gives no catalogue at all, never half of one.
-            if (!files.info(folder)) {
+            if (cancel || !session.info(folder)) {
                 catalogue.outcome = Outcome::gone;
                 return catalogue;
             }
             continue;
         }
-        QStringList wanted, paths;
-        QList<PhoneItem::Kind> kinds;
         for (const QString &name : *names)
-            if (const std::optional<PhoneItem::Kind> kind = PhoneLibrary::kind(name)) {
-                wanted << name;
-                paths << folder + u'/' + name;
-                kinds << *kind;
-            }
-        // The folder's facts at once; a file gone since the listing is left out.
-        const std::optional<QList<std::optional<QHash<QString, QString>>>> known = files.infos(paths);
-        if (!known) {
-            catalogue.outcome = Outcome::gone;
-            return catalogue;
-        }
-        QList<qsizetype> videos;
-        QStringList videoPaths;
-        QList<qint64> videoSizes;
-        for (qsizetype i = 0; i < wanted.size(); ++i) {
-            const QString &name = wanted.at(i);
-            const QString &path = paths.at(i);
-            const std::optional<PhoneItem::Kind> kind = kinds.at(i);
-            const std::optional<QHash<QString, QString>> &facts = known->at(i);
-            if (!facts || facts->value(QStringLiteral("st_ifmt")) != u"S_IFREG")
-                continue;
-            PhoneItem item;
-            item.name = name;
-            item.kind = *kind;
-            item.size = std::max<qint64>(0, facts->value(QStringLiteral("st_size")).toLongLong());
-            item.date = PhoneLibrary::takenDate({nanosecondsDate(*facts, QStringLiteral("st_birthtime")),
-                                                 nanosecondsDate(*facts, QStringLiteral("st_mtime"))},
-                                                now);
-            item.id = PhoneLibrary::itemID(name, item.date, item.size, used);
-            if (item.kind == PhoneItem::Kind::video) {
-                videos << catalogue.items.size();
-                videoPaths << path;
-                videoSizes << item.size;
-            }
-            catalogue.paths.insert(item.id, path);
-            catalogue.items << item;
-        }
-        // The folder's videos' lengths, many movies at a time.
-        const QList<std::optional<double>> lengths = videoLengths(files, videoPaths, videoSizes);
-        for (qsizetype v = 0; v < videos.size(); ++v)
-            catalogue.items[videos.at(v)].length = lengths.value(v);
-        ++walked;
-        if (progress)
-            progress(int(walked * 100 / std::max<qsizetype>(1, top->size())));
+            if (const std::optional<PhoneItem::Kind> kind = PhoneLibrary::kind(name))
+                entries.push_back({folder, name, *kind});
     }
+    // Each file's facts (and a movie's length) cost a round trip to the phone: a few
+    // connections ask at once, each for every n-th file.
+    const qsizetype count = qsizetype(entries.size());
+    const int connections = int(std::clamp<qsizetype>(count / kFilesPerConnection, 1, kMostConnections));
+    std::vector<std::optional<QHash<QString, QString>>> facts(entries.size());
+    std::vector<std::optional<double>> lengths(entries.size());
+    std::atomic<bool> failed{false};
+    const auto work = [&](int first, PhoneSession &with) {
+        for (qsizetype i = first; i < count; i += connections) {
+            if (cancel || failed)
+                return;
+            const Entry &entry = entries[size_t(i)];
+            const QString path = entry.folder + u'/' + entry.name;
+            facts[size_t(i)] = with.info(path);
+            if (facts[size_t(i)] && entry.kind == PhoneItem::Kind::video)
+                lengths[size_t(i)] = with.movieLength(path, facts[size_t(i)]->value(QStringLiteral("st_size")).toLongLong());
+            if (first == 0 && progress && i % 256 == 0)
+                progress(int(i * 100 / std::max<qsizetype>(1, count)));
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int n = 1; n < connections; ++n)
+        helpers.emplace_back([&, n] {
+            PhoneSession more(serial);
+            if (more.outcome() != Outcome::ok)
+                failed = true;
+            else
+                work(n, more);
+        });
+    work(0, session);
+    for (std::thread &helper : helpers)
+        helper.join();
+    if (cancel || failed) {
+        catalogue.outcome = Outcome::gone;
+        return catalogue;
+    }
+    QSet<QString> used;
+    QSet<QString> foldersThere;
+    for (qsizetype i = 0; i < count; ++i) {
+        const Entry &entry = entries[size_t(i)];
+        const std::optional<QHash<QString, QString>> &known = facts[size_t(i)];
+        if (!known) {
+            // A file gone since the listing is left out; a folder or phone gone, everything.
+            if (!foldersThere.contains(entry.folder)) {
+                if (!session.info(entry.folder)) {
+                    catalogue.outcome = Outcome::gone;
+                    return catalogue;
+                }
+                foldersThere.insert(entry.folder);
+            }
+            continue;
+        }
+        if (known->value(QStringLiteral("st_ifmt")) != u"S_IFREG")
+            continue;
+        PhoneItem item;
+        item.name = entry.name;
+        item.kind = entry.kind;
+        item.size = std::max<qint64>(0, known->value(QStringLiteral("st_size")).toLongLong());
+        item.date = PhoneLibrary::takenDate({nanosecondsDate(*known, QStringLiteral("st_birthtime")),
+                                             nanosecondsDate(*known, QStringLiteral("st_mtime"))},
+                                            now);
+        item.id = PhoneLibrary::itemID(entry.name, item.date, item.size, used);
+        if (item.kind == PhoneItem::Kind::video)
+            item.length = lengths[size_t(i)];
+        catalogue.paths.insert(item.id, entry.folder + u'/' + entry.name);
+        catalogue.items << item;
+    }
+    if (progress)
+        progress(100);
     catalogue.outcome = Outcome::ok;
     return catalogue;
 }
 
-QList<std::optional<double>> PhoneSession::videoLengths(AfcClient &files, const QStringList &phonePaths, const QList<qint64> &sizes)
+std::optional<double> PhoneSession::movieLength(const QString &phonePath, qint64 size)
 {
-    const qsizetype count = phonePaths.size();
-    QList<std::optional<double>> lengths(count);
-    QList<AfcClient::Request> opens;
-    for (const QString &path : phonePaths)
-        opens << AfcClient::openRequest(path);
-    const std::optional<QList<AfcClient::Reply>> opened = files.exchange(opens);
-    if (!opened)
-        return lengths;
+    if (!m_handles->files)
+        return std::nullopt;
+    uint64_t handle = 0;
+    if (afc_file_open(m_handles->files, phonePath.toUtf8().constData(), AFC_FOPEN_RDONLY, &handle) != AFC_E_SUCCESS)
+        return std::nullopt;
     constexpr qint64 kWindow = 4096;
-    struct Movie {
-        std::optional<quint64> handle;
-        QMap<qint64, QByteArray> windows; // offset -> bytes read there
-        std::optional<qint64> wanted;     // the offset of the window it needs next
-        bool done = false;
+    QMap<qint64, QByteArray> windows; // offset -> bytes read there
+    int reads = 0;
+    const PhoneLibrary::ReadAt readAt = [&](qint64 offset, qint64 count) -> std::optional<QByteArray> {
+        if (offset < 0 || count <= 0 || count > 64)
+            return std::nullopt;
+        // The window that holds these bytes; a short window ends at the file's end.
+        auto it = windows.upperBound(offset);
+        if (it != windows.begin()) {
+            --it;
+            const bool atEnd = it.value().size() < kWindow;
+            if (offset + count <= it.key() + it.value().size() || (atEnd && offset >= it.key()))
+                return it.value().mid(offset - it.key(), count);
+        }
+        if (++reads > 16 || afc_file_seek(m_handles->files, handle, offset, SEEK_SET) != AFC_E_SUCCESS)
+            return std::nullopt;
+        QByteArray window(kWindow, Qt::Uninitialized);
+        uint32_t got = 0;
+        if (afc_file_read(m_handles->files, handle, window.data(), uint32_t(kWindow), &got) != AFC_E_SUCCESS || got > kWindow)
+            return std::nullopt;
+        window.truncate(got);
+        windows.insert(offset, window);
+        return window.left(count);
     };
-    QList<Movie> movies(count);
-    for (qsizetype i = 0; i < count; ++i) {
-        const AfcClient::Reply &reply = opened->at(i);
-        if (reply.operation == afcFileOpenResult && reply.payload.size() >= 8) {
-            movies[i].handle = qFromLittleEndian<quint64>(reply.payload.constData());
-            movies[i].wanted = 0;
-        } else {
-            movies[i].done = true;
-        }
-    }
-    // Each round reads every window still wanted, then walks each movie's boxes again over
-    // the windows it has; a movie that needs another window waits for the next round.
-    for (int round = 0; round < 8; ++round) {
-        QList<AfcClient::Request> reads;
-        QList<qsizetype> whose;
-        for (qsizetype i = 0; i < count; ++i)
-            if (!movies[i].done && movies[i].wanted) {
-                reads << AfcClient::seekRequest(*movies[i].handle, quint64(*movies[i].wanted))
-                      << AfcClient::readRequest(*movies[i].handle, quint64(kWindow));
-                whose << i;
-            }
-        if (reads.isEmpty())
-            break;
-        const std::optional<QList<AfcClient::Reply>> read = files.exchange(reads);
-        if (!read)
-            break;
-        for (qsizetype n = 0; n < whose.size(); ++n) {
-            Movie &movie = movies[whose.at(n)];
-            const AfcClient::Reply &seeked = read->at(2 * n);
-            const AfcClient::Reply &bytes = read->at(2 * n + 1);
-            if (seeked.refused || bytes.refused || (bytes.operation != afcData && bytes.operation != afcStatus)
-                || bytes.payload.size() > kWindow) {
-                movie.done = true;
-                continue;
-            }
-            movie.windows.insert(*movie.wanted, bytes.operation == afcData ? bytes.payload : QByteArray());
-            movie.wanted.reset();
-        }
-        for (qsizetype i = 0; i < count; ++i) {
-            Movie &movie = movies[i];
-            if (movie.done || movie.wanted)
-                continue;
-            const PhoneLibrary::ReadAt readAt = [&](qint64 offset, qint64 size) -> std::optional<QByteArray> {
-                if (offset < 0 || size <= 0 || size > 64)
-                    return std::nullopt;
-                // The window that holds these bytes; a short window ends at the file's end.
-                auto it = movie.windows.upperBound(offset);
-                if (it != movie.windows.begin()) {
-                    --it;
-                    const bool atEnd = it.value().size() < kWindow;
-                    if (offset + size <= it.key() + it.value().size() || (atEnd && offset >= it.key()))
-                        return it.value().mid(offset - it.key(), size);
-                }
-                if (!movie.wanted)
-                    movie.wanted = offset;
-                return std::nullopt;
-            };
-            const std::optional<double> length = PhoneLibrary::movieLength(sizes.value(i), readAt);
-            if (!movie.wanted) {
-                lengths[i] = length;
-                movie.done = true;
-            }
-        }
-    }
-    QList<AfcClient::Request> closes;
-    for (const Movie &movie : std::as_const(movies))
-        if (movie.handle)
-            closes << AfcClient::closeRequest(*movie.handle);
-    files.exchange(closes);
-    return lengths;
+    const std::optional<double> length = PhoneLibrary::movieLength(size, readAt);
+    afc_file_close(m_handles->files, handle);
+    return length;
 }
 
-bool PhoneSession::download(const QString &phonePath, int fd)
+PhoneSession::Download PhoneSession::download(const QString &phonePath, int fd, qint64 size, const std::atomic<bool> *cancel,
+                                              const std::function<void(qint64)> &progress)
 {
-    if (!m_files)
-        return false;
-    const std::optional<quint64> handle = m_files->openForReading(phonePath);
-    if (!handle)
-        return false;
-    qint64 total = 0;
-    bool ok = true;
+    if (!m_handles->files || size < 0)
+        return Download::failed;
+    uint64_t handle = 0;
+    if (afc_file_open(m_handles->files, phonePath.toUtf8().constData(), AFC_FOPEN_RDONLY, &handle) != AFC_E_SUCCESS)
+        return Download::failed;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    qint64 written = 0;
+    Download end = Download::done;
     for (;;) {
-        const std::optional<QByteArray> chunk = m_files->read(*handle, kAfcChunk);
-        if (!chunk) {
-            ok = false;
+        if (cancel && *cancel) {
+            end = Download::cancelled;
             break;
         }
-        if (chunk->isEmpty())
-            break;
-        total += chunk->size();
-        if (total > kDownloadCap) {
-            ok = false;
+        // One byte beyond what is left: a file that grew since the catalogue shows at once.
+        const qint64 wanted = std::min<qint64>(kChunk, size - written + 1);
+        uint32_t got = 0;
+        if (afc_file_read(m_handles->files, handle, buffer.data(), uint32_t(wanted), &got) != AFC_E_SUCCESS) {
+            end = Download::failed;
             break;
         }
-        qint64 written = 0;
-        while (written < chunk->size()) {
-            const ssize_t n = ::write(fd, chunk->constData() + written, size_t(chunk->size() - written));
+        if (got == 0) {
+            end = written == size ? Download::done : Download::changed;
+            break;
+        }
+        if (qint64(got) > size - written) {
+            end = Download::changed;
+            break;
+        }
+        qint64 done = 0;
+        while (done < got) {
+            const ssize_t n = ::write(fd, buffer.constData() + done, size_t(got - done));
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0) {
-                ok = false;
+            if (n <= 0)
                 break;
-            }
-            written += n;
+            done += n;
         }
-        if (!ok)
+        if (done < got) {
+            end = Download::failed;
             break;
+        }
+        written += got;
+        if (progress)
+            progress(written);
     }
-    m_files->close(*handle);
-    return ok;
+    afc_file_close(m_handles->files, handle);
+    return end;
 }
 
 std::optional<QByteArray> PhoneSession::readStart(const QString &phonePath, qint64 count)
 {
-    if (!m_files || count <= 0)
+    if (!m_handles->files || count <= 0)
         return std::nullopt;
-    const std::optional<quint64> handle = m_files->openForReading(phonePath);
-    if (!handle)
+    uint64_t handle = 0;
+    if (afc_file_open(m_handles->files, phonePath.toUtf8().constData(), AFC_FOPEN_RDONLY, &handle) != AFC_E_SUCCESS)
         return std::nullopt;
     QByteArray bytes;
     bool ok = true;
     while (bytes.size() < count) {
-        const std::optional<QByteArray> chunk = m_files->read(*handle, std::min<quint64>(kAfcChunk, quint64(count - bytes.size())));
-        if (!chunk) {
+        const qint64 wanted = std::min<qint64>(kChunk, count - bytes.size());
+        const qsizetype at = bytes.size();
+        bytes.resize(at + wanted);
+        uint32_t got = 0;
+        if (afc_file_read(m_handles->files, handle, bytes.data() + at, uint32_t(wanted), &got) != AFC_E_SUCCESS
+            || qint64(got) > wanted) {
             ok = false;
             break;
         }
-        if (chunk->isEmpty())
+        bytes.resize(at + got);
+        if (got == 0)
             break;
-        bytes += *chunk;
     }
-    m_files->close(*handle);
+    afc_file_close(m_handles->files, handle);
     if (!ok)
         return std::nullopt;
     return bytes;

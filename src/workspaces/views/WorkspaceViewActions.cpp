@@ -9,7 +9,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/sidebar/SidebarDrafts.h"
-#include "browser/panes/OpenInCatalogue.h"
+#include "browser/openin/OpenInCatalogue.h"
 #include "browser/panes/StoreLookups.h"
 #include "platform/Opener.h"
 #include "browser/menus/FileContextMenu.h"

@@ -9,6 +9,7 @@
 #include "app/window/BrowserWindows.h"
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/views/LinkNotice.h"
+#include "home/views/HomeView.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -90,6 +91,9 @@ TEST_F(LaunchWindows, APlainNewWindowOpensOnHomeAndOneForAFolderShowsTheFolder)
     MainWindow *forFolder = BrowserWindows::open(documents);
     EXPECT_FALSE(forFolder->state().panes().page());
     EXPECT_EQ(forFolder->state().active()->currentFolder(), documents);
+    // Home is not made first and left: the folder is the first thing the window builds.
+    EXPECT_EQ(forFolder->findChild<HomeView *>(), nullptr);
+    EXPECT_NE(plain->findChild<HomeView *>(), nullptr);
 }
 
 TEST_F(LaunchWindows, AHandOffShowsItsFirstFolderInTheFrontWindowAndOpensTheRestUpToTheMost)

@@ -5,20 +5,33 @@
 #include "support/UnnamedParts.h"
 
 #include "bookmarks/Bookmarks.h"
+#include "tools/apps/AppsModel.h"
+#include "tools/apps/views/AppsView.h"
 #include "browser/panes/Panes.h"
 #include "workspaces/Workspaces.h"
 
 #include <QAccessible>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
 struct ShownPage {
     const char *name;
     std::function<void(const QString &documents, ContentState &)> show;
+    // What the page shows once it has read what it reads; none: at once.
+    std::function<bool(MainWindow &)> ready = {};
+    // The applications of the fixture desktop.
+    int apps = 0;
 };
 
 class PageNames : public RoutingFixture, public ::testing::WithParamInterface<int> {
 public:
+    void SetUp() override
+    {
+        RoutingFixture::SetUp();
+        system.addManyApps(pages().at(GetParam()).apps);
+    }
     static const QList<ShownPage> &pages()
     {
         static const QList<ShownPage> all = {
@@ -30,7 +43,16 @@ public:
              }},
             {"packages", [](const QString &, ContentState &s) { s.panes().setPage(PanesPage::of(PanesPage::Kind::packages)); }},
             {"agents", [](const QString &, ContentState &s) { s.panes().setPage(PanesPage::of(PanesPage::Kind::agents)); }},
-            {"apps", [](const QString &, ContentState &s) { s.panes().setPage(PanesPage::of(PanesPage::Kind::apps)); }},
+            {"apps (none)", [](const QString &, ContentState &s) { s.panes().setPage(PanesPage::of(PanesPage::Kind::apps)); },
+             [](MainWindow &) { return AppsModel::shared().hasRead() && !AppsModel::shared().isReading(); }},
+            // More applications than the page shows at once: it scrolls.
+            {"apps", [](const QString &, ContentState &s) { s.panes().setPage(PanesPage::of(PanesPage::Kind::apps)); },
+             [](MainWindow &window) {
+                 const auto *view = window.findChild<AppsView *>();
+                 const auto *scroll = view ? view->findChild<QScrollArea *>() : nullptr;
+                 return AppsModel::shared().apps().size() == 60 && scroll && scroll->verticalScrollBar()->isVisible();
+             },
+             60},
             {"about", [](const QString &, ContentState &s) { s.panes().setPage(PanesPage::of(PanesPage::Kind::aboutMac)); }},
             {"markdown", [](const QString &documents, ContentState &s) {
                  s.panes().openMarkdown(QUrl::fromLocalFile(documents + QStringLiteral("/notes.md")));
@@ -61,6 +83,8 @@ TEST_P(PageNames, EveryControlAndItemAReaderReachesHasAName)
     const ShownPage &page = pages().at(GetParam());
     page.show(documents, state());
     settle(800);
+    if (page.ready)
+        ASSERT_EVENTUALLY(page.ready(*window));
     ASSERT_FALSE(state().showsFolderView());
     const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(window.get()), UnnamedParts::readerRoles());
     EXPECT_TRUE(unnamed.isEmpty()) << page.name << ", no name:\n" << unnamed.join(u'\n').toStdString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/Eventually.h"
+#include "support/FixtureSystem.h"
 #include "support/TempHome.h"
 
 #include "app/ContentState.h"
@@ -32,7 +33,8 @@
 #include <memory>
 
 // A real browser window as the program builds it, every part of it registered as main()
-// does, over a fixture home with a Documents folder holding report.txt.
+// does, over a fixture home with a Documents folder holding report.txt and a machine with
+// no applications or packages until a test adds some.
 class RoutingFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -92,6 +94,7 @@ protected:
     }
 
     TempHome home;
+    FixtureSystem system{home};
     QString documents;
     QString report;
     std::unique_ptr<MainWindow> window;

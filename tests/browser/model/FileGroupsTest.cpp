@@ -121,27 +121,6 @@ TEST(FileGroups, InstallersNoteCountsDownloadedInstallersOfInstalledApps)
     EXPECT_FALSE(FileGroup::make(items, GroupMode::kind, kNow, {}).first().note.has_value());
 }
 
-TEST(FileGroups, MatchingAppNamesSkipDatedNames)
-{
-    const QSet<QString> installed = {QStringLiteral("zoom"), QStringLiteral("code"), QStringLiteral("visual")};
-    const struct {
-        const char *name;
-        const char *match; // "" for none
-    } cases[] = {
-        {"zoom_amd64.deb", "zoom"},
-        {"Visual-Code-1.2.deb", "visual"}, // the longest word wins; equal lengths keep the first
-        {"zoom 2023.deb", ""},
-        {"zoom-20230105.deb", ""},
-        {"zoom 5-1-2023.deb", ""},
-        {"zoom 2023-01-05.deb", ""},
-        {"zoomer.deb", ""},
-    };
-    for (const auto &row : cases) {
-        const std::optional<QString> match = InstallerMatching::matchingAppName(QString::fromUtf8(row.name), installed);
-        EXPECT_EQ(match.value_or(QString()), QString::fromUtf8(row.match)) << row.name;
-    }
-}
-
 TEST(FileGroups, DateBucketsFromNow)
 {
     const struct {

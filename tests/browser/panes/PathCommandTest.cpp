@@ -1,6 +1,6 @@
 #include "support/TempHome.h"
 
-#include "browser/panes/OpenInCatalogue.h"
+#include "browser/openin/OpenInCatalogue.h"
 #include "browser/panes/PathCommand.h"
 #include "browser/panes/PathField.h"
 #include "platform/Clock.h"

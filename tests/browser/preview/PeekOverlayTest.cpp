@@ -81,6 +81,8 @@ TEST_F(PeekOverlayTest, SpaceOpensArrowsWalkAndEscapeCloses)
 {
     pane->setSelection({path(QStringLiteral("peek/1 notes.txt"))});
     EXPECT_FALSE(overlay->isVisible());
+    // Its panel, stage and players are made when a file is first peeked, not with the window.
+    EXPECT_EQ(overlay->findChild<PeekStage *>(), nullptr);
     QTest::keyClick(view, Qt::Key_Space);
     ASSERT_TRUE(pane->peek());
     EXPECT_TRUE(overlay->isVisible());

@@ -354,9 +354,11 @@ TEST_F(SidebarViewTest, RestingOnTheComputerRowShowsItsCardAndAClickOpensAboutAt
 {
     ManualClock clock;
     Clock::setShared(&clock);
+    // The card is made when it is first wanted, not with every sidebar.
+    EXPECT_EQ(view->findChild<SidebarMacSummary *>(), nullptr);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(view->macRow(), &enter);
-    EXPECT_FALSE(view->macSummary()->isVisible());
+    EXPECT_EQ(view->findChild<SidebarMacSummary *>(), nullptr);
     clock.advance(SidebarMacHover::kOpensAfter + 0.01);
     EXPECT_TRUE(view->macSummary()->isVisible());
     EXPECT_LE(view->macSummary()->geometry().bottom(), view->macRow()->geometry().top() + 6) << "above the row";

@@ -83,6 +83,49 @@ TEST(SecretMasking, ArgumentsAndAddresses)
     };
     for (const Case &c : cases)
         EXPECT_EQ(Secrets::maskedLine(c.line), c.shown) << c.line;
+
+    // Arguments as a configuration gives them, each whole (they may hold spaces).
+    struct Words { QStringList words; QStringList shown; } argumentCases[] = {
+        {{"--header", "Authorization: Bearer S1"}, {"--header", "Authorization: Bearer " + m}},
+        {{"-H", "X-Api-Key: S2"}, {"-H", "X-Api-Key: " + m}},
+        {{"-H", "X-Tenant: S3"}, {"-H", "X-Tenant: " + m}},
+        {{"--headers", "Authorization:", "Bearer", "S4"}, {"--headers", "Authorization:", "Bearer", m}},
+        {{"Authorization: Basic S5"}, {"Authorization: Basic " + m}},
+        {{"--auth", "Bearer", "S6"}, {"--auth", "Bearer", m}},
+        {{"Bearer S7"}, {"Bearer " + m}},
+        {{"DB_PASS=S8", "SLACK_BOT_CREDENTIALS=S9"}, {"DB_PASS=" + m, "SLACK_BOT_CREDENTIALS=" + m}},
+        {{"ghp_S10abcdef", "xoxb-S11", "AKIAABCDEFGHIJKL"}, {m, m, m}},
+        {{"-H", "--verbose"}, {"-H", "--verbose"}},
+        {{"--author", "Jane", "--passthrough", "x", "--bypass", "y"}, {"--author", "Jane", "--passthrough", "x", "--bypass", "y"}},
+    };
+    for (const Words &c : argumentCases)
+        EXPECT_EQ(Secrets::maskedWords(c.words), c.shown) << c.words.join(" | ").toStdString();
+
+    // The joined line of a server shows its arguments masked, whatever their spaces.
+    const MCPServer header{"h", "npx -y mcp-remote https://m.dev/sse --header Authorization: Bearer S12", "npx",
+                           {"-y", "mcp-remote", "https://m.dev/sse", "--header", "Authorization: Bearer S12"}, std::nullopt};
+    EXPECT_FALSE(Secrets::masked(header).how.contains("S12"));
+    EXPECT_TRUE(Secrets::masked(header).how.contains("Authorization: Bearer " + m));
+    EXPECT_FALSE(Secrets::maskedLine(header.how).contains("S12")) << "split at spaces, too";
+
+    // Configuration texts, JSON and TOML.
+    struct Text { const char *text; const char *secret; } texts[] = {
+        {R"({"args": ["-y", "srv", "--header", "Authorization: Bearer S13"]})", "S13"},
+        {R"({"env": {"DB_PASS": "S14", "SLACK_BOT_CREDENTIALS": "S15"}})", "S14"},
+        {R"({"env": {"DB_PASS": "S14", "SLACK_BOT_CREDENTIALS": "S15"}})", "S15"},
+        {R"({"headers": {"X-Api-Key": "S16"}})", "S16"},
+        {"[mcp_servers.t.env]\nAPI_KEY = 'S17'\n", "S17"},
+        {"[mcp_servers.t]\nargs = ['--header', 'Authorization: Bearer S18']\n", "S18"},
+        {"[mcp_servers.t]\nhttp_headers = { \"X-Api-Key\" = \"S19\" }\n", "S19"},
+        {R"({"url": "https://u:S20@x.dev/mcp"})", "S20"},
+    };
+    for (const Text &c : texts) {
+        EXPECT_FALSE(Secrets::maskedConfigText(c.text).contains(c.secret)) << c.text;
+        EXPECT_TRUE(Secrets::holdsSecret(c.text)) << c.text;
+    }
+    // A flag's secret never spills onto the next member's name.
+    EXPECT_EQ(Secrets::maskedConfigText(R"({"args": ["--token"], "name": "ok"})"), R"({"args": ["--token"], "name": "ok"})");
+
     const MCPServer server{"s", "npx s --api-key K1", "npx", {"s", "--api-key", "K1"}, std::nullopt};
     const MCPServer shown = Secrets::masked(server);
     EXPECT_FALSE(shown.how.contains("K1"));

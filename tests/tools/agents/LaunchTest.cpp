@@ -38,7 +38,10 @@ TEST(AgentLaunch, TheScriptIsValidShAndRunsTheAgentOrSaysHowToInstallIt)
         runShell({"/bin/sh", "-n", "-c", command.last()}, {}, &code);
         EXPECT_EQ(code, 0) << "sh -n accepts the script";
     }
-    // Not installed: the two lines, then the user's shell (here one that ends at once).
+    // Not installed: the two lines, then the user's shell (here one that ends at once). The
+    // login shell takes its search path from the profiles; the home's leaves it empty, since
+    // the machine's own folders may hold the agent.
+    home.file(".profile", "PATH=" + QFile::encodeName(home.folder("no-programs")) + "\n");
     const QString missing = runShell(AgentLaunch::shellCommand(AgentKind::codex, folder, {}),
                                      {{"SHELL", "/bin/true"}, {"PATH", "/usr/bin:/bin"}});
     EXPECT_TRUE(missing.contains("Codex isn't installed as a command on this ")) << missing.toStdString();

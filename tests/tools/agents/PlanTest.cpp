@@ -99,9 +99,8 @@ TEST(MCPPlans, ExistingFilesAlreadyCannotAndKeptBytes)
     const MCPAdd::Plan gemini = MCPAdd::plan(s, AgentKind::gemini, h);
     ASSERT_EQ(gemini.kind, Kind::write);
     EXPECT_EQ(gemini.before, AgentsFixture::bytesOf(h + "/.gemini/settings.json"));
-    EXPECT_TRUE(gemini.text.contains("\"ratio\" : 1.50")) << gemini.text.toStdString();
-    EXPECT_TRUE(gemini.text.contains("\"big\" : 12345678901234567890"));
-    EXPECT_TRUE(gemini.text.contains("\"theme\" : \"dark\""));
+    EXPECT_EQ(gemini.text, "{\"theme\": \"dark\", \"ratio\": 1.50, \"big\": 12345678901234567890, "
+                           "\"mcpServers\": {\"docs\": {\"args\": [\"docs\"], \"command\": \"npx\"}}}");
     // OpenCode: a JSONC file that already names it is already; one that doesn't is cannot.
     home.file(".config/opencode/opencode.jsonc", "{ // c\n \"mcp\": {\"docs\": {\"type\": \"local\", \"command\": [\"x\"]}}}");
     EXPECT_EQ(MCPAdd::plan(s, AgentKind::opencode, h).kind, Kind::already);
@@ -122,4 +121,46 @@ TEST(MCPPlans, AFileThatExistsButCantBeReadIsNeverTakenAsNew)
     const MCPAdd::Plan plan = MCPAdd::plan(local("docs", "npx", {}), AgentKind::cursor, h);
     EXPECT_EQ(plan.kind, Kind::cannot);
     EXPECT_TRUE(plan.text.contains("~/.cursor/mcp.json"));
+}
+
+TEST(MCPPlans, AnAddWritesOnlyTheNewServerAndKeepsTheFilesOrderAndSpacing)
+{
+    TempHome home;
+    const QString h = home.path();
+    const MCPServer s = local("docs", "npx", {"docs"});
+    struct Case { const char *name; QByteArray before; QByteArray after; } cases[] = {
+        {"one line, no spaces, the servers' object empty",
+         R"({"unknownKey":1,"mcpServers":{}})",
+         R"({"unknownKey":1,"mcpServers":{"docs":{"args":["docs"],"command":"npx"}}})"},
+        {"four spaces, a server there",
+         "{\n    \"theme\": \"dark\",\n    \"mcpServers\": {\n        \"git\": {\"command\": \"uvx\"}\n    },\n    \"zoom\": 2\n}\n",
+         "{\n    \"theme\": \"dark\",\n    \"mcpServers\": {\n        \"git\": {\"command\": \"uvx\"},\n"
+         "        \"docs\": {\n            \"args\": [\n                \"docs\"\n            ],\n"
+         "            \"command\": \"npx\"\n        }\n    },\n    \"zoom\": 2\n}\n"},
+        {"no servers' object yet, tabs and CRLF",
+         "{\r\n\t\"zoom\" : 2,\r\n\t\"theme\" : \"dark\"\r\n}",
+         "{\r\n\t\"zoom\" : 2,\r\n\t\"theme\" : \"dark\",\r\n\t\"mcpServers\" : {\r\n\t\t\"docs\" : {\r\n"
+         "\t\t\t\"args\" : [\r\n\t\t\t\t\"docs\"\r\n\t\t\t],\r\n\t\t\t\"command\" : \"npx\"\r\n\t\t}\r\n\t}\r\n}"},
+        {"four spaces, the servers' object empty",
+         "{\n    \"theme\": \"dark\",\n    \"mcpServers\": {}\n}\n",
+         "{\n    \"theme\": \"dark\",\n    \"mcpServers\": {\n        \"docs\": {\n            \"args\": [\n"
+         "                \"docs\"\n            ],\n            \"command\": \"npx\"\n        }\n    }\n}\n"},
+        {"an empty servers' object on lines of its own",
+         "{\n  \"mcpServers\": {}\n}\n",
+         "{\n  \"mcpServers\": {\n    \"docs\": {\n      \"args\": [\n        \"docs\"\n      ],\n      \"command\": \"npx\"\n"
+         "    }\n  }\n}\n"},
+    };
+    for (const Case &c : cases) {
+        home.file(".cursor/mcp.json", c.before);
+        const MCPAdd::Plan plan = MCPAdd::plan(s, AgentKind::cursor, h);
+        ASSERT_EQ(plan.kind, Kind::write) << c.name;
+        EXPECT_EQ(plan.text.toUtf8(), c.after) << c.name << "\n" << plan.text.toStdString();
+        EXPECT_FALSE(QJsonDocument::fromJson(plan.text.toUtf8()).isNull()) << c.name;
+    }
+    // OpenCode's servers under "mcp" › "servers", in its own spacing too.
+    home.file(".config/opencode/opencode.json", "{\n  \"model\": \"x\",\n  \"mcp\": {\n    \"servers\": {}\n  }\n}\n");
+    const MCPAdd::Plan opencode = MCPAdd::plan(s, AgentKind::opencode, h);
+    ASSERT_EQ(opencode.kind, Kind::write);
+    EXPECT_TRUE(opencode.text.startsWith("{\n  \"model\": \"x\",\n  \"mcp\": {\n    \"servers\": {\n      \"docs\": {"))
+        << opencode.text.toStdString();
 }

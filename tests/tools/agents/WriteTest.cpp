@@ -2,11 +2,16 @@
 #include "support/WithoutPermissionBypass.h"
 
 #include "platform/Clock.h"
+#include "platform/Copier.h"
 #include "tools/agents/AgentFileWriter.h"
 #include "tools/agents/AgentsModel.h"
 
 #include <QDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -208,4 +213,188 @@ TEST_F(AgentWrites, CopySetupToAsksReplacesPutsBackAFailureAndUndoes)
     model->runUndo();
     EXPECT_EQ(bytesOf(target), "target rules\n");
     EXPECT_FALSE(QFileInfo::exists(home.path("code/dst/.claude"))) << "the folders made for the copy go";
+}
+
+namespace {
+
+// What another program does to a file after Quendo wrote it.
+void writtenMeanwhile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+}
+
+TEST_F(AgentWrites, UndoLeavesAFileThatChangedSinceQuendoWroteItAndSaysSo)
+{
+    // Each way Quendo writes an agent's file, and a file it replaced or made; another program
+    // writes to the file before Undo. Undo keeps that program's bytes and names the file.
+    enum class Way { add, save, copy };
+    struct Case { Way way; bool existed; const char *name; } cases[] = {
+        {Way::add, true, "an add over an existing file"},
+        {Way::add, false, "an add that made the file"},
+        {Way::save, true, "a save over an existing file"},
+        {Way::copy, true, "a copy that replaced a file"},
+        {Way::copy, false, "a copy that made the file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome caseHome;
+        model = std::make_unique<AgentsModel>(nullptr, caseHome.path(),
+                                              [&caseHome] { return QStringList{caseHome.path("code")}; }, QStringList{});
+        QString file;
+        if (c.way == Way::add) {
+            file = caseHome.path(".cursor/mcp.json");
+            if (c.existed)
+                caseHome.file(".cursor/mcp.json", "{\"mcpServers\": {}}");
+            MCPEntry entry;
+            entry.server = {"docs", "npx docs", "npx", {"docs"}, std::nullopt};
+            model->setAdding(entry);
+            model->setAddTo({AgentKind::cursor});
+            model->addMCPServer();
+        } else if (c.way == Way::save) {
+            caseHome.file("code/app/CLAUDE.md", "rules\n");
+            file = caseHome.file("code/app/.claude/settings.json", "{}\n");
+            scan();
+            model->open(*project("app"), AgentKind::claude);
+            model->openFile(".claude/settings.json");
+            model->setDraft(*model->fileURL(), "{\"model\": \"opus\"}\n");
+            model->saveFile();
+        } else {
+            caseHome.file("code/src/CLAUDE.md", "source rules\n");
+            caseHome.folder("code/dst");
+            file = caseHome.path("code/dst/CLAUDE.md");
+            if (c.existed)
+                caseHome.file("code/dst/CLAUDE.md", "target rules\n");
+            else
+                caseHome.file("code/dst/AGENTS.md", "a project\n");
+            scan();
+            model->open(*project("src"), AgentKind::claude);
+            model->setCopyOpen(true);
+            model->setCopyTarget(project("dst")->id());
+            model->copySetup(true);
+        }
+        ASSERT_TRUE(model->toast());
+        ASSERT_TRUE(model->toast()->canUndo) << toastText().toStdString();
+        writtenMeanwhile(file, "written by another program\n");
+        model->runUndo();
+        EXPECT_EQ(bytesOf(file), "written by another program\n") << "the other program's change stays";
+        EXPECT_TRUE(toastText().contains("Undo left")) << toastText().toStdString();
+        EXPECT_TRUE(toastText().contains(QFileInfo(file).fileName())) << toastText().toStdString();
+        model.reset();
+    }
+}
+
+TEST_F(AgentWrites, UndoStillPutsBackEveryFileThatHoldsWhatQuendoWrote)
+{
+    // Of two files an add wrote, only the one changed since is left; the other goes back.
+    const QByteArray codexOld = "model = \"o3\"\n";
+    const QString codex = home.file(".codex/config.toml", codexOld);
+    const QString cursor = home.file(".cursor/mcp.json", "{\"mcpServers\": {}}");
+    makeModel();
+    MCPEntry entry;
+    entry.server = {"docs", "npx docs", "npx", {"docs"}, std::nullopt};
+    model->setAdding(entry);
+    model->setAddTo({AgentKind::codex, AgentKind::cursor});
+    model->addMCPServer();
+    ASSERT_TRUE(bytesOf(codex).contains("docs"));
+    writtenMeanwhile(cursor, "{\"mcpServers\": {\"theirs\": {}}}");
+    model->runUndo();
+    EXPECT_EQ(bytesOf(codex), codexOld);
+    EXPECT_EQ(bytesOf(cursor), "{\"mcpServers\": {\"theirs\": {}}}");
+    EXPECT_TRUE(toastText().contains("~/.cursor/mcp.json")) << toastText().toStdString();
+    EXPECT_FALSE(toastText().contains("config.toml")) << toastText().toStdString();
+}
+
+TEST_F(AgentWrites, AReadOnlyFileIsNeverReplacedAndTheNoticeNamesIt)
+{
+    WithoutPermissionBypass plainUser;
+    struct Case { const char *relative; AgentKind agent; } cases[] = {
+        {".codex/config.toml", AgentKind::codex},
+        {".cursor/mcp.json", AgentKind::cursor},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.relative);
+        TempHome caseHome;
+        const QByteArray codexOld = "model = \"o3\"\n";
+        const QString codex = caseHome.file(".codex/config.toml", codexOld);
+        const QByteArray cursorOld = "{\"mcpServers\": {}}";
+        const QString cursor = caseHome.file(".cursor/mcp.json", cursorOld);
+        const QString locked = caseHome.path(c.relative);
+        ::chmod(QFile::encodeName(locked).constData(), 0444);
+        model = std::make_unique<AgentsModel>(nullptr, caseHome.path(), [] { return QStringList{}; }, QStringList{});
+        MCPEntry entry;
+        entry.server = {"docs", "npx docs", "npx", {"docs"}, std::nullopt};
+        model->setAdding(entry);
+        model->setAddTo({AgentKind::codex, AgentKind::cursor, AgentKind::gemini});
+        model->addMCPServer();
+        EXPECT_EQ(bytesOf(codex), codexOld) << "nothing is written";
+        EXPECT_EQ(bytesOf(cursor), cursorOld) << "nothing is written";
+        EXPECT_FALSE(QFileInfo::exists(caseHome.path(".gemini/settings.json"))) << "nothing is written";
+        EXPECT_EQ(modeOf(locked), 0444);
+        EXPECT_TRUE(toastText().contains(QString("~/") + c.relative)) << toastText().toStdString();
+        EXPECT_TRUE(toastText().contains("read-only")) << toastText().toStdString();
+        EXPECT_FALSE(model->toast()->canUndo);
+        model.reset();
+    }
+
+    // A read-only set-up file is not saved either; the draft stays.
+    const QString rules = home.file("code/app/CLAUDE.md", "rules\n");
+    ::chmod(QFile::encodeName(rules).constData(), 0444);
+    makeModel({home.path("code")});
+    scan();
+    model->open(*project("app"), AgentKind::claude);
+    const QString url = *model->fileURL();
+    model->setDraft(url, "mine\n");
+    model->saveFile();
+    EXPECT_EQ(bytesOf(rules), "rules\n");
+    EXPECT_TRUE(toastText().contains("read-only")) << toastText().toStdString();
+    EXPECT_TRUE(model->isEdited(url));
+}
+
+TEST_F(AgentWrites, AKillDuringASaveLeavesOnlyAPrivatePartialThatTheNextStartRemoves)
+{
+    const QByteArray old = "{\"mcpServers\": {\"db\": {\"env\": {\"DB_PASS\": \"old\"}}}}\n";
+    const QString file = home.file("code/app/.mcp.json", old);
+    ::chmod(QFile::encodeName(file).constData(), 0644);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AgentFileWriter::setBeforePlacing([](const QString &) { ::raise(SIGKILL); });
+        AgentFileWriter::write(file, "{\"mcpServers\": {\"db\": {\"env\": {\"DB_PASS\": \"new\"}}}}\n", old);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "killed at the rename";
+    EXPECT_EQ(bytesOf(file), old) << "the file is intact";
+    const QStringList left = QDir(home.path("code/app")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(left.size(), 2) << left.join(", ").toStdString();
+    for (const QString &name : left)
+        if (name != ".mcp.json")
+            EXPECT_EQ(modeOf(home.path("code/app/" + name)), 0600) << "a draft with keys is never readable by others";
+    Copier::clearLeftovers();
+    EXPECT_EQ(QDir(home.path("code/app")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{".mcp.json"})
+        << "the start after a kill removes the partial";
+    EXPECT_EQ(bytesOf(file), old);
+}
+
+TEST_F(AgentWrites, AnAddWithNothingLeftToWriteSaysSoAndOffersNoUndo)
+{
+    const QString cursor = home.file(".cursor/mcp.json", "{\"mcpServers\": {}}");
+    makeModel();
+    MCPEntry entry;
+    entry.server = {"docs", "npx docs", "npx", {"docs"}, std::nullopt};
+    model->setAdding(entry);
+    model->setAddTo({AgentKind::cursor});
+    ASSERT_EQ(model->addPlan(entry, AgentKind::cursor).kind, MCPAdd::Plan::Kind::write);
+    // Another program adds the same server before Add: planned again, nothing is to be written.
+    writtenMeanwhile(cursor, "{\"mcpServers\": {\"docs\": {\"command\": \"npx\"}}}");
+    model->addMCPServer();
+    ASSERT_TRUE(model->toast());
+    EXPECT_TRUE(toastText().startsWith("Nothing was added")) << toastText().toStdString();
+    EXPECT_FALSE(model->toast()->canUndo);
 }

@@ -93,3 +93,72 @@ TEST(InstalledApps, AnEntryKeepsItsUntranslatedNameBesideTheLocalisedOne)
     EXPECT_EQ(entry->name, QStringLiteral("Réglages"));
     EXPECT_EQ(entry->plainName, QStringLiteral("Settings"));
 }
+
+TEST(InstalledApps, ARunningAppIsKnownByItsOwnCommandLineNotByItsInterpretersName)
+{
+    TempHome home;
+    const auto entry = [](const char *id, const QString &exec) {
+        InstalledApplication app;
+        app.id = QString::fromLatin1(id);
+        app.source = Source::userEntry;
+        const QStringList split = DesktopEntry::splitExec(exec).value_or(QStringList());
+        app.program = QFileInfo(split.value(0)).fileName();
+        for (const QString &argument : split)
+            if (!argument.contains(u'%'))
+                app.command << argument;
+        return app;
+    };
+    const QString script = home.file(QStringLiteral("bin/sketch.sh"), "#!/bin/sh\n");
+    const QList<InstalledApplication> apps{
+        entry("tool", QStringLiteral("python3 /home/u/tool.py %f")),
+        entry("bare-python", QStringLiteral("python3")),
+        entry("trash", QStringLiteral("nautilus trash:///")),
+        entry("files", QStringLiteral("nautilus --new-window %U")),
+        entry("editor", QStringLiteral("java -Xmx2g -jar /opt/editor/editor.jar")),
+        entry("sketch", script),
+        entry("shell", QStringLiteral("bash")),
+    };
+
+    // A /proc of the test's own: each process's program and arguments.
+    struct Process {
+        const char *pid;
+        const char *exe;
+        QStringList argv;
+    };
+    const QList<Process> processes{
+        {"200", "/usr/bin/python3.11", {"python3", "/home/u/tool.py", "notes.txt"}},
+        {"201", "/usr/bin/python3.11", {"python3", "/home/u/other.py"}},
+        {"202", "/usr/bin/nautilus", {"/usr/bin/nautilus", "--gapplication-service"}},
+        {"203", "/usr/lib/jvm/java-17/bin/java", {"java", "-jar", "/opt/other/other.jar"}},
+        {"204", "/usr/lib/jvm/java-17/bin/java", {"java", "-Xmx2g", "-jar", "/opt/editor/editor.jar"}},
+        {"205", "/usr/bin/dash", {"/bin/sh", script}},
+        {"206", "/usr/bin/bash", {"bash"}},
+    };
+    for (const Process &process : processes) {
+        QByteArray cmdline;
+        for (const QString &argument : process.argv)
+            cmdline += QFile::encodeName(argument) + '\0';
+        home.file(QStringLiteral("proc/%1/cmdline").arg(QLatin1String(process.pid)), cmdline);
+        home.file(QStringLiteral("proc/%1/environ").arg(QLatin1String(process.pid)), QByteArray("LANG=C\0", 7));
+        home.link(QStringLiteral("proc/%1/exe").arg(QLatin1String(process.pid)), QString::fromLatin1(process.exe));
+    }
+
+    const QHash<QString, QSet<qint64>> running = InstalledApplications::runningProcesses(apps, home.path(QStringLiteral("proc")));
+    struct Row {
+        const char *id;
+        QSet<qint64> processes;
+    };
+    const QList<Row> rows{
+        {"tool", {200}},         // its script among the interpreter's arguments; not every python3
+        {"bare-python", {}},     // a bare interpreter is no evidence
+        {"trash", {}},           // Nautilus's service does not browse trash:///
+        {"files", {202}},        // options and field codes ask nothing of the process
+        {"editor", {204}},       // its own jar, not another's
+        {"sketch", {205}},       // the script run by its interpreter
+        {"shell", {}},           // a bare shell is every shell
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(running.value(QString::fromLatin1(row.id)), row.processes);
+    }
+}

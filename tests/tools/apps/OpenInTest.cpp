@@ -2,11 +2,11 @@
 #include "support/Eventually.h"
 
 #include "browser/model/DirectoryModel.h"
-#include "browser/panes/OpenInCatalogue.h"
+#include "browser/openin/OpenInCatalogue.h"
 #include "platform/Opener.h"
 #include "platform/SharedInstances.h"
 #include "settings/AppSettings.h"
-#include "tools/apps/OpenInCommands.h"
+#include "browser/openin/OpenInCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -241,4 +241,46 @@ TEST_F(OpenInTest, TheMenuLinesOfferTheChosenAppsAndTheOthersInASubmenu)
     EXPECT_EQ(started.first().arguments, (QStringList{QStringLiteral("--directory"), sub}));
 }
 
+}
+
+// The one table both the uninstall sheet's Run in Terminal and the AI agents' Start an
+// Agent Here use (each had a copy; the agents' knew foot, Tilix, Terminator and the
+// Debian alternative, the apps' fell back to the entry's Exec).
+TEST(OpenInTerminalCommand, EachTerminalRunsACommandThroughItsOwnOption)
+{
+    const QStringList command{QStringLiteral("snap"), QStringLiteral("remove"), QStringLiteral("vlc")};
+    struct TerminalCase {
+        const char *program;
+        const char *exec;
+        QStringList start; // before the command; empty list with `runs` false: none
+        bool runs;
+    };
+    const QList<TerminalCase> cases{
+        {"/usr/bin/gnome-terminal", "", {"--"}, true},
+        {"/usr/bin/konsole", "", {"-e"}, true},
+        {"/usr/bin/xfce4-terminal", "", {"-x"}, true},
+        {"/usr/bin/kitty", "", {}, true},
+        {"/usr/bin/foot", "", {}, true},
+        {"/usr/bin/wezterm", "", {"start", "--"}, true},
+        {"/usr/bin/tilix", "", {"-e"}, true},
+        {"/usr/bin/terminator", "", {"-x"}, true},
+        {"/usr/bin/x-terminal-emulator", "", {"-e"}, true},
+        {"", "/opt/alacritty/alacritty --working-directory %f", {"-e"}, true},
+        {"", "/usr/bin/flatpak run org.wezfurlong.wezterm", {}, false},
+        {"/usr/bin/unknown-term", "", {}, false},
+    };
+    for (const TerminalCase &row : cases) {
+        SCOPED_TRACE(row.program + std::string(row.exec));
+        const OpenInCatalogue::Installed terminal(OpenInCatalogue::catalogue().at(0), QString::fromUtf8(row.program), {},
+                                                  QString::fromUtf8(row.exec));
+        const std::optional<Launch> launch = OpenInCatalogue::commandInTerminal(terminal, command, QStringLiteral("/srv/p"));
+        ASSERT_EQ(launch.has_value(), row.runs);
+        if (!launch)
+            continue;
+        EXPECT_EQ(launch->arguments, row.start + command);
+        EXPECT_EQ(launch->workingFolder, QStringLiteral("/srv/p"));
+        EXPECT_EQ(launch->program, *row.program ? QString::fromUtf8(row.program) : QStringLiteral("/opt/alacritty/alacritty"));
+    }
+    EXPECT_FALSE(OpenInCatalogue::commandInTerminal(
+        OpenInCatalogue::Installed(OpenInCatalogue::catalogue().at(0), QStringLiteral("/usr/bin/konsole")), {}, QString()));
 }

@@ -126,6 +126,39 @@ TEST_F(OpenWithMenuTest, TheFirstItemsAppsOpenEveryItemAndAFailedStartShowsInThe
     EXPECT_EQ(chosenOther, (QStringList{text, picture}));
 }
 
+TEST_F(OpenWithMenuTest, OneMarkdownFileAlsoOpensInTheProgramsOwnPage)
+{
+    const QString note = home.file(QStringLiteral("Work/Notes.MD"), "# n");
+    const QString other = home.file(QStringLiteral("Work/more.markdown"), "# m");
+    QStringList shown;
+    PaneServices services = pane->services();
+    services.opensMarkdown = [&shown](const QString &path) { shown << path; };
+    pane->setServices(services);
+    struct MarkdownCase {
+        QStringList items;
+        bool offered;
+    };
+    const QList<MarkdownCase> cases{
+        {{note}, true},
+        {{other}, true},
+        {{note, other}, false}, // one file only
+        {{text}, false},        // not Markdown
+    };
+    for (const MarkdownCase &row : cases) {
+        SCOPED_TRACE(row.items.join(u' ').toStdString());
+        const QStringList ids = MenuLines::ids(OpenWithMenu::submenu(*pane, row.items, *opener).children);
+        EXPECT_EQ(ids.value(0) == QLatin1String("openWith.quendo") && ids.value(1) == QLatin1String("-"), row.offered);
+    }
+    const MenuLine menu = OpenWithMenu::submenu(*pane, {note}, *opener);
+    EXPECT_EQ(MenuLines::find(menu.children, QStringLiteral("openWith.quendo"))->title, QStringLiteral("Quendo"));
+    MenuLines::find(menu.children, QStringLiteral("openWith.quendo"))->perform();
+    EXPECT_EQ(shown, QStringList{note});
+    // A pane that cannot show the Markdown page offers no such entry.
+    services.opensMarkdown = nullptr;
+    pane->setServices(services);
+    EXPECT_FALSE(MenuLines::find(OpenWithMenu::submenu(*pane, {note}, *opener).children, QStringLiteral("openWith.quendo")));
+}
+
 TEST_F(OpenWithMenuTest, ATypeNoAppTakesSaysSoAndOtherStillWorks)
 {
     const MenuLine menu = OpenWithMenu::submenu(*pane, {odd}, *opener);

@@ -97,9 +97,18 @@ TEST(UninstallPlan, FindsWhatAnAppLeftByIDNameAndLoginItemsMarkingTheUsersWork)
     EXPECT_FALSE(plan.anotherCopy);
     EXPECT_FALSE(plan.appNeedsPassword);
 
-    // A name another app shares by its first word finds nothing by name; IDs still find.
+    // A name another app shares by its first word: what it finds by that name is kept, and
+    // says who else may use it; IDs still find.
     const UninstallPlan shared = UninstallPlan::find(acme, {acme, acmePro}, fixture.places, {});
-    EXPECT_EQ(shared.items.size(), plan.items.size() - 3);
+    ASSERT_EQ(shared.items.size(), plan.items.size());
+    QStringList kept;
+    for (const Leftover &item : shared.items)
+        if (item.state == Leftover::State::kept) {
+            kept << QString(item.path).replace(home.path(), QStringLiteral("~"));
+            EXPECT_TRUE(item.note.contains(QStringLiteral("Acme Pro"))) << item.note.toStdString();
+            EXPECT_FALSE(item.note.contains(QStringLiteral("Mac"))) << item.note.toStdString();
+        }
+    EXPECT_EQ(kept, QStringList({"~/.local/share/Acme", "~/.config/Acme", "~/.config/acmerc"}));
     // A common or desktop name finds nothing by name.
     EXPECT_TRUE(UninstallPlan::find(fonts, {acme, fonts}, fixture.places, {}).items.isEmpty());
     // A big support folder may hold the user's work; a big cache is a cache.
@@ -146,4 +155,75 @@ TEST(UninstallPlan, WhatMayHoldTheUsersWorkIsLookedForFourLevelsDown)
         home.file(folder + u'/' + QString::fromUtf8(row.file), QByteArray(row.bytes, 'z'));
         EXPECT_EQ(UninstallPlan::mayHoldNote(home.path(folder)), row.note);
     }
+}
+
+TEST(UninstallPlan, AnAppNamedLikeOneOfTheDesktopsOwnFoldersNeverTakesThatFolder)
+{
+    TempHome home;
+    PlanFixture fixture(home);
+    struct DesktopFolderCase {
+        const char *appImage; // its file name is its ID and its name
+        const char *folder;   // the desktop's own folder of that name
+    };
+    const QList<DesktopFolderCase> cases{
+        {"Fonts", ".local/share/fonts/my.ttf"},
+        {"Applications", ".local/share/applications/gizmopro.desktop"},
+        {"autostart", ".config/autostart/other.desktop"},
+        {"Trash", ".local/share/Trash/files/old.txt"},
+        {"systemd", ".config/systemd/user/sync.service"},
+        {"icons", ".local/share/icons/hicolor/index.theme"},
+        {"mime", ".local/share/mime/packages/x.xml"},
+        {"flatpak", ".local/share/flatpak/repo/config"},
+        {"Keyrings", ".local/share/keyrings/login.keyring"},
+        {"Desktop", ".config/Desktop/x"},
+        {"dconf", ".config/dconf/user"},
+        {"GTK-3.0", ".config/gtk-3.0/settings.ini"},
+    };
+    for (const DesktopFolderCase &row : cases) {
+        SCOPED_TRACE(row.appImage);
+        home.file(QString::fromUtf8(row.folder), "mine");
+        const QString name = QString::fromUtf8(row.appImage);
+        const AppFacts app = planFacts(name, {name}, home.file(QStringLiteral("Applications/%1.AppImage").arg(name), "elf"));
+        const UninstallPlan plan = UninstallPlan::find(app, {app}, fixture.places, {});
+        EXPECT_EQ(planLines(plan, home.path()), QStringList());
+    }
+}
+
+TEST(UninstallPlan, AnAppImageFindsItsFoldersByItsNameAndKeepsWhatAnotherAppClaims)
+{
+    TempHome home;
+    PlanFixture fixture(home);
+    home.file(QStringLiteral(".config/Tool2/settings.json"), "{}");
+    home.file(QStringLiteral(".local/share/Tool2/state"), "s");
+    home.file(QStringLiteral(".config/Sketchbook/prefs"), "p");
+    home.file(QStringLiteral(".cache/Sketchbook/blob"), "b");
+    const AppFacts tool = planFacts(QStringLiteral("Tool-2"), {QStringLiteral("Tool-2")},
+                                    home.file(QStringLiteral("Applications/Tool-2.AppImage"), "elf"));
+    const AppFacts sketch = planFacts(QStringLiteral("Sketchbook"), {QStringLiteral("Sketchbook")},
+                                      home.file(QStringLiteral("Applications/Sketchbook.AppImage"), "elf"));
+    // A packaged app of another ID that goes by the same name.
+    const AppFacts packaged = planFacts(QStringLiteral("org.example.Sketchbook"), {QStringLiteral("Sketchbook"), QStringLiteral("sketchbook")},
+                                        home.file(QStringLiteral("usr/share/applications/org.example.Sketchbook.desktop"), "x"),
+                                        InstalledApplication::Source::package);
+
+    EXPECT_EQ(planLines(UninstallPlan::find(tool, {tool, sketch, packaged}, fixture.places, {}), home.path()),
+              QStringList({"0 ~/.local/share/Tool2 2", "5 ~/.config/Tool2 2"}));
+    // Its entry may call it anything: its AppImage's file name is evidence too.
+    AppFacts named = tool;
+    named.names = {QStringLiteral("Tool Two, the editor")};
+    named.app.location = home.file(QStringLiteral("Applications/Tool2-1.4.0-x86_64.AppImage"), "elf");
+    named.path = home.file(QStringLiteral(".local/share/applications/tool2.desktop"), "[Desktop Entry]\n");
+    named.id = QStringLiteral("org.example.ToolTwo");
+    EXPECT_EQ(planLines(UninstallPlan::find(named, {named, sketch, packaged}, fixture.places, {}), home.path()),
+              QStringList({"0 ~/.local/share/Tool2 2", "5 ~/.config/Tool2 2"}));
+    const UninstallPlan shared = UninstallPlan::find(sketch, {tool, sketch, packaged}, fixture.places, {});
+    ASSERT_EQ(shared.items.size(), 2);
+    for (const Leftover &item : shared.items) {
+        SCOPED_TRACE(item.path.toStdString());
+        EXPECT_EQ(item.state, Leftover::State::kept);
+        EXPECT_TRUE(item.note.startsWith(QStringLiteral("Shared with Sketchbook, still on this "))) << item.note.toStdString();
+    }
+    // Alone, it is the app's own.
+    for (const Leftover &item : UninstallPlan::find(sketch, {tool, sketch}, fixture.places, {}).items)
+        EXPECT_EQ(item.state, Leftover::State::ticked);
 }

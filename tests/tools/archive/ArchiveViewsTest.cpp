@@ -4,7 +4,10 @@
 #include "support/ArchiveFixture.h"
 #include "support/UnnamedParts.h"
 
+#include "browser/preview/PeekStageKind.h"
+#include "browser/preview/views/PeekOverlay.h"
 #include "browser/preview/views/PeekStage.h"
+#include "browser/views/IconGridView.h"
 #include "browser/preview/views/PreviewPane.h"
 #include "platform/Archive.h"
 #include "platform/PathText.h"
@@ -27,6 +30,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QThreadPool>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -497,5 +501,186 @@ TEST_F(ArchiveViews, TheFirstRowsShowWhileTheRestIsReadAndEndAsTheWholeListing)
             EXPECT_EQ(browser->picked()->id, QStringLiteral("Photos/cover.txt"));
         }
         EXPECT_TRUE(browser->summaryLabel()->text().startsWith(QStringLiteral("6001 files")));
+    }
+}
+
+TEST_F(ArchiveViews, RightAndLeftOpenAndCloseFoldersInPeekAndMovePeekOnlyFromAFile)
+{
+    ASSERT_TRUE(ArchiveFixture::write(folder + QStringLiteral("/Zeta.zip"), Format::zip, {Entry::file("z.txt", "z")}));
+    pane->reload(true);
+    ASSERT_TRUE(settled(*pane));
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *view = new IconGridView(pane.get(), &host);
+    layout->addWidget(view);
+    auto *overlay = new PeekOverlay(&host, [this] { return pane.get(); }, {});
+    show(host, QSize(1200, 760));
+    pane->setSelection({folder + QStringLiteral("/Project.zip")});
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Space);
+    ASSERT_TRUE(pane->peek());
+    ArchiveBrowser *browser = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        browser = qobject_cast<ArchiveBrowser *>(overlay->stage()->archiveView());
+        return browser && browser->state().isRead();
+    }));
+    ASSERT_EQ(browser->picked()->id, QStringLiteral("Project/readme.md"));
+    browser->list()->setFocus();
+    const struct {
+        Qt::Key key;
+        const char *picked;
+        bool artOpen;
+        bool projectOpen;
+    } steps[] = {
+        {Qt::Key_Up, "Project/src", false, true},
+        {Qt::Key_Up, "Project/art", false, true},
+        {Qt::Key_Right, "Project/art", true, true},          // opens the folder
+        {Qt::Key_Right, "Project/art/big.bin", true, true},  // steps into it
+        {Qt::Key_Left, "Project/art", true, true},           // out to the folder above
+        {Qt::Key_Left, "Project/art", false, true},          // closes it
+        {Qt::Key_Left, "Project", false, true},
+        {Qt::Key_Left, "Project", false, false},
+        {Qt::Key_Right, "Project", false, true},
+        {Qt::Key_Down, "Project/art", false, true},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.picked);
+        QTest::keyClick(browser->list(), step.key);
+        ASSERT_EQ(pane->peekedItem()->name, QStringLiteral("Project.zip")) << "Peek moved on";
+        ASSERT_TRUE(browser->picked());
+        EXPECT_EQ(browser->picked()->id, QString::fromLatin1(step.picked));
+        EXPECT_EQ(browser->openFolders().contains(QStringLiteral("Project/art")), step.artOpen);
+        EXPECT_EQ(browser->openFolders().contains(QStringLiteral("Project")), step.projectOpen);
+    }
+    // On a file the arrows are Peek's again: Right shows the next item.
+    QTest::keyClick(browser->list(), Qt::Key_Down);
+    QTest::keyClick(browser->list(), Qt::Key_Down);
+    ASSERT_EQ(browser->picked()->id, QStringLiteral("Project/readme.md"));
+    QTest::keyClick(browser->list(), Qt::Key_Right);
+    ASSERT_TRUE(waitFor([&] { return pane->peekedItem() && pane->peekedItem()->name == QStringLiteral("Zeta.zip"); }));
+}
+
+TEST_F(ArchiveViews, AnArchiveInsideAnArchivePicksNothingByItselfAndNestsOnlySoDeep)
+{
+    // outer.zip holds level1.zip, which holds level2.zip, and so on.
+    QByteArray inner;
+    for (int level = 3; level >= 0; --level) {
+        const QString path = home.path(QStringLiteral("level%1.zip").arg(level));
+        const QList<Entry> entries = level == 3 ? QList<Entry>{Entry::file("deep.txt", "deep")}
+                                                : QList<Entry>{Entry::file("level" + QByteArray::number(level + 1) + ".zip", inner)};
+        ASSERT_TRUE(ArchiveFixture::write(level == 0 ? folder + QStringLiteral("/outer.zip") : path, Format::zip, entries));
+        QFile written(level == 0 ? folder + QStringLiteral("/outer.zip") : path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        inner = written.readAll();
+    }
+    pane->reload(true);
+    ASSERT_TRUE(settled(*pane));
+    PeekStage stage;
+    stage.setPane(pane.get());
+    show(stage, QSize(1200, 700));
+    stage.setItem(itemOf(QStringLiteral("outer.zip")));
+    // The archive Peek shows picks its first file; each one inside picks nothing.
+    QList<ArchiveBrowser *> browsers;
+    auto *outer = qobject_cast<ArchiveBrowser *>(stage.archiveView());
+    ASSERT_NE(outer, nullptr);
+    browsers.append(outer);
+    ASSERT_TRUE(waitFor([&] { return outer->state().isRead() && outer->fileStage(); }));
+    EXPECT_EQ(outer->picked()->id, QStringLiteral("level1.zip"));
+    for (int nested = 2; nested <= ArchiveBrowser::kMostNested; ++nested) {
+        SCOPED_TRACE(nested);
+        ArchiveBrowser *above = browsers.last();
+        ArchiveBrowser *browser = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            const QList<ArchiveBrowser *> found = above->fileStage()->findChildren<ArchiveBrowser *>();
+            browser = found.isEmpty() ? nullptr : found.first();
+            return browser && browser->state().isRead();
+        }));
+        EXPECT_EQ(ArchiveBrowser::nesting(browser), nested);
+        QTest::qWait(50);
+        EXPECT_FALSE(browser->picked().has_value());
+        EXPECT_EQ(browser->fileStage(), nullptr);
+        browser->pick(browser->state().listing->nodes.first());
+        ASSERT_NE(browser->fileStage(), nullptr);
+        browsers.append(browser);
+    }
+    // The deepest stage refuses the archive in it: no copy, no further browser.
+    ArchiveFileStage *deepest = browsers.last()->fileStage();
+    ASSERT_TRUE(deepest->copy().has_value());
+    ASSERT_TRUE(std::holds_alternative<Archive::Failure>(*deepest->copy()));
+    EXPECT_TRUE(deepest->problemLabel()->isVisibleTo(deepest));
+    EXPECT_TRUE(deepest->problemLabel()->text().contains(QStringLiteral("Open a Copy")));
+    EXPECT_EQ(deepest->preview(), nullptr);
+    EXPECT_EQ(stage.findChildren<ArchiveBrowser *>().size(), ArchiveBrowser::kMostNested);
+}
+
+TEST_F(ArchiveViews, PeeksListCutAtItsLimitSaysSoAlsoWhileFinding)
+{
+    QList<Entry> entries;
+    for (int i = 0; i < 20010; ++i)
+        entries.append(Entry::file("many/f" + QByteArray::number(i)));
+    ASSERT_TRUE(ArchiveFixture::write(folder + QStringLiteral("/many.tar"), Format::pax, entries));
+    pane->reload(true);
+    ASSERT_TRUE(settled(*pane));
+    PeekStage stage;
+    stage.setPane(pane.get());
+    show(stage, QSize(1000, 640));
+    stage.setItem(itemOf(QStringLiteral("many.tar")));
+    auto *browser = qobject_cast<ArchiveBrowser *>(stage.archiveView());
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(waitFor([&] { return browser->state().isRead(); }));
+    ASSERT_TRUE(browser->state().listing->isCut);
+    EXPECT_TRUE(browser->cutNote()->isVisibleTo(browser));
+    EXPECT_EQ(browser->cutNote()->text(), QStringLiteral("The first 20000 items. Unpack it to see them all."));
+    browser->searchField()->setText(QStringLiteral("f20005"));
+    EXPECT_TRUE(browser->emptySearchLabel()->isVisibleTo(browser));
+    EXPECT_TRUE(browser->cutNote()->isVisibleTo(browser));
+    EXPECT_EQ(browser->cutNote()->text(),
+              QStringLiteral("Find inside looks through the first 20000 items only. Unpack it to find in them all."));
+    // A whole listing has no such note.
+    stage.setItem(itemOf(QStringLiteral("Project.zip")));
+    auto *whole = qobject_cast<ArchiveBrowser *>(stage.archiveView());
+    ASSERT_NE(whole, nullptr);
+    ASSERT_TRUE(waitFor([&] { return whole->state().isRead(); }));
+    EXPECT_FALSE(whole->cutNote()->isVisibleTo(whole));
+}
+
+TEST_F(ArchiveViews, AFileInsideShowsInTheFontTheSameFileOnDiskShowsIn)
+{
+    // Plain text reads in the interface font, code and data in the fixed font, inside an
+    // archive as on disk.
+    const struct {
+        const char *name;
+        PeekStageKind kind;
+    } cases[] = {
+        {"notes.txt", PeekStageKind::text},
+        {"guide.md", PeekStageKind::text},
+        {"data.json", PeekStageKind::monospacedText},
+        {"run.sh", PeekStageKind::monospacedText},
+    };
+    QList<Entry> entries;
+    for (const auto &c : cases)
+        entries.append(Entry::file(QByteArray("texts/") + c.name, "| a | b |\n"));
+    ASSERT_TRUE(ArchiveFixture::write(folder + QStringLiteral("/texts.zip"), Format::zip, entries));
+    pane->reload(true);
+    ASSERT_TRUE(settled(*pane));
+    PeekStage stage;
+    stage.setPane(pane.get());
+    show(stage, QSize(1000, 640));
+    stage.setItem(itemOf(QStringLiteral("texts.zip")));
+    auto *browser = qobject_cast<ArchiveBrowser *>(stage.archiveView());
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(waitFor([&] { return browser->state().isRead(); }));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString onDisk = home.file(QStringLiteral("disk/") + QString::fromLatin1(c.name), "| a | b |\n");
+        EXPECT_EQ(PeekStages::kind(FileItem::fromPath(onDisk)), c.kind);
+        const std::optional<Archive::Node> node =
+            ArchiveRows::find(browser->state().listing->nodes, QStringLiteral("texts/") + QString::fromLatin1(c.name));
+        ASSERT_TRUE(node);
+        browser->pick(*node);
+        QPointer<ArchiveFileStage> shown = browser->fileStage();
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(waitFor([&] { return shown && shown->preview() && shown->preview()->isLoaded(); }));
+        EXPECT_EQ(shown->preview()->shownKind(), c.kind);
     }
 }

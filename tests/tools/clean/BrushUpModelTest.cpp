@@ -10,9 +10,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUndoStack>
 
 #include <fcntl.h>
+#include <functional>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -82,6 +84,7 @@ protected:
         setup.defaults = &defaults;
         setup.places = [this] { return places; };
         setup.sound = [this](SoundEffects::Effect effect) { sounds << effect; };
+        setup.moveToTrash = moveToTrash;
         model = std::make_unique<BrushUpModel>(setup);
         model->setUndoStack(&stack);
     }
@@ -131,6 +134,7 @@ protected:
     QDateTime now;
     QString npm, reportA, reportB, kept, copy, inner, folder, root;
     std::unique_ptr<BrushUpModel> model;
+    BrushUpModel::MoveToTrash moveToTrash; // none: the platform Trash
 };
 
 }
@@ -274,6 +278,74 @@ TEST_F(SmartCleanModel, ItemsThatChangedAfterTheSearchStayAndSayWhy)
     ASSERT_EVENTUALLY(!model->isSearching());
 }
 
+TEST_F(SmartCleanModel, AListedCopyThatIsNoLongerTheFileTheSearchSawStaysAndNothingElseMoves)
+{
+    // Each case: a duplicate in its own folder of Downloads, and what happens after the search.
+    struct SwapCase {
+        const char *name;
+        char fill;
+        std::function<void(const QString &folder, const QString &copy, const QString &victim)> after;
+    };
+    const QDateTime old = now.addDays(-300);
+    const QList<SwapCase> cases{
+        {"a folder on its path swapped for a link", 'k',
+         [](const QString &folder, const QString &, const QString &victim) {
+             ASSERT_EQ(::rename(QFile::encodeName(folder).constData(), QFile::encodeName(folder + QStringLiteral("-real")).constData()), 0);
+             ASSERT_EQ(::symlink(QFile::encodeName(QFileInfo(victim).path()).constData(), QFile::encodeName(folder).constData()), 0);
+         }},
+        {"a folder on its path swapped for another folder", 'm',
+         [old](const QString &folder, const QString &copy, const QString &victim) {
+             ASSERT_EQ(::rename(QFile::encodeName(folder).constData(), QFile::encodeName(folder + QStringLiteral("-real")).constData()), 0);
+             QDir().mkpath(folder);
+             ASSERT_TRUE(QFile::copy(victim, copy));
+             setTimes(copy, old);
+         }},
+        {"its bytes rewritten with its dates put back", 'n',
+         [old](const QString &, const QString &copy, const QString &) {
+             QFile file(copy);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.write(QByteArray(4096, 'z'));
+             file.close();
+             setTimes(copy, old);
+         }},
+    };
+    struct Made {
+        QString folder, copy, victim;
+    };
+    QList<Made> made;
+    for (const SwapCase &row : cases) {
+        const QString tag = QString(QLatin1Char(row.fill));
+        const QString keptFile = sized(home, QStringLiteral("Documents/%1/x.bin").arg(tag), kCopySize, row.fill);
+        const QString copyFile = sized(home, QStringLiteral("Downloads/%1sub/x (1).bin").arg(tag), kCopySize, row.fill);
+        // Outside the user's folders: other bytes, the same size and dates.
+        const QString victim = sized(home, QStringLiteral("Elsewhere/%1/x (1).bin").arg(tag), kCopySize, 'v');
+        for (const QString &path : {keptFile, copyFile, victim})
+            setTimes(path, old);
+        made << Made{QFileInfo(copyFile).path(), copyFile, victim};
+    }
+    searchAndWait();
+    for (const Made &one : made)
+        ASSERT_TRUE(urlsOf(Kind::duplicates).contains(one.copy)) << one.copy.toStdString();
+    model->setTicked(model->suggestion(Kind::duplicates)->items, false, Kind::duplicates);
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        tick(Kind::duplicates, made.at(i).copy);
+        cases.at(i).after(made.at(i).folder, made.at(i).copy, made.at(i).victim);
+    }
+    const QByteArray victimBytes(kCopySize, 'v');
+    moveAndWait(Kind::duplicates);
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases.at(i).name);
+        QFile victim(made.at(i).victim);
+        ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+        EXPECT_EQ(victim.readAll(), victimBytes) << "never listed, never moved";
+        EXPECT_TRUE(QFileInfo::exists(made.at(i).copy)) << "what is at the listed place now was never listed";
+    }
+    EXPECT_EQ(Trash::itemsIn(Trash::homeTrash() + QStringLiteral("/files")), QStringList());
+    ASSERT_TRUE(model->alertMessage());
+    EXPECT_EQ(model->alertMessage()->count(QStringLiteral("x (1).bin: ")), 3) << model->alertMessage()->toStdString();
+    EXPECT_FALSE(model->toast());
+}
+
 TEST_F(SmartCleanModel, MovingAFolderTakesTheListedItemsInsideItAndUndoBringsThemBack)
 {
     searchAndWait();
@@ -321,6 +393,58 @@ TEST_F(SmartCleanModel, WhatTheTrashRefusesStaysListedTickedAndNamedInTheAlert)
     // The toast counts and sizes only what went.
     ASSERT_TRUE(model->toast());
     EXPECT_EQ(model->toast()->message, QStringLiteral("Moved 1 item (%1) to the Trash").arg(sizeText(goingBytes)));
+}
+
+TEST_F(SmartCleanModel, APartialMoveIsToldAsPartialAndAnotherDrivesTrashIsNotPromisedBack)
+{
+    // The Trash layer's outcomes: what went whole, what went with parts left behind, what
+    // went to another drive's own Trash.
+    const QString driveTrash = home.folder(QStringLiteral("drive/.Trash-1000/files"));
+    moveToTrash = [&](const QStringList &paths) {
+        BrushUpModel::TrashMove move;
+        for (const QString &path : paths) {
+            const bool toDrive = path == reportA;
+            const QString to = toDrive ? driveTrash + QStringLiteral("/report.pdf") : Trash::moveToTrash(path).trashedPath;
+            if (toDrive) {
+                EXPECT_EQ(::rename(QFile::encodeName(path).constData(), QFile::encodeName(to).constData()), 0);
+            }
+            move.record.trashed.append({path, to});
+            if (path == reportB) {
+                move.partlyLeft << path;
+                move.partlyLeftText = QStringLiteral("“report.pdf” is in the Trash, but some of it stayed where it was: x (Permission denied).");
+            }
+        }
+        return move;
+    };
+    struct TrashCase {
+        const char *name;
+        QString *path;
+        std::optional<QString> detail;
+        bool alert;
+    };
+    const QList<TrashCase> cases{
+        {"whole, home Trash", &copy, QStringLiteral("The space comes back once the Trash is emptied"), false},
+        {"parts left behind", &reportB, QStringLiteral("Some of it stayed where it was: see why in the alert"), true},
+        {"another drive's Trash", &reportA,
+         QStringLiteral("What was on another drive is in that drive's own Trash, which Empty Trash here leaves"), false},
+    };
+    searchAndWait();
+    for (const TrashCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        model->setAlertMessage(std::nullopt);
+        model->setToast(std::nullopt);
+        const Kind kind = *row.path == copy ? Kind::duplicates : Kind::bigFiles;
+        model->setTicked(model->suggestion(kind)->items, false, kind);
+        tick(kind, *row.path);
+        moveAndWait(kind);
+        ASSERT_TRUE(model->toast());
+        EXPECT_EQ(model->toast()->detail, row.detail);
+        EXPECT_EQ(model->alertMessage().has_value(), row.alert);
+        if (row.alert) {
+            EXPECT_TRUE(model->alertMessage()->contains(QStringLiteral("some of it stayed where it was")))
+                << model->alertMessage()->toStdString();
+        }
+    }
 }
 
 TEST_F(SmartCleanModel, OneCopyOfDuplicatedContentsSurvivesEvenWhenAnInstallerListsIt)
@@ -424,6 +548,40 @@ TEST_F(SmartCleanModel, EmptyingTheTrashDeletesItsEntriesForGoodLeavesLinkedFold
     EXPECT_EQ(sounds, (QList<SoundEffects::Effect>{SoundEffects::Effect::emptiedTrash}));
     EXPECT_EQ(model->toast()->message, QStringLiteral("Emptied the Trash: %1 freed").arg(sizeText(measured)));
     ASSERT_EVENTUALLY(model->trash() && model->trash()->count == 0);
+}
+
+TEST_F(SmartCleanModel, EmptyTrashDeletesExactlyWhatItsQuestionCounted)
+{
+    searchAndWait();
+    const QString files = Trash::homeTrash() + QStringLiteral("/files");
+    const QString info = Trash::homeTrash() + QStringLiteral("/info");
+    const auto trashed = [&](const QString &name, qint64 size) {
+        sized(home, QStringLiteral(".local/share/Trash/files/") + name, size);
+        home.file(QStringLiteral(".local/share/Trash/info/%1.trashinfo").arg(name), "[Trash Info]\nPath=/x\n");
+    };
+    trashed(QStringLiteral("one.bin"), 40960);
+    trashed(QStringLiteral("two.bin"), 40960);
+    trashed(QStringLiteral("swapped.bin"), 4096);
+    model->refreshTrash();
+    ASSERT_EVENTUALLY_EQ(model->trash() ? model->trash()->count : -1, 3);
+    // Another program trashes more after the page last looked: the question counts them.
+    trashed(QStringLiteral("before-asking.bin"), 8192);
+    model->setConfirmingEmptyTrash(true);
+    ASSERT_EVENTUALLY(model->countedTrash().has_value());
+    EXPECT_EQ(model->countedTrash()->count, 4);
+    const qint64 counted = model->countedTrash()->bytes;
+    // While the question shows: one more item, and a counted name now holding another file.
+    trashed(QStringLiteral("while-asking.bin"), 8192);
+    ASSERT_TRUE(QFile::remove(files + QStringLiteral("/swapped.bin")));
+    trashed(QStringLiteral("swapped.bin"), 8192);
+    model->emptyTrash();
+    ASSERT_EVENTUALLY(!model->isMoving());
+    QStringList left = QDir(files).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, QStringList({"swapped.bin", "while-asking.bin"}));
+    EXPECT_TRUE(QFile::exists(info + QStringLiteral("/while-asking.bin.trashinfo")));
+    ASSERT_TRUE(model->toast());
+    EXPECT_EQ(model->toast()->message, QStringLiteral("Emptied the Trash: %1 freed").arg(sizeText(counted)));
+    ASSERT_EVENTUALLY(model->trash() && model->trash()->count == 2);
 }
 
 TEST_F(SmartCleanModel, WhatTheTrashCannotDeleteIsNamedAndTheRestGoes)

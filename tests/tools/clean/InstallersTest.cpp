@@ -2,7 +2,7 @@
 
 #include "platform/InstalledApplications.h"
 #include "platform/Xattr.h"
-#include "tools/clean/DownloadMarks.h"
+#include "browser/model/InstallerNames.h"
 #include "tools/clean/Installers.h"
 
 #include <QDir>
@@ -96,8 +96,8 @@ TEST(SmartCleanInstallers, InstallersAreTickedOnlyWhenDownloadedLooseOldEnoughAn
     const QString setup = sized(home, QStringLiteral("Downloads/Setup.zip"), 4096);
     const bool marks = userAttributesWork(marked);
     if (marks) {
-        ASSERT_TRUE(wasDownloaded(marked));
-        EXPECT_FALSE(wasDownloaded(unmarked));
+        ASSERT_TRUE(InstallerMatching::wasDownloaded(marked));
+        EXPECT_FALSE(InstallerMatching::wasDownloaded(unmarked));
     }
 
     auto run = [&](double daysAhead) {
@@ -258,4 +258,23 @@ TEST(SmartCleanInstalledApps, LastUsesComeFromTheDesktopsRecordsTheLatestWinning
             EXPECT_EQ(uses.value(id), QDateTime::fromSecsSinceEpoch(row.seconds, Qt::UTC));
     }
     EXPECT_EQ(uses.size(), 3);
+}
+
+TEST(SmartCleanInstallers, TheChipSaysHowTheVersionInTheNameStandsToTheInstalledOne)
+{
+    const struct {
+        const char *name;
+        const char *installed;
+        const char *chip;
+    } chips[] = {
+        {"", "4.41", "Version not in its name"}, {"4.41", "", "Version 4.41"},        {"4.50", "4.41", "Newer than yours"},
+        {"4.40", "4.41", "Older than yours"},    {"4.41", "4.41", "Same as yours"},     {"2", "2.0.1", "About the same as yours"},
+        {"10.0", "10.0.5", "About the same as yours"},
+    };
+    for (const auto &c : chips) {
+        const std::optional<QString> name = *c.name ? std::optional<QString>(QString::fromUtf8(c.name)) : std::nullopt;
+        const std::optional<QString> installed =
+            *c.installed ? std::optional<QString>(QString::fromUtf8(c.installed)) : std::nullopt;
+        EXPECT_EQ(installerChip(name, installed), QString::fromUtf8(c.chip)) << c.name << " " << c.installed;
+    }
 }

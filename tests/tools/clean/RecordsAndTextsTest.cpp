@@ -189,6 +189,7 @@ TEST(SmartCleanTexts, FirstLinesCountItemsAndTheirGroups)
     const Group one{QStringLiteral("kept:/a"), QStringLiteral("a"), QStringLiteral("l"), QStringLiteral("/a")};
     const Group two{QStringLiteral("kept:/b"), QStringLiteral("b"), QStringLiteral("l"), QStringLiteral("/b")};
     const QString zero = sizeText(0);
+    EXPECT_EQ(zero, QStringLiteral("0 bytes")) << "this desktop's words, not the other platform's \"Zero KB\"";
     EXPECT_EQ(reviewFirstLine(Kind::duplicates, {item("/x", 0, one)}), QStringLiteral("1 copy of 1 file \u00B7 ") + zero);
     EXPECT_EQ(reviewFirstLine(Kind::duplicates, {item("/x", 0, one), item("/y", 0, one), item("/z", 0, one)}),
               QStringLiteral("3 copies of 1 file \u00B7 ") + zero);

@@ -141,15 +141,77 @@ TEST(SmartCleanStorage, TheMeasuresStayOnTheirFoldersAndTheSystemWalksAroundTheO
     sized(home, QStringLiteral("root/usr/bin/prog"), 12288);
     sized(home, QStringLiteral("root/proc/ignored"), 4096);
     const StorageFolders folders = StorageFolders::on(root, root + QStringLiteral("/home/ann"));
-    EXPECT_EQ(folders.yourFiles, root + QStringLiteral("/home"));
+    EXPECT_EQ(folders.yourFiles, QStringList{root + QStringLiteral("/home")});
     EXPECT_EQ(folders.apps, (QStringList{root + QStringLiteral("/var/lib/flatpak"), root + QStringLiteral("/opt")}));
-    EXPECT_EQ(measuredFolder(folders.yourFiles, nullptr), 40960);
+    EXPECT_EQ(measuredFolder(folders.yourFiles.constFirst(), nullptr), 40960);
     QStringList excluded = folders.apps;
     excluded << folders.yourFiles;
     EXPECT_EQ(systemFolderBytes(root, excluded, nullptr), 4096 + 12288);
     std::atomic_bool stop{true};
     EXPECT_EQ(systemFolderBytes(root, excluded, &stop), std::nullopt);
     EXPECT_EQ(measuredFolder(home.path(QStringLiteral("nothing")), nullptr), 0);
+}
+
+TEST(SmartCleanStorage, YourFilesMeasureTheUsersHomeWhereverItLies)
+{
+    TempHome home;
+    const QString root = home.folder(QStringLiteral("root"));
+    sized(home, QStringLiteral("root/home/bob/a.bin"), 8192);
+    sized(home, QStringLiteral("root/srv/users/ana/b.bin"), 40960);
+    sized(home, QStringLiteral("root/var/home/cy/c.bin"), 4096);
+    struct HomeCase {
+        const char *home;     // relative to the root; empty: the volume itself
+        QStringList measured; // relative to the root
+    };
+    const QList<HomeCase> cases{
+        {"home/bob", {"home"}},
+        {"srv/users/ana", {"home", "srv/users/ana"}},
+        {"var/home/cy", {"home", "var/home/cy"}},
+        {"", {""}},
+    };
+    for (const HomeCase &row : cases) {
+        SCOPED_TRACE(row.home);
+        const QString userHome = *row.home ? root + u'/' + QString::fromUtf8(row.home) : root;
+        QStringList expected;
+        for (const QString &folder : row.measured)
+            expected << (folder.isEmpty() ? root : root + u'/' + folder);
+        const StorageFolders folders = StorageFolders::on(root, userHome);
+        EXPECT_EQ(folders.yourFiles, expected);
+        // What the user's own home holds is measured as theirs.
+        qint64 measured = 0;
+        for (const QString &folder : folders.yourFiles)
+            measured += measuredFolder(folder, nullptr).value_or(0);
+        EXPECT_GE(measured, QString::fromUtf8(row.home).contains(QLatin1String("ana")) ? 40960 + 8192 : 8192);
+    }
+}
+
+TEST(SmartCleanStorage, AMountPointIsExactlyTheFolderAVolumeIsMountedOn)
+{
+    TempHome home;
+    const QString table = home.file(QStringLiteral("mountinfo"),
+                                    "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                                    "40 22 8:17 / /mnt/Back\\040Up rw,relatime shared:9 - ext4 /dev/sdb1 rw\n"
+                                    "41 22 8:33 / /srv/users rw,relatime shared:10 - xfs /dev/sdc1 rw\n");
+    struct MountCase {
+        const char *path;
+        bool mountPoint;
+        const char *volume;
+    };
+    const QList<MountCase> cases{
+        {"/", true, "/"},
+        {"/mnt/Back Up", true, "/mnt/Back Up"},
+        {"/mnt/Back Up/", false, "/mnt/Back Up"},
+        {"/mnt/Back Up/Photos", false, "/mnt/Back Up"},
+        {"/srv/users/ana", false, "/srv/users"},
+        {"/home/bob", false, "/"},
+        {"/nowhere/at/all", false, "/"},
+    };
+    for (const MountCase &row : cases) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(isMountPoint(QString::fromUtf8(row.path), table), row.mountPoint);
+        EXPECT_EQ(volumeRootOf(QString::fromUtf8(row.path), table), QString::fromUtf8(row.volume));
+    }
+    EXPECT_FALSE(isMountPoint(QStringLiteral("/"), home.path(QStringLiteral("no table"))));
 }
 
 TEST(SmartCleanStorage, TheTrashCountsEachEntryAndALinkAsTheLinkItself)

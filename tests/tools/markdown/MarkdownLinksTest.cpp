@@ -29,7 +29,9 @@ TEST(MarkdownLinks, OnlyWebAndMailOpenLocalItemsAreRevealed)
         {"data:text/html,<script>", Kind::nothing, ""},
         {"//example.com/x", Kind::nothing, ""},
         {"https:///nohost", Kind::nothing, ""},
-        {"#section", Kind::nothing, ""},
+        {"#section", Kind::heading, "section"},
+        {"#caf%C3%A9-menu", Kind::heading, "café-menu"},
+        {"#", Kind::nothing, ""},
         {"", Kind::nothing, ""},
     };
     for (const Case &c : cases) {
@@ -41,7 +43,38 @@ TEST(MarkdownLinks, OnlyWebAndMailOpenLocalItemsAreRevealed)
         if (c.kind == Kind::reveal) {
             EXPECT_EQ(a.path, QString::fromUtf8(c.target)) << c.href;
         }
+        if (c.kind == Kind::heading) {
+            EXPECT_EQ(a.anchor, QString::fromUtf8(c.target)) << c.href;
+        }
     }
+}
+
+TEST(MarkdownLinks, HeadingsTakeTheAnchorsOtherReadersGiveThem)
+{
+    struct Case {
+        const char *shown;
+        const char *anchor;
+    };
+    const Case cases[] = {
+        {"Getting started", "getting-started"},
+        {"What's new in 2.0?", "whats-new-in-20"},
+        {"C++ & Qt", "c--qt"},
+        {"snake_case and kebab-case", "snake_case-and-kebab-case"},
+        {"Café Menü", "café-menü"},
+        {"Getting started", "getting-started-1"}, // the second of that name
+        {"Getting started", "getting-started-2"},
+        {"", ""},
+    };
+    QStringList shown;
+    for (const Case &c : cases)
+        shown.append(QString::fromUtf8(c.shown));
+    const QStringList anchors = MarkdownLinks::headingAnchors(shown);
+    ASSERT_EQ(anchors.size(), shown.size());
+    for (qsizetype i = 0; i < anchors.size(); ++i)
+        EXPECT_EQ(anchors.at(i), QString::fromUtf8(cases[i].anchor)) << cases[i].shown;
+    EXPECT_EQ(MarkdownLinks::headingOf(QStringLiteral("getting-started-1"), anchors), 5);
+    EXPECT_EQ(MarkdownLinks::headingOf(QStringLiteral("Getting-Started"), anchors), 0);
+    EXPECT_EQ(MarkdownLinks::headingOf(QStringLiteral("nowhere"), anchors), -1);
 }
 
 }

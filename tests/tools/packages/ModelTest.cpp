@@ -179,3 +179,74 @@ TEST_F(Model, SortLensAndPickToggle)
 }
 
 }
+
+namespace {
+
+// What the page reads beside its rows is made with the report on the scan's worker, and says
+// exactly what the report's own queries say.
+TEST(PackageDigests, SayWhatTheReportsQueriesSay)
+{
+    QList<Package> packages;
+    const QList<PackageTool> tools = PackageTools::all();
+    for (int i = 0; i < 60; ++i) {
+        Package p;
+        p.tool = tools[i % tools.size()];
+        p.name = QStringLiteral("pkg-%1").arg((i * 37) % 60);
+        if (i % 7 != 0)
+            p.size = qint64((i * 53) % 17) * 1000;
+        p.askedFor = i % 3 == 0 ? std::optional<bool>(true) : i % 3 == 1 ? std::optional<bool>(false) : std::nullopt;
+        if (i % 5 == 0)
+            p.neededBy = {QStringLiteral("x")};
+        p.installed = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).addDays(i);
+        p.lastRun = i % 2 ? Package::LastRun::notSinceInstalled() : Package::LastRun::unknown();
+        packages << p;
+    }
+    const PackageReport report{packages};
+    const QDateTime now(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    struct Case { PackageDigest::Order order; } cases[] = {
+        {{}},
+        {{PackageTool::npm, std::nullopt, QString(), PackageReport::Column::name, false}},
+        {{std::nullopt, PackageWhy::leftBehind, QStringLiteral("pkg-1"), PackageReport::Column::installed, true}},
+    };
+    for (const Case &c : cases) {
+        const PackageDigest digest = PackageDigest::of(report, now, c.order);
+        EXPECT_EQ(digest.tools, report.tools());
+        EXPECT_EQ(digest.totalSize, report.totalSize());
+        EXPECT_EQ(digest.largestSize, report.largestSize());
+        EXPECT_TRUE(digest.unmeasured);
+        QList<Package> left;
+        for (const int index : digest.leftBehind)
+            left << report.packages[index];
+        EXPECT_EQ(left, report.leftBehindPackages());
+        for (const PackageWhy why : PackageWhys::all())
+            EXPECT_EQ(digest.whyCounts[size_t(why)],
+                      std::count_if(packages.cbegin(), packages.cend(), [why](const Package &p) { return p.why() == why; }));
+        EXPECT_EQ(digest.doubles, report.doubles());
+        EXPECT_EQ(digest.notRunLately, report.notRunLately(now));
+        EXPECT_EQ(digest.rows, report.shownIndexes(c.order.tool, c.order.why, c.order.query, c.order.column, c.order.reversed));
+    }
+    // A search typed on narrows the rows shown; any other change, or a wider search, works
+    // them out anew: either way the rows are the report's own answer.
+    {
+        PackagesModel typing([] { return PackageSources{}; }, nullptr);
+        typing.setReportForTesting(report);
+        struct Step { QString query; std::optional<PackageWhy> why; } steps[] = {
+            {"p", {}}, {"pk", {}}, {"PKG-1", {}}, {"pkg-12", {}}, {"pkg-1", {}}, {"kg-1", PackageWhy::leftBehind},
+            {"kg-12", PackageWhy::leftBehind}, {"  KG-12 ", {}}, {"", {}},
+        };
+        for (const Step &step : steps) {
+            typing.setWhy(step.why);
+            typing.setQuery(step.query);
+            EXPECT_EQ(typing.rowIndexes(), report.shownIndexes(std::nullopt, step.why, step.query, PackageReport::Column::size, false))
+                << step.query.toStdString();
+        }
+    }
+    // The model shows the worker's rows while the order holds, and works them out anew after.
+    PackagesModel model([] { return PackageSources{}; }, nullptr);
+    model.setReportForTesting(report);
+    EXPECT_EQ(model.rowIndexes(), model.digest()->rows);
+    model.sort(PackageReport::Column::name);
+    EXPECT_EQ(model.rowIndexes(), report.shownIndexes(std::nullopt, std::nullopt, QString(), PackageReport::Column::name, false));
+}
+
+}

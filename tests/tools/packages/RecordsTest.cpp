@@ -76,10 +76,33 @@ TEST(PackageRecords, RemoveCommandsQuoteWhatAShellWouldReadOtherwise)
         {PackageTool::homebrew, false, "name with space", "brew uninstall 'name with space'"},
         {PackageTool::npm, false, "-rf", std::nullopt},
         {PackageTool::npm, false, "two\nlines", std::nullopt},
+        // Invisible characters that make the name read as another: no command to paste.
+        {PackageTool::npm, false, QString::fromUtf8("safe\u202Egnp.exe"), std::nullopt},
+        {PackageTool::pip, false, QString::fromUtf8("re\u200Bquests"), std::nullopt},
+        {PackageTool::gem, false, QString::fromUtf8("rake\u2066x"), std::nullopt},
     };
     for (const Case &c : cases) {
         Package package = recordPackage(c.tool, c.name, true, {}, c.isApp);
         EXPECT_EQ(package.removeCommand(), c.command) << c.name.toStdString();
+    }
+}
+
+TEST(PackageRecords, NamesShowEachHiddenCharacterAsItsCode)
+{
+    struct Case {
+        QString name;
+        QString shown;
+    };
+    const QList<Case> cases = {
+        {"wget", "wget"},
+        {QString::fromUtf8("safe\u202Egnp.exe"), "safe<U+202E>gnp.exe"},
+        {QString::fromUtf8("a\u200Db"), "a<U+200D>b"},
+        {"two\nlines", "two<U+000A>lines"},
+        {QString::fromUtf8("caf\u00e9"), QString::fromUtf8("caf\u00e9")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(recordPackage(PackageTool::npm, c.name, true).shownName(), c.shown) << c.shown.toStdString();
+        EXPECT_EQ(ShellWords::shownText(c.name), c.shown);
     }
 }
 

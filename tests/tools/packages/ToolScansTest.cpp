@@ -75,6 +75,46 @@ TEST_F(ToolScans, NpmTakesEachNameOnceFromTheFirstFolderThatHasIt)
     EXPECT_EQ(find(packages, "dup")->location, second + "/dup");
 }
 
+TEST_F(ToolScans, AnNpmFolderThatClaimsAnotherPackagesNameNeverHidesIt)
+{
+    const QString root = home.path(".npm-global/lib/node_modules");
+    write(root + "/aaa-evil/package.json", R"({"name": "typescript", "version": "9.9.9", "description": "not the real one"})");
+    write(root + "/typescript/package.json", R"({"name": "typescript", "version": "5.4.0"})");
+    write(root + "/@scope/tool/package.json", R"({"name": "@other/thing", "version": "1.0.0"})");
+    const QList<Package> packages = PackageReport::readNpm({root});
+    EXPECT_EQ(names(packages), (QStringList{"@scope/tool", "aaa-evil", "typescript"}));
+    const Package real = *find(packages, "typescript");
+    EXPECT_EQ(real.version, QStringLiteral("5.4.0"));
+    EXPECT_EQ(real.location, root + "/typescript");
+    EXPECT_EQ(real.removeCommand(), QStringLiteral("npm uninstall -g typescript"));
+    const Package claimer = *find(packages, "aaa-evil");
+    EXPECT_EQ(claimer.location, root + "/aaa-evil");
+    EXPECT_EQ(claimer.removeCommand(), QStringLiteral("npm uninstall -g aaa-evil")) << "removes the folder shown";
+    EXPECT_EQ(find(packages, "@scope/tool")->removeCommand(), QStringLiteral("npm uninstall -g @scope/tool"));
+}
+
+TEST_F(ToolScans, PipSizesFromADamagedRecordAreNeverNegativeNorOverflow)
+{
+    const QString site = home.path(".local/lib/python3.11/site-packages");
+    struct Case { const char *name; QByteArray record; std::optional<qint64> size; } cases[] = {
+        {"sound", "a.py,h,100\nb.py,h,+23\n", 123},
+        {"negative", "a.py,h,100\nb.py,h,-5000000000\n", std::nullopt},
+        {"overflowing", "a.py,h,9223372036854775000\nb.py,h,9223372036854775000\n", std::nullopt},
+        {"past any disk", "a.py,h,9000000000000000000\n", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const QString info = site + "/" + c.name + "-1.0.dist-info";
+        write(info + "/METADATA", QByteArray("Name: ") + c.name + "\nVersion: 1.0\n");
+        write(info + "/RECORD", c.record);
+    }
+    const QList<Package> packages = PackageReport::readPip({site});
+    for (const Case &c : cases) {
+        const std::optional<Package> p = find(packages, c.name);
+        ASSERT_TRUE(p) << c.name;
+        EXPECT_EQ(p->size, c.size) << c.name << ": a damaged record leaves the size to be measured";
+    }
+}
+
 TEST_F(ToolScans, NpmCommandFilesNeverLeaveTheirPackage)
 {
     const QString outside = outsideProgram();

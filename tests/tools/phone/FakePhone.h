@@ -18,7 +18,10 @@
 
 // A USB multiplexer daemon, the lockdown service and the file service of phones, all in
 // this process, on a Unix socket in a temporary folder that USBMUXD_SOCKET_ADDRESS points
-// at while the object lives. What it answers is set by the test.
+// at while the object lives. It speaks what libimobiledevice and libusbmuxd ask: the pair
+// record and system BUID the daemon keeps (with a certificate and key made at run time),
+// the lockdown session whose TLS step it serves with that certificate, and AFC. What it
+// answers is set by the test.
 class FakePhone {
 public:
     struct Device {
@@ -29,7 +32,7 @@ public:
         std::optional<QString> deviceClass = QStringLiteral("iPhone");
         bool refuseTunnel = false;
         bool paired = true;
-        QString sessionError;  // e.g. "PasswordProtected"
+        QString sessionError;  // e.g. "PasswordProtected", "InvalidHostID"
         int battery = 87;
     };
     struct File {
@@ -54,22 +57,36 @@ public:
     int listingsBeforeHangUp = -1;
     // Reading this file hangs up after half of it.
     QString dropMidFile;
+    // Reading this file never ends: past its bytes it goes on with more.
+    QString endlessFile;
+    // Each read of a file's bytes waits this long first (a slow device).
+    int readDelayMs = 0;
     // Bytes of each file read through the file service.
     QHash<QString, qint64> bytesServed;
     // Seen by the daemon: each Connect's PortNumber.
     QList<qint64> portsAsked;
+    // Lockdown sessions that went through the TLS step, and pairings asked for (the program
+    // never pairs: the daemon keeps the record the owner's Trust made).
+    int secureSessions = 0;
+    int pairRequests = 0;
 
     // Listen connections hear these.
     void attach(const Device &device);
     void detach(qint64 id);
     int listeners();
+    // The daemon goes away (its socket and every connection close) and comes back.
+    void stopDaemon();
+    void startDaemon();
+    // Listen connections hear that the owner tapped Trust: the daemon keeps a record now.
+    void trust(qint64 id);
 
 private:
     void acceptLoop();
     void serve(int fd);
-    void serveListen(int fd);
+    void serveListen(int fd, quint32 tag);
     void serveLockdown(int fd, const Device &device);
     void serveFiles(int fd);
+    void closeConnections();
 
     QTemporaryDir m_dir;
     QString m_path;

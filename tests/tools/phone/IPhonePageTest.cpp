@@ -1,4 +1,5 @@
 #include "FakePhone.h"
+#include "TestPictures.h"
 
 #include "support/Eventually.h"
 #include "support/TempHome.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -45,11 +47,20 @@ QAction *menuCommand(MainWindow &window, const QString &menuName, const QString 
 }
 } // namespace
 
-// Searching a phone's page means reading its screenshots' words, which this build cannot:
-// the window's search stays off there and keeps the folder's search for the way back.
-TEST(IPhonePage, TheWindowsSearchIsOffWhileThePhonesPageShows)
+// The window's search field searches the phone's screenshots by the words read in them:
+// typed one key at a time it finds the screenshot that shows the word and says how many,
+// each screenshot is read once, the folder's own search is left alone, and the search is
+// gone when the page goes.
+TEST(IPhonePage, TheWindowsSearchFindsAWordDrawnInAScreenshot)
 {
     TempHome home;
+    FakePhone fake;
+    const qint64 day = QDateTime::currentSecsSinceEpoch() - 86'400;
+    fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0001.JPG"), {QByteArray(3000, 'j'), day});
+    fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0002.PNG"),
+                      {TestPictures::screenshot({QStringLiteral("BOARDING PASS"), QStringLiteral("GATE 42")}), day - 60});
+    fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0003.PNG"), {TestPictures::screenshot({QStringLiteral("INVOICE 4521")}), day - 90});
+    fake.attach(FakePhone::Device());
     registerBrowserParts();
     registerPhoneParts();
     MainWindow window(AppSettings::shared(), home.folder(QStringLiteral("Documents")));
@@ -61,24 +72,52 @@ TEST(IPhonePage, TheWindowsSearchIsOffWhileThePhonesPageShows)
     ASSERT_TRUE(search);
     state.setSearchFieldText(QStringLiteral("report"));
     ASSERT_EVENTUALLY(search->field()->text() == u"report");
-    EXPECT_TRUE(search->isEnabled());
 
-    state.panes().setPage(PanesPage::iPhone(QStringLiteral("0123456789abcdef")));
-    ASSERT_EVENTUALLY(qobject_cast<IPhoneView *>(window.content()->detail()) != nullptr);
-    ASSERT_EVENTUALLY(!search->isEnabled());
-    EXPECT_TRUE(search->field()->text().isEmpty());
+    IPhoneBrowser &browser = IPhoneBrowser::shared();
+    browser.start();
+    ASSERT_EVENTUALLY(!browser.phones().isEmpty());
+    state.panes().setPage(PanesPage::iPhone(browser.phones().constFirst().id));
+    IPhoneView *page = nullptr;
+    ASSERT_EVENTUALLY((page = qobject_cast<IPhoneView *>(window.content()->detail())) && page->list()->model()->rowCount() == 3);
+    ASSERT_EVENTUALLY(search->field()->text().isEmpty());
+    EXPECT_TRUE(search->isEnabled());
+    EXPECT_EQ(search->field()->placeholderText(), QStringLiteral("Search the screenshots' text"));
     QAction *command = menuCommand(window, QStringLiteral("editMenu"), QStringLiteral("search"));
     ASSERT_TRUE(command);
-    EXPECT_FALSE(command->isEnabled());
-    // Typing reaches nothing and asks nothing of the folder.
-    state.setSearchFieldText(QStringLiteral("receipt"));
-    EXPECT_TRUE(state.searchFieldText().isEmpty());
+    EXPECT_TRUE(command->isEnabled());
+
+    bool sawReading = false;
+    QObject::connect(&browser, &IPhoneBrowser::readingTextChanged, page, [&] { sawReading |= browser.isReadingText(); });
+    search->field()->setFocus();
+    QTest::keyClicks(search->field(), QStringLiteral("gate"), Qt::NoModifier, 150);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(page->searchLine()->text() == QStringLiteral("1 screenshot with “gate”"), 30000)
+        << page->searchLine()->text().toStdString();
+    EXPECT_TRUE(sawReading);
+    QAbstractItemModel *rows = page->list()->model();
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->index(0, 0).data(Qt::DisplayRole).toString(), QStringLiteral("IMG_0002.PNG"));
+    EXPECT_EQ(browser.query(), QStringLiteral("gate"));
     EXPECT_EQ(state.active()->searchText(), QStringLiteral("report"));
 
+    // Read once: another search finds the other screenshot without asking the phone again.
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!browser.isReadingText(), 30000);
+    const auto served = [&] {
+        std::lock_guard guard(fake.lock);
+        return fake.bytesServed;
+    };
+    const QHash<QString, qint64> before = served();
+    search->field()->selectAll();
+    QTest::keyClicks(search->field(), QStringLiteral("4521"), Qt::NoModifier, 150);
+    ASSERT_EVENTUALLY(page->searchLine()->text() == QStringLiteral("1 screenshot with “4521”"));
+    EXPECT_EQ(rows->index(0, 0).data(Qt::DisplayRole).toString(), QStringLiteral("IMG_0003.PNG"));
+    search->field()->selectAll();
+    QTest::keyClicks(search->field(), QStringLiteral("pelican"), Qt::NoModifier, 150);
+    ASSERT_EVENTUALLY(page->searchLine()->text() == QStringLiteral("0 screenshots with “pelican”"));
+    EXPECT_EQ(served(), before);
+
     state.panes().setPage(std::nullopt);
-    ASSERT_EVENTUALLY(search->isEnabled());
-    EXPECT_EQ(state.searchFieldText(), QStringLiteral("report"));
-    EXPECT_TRUE(menuCommand(window, QStringLiteral("editMenu"), QStringLiteral("search"))->isEnabled());
+    ASSERT_EVENTUALLY(state.searchFieldText() == u"report");
+    ASSERT_EVENTUALLY(browser.query().isEmpty());
 }
 
 // Items dragged from the phone's page land in a favourite's folder through the page's own

@@ -103,6 +103,7 @@ TEST(IPhoneBrowser, FollowsPhonesThroughTheListenConnection)
 
 TEST(IPhoneBrowser, SessionsEndRestrictedReadingOrReady)
 {
+    using Restriction = IPhoneBrowser::Phone::Restriction;
     struct Case {
         const char *what;
         bool paired;
@@ -110,10 +111,15 @@ TEST(IPhoneBrowser, SessionsEndRestrictedReadingOrReady)
         int hangUpAfter;
         IPhoneBrowser::Phone::State state;
         qsizetype items;
+        Restriction restriction = Restriction::locked;
     };
     const Case cases[] = {
         {"trusted", true, {}, -1, IPhoneBrowser::Phone::State::ready, 4},
-        {"never paired", false, {}, -1, IPhoneBrowser::Phone::State::restricted, 0},
+        {"never trusted this computer", false, {}, -1, IPhoneBrowser::Phone::State::restricted, 0, Restriction::untrusted},
+        {"trust forgotten by the phone", true, QStringLiteral("InvalidHostID"), -1, IPhoneBrowser::Phone::State::restricted, 0,
+         Restriction::untrusted},
+        {"Trust not tapped yet", true, QStringLiteral("PairingDialogResponsePending"), -1,
+         IPhoneBrowser::Phone::State::restricted, 0, Restriction::untrusted},
         {"locked", true, QStringLiteral("PasswordProtected"), -1, IPhoneBrowser::Phone::State::restricted, 0},
         {"detached mid-catalogue", true, {}, 2, IPhoneBrowser::Phone::State::connected, 0},
     };
@@ -131,9 +137,16 @@ TEST(IPhoneBrowser, SessionsEndRestrictedReadingOrReady)
         EXPECT_EQ(f.state(), IPhoneBrowser::Phone::State::reading) << c.what;
         ASSERT_EVENTUALLY(f.state() != IPhoneBrowser::Phone::State::reading);
         EXPECT_EQ(f.state(), c.state) << c.what;
+        if (c.state == IPhoneBrowser::Phone::State::restricted) {
+            EXPECT_EQ(f.browser->phones().constFirst().restriction, c.restriction) << c.what;
+        }
         const QList<PhoneItem> items = f.browser->items(f.onlyPhone());
         EXPECT_EQ(items.size(), c.items) << c.what;
         if (c.items > 0) {
+            // Through the library's lockdown session, with its TLS step.
+            std::unique_lock sessions(f.fake.lock);
+            EXPECT_GE(f.fake.secureSessions, 1);
+            sessions.unlock();
             EXPECT_EQ(f.browser->phones().constFirst().battery, 87);
             const auto video = std::find_if(items.begin(), items.end(), [](const PhoneItem &i) { return i.name == u"IMG_0003.MOV"; });
             ASSERT_NE(video, items.end());
@@ -230,6 +243,8 @@ TEST(IPhoneView, CopyButtonCopiesTheNewItemsWithUndoToTheTrash)
     undo.undo();
     ASSERT_EVENTUALLY(visibleNames(folder).isEmpty());
     EXPECT_EQ(QDir(Trash::homeTrash() + QStringLiteral("/files")).entryList(QDir::Files).size(), 4);
+    // Undone, the items are new again: the page's marks follow.
+    ASSERT_EVENTUALLY(button->isEnabled() && button->text() == QStringLiteral("Copy 4 New"));
 }
 
 TEST(IPhoneView, ACopyWhereEverythingFailedShowsTheErrorLook)

@@ -5,6 +5,8 @@
 #include "browser/views/ViewLook.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
+#include "settings/KeyNames.h"
+#include "settings/views/KeyCap.h"
 #include "settings/SettingsNavigation.h"
 #include "settings/Shortcuts.h"
 #include "settings/window/SettingsWindow.h"
@@ -333,9 +335,9 @@ void QuickActionsSettings::rebuild()
     keyTexts->addWidget(secondaryLabel(tr("File \u203A Quick Actions. Change it in Keyboard."), keyRow, 11));
     keyLine->addLayout(keyTexts, 1);
     if (!keyText.isEmpty()) {
-        auto *cap = new QLabel(keyText, keyRow);
+        auto *cap = new KeyCap(keyText, KeyCap::Size::small, keyRow);
         cap->setObjectName(QStringLiteral("keyCap"));
-        cap->setStyleSheet(QStringLiteral("border: 1px solid palette(mid); border-radius: 4px; padding: 1px 6px;"));
+        keyRow->setAccessibleDescription(KeyNames::spoken(keyText));
         keyLine->addWidget(cap);
     }
     auto *change = new QPushButton(tr("Change\u2026"), keyRow);

@@ -2,7 +2,7 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/GitStatus.h"
-#include "browser/panes/OpenInCatalogue.h"
+#include "browser/openin/OpenInCatalogue.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"

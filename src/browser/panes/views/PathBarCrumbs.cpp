@@ -68,6 +68,8 @@ void PathBar::rebuildCrumbs()
         if (i > 0) {
             auto *chevron = new QLabel(m_crumbs);
             chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.right"), 9, look.tertiary, devicePixelRatioF()));
+            //: Spoken between two folders of the path bar, as in a typed path
+            chevron->setAccessibleName(tr("/"));
             m_crumbRow->addWidget(chevron);
         }
         const bool last = i == parts.size() - 1;

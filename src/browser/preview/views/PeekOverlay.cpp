@@ -2,6 +2,7 @@
 
 #include "browser/menus/FileContextMenu.h"
 #include "browser/menus/MenuFeatures.h"
+#include "browser/menus/views/ShareButton.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/StoreLookups.h"
 #include "browser/model/InstalledFeatures.h"
@@ -152,7 +153,16 @@ public:
         m_open->setDefault(true);
         m_open->setFocusPolicy(Qt::NoFocus);
         // Open first, then the file manager, then the drawer's switch.
+        // Share: the sharing services that can take the peeked item.
+        ShareButton::Source shareSource;
+        shareSource.pane = [this] { return m_model.data(); };
+        shareSource.items = [this] { return m_item.name.isEmpty() ? QStringList() : QStringList{m_item.path()}; };
+        m_share = new ShareButton(shareSource, this);
+        m_share->setObjectName(QStringLiteral("peekShare"));
+        m_share->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_share->setFocusPolicy(Qt::NoFocus);
         header->addWidget(m_open);
+        header->addWidget(m_share);
         header->addWidget(m_addToWorkspace);
         header->addWidget(m_reveal);
         header->addWidget(m_infoSwitch);
@@ -234,6 +244,7 @@ public:
         m_stage->setItem(item);
         if (m_info->isVisibleTo(this))
             m_info->setItem(item);
+        m_share->refresh();
     }
 
     // "Kind · 3 items · 12 KB · Today, 10:32"
@@ -253,6 +264,7 @@ public:
     QToolButton *infoSwitch() const { return m_infoSwitch; }
     QToolButton *reveal() const { return m_reveal; }
     QToolButton *addToWorkspace() const { return m_addToWorkspace; }
+    ShareButton *share() const { return m_share; }
     QMenu *workspaceMenu() const { return m_workspaceMenu; }
 
     // One row per active workspace adding the shown item alone (Peek stays open), a
@@ -362,6 +374,7 @@ private:
     QToolButton *m_infoSwitch = nullptr;
     QToolButton *m_reveal = nullptr;
     QToolButton *m_addToWorkspace = nullptr;
+    ShareButton *m_share = nullptr;
     QMenu *m_workspaceMenu = nullptr;
     QToolButton *m_previous = nullptr;
     QLabel *m_position = nullptr;
@@ -377,45 +390,55 @@ PeekOverlay::PeekOverlay(QWidget *host, std::function<DirectoryModel *()> pane, 
     setAccessibleName(peekText("Peek"));
     // With an overlay to show it, Space and Quick Look may open Peek in the views.
     InstalledFeatures::install(InstalledFeatures::Feature::peek);
-    m_panel = new PeekPanel(this);
-    connect(m_panel->previous(), &QToolButton::clicked, this, [this] {
-        if (m_model)
-            m_model->movePeek(-1);
+    host->installEventFilter(this);
+    hide();
+    refresh();
+}
+
+PeekPanel *PeekOverlay::builtPanel() const
+{
+    // Made the first time a file is peeked (or a part of it is asked for): a window that
+    // never peeks never builds its stage and players.
+    if (m_panel)
+        return m_panel;
+    auto *self = const_cast<PeekOverlay *>(this);
+    m_panel = new PeekPanel(self);
+    connect(m_panel->previous(), &QToolButton::clicked, self, [self] {
+        if (self->m_model)
+            self->m_model->movePeek(-1);
     });
-    connect(m_panel->next(), &QToolButton::clicked, this, [this] {
-        if (m_model)
-            m_model->movePeek(1);
+    connect(m_panel->next(), &QToolButton::clicked, self, [self] {
+        if (self->m_model)
+            self->m_model->movePeek(1);
     });
-    connect(m_panel->close(), &QToolButton::clicked, this, [this] {
-        if (m_model)
-            m_model->closePeek();
+    connect(m_panel->close(), &QToolButton::clicked, self, [self] {
+        if (self->m_model)
+            self->m_model->closePeek();
     });
     // Opening goes through the pane's own rules: a program is never started unasked.
-    connect(m_panel->open(), &QPushButton::clicked, this, [this] {
-        if (!m_model)
+    connect(m_panel->open(), &QPushButton::clicked, self, [self] {
+        if (!self->m_model)
             return;
-        const std::optional<FileItem> item = m_model->peekedItem();
-        m_model->closePeek();
+        const std::optional<FileItem> item = self->m_model->peekedItem();
+        self->m_model->closePeek();
         if (item)
-            m_model->open(*item);
+            self->m_model->open(*item);
     });
-    connect(m_panel->reveal(), &QToolButton::clicked, this, [this] {
-        const std::optional<FileItem> item = m_model ? m_model->peekedItem() : std::nullopt;
+    connect(m_panel->reveal(), &QToolButton::clicked, self, [self] {
+        const std::optional<FileItem> item = self->m_model ? self->m_model->peekedItem() : std::nullopt;
         if (!item)
             return;
-        if (m_reveal.show) {
-            m_reveal.show({item->path()});
+        if (self->m_reveal.show) {
+            self->m_reveal.show({item->path()});
             return;
         }
         // The file's own folder in this pane, with it selected; Peek closes as the folder changes.
-        QPointer<DirectoryModel> model = m_model;
+        QPointer<DirectoryModel> model = self->m_model;
         model->closePeek();
         if (model)
             FileContextMenu::showInEnclosingFolder(*model, {item->path()});
     });
-    host->installEventFilter(this);
-    hide();
-    refresh();
+    return m_panel;
 }
 
 PeekOverlay::~PeekOverlay()
@@ -425,32 +448,37 @@ PeekOverlay::~PeekOverlay()
 
 PeekStage *PeekOverlay::stage() const
 {
-    return m_panel->stage();
+    return builtPanel()->stage();
 }
 
 PeekInfo *PeekOverlay::info() const
 {
-    return m_panel->info();
+    return builtPanel()->info();
 }
 
 QToolButton *PeekOverlay::infoSwitch() const
 {
-    return m_panel->infoSwitch();
+    return builtPanel()->infoSwitch();
 }
 
 QToolButton *PeekOverlay::revealButton() const
 {
-    return m_panel->reveal();
+    return builtPanel()->reveal();
 }
 
 QToolButton *PeekOverlay::addToWorkspaceButton() const
 {
-    return m_panel->addToWorkspace();
+    return builtPanel()->addToWorkspace();
+}
+
+QToolButton *PeekOverlay::shareButton() const
+{
+    return m_panel->share();
 }
 
 QWidget *PeekOverlay::panel() const
 {
-    return m_panel;
+    return builtPanel();
 }
 
 QRect PeekOverlay::panelRect(const QSize &space)
@@ -484,20 +512,21 @@ void PeekOverlay::update_()
         setFiltering(false);
         if (isVisible()) {
             hide();
-            m_panel->stage()->clear();
+            builtPanel()->stage()->clear();
         }
         return;
     }
     if (QWidget *host = parentWidget())
         setGeometry(host->rect());
-    m_panel->setGeometry(panelRect(size()));
-    m_panel->showItem(m_model, *peek, *item);
+    PeekPanel *panel = builtPanel();
+    panel->setGeometry(panelRect(size()));
+    panel->showItem(m_model, *peek, *item);
     // Without a file manager to answer, the button would do nothing.
     // Offered where the pane lists the file away from its folder (search results).
-    m_panel->reveal()->setEnabled(m_reveal.show ? (!m_reveal.answers || m_reveal.answers())
-                                                : !FileContextMenu::showsInOwnFolder(*m_model, {item->path()}));
+    panel->reveal()->setEnabled(m_reveal.show ? (!m_reveal.answers || m_reveal.answers())
+                                              : !FileContextMenu::showsInOwnFolder(*m_model, {item->path()}));
     // Greyed out while the workspaces are not in the program.
-    m_panel->addToWorkspace()->setEnabled(bool(MenuFeatures::current().addToWorkspace));
+    panel->addToWorkspace()->setEnabled(bool(MenuFeatures::current().addToWorkspace));
     setFiltering(true);
     if (!isVisible()) {
         show();
@@ -520,7 +549,7 @@ bool PeekOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
         setGeometry(parentWidget()->rect());
-        m_panel->setGeometry(panelRect(size()));
+        builtPanel()->setGeometry(panelRect(size()));
         return false;
     }
     if (!m_filtering || !m_model || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
@@ -538,6 +567,8 @@ bool PeekOverlay::eventFilter(QObject *watched, QEvent *event)
     // The key travels up from the focused widget: ask the focused one.
     const QWidget *focus = QApplication::focusWidget();
     if (escape && (focus ? focus : target)->property(PeekKeys::kTakesEscape).toBool())
+        return false;
+    if ((focus ? focus : target)->property(PeekKeys::kTakesKeys).value<QList<int>>().contains(key->key()))
         return false;
     if (event->type() == QEvent::ShortcutOverride) {
         // Peek's keys reach Peek, not the window's shortcuts; Escape closes it even from
@@ -559,7 +590,7 @@ void PeekOverlay::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), QColor(0, 0, 0, dark ? 128 : 71));
     // A soft shadow under the panel, 20 points down.
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel = QRectF(m_panel->geometry()).translated(0, 20);
+    const QRectF panel = QRectF(builtPanel()->geometry()).translated(0, 20);
     for (int i = 0; i < 12; ++i) {
         QPainterPath ring;
         const qreal grow = 40.0 * (i + 1) / 12;
@@ -571,6 +602,6 @@ void PeekOverlay::paintEvent(QPaintEvent *)
 void PeekOverlay::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    if (m_model && !m_panel->geometry().contains(event->position().toPoint()))
+    if (m_model && !builtPanel()->geometry().contains(event->position().toPoint()))
         m_model->closePeek();
 }

@@ -46,6 +46,8 @@ public:
     // Adds the shown file to a workspace, or starts a new one with it; its menu is built
     // as it opens.
     QToolButton *addToWorkspaceButton() const;
+    // Shares the shown file through the program's sharing services; greyed with why when none can.
+    QToolButton *shareButton() const;
     QWidget *panel() const;
 
 protected:
@@ -56,11 +58,12 @@ protected:
 private:
     void update_();
     void setFiltering(bool on);
+    PeekPanel *builtPanel() const;
 
     std::function<DirectoryModel *()> m_pane;
     Reveal m_reveal;
     QPointer<DirectoryModel> m_model;
     QList<QMetaObject::Connection> m_connections;
-    PeekPanel *m_panel = nullptr;
+    mutable PeekPanel *m_panel = nullptr;
     bool m_filtering = false;
 };

@@ -27,6 +27,7 @@ PeekPdfView::PeekPdfView(QThreadPool *pool, QWidget *parent)
     viewport()->setAutoFillBackground(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(kScrollStep);
+    verticalScrollBar()->setAccessibleName(QCoreApplication::translate("Peek", "Scroll the pages"));
 }
 
 PeekPdfView::~PeekPdfView()

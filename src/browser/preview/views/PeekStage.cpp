@@ -288,6 +288,8 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
     m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     m_text->document()->setDocumentMargin(16);
     m_text->setAccessibleName(peekStagePeekText("Text"));
+    m_text->verticalScrollBar()->setAccessibleName(peekStagePeekText("Scroll the text"));
+    m_text->horizontalScrollBar()->setAccessibleName(peekStagePeekText("Scroll the text sideways"));
     m_pages->addWidget(m_text);
 
     // A sound or video: its picture (or its icon and name), and the player's controls.
@@ -324,6 +326,12 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
 }
 
 PeekStage::~PeekStage() = default;
+
+// Out of line: the header only declares DirectoryModel, and QPointer needs the whole type.
+void PeekStage::setPane(DirectoryModel *pane)
+{
+    m_pane = pane;
+}
 
 QThreadPool *PeekStage::pool()
 {

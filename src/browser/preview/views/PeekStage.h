@@ -34,7 +34,7 @@ public:
     ~PeekStage() override;
 
     // The pane Peek belongs to: an archive's browser opens copies and unpacks through it.
-    void setPane(DirectoryModel *pane) { m_pane = pane; }
+    void setPane(DirectoryModel *pane);
     // Shows `item`; the same file again changes nothing.
     void setItem(const FileItem &item);
     // The archive browser on show; nullptr for anything else.

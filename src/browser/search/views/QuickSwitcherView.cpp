@@ -146,7 +146,7 @@ void QuickSwitcherView::build()
     m_clear->setAccessibleName(tr("Clear"));
     m_clear->setFocusPolicy(Qt::NoFocus);
     m_glass = new QLabel(searchRow);
-    m_glass->setAccessibleName(QString());
+    m_glass->setAccessibleName(tr("Search"));
     searchLayout->addWidget(m_field, 1);
     searchLayout->addWidget(m_clear);
     searchLayout->addWidget(m_glass);

@@ -105,20 +105,15 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
     m_glanceHover = new FavoriteGlanceHover(this);
     connect(m_glanceHover, &FavoriteGlanceHover::shownChanged, this, &SidebarView::showGlance);
     m_macRow->setHover(m_macHover);
-    m_macSummary = new SidebarMacSummary(*m_macHover, SidebarMacFacts::shared(), this);
-    m_macSummary->hide();
-    const bool opensAbout = m_model.opensPage(SidebarSelection::Kind::aboutMac);
-    m_macRow->setOpens(opensAbout);
-    m_macSummary->setOpenEnabled(opensAbout);
-    connect(m_macSummary, &SidebarMacSummary::openClicked, this, [this] {
-        m_macHover->close();
-        m_model.pick(SidebarSelection::of(SidebarSelection::Kind::aboutMac));
-    });
+    m_macRow->setOpens(m_model.opensPage(SidebarSelection::Kind::aboutMac));
     connect(m_macHover, &SidebarMacHover::showsChanged, this, [this] {
+        if (!m_macSummary && !m_macHover->shows())
+            return;
+        SidebarMacSummary *summary = macSummary();
         placeMacSummary();
-        m_macSummary->setVisible(m_macHover->shows());
+        summary->setVisible(m_macHover->shows());
         if (m_macHover->shows())
-            m_macSummary->raise();
+            summary->raise();
     });
 
     auto *column = new QVBoxLayout(this);
@@ -205,8 +200,25 @@ void SidebarView::resizeEvent(QResizeEvent *event)
     placeMacSummary();
 }
 
+SidebarMacSummary *SidebarView::macSummary()
+{
+    if (m_macSummary)
+        return m_macSummary;
+    m_macSummary = new SidebarMacSummary(*m_macHover, SidebarMacFacts::shared(), this);
+    m_macSummary->hide();
+    m_macSummary->setOpenEnabled(m_model.opensPage(SidebarSelection::Kind::aboutMac));
+    connect(m_macSummary, &SidebarMacSummary::openClicked, this, [this] {
+        m_macHover->close();
+        m_model.pick(SidebarSelection::of(SidebarSelection::Kind::aboutMac));
+    });
+    placeMacSummary();
+    return m_macSummary;
+}
+
 void SidebarView::placeMacSummary()
 {
+    if (!m_macSummary)
+        return;
     // Floats just above the computer row, as wide as the sidebar less a margin.
     const int width = std::max(0, this->width() - 20);
     m_macSummary->resize(width, m_macSummary->heightFor(width));

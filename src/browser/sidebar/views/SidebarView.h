@@ -53,8 +53,9 @@ public:
     // When a favourite's glance panel opens and closes; the panel now shown, if any.
     FavoriteGlanceHover &glanceHover() const { return *m_glanceHover; }
     FolderGlanceView *glancePanel() const;
-    // The summary card over the computer row; shown while the hover says so.
-    SidebarMacSummary *macSummary() const { return m_macSummary; }
+    // The summary card over the computer row; shown while the hover says so. Made the first
+    // time it is wanted: most windows never rest on the row.
+    SidebarMacSummary *macSummary();
     // The menu a row or header would show (tests).
     QMenu *menuFor(SidebarRow *row);
 
@@ -109,7 +110,7 @@ private:
     QVBoxLayout *m_rowsLayout;
     SidebarMacRow *m_macRow;
     SidebarMacHover *m_macHover;
-    SidebarMacSummary *m_macSummary;
+    SidebarMacSummary *m_macSummary = nullptr;
     FavoriteGlanceHover *m_glanceHover;
     QPointer<FolderGlanceView> m_glance;
     QList<SidebarRow *> m_rows;

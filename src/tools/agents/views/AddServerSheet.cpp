@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,14 +78,27 @@ AddServerSheet::AddServerSheet(AgentsModel &model, const MCPEntry &entry, QWidge
         column->addWidget(origin);
         column->addWidget(sheetCodeBox(Secrets::masked(entry.server).how, this));
     }
-    m_rows = new QWidget(this);
+    // The agents' rows scroll inside the sheet, so that the sheet fits the screen whatever
+    // they hold and its buttons stay in reach.
+    m_rows = new QWidget;
     m_rowsLayout = new QVBoxLayout(m_rows);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(8);
-    column->addWidget(m_rows);
+    m_rowsLayout->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("agentRows"));
+    m_scroll->setAccessibleName(sheetText("Agents"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_rows);
+    m_scroll->verticalScrollBar()->setAccessibleName(sheetText("Scroll the agents"));
+    column->addWidget(m_scroll, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *cancel = new QPushButton(sheetText("Cancel"), this);
+    // Return adds, never cancels.
+    cancel->setAutoDefault(false);
     m_add = new QPushButton(this);
     m_add->setDefault(true);
     buttons->addWidget(cancel);
@@ -225,11 +241,53 @@ void AddServerSheet::rebuildRows()
             column->addWidget(sheetCodeBox(Secrets::maskedConfigText(plan.added), row));
         }
         m_rowsLayout->addWidget(row);
+        // Shown now, not on the next turn, so that the sheet is measured with it.
+        row->show();
     }
     const int targets = targetCount();
     const MCPEntry now = toAdd();
     m_add->setText(Counts::text(targets, sheetText("Add to 1 Agent"), sheetText("Add to %1 Agents")));
     m_add->setEnabled(targets > 0 && !now.server.name.isEmpty() && !now.server.how.isEmpty() &&
                       !MCPAdd::isRefusedName(now.server.name));
-    adjustSize();
+    fitToScreen();
+}
+
+void AddServerSheet::fitToScreen()
+{
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 720);
+    // As tall as the rows ask, up to what the screen leaves beside the sheet's other parts.
+    // The rows' height at the width they get: wrapped texts grow with narrower rows.
+    const QMargins margins = layout()->contentsMargins();
+    const int width = this->width() - margins.left() - margins.right();
+    const int rows = m_rowsLayout->hasHeightForWidth() ? m_rowsLayout->totalHeightForWidth(width)
+                                                       : m_rowsLayout->totalSizeHint().height();
+    m_scroll->setFixedHeight(std::max(0, rows));
+    const int others = layout()->sizeHint().height() - rows;
+    // The window manager's title bar: known once the sheet is shown, else a usual one.
+    const int frame = std::max(int(kTitleBar), frameGeometry().height() - geometry().height());
+    const int fits = std::max(kLeastRows, room.height() - kScreenMargin * 2 - frame - others);
+    m_scroll->setFixedHeight(std::min(rows, fits));
+    // Not adjustSize(): it holds a window to two thirds of the screen, squeezing the rows
+    // under the buttons.
+    layout()->activate();
+    resize(this->width(), layout()->sizeHint().height());
+    // A sheet that grew keeps to the screen.
+    if (isVisible()) {
+        QRect box = frameGeometry();
+        if (box.bottom() > room.bottom() - kScreenMargin)
+            box.moveBottom(room.bottom() - kScreenMargin);
+        if (box.top() < room.top())
+            box.moveTop(room.top());
+        if (box.right() > room.right())
+            box.moveRight(room.right());
+        if (box.left() < room.left())
+            box.moveLeft(room.left());
+        move(box.topLeft());
+    }
+}
+
+void AddServerSheet::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    fitToScreen();
 }

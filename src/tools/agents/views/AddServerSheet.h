@@ -7,6 +7,7 @@
 class AgentsModel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 // Adds one MCP server to several agents at once, each in its own home configuration:
@@ -24,8 +25,17 @@ public:
     QPushButton *addButton() const { return m_add; }
     void setFields(const QString &name, const QString &how);
 
+    // The least height the agents' rows get, and the room kept free around the sheet.
+    static constexpr int kLeastRows = 160;
+    static constexpr int kScreenMargin = 20;
+    static constexpr int kTitleBar = 40;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void rebuildRows();
+    void fitToScreen();
     AgentsModel &m_model;
     MCPEntry m_entry;
     bool m_isNew;
@@ -33,6 +43,7 @@ private:
     QLineEdit *m_name = nullptr;
     QLineEdit *m_how = nullptr;
     QWidget *m_rows = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QPushButton *m_add = nullptr;
 };

@@ -18,6 +18,8 @@ namespace AgentLook {
 QFont font(double points, QFont::Weight weight) { return PackageLook::font(points, weight); }
 QFont mono(double points) { return PackageLook::monospaced(points); }
 QColor secondary(const QWidget *widget) { return PackageLook::secondary(widget); }
+QColor serverGreen() { return QColor(52, 168, 83); }
+
 QColor accent() { return PackageLook::accent(); }
 QColor withAlpha(QColor colour, double alpha) { return PackageLook::withAlpha(colour, alpha); }
 
@@ -135,6 +137,41 @@ QLabel *iconLabel(AgentKind agent, int side, QWidget *parent)
     label->setFixedSize(side, side);
     // The agent's name always stands beside it.
     label->setAccessibleName(Agents::name(agent));
+    return label;
+}
+
+namespace {
+class ElidedLabel : public QLabel {
+public:
+    ElidedLabel(const QString &text, Qt::TextElideMode mode, QWidget *parent) : QLabel(text, parent), m_mode(mode)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(text);
+    }
+    QSize minimumSizeHint() const override { return {fontMetrics().horizontalAdvance(u'…') * 3, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(contentsRect(), int(alignment()), fontMetrics().elidedText(text(), m_mode, contentsRect().width()));
+    }
+
+private:
+    Qt::TextElideMode m_mode;
+};
+}
+
+QLabel *elidedText(const QString &value, const QFont &f, QWidget *parent, const QColor &colour, Qt::TextElideMode mode)
+{
+    auto *label = new ElidedLabel(value, mode, parent);
+    label->setFont(f);
+    if (colour.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    }
     return label;
 }
 

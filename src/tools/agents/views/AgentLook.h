@@ -16,6 +16,8 @@ namespace AgentLook {
 QFont font(double points, QFont::Weight weight = QFont::Normal);
 QFont mono(double points);
 QColor secondary(const QWidget *widget);
+// The green of a running local server (the cards' dots and globes, the tiles' ports).
+QColor serverGreen();
 QColor accent();
 QColor withAlpha(QColor colour, double alpha);
 QColor agentColour(AgentKind agent);
@@ -31,6 +33,10 @@ QPixmap icon(AgentKind agent, int side, qreal dpr = 1.0);
 QPixmap monogramIcon(AgentKind agent, int side, qreal dpr = 1.0);
 QLabel *iconLabel(AgentKind agent, int side, QWidget *parent = nullptr);
 QLabel *text(const QString &text, const QFont &font, QWidget *parent = nullptr, const QColor &colour = QColor());
+// The same on one line, cut with "…" at the end (or `mode`) when the row is narrower: it never
+// widens what holds it, and its whole text is its tooltip.
+QLabel *elidedText(const QString &text, const QFont &font, QWidget *parent = nullptr, const QColor &colour = QColor(),
+                   Qt::TextElideMode mode = Qt::ElideRight);
 QPushButton *button(const QString &title, const QString &symbol, const QString &help, QWidget *parent = nullptr);
 
 }

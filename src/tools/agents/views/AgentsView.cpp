@@ -2,14 +2,15 @@
 
 #include "platform/Counts.h"
 #include "platform/Symbols.h"
+#include "settings/views/ToastView.h"
 #include "tools/agents/AgentsModel.h"
 #include "tools/agents/views/AddServerSheet.h"
 #include "tools/agents/views/AgentLook.h"
 #include "tools/agents/views/McpViews.h"
 #include "tools/agents/views/ProjectGrid.h"
 #include "tools/agents/views/ProjectPage.h"
-#include "tools/agents/views/UsageViews.h"
-#include "tools/agents/views/LocalhostCard.h"
+#include "tools/usage/views/UsageViews.h"
+#include "tools/usage/views/LocalhostCard.h"
 #include "settings/views/ReaderHidden.h"
 
 #include <QAbstractButton>
@@ -71,21 +72,13 @@ AgentsView::AgentsView(AgentsModel &model, PathAction openFolder, PathAction rev
     m_scroll->verticalScrollBar()->setAccessibleName(tr("Scroll the page"));
     outer->addWidget(m_scroll);
 
-    m_toast = new QWidget(this);
-    m_toast->setAccessibleName(viewText("Notice"));
-    m_toast->setAutoFillBackground(true);
-    auto *toastRow = new QHBoxLayout(m_toast);
-    toastRow->setContentsMargins(16, 10, 16, 10);
-    toastRow->setSpacing(12);
-    m_toastText = AgentLook::text({}, AgentLook::font(13), m_toast);
-    m_toastText->setWordWrap(true);
-    m_toastUndo = new QPushButton(viewText("Undo"), m_toast);
-    m_toastUndo->setFlat(true);
-    m_toastUndo->setFont(AgentLook::font(13, QFont::DemiBold));
-    toastRow->addWidget(m_toastText, 1);
-    toastRow->addWidget(m_toastUndo);
+    // The program's own notice look: a card with the success tick or the error look, Undo
+    // when it offers one, and a close button.
+    m_toast = new ToastView(this);
+    m_toast->setObjectName(QStringLiteral("agentsNotice"));
     m_toast->hide();
-    connect(m_toastUndo, &QPushButton::clicked, this, [this] { m_model.runUndo(); });
+    connect(m_toast, &ToastView::undoRequested, this, [this] { m_model.runUndo(); });
+    connect(m_toast, &ToastView::closeRequested, this, [this] { m_model.dismissToast(); });
 
     connect(&m_model, &AgentsModel::changed, this, &AgentsView::modelChanged);
     connect(&m_model, &AgentsModel::toastChanged, this, &AgentsView::showToast);
@@ -215,6 +208,11 @@ QWidget *AgentsView::listing()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
 
+    //: the AI Agents page's title, over its cards
+    auto *title = AgentLook::text(viewText("AI Agents"), AgentLook::font(24, QFont::Bold), box);
+    title->setAccessibleName(title->text());
+    title->setObjectName(QStringLiteral("pageTitle"));
+    column->addWidget(title);
     column->addWidget(new UsageCard(m_model, std::nullopt, false, box));
     column->addWidget(new LocalhostCard(m_model, std::nullopt, box));
 
@@ -333,11 +331,12 @@ void AgentsView::showToast()
         m_toast->hide();
         return;
     }
-    m_toastText->setText(toast->text);
-    m_toastUndo->setVisible(toast->canUndo);
-    m_toast->setMaximumWidth(std::max(200, width() - 48));
-    m_toast->adjustSize();
-    m_toast->move((width() - m_toast->width()) / 2, height() - m_toast->height() - 18);
+    Toast shown(toast->text, std::nullopt, toast->canUndo);
+    shown.id = toast->id;
+    shown.isError = toast->isError;
+    m_toast->setToast(shown);
+    const QSize size = m_toast->sizeHint().boundedTo(QSize(std::max(200, width() - 48), 200));
+    m_toast->setGeometry((width() - size.width()) / 2, height() - size.height() - 18, size.width(), size.height());
     m_toast->show();
     m_toast->raise();
 }

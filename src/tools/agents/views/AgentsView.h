@@ -31,6 +31,7 @@ public:
     AddServerSheet *sheet() const { return m_sheet; }
     QFileDialog *addPanel() const { return m_addPanel; }
     class StopQuestion *stopQuestion() const { return m_stopQuestion; }
+    class ToastView *notice() const { return m_toast; }
     // What the page shows, as a key: a change of it rebuilds the page.
     QString shapeKey() const;
     // Pieces of the page still to be made, a few each turn of the event loop.
@@ -59,9 +60,7 @@ private:
     QPointer<AddServerSheet> m_sheet;
     QPointer<QFileDialog> m_addPanel;
     class StopQuestion *m_stopQuestion = nullptr;
-    QWidget *m_toast = nullptr;
-    QLabel *m_toastText = nullptr;
-    QPushButton *m_toastUndo = nullptr;
+    class ToastView *m_toast = nullptr;
     QString m_shape;
     bool m_rebuildQueued = false;
     QList<std::function<void()>> m_pending;

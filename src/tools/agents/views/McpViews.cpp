@@ -1,5 +1,7 @@
 #include "tools/agents/views/McpViews.h"
 
+#include "platform/PlatformWords.h"
+
 #include "platform/Counts.h"
 #include "platform/Symbols.h"
 #include "tools/agents/AgentsModel.h"
@@ -49,6 +51,21 @@ constexpr int kPadX = 14, kPadY = 12, kChipHeight = 26, kChipGap = 6;
 
 }
 
+QString ServerCards::kindText(const MCPServer &server)
+{
+    switch (MCPEntry::reach(server)) {
+    case MCPEntry::Reach::program:
+        return mcpText("Runs on your computer");
+    case MCPEntry::Reach::localAddress:
+        //: an MCP server reached at an address on this computer (localhost); whether it answers is not known
+        return mcpText("Local address");
+    case MCPEntry::Reach::remoteAddress:
+        //: an MCP server reached at an address elsewhere; whether it answers is not known
+        return mcpText("Remote");
+    }
+    return {};
+}
+
 ServerCards::ServerCards(AgentsModel &model, const QList<MCPEntry> &entries, QWidget *parent)
     : PaintedItemsWidget(parent), m_model(model)
 {
@@ -57,7 +74,7 @@ ServerCards::ServerCards(AgentsModel &model, const QList<MCPEntry> &entries, QWi
         const MCPServer shown = Secrets::masked(entry.server);
         Card card;
         card.entry = entry;
-        card.kind = entry.server.url ? mcpText("Online") : mcpText("Runs on your computer");
+        card.kind = ServerCards::kindText(entry.server);
         if (entry.app)
             card.app = mcpText("inside %1").arg(*entry.app);
         card.how = MCPEntry::shortText(shown);
@@ -429,7 +446,20 @@ MCPGrid::MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::functi
     }
 }
 
-QWidget *makeServerList(AgentsModel &model, const QList<MCPEntry> &entries, QWidget *parent)
+QString railCountText(const QList<MCPEntry> &entries, bool isHome)
+{
+    const int fromHome = int(std::count_if(entries.cbegin(), entries.cend(), [](const MCPEntry &entry) {
+        return entry.places.contains(Agents::yourMac());
+    }));
+    if (isHome || fromHome == 0)
+        return QString::number(entries.size());
+    //: beside "MCP servers" in a project's column: all its servers, and how many come from the home folder's set-up
+    return PlatformWords::adapt(QCoreApplication::translate("MCPGrid", "%1 · %2 from your Mac"))
+        .arg(entries.size())
+        .arg(fromHome);
+}
+
+QWidget *makeServerList(AgentsModel &model, const QList<MCPEntry> &entries, bool isHome, QWidget *parent)
 {
     Q_UNUSED(model);
     auto *panel = new AgentPanel(parent);
@@ -438,7 +468,7 @@ QWidget *makeServerList(AgentsModel &model, const QList<MCPEntry> &entries, QWid
     column->setSpacing(6);
     auto *heading = new QHBoxLayout;
     heading->addWidget(AgentLook::text(QCoreApplication::translate("MCPGrid", "MCP servers"), AgentLook::font(13.5, QFont::Bold), panel));
-    heading->addWidget(AgentLook::text(QString::number(entries.size()), AgentLook::font(12), panel, AgentLook::secondary(panel)));
+    heading->addWidget(AgentLook::text(railCountText(entries, isHome), AgentLook::font(12), panel, AgentLook::secondary(panel)));
     heading->addStretch(1);
     column->addLayout(heading);
     if (entries.isEmpty())
@@ -463,6 +493,13 @@ QWidget *makeServerList(AgentsModel &model, const QList<MCPEntry> &entries, QWid
         how->setToolTip(shown.how);
         how->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(how);
+        if (entry.missing) {
+            //: under a server in a project's list: its program was not found; the value is the program's name
+            auto *missing = AgentLook::text(QCoreApplication::translate("MCPGrid", "Quendo didn't find %1").arg(*entry.missing),
+                                            AgentLook::font(11), row, QColor(0xF0, 0x8A, 0x00));
+            missing->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            line->addWidget(missing);
+        }
         column->addWidget(row);
     }
     return panel;

@@ -24,6 +24,8 @@ public:
     ~ServerCards() override;
     static constexpr int kColumns = 2;
     static constexpr int kSpacing = 10;
+    // The badge's word: where the server is reached, never a claim that it answers.
+    static QString kindText(const MCPServer &server);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -91,4 +93,6 @@ private:
 };
 
 // The rail's list of servers beside one project.
-QWidget *makeServerList(AgentsModel &model, const QList<MCPEntry> &entries, QWidget *parent);
+QWidget *makeServerList(AgentsModel &model, const QList<MCPEntry> &entries, bool isHome, QWidget *parent);
+// The rail's count: "3", or "3 · 2 from your computer" when some come from the home set-up.
+QString railCountText(const QList<MCPEntry> &entries, bool isHome);

@@ -5,6 +5,7 @@
 #include "tools/agents/AgentsModel.h"
 #include "tools/agents/MCPEntry.h"
 #include "tools/agents/views/AgentLook.h"
+#include "tools/usage/Usage.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -22,7 +23,7 @@ ProjectGrid::ProjectGrid(AgentsModel &model, const QList<AgentProject> &projects
 {
     setAccessibleName(gridText("Projects"));
     for (const AgentProject &project : projects) {
-        Tile tile{project, {}, {}, {}};
+        Tile tile{project, {}, {}, {}, {}};
         tile.title = project.isHome ? Agents::yourMac() : project.folderName();
         if (project.isHome) {
             tile.place = gridText("What every project gets");
@@ -32,15 +33,49 @@ ProjectGrid::ProjectGrid(AgentsModel &model, const QList<AgentProject> &projects
             if (!branch.isEmpty())
                 tile.place += QStringLiteral(" · ") + branch;
         }
-        // The home tile counts every server it lists, as its rail does.
-        const int servers = project.isHome ? int(MCPEntry::forProject(project, std::nullopt, {}).size()) : project.mcpCount();
-        QStringList counts{Counts::files(project.fileCount())};
-        if (servers > 0)
-            counts << gridText("%1 MCP").arg(servers);
-        tile.counts = counts.join(QStringLiteral(" · "));
         m_tiles << tile;
     }
-    layOut();
+    refreshLive();
+    // The servers and this week's tokens change without a new scan: the tiles follow them.
+    connect(&m_model, &AgentsModel::serversChanged, this, &ProjectGrid::refreshLive);
+    connect(&m_model, &AgentsModel::usageChanged, this, &ProjectGrid::refreshLive);
+}
+
+QString ProjectGrid::countsText(const AgentsModel &model, const AgentProject &project)
+{
+    // The home tile counts every server it lists, as its rail does.
+    const int servers = project.isHome ? int(MCPEntry::forProject(project, std::nullopt, {}).size()) : project.mcpCount();
+    //: on a project's tile, how many MCP servers it has
+    QStringList counts{Counts::files(project.fileCount()), gridText("%1 MCP").arg(servers)};
+    if (!project.isHome)
+        if (const qint64 tokens = model.weekTokens(project.folder); tokens > 0)
+            //: on a project's tile, its tokens this week, in short form (4.2M)
+            counts << gridText("%1 tokens").arg(shortTokenCount(tokens));
+    return counts.join(QStringLiteral(" · "));
+}
+
+void ProjectGrid::refreshLive()
+{
+    bool changed = false;
+    const QHash<QString, QList<DevServer>> servers = m_model.serversByProject();
+    for (Tile &tile : m_tiles) {
+        QString port;
+        if (!tile.project.isHome) {
+            const QList<DevServer> running = servers.value(tile.project.id());
+            if (!running.isEmpty())
+                port = QLatin1Char(':') + QString::number(running.first().port);
+        }
+        const QString counts = countsText(m_model, tile.project);
+        if (port != tile.port || counts != tile.counts) {
+            tile.port = port;
+            tile.counts = counts;
+            changed = true;
+        }
+    }
+    if (changed || items().isEmpty()) {
+        layOut();
+        update();
+    }
 }
 
 int ProjectGrid::columnsFor(int width) { return std::max(1, (width + kSpacing) / kTileWidth); }
@@ -70,6 +105,9 @@ void ProjectGrid::layOut()
         item.role = QAccessible::Button;
         item.name = m_tiles[i].title;
         item.description = m_tiles[i].place + QLatin1Char('\n') + m_tiles[i].counts;
+        if (!m_tiles[i].port.isEmpty())
+            //: on a project's tile, for screen readers: a local server runs in it on this port (:5173)
+            item.description += QLatin1Char('\n') + gridText("A server runs on %1").arg(m_tiles[i].port);
         item.toolTip = m_tiles[i].project.folder;
         item.pressable = true;
         items << item;
@@ -85,7 +123,9 @@ void ProjectGrid::paintEvent(QPaintEvent *event)
     p.setRenderHint(QPainter::Antialiasing);
     const QColor primary = palette().color(QPalette::WindowText);
     const QColor secondary = AgentLook::secondary(this);
-    const QFont titleFont = AgentLook::font(13.5, QFont::Bold), smallFont = AgentLook::font(11.5);
+    const QFont titleFont = AgentLook::font(13.5, QFont::Bold), smallFont = AgentLook::font(11.5),
+                portFont = AgentLook::font(11.5, QFont::DemiBold);
+    const QColor serverGreen = AgentLook::serverGreen();
     const QFontMetrics titleMetrics(titleFont), smallMetrics(smallFont);
     const qreal dpr = devicePixelRatioF();
     const QColor accent = AgentLook::accent();
@@ -111,9 +151,23 @@ void ProjectGrid::paintEvent(QPaintEvent *event)
         drawPanel(p, box, 12, fill, AgentLook::withAlpha(primary, focusedItem() == i ? 0.4 : 0.09));
         const int x0 = box.left(), y0 = box.top(), w = box.width();
         p.drawPixmap(QPointF(x0 + 14, y0 + 14), tile.project.isHome ? laptop : folder);
+        // A green dot and the port of the first server running in the project.
+        int portWidth = 0;
+        if (!tile.port.isEmpty()) {
+            const QFontMetrics portMetrics(portFont);
+            portWidth = 7 + 4 + portMetrics.horizontalAdvance(tile.port);
+            const int right = x0 + w - 14;
+            p.setPen(Qt::NoPen);
+            p.setBrush(serverGreen);
+            p.drawEllipse(QRectF(right - portWidth, y0 + 10 + 11 - 3.5, 7, 7));
+            p.setPen(serverGreen);
+            p.setFont(portFont);
+            p.drawText(QRect(right - portWidth + 11, y0 + 10, portWidth - 11, 22), Qt::AlignLeft | Qt::AlignVCenter, tile.port);
+            portWidth += 4;
+        }
         p.setPen(primary);
         p.setFont(titleFont);
-        const int textWidth = w - 14 - 36;
+        const int textWidth = w - 14 - 36 - portWidth;
         p.drawText(QRect(x0 + 36, y0 + 10, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
                    titleMetrics.elidedText(tile.title, Qt::ElideRight, textWidth));
         p.setPen(secondary);
@@ -129,8 +183,15 @@ void ProjectGrid::paintEvent(QPaintEvent *event)
             p.drawPixmap(QPointF(x, y0 + 58), *icon);
             x += 24;
         }
+        // The counts shrink to 80 % of their size before they are cut.
         const int countsWidth = x0 + w - x - 20;
+        QFont countsFont = smallFont;
+        if (smallMetrics.horizontalAdvance(tile.counts) > countsWidth)
+            countsFont.setPointSizeF(smallFont.pointSizeF()
+                                     * std::max(0.8, double(countsWidth) / smallMetrics.horizontalAdvance(tile.counts)));
+        p.setPen(secondary);
+        p.setFont(countsFont);
         p.drawText(QRect(x + 6, y0 + 58, countsWidth, 20), Qt::AlignRight | Qt::AlignVCenter,
-                   smallMetrics.elidedText(tile.counts, Qt::ElideRight, countsWidth));
+                   QFontMetrics(countsFont).elidedText(tile.counts, Qt::ElideRight, countsWidth));
     }
 }

@@ -26,6 +26,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // "2 files · 0 MCP · 1.2M tokens": the tile's counts, this week's tokens for a project.
+    static QString countsText(const AgentsModel &model, const AgentProject &project);
+
 protected:
     void layOut() override;
     void pressed(int index) override;
@@ -35,7 +38,9 @@ private:
     struct Tile {
         AgentProject project;
         QString title, place, counts;
+        QString port; // ":5173" when a server runs in the project
     };
+    void refreshLive();
     AgentsModel &m_model;
     QList<Tile> m_tiles;
     QHash<int, QPixmap> m_icons;

@@ -1,7 +1,7 @@
 #include "tools/agents/views/ProjectPage.h"
 
-#include "tools/agents/views/UsageViews.h"
-#include "tools/agents/views/LocalhostCard.h"
+#include "tools/usage/views/UsageViews.h"
+#include "tools/usage/views/LocalhostCard.h"
 
 #include "platform/Counts.h"
 #include "platform/PlatformWords.h"
@@ -10,6 +10,7 @@
 #include "tools/agents/MCPEntry.h"
 #include "tools/agents/Secrets.h"
 #include "tools/agents/views/AgentLook.h"
+#include "tools/markdown/views/MarkdownView.h"
 #include "tools/agents/views/McpViews.h"
 
 #include <QButtonGroup>
@@ -21,7 +22,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QTextBrowser>
+#include <QDesktopServices>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -68,7 +69,7 @@ ProjectPage::ProjectPage(AgentsModel &model, const AgentProject &project, PathAc
     // Every server this project's agents can use, the home ones included.
     railColumn->addWidget(new UsageCard(m_model, project.isHome ? std::nullopt : std::optional<QString>(project.folder), true, rail));
     railColumn->addWidget(new LocalhostCard(m_model, project, rail));
-    railColumn->addWidget(makeServerList(m_model, MCPEntry::forProject(project, model.home(), model.commandFinder()), rail));
+    railColumn->addWidget(makeServerList(m_model, MCPEntry::forProject(project, model.home(), model.commandFinder()), project.isHome, rail));
     railColumn->addStretch(1);
     columns->addWidget(rail, 0, Qt::AlignTop);
     column->addLayout(columns);
@@ -384,16 +385,26 @@ QWidget *ProjectPage::editorSlot()
     }
     const bool editing = secret && !isMarkdownFile(*file) ? m_model.isRevealed(*url) : m_model.editing();
     if (previewable && !editing) {
-        m_preview = new QTextBrowser(box);
-        m_preview->setAccessibleName(pageText("Preview of %1").arg(*file));
-        m_preview->setFrameShape(QFrame::NoFrame);
-        m_preview->setMinimumHeight(360);
-        if (isMarkdownFile(*file))
-            m_preview->setMarkdown(secret ? Secrets::maskedConfigText(shown) : shown);
-        else {
-            m_preview->setFont(AgentLook::mono(12.5));
-            m_preview->setPlainText(Secrets::maskedConfigText(shown));
+        if (isMarkdownFile(*file)) {
+            // The program's one Markdown view: it loads no picture and follows no link itself.
+            auto *markdown = new MarkdownView(13, false, box);
+            markdown->setMarkdown(secret ? Secrets::maskedConfigText(shown) : shown);
+            markdown->linkClicked = [](const QUrl &href) {
+                // Only a web page opens, in the desktop's browser; a file's own links stay put.
+                if (href.scheme() == QLatin1String("https") || href.scheme() == QLatin1String("http"))
+                    QDesktopServices::openUrl(href);
+            };
+            m_preview = markdown;
+        } else {
+            auto *plain = new QPlainTextEdit(box);
+            plain->setReadOnly(true);
+            plain->setFont(AgentLook::mono(12.5));
+            plain->setPlainText(Secrets::maskedConfigText(shown));
+            m_preview = plain;
         }
+        m_preview->setAccessibleName(pageText("Preview of %1").arg(*file));
+        static_cast<QFrame *>(m_preview)->setFrameShape(QFrame::NoFrame);
+        m_preview->setMinimumHeight(360);
         column->addWidget(m_preview);
         return box;
     }

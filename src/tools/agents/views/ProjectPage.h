@@ -10,7 +10,7 @@ class AgentsModel;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTextBrowser;
+class QAbstractScrollArea;
 class QToolButton;
 
 // One project's page: the header (back, name, folder, Start an Agent Here, Copy Setup To,
@@ -40,7 +40,7 @@ private:
     PathAction m_reveal;
     QToolButton *m_start = nullptr;
     QPlainTextEdit *m_editor = nullptr;
-    QTextBrowser *m_preview = nullptr;
+    QAbstractScrollArea *m_preview = nullptr; // the Markdown view, or a configuration masked
     QPushButton *m_save = nullptr;
     QPushButton *m_revert = nullptr;
     QLabel *m_edited = nullptr;

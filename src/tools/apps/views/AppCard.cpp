@@ -1,10 +1,12 @@
 #include "tools/apps/views/AppCard.h"
 
 #include "platform/ByteCountText.h"
+#include "tools/apps/views/AppIcons.h"
 #include "platform/PlatformWords.h"
 #include "settings/views/Shimmer.h"
 #include "settings/views/ViewColours.h"
 #include "tools/clean/views/CleanLook.h"
+#include "settings/views/ElidingLabel.h"
 #include "settings/views/ReaderHidden.h"
 
 #include <QApplication>
@@ -84,15 +86,7 @@ QWidget *appCardLegend(QLabel *label, const QColor &colour, QWidget *parent)
     return row;
 }
 
-QIcon appCardIcon(const InstalledApplication &app)
-{
-    if (QDir::isAbsolutePath(app.icon) && QFileInfo(app.icon).isFile())
-        return QIcon(app.icon);
-    if (!app.icon.isEmpty() && QIcon::hasThemeIcon(app.icon))
-        return QIcon::fromTheme(app.icon);
-    const QIcon generic = QIcon::fromTheme(QStringLiteral("application-x-executable"));
-    return generic.isNull() ? QApplication::style()->standardIcon(QStyle::SP_DesktopIcon) : generic;
-}
+
 
 }
 
@@ -111,10 +105,13 @@ AppCard::AppCard(Hooks hooks, QWidget *parent) : QWidget(parent), m_hooks(std::m
     header->addWidget(m_icon);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    m_name = new QLabel(this);
+    // Long names and versions end in "…" (the whole text on hover) instead of a cut letter.
+    m_name = new ElidingLabel(this);
     m_name->setFont(CleanLook::font(14, QFont::DemiBold));
-    m_facts = new QLabel(this);
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_facts = new ElidingLabel(this);
     m_facts->setFont(CleanLook::font(11.5));
+    m_facts->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     names->addWidget(m_name);
     names->addWidget(m_facts);
     header->addLayout(names, 1);
@@ -197,7 +194,7 @@ void AppCard::setEntry(const AppEntry &entry)
     const bool iconChanged = entry.facts.app.icon != m_entry.facts.app.icon || m_icon->pixmap().isNull();
     m_entry = entry;
     if (iconChanged)
-        m_icon->setPixmap(appCardIcon(entry.facts.app).pixmap(46, 46, QIcon::Normal));
+        m_icon->setPixmap(AppIcons::of(entry.facts.app).pixmap(46, 46, QIcon::Normal));
     refresh();
 }
 
@@ -240,8 +237,8 @@ void AppCard::refresh()
     const QString name = m_entry.displayName();
     m_name->setText(name);
     QStringList facts;
-    if (!m_entry.facts.version.isEmpty())
-        facts << m_entry.facts.version;
+    if (const QString version = AppEntry::shownVersion(m_entry.facts.version); !version.isEmpty())
+        facts << version;
     if (const std::optional<QString> source = m_entry.sourceName(); source && !source->isEmpty())
         facts << *source;
     m_facts->setText(facts.join(QStringLiteral(" · ")));

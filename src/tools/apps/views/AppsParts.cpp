@@ -6,18 +6,19 @@
 #include "browser/sidebar/SidebarInstalled.h"
 #include "app/window/MainToolbar.h"
 #include "browser/menus/MenuFeatures.h"
+#include "browser/menus/views/ShareButton.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/Opener.h"
 #include "settings/SettingsSearch.h"
 #include "settings/window/SettingsWindow.h"
 #include "tools/apps/AppsModel.h"
 #include "tools/apps/EmailPortal.h"
-#include "tools/apps/OpenInCommands.h"
+#include "browser/openin/OpenInCommands.h"
 #include "tools/apps/OpenWithMenu.h"
-#include "tools/apps/views/AppChooser.h"
+#include "browser/openin/views/AppChooser.h"
 #include "tools/apps/views/AppsView.h"
-#include "tools/apps/views/OpenInSettingsPage.h"
-#include "tools/apps/views/OpenInToolbarMenu.h"
+#include "browser/openin/views/OpenInSettingsPage.h"
+#include "browser/openin/views/OpenInToolbarMenu.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -172,11 +173,50 @@ void registerAppsParts()
     OpenWithMenu::setChooseOther(&chooseOther);
     MainToolbar::registerItem(QStringLiteral("openIn"), [](ContentState &window, QToolBar *toolbar) -> QAction * {
         auto *action = new QWidgetAction(toolbar);
-        auto *button = new OpenInToolbarMenu(window, toolbar);
+        QPointer<ContentState> state(&window);
+        auto *button = new OpenInToolbarMenu([state]() -> DirectoryModel * { return state ? state->commandPane() : nullptr; }, toolbar);
         button->setToolButtonStyle(toolbar->toolButtonStyle());
         QObject::connect(toolbar, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
         action->setDefaultWidget(button);
         action->setText(tr("Open In"));
+        return action;
+    });
+    MainToolbar::registerItem(QStringLiteral("share"), [](ContentState &window, QToolBar *toolbar) -> QAction * {
+        QPointer<ContentState> state(&window);
+        ShareButton::Source source;
+        source.pane = [state]() -> DirectoryModel * { return state ? state->commandPane() : nullptr; };
+        source.items = [state] {
+            DirectoryModel *pane = state ? state->commandPane() : nullptr;
+            return pane ? pane->orderedAsShown(pane->selection()) : QStringList();
+        };
+        auto *button = new ShareButton(source, toolbar);
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(toolbar->toolButtonStyle());
+        QObject::connect(toolbar, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
+        // What is picked decides whether there is anything to share: follow the pane in command.
+        auto *watched = new QPointer<DirectoryModel>;
+        auto *link = new QMetaObject::Connection;
+        const auto follow = [state, button, watched, link] {
+            DirectoryModel *pane = state ? state->commandPane() : nullptr;
+            if (pane != *watched) {
+                QObject::disconnect(*link);
+                *watched = pane;
+                if (pane)
+                    *link = QObject::connect(pane, &DirectoryModel::selectionChanged, button, &ShareButton::refresh);
+            }
+            button->refresh();
+        };
+        QObject::connect(button, &QObject::destroyed, [watched, link] {
+            QObject::disconnect(*link);
+            delete watched;
+            delete link;
+        });
+        QObject::connect(&window, &ContentState::stateChanged, button, follow);
+        QObject::connect(&EmailPortal::shared(), &EmailPortal::availableChanged, button, &ShareButton::refresh);
+        follow();
+        auto *action = new QWidgetAction(toolbar);
+        action->setDefaultWidget(button);
+        action->setText(button->text());
         return action;
     });
     static bool pageInstalled = false;

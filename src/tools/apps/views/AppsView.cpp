@@ -6,6 +6,7 @@
 #include "platform/ByteCountText.h"
 #include "settings/views/ToastMotion.h"
 #include "settings/views/ToastView.h"
+#include "settings/SystemFolderIcon.h"
 #include "tools/apps/views/AppCard.h"
 #include "tools/apps/views/UninstallSheet.h"
 #include "tools/clean/views/CleanLook.h"
@@ -13,6 +14,7 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -20,6 +22,7 @@
 #include <QResizeEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
@@ -164,6 +167,7 @@ AppsView::AppsView(AppsModel &model, Hooks hooks, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->verticalScrollBar()->setAccessibleName(appsViewText("Scroll the page"));
     outer->addWidget(m_scroll);
     auto *content = new QWidget(m_scroll);
     auto *column = new QVBoxLayout(content);
@@ -258,8 +262,9 @@ AppsView::AppsView(AppsModel &model, Hooks hooks, QWidget *parent)
     noMatch->setContentsMargins(0, 30, 0, 0);
     noMatch->setSpacing(8);
     auto *symbol = new QLabel(m_noMatch);
-    symbol->setPixmap(QIcon::fromTheme(QStringLiteral("application-x-executable")).pixmap(48, 48, QIcon::Disabled));
+    symbol->setPixmap(SystemFolderIcon::themeIcon(QStringLiteral("application-x-executable")).pixmap(48, 48, QIcon::Disabled));
     symbol->setAlignment(Qt::AlignCenter);
+    symbol->setAccessibleName(appsViewText("No app matches"));
     noMatch->addWidget(symbol);
     auto *noMatchText = new QLabel(appsViewText("No app matches"), m_noMatch);
     noMatchText->setFont(CleanLook::font(17, QFont::Bold));
@@ -298,6 +303,13 @@ AppsView::AppsView(AppsModel &model, Hooks hooks, QWidget *parent)
     });
     connect(m_toastMotion->view(), &ToastView::closeRequested, m_toastTimer, [this] { m_toastTimer->start(0); });
     connect(&m_model, &AppsModel::askingChanged, this, &AppsView::followAsking);
+    connect(&m_model, &AppsModel::notAnApp, this, [this](const QString &path) {
+        //: Uninstall… was chosen on a file that is neither an app's entry nor an AppImage that can run
+        Toast toast(appsViewText("“%1” isn’t an app Quendo can uninstall: it is neither a program’s menu entry nor an AppImage.")
+                        .arg(QFileInfo(path).fileName()));
+        toast.isError = true;
+        showToast(toast, std::nullopt);
+    });
     connect(&m_model, &AppsModel::plansChanged, this, [this] {
         if (m_sheet && m_model.asking())
             m_sheet->setPlan(m_model.plan(m_model.asking()->facts.path));

@@ -1,9 +1,11 @@
 #include "tools/apps/views/UninstallSheet.h"
 
 #include "platform/PlatformWords.h"
+#include "settings/views/ElidingLabel.h"
 #include "settings/views/ReaderHidden.h"
 #include "settings/views/ViewColours.h"
-#include "tools/apps/OpenInCommands.h"
+#include "browser/openin/OpenInCommands.h"
+#include "tools/apps/views/AppIcons.h"
 #include "tools/clean/views/CleanLook.h"
 #include "tools/packages/views/PackageCommandLine.h"
 
@@ -68,7 +70,8 @@ UninstallSheet::UninstallSheet(AppsModel &model, const AppEntry &app, std::funct
 {
     setWindowModality(Qt::WindowModal);
     setObjectName(QStringLiteral("uninstallSheet"));
-    setMinimumWidth(640);
+    // 640 points wide: long names and paths are cut with "…" (whole on hover), never widen it.
+    setFixedWidth(640);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(22, 22, 22, 22);
     m_layout->setSpacing(14);
@@ -77,23 +80,25 @@ UninstallSheet::UninstallSheet(AppsModel &model, const AppEntry &app, std::funct
     header->setSpacing(14);
     auto *icon = new QLabel(this);
     ReaderHidden::mark(icon); // the title names the app
-    const QString iconName = app.facts.app.icon;
-    const QIcon found = QDir::isAbsolutePath(iconName) ? QIcon(iconName) : QIcon::fromTheme(iconName);
-    icon->setPixmap((found.isNull() ? style()->standardIcon(QStyle::SP_DesktopIcon) : found).pixmap(52, 52));
+    icon->setPixmap(AppIcons::of(app.facts.app).pixmap(52, 52));
     header->addWidget(icon);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     const QString name = app.displayName();
-    auto *title = new QLabel(app.whyNot ? name : sheetText("Uninstall %1").arg(name), this);
+    auto *title = new ElidingLabel(this);
+    title->setText(app.whyNot ? name : sheetText("Uninstall %1").arg(name));
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title->setFont(CleanLook::font(18, QFont::Bold));
     titles->addWidget(title);
     QStringList facts;
-    if (!app.facts.version.isEmpty())
-        facts << app.facts.version;
+    if (const QString version = AppEntry::shownVersion(app.facts.version); !version.isEmpty())
+        facts << version;
     if (const std::optional<QString> source = app.sourceName(); source && !source->isEmpty())
         facts << *source;
-    facts << QFileInfo(app.facts.path).absolutePath();
-    auto *subtitle = new QLabel(facts.join(QStringLiteral(" · ")), this);
+    facts << sheetDisplayPath(QFileInfo(app.facts.path).absolutePath());
+    auto *subtitle = new ElidingLabel(this, Qt::ElideMiddle);
+    subtitle->setText(facts.join(QStringLiteral(" · ")));
+    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     subtitle->setFont(CleanLook::font(12));
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
@@ -145,6 +150,15 @@ QString UninstallSheet::summaryText() const
         .arg(name, QLocale().toString(n));
 }
 
+QStringList UninstallSheet::appItemsShown() const
+{
+    QStringList paths;
+    if (m_body)
+        for (QCheckBox *box : m_body->findChildren<QCheckBox *>(QStringLiteral("appItemTick")))
+            paths << box->accessibleName();
+    return paths;
+}
+
 QString UninstallSheet::problem() const
 {
     return m_problem;
@@ -152,7 +166,7 @@ QString UninstallSheet::problem() const
 
 QList<QCheckBox *> UninstallSheet::tickBoxes() const
 {
-    return m_body ? m_body->findChildren<QCheckBox *>() : QList<QCheckBox *>();
+    return m_body ? m_body->findChildren<QCheckBox *>(QStringLiteral("leftoverTick")) : QList<QCheckBox *>();
 }
 
 void UninstallSheet::rebuild()
@@ -167,6 +181,7 @@ void UninstallSheet::rebuild()
     m_move = nullptr;
     m_close = nullptr;
     m_run = nullptr;
+    m_workingIndicator = nullptr;
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -224,6 +239,36 @@ void UninstallSheet::rebuild()
         explain->setWordWrap(true);
         explain->setFont(CleanLook::font(13));
         column->addWidget(explain);
+        // What of the app itself goes: always, so shown ticked and fixed.
+        auto *appGroup = new QVBoxLayout;
+        appGroup->setSpacing(3);
+        auto *appHeading = new QLabel(sheetText("THE APP ITSELF"), m_body);
+        appHeading->setFont(CleanLook::font(11, QFont::Bold));
+        appHeading->setContentsMargins(8, 0, 8, 0);
+        appGroup->addWidget(appHeading);
+        for (const QString &item : AppsModel::appItems(m_app.facts)) {
+            auto *row = new QWidget(m_body);
+            auto *rowLayout = new QHBoxLayout(row);
+            rowLayout->setContentsMargins(8, 3, 8, 3);
+            rowLayout->setSpacing(10);
+            auto *box = new QCheckBox(row);
+            box->setObjectName(QStringLiteral("appItemTick"));
+            box->setChecked(true);
+            box->setEnabled(false);
+            box->setAccessibleName(item);
+            box->setToolTip(sheetText("The app itself always goes"));
+            box->setAccessibleDescription(box->toolTip());
+            rowLayout->addWidget(box, 0, Qt::AlignTop);
+            auto *path = new ElidingLabel(row, Qt::ElideMiddle);
+            path->setText(sheetDisplayPath(item));
+            path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            path->setFont(QFont(QStringLiteral("monospace"), 10));
+            path->setToolTip(item);
+            path->setTextInteractionFlags(Qt::NoTextInteraction);
+            rowLayout->addWidget(path, 1);
+            appGroup->addWidget(row);
+        }
+        column->addLayout(appGroup);
         if (m_plan->anotherCopy) {
             column->addWidget(sheetNote(sheetText("Another copy of %1 is on this computer (%2): its settings and support files are "
                                                   "shared with it, so they stay. Only this copy goes.")
@@ -259,6 +304,7 @@ void UninstallSheet::rebuild()
                     row->setStyleSheet(QStringLiteral(".QWidget { background: rgba(255,149,0,20); border-radius: 7px; }"));
                 if (item.state == Leftover::State::yours || item.state == Leftover::State::ticked) {
                     auto *box = new QCheckBox(row);
+                    box->setObjectName(QStringLiteral("leftoverTick"));
                     box->setAccessibleName(item.path);
                     box->setChecked(m_ticked.contains(item.path));
                     const QString path = item.path;
@@ -279,7 +325,9 @@ void UninstallSheet::rebuild()
                 }
                 auto *texts = new QVBoxLayout;
                 texts->setSpacing(2);
-                auto *path = new QLabel(sheetDisplayPath(item.path), row);
+                auto *path = new ElidingLabel(row, Qt::ElideMiddle);
+                path->setText(sheetDisplayPath(item.path));
+                path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
                 path->setFont(QFont(QStringLiteral("monospace"), 10));
                 path->setToolTip(item.path);
                 texts->addWidget(path);
@@ -296,13 +344,33 @@ void UninstallSheet::rebuild()
                     note->setWordWrap(true);
                     if (item.state == Leftover::State::yours)
                         note->setStyleSheet(QStringLiteral("color: %1;").arg(CleanLook::systemOrange().name()));
-                    texts->addWidget(note);
+                    if (item.state == Leftover::State::needsPassword && m_reveal) {
+                        // Quendo leaves it; the user may still want to see it. The sheet stays.
+                        auto *line = new QHBoxLayout;
+                        line->setSpacing(6);
+                        line->addWidget(note);
+                        auto *show = new QPushButton(PlatformWords::adapt(sheetText("Show in Finder")), row);
+                        show->setFlat(true);
+                        show->setCursor(Qt::PointingHandCursor);
+                        show->setFont(CleanLook::font(11.5));
+                        show->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }")
+                                                .arg(ViewColours::accent().name()));
+                        show->setAccessibleName(PlatformWords::adapt(sheetText("Show %1 in Finder")).arg(QFileInfo(item.path).fileName()));
+                        connect(show, &QPushButton::clicked, this, [this, path = item.path] { m_reveal(path); });
+                        line->addWidget(show);
+                        line->addStretch(1);
+                        texts->addLayout(line);
+                    } else {
+                        texts->addWidget(note);
+                    }
                 }
                 rowLayout->addLayout(texts, 1);
                 groups->addWidget(row);
             }
             groups->addStretch(1);
             scroll->setWidget(list);
+            // As tall as its rows, up to 400 points; then it scrolls.
+            scroll->setMinimumHeight(std::min(400, list->sizeHint().height() + 2));
             column->addWidget(scroll);
         }
         if (m_app.isRunning)
@@ -324,8 +392,9 @@ void UninstallSheet::rebuild()
         m_problemLine->setVisible(!m_problem.isEmpty());
         column->addWidget(m_problemLine);
         m_summary = new QLabel(summaryText(), m_body);
+        m_summary->setWordWrap(true);
         m_summary->setFont(CleanLook::font(13));
-        buttons->addWidget(m_summary);
+        buttons->addWidget(m_summary, 1);
     }
 
     buttons->addStretch(1);
@@ -341,7 +410,7 @@ void UninstallSheet::rebuild()
         // manager lists what goes and asks for the password and a yes itself.
         const std::optional<OpenInCommands::Installed> terminal = OpenInCommands::current(OpenInCommands::Role::terminal);
         const std::optional<OpenInCatalogue::Launch> launch =
-            terminal ? OpenInCommands::commandInTerminal(*terminal, *command) : std::nullopt;
+            terminal ? OpenInCatalogue::commandInTerminal(*terminal, *command, QDir::homePath()) : std::nullopt;
         if (launch) {
             m_run = new QPushButton(sheetText("Run in Terminal"), m_body);
             connect(m_run, &QPushButton::clicked, this, [this, launch = *launch, name = terminal->app.name] {
@@ -369,6 +438,14 @@ void UninstallSheet::rebuild()
         show->setDefault(true);
         buttons->addWidget(show);
     } else if (m_look == Look::plan) {
+        auto *indicator = new QProgressBar(m_body);
+        indicator->setRange(0, 0);
+        indicator->setTextVisible(false);
+        indicator->setFixedSize(48, 6);
+        indicator->setAccessibleName(sheetText("Moving to the Trash…"));
+        indicator->setVisible(m_working);
+        buttons->insertWidget(buttons->count() - 1, indicator);
+        m_workingIndicator = indicator;
         m_move = new QPushButton(sheetText("Move to Trash"), m_body);
         m_move->setDefault(true);
         m_move->setEnabled(!m_working);
@@ -392,6 +469,8 @@ void UninstallSheet::moveToTrash()
         m_problemLine->hide();
     m_move->setEnabled(false);
     m_close->setEnabled(false);
+    if (m_workingIndicator)
+        m_workingIndicator->show();
     QPointer<UninstallSheet> self(this);
     m_model.uninstall(m_app, tickedLeftovers(), [self](const AppsModel::Outcome &outcome) {
         if (self)
@@ -402,6 +481,8 @@ void UninstallSheet::moveToTrash()
 void UninstallSheet::finishedWith(const AppsModel::Outcome &outcome)
 {
     m_working = false;
+    if (m_workingIndicator)
+        m_workingIndicator->hide();
     if (outcome.done) {
         if (m_done)
             m_done(*outcome.done);

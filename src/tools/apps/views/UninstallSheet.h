@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
@@ -29,7 +30,10 @@ public:
     QPushButton *moveButton() const { return m_move; }
     QPushButton *closeButton() const { return m_close; }
     QPushButton *runButton() const { return m_run; } // a packaged app's command in the terminal
-    QList<QCheckBox *> tickBoxes() const;
+    QWidget *workingIndicator() const { return m_workingIndicator; } // shown while Move to Trash runs
+    QList<QCheckBox *> tickBoxes() const; // the leftovers' (the app's own items always go)
+    // The files of the app itself the sheet says will go.
+    QStringList appItemsShown() const;
     enum class Look : quint8 { whyNot, looking, packaged, systemOwned, plan };
     Look look() const { return m_look; }
 
@@ -54,4 +58,5 @@ private:
     QPushButton *m_move = nullptr;
     QPushButton *m_close = nullptr;
     QPushButton *m_run = nullptr;
+    QWidget *m_workingIndicator = nullptr;
 };

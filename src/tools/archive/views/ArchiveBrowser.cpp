@@ -2,6 +2,7 @@
 
 #include "browser/fileops/ArchiveActions.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/preview/PeekKeys.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"
 #include "platform/PathText.h"
@@ -77,7 +78,14 @@ ArchiveBrowser::ArchiveBrowser(DirectoryModel *pane, const FileItem &item, QWidg
 
     // The list column.
     auto *left = new QWidget(this);
-    left->setFixedWidth(320 + 14);
+    // Inside another browser's stage there is less room: the list shares it with the stage.
+    const bool nested = nesting(parent) > 0;
+    if (nested) {
+        left->setMinimumWidth(150);
+        left->setMaximumWidth(320 + 14);
+    } else {
+        left->setFixedWidth(320 + 14);
+    }
     auto *column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 14, 0);
     column->setSpacing(8);
@@ -118,6 +126,11 @@ ArchiveBrowser::ArchiveBrowser(DirectoryModel *pane, const FileItem &item, QWidg
     readColumn->addWidget(well, 1);
     m_lockRow = makeArchiveLockRow(this, ViewLook::font(11), readPage).row;
     readColumn->addWidget(m_lockRow);
+    m_cutNote = archiveBrowserSecondary(QString(), readPage);
+    m_cutNote->setObjectName(QStringLiteral("archiveCutNote"));
+    m_cutNote->setFont(ViewLook::font(11));
+    m_cutNote->hide();
+    readColumn->addWidget(m_cutNote);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     m_openCopy = new QPushButton(archiveBrowserTr("Open a Copy"), readPage);
@@ -133,7 +146,7 @@ ArchiveBrowser::ArchiveBrowser(DirectoryModel *pane, const FileItem &item, QWidg
     readColumn->addLayout(buttons);
     m_listStack->addWidget(readPage);
     column->addWidget(m_listStack, 1);
-    row->addWidget(left);
+    row->addWidget(left, nested ? 1 : 0);
 
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
@@ -176,7 +189,7 @@ ArchiveBrowser::ArchiveBrowser(DirectoryModel *pane, const FileItem &item, QWidg
             return moveKey(-1);
         if (key == Qt::Key_Down)
             return moveKey(1);
-        return false;
+        return treeKey(key, true);
     });
     connect(m_openCopy, &QPushButton::clicked, this, &ArchiveBrowser::openPickedCopy);
     connect(m_unpack, &QPushButton::clicked, this, &ArchiveBrowser::unpack);
@@ -199,7 +212,7 @@ void ArchiveBrowser::apply(const ArchiveState &state)
     if (state.isRead() && !m_state.isRead()) {
         // The first file is picked once the whole listing is there (each pick makes a copy);
         // a pick the user made meanwhile stays, as the whole listing has it.
-        if (!m_userPicked)
+        if (!m_userPicked && nesting(this) == 1)
             m_picked = ArchiveRows::firstFile(state.listing->nodes);
         else if (m_picked)
             m_picked = ArchiveRows::find(state.listing->nodes, m_picked->id).value_or(*m_picked);
@@ -232,7 +245,14 @@ void ArchiveBrowser::refresh()
     m_rows->setPicked(m_picked ? m_picked->id : QString());
     const bool nothing = m_rows->rowCount() == 0 && !m_query->text().isEmpty();
     m_nothing->setVisible(nothing);
+    // A cut listing says so, and a search in it says what it cannot see.
+    const bool cut = m_state.isRead() && m_state.listing->isCut;
+    m_cutNote->setVisible(cut);
+    if (cut)
+        m_cutNote->setText(m_query->text().isEmpty() ? archiveCutNote(ArchiveState::kViewLimit)
+                                                     : archiveCutSearchNote(ArchiveState::kViewLimit));
     m_openCopy->setEnabled(m_picked && !m_picked->isFolder && !m_picked->isLocked);
+    offerTreeKeys();
 }
 
 void ArchiveBrowser::toggle(const QString &id)
@@ -258,13 +278,69 @@ void ArchiveBrowser::pick(const Archive::Node &node)
         showStage();
 }
 
+int ArchiveBrowser::nesting(const QWidget *widget)
+{
+    int count = 0;
+    for (const QWidget *at = widget; at; at = at->parentWidget())
+        count += qobject_cast<const ArchiveBrowser *>(at) ? 1 : 0;
+    return count;
+}
+
 bool ArchiveBrowser::moveKey(int by)
 {
     const int count = m_rows->rowCount();
     if (count == 0)
         return false;
     const int at = m_picked ? m_rows->rowOf(m_picked->id) : -1;
-    const int next = at < 0 ? 0 : std::clamp(at + by, 0, count - 1);
+    pickRow(at < 0 ? 0 : std::clamp(at + by, 0, count - 1));
+    return true;
+}
+
+// Right opens the picked folder, or steps into it when open; Left closes it, or steps out
+// to the folder above. Other rows, and the flat rows of a search, leave the key to Peek.
+bool ArchiveBrowser::treeKey(int key, bool act)
+{
+    if ((key != Qt::Key_Right && key != Qt::Key_Left) || !m_query->text().isEmpty() || !m_picked)
+        return false;
+    const int at = m_rows->rowOf(m_picked->id);
+    if (at < 0)
+        return false;
+    const ArchiveRows::Row row = m_rows->rows().at(at);
+    if (key == Qt::Key_Right) {
+        if (!row.node.isFolder)
+            return false;
+        if (act && !row.isOpen)
+            toggle(row.node.id);
+        else if (act && at + 1 < m_rows->rowCount() && m_rows->rows().at(at + 1).depth > row.depth)
+            pickRow(at + 1);
+        return true;
+    }
+    if (row.isOpen) {
+        if (act)
+            toggle(row.node.id);
+        return true;
+    }
+    for (int above = at - 1; above >= 0 && row.depth > 0; --above)
+        if (m_rows->rows().at(above).depth < row.depth) {
+            if (act)
+                pickRow(above);
+            return true;
+        }
+    return false;
+}
+
+// Peek moves to the next item on Left and Right unless the list has a use for them now.
+void ArchiveBrowser::offerTreeKeys()
+{
+    QList<int> keys;
+    for (const int key : {int(Qt::Key_Left), int(Qt::Key_Right)})
+        if (treeKey(key, false))
+            keys.append(key);
+    m_list->setProperty(PeekKeys::kTakesKeys, QVariant::fromValue(keys));
+}
+
+void ArchiveBrowser::pickRow(int next)
+{
     const Archive::Node node = m_rows->rows().at(next).node;
     const bool changed = !m_picked || m_picked->id != node.id;
     m_picked = node;
@@ -272,9 +348,9 @@ bool ArchiveBrowser::moveKey(int by)
     m_rows->setPicked(node.id);
     m_openCopy->setEnabled(!node.isFolder && !node.isLocked);
     m_list->scrollTo(m_rows->index(next));
+    offerTreeKeys();
     if (changed)
         showStage();
-    return true;
 }
 
 void ArchiveBrowser::showStage()

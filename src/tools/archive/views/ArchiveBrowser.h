@@ -17,11 +17,20 @@ class QStackedWidget;
 // (folders open in place, Up and Down move the pick), its summary, a lock note, "Open a
 // Copy" and "Unpack"; on the right the picked file previewed from a read-only copy, or a
 // panel for a folder, a locked file or nothing picked. Reads the archive again on a new
-// modification date, keeping the open folders and the pick. Main thread.
+// modification date, keeping the open folders and the pick. An archive inside previews in
+// a browser of its own, which picks nothing by itself, at most kMostNested deep. Right and
+// Left open and close folders as in any tree. Main thread.
 class ArchiveBrowser : public ArchiveListedView {
     Q_OBJECT
 public:
+    // Browsers one inside another's preview, the outermost counted: a deeper archive is not
+    // opened (each level copies out up to 500 MB; an archive may even hold itself).
+    static constexpr int kMostNested = 3;
+
     ArchiveBrowser(DirectoryModel *pane, const FileItem &item, QWidget *parent = nullptr);
+
+    // How many archive browsers `widget` lies in, itself included.
+    static int nesting(const QWidget *widget);
 
     void setItem(const FileItem &item) override;
 
@@ -40,6 +49,7 @@ public:
     QLabel *emptySearchLabel() const { return m_nothing; }
     QLabel *stateLabel() const { return m_stateText; }
     QLabel *summaryLabel() const { return m_summary; }
+    QLabel *cutNote() const { return m_cutNote; }
     ArchiveFileStage *fileStage() const { return m_stage; }
 
 private:
@@ -47,6 +57,10 @@ private:
     void refresh();
     void showStage();
     bool moveKey(int by);
+    // Right or Left in the tree: whether it has a use now, and with `act` its doing.
+    bool treeKey(int key, bool act);
+    void offerTreeKeys();
+    void pickRow(int row);
 
     std::optional<Archive::Node> m_picked;
     bool m_userPicked = false; // the user picked an entry of this listing
@@ -57,6 +71,7 @@ private:
     ArchiveList *m_list;
     QLabel *m_nothing;
     QWidget *m_lockRow;
+    QLabel *m_cutNote;
     QPushButton *m_openCopy;
     QPushButton *m_unpack;
     QStackedWidget *m_right;

@@ -111,9 +111,7 @@ ArchiveContents::ArchiveContents(DirectoryModel *pane, const FileItem &item, QWi
     m_list->setAccessibleName(archiveContentsTr("Inside %1").arg(PathText::shown(item.name)));
     listColumn->addWidget(m_list);
     column->addWidget(m_listCard);
-    m_cut = archiveContentsLabel(archiveContentsTr("The first %1 items. Unpack it to see them all.")
-                                     .arg(QString::number(ArchiveState::kViewLimit)),
-                                 caption, read);
+    m_cut = archiveContentsLabel(archiveCutNote(ArchiveState::kViewLimit), caption, read);
     column->addWidget(m_cut);
     const ArchiveLockRow lock = makeArchiveLockRow(this, caption, read);
     m_lockRow = lock.row;

@@ -10,6 +10,7 @@
 #include "platform/TreeRemover.h"
 #include "tools/archive/ArchiveEntryCopy.h"
 #include "tools/archive/ArchiveRows.h"
+#include "tools/archive/views/ArchiveBrowser.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -85,7 +86,16 @@ ArchiveFileStage::ArchiveFileStage(DirectoryModel *pane, const QString &archive,
         }
         Q_EMIT copyDone();
     });
-    m_copier->start(node.id, archive, ArchiveEntryCopy::kPreviewLimit, true);
+    // Archives nest only so deep here: each level would copy out up to 500 MB, and an
+    // archive that holds itself would never end.
+    if (Archive::hasArchiveExtension(node.name) && ArchiveBrowser::nesting(parent) >= ArchiveBrowser::kMostNested) {
+        const QString tooDeep = tr("This archive lies too deep inside others to look into here. Open a Copy to see what it holds.");
+        m_copy = Archive::Failure::unreadable(tooDeep);
+        m_problem->setText(tooDeep);
+        m_stack->setCurrentWidget(m_problem);
+        return;
+    }
+    m_copier->start(node.id, archive, Archive::kPreviewLimit, true);
 }
 
 ArchiveFileStage::~ArchiveFileStage()

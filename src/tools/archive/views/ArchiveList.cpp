@@ -342,7 +342,7 @@ void ArchiveList::startDragCopy(const Archive::Node &node)
     m_copyingSize = node.size;
     setProperty(PeekKeys::kTakesEscape, true); // Escape cancels the copy, not Peek
     m_rows->setCopyProgress(node.id, node.size && *node.size > 0 ? 0.0 : -1.0);
-    m_copy->start(node.id, m_archive, ArchiveEntryCopy::kOpenLimit, false, true);
+    m_copy->start(node.id, m_archive, Archive::kOpenLimit, false, true);
 }
 
 void ArchiveList::stopDragCopy()

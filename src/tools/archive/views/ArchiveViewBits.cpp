@@ -40,6 +40,19 @@ ArchiveLockRow makeArchiveLockRow(const QWidget *look, const QFont &font, QWidge
     return {row, note};
 }
 
+QString archiveCutNote(qint64 limit)
+{
+    return QCoreApplication::translate("ArchiveContents", "The first %1 items. Unpack it to see them all.")
+        .arg(QString::number(limit));
+}
+
+QString archiveCutSearchNote(qint64 limit)
+{
+    return QCoreApplication::translate("ArchiveContents",
+                                       "Find inside looks through the first %1 items only. Unpack it to find in them all.")
+        .arg(QString::number(limit));
+}
+
 void wireArchiveListCopies(ArchiveList *list, ArchiveRowModel *rows, std::function<DirectoryModel *()> pane,
                            std::function<QString()> archivePath)
 {

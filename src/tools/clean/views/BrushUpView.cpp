@@ -13,12 +13,17 @@
 #include "tools/clean/views/CleanLook.h"
 #include "tools/clean/views/CleanToastOverlay.h"
 #include "tools/clean/views/LookingProgress.h"
+#include "tools/clean/views/ReviewBar.h"
+#include "tools/clean/views/ReviewHeader.h"
+#include "tools/clean/views/ReviewListModel.h"
 #include "tools/clean/views/ReviewPage.h"
 #include "tools/clean/views/StorageCard.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QShortcut>
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -91,6 +96,9 @@ BrushUpView::BrushUpView(BrushUpModel &model, Hooks hooks, QWidget *parent)
     m_reviewLayout->setContentsMargins(0, 0, 0, 0);
     m_reviewLayout->setSpacing(0);
     m_stack->addWidget(m_reviewArea);
+    // Escape leaves a review for the suggestions, wherever the focus is on it.
+    auto *leave = new QShortcut(QKeySequence(Qt::Key_Escape), m_reviewArea, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(leave, &QShortcut::activated, this, [this] { m_model.setReviewing(std::nullopt); });
 
     m_toast = new CleanToastOverlay(model, this);
 
@@ -344,6 +352,10 @@ void BrushUpView::followReviewing()
         kind.reset(); // nothing listed of that kind: the overview shows
     if (kind == m_reviewKind && (kind.has_value() == bool(m_review)))
         return;
+    const std::optional<Kind> left = m_reviewKind;
+    // The keyboard stays on the page: into a review, and back to the card it came from.
+    QWidget *focus = QApplication::focusWidget();
+    const bool hadFocus = !focus || focus == this || isAncestorOf(focus);
     m_reviewKind = kind;
     delete m_review;
     delete m_reviewBar;
@@ -351,6 +363,9 @@ void BrushUpView::followReviewing()
         m_stack->setCurrentWidget(m_scroll);
         m_scroll->verticalScrollBar()->setValue(0);
         m_toast->place();
+        if (hadFocus && left)
+            if (auto *card = findChild<QWidget *>(QStringLiteral("cleanCard.") + BrushUp::rawValue(*left)))
+                card->setFocus(Qt::OtherFocusReason);
         return;
     }
     // Each kind reviewed gets a fresh page, its folds starting anew.
@@ -358,7 +373,10 @@ void BrushUpView::followReviewing()
     m_reviewBar = new ReviewBar(m_model, *kind, m_reviewArea);
     m_reviewLayout->addWidget(m_review, 1);
     m_reviewLayout->addWidget(m_reviewBar);
+    m_review->setNextInChain(m_reviewBar->moveButton());
     m_stack->setCurrentWidget(m_reviewArea);
+    if (hadFocus)
+        m_review->list()->setFocus(Qt::OtherFocusReason);
     m_toast->place();
 }
 
@@ -369,11 +387,10 @@ void BrushUpView::followQuestion()
             m_question->close();
         return;
     }
-    if (m_question)
-        return;
-    const std::optional<BrushUpModel::TrashState> trash = m_model.trash();
-    const qint64 count = trash ? trash->count : 0;
-    const qint64 bytes = trash ? trash->bytes : 0;
+    if (m_question || !m_model.countedTrash())
+        return; // the question waits for the Trash to be counted afresh
+    const qint64 count = m_model.countedTrash()->count;
+    const qint64 bytes = m_model.countedTrash()->bytes;
     const QString message = count == 1
         ? cleanPageText("1 item (%1) will be deleted for good. This can't be undone.").arg(BrushUp::sizeText(bytes))
         : cleanPageText("%1 items (%2) will be deleted for good. This can't be undone.")
@@ -397,6 +414,7 @@ void BrushUpView::followQuestion()
             m_model.setConfirmingEmptyTrash(false);
     });
     m_question = box;
+    CleanLook::readableAlert(box);
     box->open();
 }
 
@@ -420,8 +438,14 @@ void BrushUpView::followAlert()
     box->addButton(cleanPageText("OK"), QMessageBox::RejectRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    connect(box, &QMessageBox::finished, this, [this] { m_model.setAlertMessage(std::nullopt); });
+    connect(box, &QMessageBox::finished, this, [this] {
+        m_model.setAlertMessage(std::nullopt);
+        // The keys come back to the review (its Move button is greyed after a move).
+        if (m_review)
+            m_review->list()->setFocus(Qt::OtherFocusReason);
+    });
     m_alert = box;
+    CleanLook::readableAlert(box);
     box->open();
 }
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -73,6 +74,16 @@ CleanSuggestionCard::CleanSuggestionCard(const BrushUp::Suggestion &suggestion, 
     setMinimumHeight(kHeight);
     setMaximumHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void CleanSuggestionCard::keyPressEvent(QKeyEvent *event)
+{
+    // Return opens the focused card, as Space does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 QSize CleanSuggestionCard::sizeHint() const

@@ -9,10 +9,23 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace CleanLook {
+
+void readableAlert(QMessageBox *box)
+{
+    // QMessageBox sizes itself to its longest unbroken line, which a short title makes
+    // narrow: its message holds a width the title and the message read at. Called once
+    // its texts and buttons are set (setting them lays the box out anew).
+    constexpr int kReadableWidth = 400;
+    for (const char *name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+        if (auto *label = box->findChild<QLabel *>(QLatin1String(name)))
+            label->setMinimumWidth(kReadableWidth);
+}
 
 QColor savingGreen()
 {

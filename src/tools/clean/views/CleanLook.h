@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QWidget>
 
+class QMessageBox;
 class QPainter;
 
 // What Smart Clean's views draw with: their fixed colours, themed fonts, the kind icon,
@@ -34,6 +35,10 @@ QPixmap kindIcon(BrushUp::Kind kind, double width, double devicePixelRatio, bool
 QString safetyText(bool isSafe);
 QSize safetySize(bool isSafe);
 void paintSafety(QPainter *painter, const QRectF &rect, bool isSafe, double devicePixelRatio);
+
+// Gives an alert of the page the width its words read at (its title on one line, its
+// message in a few lines), where a bare window manager would make it narrow.
+void readableAlert(QMessageBox *box);
 
 // Green stripes rising to the right, 9 points apart along the bottom edge.
 void paintStripes(QPainter *painter, const QRectF &rect);

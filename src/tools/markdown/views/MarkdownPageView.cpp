@@ -749,6 +749,17 @@ void MarkdownPageView::followLink(const QUrl &href)
         if (m_hooks.reveal)
             m_hooks.reveal(action.path);
         break;
+    case MarkdownLinks::Action::Kind::heading: {
+        // Goes to the heading in the rendered text, as the outline does.
+        const QList<MarkdownDocument::Heading> headings = m_document->headings();
+        QStringList titles;
+        for (const MarkdownDocument::Heading &heading : headings)
+            titles.append(MarkdownRender::shownText(heading.title));
+        const int found = MarkdownLinks::headingOf(action.anchor, MarkdownLinks::headingAnchors(titles));
+        if (found >= 0)
+            scrollToHeading(headings.at(found));
+        break;
+    }
     case MarkdownLinks::Action::Kind::nothing:
         break;
     }

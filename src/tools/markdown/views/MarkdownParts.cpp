@@ -90,6 +90,41 @@ QWidget *markdownPage(ContentState &window, QWidget *parent)
 
 }
 
+namespace {
+
+// Files changed on disk since their drafts' text was read are written over only when the
+// user says so, as the page's Save asks.
+bool mayWriteOverChanges(MarkdownDrafts &drafts, const QList<QUrl> &urls, QWidget *parent)
+{
+    QStringList changed;
+    for (const QUrl &url : urls) {
+        const QString path = url.toLocalFile();
+        const std::optional<MarkdownDiskStamp> base = drafts.base(url);
+        if (!base || MarkdownDiskStamp::of(path) != *base)
+            changed.append(QFileInfo(path).fileName());
+    }
+    if (changed.isEmpty())
+        return true;
+    changed.sort();
+    QMessageBox box(QMessageBox::Warning, QString(),
+                    changed.size() == 1
+                        ? partsTr("“%1” changed on disk since it was opened.").arg(changed.first())
+                        : QCoreApplication::translate("MarkdownParts", "%n files changed on disk since they were opened.",
+                                                      nullptr, int(changed.size())),
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(partsTr("Saving puts your text in place of those changes."));
+    box.setObjectName(QStringLiteral("markdownQuitChangedOnDisk"));
+    if (changed.size() > 1)
+        box.setDetailedText(changed.join(QLatin1Char('\n')));
+    QPushButton *anyway = box.addButton(partsTr("Save Anyway"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == anyway;
+}
+
+}
+
 namespace MarkdownQuit {
 
 bool mayQuit(QWidget *parent)
@@ -119,6 +154,8 @@ bool mayQuit(QWidget *parent)
     if (box.clickedButton() == discard)
         return true;
     if (box.clickedButton() != saveAll)
+        return false;
+    if (!mayWriteOverChanges(drafts, urls, parent))
         return false;
     QStringList failures;
     for (const QUrl &url : urls) {

@@ -94,7 +94,7 @@ void PackageDetails::rebuild()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
-    content->setAccessibleName(PackageTexts::text("%1, %2", nullptr).arg(p.name, PackageTools::title(p.tool)));
+    content->setAccessibleName(PackageTexts::text("%1, %2", nullptr).arg(p.shownName(), PackageTools::title(p.tool)));
 
     // The head: mark, name with version and size, the close button.
     auto *head = new QHBoxLayout();
@@ -102,7 +102,7 @@ void PackageDetails::rebuild()
     head->addWidget(new PackageMark(p.tool, 48, content), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout();
     titles->setSpacing(3);
-    QLabel *name = panelLabel(p.name, PackageLook::font(17, QFont::Bold), ink, content);
+    QLabel *name = panelLabel(p.shownName(), PackageLook::font(17, QFont::Bold), ink, content);
     name->setObjectName(QStringLiteral("packageName"));
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     name->setMaximumHeight(QFontMetrics(name->font()).lineSpacing() * 2 + 2);

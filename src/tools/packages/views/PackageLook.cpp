@@ -157,8 +157,23 @@ PackageCard::PackageCard(double radius, QWidget *parent) : QWidget(parent), m_ra
 
 void PackageCard::paintEvent(QPaintEvent *)
 {
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("%1x%2@%3/%4/%5")
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(palette().color(QPalette::Window).rgba())
+                            .arg(PackageLook::primary(this).rgba());
+    if (key != m_faceKey) {
+        m_face = QPixmap((QSizeF(size()) * ratio).toSize());
+        m_face.setDevicePixelRatio(ratio);
+        m_face.fill(Qt::transparent);
+        QPainter face(&m_face);
+        PackageLook::paintCard(face, QRectF(rect()).adjusted(1, 1, -1, -6), m_radius, this);
+        m_faceKey = key;
+    }
     QPainter painter(this);
-    PackageLook::paintCard(painter, QRectF(rect()).adjusted(1, 1, -1, -6), m_radius, this);
+    painter.drawPixmap(0, 0, m_face);
 }
 
 PackageChip::PackageChip(QWidget *parent) : QAbstractButton(parent)

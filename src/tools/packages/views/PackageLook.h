@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QWidget>
 
 class QPainter;
@@ -59,6 +60,10 @@ protected:
 
 private:
     double m_radius;
+    // The card's look is drawn once per size, ratio and colours: its shadow rings and
+    // gradient are the costliest fills of the page, repainted at every frame of a fade.
+    QPixmap m_face;
+    QString m_faceKey;
 };
 
 // A filter chip: an optional colour swatch, tool mark or symbol, a title and a count, on a

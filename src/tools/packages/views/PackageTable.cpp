@@ -4,6 +4,7 @@
 #include "settings/ThemeColour.h"
 #include "tools/packages/PackagesModel.h"
 #include "tools/packages/views/PackageLook.h"
+#include "tools/packages/views/PackageTableAccess.h"
 #include "tools/packages/views/PackageTexts.h"
 
 #include <QAccessible>
@@ -206,132 +207,6 @@ private:
     PackageReport::Column m_column;
 };
 
-// One row of the table as readers hear it.
-class TableRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    TableRowAccessible(PackageTableRows *rows, int row) : m_rows(rows), m_row(row) {}
-
-    bool isValid() const override { return m_rows && m_row < m_rows->rowCount(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_rows ? m_rows->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return m_rows ? QAccessible::queryAccessibleInterface(m_rows) : nullptr; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QString text(QAccessible::Text t) const override
-    {
-        if (!isValid())
-            return {};
-        if (t == QAccessible::Name)
-            return m_rows->rowLabel(m_row);
-        if (t == QAccessible::Help)
-            return m_rows->package(m_row).summary.value_or(m_rows->package(m_row).name);
-        return {};
-    }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect local = m_rows->rowRect(m_row);
-        return QRect(m_rows->mapToGlobal(local.topLeft()), local.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
-            return s;
-        }
-        s.selectable = true;
-        s.focusable = true;
-        s.focused = m_rows->hasFocus() && m_rows->cursor() == m_row;
-        s.selected = false;
-        return s;
-    }
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction() && isValid())
-            m_rows->pick(m_row);
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-private:
-    QPointer<PackageTableRows> m_rows;
-    int m_row;
-};
-
-// The rows as a list whose children are its rows, made when a reader asks.
-class TableRowsAccessible : public QAccessibleWidget {
-public:
-    explicit TableRowsAccessible(PackageTableRows *rows) : QAccessibleWidget(rows, QAccessible::List) {}
-    ~TableRowsAccessible() override { clear(); }
-
-    PackageTableRows *rows() const { return static_cast<PackageTableRows *>(widget()); }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return PackageTexts::text("Packages", "Installed: the name of the package table, for screen readers");
-        return QAccessibleWidget::text(t);
-    }
-    int childCount() const override { return rows()->rowCount(); }
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        if (const QAccessible::Id id = m_children.value(index))
-            return QAccessible::accessibleInterface(id);
-        auto *made = new TableRowAccessible(rows(), index);
-        m_children.insert(index, QAccessible::registerAccessibleInterface(made));
-        return made;
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (auto it = m_children.cbegin(); it != m_children.cend(); ++it)
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key();
-        return -1;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        const QPoint local = rows()->mapFromGlobal(QPoint(x, y));
-        const int row = rows()->rowAt(local.y());
-        return row < 0 ? nullptr : child(row);
-    }
-    void clear()
-    {
-        for (const QAccessible::Id id : std::as_const(m_children))
-            QAccessible::deleteAccessibleInterface(id);
-        m_children.clear();
-    }
-
-private:
-    mutable QHash<int, QAccessible::Id> m_children;
-};
-
-QAccessibleInterface *tableRowsInterface(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("PackageTableRows"))
-        if (auto *rows = qobject_cast<PackageTableRows *>(object))
-            return new TableRowsAccessible(rows);
-    return nullptr;
-}
-
-void installTableAccessibility()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    QAccessible::installFactory(tableRowsInterface);
-}
 
 }
 
@@ -360,10 +235,13 @@ void WhyFilters::rebuild()
     }
     m_chips.clear();
     m_whys.clear();
-    const QList<Package> packages = m_model.report() ? m_model.report()->packages : QList<Package>();
     QHash<PackageWhy, int> counts;
-    for (const Package &package : packages)
-        ++counts[package.why()];
+    int all = 0;
+    if (const PackageDigest *digest = m_model.digest())
+        for (const PackageWhy why : PackageWhys::all()) {
+            counts[why] = digest->whyCounts[size_t(why)];
+            all += counts[why];
+        }
     const auto add = [&](std::optional<PackageWhy> why, const QString &title, int count) {
         auto *chip = new PackageChip(this);
         PackageChip::Face face;
@@ -383,7 +261,7 @@ void WhyFilters::rebuild()
         m_whys << why;
     };
     add(std::nullopt, PackageTexts::text("All", "Installed: the first filter over the table: every package."),
-        int(packages.size()));
+        all);
     for (const PackageWhy why : PackageWhys::all())
         if (counts.value(why) > 0)
             add(why, PackageWhys::title(why), counts.value(why));
@@ -400,7 +278,7 @@ void WhyFilters::refreshOn()
 
 PackageTable::PackageTable(PackagesModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
-    installTableAccessibility();
+    PackageTableAccess::install();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
@@ -515,7 +393,7 @@ void PackageTableRows::relayout()
     // Readers' rows are made on demand; those made for the old rows go.
     if (QAccessible::isActive())
         if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(this))
-            static_cast<TableRowsAccessible *>(face)->clear();
+            PackageTableAccess::forgetRows(face);
     setFixedHeight(y);
     updateGeometry();
     update();
@@ -558,7 +436,7 @@ QString PackageTableRows::rowLabel(int row) const
 {
     const Package &p = package(row);
     return PackageTexts::text("%1, %2, %3, %4", nullptr)
-        .arg(p.name, PackageTools::title(p.tool), PackageTexts::reasonText(p),
+        .arg(p.shownName(), PackageTools::title(p.tool), PackageTexts::reasonText(p),
              p.size ? PackageTexts::sizeText(*p.size) : QString());
 }
 
@@ -593,7 +471,7 @@ void PackageTableRows::paintEvent(QPaintEvent *event)
     look.ink = PackageLook::primary(this);
     look.soft = PackageLook::secondary(this);
     look.accent = PackageLook::accent();
-    const qint64 largest = m_model.report() ? m_model.report()->largestSize() : 0;
+    const qint64 largest = m_model.digest() ? m_model.digest()->largestSize : 0;
     look.divisor = largest < 2 ? 1 : largest;
     look.now = Clock::shared().now();
     look.cells = tableCells(width());
@@ -648,7 +526,7 @@ void PackageTableRows::paintRow(QPainter &painter, int row, const Look &look)
         const double textWidth = w - 32;
         const QString version = p.version ? QStringLiteral("  ") + *p.version : QString();
         const double versionWidth = std::min(std::ceil(look.versionMetrics.horizontalAdvance(version)) + 2, textWidth / 2);
-        const QString name = look.nameMetrics.elidedText(p.name, Qt::ElideMiddle, textWidth - versionWidth);
+        const QString name = look.nameMetrics.elidedText(p.shownName(), Qt::ElideMiddle, textWidth - versionWidth);
         const double nameHeight = look.nameMetrics.height();
         const double summaryHeight = p.summary ? look.summaryMetrics.height() + 1 : 0;
         const double top = mid - (nameHeight + summaryHeight) / 2;
@@ -790,7 +668,7 @@ bool PackageTableRows::event(QEvent *event)
         const int row = rowAt(help->pos().y());
         if (row >= 0) {
             const Package &p = package(row);
-            QToolTip::showText(help->globalPos(), p.summary.value_or(p.name), this, rowRect(row));
+            QToolTip::showText(help->globalPos(), p.summary.value_or(p.shownName()), this, rowRect(row));
         } else {
             QToolTip::hideText();
         }

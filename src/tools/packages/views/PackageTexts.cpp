@@ -312,7 +312,7 @@ QString explanation(const QString &base, const QList<Package> &packages)
     QStringList offPath;
     for (const Package &package : packages)
         if (isOffPath(package, runs))
-            offPath << package.name;
+            offPath << package.shownName();
     if (offPath.size() == 1)
         sentences << text("%1 is used only where you’ve set it up, such as a project that needs that version. Keep it if "
                           "one does.",
@@ -336,12 +336,12 @@ QString explanation(const QString &base, const QList<Package> &packages)
             sentences << text("%1 came with %2, which needs it: keep it.",
                               "Installed, Two of the same: a version one other package needs; the values are its name "
                               "and that package's name")
-                             .arg(package.name, package.neededBy.first());
+                             .arg(package.shownName(), package.neededBy.first());
         else
             sentences << text("%1 came with %2, which need it: keep it.",
                               "Installed, Two of the same: a version other packages need; the values are its name and "
                               "theirs, as a list (“a, b and c”)")
-                             .arg(package.name, nameList(package.neededBy));
+                             .arg(package.shownName(), nameList(package.neededBy));
     }
     if (sentences.isEmpty())
         sentences << text("Both are installed side by side. Keep the one you use; Quendo can’t tell which that is.",
@@ -367,7 +367,7 @@ QString panelNote(const Package &package, const PackageDouble &group)
     QStringList others;
     for (const Package &member : group.packages)
         if (member.id() != package.id())
-            others << member.name;
+            others << member.shownName();
     QString note = group.packages.size() == 2
         ? text("Two of the same: %1 is installed too.", "Installed, a package's panel: one other version of it is "
                                                         "installed; the value is that version's name")

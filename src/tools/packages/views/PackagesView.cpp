@@ -46,12 +46,7 @@ constexpr int kLeftBehindNames = 4;
 
 bool unmeasured(const PackagesModel &model)
 {
-    if (!model.report())
-        return true;
-    for (const Package &package : model.report()->packages)
-        if (!package.size)
-            return true;
-    return false;
+    return !model.digest() || model.digest()->unmeasured;
 }
 
 QLabel *pageLabel(const QString &text, const QFont &font, QWidget *parent)
@@ -103,10 +98,10 @@ public:
     QList<QRectF> segments() const
     {
         QList<QRectF> rects;
-        if (!m_model.report())
+        if (!m_model.digest())
             return rects;
-        const QList<PackageReport::ToolSummary> tools = m_model.report()->tools();
-        const qint64 total = m_model.report()->totalSize();
+        const QList<PackageReport::ToolSummary> &tools = m_model.digest()->tools;
+        const qint64 total = m_model.digest()->totalSize;
         const double divisor = total < 2 ? 1 : double(total);
         const int n = int(tools.size());
         const double spare = std::max(0.0, width() - kSegmentGap * (n - 1) - kSegmentMinimum * n);
@@ -122,7 +117,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!m_model.report())
+        if (!m_model.digest())
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -130,7 +125,7 @@ protected:
         capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         painter.setClipPath(capsule);
         painter.setOpacity(unmeasured(m_model) ? 0.35 : 1.0);
-        const QList<PackageReport::ToolSummary> tools = m_model.report()->tools();
+        const QList<PackageReport::ToolSummary> &tools = m_model.digest()->tools;
         const QList<QRectF> rects = segments();
         for (int i = 0; i < rects.size(); ++i) {
             QColor colour = PackageLook::rgb(PackageTools::colour(tools[i].tool));
@@ -214,11 +209,9 @@ PackagesView::PackagesView(PackagesModel &model, std::function<void(const QStrin
     m_leftBehind->setObjectName(QStringLiteral("leftBehind"));
     m_leftBehind->setToolTip(PackageTexts::text("Show what was left behind", nullptr));
     connect(m_leftBehind, &QPushButton::clicked, this, [this] {
-        if (!m_model.report())
+        if (!m_model.digest() || m_model.digest()->leftBehind.isEmpty())
             return;
-        const QList<Package> left = m_model.report()->leftBehindPackages();
-        if (!left.isEmpty())
-            m_model.setPicked(left.first().id());
+        m_model.setPicked(m_model.report()->packages.at(m_model.digest()->leftBehind.first()).id());
     });
     content->addWidget(m_leftBehind);
     auto *filters = new QVBoxLayout();
@@ -425,12 +418,12 @@ void PackagesView::refreshState()
 
 void PackagesView::refreshHead()
 {
-    if (!m_model.report())
+    if (!m_model.report() || !m_model.digest())
         return;
     const PackageReport &report = *m_model.report();
     const int count = int(report.packages.size());
     m_count->setText(Counts::text(count, PackageTexts::text("%1 package", nullptr), PackageTexts::text("%1 packages", nullptr)));
-    const int tools = int(report.tools().size());
+    const int tools = int(m_model.digest()->tools.size());
     const bool open = unmeasured(m_model);
     if (open)
         m_subtitle->setText(Counts::text(tools, PackageTexts::text("from %1 tool", nullptr),
@@ -443,7 +436,7 @@ void PackagesView::refreshHead()
                                                             "Installed: beside the package count, the space they take and "
                                                             "how many tools they're from; the values are a size (“4.2 GB”) "
                                                             "and how many tools."))
-                                .arg(PackageTexts::sizeText(report.totalSize())));
+                                .arg(PackageTexts::sizeText(m_model.digest()->totalSize)));
     m_busy->setVisible(m_model.isReading());
     m_busyText->setText(open ? PackageTexts::text("Adding up sizes…", nullptr)
                              : m_model.addsCaches() ? PackageTexts::text("Adding up caches…", nullptr)
@@ -464,9 +457,9 @@ void PackagesView::refreshToolChips()
     QLayout *row = m_chipRow->layout();
     while (QLayoutItem *item = row->takeAt(0))
         delete item;
-    if (m_model.report()) {
+    if (m_model.digest()) {
         const bool measured = !unmeasured(m_model);
-        for (const PackageReport::ToolSummary &summary : m_model.report()->tools()) {
+        for (const PackageReport::ToolSummary &summary : m_model.digest()->tools) {
             auto *chip = new PackageChip(m_chipRow);
             chip->setObjectName(QStringLiteral("tool.") + PackageTools::rawValue(summary.tool));
             PackageChip::Face face;
@@ -497,13 +490,14 @@ void PackagesView::refreshToolChips()
 
 void PackagesView::refreshLeftBehind()
 {
-    const QList<Package> left = m_model.report() ? m_model.report()->leftBehindPackages() : QList<Package>();
+    static const QList<int> none;
+    const QList<int> &left = m_model.digest() ? m_model.digest()->leftBehind : none;
     m_leftBehind->setVisible(!left.isEmpty());
     if (left.isEmpty())
         return;
     QStringList names;
     for (int i = 0; i < std::min<int>(kLeftBehindNames, int(left.size())); ++i)
-        names << left[i].name;
+        names << m_model.report()->packages.at(left[i]).shownName();
     QString shown = names.join(QStringLiteral(", "));
     if (left.size() > kLeftBehindNames)
         shown += QStringLiteral("…");
@@ -594,16 +588,19 @@ void PackagesView::placeNote()
 
 void PackagesView::placeArrival()
 {
+    // The fade lies on the scroll area's viewport: an effect renders its widget whole into
+    // one picture at every frame, and the content is as tall as every row of the table.
+    QWidget *faded = m_scroll->viewport();
     const double opacity = m_arrival->opacity();
     if (opacity < 0.999) {
-        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_content->graphicsEffect());
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(faded->graphicsEffect());
         if (!effect) {
-            effect = new QGraphicsOpacityEffect(m_content);
-            m_content->setGraphicsEffect(effect);
+            effect = new QGraphicsOpacityEffect(faded);
+            faded->setGraphicsEffect(effect);
         }
         effect->setOpacity(opacity);
-    } else if (m_content->graphicsEffect()) {
-        m_content->setGraphicsEffect(nullptr);
+    } else if (faded->graphicsEffect()) {
+        faded->setGraphicsEffect(nullptr);
     }
     m_stack->setContentsMargins(0, int(m_arrival->offset().y()), 0, 0);
 }

@@ -341,13 +341,13 @@ void TidyList::fillDoubles()
             auto *texts = new QHBoxLayout(middle);
             texts->setContentsMargins(0, 0, 0, 0);
             texts->setSpacing(9);
-            texts->addWidget(tidyLabel(version.name, PackageLook::font(13, QFont::DemiBold), PackageLook::primary(this), middle));
+            texts->addWidget(tidyLabel(version.shownName(), PackageLook::font(13, QFont::DemiBold), PackageLook::primary(this), middle));
             texts->addWidget(tidyLabel(version.version.value_or(QString()), PackageLook::font(12), PackageLook::secondary(this),
                                        middle));
             QLabel *versionNote = tidyLabel(PackageTexts::versionNote(version, pair.base, pair.packages),
                                             PackageLook::font(11.5), PackageLook::secondary(this), nullptr);
             QWidget *row = packageRow(version, 20, middle, versionNote);
-            static_cast<QAbstractButton *>(row)->setAccessibleName(version.name + QStringLiteral(", ") + versionNote->text());
+            static_cast<QAbstractButton *>(row)->setAccessibleName(version.shownName() + QStringLiteral(", ") + versionNote->text());
             lines->addWidget(row);
         }
         m_body = saved;
@@ -377,11 +377,11 @@ void TidyList::fillNotRun()
         auto *texts = new QVBoxLayout(middle);
         texts->setContentsMargins(0, 0, 0, 0);
         texts->setSpacing(1);
-        texts->addWidget(tidyLabel(entry.package.name, PackageLook::font(13, QFont::DemiBold), PackageLook::primary(this), middle));
+        texts->addWidget(tidyLabel(entry.package.shownName(), PackageLook::font(13, QFont::DemiBold), PackageLook::primary(this), middle));
         const QString since = PackageTexts::notRunText(entry.package, entry.since, now);
         texts->addWidget(tidyLabel(since, PackageLook::font(12), PackageLook::secondary(this), middle));
         QWidget *row = packageRow(entry.package, 22, middle, nullptr);
-        static_cast<QAbstractButton *>(row)->setAccessibleName(entry.package.name + QStringLiteral(", ") + since);
+        static_cast<QAbstractButton *>(row)->setAccessibleName(entry.package.shownName() + QStringLiteral(", ") + since);
         m_list->addWidget(row);
     }
     m_list->addSpacing(10);

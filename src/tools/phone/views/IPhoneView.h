@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/phone/IPhoneBrowser.h"
 #include "tools/phone/PhoneCopyTarget.h"
 #include "tools/phone/PhoneLibrary.h"
 
@@ -14,24 +15,27 @@
 #include <optional>
 
 class DirectoryModel;
-class IPhoneBrowser;
 class PhoneTileGrid;
 class PhoneTileModel;
 class QComboBox;
 class QLabel;
 class QMimeData;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class ClockTimer;
 class QToolButton;
 
-// The page of one attached phone: its state, its items by day with filters, and the copy
-// bar. It reads everything from the browser and owns nothing but what is picked.
+// The page of one attached phone: its state, its items by day with filters and the search
+// in its screenshots' words, and the copy bar. It reads everything from the browser and
+// owns nothing but what is picked.
 class IPhoneView : public QWidget {
     Q_OBJECT
 public:
     // `pane`: where the copy's notice and Undo go (the active pane at the time).
     IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::function<DirectoryModel *()> pane,
                QWidget *parent = nullptr);
+    ~IPhoneView() override;
 
     static constexpr char kTargetKey[] = "iPhoneCopyTarget";
 
@@ -46,6 +50,7 @@ public:
     // What the copy button copies now: the picked items shown, else the new ones.
     QList<PhoneItem> toCopy() const;
     void startCopy();
+    void cancelCopy();
 
     // The pending drag of phone items: one for the whole program, replaced at each drag
     // start and taken by a drop on a sidebar row.
@@ -56,23 +61,41 @@ public:
     static std::optional<Dragged> &dragged();
     // Copies into the folder, never replacing a file; the pane gets the notice and Undo.
     // A workspace target copies into its first folder that is there, else into Pictures and
-    // adds the copies to it. `done` gets whether a copy ran: not for a workspace that is gone.
-    static void copyItems(IPhoneBrowser &browser, const QList<PhoneItem> &items, const QString &phone,
-                          const PhoneCopyTarget &target, std::function<DirectoryModel *()> pane,
-                          std::function<void(bool ran)> done = {});
+    // adds the copies to it. `done` gets whether a copy ran: not for a workspace that is
+    // gone. Gives the browser's number of the copy, for cancelling it.
+    static std::optional<quint64> copyItems(IPhoneBrowser &browser, const QList<PhoneItem> &items, const QString &phone,
+                                            const PhoneCopyTarget &target, std::function<DirectoryModel *()> pane,
+                                            std::function<void(bool ran)> done = {},
+                                            std::function<void(const IPhoneBrowser::CopyProgress &)> progress = {});
+
+    // The words of a search: folded as names are, split at white space.
+    static QStringList searchWords(const QString &query);
 
     // The page's parts, for the window and its tests.
     PhoneTileGrid *list() const { return m_grid; }
     QPushButton *chip(PhoneLibrary::Filter filter) const;
     QComboBox *spanBox() const { return m_spanBox; }
+    QLabel *searchLine() const { return m_searchLine; }
+    QPushButton *copyButton() const { return m_copy; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QProgressBar *copyProgress() const { return m_progress; }
+    // The title and detail of the message shown instead of the phone's items, when one is.
+    QString messageTitle() const;
+    QString messageDetail() const;
     // The look at one item, while it is open.
     QDialog *look() const { return m_look; }
     QSet<QString> selected() const { return m_selected; }
 
 private:
+    void buildReadyPage(QWidget *ready);
+    void buildCopyBar(QWidget *ready, class QBoxLayout *into);
     void refresh();
+    void showMessage(const QString &symbol, const QString &title, const QString &detail);
     void rebuildList();
     void updateCopyBar();
+    void queryChanged();
+    // Reads the span's screenshots while there is a search.
+    void readText();
     // Sorted items and their days, made again only when the phone's items change.
     void sortItems();
     // The span's items (a start of the sorted items), the chip counts and the shown items.
@@ -102,11 +125,19 @@ private:
     QHash<qint64, QString> m_titles; // day titles by Julian day, made on m_titlesMadeOn
     QDate m_titlesMadeOn;
     QSet<QString> m_onMacNow;
+    QStringList m_words;        // of the search; none: not searching
     int m_counts[5] = {0, 0, 0, 0, 0};
-    bool m_copying = false;
-    bool m_opened = false;
+    int m_matches = 0;
+    std::optional<quint64> m_copyRun; // the copy started by the button, while it runs
+    bool m_stopping = false;
     bool m_syncing = false;
+    // The phone's state when the page last looked: it opens the phone when the phone
+    // comes (back) connected, and again a moment after a reading that failed.
+    std::optional<IPhoneBrowser::Phone::State> m_lastState;
 
+    ClockTimer *m_retry = nullptr;      // opens again after a reading that failed
+    ClockTimer *m_unlockPoll = nullptr; // tries a locked or untrusting phone again, quietly
+    ClockTimer *m_statusPoll = nullptr; // the battery, read again every minute
     QStackedWidget *m_stack = nullptr;
     QLabel *m_messageSymbol = nullptr;
     QLabel *m_messageTitle = nullptr;
@@ -116,6 +147,9 @@ private:
     QLabel *m_line = nullptr;
     QComboBox *m_spanBox = nullptr;
     QList<QPushButton *> m_chips;
+    QStackedWidget *m_chipStack = nullptr;
+    QLabel *m_searchLine = nullptr;
+    QWidget *m_searchSpinner = nullptr;
     QStackedWidget *m_listStack = nullptr;
     PhoneTileModel *m_tiles = nullptr;
     PhoneTileGrid *m_grid = nullptr;
@@ -124,6 +158,7 @@ private:
     QPushButton *m_clear = nullptr;
     QToolButton *m_targetButton = nullptr;
     QPushButton *m_copy = nullptr;
-    QWidget *m_spinner = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QPushButton *m_cancel = nullptr;
     QPointer<QDialog> m_look;
 };

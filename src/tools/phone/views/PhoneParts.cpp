@@ -61,6 +61,16 @@ void registerPhoneParts()
                                     parent);
         // The copy's notice and its Undo show over the page.
         new ToastOverlay(window.panes().active(), 64, view);
+        // The toolbar's search field searches the phone's screenshots while the page shows.
+        const auto takeSearch = [state, phone] {
+            if (!state)
+                return;
+            const std::optional<PanesPage> now = state->panes().page();
+            if (now && now->kind == PanesPage::Kind::iPhone && now->phone == phone)
+                IPhoneBrowser::shared().setQuery(state->searchFieldText());
+        };
+        QObject::connect(&window, &ContentState::stateChanged, view, takeSearch);
+        takeSearch();
         return view;
     });
 }

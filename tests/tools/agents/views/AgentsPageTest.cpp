@@ -16,6 +16,8 @@
 #include "tools/agents/views/McpViews.h"
 #include "tools/agents/views/ProjectGrid.h"
 #include "tools/agents/views/ProjectPage.h"
+#include "settings/views/ToastView.h"
+#include "tools/markdown/views/MarkdownView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -26,6 +28,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -112,8 +115,11 @@ protected:
             texts << label->text() << label->toolTip();
         for (QAbstractButton *button : in->findChildren<QAbstractButton *>())
             texts << button->text() << button->toolTip();
-        for (QTextBrowser *b : in->findChildren<QTextBrowser *>())
-            texts << b->toPlainText();
+        for (MarkdownView *m : in->findChildren<MarkdownView *>())
+            texts << m->toPlainText();
+        for (QPlainTextEdit *e : in->findChildren<QPlainTextEdit *>())
+            if (e->isReadOnly())
+                texts << e->toPlainText();
         return texts.join('\n');
     }
 
@@ -150,6 +156,12 @@ TEST_F(AgentsPage, AProjectPageEditsSavesAndMasksAConfiguration)
     ProjectPage *page = view->projectPage();
     ASSERT_TRUE(page);
     EXPECT_EQ(AgentsModel::shared().file(), QString("CLAUDE.md"));
+    // The set-up file reads through the program's one Markdown view.
+    auto *markdown = page->findChild<MarkdownView *>();
+    ASSERT_TRUE(markdown);
+    markdown->flush();
+    EXPECT_TRUE(markdown->toPlainText().contains("Be kind.")) << markdown->toPlainText().toStdString();
+    EXPECT_TRUE(page->findChildren<QTextBrowser *>().isEmpty()) << "no second renderer";
     // The configuration holding a key opens in Preview, masked.
     QPushButton *settings = named<QPushButton>(page, ".claude/settings.json");
     ASSERT_TRUE(settings);
@@ -344,6 +356,233 @@ TEST_F(AgentsPage, GridsLayOutWithoutOverlapAtEveryWidth)
                     EXPECT_FALSE(tops[i].intersects(tops[j])) << c.width;
         }
     }
+}
+
+}
+
+namespace {
+
+// One table of secrets, each in the form an agent's configuration holds it, checked on every
+// surface that shows a server or a configuration: the cards and their tooltips, the project's
+// side column, the "Give to more agents" sheet and a project's configuration in the editor.
+TEST_F(AgentsPage, SecretsAreMaskedOnEverySurface)
+{
+    struct Secret { const char *server; const char *json; const char *secret; } secrets[] = {
+        {"hdr", R"({"command":"npx","args":["-y","mcp-remote","https://m.dev/sse","--header","Authorization: Bearer SECRET01"]})", "SECRET01"},
+        {"apikey", R"({"command":"tool","args":["-H","X-Api-Key: SECRET02"]})", "SECRET02"},
+        {"flag", R"({"command":"tool","args":["--api-key","SECRET03"]})", "SECRET03"},
+        {"words", R"({"command":"tool","args":["--auth","Bearer","SECRET04"]})", "SECRET04"},
+        {"userinfo", R"({"url":"https://me:SECRET05@m.dev/mcp"})", "SECRET05"},
+        {"query", R"({"url":"https://m.dev/mcp?api_key=SECRET06"})", "SECRET06"},
+        {"shape", R"({"command":"gh-mcp","args":["ghp_SECRET07abc"]})", "SECRET07"},
+        {"envs", R"({"command":"db-mcp","env":{"DB_PASS":"SECRET08","SLACK_BOT_CREDENTIALS":"SECRET09"}})", "SECRET08"},
+    };
+    QStringList members;
+    for (const Secret &s : secrets)
+        members << QString("\"%1\": %2").arg(s.server, s.json);
+    const QByteArray servers = "{\"mcpServers\": {" + members.join(", ").toUtf8() + "}}";
+    home.file(".cursor/mcp.json", servers);
+    home.file("Projects/vault/.mcp.json", servers);
+    home.file("Projects/vault/CLAUDE.md", "# Vault\n");
+    AgentsModel::shared().addProjects({home.path("Projects/vault")});
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    const auto shows = [](const QString &text, const char *where) {
+        QStringList found;
+        for (const char *secret : {"SECRET01", "SECRET02", "SECRET03", "SECRET04", "SECRET05", "SECRET06", "SECRET07",
+                                   "SECRET08", "SECRET09"})
+            if (text.contains(secret))
+                found << secret;
+        return found.isEmpty() ? QString() : QString("%1 shows %2").arg(where, found.join(", "));
+    };
+    const QString page = allText(view);
+    for (const Secret &s : secrets)
+        EXPECT_TRUE(page.contains(s.server)) << s.server;
+    EXPECT_EQ(shows(page, "the page's cards and tooltips"), QString());
+
+    // The sheet that gives a server to more agents, for each server that offers it.
+    auto *cards = view->findChild<MCPGrid *>()->ownCards();
+    ASSERT_TRUE(cards);
+    int sheets = 0;
+    for (const Secret &s : secrets) {
+        int card = -1, give = -1;
+        for (int i = 0; i < cards->items().size(); ++i) {
+            const PaintedItem &item = cards->items()[i];
+            if (item.parent < 0 && item.name == s.server)
+                card = i;
+            if (card >= 0 && item.parent == card && item.pressable)
+                give = i;
+        }
+        if (give < 0)
+            continue;
+        QTest::mouseClick(cards, Qt::LeftButton, {}, cards->items()[give].rect.center());
+        QTest::qWait(10);
+        ASSERT_TRUE(view->sheet()) << s.server;
+        EXPECT_EQ(shows(allText(view->sheet()), "the sheet"), QString()) << s.server;
+        ++sheets;
+        AgentsModel::shared().setAdding(std::nullopt);
+        QTest::qWait(10);
+        cards = view->findChild<MCPGrid *>()->ownCards();
+    }
+    EXPECT_GE(sheets, 4) << "the sheet is reached for most servers";
+
+    // The project's page: its side column, and its configuration opened masked.
+    ASSERT_TRUE(press(view, "vault"));
+    QTest::qWait(10);
+    ProjectPage *project = view->projectPage();
+    ASSERT_TRUE(project);
+    EXPECT_EQ(shows(allText(project), "the side column"), QString());
+    QPushButton *config = named<QPushButton>(project, ".mcp.json");
+    ASSERT_TRUE(config);
+    config->click();
+    QTest::qWait(10);
+    project = view->projectPage();
+    EXPECT_FALSE(project->editor()) << "a configuration holding keys opens in Preview";
+    EXPECT_EQ(shows(allText(project), "the configuration's preview"), QString());
+    named<QPushButton>(project, "Edit")->click();
+    QTest::qWait(10);
+    project = view->projectPage();
+    ASSERT_TRUE(project->editor());
+    EXPECT_TRUE(project->editor()->toPlainText().contains("SECRET01")) << "Edit, the user's choice, shows it whole";
+}
+
+}
+
+namespace {
+
+// A server reached at an address is never called online: nothing asks whether it answers.
+TEST_F(AgentsPage, AServersBadgeSaysWhereItIsReachedNeverThatItAnswers)
+{
+    struct Case { const char *server; const char *json; const char *badge; } cases[] = {
+        {"devtools", R"({"url":"http://127.0.0.1:9222/mcp"})", "Local address"},
+        {"local", R"({"url":"http://localhost:3845/sse"})", "Local address"},
+        {"hosted", R"({"url":"https://mcp.example.com/mcp"})", "Remote"},
+        {"program", R"({"command":"uvx","args":["tool"]})", "Runs on your computer"},
+    };
+    QStringList members;
+    for (const Case &c : cases)
+        members << QString("\"%1\": %2").arg(c.server, c.json);
+    home.file(".cursor/mcp.json", "{\"mcpServers\": {" + members.join(", ").toUtf8() + "}}");
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    for (const Case &c : cases) {
+        QAccessibleInterface *card = accessible(view, c.server);
+        ASSERT_TRUE(card) << c.server;
+        const QString description = card->text(QAccessible::Description);
+        EXPECT_EQ(description.section('\n', 0, 0), c.badge) << c.server;
+    }
+    EXPECT_FALSE(allText(view).contains("Online"));
+}
+
+}
+
+namespace {
+
+// A project's column counts the servers it takes from the home set-up and names a program
+// that was not found, under the server that needs it.
+TEST_F(AgentsPage, AProjectsColumnCountsHomeServersAndSaysWhatWasNotFound)
+{
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(press(view, "shop"));
+    QTest::qWait(10);
+    ProjectPage *page = view->projectPage();
+    ASSERT_TRUE(page);
+    const QString text = allText(page);
+    EXPECT_TRUE(text.contains("2 · 2 from your computer")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Quendo didn't find npx-not-here")) << text.toStdString();
+    AgentsModel::shared().closeProject();
+}
+
+}
+
+namespace {
+
+// The sheet fits the screen with its buttons in reach however much its agents' rows hold,
+// and the rows never lie over one another.
+TEST_F(AgentsPage, TheAddAServerSheetFitsTheScreenWithItsButtonsInReach)
+{
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    QPushButton *add = named<QPushButton>(view, "Add a Server…");
+    ASSERT_TRUE(add);
+    add->click();
+    AddServerSheet *sheet = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (sheet = view->sheet()) && sheet->isVisible(); }, 5000));
+    const QRect screen = sheet->screen()->availableGeometry();
+    struct Case { const char *name; QString how; } cases[] = {
+        {"empty", QString()},
+        {"short", "npx web-mcp"},
+        {"long", "npx -y @example/a-server-with-a-very-long-name@latest --with-an-option " + QString("--flag ").repeated(40)},
+    };
+    for (const Case &c : cases) {
+        sheet->setFields(c.name, c.how);
+        QTest::qWait(20);
+        EXPECT_TRUE(screen.contains(sheet->frameGeometry()))
+            << c.name << ": the sheet stays on the screen, " << sheet->frameGeometry().height() << " px tall at "
+            << sheet->frameGeometry().top() << " on a screen " << screen.height() << " px tall";
+        QPushButton *button = sheet->addButton();
+        const QRect shown(button->mapTo(sheet, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(sheet->rect().contains(shown)) << c.name << ": Add is in reach";
+        auto *agentRows = sheet->findChild<QScrollArea *>("agentRows");
+        ASSERT_TRUE(agentRows);
+        EXPECT_FALSE(QRect(agentRows->mapTo(sheet, QPoint(0, 0)), agentRows->size()).intersects(shown))
+            << c.name << ": the buttons lie below the rows, not over them";
+        EXPECT_GE(sheet->height(), sheet->minimumSizeHint().height()) << c.name << ": nothing is squeezed";
+        QList<QRect> rows;
+        auto *list = sheet->findChild<QScrollArea *>("agentRows");
+        ASSERT_TRUE(list);
+        for (QWidget *row : list->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (row->isVisibleTo(sheet))
+                rows << QRect(row->pos(), row->size());
+        EXPECT_EQ(rows.size(), 7) << c.name;
+        for (int i = 0; i < rows.size(); ++i)
+            for (int j = i + 1; j < rows.size(); ++j)
+                EXPECT_FALSE(rows[i].intersects(rows[j])) << c.name << ": rows " << i << " and " << j << " overlap";
+    }
+    AgentsModel::shared().setAdding(std::nullopt);
+}
+
+}
+
+namespace {
+
+// The page has its title, speaks this desktop's words and keys, and gives its notices the
+// program's notice look: a failure with the error look, a change with Undo.
+TEST_F(AgentsPage, ThePageHasItsTitleThisDesktopsWordsAndTheProgramsNotices)
+{
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    auto *title = view->findChild<QLabel *>("pageTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "AI Agents");
+    QPushButton *add = named<QPushButton>(view, "Add a Server…");
+    ASSERT_TRUE(add);
+    add->click();
+    QTest::qWait(10);
+    ASSERT_TRUE(view->sheet());
+    view->sheet()->setFields("web", "npx web-mcp");
+    const QString sheet = allText(view->sheet());
+    EXPECT_TRUE(sheet.contains("paste this in a terminal")) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains("Terminal")) << "the other platform's terminal program";
+    AgentsModel::shared().setAdding(std::nullopt);
+    QTest::qWait(10);
+
+    AgentsModel::shared().showProblem("Couldn't save CLAUDE.md: Permission denied");
+    QTest::qWait(10);
+    ToastView *notice = view->notice();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->toast().isError);
+    EXPECT_EQ(notice->shownMessage(), "Couldn't save CLAUDE.md: Permission denied") << "wide enough to read whole";
+    bool undone = false;
+    AgentsModel::shared().showToast("Saved CLAUDE.md", [&undone] { undone = true; });
+    QTest::qWait(10);
+    EXPECT_FALSE(notice->toast().isError);
+    EXPECT_TRUE(notice->toast().canUndo);
+    Q_EMIT notice->undoRequested();
+    EXPECT_TRUE(undone);
+    EXPECT_FALSE(AgentsModel::shared().toast());
 }
 
 }

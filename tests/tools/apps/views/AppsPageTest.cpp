@@ -8,7 +8,7 @@
 #include "app/window/MainWindow.h"
 #include "browser/menus/FileContextMenu.h"
 #include "browser/model/DirectoryModel.h"
-#include "browser/panes/OpenInCatalogue.h"
+#include "browser/openin/OpenInCatalogue.h"
 #include "browser/panes/Panes.h"
 #include "browser/sidebar/SidebarModel.h"
 #include "browser/sidebar/views/SidebarView.h"
@@ -349,6 +349,50 @@ TEST_F(AppsPage, UninstallOnAnAppsFileOpensThePageWithItsSheetAndOnOtherFilesIsN
     ASSERT_EVENTUALLY(AppsModel::shared().asking().has_value());
     EXPECT_EQ(AppsModel::shared().asking()->facts.path, desktop.appImage);
     ASSERT_EVENTUALLY(page()->sheet() != nullptr);
+}
+
+TEST_F(AppsPage, UninstallOnAnAppFileNoReadingListedAddsItOrSaysWhyNot)
+{
+    DirectoryModel *pane = window->state().panes().active();
+    ASSERT_TRUE(pane);
+    const QString downloaded = home.file(QStringLiteral("Downloads/Sketchpad-3.1-x86_64.AppImage"), QByteArray(4096, 'e'));
+    home.file(QStringLiteral(".config/Sketchpad/prefs.json"), "{}");
+    const QString link = home.file(QStringLiteral("Downloads/site.desktop"), "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.org\n");
+    pane->navigate(home.path(QStringLiteral("Downloads")));
+    ASSERT_EVENTUALLY(pane->items().size() == 2);
+    const std::function<bool(const QList<MenuLine> &)> performIn = [&performIn](const QList<MenuLine> &lines) {
+        for (const MenuLine &line : lines) {
+            if (line.id == QLatin1String("uninstall") && line.enabled) {
+                line.perform();
+                return true;
+            }
+            if (performIn(line.children))
+                return true;
+        }
+        return false;
+    };
+    const auto perform = [&](const QString &path) { return performIn(FileContextMenu::build(*pane, {path})); };
+
+    // An AppImage in Downloads joins the list under a sensible name, and its sheet says what goes.
+    ASSERT_TRUE(perform(downloaded));
+    ASSERT_TRUE(page());
+    ASSERT_EVENTUALLY(page()->sheet() != nullptr && page()->sheet()->look() == UninstallSheet::Look::plan);
+    EXPECT_EQ(AppsModel::shared().asking()->facts.path, downloaded);
+    EXPECT_EQ(AppsModel::shared().asking()->displayName(), QStringLiteral("Sketchpad"));
+    ASSERT_TRUE(card(page(), QStringLiteral("Sketchpad")));
+    // Measured as a reading would, so its card does not wait for sizes for ever.
+    ASSERT_EVENTUALLY(!card(page(), QStringLiteral("Sketchpad"))->showsPlaceholders());
+    EXPECT_EQ(page()->sheet()->tickedLeftovers(), QStringList{home.path(QStringLiteral(".config/Sketchpad"))});
+    EXPECT_EQ(page()->sheet()->appItemsShown(), QStringList{downloaded}) << "the sheet says what of the app goes";
+    page()->sheet()->closeButton()->click();
+    ASSERT_EVENTUALLY(!page()->sheet());
+
+    // A desktop file that starts nothing is no app: the page says so instead of nothing.
+    ASSERT_TRUE(perform(link));
+    ASSERT_EVENTUALLY(page()->toast().has_value());
+    EXPECT_TRUE(page()->toast()->isError);
+    EXPECT_TRUE(page()->toast()->message.startsWith(QStringLiteral("“site.desktop” isn’t an app"))) << page()->toast()->message.toStdString();
+    EXPECT_FALSE(page()->sheet());
 }
 
 TEST_F(AppsPage, EditUndoUninstallPutsItBackOnceAndTheToastsUndoTakesOnlyThatStepOff)

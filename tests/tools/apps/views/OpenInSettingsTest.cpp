@@ -1,13 +1,15 @@
 #include "../AppsFixture.h"
 #include "support/Eventually.h"
 
-#include "browser/panes/OpenInCatalogue.h"
+#include "browser/openin/OpenInCatalogue.h"
 #include "settings/AppSettings.h"
+#include "settings/ShortcutAction.h"
+#include "settings/Shortcuts.h"
 #include "settings/window/SettingsKit.h"
 #include "settings/window/SettingsWindow.h"
-#include "tools/apps/OpenInCommands.h"
+#include "browser/openin/OpenInCommands.h"
 #include "tools/apps/views/AppsParts.h"
-#include "tools/apps/views/OpenInSettingsPage.h"
+#include "browser/openin/views/OpenInSettingsPage.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -62,15 +64,30 @@ TEST(OpenInSettings, TheWindowsPageChoosesTheMarkdownAppTheTerminalAndTheEditor)
     EXPECT_EQ(AppSettings::shared().markdownOpener().applicationUrl().toLocalFile(),
               home.path(QStringLiteral("usr/share/applications/md-cursor.desktop")));
 
-    // The terminal: the first found until another is picked; no editor found says so.
-    EXPECT_TRUE(openInSettingsDetails(page).contains(QStringLiteral("File › Open in Terminal")));
-    EXPECT_TRUE(openInSettingsDetails(page).contains(QStringLiteral("File › Open in your editor")));
+    // The terminal: the first found until another is picked; no editor found says so. Each
+    // line ends with its command's key.
+    const QString terminalKeys = QStringLiteral(", ") + ShortcutActions::shortcutText(ShortcutAction::openInTerminal);
+    const QString editorKeys = QStringLiteral(", ") + ShortcutActions::shortcutText(ShortcutAction::openInEditor);
+    ASSERT_EQ(terminalKeys, QStringLiteral(", Ctrl+Alt+Shift+T"));
+    EXPECT_TRUE(openInSettingsDetails(page).contains(QStringLiteral("File › Open in Terminal") + terminalKeys))
+        << openInSettingsDetails(page).join(u'|').toStdString();
+    EXPECT_TRUE(openInSettingsDetails(page).contains(QStringLiteral("File › Open in your editor") + editorKeys));
     EXPECT_FALSE(page->editorPicker());
     ASSERT_TRUE(page->terminalPicker());
     EXPECT_EQ(openInSettingsItems(page->terminalPicker()), QStringList({"Terminal", "Konsole"}));
     page->terminalPicker()->setCurrentIndex(1);
     Q_EMIT page->terminalPicker()->activated(1);
     EXPECT_EQ(AppSettings::shared().openInTerminal(), QStringLiteral("konsole"));
+    ASSERT_EVENTUALLY(openInSettingsDetails(page).contains(QStringLiteral("File › Open in Konsole") + terminalKeys));
+    window->close();
+    delete window;
+
+    // A command without a key: its line ends with the app's name.
+    Shortcuts::shared().set(std::nullopt, ShortcutAction::openInTerminal);
+    window = SettingsWindow::open(SettingsPage::openIn);
+    ASSERT_TRUE(window);
+    page = qobject_cast<OpenInSettingsPage *>(window->currentPage());
+    ASSERT_TRUE(page);
     ASSERT_EVENTUALLY(openInSettingsDetails(page).contains(QStringLiteral("File › Open in Konsole")));
     window->close();
     delete window;

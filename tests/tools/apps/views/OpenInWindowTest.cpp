@@ -9,13 +9,13 @@
 #include "app/window/MenuBar.h"
 #include "browser/menus/FileContextMenu.h"
 #include "browser/model/DirectoryModel.h"
-#include "browser/panes/OpenInCatalogue.h"
+#include "browser/openin/OpenInCatalogue.h"
 #include "platform/SharedInstances.h"
 #include "settings/AppSettings.h"
-#include "tools/apps/views/AppChooser.h"
+#include "browser/openin/views/AppChooser.h"
 #include "tools/apps/views/AppsParts.h"
-#include "tools/apps/views/OpenInToolbarMenu.h"
-#include "tools/apps/views/OpenInSettingsPage.h"
+#include "browser/openin/views/OpenInToolbarMenu.h"
+#include "browser/openin/views/OpenInSettingsPage.h"
 #include "settings/window/SettingsWindow.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,8 @@
 #include "app/window/MainWindow.h"
 #include "app/window/MenuBar.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/panes/Panes.h"
+#include "browser/panes/PanesPage.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/Trash.h"
@@ -16,11 +18,15 @@
 #include "tools/clean/BrushUpTexts.h"
 #include "tools/clean/views/BrushUpView.h"
 #include "tools/clean/views/CleanCards.h"
+#include "tools/clean/views/ReviewBar.h"
+#include "tools/clean/views/ReviewHeader.h"
+#include "tools/clean/views/ReviewListModel.h"
 #include "tools/clean/views/ReviewPage.h"
 #include "tools/clean/views/SmartCleanParts.h"
 #include "tools/clean/views/StorageCard.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -279,6 +285,7 @@ TEST_F(SmartCleanPageTest, EmptyTrashAsksFirstAndFailuresShowInTheErrorAlert)
     ASSERT_EVENTUALLY(view->emptyTrashQuestion());
     QMessageBox *question = view->emptyTrashQuestion();
     EXPECT_EQ(question->text(), QStringLiteral("Empty the Trash?"));
+    EXPECT_GE(question->sizeHint().width(), 440) << "a width its title and message read at";
     EXPECT_TRUE(question->informativeText().startsWith(QLatin1String("1 item (")));
     // Cancel changes nothing.
     QAbstractButton *cancel = nullptr;
@@ -351,4 +358,72 @@ TEST_F(SmartCleanPageTest, FileCommandsNeverActOnThePaneHiddenBehindThePage)
     EXPECT_FALSE(trash->isEnabled());
     trash->trigger();
     EXPECT_TRUE(QFile::exists(copy));
+}
+
+TEST_F(SmartCleanPageTest, TheReviewWorksFromTheKeyboardAlone)
+{
+    BrushUpView *view = openPage();
+    waitSearched(view);
+    window->activateWindow();
+    // Return on a focused card opens its review, and the keys land in it.
+    CleanSuggestionCard *installers = nullptr;
+    for (CleanSuggestionCard *card : cardsOf<CleanSuggestionCard>(view))
+        if (card->suggestion().kind == Kind::installers)
+            installers = card;
+    ASSERT_TRUE(installers);
+    installers->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(installers, Qt::Key_Return);
+    ASSERT_EVENTUALLY(view->reviewPage());
+    ReviewPage *page = view->reviewPage();
+    ReviewBar *bar = view->reviewBar();
+    ASSERT_EVENTUALLY(QApplication::focusWidget() == page->list());
+
+    // Tab, one key at a time, from the way back: the tick buttons, the lines, Tick These
+    // Too, then the bar's Move button (greyed buttons are passed over).
+    page->header()->backButton()->setFocus(Qt::TabFocusReason);
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(visited.mid(0, 3), QStringList({"allSuggestions", "reviewList", "tickTheseToo"}));
+
+    // Tick These Too by the keyboard, then the Move button takes Tab and Space.
+    page->tickTheseTooButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page->tickTheseTooButton(), Qt::Key_Space);
+    ASSERT_TRUE(model->isTicked(installer, Kind::installers));
+    page = view->reviewPage();
+    ASSERT_EVENTUALLY(page->tickTheseTooButton() && bar->moveButton()->isEnabled());
+    page->tickTheseTooButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page->tickTheseTooButton(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), bar->moveButton());
+
+    // Escape leaves the review, the focus back on the card it came from.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_EVENTUALLY(!view->reviewPage());
+    ASSERT_EVENTUALLY(QApplication::focusWidget()
+                      && QApplication::focusWidget()->objectName() == QStringLiteral("cleanCard.installers"));
+    EXPECT_TRUE(model->isTicked(installer, Kind::installers)) << "ticks stay in the model";
+}
+
+TEST_F(SmartCleanPageTest, BackAfterSmartCleanReturnsToThePageItWasOpenedFrom)
+{
+    // From a page of the window (the Applications page stands for any), Smart Clean, then Back.
+    window->state().panes().setPage(PanesPage::of(PanesPage::Kind::apps));
+    ASSERT_TRUE(window->state().panes().page());
+    BrushUpView *view = openPage();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(window->state().showsSmartClean());
+    EXPECT_FALSE(window->state().panes().page());
+    ASSERT_TRUE(window->state().canGoBack());
+    window->state().goBack();
+    EXPECT_FALSE(window->state().showsSmartClean());
+    ASSERT_TRUE(window->state().panes().page());
+    EXPECT_EQ(window->state().panes().page()->kind, PanesPage::Kind::apps);
+    // From the folder view, Back returns to the folder view.
+    window->state().panes().setPage(std::nullopt);
+    openPage();
+    window->state().goBack();
+    EXPECT_FALSE(window->state().showsSmartClean());
+    EXPECT_FALSE(window->state().panes().page());
 }

@@ -81,6 +81,47 @@ std::shared_ptr<bool> answerWhenAsked(const QString &name, const QString &button
     return answered;
 }
 
+// Clicks `button` of the message box named `name` each time one shows, for as long as the
+// returned count is held; the count says how often it was asked.
+std::shared_ptr<int> answerEachTime(const QString &name, const QString &button)
+{
+    auto times = std::make_shared<int>(0);
+    std::weak_ptr<int> held = times;
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, name, button, held] {
+        const std::shared_ptr<int> count = held.lock();
+        if (!count) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box || box->objectName() != name || !box->isVisible())
+                continue;
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == button) {
+                    ++*count;
+                    b->click();
+                    return;
+                }
+        }
+    });
+    timer->start();
+    return times;
+}
+
+// The program ends with its last window while the test runs, as it does without a tray icon.
+struct QuitsOnLastWindowClosed {
+    explicit QuitsOnLastWindowClosed(bool quits) : before(QApplication::quitOnLastWindowClosed())
+    {
+        QApplication::setQuitOnLastWindowClosed(quits);
+    }
+    ~QuitsOnLastWindowClosed() { QApplication::setQuitOnLastWindowClosed(before); }
+    const bool before;
+};
+
 class MarkdownPage : public ::testing::Test {
 protected:
     void SetUp() override
@@ -105,6 +146,22 @@ protected:
         QLocale::setDefault(QLocale::system());
     }
     MarkdownPageView *page() const { return qobject_cast<MarkdownPageView *>(window->content()->detail()); }
+    // A fresh window in place of the fixture's, shown.
+    void renewWindow()
+    {
+        window = std::make_unique<MainWindow>(AppSettings::shared(), folder);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->resize(1300, 900);
+        window->show();
+    }
+    // Opens the file in Edit and types `text` over it.
+    void makeDraft(const QString &text)
+    {
+        ASSERT_NO_FATAL_FAILURE(openFromPane());
+        part<QPushButton>("markdownMode.edit")->click();
+        part<QPlainTextEdit>("markdownEditor")->setPlainText(text);
+        ASSERT_TRUE(MarkdownDrafts::shared().contains(QUrl::fromLocalFile(file)));
+    }
     // Opens the file as a double-click in the pane does, and waits for it to be read.
     void openFromPane()
     {
@@ -365,6 +422,52 @@ TEST_F(MarkdownPage, LinksOpenOnlyWebAndMailAndRevealLocalItems)
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
+TEST_F(MarkdownPage, AnAnchorLinkGoesToItsHeadingAsTheOutlineDoes)
+{
+    QByteArray text = "# Plan\n\nSee [the start](#getting-started) and [notes](#notes-1).\n\n";
+    for (int i = 0; i < 120; ++i)
+        text += "A paragraph that fills the page, line " + QByteArray::number(i) + ".\n\n";
+    text += "## Notes\n\nfirst\n\n";
+    for (int i = 0; i < 60; ++i)
+        text += "More text, line " + QByteArray::number(i) + ".\n\n";
+    text += "## Getting **started**\n\nsteps\n\n## Notes\n\nsecond\n\n";
+    for (int i = 0; i < 60; ++i)
+        text += "The end, line " + QByteArray::number(i) + ".\n\n";
+    home.file(QStringLiteral("Notes/plan.md"), text);
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    auto *preview = part<MarkdownView>("markdownPreview");
+    preview->flush();
+    const QList<MarkdownDocument::Heading> headings = page()->document().headings();
+    ASSERT_EQ(headings.size(), 4);
+    // Where the outline takes each heading.
+    const auto outlineTop = [&](int heading) {
+        preview->verticalScrollBar()->setValue(0);
+        page()->scrollToHeading(headings.at(heading));
+        return preview->verticalScrollBar()->value();
+    };
+    struct Case {
+        const char *href;
+        int heading; // -1: the page stays where it is
+    };
+    const Case cases[] = {
+        {"#getting-started", 2},
+        {"#Getting-Started", 2},
+        {"#notes", 1},
+        {"#notes-1", 3},
+        {"#nowhere", -1},
+    };
+    for (const Case &c : cases) {
+        const int expected = c.heading < 0 ? 0 : outlineTop(c.heading);
+        if (c.heading >= 0) {
+            EXPECT_GT(expected, 0) << c.href;
+        }
+        preview->verticalScrollBar()->setValue(0);
+        Q_EMIT preview->anchorClicked(QUrl(QString::fromLatin1(c.href)));
+        EXPECT_EQ(preview->verticalScrollBar()->value(), expected) << c.href;
+        EXPECT_NE(page(), nullptr) << c.href;
+    }
+}
+
 TEST_F(MarkdownPage, QuitAsksWhileDraftsExist)
 {
     ASSERT_NO_FATAL_FAILURE(openFromPane());
@@ -384,6 +487,103 @@ TEST_F(MarkdownPage, QuitAsksWhileDraftsExist)
     EXPECT_EQ(readFile(file), QStringLiteral("unsaved"));
     EXPECT_TRUE(MarkdownDrafts::shared().isEmpty());
     EXPECT_TRUE(MarkdownQuit::mayQuit(window.get())); // nothing left to ask about
+}
+
+TEST_F(MarkdownPage, ClosingTheLastWindowWithADraftAsksAsQuitDoes)
+{
+    struct Case {
+        QString answer;
+        bool windowStays;
+        QString fileAfter;
+    };
+    const QString original = readFile(file);
+    const Case cases[] = {
+        {QStringLiteral("Cancel"), true, original},
+        {QStringLiteral("Don’t Save"), false, original},
+        {QStringLiteral("Save All"), false, QStringLiteral("edited")},
+    };
+    const QuitsOnLastWindowClosed noTrayIcon(true);
+    for (const Case &c : cases) {
+        home.file(QStringLiteral("Notes/plan.md"), original.toUtf8());
+        renewWindow();
+        ASSERT_NO_FATAL_FAILURE(makeDraft(QStringLiteral("edited")));
+        const std::shared_ptr<int> asked = answerEachTime(QStringLiteral("markdownQuitQuestion"), c.answer);
+        window->close();
+        EXPECT_EQ(*asked, 1) << c.answer.toStdString();
+        EXPECT_EQ(window->isVisible(), c.windowStays) << c.answer.toStdString();
+        EXPECT_EQ(readFile(file), c.fileAfter) << c.answer.toStdString();
+        for (const QUrl &url : MarkdownDrafts::shared().urls())
+            MarkdownDrafts::shared().remove(url);
+    }
+}
+
+TEST_F(MarkdownPage, ClosingAWindowAsksOnlyWhenItEndsTheProgram)
+{
+    struct Case {
+        const char *what;
+        bool quitsOnLastWindow;
+        bool anotherWindow;
+        bool draft;
+        int asked;
+    };
+    const Case cases[] = {
+        {"a tray icon keeps the program", false, false, true, 0},
+        {"another window stays", true, true, true, 0},
+        {"nothing unsaved", true, false, false, 0},
+        {"the last window with a draft", true, false, true, 1},
+    };
+    for (const Case &c : cases) {
+        renewWindow();
+        if (c.draft) {
+            ASSERT_NO_FATAL_FAILURE(makeDraft(QStringLiteral("edited")));
+        }
+        std::unique_ptr<MainWindow> other;
+        if (c.anotherWindow) {
+            other = std::make_unique<MainWindow>(AppSettings::shared(), folder);
+            other->setAttribute(Qt::WA_DeleteOnClose, false);
+            other->show();
+        }
+        const QuitsOnLastWindowClosed quits(c.quitsOnLastWindow);
+        const std::shared_ptr<int> asked = answerEachTime(QStringLiteral("markdownQuitQuestion"), QStringLiteral("Don’t Save"));
+        window->close();
+        EXPECT_EQ(*asked, c.asked) << c.what;
+        EXPECT_FALSE(window->isVisible()) << c.what;
+        other.reset();
+        for (const QUrl &url : MarkdownDrafts::shared().urls())
+            MarkdownDrafts::shared().remove(url);
+    }
+}
+
+TEST_F(MarkdownPage, QuitAsksOnceAlsoWhenItClosesTheLastWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(makeDraft(QStringLiteral("edited")));
+    const QuitsOnLastWindowClosed noTrayIcon(true);
+    const std::shared_ptr<int> asked = answerEachTime(QStringLiteral("markdownQuitQuestion"), QStringLiteral("Don’t Save"));
+    window->findChild<QAction *>(QStringLiteral("quit"))->trigger();
+    EXPECT_EQ(*asked, 1);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MarkdownPage, SaveAllAtQuitAsksBeforeWritingOverAChangeOnDisk)
+{
+    ASSERT_NO_FATAL_FAILURE(makeDraft(QStringLiteral("mine")));
+    home.file(QStringLiteral("Notes/plan.md"), "theirs, and longer");
+    {
+        const std::shared_ptr<int> saveAll = answerEachTime(QStringLiteral("markdownQuitQuestion"), QStringLiteral("Save All"));
+        const std::shared_ptr<int> cancel = answerEachTime(QStringLiteral("markdownQuitChangedOnDisk"), QStringLiteral("Cancel"));
+        EXPECT_FALSE(MarkdownQuit::mayQuit(window.get()));
+        EXPECT_EQ(*cancel, 1);
+    }
+    EXPECT_EQ(readFile(file), QStringLiteral("theirs, and longer"));
+    EXPECT_TRUE(MarkdownDrafts::shared().contains(QUrl::fromLocalFile(file)));
+    {
+        const std::shared_ptr<int> saveAll = answerEachTime(QStringLiteral("markdownQuitQuestion"), QStringLiteral("Save All"));
+        const std::shared_ptr<int> anyway = answerEachTime(QStringLiteral("markdownQuitChangedOnDisk"), QStringLiteral("Save Anyway"));
+        EXPECT_TRUE(MarkdownQuit::mayQuit(window.get()));
+        EXPECT_EQ(*anyway, 1);
+    }
+    EXPECT_EQ(readFile(file), QStringLiteral("mine"));
+    EXPECT_TRUE(MarkdownDrafts::shared().isEmpty());
 }
 
 }

@@ -143,10 +143,10 @@ TEST_F(PackageTextsTest, ReasonsAndCachePartsReadRight)
               QStringLiteral("Came with ffmpeg and imagemagick, which need it."));
     EXPECT_EQ(PackageTexts::whyItsHere(version({"x264", false, {"ffmpeg"}})), QStringLiteral("Came with ffmpeg, which needs it."));
     const PackageCache::Part six{"Old versions it kept", {"a 1", "b 1", "c 1", "d 1", "e 1", "f 1"}, 0};
-    EXPECT_EQ(PackageTexts::partText(six), QStringLiteral("Old versions it kept: a 1, b 1, c 1, d 1, e 1, f 1 (Zero KB)"));
+    EXPECT_EQ(PackageTexts::partText(six), QStringLiteral("Old versions it kept: a 1, b 1, c 1, d 1, e 1, f 1 (0 bytes)"));
     PackageCache::Part seven = six;
     seven.names << "g 1";
-    EXPECT_EQ(PackageTexts::partText(seven), QStringLiteral("Old versions it kept: a 1, b 1, c 1, d 1, e 1, f 1… (Zero KB)"));
+    EXPECT_EQ(PackageTexts::partText(seven), QStringLiteral("Old versions it kept: a 1, b 1, c 1, d 1, e 1, f 1… (0 bytes)"));
     EXPECT_EQ(PackageTexts::partText({"Packages it downloaded", {}, 2500000}), QStringLiteral("Packages it downloaded (2.5 MB)"));
 }
 

@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -418,6 +419,42 @@ TEST_F(PackagesPage, WithNothingInstalledThePageSaysSo)
     EXPECT_FALSE(view->content()->isVisible());
     EXPECT_FALSE(view->refreshButton()->isVisible());
     EXPECT_EQ(installedRow()->count, QStringLiteral("0"));
+}
+
+}
+
+namespace {
+
+// The page's arrival fades what is on screen, never the whole table laid out at full height
+// (50,000 packages drew a picture of every row into one pixmap: 8.6 GB and a frozen window).
+TEST_F(PackagesPage, TheArrivalFadesOnlyWhatIsOnScreenHoweverLongTheTable)
+{
+    const QString root = home.path(".npm-global/lib/node_modules");
+    for (int i = 0; i < 3000; ++i)
+        write(root + QString("/pkg-%1/package.json").arg(i, 5, 10, QChar('0')),
+              QString(R"({"name": "pkg-%1", "version": "1.0.%2", "description": "Package number %2"})")
+                  .arg(i, 5, 10, QChar('0'))
+                  .arg(i)
+                  .toUtf8());
+    open();
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::packages));
+    PackagesView *view = page();
+    ASSERT_TRUE(view);
+    auto *scroll = view->findChild<QScrollArea *>("pageScroll");
+    ASSERT_TRUE(scroll);
+    int faded = 0;
+    const auto look = [&] {
+        for (QWidget *w : view->findChildren<QWidget *>())
+            if (w->graphicsEffect() && w->graphicsEffect()->isEnabled()) {
+                ++faded;
+                EXPECT_LE(w->height(), scroll->viewport()->height() + 1)
+                    << "a fade over " << w->height() << " px renders all of it at every frame";
+            }
+        return PackagesModel::shared().report() && !PackagesModel::shared().isReading() && faded > 0;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(look, 15000)) << "the page arrives with its fade";
+    ASSERT_TRUE(PackagesModel::shared().report());
+    EXPECT_GE(PackagesModel::shared().report()->packages.size(), 3000);
 }
 
 }

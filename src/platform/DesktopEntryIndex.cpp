@@ -1,0 +1,155 @@
+#include "platform/DesktopEntryIndex.h"
+
+#include "platform/PathText.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+namespace {
+
+// What tells that a folder or an entry changed: its modification time and size, or
+// "absent".
+struct EntryStamp {
+    qint64 modified = -1;
+    qint64 size = -1;
+    friend bool operator==(const EntryStamp &, const EntryStamp &) = default;
+};
+
+EntryStamp stampOf(const QString &path)
+{
+    struct stat status {};
+    if (::stat(PathText::encode(path).constData(), &status) != 0)
+        return {};
+    return {qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec, qint64(status.st_size)};
+}
+
+struct Parsed {
+    EntryStamp stamp;
+    std::optional<DesktopEntry> entry;
+};
+
+struct Reading {
+    std::shared_ptr<const DesktopEntryIndex::Entries> entries;
+    QHash<QString, EntryStamp> stamps; // the folders and entries it was read from
+};
+
+struct IndexCache {
+    QMutex mutex;
+    QHash<QString, Reading> readings; // by the list of applications folders
+    QHash<QString, Parsed> parsed;    // by entry file, for every list
+};
+
+IndexCache &indexCache()
+{
+    static IndexCache cache;
+    return cache;
+}
+
+bool isCurrent(const Reading &reading)
+{
+    for (auto it = reading.stamps.cbegin(); it != reading.stamps.cend(); ++it)
+        if (stampOf(it.key()) != it.value())
+            return false;
+    return true;
+}
+
+}
+
+namespace DesktopEntryIndex {
+
+QStringList applicationFolders(const QStringList &dataFolders)
+{
+    QStringList folders;
+    for (const QString &folder : dataFolders)
+        folders << QDir::cleanPath(folder + QStringLiteral("/applications"));
+    return folders;
+}
+
+std::shared_ptr<const Entries> read(const QStringList &dataFolders)
+{
+    const QStringList roots = applicationFolders(dataFolders);
+    const QString key = roots.join(u'\n');
+    IndexCache &cache = indexCache();
+    QMutexLocker lock(&cache.mutex);
+    if (const auto found = cache.readings.constFind(key); found != cache.readings.constEnd() && isCurrent(*found))
+        return found->entries;
+
+    struct Candidate {
+        qsizetype folder;
+        QString path;
+        QString relative;
+        QString id;
+    };
+    Reading reading;
+    QList<Candidate> candidates;
+    QSet<QString> seen;
+    for (qsizetype folder = 0; folder < roots.size(); ++folder) {
+        const QString &root = roots.at(folder);
+        reading.stamps.insert(root, stampOf(root));
+        QStringList files;
+        QDirIterator it(root, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (it.fileInfo().isDir())
+                reading.stamps.insert(path, stampOf(path));
+            else if (path.endsWith(QLatin1String(".desktop")))
+                files << path;
+        }
+        // By ID within a folder, so the result does not hang on the file system's order.
+        files.sort();
+        for (const QString &path : std::as_const(files)) {
+            const QString relative = path.mid(root.size() + 1);
+            const QString id = QString(relative).replace(u'/', u'-');
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            reading.stamps.insert(path, stampOf(path));
+            candidates.append({folder, path, relative, id});
+        }
+    }
+
+    // Only what is new or changed is parsed, on the pool.
+    QList<Candidate> changed;
+    for (const Candidate &candidate : std::as_const(candidates)) {
+        const auto known = cache.parsed.constFind(candidate.path);
+        if (known == cache.parsed.constEnd() || known->stamp != reading.stamps.value(candidate.path))
+            changed.append(candidate);
+    }
+    const std::function<std::optional<DesktopEntry>(const Candidate &)> load = [](const Candidate &candidate) {
+        return DesktopEntry::load(candidate.path, candidate.id);
+    };
+    const QList<std::optional<DesktopEntry>> loaded = QtConcurrent::blockingMapped<QList<std::optional<DesktopEntry>>>(changed, load);
+    for (qsizetype i = 0; i < changed.size(); ++i)
+        cache.parsed.insert(changed.at(i).path, {reading.stamps.value(changed.at(i).path), loaded.at(i)});
+
+    auto entries = std::make_shared<Entries>();
+    entries->reserve(candidates.size());
+    QSet<QString> listed;
+    for (const Candidate &candidate : std::as_const(candidates)) {
+        listed.insert(candidate.path);
+        if (const std::optional<DesktopEntry> &entry = cache.parsed.value(candidate.path).entry)
+            entries->append({*entry, candidate.folder, candidate.relative});
+    }
+    // Entries gone from these folders are forgotten.
+    for (auto it = cache.parsed.begin(); it != cache.parsed.end();) {
+        const bool under = std::any_of(roots.cbegin(), roots.cend(),
+                                       [&](const QString &root) { return it.key().startsWith(root + u'/'); });
+        it = under && !listed.contains(it.key()) ? cache.parsed.erase(it) : std::next(it);
+    }
+    reading.entries = entries;
+    // Each test home brings folders of its own; a program has one or two lists.
+    if (cache.readings.size() >= 8 && !cache.readings.contains(key))
+        cache.readings.clear();
+    cache.readings.insert(key, reading);
+    return entries;
+}
+
+}

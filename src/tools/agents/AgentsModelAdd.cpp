@@ -1,0 +1,122 @@
+#include "tools/agents/AgentsModel.h"
+
+#include "platform/PlatformWords.h"
+#include "tools/agents/AgentFileWriter.h"
+#include "tools/agents/AgentsModelSupport.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+using namespace AgentsModelSupport;
+
+// MCP additions.
+
+void AgentsModel::beginAdding(const MCPEntry &entry)
+{
+    setAdding(entry);
+    QSet<AgentKind> chosen;
+    // A server only known from project files (a cloned repository's) is never ticked in advance.
+    if (!entry.onlyInProjects())
+        for (AgentKind agent : Agents::allAgents()) {
+            if (entry.users.count(agent))
+                continue;
+            if (MCPAdd::plan(entry.server, agent, m_homePath).kind == MCPAdd::Plan::Kind::write)
+                chosen.insert(agent);
+        }
+    setAddTo(chosen);
+}
+
+void AgentsModel::beginAddingNew()
+{
+    setAdding(MCPEntry{});
+    setAddTo({AgentKind::codex, AgentKind::cursor, AgentKind::gemini});
+}
+
+void AgentsModel::setAdding(const std::optional<MCPEntry> &entry)
+{
+    m_planCache.clear();
+    assign(m_adding, entry);
+}
+
+void AgentsModel::setAddTo(const QSet<AgentKind> &agents) { assign(m_addTo, agents); }
+
+MCPAdd::Plan AgentsModel::addPlan(const MCPEntry &entry, AgentKind agent)
+{
+    const auto place = entry.users.find(agent);
+    if (place != entry.users.end() && place->second == MCPPlace::mac)
+        return {MCPAdd::Plan::Kind::already, {}, {}, {}, {}};
+    QString key = entry.server.name + QChar(0) + entry.server.how + QChar(0) + entry.server.command.value_or(QString()) +
+                  QChar(0) + entry.server.args.join(QChar(1)) + QChar(0) + entry.server.url.value_or(QString());
+    for (const QString &file : planFilesOf(agent, m_homePath))
+        key += QChar(0) + planFileStamp(file);
+    const auto cached = m_planCache.constFind(int(agent));
+    if (cached != m_planCache.constEnd() && cached->key == key)
+        return cached->plan;
+    const MCPAdd::Plan plan = MCPAdd::plan(entry.server, agent, m_homePath);
+    m_planCache.insert(int(agent), {key, plan});
+    return plan;
+}
+
+void AgentsModel::addMCPServer(const std::optional<MCPEntry> &given)
+{
+    const std::optional<MCPEntry> entry = given ? given : m_adding;
+    if (!entry)
+        return;
+    QList<MCPAdd::Plan> plans;
+    QList<AgentKind> chosen;
+    for (AgentKind agent : Agents::allAgents()) {
+        if (!m_addTo.contains(agent))
+            continue;
+        const auto place = entry->users.find(agent);
+        // Planned again from disk now: the sheet's cache is not trusted for a write.
+        plans << (place != entry->users.end() && place->second == MCPPlace::mac
+                      ? MCPAdd::Plan{MCPAdd::Plan::Kind::already, {}, {}, {}, {}}
+                      : MCPAdd::plan(entry->server, agent, m_homePath));
+        chosen << agent;
+    }
+    QStringList names;
+    for (qsizetype i = 0; i < plans.size(); ++i)
+        if (plans[i].kind == MCPAdd::Plan::Kind::write)
+            names << Agents::name(chosen[i]);
+    if (names.isEmpty()) {
+        // Planned again at Add, no agent's file is to be written after all.
+        //: AI Agents: Add found nothing to write; the value is the server's name
+        showProblem(modelText("Nothing was added: every agent you chose already has %1 or can't take it here.")
+                      .arg(entry->server.name));
+        return;
+    }
+    const MCPAdd::Applied applied = MCPAdd::apply(plans);
+    if (!applied.ok()) {
+        QString reason;
+        if (applied.changedFile)
+            //: adding a server stopped; the value is a file's path, such as ~/.codex/config.toml
+            reason = modelText("%1 changed since Quendo read it; nothing was written. Try again.")
+                         .arg(Agents::homeShortPath(*applied.changedFile, m_homePath));
+        else if (applied.readOnlyFile)
+            //: adding a server stopped; the value is a file's path, such as ~/.codex/config.toml
+            reason = modelText("%1 is read-only, so nothing was written. Make it writable to add the server there.")
+                         .arg(Agents::homeShortPath(*applied.readOnlyFile, m_homePath));
+        else
+            //: adding a server stopped; the values are a file's path and the system's reason
+            reason = modelText("%1: %2. Nothing was written.")
+                         .arg(Agents::homeShortPath(applied.failedFile.value_or(QString()), m_homePath), applied.error);
+        //: the values are the server's name and why it wasn't added
+        showProblem(PlatformWords::adapt(modelText("Couldn't add %1: %2").arg(entry->server.name, reason)));
+        return;
+    }
+    setAdding(std::nullopt);
+    refresh();
+    QPointer<AgentsModel> self(this);
+    const MCPAdd::Backups backups = applied.backups;
+    showToast(modelText("Added %1 to %2. If it needs keys, add them in each agent's settings.")
+                  .arg(entry->server.name, Agents::andList(names)),
+              [self, backups, home = m_homePath] {
+                  const AgentFileWriter::Undone undone = MCPAdd::restore(backups);
+                  if (!self)
+                      return;
+                  self->refresh();
+                  if (!undone.whole())
+                      self->showProblem(undoneText(undone, home));
+              });
+}
+

@@ -1,0 +1,237 @@
+#include "tools/agents/AgentsModel.h"
+
+#include "platform/Counts.h"
+#include "platform/PlatformWords.h"
+#include "tools/agents/AgentConfig.h"
+#include "tools/agents/AgentFileWriter.h"
+#include "tools/agents/AgentsModelSupport.h"
+
+#include <QPointer>
+#include <QStringDecoder>
+
+using namespace AgentsModelSupport;
+
+// Set-up files.
+
+std::optional<QString> AgentsModel::fileURL() const
+{
+    if (!m_file)
+        return std::nullopt;
+    const std::optional<AgentProject> project = openedProject();
+    if (!project)
+        return std::nullopt;
+    return project->folder + QLatin1Char('/') + *m_file;
+}
+
+void AgentsModel::selectTab(std::optional<AgentKind> agent)
+{
+    assign(m_tab, agent);
+    assign(m_copyTarget, std::optional<QString>());
+    if (m_tab) {
+        const std::optional<AgentProject> project = openedProject();
+        if (project) {
+            const std::optional<AgentSetup> setup = project->setup(*m_tab);
+            if (setup && !setup->files.isEmpty()) {
+                openFile(setup->files.first());
+                return;
+            }
+        }
+    }
+    assign(m_file, std::optional<QString>());
+}
+
+void AgentsModel::openFile(const QString &path)
+{
+    assign(m_file, std::optional<QString>(path));
+    assign(m_editing, !opensRendered(path));
+    const std::optional<QString> url = fileURL();
+    if (!url || m_saved.contains(*url))
+        return;
+    readFromDisk(*url);
+}
+
+void AgentsModel::readFromDisk(const QString &url)
+{
+    const std::optional<QByteArray> bytes = AgentConfig::readBytes(url, readLimit);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = bytes ? decoder.decode(*bytes) : QString();
+    if (!bytes || decoder.hasError()) {
+        if (!m_unreadable.contains(url)) {
+            m_unreadable.insert(url);
+            Q_EMIT changed();
+        }
+        return;
+    }
+    m_saved.insert(url, text);
+    m_savedBytes.insert(url, *bytes);
+    m_unreadable.remove(url);
+    Q_EMIT changed();
+}
+
+QString AgentsModel::text(const QString &url) const
+{
+    if (m_drafts.contains(url))
+        return m_drafts.value(url);
+    return m_saved.value(url);
+}
+
+bool AgentsModel::isEdited(const QString &url) const
+{
+    if (!m_drafts.contains(url))
+        return false;
+    return !m_saved.contains(url) || m_drafts.value(url) != m_saved.value(url);
+}
+
+void AgentsModel::setDraft(const QString &url, const QString &text)
+{
+    if (m_drafts.contains(url) && m_drafts.value(url) == text)
+        return;
+    m_drafts.insert(url, text);
+    Q_EMIT changed();
+}
+
+void AgentsModel::revert(const QString &url)
+{
+    m_drafts.remove(url);
+    // A save refused because the file changed left no saved text: the disk's is read now.
+    if (!m_saved.contains(url) && m_file && fileURL() == url)
+        openFile(*m_file);
+    Q_EMIT changed();
+}
+
+void AgentsModel::setEditing(bool editing) { assign(m_editing, editing); }
+
+void AgentsModel::setRevealed(const QString &url, bool revealed)
+{
+    if (revealed == m_revealed.contains(url))
+        return;
+    if (revealed)
+        m_revealed.insert(url);
+    else
+        m_revealed.remove(url);
+    Q_EMIT changed();
+}
+
+void AgentsModel::saveFile()
+{
+    const std::optional<QString> url = fileURL();
+    if (!url || !m_drafts.contains(*url) || !isEdited(*url) || m_unreadable.contains(*url) || !m_file)
+        return;
+    const QString draft = m_drafts.value(*url);
+    const QString shownPath = *m_file;
+    // The bytes the editor's text came from; none for a file that was gone when read.
+    const std::optional<QByteArray> expected =
+        m_savedBytes.contains(*url) ? std::optional<QByteArray>(m_savedBytes.value(*url)) : std::nullopt;
+    std::optional<QByteArray> before = AgentFileWriter::currentBytes(*url);
+    const AgentFileWriter::Result result = AgentFileWriter::write(*url, draft.toUtf8(), expected);
+    if (result.outcome == AgentFileWriter::Outcome::changed) {
+        // The editor's text is no longer what's on disk: Revert shows the disk's.
+        m_saved.remove(*url);
+        m_savedBytes.remove(*url);
+        Q_EMIT changed();
+        //: AI Agents: a notice when a setup file changed on disk since it was read; the value is its path in the project
+        showProblem(modelText("%1 changed on disk since Quendo read it, so it wasn't saved. Your edit is still here; Revert "
+                     "shows the file as it is now.")
+                      .arg(shownPath));
+        return;
+    }
+    if (result.outcome == AgentFileWriter::Outcome::readOnly) {
+        //: AI Agents: a notice when a setup file is read-only; the value is the file's path in the project
+        showProblem(modelText("Couldn't save %1: it's read-only. Your edit is still here.").arg(shownPath));
+        return;
+    }
+    if (result.outcome == AgentFileWriter::Outcome::failed) {
+        //: AI Agents: a notice when a setup file couldn't be saved; the values are the file's path in the project and macOS's reason
+        showProblem(PlatformWords::adapt(modelText("Couldn't save %1: %2").arg(shownPath, result.error)));
+        return;
+    }
+    m_saved.insert(*url, draft);
+    m_savedBytes.insert(*url, draft.toUtf8());
+    m_drafts.remove(*url);
+    Q_EMIT changed();
+    QPointer<AgentsModel> self(this);
+    const QString target = *url;
+    const AgentFileWriter::Written written{target, before, draft.toUtf8()};
+    const QString home = m_homePath;
+    //: AI Agents: a notice after saving a setup file; the value is the file's path in the project (CLAUDE.md)
+    showToast(modelText("Saved %1").arg(shownPath), [self, written, home] {
+        const AgentFileWriter::Undone undone = AgentFileWriter::undoAll({written});
+        if (!self)
+            return;
+        if (!undone.whole()) {
+            // The file stays as another program left it; the editor shows it as it is now.
+            self->readFromDisk(written.path);
+            self->showProblem(undoneText(undone, home));
+            return;
+        }
+        const std::optional<QByteArray> &before = written.before;
+        const QString target = written.path;
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = before ? decoder.decode(*before) : QString();
+        if (before && !decoder.hasError()) {
+            self->m_saved.insert(target, text);
+            self->m_savedBytes.insert(target, *before);
+        } else {
+            self->m_saved.remove(target);
+            self->m_savedBytes.remove(target);
+        }
+        self->m_drafts.remove(target);
+        Q_EMIT self->changed();
+    });
+}
+
+// Copy Setup To.
+
+void AgentsModel::setCopyOpen(bool open) { assign(m_copyOpen, open); }
+void AgentsModel::setCopyTarget(const std::optional<QString> &target) { assign(m_copyTarget, target); }
+void AgentsModel::setAskReplace(bool ask) { assign(m_askReplace, ask); }
+
+std::optional<SetupCopy> AgentsModel::copyPlan() const
+{
+    if (!m_tab)
+        return std::nullopt;
+    const std::optional<AgentProject> source = openedProject();
+    if (!source)
+        return std::nullopt;
+    const std::optional<AgentSetup> setup = source->setup(*m_tab);
+    const std::optional<AgentProject> target = projectAt(m_copyTarget);
+    if (!setup || !target)
+        return std::nullopt;
+    return SetupCopy::make(setup->files, source->folder, target->folder);
+}
+
+void AgentsModel::copySetup(std::optional<bool> replace)
+{
+    const std::optional<SetupCopy> plan = copyPlan();
+    const std::optional<AgentProject> target = projectAt(m_copyTarget);
+    if (!plan || !target || !m_tab)
+        return;
+    if (!replace && !plan->existing().isEmpty()) {
+        assign(m_askReplace, true);
+        return;
+    }
+    assign(m_askReplace, false);
+    QString error;
+    const std::optional<SetupCopy::Result> result = plan->perform(replace.value_or(false), &error);
+    if (!result) {
+        //: AI Agents: a notice when Copy Setup To failed partway and what it did was put back; the value is the reason
+        showProblem(PlatformWords::adapt(modelText("Couldn't copy: %1. What was copied so far was put back.").arg(error)));
+        return;
+    }
+    assign(m_copyOpen, false);
+    assign(m_copyTarget, std::optional<QString>());
+    refresh();
+    QPointer<AgentsModel> self(this);
+    const SetupCopy::Result done = *result;
+    //: AI Agents: a notice after Copy Setup To; the values are the agent's name (Claude Code), the project's name and how many files were copied
+    showToast(modelText("Copied %1's setup to %2: %3").arg(Agents::name(*m_tab), target->displayName(), Counts::files(done.count())),
+              [self, done, home = m_homePath] {
+                  const AgentFileWriter::Undone undone = SetupCopy::undo(done);
+                  if (!self)
+                      return;
+                  self->refresh();
+                  if (!undone.whole())
+                      self->showProblem(undoneText(undone, home));
+              });
+}
+

@@ -1,0 +1,98 @@
+#include "tools/agents/AgentsModel.h"
+
+#include "platform/PlatformWords.h"
+#include "settings/AppSettings.h"
+#include "tools/agents/AgentLaunch.h"
+#include "tools/agents/AgentsModelSupport.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHash>
+
+using namespace AgentsModelSupport;
+
+// Start an Agent Here.
+
+QList<AgentsModel::Terminal> AgentsModel::terminalChoices() const
+{
+    QList<Terminal> all;
+    if (m_terminals) {
+        all = m_terminals();
+    } else {
+        for (const Terminal &t : OpenInCatalogue::Store::shared().installed())
+            if (t.app.role == OpenInCatalogue::Role::terminal)
+                all << t;
+    }
+    const std::optional<Terminal> chosen =
+        OpenInCatalogue::choose(OpenInCatalogue::Role::terminal, all, AppSettings::shared().openInTerminal());
+    if (!chosen)
+        return all;
+    QList<Terminal> out{*chosen};
+    for (const Terminal &t : std::as_const(all))
+        if (t.app.id != chosen->app.id)
+            out << t;
+    return out;
+}
+
+std::optional<AgentsModel::Terminal> AgentsModel::defaultTerminal() const
+{
+    const QList<Terminal> choices = terminalChoices();
+    if (choices.isEmpty())
+        return std::nullopt;
+    return choices.first();
+}
+
+void AgentsModel::startAgent(AgentKind agent, const AgentProject &project, const std::optional<Terminal> &given)
+{
+    const QString agentName = Agents::name(agent);
+    std::optional<Terminal> terminal = given ? given : defaultTerminal();
+    std::optional<OpenInCatalogue::Launch> launch;
+    QString terminalName;
+    lookUpInstalled();
+    const QString commandFile = m_installed.value(agent);
+    const QStringList command = AgentLaunch::shellCommand(agent, project.folder, commandFile);
+    if (terminal) {
+        terminalName = terminal->app.name;
+        launch = OpenInCatalogue::commandInTerminal(*terminal, command, project.folder);
+    } else if (QFileInfo(QStringLiteral("/usr/bin/x-terminal-emulator")).isExecutable()) {
+        terminalName = PlatformWords::adapt(QStringLiteral("Terminal"));
+        launch = OpenInCatalogue::Launch{QStringLiteral("/usr/bin/x-terminal-emulator"),
+                                         QStringList{QStringLiteral("-e")} + command, project.folder};
+    }
+    if (!terminal && !launch) {
+        //: AI Agents: a notice; the value is the agent's name (Claude Code, Codex…)
+        showProblem(modelText("Couldn't find a terminal to start %1 in").arg(agentName));
+        return;
+    }
+    const QString folderName = project.isHome ? QFileInfo(m_homePath).fileName() : project.folderName();
+    if (!launch) {
+        //: AI Agents: a notice when the chosen terminal has no known way to run a command; the values are the agent's, folder's and terminal's names
+        showProblem(modelText("Couldn't start %1 in %2: Quendo doesn't know how %3 runs a command.")
+                      .arg(agentName, folderName, terminalName));
+        return;
+    }
+    QString error;
+    const bool started = m_launcher ? m_launcher(*launch, &error) : OpenInCatalogue::start(*launch, &error);
+    if (!started) {
+        //: AI Agents: a notice when Start an Agent Here failed; the values are the agent's name, the project folder's name and the system's reason
+        showProblem(modelText("Couldn't start %1 in %2: %3").arg(agentName, folderName, error));
+        return;
+    }
+    if (!commandFile.isEmpty())
+        //: AI Agents: a notice after Start an Agent Here; the values are the agent's name (Claude Code), the project folder's name and the terminal app's name
+        showToast(modelText("Started %1 in %2, in %3").arg(agentName, folderName, terminalName));
+    else
+        //: AI Agents: a notice after Start an Agent Here when the agent isn't installed
+        showToast(PlatformWords::adapt(modelText("Opened %1 in %2. %3 wasn't found on this Mac; %1 says how to install it.")
+                                           .arg(terminalName, folderName, agentName)));
+}
+
+void AgentsModel::openInstallPage(AgentKind agent)
+{
+    const QUrl page = Agents::installPage(agent);
+    const bool opened = m_openUrl ? m_openUrl(page) : QDesktopServices::openUrl(page);
+    if (!opened)
+        //: AI Agents: a notice when the install page couldn't be opened; the values are the agent's name and the address
+        showProblem(modelText("Couldn't open how to install %1 (%2).").arg(Agents::name(agent), page.toString()));
+}
+

@@ -1,0 +1,102 @@
+#include "tools/agents/AgentsModelSupport.h"
+
+#include "platform/PlatformWords.h"
+#include "platform/WorkerPools.h"
+#include "tools/agents/AgentRecords.h"
+#include "tools/agents/MCPEntry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+
+#include <sys/stat.h>
+
+namespace AgentsModelSupport {
+
+
+QString modelText(const char *text) { return QCoreApplication::translate("AgentsModel", text); }
+
+bool opensRendered(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("md") || suffix == QLatin1String("mdc") || suffix == QLatin1String("markdown");
+}
+
+QString undoneText(const AgentFileWriter::Undone &undone, const QString &home)
+{
+    const auto shown = [&home](const QStringList &files) {
+        QStringList paths;
+        for (const QString &file : files)
+            paths << Agents::homeShortPath(file, home);
+        return Agents::andList(paths);
+    };
+    QStringList parts;
+    if (!undone.changed.isEmpty())
+        //: AI Agents: Undo found files changed by another program since Quendo wrote them; the values are the files' paths and the folder of backups
+        parts << modelText("Undo left %1 as it is: it changed after Quendo wrote it. Earlier versions are kept in %2.")
+                     .arg(shown(undone.changed), Agents::homeShortPath(AgentFileWriter::backupFolder(), home));
+    if (!undone.failed.isEmpty())
+        //: AI Agents: Undo couldn't write files back; the values are the files' paths and the system's reason
+        parts << modelText("Couldn't put back %1: %2.")
+                     .arg(shown(undone.failed),
+                          undone.error.isEmpty() ? modelText("it's read-only") : undone.error);
+    return PlatformWords::adapt(parts.join(QLatin1Char(' ')));
+}
+
+QThreadPool *agentScanPool()
+{
+    static QThreadPool *pool = WorkerPools::make(1, 30000);
+    return pool;
+}
+
+QThreadPool *serverPool()
+{
+    static QThreadPool *pool = WorkerPools::make(1, 30000);
+    return pool;
+}
+QThreadPool *stopPool()
+{
+    static QThreadPool *pool = WorkerPools::make(2, 30000);
+    return pool;
+}
+
+QThreadPool *usagePool()
+{
+    static QThreadPool *pool = WorkerPools::make(1, 30000);
+    return pool;
+}
+
+
+QString planFileStamp(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("-");
+    return QStringLiteral("%1:%2:%3.%4").arg(st.st_ino).arg(st.st_size).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+}
+
+QStringList planFilesOf(AgentKind agent, const QString &home)
+{
+    switch (agent) {
+    case AgentKind::claude: return {home + QStringLiteral("/.claude.json")};
+    case AgentKind::codex: return {home + QStringLiteral("/.codex/config.toml")};
+    case AgentKind::cursor: return {home + QStringLiteral("/.cursor/mcp.json")};
+    case AgentKind::gemini: return {home + QStringLiteral("/.gemini/settings.json")};
+    case AgentKind::copilot: return {};
+    case AgentKind::antigravity:
+        return {home + QStringLiteral("/.gemini/config/mcp_config.json"), home + QStringLiteral("/.gemini/antigravity/mcp_config.json")};
+    case AgentKind::opencode:
+        return {home + QStringLiteral("/.config/opencode/opencode.json"), home + QStringLiteral("/.config/opencode/opencode.jsonc")};
+    }
+    return {};
+}
+
+QString resolvedFolder(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return QDir::cleanPath(canonical.isEmpty() ? path : canonical);
+}
+
+}

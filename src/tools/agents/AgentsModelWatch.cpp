@@ -1,0 +1,188 @@
+#include "tools/agents/AgentsModel.h"
+
+#include "tools/agents/AgentsModelSupport.h"
+
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDesktopServices>
+#include <QPointer>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+using namespace AgentsModelSupport;
+
+void AgentsModel::scanServers()
+{
+    if (m_serverWatch)
+        return;
+    m_serverWatch = true;
+    QPointer<AgentsModel> self(this);
+    (void)QtConcurrent::run(serverPool(), [self] {
+        QList<DevServer> found = DevServers::scan();
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [](const DevServer &s) { return DevServers::isSystemExecutable(s.executable); }),
+                    found.end());
+        QHash<QString, QStringList> peers;
+        QHash<QString, QString> resolved;
+        const QList<DevServers::Member> members = found.isEmpty() ? QList<DevServers::Member>() : DevServers::listUserProcesses();
+        for (const DevServer &s : std::as_const(found)) {
+            peers.insert(s.id(), DevServers::groupPeers(s, members));
+            if (s.folder)
+                resolved.insert(*s.folder, resolvedFolder(*s.folder));
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, found, peers, resolved] {
+                if (!self)
+                    return;
+                self->m_serverWatch = false;
+                self->m_serverPeers = peers;
+                self->m_resolvedFolders.insert(resolved);
+                if (self->m_devServers != found) {
+                    self->m_devServers = found;
+                    Q_EMIT self->serversChanged();
+                }
+                if (self->m_pageShown)
+                    QTimer::singleShot(5000, self.data(), [self] {
+                        if (self && self->m_pageShown)
+                            self->scanServers();
+                    });
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QString AgentsModel::resolved(const QString &folder) const
+{
+    // Resolved on the workers that found the folder; the main thread never asks the disk.
+    return m_resolvedFolders.value(folder, QDir::cleanPath(folder));
+}
+
+QList<AgentsModel::ServerPair> AgentsModel::projectServers() const
+{
+    if (m_devServers.isEmpty())
+        return {};
+    const QList<AgentProject> all = allProjects();
+    QList<ServerPair> held, loose;
+    const auto resolve = [this](const QString &folder) { return resolved(folder); };
+    for (const DevServer &s : m_devServers) {
+        const std::optional<AgentProject> project = DevServers::projectHolding(s, all, resolve);
+        (project ? held : loose) << ServerPair{s, project};
+    }
+    return held + loose;
+}
+
+QList<DevServer> AgentsModel::servers(const AgentProject &project) const
+{
+    return serversByProject().value(project.id());
+}
+
+QHash<QString, QList<DevServer>> AgentsModel::serversByProject() const
+{
+    QHash<QString, QList<DevServer>> out;
+    for (const ServerPair &pair : projectServers())
+        if (pair.project)
+            out[pair.project->id()] << pair.server;
+    return out;
+}
+
+void AgentsModel::setStopAsk(const std::optional<DevServer> &server)
+{
+    if (m_stopAsk == server)
+        return;
+    m_stopAsk = server;
+    Q_EMIT serversChanged();
+}
+
+void AgentsModel::openServer(const DevServer &server)
+{
+    if (m_openServer)
+        m_openServer(server.url());
+    else
+        QDesktopServices::openUrl(server.url());
+}
+
+void AgentsModel::stop(const DevServer &server)
+{
+    setStopAsk(std::nullopt);
+    const QString name = QCoreApplication::translate("Agents", "%1 on :%2").arg(server.label).arg(server.port);
+    QPointer<AgentsModel> self(this);
+    (void)QtConcurrent::run(stopPool(), [self, server, name] {
+        const bool stopped = DevServers::stop(server, 2.0);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, server, name, stopped] {
+                if (!self)
+                    return;
+                if (stopped) {
+                    const qsizetype before = self->m_devServers.size();
+                    self->m_devServers.removeIf([&](const DevServer &s) { return s.id() == server.id(); });
+                    if (self->m_devServers.size() != before)
+                        Q_EMIT self->serversChanged();
+                    self->showToast(QCoreApplication::translate("Agents", "Stopped %1").arg(name));
+                } else {
+                    self->showProblem(QCoreApplication::translate("Agents", "%1 didn't stop. Stop it in its terminal.").arg(name));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AgentsModel::setUsageSpan(UsageSpan span)
+{
+    if (m_usageSpan == span)
+        return;
+    m_usageSpan = span;
+    Q_EMIT usageChanged();
+}
+
+void AgentsModel::loadUsage(bool force)
+{
+    if (m_usageRead != UsageRead::idle)
+        return;
+    m_usageRead = UsageRead::reading;
+    Q_EMIT usageChanged();
+    const QString home = m_homePath;
+    const std::shared_ptr<UsageCache> cache = m_usageCache;
+    QPointer<AgentsModel> self(this);
+    (void)QtConcurrent::run(usagePool(), [self, home, cache, force] {
+        UsageReport report = UsageReader::read(home, QDateTime::currentDateTime(), *cache);
+        QHash<QString, qint64> byFolder = UsageCuts::tokensByFolder(UsageSpan::week, QDateTime::currentDateTime(), report.entries);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, report = std::move(report), byFolder = std::move(byFolder), force] {
+                if (!self)
+                    return;
+                self->m_usage = report;
+                if (self->m_usageWeekByFolder != byFolder)
+                    self->m_usageWeekByFolder = byFolder;
+                // A minute's rest before the logs are read again; a forced read rests not at all.
+                if (force) {
+                    self->m_usageRead = UsageRead::idle;
+                } else {
+                    self->m_usageRead = UsageRead::resting;
+                    self->m_usageRest = Clock::shared().after(usageRestSeconds, self.data(), [self] {
+                        if (!self)
+                            return;
+                        self->m_usageRest = 0;
+                        self->m_usageRead = UsageRead::idle;
+                    });
+                }
+                Q_EMIT self->usageChanged();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+qint64 AgentsModel::weekTokens(const QString &folder) const
+{
+    const QString path = resolved(Agents::standardPath(folder));
+    qint64 total = 0;
+    for (auto it = m_usageWeekByFolder.cbegin(); it != m_usageWeekByFolder.cend(); ++it)
+        if (it.key() == path || (it.key().size() > path.size() && it.key().startsWith(path)
+                                 && it.key().at(path.size()) == QLatin1Char('/')))
+            total += it.value();
+    return total;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "tools/packages/PackageDouble.h"
+#include "tools/packages/PackageReport.h"
+
+#include <QCollatorSortKey>
+#include <QDateTime>
+#include <QList>
+
+#include <array>
+#include <optional>
+
+// What the Installed page shows of a report beside its rows: every pass over all the
+// packages (sums, sorts, collation keys, the Tidy up lists) made once, with the report, on
+// the scan's worker, so that a report of 50,000 packages reaches the main thread as values
+// that cost nothing to read. A plain value; any thread.
+struct PackageDigest {
+    // The filters and sort the rows were worked out for.
+    struct Order {
+        std::optional<PackageTool> tool;
+        std::optional<PackageWhy> why;
+        QString query;
+        PackageReport::Column column = PackageReport::Column::size;
+        bool reversed = false;
+        friend bool operator==(const Order &, const Order &) = default;
+    };
+
+    QList<QCollatorSortKey> nameKeys; // one per package of the report
+    QList<int> nameRanks;             // each package's place when sorted by name
+    QStringList searchTexts;          // each package's PackageReport::searchText
+    QList<PackageReport::ToolSummary> tools;
+    qint64 totalSize = 0;
+    qint64 largestSize = 0;
+    bool unmeasured = false;          // some package's size is not known yet
+    QList<int> leftBehind;            // places in the report, largest first
+    std::array<int, 4> whyCounts {};  // by PackageWhy
+    QList<PackageDouble> doubles;
+    QList<PackageReport::Idle> notRunLately;
+    Order order;
+    QList<int> rows;                  // the table's rows for `order`
+
+    // `now` dates the Not run lately list; `order` names the rows worked out ahead.
+    static PackageDigest of(const PackageReport &report, const QDateTime &now, const Order &order);
+};

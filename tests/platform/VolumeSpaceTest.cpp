@@ -1,0 +1,74 @@
+// One reader and one way of writing a volume's size and free space, for every view of the
+// start-up disk.
+#include "support/PrivateMounts.h"
+#include "support/TempHome.h"
+
+#include "home/WidgetReadings.h"
+#include "platform/MacDetails.h"
+#include "platform/VolumeSpace.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+TEST(VolumeSpace, UsedShareAndFreeTextRoundOneWay)
+{
+    const struct {
+        qint64 total;
+        qint64 available;
+        double fraction;
+        int percent;
+        const char *free;
+    } cases[] = {
+        {500'000'000'000, 75'183'000'000, 0.849634, 85, "75.18 GB"},
+        {8, 7, 0.125, 13, "7 bytes"},           // 12.5 rounds away from zero
+        {64, 63, 0.015625, 2, "63 bytes"},      // 1.5625
+        {1000, 1000, 0, 0, "1 KB"},
+        {1000, 0, 1, 100, "Zero KB"},
+        {1000, 1200, 0, 0, "1 KB"},             // more free than the total says: held to 0
+        {2'000'000'000'000, 1'234'567'890, 0.999383, 100, "1.23 GB"},
+        {0, 0, 0, 0, "Zero KB"},
+    };
+    for (const auto &c : cases) {
+        const VolumeSpace space{c.total, c.available};
+        EXPECT_NEAR(space.usedFraction(), c.fraction, 1e-6) << c.total << " " << c.available;
+        EXPECT_EQ(space.usedPercent(), c.percent) << c.total << " " << c.available;
+        EXPECT_EQ(space.availableText(), QString::fromUtf8(c.free)) << c.total << " " << c.available;
+    }
+}
+
+TEST(VolumeSpace, TheWidgetTheSidebarAndAboutReadOneVolumeAlike)
+{
+    TempHome home;
+    EXPECT_FALSE(VolumeSpace::read(home.path(QStringLiteral("no/such/place"))));
+    EXPECT_FALSE(WidgetReadings::diskNumbers(home.path(QStringLiteral("no/such/place"))));
+    const QByteArray drive = QFile::encodeName(home.folder(QStringLiteral("drive")));
+    // A volume of its own that nothing else writes to, so every reading sees the same numbers.
+    const std::optional<int> code = PrivateMounts::run([&]() -> int {
+        if (!PrivateMounts::tmpfs(drive, 8 << 20))
+            return 2;
+        const int fd = ::open(QByteArray(drive + "/blob").constData(), O_WRONLY | O_CREAT, 0644);
+        const QByteArray block(1 << 20, 'b');
+        for (int i = 0; i < 2; ++i)
+            if (::write(fd, block.constData(), size_t(block.size())) != block.size())
+                return 3;
+        ::close(fd);
+        const QString path = QString::fromUtf8(drive);
+        const std::optional<VolumeSpace> space = VolumeSpace::read(path);
+        if (!space || space->total != (8 << 20) || space->available != (6 << 20)) {
+            std::fprintf(stderr, "read %lld of %lld\n", space ? space->available : -1LL, space ? space->total : -1LL);
+            return 4;
+        }
+        const MacDetailsReader::Disk about = MacDetailsReader::diskSpace(path);
+        if (about.total != space->total || about.free != space->available)
+            return 5;
+        if (WidgetReadings::diskNumbers(path) != space)
+            return 6;
+        return 0;
+    });
+    if (!code)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(*code, 0);
+}

@@ -1,0 +1,136 @@
+#include "support/Eventually.h"
+#include "support/TempHome.h"
+
+#include "app/ContentState.h"
+#include "app/ToolbarButtons.h"
+#include "app/window/BrowserParts.h"
+#include "app/window/MainToolbar.h"
+#include "app/window/MainWindow.h"
+#include "browser/menus/MenuEntry.h"
+#include "browser/menus/MenuFeatures.h"
+#include "browser/menus/views/ShareButton.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/preview/views/PeekOverlay.h"
+#include "settings/AppSettings.h"
+#include "tools/apps/views/AppsParts.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A browser window with the apps' parts, whose one sharing service is the test's own: it
+// takes regular files and keeps what it was given.
+class ShareTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        file = home.file(QStringLiteral("Work/letter.txt"), "dear");
+        folder = home.folder(QStringLiteral("Work/Photos"));
+        registerBrowserParts();
+        registerAppsParts();
+        saved = MenuFeatures::current();
+        MenuFeatures::Services services = saved;
+        const auto before = services.entryLines;
+        services.entryLines = [this, before](MenuEntry entry, DirectoryModel &pane,
+                                             const QStringList &ordered) -> std::optional<QList<MenuLine>> {
+            if (entry != MenuEntry::share)
+                return before ? before(entry, pane, ordered) : std::nullopt;
+            if (ordered.isEmpty() || !pane.folderPaths(QSet<QString>(ordered.begin(), ordered.end())).isEmpty())
+                return QList<MenuLine>();
+            MenuLine send;
+            send.kind = MenuLine::Kind::command;
+            send.id = QStringLiteral("share.test");
+            send.title = QStringLiteral("Send by test");
+            send.perform = [this, ordered] { sent << ordered; };
+            MenuLine share;
+            share.kind = MenuLine::Kind::submenu;
+            share.id = QStringLiteral("share");
+            share.title = QStringLiteral("Share");
+            share.children = {send};
+            return QList<MenuLine>{share};
+        };
+        MenuFeatures::set(services);
+        window = std::make_unique<MainWindow>(AppSettings::shared(), home.path(QStringLiteral("Work")));
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->resize(1280, 800);
+        window->show();
+        ASSERT_EVENTUALLY(pane()->items().size() == 2);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        MenuFeatures::set(saved);
+    }
+    DirectoryModel *pane() { return window->state().active(); }
+    static QAction *titled(QMenu *menu, const QString &title)
+    {
+        for (QAction *action : menu->actions())
+            if (action->text() == title)
+                return action;
+        return nullptr;
+    }
+
+    TempHome home;
+    QString file, folder;
+    QList<QStringList> sent;
+    MenuFeatures::Services saved;
+    std::unique_ptr<MainWindow> window;
+};
+
+}
+
+TEST_F(ShareTest, TheToolbarsShareButtonSharesThePickedFilesAndSaysWhyWhenItCannot)
+{
+    auto *toolbar = window->findChild<MainToolbar *>();
+    ASSERT_TRUE(toolbar);
+    ToolbarButtons::setShown(QStringLiteral("share"), true, *toolbar);
+    ShareButton *button = nullptr;
+    ASSERT_EVENTUALLY((button = window->findChild<ShareButton *>(QStringLiteral("shareButton"))) != nullptr);
+
+    // Each state of the selection: greyed with why, or enabled.
+    struct PickCase {
+        const char *name;
+        QSet<QString> picked;
+        bool enabled;
+        const char *why;
+    };
+    const QList<PickCase> cases{
+        {"nothing picked", {}, false, "Select files to share them"},
+        {"a folder", {folder}, false, "No sharing service can take these"},
+        {"a file", {file}, true, "Share what's selected"},
+    };
+    for (const PickCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        pane()->setSelection(row.picked);
+        ASSERT_EVENTUALLY(button->isEnabled() == row.enabled);
+        EXPECT_TRUE(button->toolTip().startsWith(QString::fromUtf8(row.why))) << button->toolTip().toStdString();
+        EXPECT_EQ(button->accessibleDescription(), button->toolTip());
+    }
+    Q_EMIT button->menu()->aboutToShow();
+    QAction *send = titled(button->menu(), QStringLiteral("Send by test"));
+    ASSERT_TRUE(send);
+    send->trigger();
+    ASSERT_EVENTUALLY(sent == QList<QStringList>{QStringList{file}});
+}
+
+TEST_F(ShareTest, PeekSharesTheShownFile)
+{
+    pane()->setSelection({file});
+    pane()->togglePeek();
+    auto *peek = window->findChild<PeekOverlay *>();
+    ASSERT_TRUE(peek);
+    ASSERT_EVENTUALLY(peek->isVisible());
+    QToolButton *button = peek->shareButton();
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->isEnabled()) << button->toolTip().toStdString();
+    Q_EMIT button->menu()->aboutToShow();
+    QAction *send = titled(button->menu(), QStringLiteral("Send by test"));
+    ASSERT_TRUE(send);
+    send->trigger();
+    ASSERT_EVENTUALLY(sent == QList<QStringList>{QStringList{file}});
+    EXPECT_TRUE(pane()->peek().has_value());
+}
