@@ -247,7 +247,7 @@ bool folderIsGone(const QString &path)
     return ::stat(PathText::encode(path).constData(), &status) != 0 && errno == ENOENT;
 }
 
-QString parentOf(const QString &path)
+QString trashActionsParentOf(const QString &path)
 {
     return path.left(std::max<qsizetype>(1, path.lastIndexOf(QLatin1Char('/'))));
 }
@@ -312,10 +312,10 @@ void FileTrashActions::putBackBy(const QStringList &paths, bool remakeFolders, c
                 error = ENOENT;
             } else {
                 if (remakeFolders)
-                    error = FileNames::makeFolders(parentOf(original));
+                    error = FileNames::makeFolders(trashActionsParentOf(original));
                 if (error == 0)
                     error = Trash::putBack(path);
-                if (error == ENOENT && folderIsGone(parentOf(original))) {
+                if (error == ENOENT && folderIsGone(trashActionsParentOf(original))) {
                     homeless << path;
                     ++progress.itemsDone;
                     continue;
@@ -361,7 +361,7 @@ void FileTrashActions::putBackBy(const QStringList &paths, bool remakeFolders, c
                 pane.setAlertMessage(lines.join(QLatin1Char('\n')));
             else if (!homeless.isEmpty())
                 FileTrashActions::of(&pane)->setHomeQuestion(
-                    PutBackQuestion{QUuid::createUuid(), homeless, parentOf(Trash::originalPath(homeless.first()))});
+                    PutBackQuestion{QUuid::createUuid(), homeless, trashActionsParentOf(Trash::originalPath(homeless.first()))});
             pane.reload(false);
         };
     });
