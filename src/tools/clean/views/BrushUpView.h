@@ -2,6 +2,7 @@
 
 #include "tools/clean/BrushUp.h"
 
+#include "tools/clean/views/ReviewBar.h"
 #include "tools/clean/views/ReviewPage.h"
 
 #include <QPointer>
@@ -22,7 +23,6 @@ class QScrollArea;
 class QStackedWidget;
 class QUndoStack;
 class QVBoxLayout;
-class ReviewBar;
 class ReviewPage;
 class StorageCard;
 

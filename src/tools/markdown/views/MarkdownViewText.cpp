@@ -16,8 +16,11 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
+
+constexpr int kEnd = INT_MAX; // a place at the end of a run's text
 
 // The preview to a screen reader: read-only text, the whole document's words, read on
 // demand (the drawn runs are only those near the view).
