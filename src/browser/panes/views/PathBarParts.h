@@ -130,7 +130,7 @@ private:
     std::function<void()> m_action;
 };
 
-QLabel *pathBarPassive(QLabel *label)
+inline QLabel *pathBarPassive(QLabel *label)
 {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
@@ -261,7 +261,7 @@ private:
     QList<bool> m_current;
 };
 
-QLabel *textLabel(const QString &text, const QColor &colour, const QFont &font, QWidget *parent)
+inline QLabel *textLabel(const QString &text, const QColor &colour, const QFont &font, QWidget *parent)
 {
     auto *label = pathBarPassive(new QLabel(text, parent));
     QPalette p = label->palette();
