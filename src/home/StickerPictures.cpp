@@ -1,6 +1,7 @@
 #include "home/StickerPictures.h"
 
 #include "platform/SharedInstances.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +11,9 @@
 #include <QPainterPath>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QPointer>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +41,12 @@ std::optional<QImage> stickerReadPicture(const QString &path, int side)
     if (std::max(image.width(), image.height()) > side)
         image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QThreadPool *stickerDecodePool()
+{
+    static QThreadPool *pool = WorkerPools::make(1, 30000);
+    return pool;
 }
 
 }
@@ -155,22 +164,62 @@ StickerPictures::Added StickerPictures::add(const QString &path)
     return {name, std::nullopt};
 }
 
+std::optional<std::optional<QImage>> StickerPictures::known(const QString &name)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto found = m_cache.constFind(name);
+    if (found != m_cache.constEnd())
+        return std::optional<QImage>(*found);
+    if (m_failed.contains(name))
+        return std::optional<QImage>();
+    return std::nullopt;
+}
+
+void StickerPictures::remember(const QString &name, const std::optional<QImage> &image)
+{
+    QMutexLocker lock(&m_mutex);
+    if (image)
+        m_cache.insert(name, *image);
+    else
+        m_failed.insert(name);
+    m_loading.remove(name);
+}
+
 std::optional<QImage> StickerPictures::image(const QString &name)
 {
     if (!isPictureName(name))
         return std::nullopt;
+    if (const std::optional<std::optional<QImage>> cached = known(name))
+        return *cached;
+    const std::optional<QImage> image = stickerReadPicture(m_folder + u'/' + name, kStoredSide * 2);
+    remember(name, image);
+    return image;
+}
+
+StickerPictures::Look StickerPictures::picture(const QString &name)
+{
+    if (!isPictureName(name))
+        return {};
+    if (const std::optional<std::optional<QImage>> cached = known(name))
+        return *cached ? Look{State::ready, **cached} : Look{};
     {
         QMutexLocker lock(&m_mutex);
-        const auto found = m_cache.constFind(name);
-        if (found != m_cache.constEnd())
-            return *found;
+        if (m_loading.contains(name))
+            return {State::loading, {}};
+        m_loading.insert(name);
     }
-    const std::optional<QImage> image = stickerReadPicture(m_folder + u'/' + name, kStoredSide * 2);
-    if (!image)
-        return std::nullopt;
-    QMutexLocker lock(&m_mutex);
-    m_cache.insert(name, *image);
-    return image;
+    const QPointer<StickerPictures> self(this);
+    const QString path = m_folder + u'/' + name;
+    (void)QtConcurrent::run(stickerDecodePool(), [self, name, path] {
+        const std::optional<QImage> image = stickerReadPicture(path, kStoredSide * 2);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, name, image] {
+            if (!self)
+                return;
+            self->remember(name, image);
+            Q_EMIT self->loaded(name);
+        }, Qt::QueuedConnection);
+    });
+    return {State::loading, {}};
 }
 
 QStringList StickerPictures::recentNames() const

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMutex>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -14,8 +15,11 @@
 // pixel is read and an allocation limit set, thumbnailed, given rounded photo-card corners
 // and a white border, scaled to at most 512 pixels and written aside then renamed. Only
 // names of the form <UUID>.png are ever loaded, so a stored name never reaches outside the
-// folder. add() and sweep() block: they run on a worker. image() is safe from any thread.
-class StickerPictures {
+// folder. add(), sweep() and image() block: they run on a worker. picture() never touches
+// the disk: the main thread paints with it and repaints on loaded(). A picture that cannot
+// be read is remembered, so it is read once per run, not at every paint.
+class StickerPictures : public QObject {
+    Q_OBJECT
 public:
     enum class Refusal : quint8 { notAPicture, tooBig };
     struct Added {
@@ -37,8 +41,16 @@ public:
     QString folder() const { return m_folder; }
     Added add(const QString &path);
     // The picture's image, cached; none for a name that is no <UUID>.png, or a file that is
-    // gone or unreadable.
+    // gone or unreadable (remembered, never read again).
     std::optional<QImage> image(const QString &name);
+    enum class State : quint8 { ready, failed, loading };
+    struct Look {
+        State state = State::failed;
+        QImage image;
+    };
+    // What the cache knows, without touching the disk; a name not yet read is read on a
+    // worker, and loaded(name) follows on this object's thread.
+    Look picture(const QString &name);
     QStringList recentNames() const;
     // Deletes every PNG of the folder that is neither among the newest nor in `names`.
     void sweep(const QSet<QString> &names) const;
@@ -50,8 +62,16 @@ public:
     static QImage bordered(const QImage &image);
     static QImage scaledDown(const QImage &image);
 
+Q_SIGNALS:
+    void loaded(const QString &name);
+
 private:
+    std::optional<std::optional<QImage>> known(const QString &name);
+    void remember(const QString &name, const std::optional<QImage> &image);
+
     QString m_folder;
     QMutex m_mutex;
     QHash<QString, QImage> m_cache;
+    QSet<QString> m_failed;
+    QSet<QString> m_loading;
 };

@@ -115,6 +115,17 @@ QStringList defaultCities(const QTimeZone &zone, const QDateTime &date)
     return cities;
 }
 
+QStringList shownCities(const QStringList &cities)
+{
+    QStringList shown;
+    for (const QString &city : cities)
+        if (QTimeZone::isTimeZoneIdAvailable(city.toUtf8()) && !shown.contains(city))
+            shown << city;
+    if (shown.isEmpty())
+        shown << QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    return shown;
+}
+
 QTimeZone clockZone(const QString &zone)
 {
     const QByteArray id = zone.toUtf8();

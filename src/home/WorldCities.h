@@ -37,6 +37,9 @@ QString cityName(const QString &zone);
 // up to three in all.
 QStringList defaultCities(const QTimeZone &zone, const QDateTime &date);
 
+// The cities a World Clock shows: those the platform knows a zone for, in order; the
+// system's own zone when it knows none (a made-up or damaged id is never shown as a city).
+QStringList shownCities(const QStringList &cities);
 // The zone a row of the World Clock uses: `zone`, or the system's when no zone has that id.
 QTimeZone clockZone(const QString &zone);
 // The hour (0 to 23) of `now` in `zone`; from 6 to 17 is day (the sun), else night (the moon).

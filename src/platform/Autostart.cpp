@@ -1,5 +1,7 @@
 #include "platform/Autostart.h"
 
+#include "platform/PlatformWords.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -159,6 +161,17 @@ std::optional<QString> set(bool on, const QString &program)
     if (!file.commit())
         return file.errorString();
     return std::nullopt;
+}
+
+std::optional<QString> turn(bool on)
+{
+    const std::optional<QString> error = set(on, QCoreApplication::applicationFilePath());
+    if (!error)
+        return std::nullopt;
+    return PlatformWords::adapt(QCoreApplication::translate(
+                                    "OpenAtLogin", "macOS didn't allow it: %1",
+                                    "After turning Open at Login on or off fails; the value is the system's reason"))
+        .arg(*error);
 }
 
 }

@@ -17,6 +17,9 @@ bool isOn();
 // Writes (on) or removes (off) our entry for `program` (an absolute path). None when it
 // worked; otherwise why not, for the user.
 std::optional<QString> set(bool on, const QString &program);
+// Open at Login for the running program, the one way every switch of it goes: set() with
+// this program's path; none when it worked, otherwise the sentence for the user.
+std::optional<QString> turn(bool on);
 
 // The Exec value for `program`: the path quoted when it holds a reserved character, then
 // escaped for a string value, with "%" doubled.

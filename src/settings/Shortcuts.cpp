@@ -203,7 +203,7 @@ Shortcuts &Shortcuts::shared()
     return *g_shared;
 }
 
-Shortcuts::Shortcuts(Defaults &defaults, QObject *parent) : QObject(parent), m_defaults(defaults)
+Shortcuts::Shortcuts(Defaults &defaults, QObject *parent) : QObject(parent), m_defaults(defaults), m_records(defaults, kKey)
 {
     const QVariant stored = defaults.value(kKey);
     if (!stored.isValid())
@@ -218,7 +218,7 @@ Shortcuts::Shortcuts(Defaults &defaults, QObject *parent) : QObject(parent), m_d
     }
     // What could not be read is kept aside before a save drops it.
     if (skipped > 0)
-        m_setAside = stored;
+        m_records.noteLoss(QStringLiteral("%1 damaged members skipped").arg(skipped));
 }
 
 Shortcuts::~Shortcuts()
@@ -333,14 +333,9 @@ void Shortcuts::reset(ShortcutAction action)
 
 void Shortcuts::save()
 {
-    if (m_setAside) {
-        m_defaults.setValue(kKey + QStringLiteral(".setAside"), *m_setAside);
-        m_setAside.reset();
-    }
+    m_records.write(encode(m_changes));
     if (m_changes.isEmpty())
         m_defaults.remove(kKey);
-    else
-        m_defaults.setData(kKey, encode(m_changes));
 }
 
 bool Shortcuts::isChanged(ShortcutAction action) const

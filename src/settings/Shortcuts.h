@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DefaultsRecords.h"
 #include "settings/ShortcutAction.h"
 
 #include <QByteArray>
@@ -28,7 +29,8 @@ struct FixedShortcut {
 // JSON object: a command's name, then its combination ({"key", "modifiers"}) or null for
 // "no shortcut". Installed as ShortcutActions' provider: every change is announced, so
 // menus follow at once. A damaged member is skipped (and the stored value kept aside under
-// "shortcuts.setAside" before the next save); the other changes stay. Main thread.
+// a key of its own, "shortcuts.kept-<time>", before the next save, so a later damaged value
+// never overwrites an earlier one); the other changes stay. Main thread.
 class Shortcuts : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +51,8 @@ public:
     // Back to the default. Saves.
     void reset(ShortcutAction action);
     void save();
+    // The key the damaged stored value was kept aside under, once it was.
+    QString keptAsideKey() const { return m_records.keptAsideKey(); }
     bool isChanged(ShortcutAction action) const;
     int changedCount() const;
 
@@ -79,7 +83,7 @@ Q_SIGNALS:
 private:
     Defaults &m_defaults;
     Changes m_changes;
-    std::optional<QVariant> m_setAside;
+    DefaultsRecords m_records;
 };
 
 namespace KeyCombos {

@@ -179,10 +179,15 @@ void HeldFiles::setItems(const QList<Held> &items)
         return;
     m_items = items;
     QSet<QString> folders;
-    for (const Held &held : std::as_const(m_items))
+    QHash<QString, QString> resolved;
+    for (const Held &held : std::as_const(m_items)) {
         if (m_folders.contains(held.path))
             folders.insert(held.path);
+        if (const auto it = m_resolved.constFind(held.path); it != m_resolved.cend())
+            resolved.insert(held.path, *it);
+    }
     m_folders = folders;
+    m_resolved = resolved;
     Q_EMIT itemsChanged();
 }
 
@@ -209,33 +214,57 @@ QString HeldFiles::resolvedPath(const QString &path)
     return clean;
 }
 
-QList<SkippedTransfer> HeldFiles::add(const QStringList &paths)
+QList<HeldFiles::Examined> HeldFiles::examine(const QStringList &paths, std::chrono::milliseconds timeout)
+{
+    QList<Examined> list;
+    list.reserve(paths.size());
+    for (const QString &given : paths) {
+        const QString path = QDir::cleanPath(given);
+        const std::optional<Examined> one = PathProbe::run<Examined>(
+            path,
+            [path] {
+                Examined examined;
+                examined.path = path;
+                examined.resolved = resolvedPath(path);
+                if (!heldExists(path)) {
+                    examined.refusal = SkippedTransfer::Reason::missing;
+                } else if (FileCategories::isDownloadingExtension(QFileInfo(path).suffix().toLower())) {
+                    examined.refusal = SkippedTransfer::Reason::stillDownloading;
+                } else {
+                    examined.bookmark = FileBookmark::make(path).value_or(QByteArray());
+                    examined.folder = heldIsFolder(path);
+                }
+                return examined;
+            },
+            timeout);
+        // A file whose disk does not answer cannot be held: it counts as gone.
+        list.append(one ? *one : Examined{path, path, SkippedTransfer::Reason::missing, {}, false});
+    }
+    return list;
+}
+
+QList<SkippedTransfer> HeldFiles::take(const QList<Examined> &examined)
 {
     QSet<QString> held;
     for (const Held &item : std::as_const(m_items))
-        held.insert(resolvedPath(item.path));
+        held.insert(m_resolved.value(item.path, item.path));
     QList<SkippedTransfer> refused;
     QList<Held> next = m_items;
-    for (const QString &given : paths) {
-        const QString path = QDir::cleanPath(given);
-        const QString resolved = resolvedPath(path);
-        if (held.contains(resolved))
+    for (const Examined &one : examined) {
+        if (held.contains(one.resolved))
             continue;
-        if (!heldExists(path)) {
-            refused.append({heldLastPart(path), SkippedTransfer::Reason::missing});
-            continue;
-        }
-        if (FileCategories::isDownloadingExtension(QFileInfo(path).suffix().toLower())) {
-            refused.append({heldLastPart(path), SkippedTransfer::Reason::stillDownloading});
+        if (one.refusal) {
+            refused.append({heldLastPart(one.path), *one.refusal});
             continue;
         }
         const QUuid id = QUuid::createUuid();
-        if (const std::optional<QByteArray> bookmark = FileBookmark::make(path))
-            m_bookmarks.insert(id, *bookmark);
-        next.append({id, path});
-        held.insert(resolved);
-        if (heldIsFolder(path))
-            m_folders.insert(path);
+        if (!one.bookmark.isEmpty())
+            m_bookmarks.insert(id, one.bookmark);
+        next.append({id, one.path});
+        held.insert(one.resolved);
+        m_resolved.insert(one.path, one.resolved);
+        if (one.folder)
+            m_folders.insert(one.path);
     }
     if (next.size() != m_items.size()) {
         setItems(next);
@@ -244,14 +273,38 @@ QList<SkippedTransfer> HeldFiles::add(const QStringList &paths)
     return refused;
 }
 
+QList<SkippedTransfer> HeldFiles::add(const QStringList &paths)
+{
+    return take(examine(paths));
+}
+
+void HeldFiles::addLater(const QStringList &paths, Added done)
+{
+    QPointer<HeldFiles> self(this);
+    ShelfWork::pool()->start([self, paths, examiner = m_examiner, done = std::move(done)] {
+        const QList<Examined> examined = examiner ? examiner(paths) : examine(paths);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, examined, done] {
+                if (!self)
+                    return;
+                const qsizetype before = self->m_items.size();
+                const QList<SkippedTransfer> refused = self->take(examined);
+                if (done)
+                    done(refused, self->m_items.mid(before));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void HeldFiles::remove(const QStringList &paths)
 {
     QSet<QString> going;
     for (const QString &path : paths)
-        going.insert(resolvedPath(path));
+        going.insert(QDir::cleanPath(path));
     QList<Held> next;
     for (const Held &held : std::as_const(m_items))
-        if (!going.contains(resolvedPath(held.path)))
+        if (!going.contains(held.path) && !going.contains(m_resolved.value(held.path, held.path)))
             next.append(held);
     if (next.size() == m_items.size())
         return;
@@ -302,6 +355,7 @@ HeldFiles::Found HeldFiles::check(const Check &check)
         return found;
     found.path = candidate;
     found.folder = heldIsFolder(*candidate);
+    found.resolved = resolvedPath(*candidate);
     found.remakesBookmark = stale || check.bookmark.isEmpty();
     if (found.remakesBookmark)
         found.bookmark = FileBookmark::make(*candidate).value_or(QByteArray());
@@ -361,6 +415,8 @@ void HeldFiles::apply(const QList<Found> &found)
         }
         if (it->folder)
             folders.insert(kept.path);
+        if (!it->resolved.isEmpty())
+            m_resolved.insert(kept.path, it->resolved);
         next.append(kept);
     }
     const bool kindsChanged = folders != m_folders;

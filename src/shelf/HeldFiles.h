@@ -28,7 +28,7 @@ class Defaults;
 // is kept aside (under "shelfHolding.bad-<time>") before the first save that would drop it.
 // Checks run off the main thread, each file bounded in time, so a dead mount never stalls
 // the program; a file whose check does not answer stays as it is. Main thread only, but for
-// resolve() and check().
+// examine(), resolve() and check(); the main thread never touches the disk here.
 class HeldFiles : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +48,7 @@ public:
         bool remakesBookmark = false;
         QByteArray bookmark; // the new one when remakesBookmark (empty: none could be made)
         bool folder = false;
+        QString resolved; // the path with symbolic links resolved
         friend bool operator==(const Found &, const Found &) = default;
     };
 
@@ -69,11 +70,32 @@ public:
     // read from the disk here: the views ask while they paint).
     bool isFolder(const QString &path) const { return m_folders.contains(path); }
 
-    // Holds the files not held yet (compared by resolved path); returns the ones refused
-    // (gone, or still downloading) in the order met. Saves when anything was added.
+    // What the disk says of a file about to be held: read on a worker, each file bounded in
+    // time (one that does not answer counts as gone).
+    struct Examined {
+        QString path;     // cleaned
+        QString resolved; // symbolic links resolved as far as they exist
+        std::optional<SkippedTransfer::Reason> refusal;
+        QByteArray bookmark;
+        bool folder = false;
+    };
+    // Blocking: call on a worker.
+    static QList<Examined> examine(const QStringList &paths, std::chrono::milliseconds timeout = kCheckTimeout);
+    // Holds the examined files not held yet (compared by resolved path); returns the ones
+    // refused (gone, or still downloading) in the order met. Saves when anything was added.
+    // Touches no disk.
+    QList<SkippedTransfer> take(const QList<Examined> &examined);
+    // examine() off the main thread, then take(); `done` gets the refused ones and the items
+    // added, unless this list went first.
+    using Added = std::function<void(const QList<SkippedTransfer> &refused, const QList<Held> &added)>;
+    void addLater(const QStringList &paths, Added done = {});
+    // Replaces how addLater() examines (tests: a disk that stalls).
+    using Examiner = std::function<QList<Examined>(const QStringList &)>;
+    void setExaminer(Examiner examiner) { m_examiner = std::move(examiner); }
+    // examine() and take() at once. Blocking: tests and workers' results only.
     QList<SkippedTransfer> add(const QStringList &paths);
-    // Lets go of the held files that are these files (compared by resolved path). Saves
-    // when anything went.
+    // Lets go of the held files that are these paths, as held or as resolved when held or
+    // last checked. Touches no disk. Saves when anything went.
     void remove(const QStringList &paths);
     // Empties Holding; the files stay where they are.
     void clear();
@@ -122,9 +144,12 @@ private:
     QList<Held> m_items;
     QHash<QUuid, QByteArray> m_bookmarks;
     QSet<QString> m_folders;
+    // Held path -> resolved path, learnt off the main thread when held or checked.
+    QHash<QString, QString> m_resolved;
     bool m_refreshing = false;
     bool m_refreshAgain = false;
     Resolver m_resolver;
+    Examiner m_examiner;
     QByteArray m_unreadRaw;
     QString m_setAsideKey;
 };

@@ -113,15 +113,21 @@ void MenuBarModel::refresh()
 
 void MenuBarModel::hold(const QStringList &paths)
 {
-    QSet<QString> before;
-    for (const QString &path : m_stores.holding->paths())
-        before.insert(QDir::cleanPath(path));
-    const QList<SkippedTransfer> refused = m_stores.holding->add(paths);
-    QStringList added;
-    for (const QString &path : m_stores.holding->paths())
-        if (!before.contains(QDir::cleanPath(path)))
-            added.append(path);
-    setJustHeld(added);
+    ++m_holdsUnderway;
+    QPointer<MenuBarModel> self(this);
+    m_stores.holding->addLater(paths, [self](const QList<SkippedTransfer> &refused, const QList<HeldFiles::Held> &added) {
+        if (self)
+            self->held(refused, added);
+    });
+}
+
+void MenuBarModel::held(const QList<SkippedTransfer> &refused, const QList<HeldFiles::Held> &added)
+{
+    --m_holdsUnderway;
+    QStringList paths;
+    for (const HeldFiles::Held &one : added)
+        paths.append(one.path);
+    setJustHeld(paths);
     if (refused.isEmpty()) {
         setNote(std::nullopt);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Opener.h"
+#include "shelf/HeldFiles.h"
 #include "shelf/LatestDownloads.h"
 #include "workspaces/Workspace.h"
 
@@ -64,8 +65,11 @@ public:
     // Each time the panel opens: the Downloads scan, then the re-checks of the held files,
     // the recent folders and the Quick Access folders.
     void refresh();
-    // Files dropped on the panel are held; the new ones can be given back with Undo.
+    // Files dropped on the panel are held once the disk answers, off the main thread; the
+    // new ones can be given back with Undo.
     void hold(const QStringList &paths);
+    // Drops whose files the disk has not answered for yet.
+    int holdsUnderway() const { return m_holdsUnderway; }
     // Gives back the files just held and clears the note.
     void undoHold();
     // "report.pdf in Holding", "3 files in Holding"; none when nothing is held.
@@ -83,8 +87,10 @@ Q_SIGNALS:
     void noteChanged();
 
 private:
+    void held(const QList<SkippedTransfer> &refused, const QList<HeldFiles::Held> &added);
     Stores m_stores;
     LatestDownloads::Found m_found;
     QStringList m_justHeld;
+    int m_holdsUnderway = 0;
     std::optional<QString> m_note;
 };

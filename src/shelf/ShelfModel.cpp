@@ -299,11 +299,20 @@ void ShelfModel::hold(const QStringList &paths, const std::optional<QSizeF> &sta
 {
     setHoldTargeted(false);
     setDroppedSinceShown(true);
-    HeldFiles &list = holding();
-    const qsizetype before = list.items().size();
-    const QList<SkippedTransfer> refused = list.add(paths);
+    ++m_holdsUnderway;
+    QPointer<ShelfModel> self(this);
+    holding().addLater(paths, [self, startOffset](const QList<SkippedTransfer> &refused, const QList<HeldFiles::Held> &added) {
+        if (self)
+            self->held(refused, added, startOffset);
+    });
+}
+
+void ShelfModel::held(const QList<SkippedTransfer> &refused, const QList<HeldFiles::Held> &added,
+                      const std::optional<QSizeF> &startOffset)
+{
+    --m_holdsUnderway;
     setNote(refused.isEmpty() ? std::nullopt : std::optional<QString>(PaneTransfers::describeSkipped(refused)));
-    if (list.items().size() <= before)
+    if (added.isEmpty())
         return;
     m_feel(Feel::levelChange);
     if (m_sound)
@@ -313,7 +322,6 @@ void ShelfModel::hold(const QStringList &paths, const std::optional<QSizeF> &sta
         Q_EMIT holdBouncesChanged();
         return;
     }
-    const QList<HeldFiles::Held> added = list.items().mid(before);
     for (int i = 0; i < std::min<qsizetype>(added.size(), kMaxFlights); ++i) {
         Flight flight;
         flight.id = QUuid::createUuid();

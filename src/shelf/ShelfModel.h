@@ -5,6 +5,7 @@
 #include "browser/fileops/FileTransfer.h"
 #include "browser/sidebar/SavedFolders.h"
 #include "settings/InterfaceSounds.h"
+#include "shelf/HeldFiles.h"
 #include "shelf/NotchSpot.h"
 
 #include <QIcon>
@@ -113,7 +114,10 @@ public:
     // ---- Holding
     // Files dropped on Holding. `startOffset`: the drop point relative to the landing point
     // (none: no landing point, Reduce Motion, or a notch catcher).
+    // The disk is asked off the main thread: the files are held once it answers.
     void hold(const QStringList &paths, const std::optional<QSizeF> &startOffset = std::nullopt);
+    // Drops on Holding whose files the disk has not answered for yet.
+    int holdsUnderway() const { return m_holdsUnderway; }
     int visibleHeldCount() const;
     QSet<QUuid> inFlight() const;
     // A drag of held files out ended with `accepted` when the receiver took them (copy,
@@ -168,6 +172,8 @@ private:
     void setDroppedSinceShown(bool dropped);
     void bumpChanges();
     void land(const QUuid &flight);
+    void held(const QList<SkippedTransfer> &refused, const QList<HeldFiles::Held> &added,
+              const std::optional<QSizeF> &startOffset);
     void finishDrop(const TransferPlan &plan, const TransferResult &result, const QUuid &folder, const QString &name);
 
     AppSettings &m_settings;
@@ -181,6 +187,7 @@ private:
     bool m_holdTargeted = false;
     QList<Flight> m_flights;
     int m_holdBounces = 0;
+    int m_holdsUnderway = 0;
     bool m_draggingOut = false;
     std::optional<QUrl> m_pendingOpen;
     std::optional<QUuid> m_pendingWorkspace;

@@ -3,8 +3,6 @@
 #include "platform/Autostart.h"
 #include "settings/AppSettings.h"
 
-#include <QCoreApplication>
-
 MakeYoursSnapshot MakeYoursSnapshot::of(const AppSettings &settings)
 {
     return {settings.folderStyle(), settings.folderColour(), settings.accentColour(),
@@ -32,8 +30,7 @@ void applyOpenAtLogin(bool want, const std::function<bool()> &isOn, const std::f
 void applyOpenAtLogin(bool want)
 {
     // A refusal is dropped here: the step goes on, and Settings shows the switch as it is.
-    applyOpenAtLogin(want, &Autostart::isOn,
-                     [](bool on) { (void)Autostart::set(on, QCoreApplication::applicationFilePath()); });
+    applyOpenAtLogin(want, &Autostart::isOn, [](bool on) { (void)Autostart::turn(on); });
 }
 
 }

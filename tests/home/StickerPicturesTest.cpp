@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "support/TempHome.h"
 
 #include "home/HomeStickers.h"
@@ -7,6 +8,8 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QSignalSpy>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -184,4 +187,71 @@ TEST(StickerPictures, SweepKeepsTheNewestAndTheUsed)
     QStringList expected = names.mid(3) + QStringList{names.at(0), names.at(1), QStringLiteral("SHOUT.PNG"), QStringLiteral("notes.txt")};
     expected.sort();
     EXPECT_EQ(left, expected);
+}
+
+// A stored picture that cannot be read is read once: a truncated PNG, words named .png, an
+// empty file and a gone one are each remembered, so neither image() nor a paint reads them
+// again, even after a good picture lands under the same name. picture() never reads on the
+// caller's thread: it answers "loading" and loaded() follows.
+TEST(StickerPictures, RemembersWhatItCannotRead)
+{
+    TempHome home;
+    StickerPictures pictures(home.path(QStringLiteral("stickers")));
+    ASSERT_TRUE(QDir().mkpath(pictures.folder()));
+    const QString good = pictureFixture(home, QStringLiteral("good.png"), QSize(300, 300));
+    QByteArray truncated;
+    {
+        QFile file(pictureFixture(home, QStringLiteral("big.png"), QSize(1600, 1600)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        truncated = file.readAll();
+        truncated.truncate(truncated.size() / 2);
+    }
+    struct UnreadableCase {
+        const char *what;
+        std::optional<QByteArray> bytes; // none: no file at all
+    };
+    const UnreadableCase cases[] = {
+        {"truncated", truncated},
+        {"words", QByteArray("not a picture\n")},
+        {"empty", QByteArray()},
+        {"gone", std::nullopt},
+    };
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(pictures.folder() + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray goodBytes = goodFile.readAll();
+    for (const UnreadableCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool painted : {false, true}) {
+            const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
+            if (c.bytes)
+                write(name, *c.bytes);
+            if (painted) {
+                QSignalSpy loaded(&pictures, &StickerPictures::loaded);
+                EXPECT_EQ(pictures.picture(name).state, StickerPictures::State::loading);
+                EXPECT_EQ(pictures.picture(name).state, StickerPictures::State::loading);
+                ASSERT_EVENTUALLY(loaded.size() > 0);
+                EXPECT_EQ(loaded.size(), 1);
+                EXPECT_EQ(loaded.first().first().toString(), name);
+            } else {
+                EXPECT_FALSE(pictures.image(name));
+            }
+            write(name, goodBytes);
+            EXPECT_EQ(pictures.picture(name).state, StickerPictures::State::failed);
+            EXPECT_FALSE(pictures.image(name));
+        }
+    }
+    // A good picture comes through the worker and is then at hand.
+    const StickerPictures::Added added = pictures.add(good);
+    ASSERT_FALSE(added.refusal);
+    QSignalSpy loaded(&pictures, &StickerPictures::loaded);
+    EXPECT_EQ(pictures.picture(added.name).state, StickerPictures::State::loading);
+    ASSERT_EVENTUALLY(loaded.size() > 0);
+    const StickerPictures::Look look = pictures.picture(added.name);
+    EXPECT_EQ(look.state, StickerPictures::State::ready);
+    EXPECT_EQ(look.image.size(), QSize(320, 320));
 }

@@ -177,3 +177,22 @@ TEST(TodayFacts, ChosenByRegionAndLanguage)
         QLocale::setDefault(saved);
     }
 }
+
+// A stored city that names no zone the platform knows is never shown as a city with some
+// other zone's time; with none known the clock shows the system's own zone.
+TEST(WorldCities, ShownCitiesLeaveOutUnknownZones)
+{
+    const QString system = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    const struct {
+        QStringList stored;
+        QStringList shown;
+    } cases[] = {
+        {{"Asia/Tokyo", "America/New_York"}, {"Asia/Tokyo", "America/New_York"}},
+        {{"Not/AZone", "Asia/Tokyo", "../../etc"}, {"Asia/Tokyo"}},
+        {{"Asia/Tokyo", "Asia/Tokyo"}, {"Asia/Tokyo"}},
+        {{"Not/AZone", "../../etc", ""}, {system}},
+        {{}, {system}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WorldCities::shownCities(c.stored), c.shown) << c.stored.join(u',').toStdString();
+}

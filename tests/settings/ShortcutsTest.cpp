@@ -79,13 +79,40 @@ TEST(ShortcutsTest, ADamagedMemberIsSkippedAndTheRestKeptWithTheRawValueSetAside
     EXPECT_FALSE(shortcuts.combo(S::open));
     EXPECT_EQ(shortcuts.combo(S::eject), ShortcutActions::defaultCombo(S::eject));
     shortcuts.set(ctrl("k", KeyCombo::Shift), S::swapPanes);
-    EXPECT_EQ(defaults.data(Shortcuts::kKey + QStringLiteral(".setAside")), stored);
-    // Not a JSON object at all: every default, the value set aside all the same.
-    defaults.setText(Shortcuts::kKey, QStringLiteral("garbage"));
-    Shortcuts again(defaults);
-    EXPECT_EQ(again.changedCount(), 0);
-    again.save();
-    EXPECT_EQ(defaults.text(Shortcuts::kKey + QStringLiteral(".setAside")), QStringLiteral("garbage"));
+    ASSERT_FALSE(shortcuts.keptAsideKey().isEmpty());
+    EXPECT_EQ(defaults.data(shortcuts.keptAsideKey()), stored);
+}
+
+// Damaged values met one run after another: each is kept under a key of its own, and no
+// later one overwrites an earlier copy.
+TEST(ShortcutsTest, EachDamagedValueIsKeptAsideUnderAKeyOfItsOwn)
+{
+    TempHome home;
+    Defaults defaults(home.path(QStringLiteral("defaults.json")));
+    struct Damaged {
+        const char *what;
+        QVariant stored;
+        int changedAfter;
+    };
+    const Damaged runs[] = {
+        {"a damaged member", QByteArray(R"({"duplicate":{"key":"j","modifiers":1048576},"eject":{"key":5}})"), 1},
+        {"not a JSON object", QString(QStringLiteral("garbage")), 0},
+        {"no JSON at all", QByteArray("{oops"), 0},
+        {"another damaged member", QByteArray(R"({"open":{"key":7}})"), 0},
+    };
+    QStringList keys;
+    for (const Damaged &run : runs) {
+        SCOPED_TRACE(run.what);
+        defaults.setValue(Shortcuts::kKey, run.stored);
+        Shortcuts shortcuts(defaults);
+        EXPECT_EQ(shortcuts.changedCount(), run.changedAfter);
+        shortcuts.save();
+        ASSERT_FALSE(shortcuts.keptAsideKey().isEmpty());
+        EXPECT_FALSE(keys.contains(shortcuts.keptAsideKey()));
+        keys << shortcuts.keptAsideKey();
+    }
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(defaults.value(keys.at(i)), runs[i].stored) << runs[i].what;
 }
 
 TEST(ShortcutsTest, TheStoreIsTheProviderAndAnnouncesEveryChange)

@@ -127,6 +127,7 @@ TEST_F(MenuBarModelTest, FilesDroppedOnThePanelAreHeldWithUndoForTheNewOnesAndAN
     const QString fresh = home.file(QStringLiteral("fresh.txt"), "f");
     const QString partial = home.file(QStringLiteral("big.part"), "p");
     model->hold({already, fresh, partial});
+    ASSERT_EVENTUALLY(model->holdsUnderway() == 0);
     EXPECT_EQ(model->justHeld(), QStringList{fresh});
     EXPECT_EQ(model->note(), QStringLiteral("Left out, still downloading or gone: big.part"));
     EXPECT_EQ(model->holdingLine(), QStringLiteral("2 files in Holding"));
@@ -138,6 +139,7 @@ TEST_F(MenuBarModelTest, FilesDroppedOnThePanelAreHeldWithUndoForTheNewOnesAndAN
     EXPECT_EQ(model->holdingLine(), QStringLiteral("held.txt in Holding"));
 
     model->hold({already});
+    ASSERT_EVENTUALLY(model->holdsUnderway() == 0);
     EXPECT_TRUE(model->justHeld().isEmpty());
     EXPECT_FALSE(model->note());
     held.clear();

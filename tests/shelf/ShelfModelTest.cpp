@@ -10,6 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +108,7 @@ protected:
 TEST_F(ShelfModelTest, OpeningKeepsTheFirstReasonFollowsTheSwitchAndClearsTheNote)
 {
     model.hold({home.path(QStringLiteral("missing.txt"))});
+    ASSERT_EVENTUALLY(model.holdsUnderway() == 0);
     ASSERT_TRUE(model.note());
     ASSERT_TRUE(model.droppedSinceShown());
 
@@ -114,6 +121,7 @@ TEST_F(ShelfModelTest, OpeningKeepsTheFirstReasonFollowsTheSwitchAndClearsTheNot
     EXPECT_EQ(model.shownBy(), Opening::hover);
 
     model.hold({home.path(QStringLiteral("missing.txt"))});
+    ASSERT_EVENTUALLY(model.holdsUnderway() == 0);
     model.setTargeted(QUuid::createUuid());
     model.hide();
     EXPECT_FALSE(model.isShown());
@@ -141,6 +149,7 @@ TEST_F(ShelfModelTest, FilesDroppedAtAPointFlyInAndLandOneAfterAnother)
     for (int i = 0; i < 5; ++i)
         files << home.file(QStringLiteral("f%1.txt").arg(i), "x");
     model.hold(files, QSizeF(40, -20));
+    ASSERT_EVENTUALLY(model.holdsUnderway() == 0);
 
     ASSERT_EQ(model.flights().size(), 3);
     const QList<QSizeF> offsets{{40, -20}, {49, -26}, {58, -32}};
@@ -175,13 +184,16 @@ TEST_F(ShelfModelTest, FilesDroppedWithoutAPointBounceOnceAndFilesHeldAlreadyDoN
 {
     const QStringList files{home.file(QStringLiteral("a.txt"), "a"), home.file(QStringLiteral("b.txt"), "b")};
     model.hold(files);
+    ASSERT_EVENTUALLY(model.holdsUnderway() == 0);
     EXPECT_EQ(model.holdBounces(), 1);
     EXPECT_TRUE(model.flights().isEmpty());
     EXPECT_EQ(sounds, 1);
 
     model.hold({home.path(QStringLiteral("gone.txt"))});
+    ASSERT_EVENTUALLY(model.holdsUnderway() == 0);
     ASSERT_TRUE(model.note());
     model.hold(files, QSizeF(10, 10));
+    ASSERT_EVENTUALLY(model.holdsUnderway() == 0);
     EXPECT_EQ(model.holdBounces(), 1);
     EXPECT_EQ(sounds, 1);
     EXPECT_FALSE(model.note());
@@ -386,6 +398,7 @@ TEST_F(ShelfModelTest, HeldFilesTakenByAnotherProgramLeaveHolding)
 {
     const QString a = home.file(QStringLiteral("a.txt"), "a");
     model.hold({a});
+    ASSERT_EVENTUALLY(model.holdsUnderway() == 0);
     model.setDraggingOut(true);
     model.dragOutEnded({a}, false);
     EXPECT_FALSE(model.draggingOut());
@@ -393,6 +406,56 @@ TEST_F(ShelfModelTest, HeldFilesTakenByAnotherProgramLeaveHolding)
     model.dragOutEnded({a}, true);
     EXPECT_TRUE(held.items().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(a));
+}
+
+// The disk is asked off the main thread, on add and on letting go alike: a drop on Holding
+// returns while the disk has not answered, and a drag out lets go of the files by what
+// was learnt then, even once the files and their links are gone.
+TEST_F(ShelfModelTest, HoldingAndLettingGoNeverAskTheDiskOnTheMainThread)
+{
+    const QString report = home.file(QStringLiteral("Docs/report.pdf"), "r");
+    const QString link = home.link(QStringLiteral("link.pdf"), report);
+    auto release = std::make_shared<std::atomic_bool>(false);
+    auto examinedElsewhere = std::make_shared<std::atomic_bool>(false);
+    const QThread *mainThread = QThread::currentThread();
+    held.setExaminer([release, examinedElsewhere, mainThread](const QStringList &paths) {
+        examinedElsewhere->store(QThread::currentThread() != mainThread);
+        while (!release->load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return HeldFiles::examine(paths);
+    });
+    model.hold({link}); // returns at once: the stalled disk is still out after a turn
+    bool turned = false;
+    QTimer::singleShot(10, [&turned] { turned = true; });
+    ASSERT_EVENTUALLY(turned);
+    EXPECT_EQ(model.holdsUnderway(), 1);
+    EXPECT_TRUE(held.items().isEmpty());
+    release->store(true);
+    ASSERT_EVENTUALLY(model.holdsUnderway() == 0);
+    EXPECT_TRUE(examinedElsewhere->load());
+    EXPECT_EQ(held.paths(), QStringList{link});
+    EXPECT_EQ(model.holdBounces(), 1);
+
+    // Gone from the disk: a drag out of the file it resolved to, or of the link, still lets go.
+    struct LetGo {
+        const char *what;
+        QString dragged;
+    };
+    const LetGo cases[] = {{"by its resolved path", report}, {"by the path held", link}};
+    for (const LetGo &c : cases) {
+        SCOPED_TRACE(c.what);
+        held.clear();
+        QFile::remove(link);
+        QFile::remove(report);
+        home.file(QStringLiteral("Docs/report.pdf"), "r");
+        home.link(QStringLiteral("link.pdf"), report);
+        held.add({link});
+        ASSERT_EQ(held.paths(), QStringList{link});
+        ASSERT_TRUE(QFile::remove(link));
+        ASSERT_TRUE(QFile::remove(report));
+        model.dragOutEnded({c.dragged}, true);
+        EXPECT_TRUE(held.items().isEmpty());
+    }
 }
 
 TEST_F(ShelfModelTest, TargetingANewFolderOrHoldingIsFelt)

@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "support/TempHome.h"
 
 #include "platform/Clock.h"
@@ -142,6 +143,7 @@ TEST_F(ShelfWatchTest, ADropDuringTheDragKeepsTheShelfUntilThePointerHasLeftIt)
     pointer.startDrag(true);
     ASSERT_TRUE(model.isShown());
     model.hold({home.file(QStringLiteral("dropped.txt"), "d")});
+    ASSERT_EVENTUALLY(model.holdsUnderway() == 0);
     pointer.leftDown = false;
     pointer.position = QPointF(900, 100); // over the tray
     ticks(1);
@@ -253,11 +255,13 @@ TEST_F(ShelfWatchTest, FilesDroppedOnACatcherAreHeldAndEnteringOneOpensTheShelfT
     EXPECT_EQ(nextScreen, 1);
     const QString file = home.file(QStringLiteral("b.txt"), "b");
     watch->catcherDropped({file});
+    ASSERT_EVENTUALLY(model.holdsUnderway() == 0);
     EXPECT_EQ(held.paths(), QStringList{file});
     EXPECT_EQ(model.holdBounces(), 1);
 
     settings.setShelfAtNotch(false);
     watch->catcherDropped({home.file(QStringLiteral("c.txt"), "c")});
+    ASSERT_EVENTUALLY(model.holdsUnderway() == 0);
     EXPECT_EQ(held.paths().size(), 1);
 }
 

@@ -93,10 +93,12 @@ void DownloadsInboxWidget::showEvent(QShowEvent *event)
 void DownloadsInboxWidget::read()
 {
     const int reading = ++m_reading;
-    const std::function<QString()> source = m_folder;
+    // The folder comes from the settings store, which only the main thread reads: asked here,
+    // the worker gets the path alone and nothing that may go with Home.
+    const QString folder = m_folder ? m_folder() : ViewChoices::downloadsInUse();
     HomeWidgetTasks::run<QList<WidgetFile>>(
         this,
-        [source] { return WidgetReadings::list(source ? source() : ViewChoices::downloadsInUse()); },
+        [folder] { return WidgetReadings::list(folder); },
         [this, reading](const QList<WidgetFile> &files) {
             if (reading != m_reading)
                 return;

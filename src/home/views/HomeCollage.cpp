@@ -413,6 +413,10 @@ HomeCollageTile::HomeCollageTile(HomeCollageLayer &layer, const HomeSticker &sti
     connect(m_presence, &HomeTween::changed, this, qOverload<>(&QWidget::update));
     connect(m_lift, &HomeTween::changed, this, qOverload<>(&QWidget::update));
     connect(m_settle, &HomeTween::changed, this, &HomeCollageTile::follow);
+    connect(&StickerPictures::shared(), &StickerPictures::loaded, this, [this](const QString &name) {
+        if (m_sticker.kind.type == HomeSticker::Type::picture && m_sticker.kind.payload == name)
+            update();
+    });
     setFixedSize(int(kCollageTileSide), int(kCollageTileSide));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::OpenHandCursor);
@@ -612,9 +616,24 @@ HomeCollageHandle::HomeCollageHandle(HomeCollageLayer &layer)
     setFont(themedFont(11.5, QFont::Normal));
 }
 
+namespace {
+
+// The capsule's inside: 9 points, the 12-point symbol and 4 points before the word, 9 after.
+constexpr int kHandleLead = 9 + 12 + 4;
+constexpr int kHandleTrail = 9;
+
+}
+
 QSize HomeCollageHandle::sizeHint() const
 {
-    return QSize(fontMetrics().horizontalAdvance(tr("Move")) + 14 + 18 + 2 * kHandleRoomSide, 24 + kHandleRoomTop + kHandleRoomBelow);
+    const int word = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(tr("Move"))));
+    return QSize(word + kHandleLead + kHandleTrail + 2 * kHandleRoomSide, 24 + kHandleRoomTop + kHandleRoomBelow);
+}
+
+QRectF HomeCollageHandle::textBox() const
+{
+    const QRectF capsule = QRectF(rect()).adjusted(kHandleRoomSide, kHandleRoomTop, -kHandleRoomSide, -kHandleRoomBelow);
+    return capsule.adjusted(kHandleLead, 0, -kHandleTrail, 0);
 }
 
 void HomeCollageHandle::paintEvent(QPaintEvent *)
@@ -627,7 +646,7 @@ void HomeCollageHandle::paintEvent(QPaintEvent *)
     painter.drawPixmap(QPointF(capsule.left() + 9, capsule.center().y() - 6), symbol);
     painter.setPen(look.primary);
     painter.setFont(font());
-    painter.drawText(capsule.adjusted(9 + 16, 0, -9, 0), Qt::AlignVCenter | Qt::AlignLeft, tr("Move"));
+    painter.drawText(textBox(), Qt::AlignVCenter | Qt::AlignLeft, tr("Move"));
 }
 
 void HomeCollageHandle::mousePressEvent(QMouseEvent *event)

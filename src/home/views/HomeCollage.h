@@ -145,6 +145,8 @@ class HomeCollageHandle : public QWidget {
 public:
     explicit HomeCollageHandle(HomeCollageLayer &layer);
     QSize sizeHint() const override;
+    // Where the word is drawn: after the symbol, inside the capsule.
+    QRectF textBox() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

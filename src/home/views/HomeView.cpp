@@ -49,7 +49,6 @@ namespace {
 
 constexpr int kHomeColumnWidth = 1000;
 constexpr int kHomePadding = 40;
-constexpr int kHomeCardWidth = 760;
 constexpr int kHomeCardHeight = 66;
 constexpr qreal kHomeCardRadius = 20;
 // The results open 12 points under the 66-point card.
@@ -63,9 +62,11 @@ QColor homeViolet(bool dark)
     return dark ? QColor(0x8A76EA) : QColor(0x6B56DC);
 }
 
+} // namespace
+
 // Opens a file the way a double-click in the folder view does: its record is read off the
 // main thread, then the pane opens it (asking first for programs and scripts).
-void homeOpenFile(DirectoryModel *pane, const QString &path)
+void HomeView::openFile(DirectoryModel *pane, const QString &path)
 {
     const QPointer<DirectoryModel> target(pane);
     (void)QtConcurrent::run([target, path] {
@@ -76,8 +77,6 @@ void homeOpenFile(DirectoryModel *pane, const QString &path)
         }, Qt::QueuedConnection);
     });
 }
-
-} // namespace
 
 // The soft shadow under the results panel: black at 0.2, 22 points soft, 12 points down.
 constexpr double kResultsShadowRadius = 22;
@@ -109,7 +108,7 @@ public:
         : QWidget(parent), m_focus(new HomeTween(0, this)), m_glow(new HomeTween(0, this))
     {
         setObjectName(QStringLiteral("homeSearchCard"));
-        setFixedSize(kHomeCardWidth, kHomeCardHeight);
+        setFixedSize(HomeView::kCardWidth, kHomeCardHeight);
         connect(m_focus, &HomeTween::changed, this, qOverload<>(&QWidget::update));
         connect(m_glow, &HomeTween::changed, this, qOverload<>(&QWidget::update));
     }
@@ -290,7 +289,7 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
         layout->setContentsMargins(0, above, 0, 0);
         section->setParent(box);
         layout->addWidget(section, 0, Qt::AlignHCenter);
-        section->setMinimumWidth(kHomeCardWidth);
+        section->setMinimumWidth(HomeView::kCardWidth);
         below->addWidget(box);
         return box;
     };
@@ -446,42 +445,6 @@ bool HomeView::isSearching() const
     return (!m_search.trimmedQuery().isEmpty() && m_fieldFocused) || m_search.filter().has_value();
 }
 
-void HomeView::addArrival(QWidget *item, double delay, bool below)
-{
-    auto *effect = new HomeMotionEffect(item);
-    effect->setReach(10);
-    item->setGraphicsEffect(effect);
-    Arrival arrival{item, delay, new HomeTween(1, this), effect};
-    item->setProperty("homeBelow", below);
-    m_arrivals << arrival;
-    connect(arrival.progress, &HomeTween::changed, this, [this, arrival] { applyArrival(arrival); });
-}
-
-void HomeView::applyArrival(const Arrival &arrival)
-{
-    // Arriving: from transparent and 10 points lower to in place.
-    const double progress = arrival.progress->value();
-    const double dim = arrival.item->property("homeBelow").toBool() ? m_dim->value() : 1.0;
-    arrival.effect->setOpacity(progress * dim);
-    arrival.effect->setOffset(QPointF(0, 10 * (1 - progress)));
-}
-
-void HomeView::playArrival()
-{
-    // Every item fades in and rises with an ease-out of 0.4 s after its own delay, Reduce
-    // Motion or not: only the page's own 0.45 s around it is left out then.
-    for (const Arrival &arrival : std::as_const(m_arrivals)) {
-        arrival.progress->jumpTo(0);
-        arrival.progress->animateTo(1, HomeMotion::easeOut(0.4), arrival.delay);
-    }
-    m_arrived = true;
-}
-
-double HomeView::belowOpacity() const
-{
-    return m_dim->value();
-}
-
 void HomeView::placeExample()
 {
     // Behind the field, on its text's leading edge.
@@ -511,187 +474,6 @@ void HomeView::resizeEvent(QResizeEvent *event)
     m_customize->move(width() - m_customize->width() - 14, height() - m_customize->height() - 14);
     placeCollage();
     m_customize->raise();
-}
-
-bool HomeView::collageFits() const
-{
-    // The room beside the 760-point column holds the collage from 240 points on.
-    return (width() - kHomeCardWidth) / 2 >= 240;
-}
-
-void HomeView::setStickerPick(const std::optional<StickerPick> &pick)
-{
-    m_stickerPick = pick;
-    placeCollage();
-    if (m_collage)
-        m_collage->setPick(pick);
-}
-
-void HomeView::placeCollage()
-{
-    const bool present = shows(QStringLiteral("homeShowsStickers")) && collageFits()
-                      && (!HomeStickers::shared().all().isEmpty() || m_stickerPick);
-    if (!present) {
-        if (m_collage) {
-            // Placed anew later, with its view state afresh.
-            HomeCollageLayer *old = m_collage;
-            m_collage = nullptr;
-            old->hide();
-            old->deleteLater();
-        }
-        m_stickerPick.reset();
-        return;
-    }
-    if (!m_collage && m_window) {
-        m_collage = new HomeCollageLayer(*m_window, HomeStickers::shared(),
-                                         [this](std::optional<StickerPick> pick) { setStickerPick(pick); }, this);
-        m_collage->show();
-        if (m_stickerPick)
-            m_collage->setPick(m_stickerPick);
-    }
-    if (m_collage) {
-        m_collage->setGeometry(rect());
-        m_collage->raise();
-    }
-    m_customize->raise();
-}
-
-bool HomeView::shows(const QString &key)
-{
-    // Shortcuts start hidden; everything else starts shown.
-    return Defaults::shared().boolean(key).value_or(key != QLatin1String("homeShowsShortcuts"));
-}
-
-HomeWidgetContext::Actions HomeView::widgetActions()
-{
-    HomeWidgetContext::Actions actions;
-    const QPointer<ContentState> window = m_window;
-    // Any page and workspace are left first, so the folder view shows what was opened.
-    auto leavePages = [window] {
-        window->panes().setPage(std::nullopt);
-        window->panes().setOpenWorkspace(std::nullopt);
-    };
-    if (HomeShortcutsSection::canPerform(HomeAction::freeUpSpace)) {
-        actions.showSmartClean = [window, leavePages] {
-            if (!window)
-                return;
-            leavePages();
-            window->openSmartClean();
-        };
-    }
-    actions.tidyDownloads = [this] { m_shortcuts->performAction(HomeAction::tidyDownloads); };
-    actions.openFolder = [window, leavePages](const QString &folder) {
-        if (!window)
-            return;
-        leavePages();
-        if (DirectoryModel *pane = window->active())
-            pane->navigate(folder);
-    };
-    actions.openFile = [window](const QString &file) {
-        if (window && window->active())
-            homeOpenFile(window->active(), file);
-    };
-    actions.downloadsFolder = [] { return ViewChoices::downloadsInUse(); };
-    return actions;
-}
-
-void HomeView::showSections()
-{
-    const bool shortcuts = shows(QStringLiteral("homeShowsShortcuts"));
-    const bool recent = shows(QStringLiteral("homeShowsRecent"));
-    // The page re-lays with a 0.2 s ease-out when nothing is left below the widgets, or
-    // something comes back there; other switches change it at once.
-    const bool nothingBelow = !shortcuts && !recent;
-    const bool eased = m_nothingBelow && *m_nothingBelow != nothingBelow;
-    m_nothingBelow = nothingBelow;
-    m_widgetsBox->setVisible(shows(QStringLiteral("homeShowsWidgets")));
-    showBox(m_shortcutsBox, shortcuts, eased);
-    showBox(m_recentBox, recent, eased);
-}
-
-void HomeView::showBox(QWidget *box, bool shown, bool eased)
-{
-    auto *fold = box->findChild<HomeTween *>(QStringLiteral("fold"), Qt::FindDirectChildrenOnly);
-    if (!fold) {
-        fold = new HomeTween(0, box);
-        fold->setObjectName(QStringLiteral("fold"));
-        // The box's own height bounds it while it folds; its section is cut, not squeezed.
-        box->setMinimumSize(0, 0);
-        connect(fold, &HomeTween::changed, box, [box, fold] { box->setMaximumHeight(int(std::lround(fold->value()))); });
-        connect(fold, &HomeTween::arrived, box, [box, fold] {
-            if (fold->target() <= 0)
-                box->hide();
-            box->setMaximumHeight(QWIDGETSIZE_MAX);
-        });
-    }
-    const bool visible = !box->isHidden() && (fold->target() > 0 || !fold->isRunning());
-    if (!eased || visible == shown) {
-        fold->jumpTo(shown ? box->sizeHint().height() : 0);
-        box->setMaximumHeight(QWIDGETSIZE_MAX);
-        box->setVisible(shown);
-        return;
-    }
-    const double from = box->isHidden() ? 0 : box->height();
-    fold->jumpTo(from);
-    box->setMaximumHeight(int(from));
-    box->show();
-    fold->animateTo(shown ? box->sizeHint().height() : 0, HomeMotion::easeOut(0.2));
-}
-
-void HomeView::fillCustomizeMenu()
-{
-    m_customizeMenu->clear();
-    m_customizeMenu->addSection(tr("Show on Home"));
-    struct Switch {
-        QString title;
-        const char *key;
-        bool built; // the section exists in this version
-    };
-    const Switch switches[] = {
-        {tr("Widgets"), "homeShowsWidgets", true},
-        {QCoreApplication::translate("Shortcuts (Home)", "Shortcuts"), "homeShowsShortcuts", true},
-        {tr("Recent"), "homeShowsRecent", true},
-        {tr("Stickers"), "homeShowsStickers", true},
-    };
-    for (const Switch &each : switches) {
-        QAction *item = m_customizeMenu->addAction(each.title);
-        item->setCheckable(true);
-        item->setChecked(shows(QLatin1String(each.key)));
-        item->setEnabled(each.built);
-        const QString key = QLatin1String(each.key);
-        connect(item, &QAction::toggled, this, [key](bool on) { Defaults::shared().setBoolean(key, on); });
-    }
-    m_customizeMenu->addSeparator();
-    QAction *editWidgets = m_customizeMenu->addAction(tr("Edit Widgets…"));
-    editWidgets->setObjectName(QStringLiteral("homeEditWidgets"));
-    connect(editWidgets, &QAction::triggered, this, [this] {
-        Defaults::shared().setBoolean(QStringLiteral("homeShowsWidgets"), true);
-        m_widgets->setEditing(true);
-    });
-    QAction *addSticker = m_customizeMenu->addAction(tr("Add Sticker…"));
-    addSticker->setObjectName(QStringLiteral("homeAddSticker"));
-    addSticker->setEnabled(collageFits() && HomeStickers::shared().all().size() < HomeStickers::kCapacity);
-    connect(addSticker, &QAction::triggered, this, [this] {
-        Defaults::shared().setBoolean(QStringLiteral("homeShowsStickers"), true);
-        setStickerPick(StickerPick::add());
-    });
-    if (!collageFits()) {
-        QAction *wider = m_customizeMenu->addAction(tr("Make the window wider to show stickers"));
-        wider->setEnabled(false);
-    }
-    m_customizeMenu->addSection(tr("Look"));
-    QAction *glass = m_customizeMenu->addAction(tr("Translucent Background"));
-    glass->setObjectName(QStringLiteral("homeTranslucent"));
-    glass->setCheckable(true);
-    glass->setChecked(Defaults::shared().boolean(QStringLiteral("homeTranslucent")).value_or(false));
-    const QString why = HomeGlass::unavailableReason();
-    glass->setEnabled(why.isEmpty());
-    connect(glass, &QAction::toggled, this, [](bool on) { Defaults::shared().setBoolean(QStringLiteral("homeTranslucent"), on); });
-    if (!why.isEmpty()) {
-        QAction *line = m_customizeMenu->addAction(why);
-        line->setObjectName(QStringLiteral("homeTranslucentWhy"));
-        line->setEnabled(false);
-    }
 }
 
 void HomeView::setFieldFocused(bool focused)
@@ -788,7 +570,7 @@ void HomeView::openResult(const QuickSwitchItem &item, bool alternate)
         m_search.remember(list.size(), Defaults::shared());
     if (item.kind == QuickSwitchItem::Kind::file && !alternate) {
         if (DirectoryModel *pane = window->active())
-            homeOpenFile(pane, item.path);
+            openFile(pane, item.path);
         return;
     }
     SwitchRouting::Hooks hooks;

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class DirectoryModel;
+
 class ContentState;
 class HomeResults;
 class HomeResultsShadow;
@@ -34,6 +36,8 @@ class HomeView : public QWidget {
 public:
     // The card's flash after a focus request lasts this long (seconds).
     static constexpr double kFlash = 0.45;
+    // The width of the search card and of the column under it.
+    static constexpr int kCardWidth = 760;
 
     HomeView(ContentState &window, HomeSearch &search, QWidget *parent = nullptr);
     ~HomeView() override;
@@ -87,6 +91,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    static void openFile(DirectoryModel *pane, const QString &path);
     bool fieldKeyPress(QKeyEvent *event);
     void setFieldFocused(bool focused);
     void focusRequested();

@@ -84,9 +84,10 @@ QImage stickerContent(const HomeSticker::Kind &kind, double side, int edges, qre
         }
         break;
     case HomeSticker::Type::picture:
-        if (const std::optional<QImage> picture = StickerPictures::shared().image(kind.payload)) {
-            const QSizeF fitted = QSizeF(picture->size()).scaled(box.size(), Qt::KeepAspectRatio);
-            painter.drawImage(QRectF(QPointF((side - fitted.width()) / 2, (side - fitted.height()) / 2), fitted), *picture);
+        if (const StickerPictures::Look picture = StickerPictures::shared().picture(kind.payload);
+            picture.state == StickerPictures::State::ready) {
+            const QSizeF fitted = QSizeF(picture.image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRectF(QPointF((side - fitted.width()) / 2, (side - fitted.height()) / 2), fitted), picture.image);
         } else {
             placeholder();
         }
@@ -162,8 +163,9 @@ QImage image(const HomeSticker::Kind &kind, double side, int edges, qreal device
         painter.drawImage(QPointF(0, 0.04 * side), shadow);
         painter.drawImage(QPointF(0, 0), content);
     }
-    // Pictures are not cached here: their own cache keeps them, and a picture made later must show.
-    if (kind.type != HomeSticker::Type::picture || StickerPictures::shared().image(kind.payload))
+    // A picture still being read is not cached here: it shows once loaded() comes.
+    if (kind.type != HomeSticker::Type::picture
+        || StickerPictures::shared().picture(kind.payload).state != StickerPictures::State::loading)
         cache.insert(key, new QImage(result));
     return result;
 }

@@ -163,6 +163,13 @@ StickerPicker::StickerPicker(const StickerPick &pick, DirectoryModel *pane, Home
     footer->addWidget(m_takeOff);
     column->addLayout(footer);
 
+    // A picture read on a worker shows in its cell once loaded.
+    connect(&StickerPictures::shared(), &StickerPictures::loaded, this, [this](const QString &name) {
+        for (qsizetype i = 0; i < m_cells.size() && i < m_kinds.size(); ++i) {
+            if (m_kinds[i].type == HomeSticker::Type::picture && m_kinds[i].payload == name)
+                m_cells[i]->setIcon(QPixmap::fromImage(StickerDrawing::image(m_kinds[i], 34, 4, devicePixelRatioF(), this)));
+        }
+    });
     // The newest pictures are read once per showing, off the main thread.
     const QPointer<StickerPicker> self(this);
     const QString folder = StickerPictures::shared().folder();

@@ -34,8 +34,9 @@ WorldClockWidget::WorldClockWidget(const QStringList &cities, QWidget *parent) :
 {
     setObjectName(QStringLiteral("worldClockWidget"));
     setAttribute(Qt::WA_TranslucentBackground);
+    m_shown = WorldCities::shownCities(cities);
     QStringList names;
-    for (const QString &city : cities)
+    for (const QString &city : std::as_const(m_shown))
         names << WorldCities::cityName(city);
     setAccessibleName(names.join(QStringLiteral(", ")));
     connect(&MinuteTicker::shared(), &MinuteTicker::minuteStarted, this, qOverload<>(&QWidget::update));
@@ -44,14 +45,14 @@ WorldClockWidget::WorldClockWidget(const QStringList &cities, QWidget *parent) :
 QSize WorldClockWidget::sizeHint() const
 {
     const int line = QFontMetrics(clockTimeFont()).height();
-    return {151, int(m_cities.size()) * (line + kRowSpacing)};
+    return {151, int(m_shown.size()) * (line + kRowSpacing)};
 }
 
 QList<WorldClockWidget::Row> WorldClockWidget::rows() const
 {
     const QDateTime now = Clock::shared().now();
     QList<Row> rows;
-    for (const QString &city : m_cities) {
+    for (const QString &city : m_shown) {
         const QTimeZone zone = WorldCities::clockZone(city);
         rows << Row{WorldCities::cityName(city), WorldCities::clockTimeText(now, zone), WorldCities::clockDayPeriod(now, zone),
                     WorldCities::isDaytime(WorldCities::clockHour(now, zone))};

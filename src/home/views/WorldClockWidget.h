@@ -28,4 +28,5 @@ protected:
 
 private:
     QStringList m_cities;
+    QStringList m_shown; // those with a zone the platform knows
 };

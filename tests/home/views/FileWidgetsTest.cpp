@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,34 @@ TEST(FileWidgets, DownloadsInboxCountsTheWeekAndShowsTheNewest)
     EXPECT_EQ(widget.countText(), QStringLiteral("0"));
     EXPECT_TRUE(widget.tileRow()->findChildren<WidgetThumbnail *>().isEmpty());
     EXPECT_EQ(widget.tileRow()->height(), rowHeight);
+}
+
+// The folder comes from the main-thread settings store: the widget asks for it on the main
+// thread only, so a read never races the store nor outlives what the source points into.
+TEST(FileWidgets, DownloadsInboxAsksForItsFolderOnTheMainThreadOnly)
+{
+    TempHome home;
+    const QString downloads = home.folder(QStringLiteral("Downloads"));
+    home.file(QStringLiteral("Downloads/a.zip"), "x");
+    std::atomic<int> asked = 0;
+    std::atomic<int> askedElsewhere = 0;
+    DownloadsInboxWidget widget([] {}, [] {}, [] { return false; });
+    widget.setFolderSource([&, downloads] {
+        ++asked;
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            ++askedElsewhere;
+        return downloads;
+    });
+    QSignalSpy read(&widget, &DownloadsInboxWidget::folderRead);
+    widget.resize(181, 130);
+    for (int showing = 1; showing <= 3; ++showing) {
+        widget.show();
+        ASSERT_EVENTUALLY(read.count() == showing);
+        widget.hide();
+    }
+    EXPECT_EQ(widget.count(), 1);
+    EXPECT_EQ(asked.load(), 3);
+    EXPECT_EQ(askedElsewhere.load(), 0);
 }
 
 TEST(FileWidgets, PhotoFrameShowsThePictureOfTheDayOrThePickState)

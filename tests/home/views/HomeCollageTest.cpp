@@ -18,6 +18,7 @@
 #include "settings/AppSettings.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -227,6 +228,8 @@ TEST_F(HomeCollageTest, DragsArrangeAndMove)
 
     // Let go left of the middle and above it: the top-leading corner, stored.
     HomeCollageHandle *handle = collage()->moveHandle();
+    // The handle's word has room for all of its letters.
+    EXPECT_GE(handle->textBox().width(), QFontMetricsF(handle->font()).horizontalAdvance(QStringLiteral("Move")));
     const QPointF by(-(page()->width() - 300.0), 0);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), handle->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton, {});
     QApplication::sendEvent(handle, &press);

@@ -320,3 +320,15 @@ TEST_F(HomeWidgetsSectionTest, ClockAndTodayFollowTheMinute)
     EXPECT_EQ(todayView->factTexts(), (QStringList{"Week 53", "Day 1 of 365"}));
     QLocale::setDefault(QLocale::c());
 }
+
+// A World Clock stored with made-up zones shows only the cities it knows, each by its name.
+TEST(WorldClockWidgetRows, AMadeUpZoneIsNoCity)
+{
+    WorldClockWidget clock(QStringList{QStringLiteral("Not/AZone"), QStringLiteral("Asia/Tokyo"), QStringLiteral("../../etc")},
+                           nullptr);
+    const QList<WorldClockWidget::Row> rows = clock.rows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0).name, QStringLiteral("Tokyo"));
+    EXPECT_EQ(clock.accessibleName(), QStringLiteral("Tokyo"));
+    EXPECT_EQ(clock.cities().size(), 3) << "the stored list stays as it was";
+}

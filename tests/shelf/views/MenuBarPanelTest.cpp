@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "ShelfFixture.h"
 #include "UnnamedParts.h"
 
@@ -64,6 +65,7 @@ TEST_F(MenuBarPanelTest, TheHoldingStripOffersUndoAfterADropThenShowOrNothing)
     EXPECT_TRUE(visible<QWidget>(*view, QStringLiteral("holdingStrip")).isEmpty());
     const QString file = home.file(QStringLiteral("a.txt"), "a");
     panelModel->hold({file, home.path(QStringLiteral("gone.txt"))});
+    ASSERT_EVENTUALLY(panelModel->holdsUnderway() == 0);
     settle();
     ASSERT_EQ(visible<QPushButton>(*view, QStringLiteral("holdingUndo")).size(), 1);
     EXPECT_EQ(visible<QLabel>(*view, QStringLiteral("holdingNote")).size(), 1);
@@ -186,6 +188,7 @@ TEST_F(MenuBarPanelTest, EveryControlHasANameForScreenReaders)
     auto view = makeView();
     view->show();
     panelModel->hold({home.file(QStringLiteral("a.txt"), "a")});
+    ASSERT_EVENTUALLY(panelModel->holdsUnderway() == 0);
     settle();
     const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(view.get()), UnnamedParts::readerRoles());
     EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.join(u'\n').toStdString();

@@ -166,6 +166,7 @@ TEST_F(ShelfControllerTest, CatchersShowOnlyDuringAFileDragAndHoldWhatIsDroppedO
     EXPECT_EQ(catcher->geometry().top(), QGuiApplication::primaryScreen()->geometry().top());
     const QString file = home.file(QStringLiteral("dropped.txt"), "d");
     EXPECT_TRUE(dropOn(catcher, filesMime({file}), QPoint(20, 10)));
+    ASSERT_EVENTUALLY(model.holdsUnderway() == 0);
     EXPECT_TRUE(model.isShown());
     EXPECT_EQ(model.shownBy(), ShelfModel::Opening::drag);
     EXPECT_EQ(holding.paths(), QStringList{file});

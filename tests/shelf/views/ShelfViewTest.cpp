@@ -72,6 +72,7 @@ TEST_F(ShelfViewTest, TheFooterShowsTheLastDropThenANoteThenTheDragLineThenTheKe
     model.setFileDragUnderway(true);
     EXPECT_EQ(view.footerText(), HeldFiles::dragFooter());
     model.hold({home.path(QStringLiteral("gone.txt"))});
+    ASSERT_EVENTUALLY(model.holdsUnderway() == 0);
     EXPECT_TRUE(view.footerText().contains(QStringLiteral("gone.txt")));
     const QString file = home.file(QStringLiteral("a.txt"), "a");
     model.drop({file}, pinned.favorites().first(), false);
@@ -191,6 +192,7 @@ TEST_F(ShelfViewTest, HoldingTakesForeignFilesNeverItsOwnAndFliesThemInFromTheDr
     EXPECT_TRUE(holding.items().isEmpty());
 
     EXPECT_TRUE(dropOn(&well, filesMime({a}), QPoint(131, 81)));
+    ASSERT_EVENTUALLY(model.holdsUnderway() == 0);
     ASSERT_EQ(model.flights().size(), 1);
     EXPECT_EQ(model.flights().first().offset, QSizeF(100, 50));
     EXPECT_FALSE(model.holdTargeted());
@@ -200,6 +202,7 @@ TEST_F(ShelfViewTest, HoldingTakesForeignFilesNeverItsOwnAndFliesThemInFromTheDr
     // With Reduce Motion nothing flies: the well bounces once.
     look.setReduceMotion(true);
     EXPECT_TRUE(dropOn(&well, filesMime({home.file(QStringLiteral("b.txt"), "b")}), QPoint(131, 81)));
+    ASSERT_EVENTUALLY(model.holdsUnderway() == 0);
     EXPECT_TRUE(model.flights().isEmpty());
     EXPECT_EQ(well.visibleRows(), 2);
 
@@ -207,6 +210,7 @@ TEST_F(ShelfViewTest, HoldingTakesForeignFilesNeverItsOwnAndFliesThemInFromTheDr
     look.setReduceMotion(false);
     HeldRow row(model, a);
     EXPECT_TRUE(dropOn(&row, filesMime({home.file(QStringLiteral("c.txt"), "c")}), QPoint(5, 5)));
+    ASSERT_EVENTUALLY(model.holdsUnderway() == 0);
     EXPECT_TRUE(model.flights().isEmpty());
     EXPECT_EQ(holding.items().size(), 3);
 }

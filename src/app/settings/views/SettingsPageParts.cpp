@@ -4,7 +4,6 @@
 #include "app/settings/views/GeneralSettingsPage.h"
 #include "app/settings/views/WindowSettingsPage.h"
 #include "platform/Autostart.h"
-#include "platform/PlatformWords.h"
 #include "browser/menus/QuickActions.h"
 #include "browser/menus/views/QuickActionsSettings.h"
 #include "browser/sidebar/LocationsStore.h"
@@ -35,15 +34,7 @@ void registerSettingsPages()
     SettingsWindow::registerPage(SettingsPage::general, [](QWidget *parent) {
         GeneralSettings::Login login;
         login.isOn = &Autostart::isOn;
-        login.set = [](bool on) -> std::optional<QString> {
-            const std::optional<QString> error = Autostart::set(on, QCoreApplication::applicationFilePath());
-            if (!error)
-                return std::nullopt;
-            return PlatformWords::adapt(QCoreApplication::translate(
-                                            "OpenAtLogin", "macOS didn't allow it: %1",
-                                            "After turning Open at Login on or off fails; the value is the system's reason"))
-                .arg(*error);
-        };
+        login.set = &Autostart::turn;
         return new GeneralSettings(AppSettings::shared().defaults(), std::move(login), parent);
     });
     SettingsSearch::registerEntries(SettingsPage::general, [] {

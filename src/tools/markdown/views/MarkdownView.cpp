@@ -44,7 +44,6 @@ constexpr int kKeepRuns = 48;
 constexpr int kColumnWidth = 780;
 constexpr int kSidePadding = 32;
 constexpr int kEndPadding = 26;
-constexpr int kEnd = INT_MAX; // a place at the end of a run's text
 
 QColor withAlpha(QColor c, double alpha)
 {

@@ -1,7 +1,6 @@
 #include "support/TempHome.h"
 
 #include "platform/Autostart.h"
-#include "shelf/OpenAtLogin.h"
 
 #include <QFile>
 #include <QProcess>
@@ -11,13 +10,13 @@
 
 namespace {
 
-QString read(const QString &path)
+QString autostartRead(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-TEST(OpenAtLoginTest, TheExecLineQuotesAProgramPathWithSpacesAndPercentSigns)
+TEST(AutostartTest, TheExecLineQuotesAProgramPathWithSpacesAndPercentSigns)
 {
     struct Case {
         const char *program;
@@ -34,7 +33,7 @@ TEST(OpenAtLoginTest, TheExecLineQuotesAProgramPathWithSpacesAndPercentSigns)
         EXPECT_EQ(Autostart::execValue(QString::fromUtf8(c.program)), QString::fromUtf8(c.exec)) << c.program;
 }
 
-TEST(OpenAtLoginTest, TheEntryIsOursValidAndTouchesNoOtherEntry)
+TEST(AutostartTest, TheEntryIsOursValidAndTouchesNoOtherEntry)
 {
     TempHome home;
     const QString other = home.file(QStringLiteral(".config/autostart/other.desktop"), "[Desktop Entry]\nName=Other\n");
@@ -42,10 +41,10 @@ TEST(OpenAtLoginTest, TheEntryIsOursValidAndTouchesNoOtherEntry)
     EXPECT_FALSE(Autostart::isOn());
     EXPECT_EQ(Autostart::set(true, program), std::nullopt);
     EXPECT_TRUE(Autostart::isOn());
-    const QString text = read(Autostart::entryPath());
+    const QString text = autostartRead(Autostart::entryPath());
     EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"") + home.path(QStringLiteral("My Apps/100%% sure/quendo")) + u'"'))
         << text.toStdString();
-    EXPECT_EQ(read(other), QStringLiteral("[Desktop Entry]\nName=Other\n"));
+    EXPECT_EQ(autostartRead(other), QStringLiteral("[Desktop Entry]\nName=Other\n"));
 
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (!validator.isEmpty()) {
@@ -63,23 +62,23 @@ TEST(OpenAtLoginTest, TheEntryIsOursValidAndTouchesNoOtherEntry)
     file.close();
     EXPECT_FALSE(Autostart::isOn());
 
-    EXPECT_EQ(OpenAtLogin::set(false), std::nullopt);
+    EXPECT_EQ(Autostart::turn(false), std::nullopt);
     EXPECT_FALSE(QFile::exists(Autostart::entryPath()));
     EXPECT_TRUE(QFile::exists(other));
 }
 
-TEST(OpenAtLoginTest, AnEntryOfTheUsersOwnUnderOurNameIsLeftAlone)
+TEST(AutostartTest, AnEntryOfTheUsersOwnUnderOurNameIsLeftAlone)
 {
     TempHome home;
     const QString mine = home.file(QStringLiteral(".config/autostart/quendo.desktop"),
                                    "[Desktop Entry]\nType=Application\nName=Mine\nExec=/usr/bin/quendo --x\n");
     EXPECT_FALSE(Autostart::isOn());
-    const std::optional<QString> on = OpenAtLogin::set(true);
+    const std::optional<QString> on = Autostart::turn(true);
     ASSERT_TRUE(on);
     EXPECT_TRUE(on->contains(QStringLiteral("didn't allow it"))) << on->toStdString();
     EXPECT_FALSE(on->contains(QStringLiteral("macOS")));
-    EXPECT_TRUE(OpenAtLogin::set(false));
-    EXPECT_TRUE(read(mine).contains(QStringLiteral("Name=Mine")));
+    EXPECT_TRUE(Autostart::turn(false));
+    EXPECT_TRUE(autostartRead(mine).contains(QStringLiteral("Name=Mine")));
 }
 
 }
