@@ -4,6 +4,7 @@
 #include "platform/TreeRemover.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,6 +20,23 @@ const char *const kVariables[] = {"HOME",           "XDG_CONFIG_HOME", "XDG_DATA
 // sound theme the project installs. Applications, thumbnailers, menus and icons stay out
 // (the icon themes are the test process's own: see HermeticEnvironment).
 const char *const kSharedData[] = {"mime", "sounds/freedesktop"};
+}
+
+namespace {
+QString machineData()
+{
+    static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quendo-test-share-XXXXXX"));
+    static const bool made = [] {
+        QDir(folder.path()).mkpath(QStringLiteral("sounds"));
+        for (const char *shared : kSharedData) {
+            const QByteArray target = QByteArray("/usr/share/") + shared;
+            ::symlink(target.constData(), QFile::encodeName(folder.path() + QLatin1Char('/') + QLatin1String(shared)).constData());
+        }
+        return true;
+    }();
+    (void)made;
+    return folder.path();
+}
 }
 
 TempHome::TempHome()
@@ -44,11 +62,10 @@ TempHome::TempHome()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/.runtime")));
     QDir(root).mkpath(QStringLiteral(".system/share/sounds"));
     QDir(root).mkpath(QStringLiteral(".system/etc/xdg"));
-    for (const char *shared : kSharedData) {
-        const QByteArray target = QByteArray("/usr/share/") + shared;
-        ::symlink(target.constData(), QFile::encodeName(root + QStringLiteral("/.system/share/") + QLatin1String(shared)).constData());
-    }
-    qputenv("XDG_DATA_DIRS", QFile::encodeName(systemData()));
+    // The machine's type database and sounds come from one folder that lives as long as the
+    // process: Qt keeps reading the type database from the folder it first found it in, and a
+    // folder of an earlier home would be gone by then.
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(systemData() + QLatin1Char(':') + machineData()));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(systemConfig()));
     SharedInstances::resetAll();
 }

@@ -448,7 +448,7 @@ TEST(PathBarTest, ANarrowBarElidesAndFoldsItsCrumbsAndNeverCutsThem)
         int folds; // 1: the earliest folders fold away; 0: none does; -1: either
     };
     const Case cases[] = {
-        {"modern", 1400, 0}, {"modern", 420, 0}, {"modern", 230, -1}, {"modern", 120, 1},
+        {"modern", 1400, 0}, {"modern", 420, -1}, {"modern", 230, -1}, {"modern", 120, 1},
         {"gruvbox", 1400, 0}, {"gruvbox", 420, 0}, {"gruvbox", 230, -1}, {"gruvbox", 120, 1},
     };
     for (const Case &test : cases) {

@@ -73,14 +73,22 @@ TEST_F(FileListTest, APicturesRowShowsItsThumbnailOnceMade)
     ASSERT_TRUE(red.save(photo, "PNG"));
     pane->reload();
     ASSERT_EVENTUALLY(!view->rowRect(photo).isEmpty());
-    const auto iconPixel = [this](const QString &path) {
+    // The icon stands after the row's indent for the folders' arrows: look along the row's
+    // middle line up to the name.
+    const auto iconIsRed = [this](const QString &path) {
         const QRect row = view->rowRect(path);
-        const QPoint centre(view->columnViewportPosition(0) + 4 + int(view->iconWidth() / 2), row.center().y());
-        return view->viewport()->grab().toImage().pixelColor(centre * view->viewport()->devicePixelRatioF());
+        const QImage shot = view->viewport()->grab().toImage();
+        const qreal ratio = view->viewport()->devicePixelRatioF();
+        const int left = view->columnViewportPosition(0);
+        for (int x = left; x < left + view->indentation() + 8 + int(view->iconWidth()); ++x) {
+            const QColor c = shot.pixelColor(QPoint(x, row.center().y()) * ratio);
+            if (c.red() > 180 && c.green() < 80 && c.blue() < 80)
+                return true;
+        }
+        return false;
     };
-    const auto isRed = [](const QColor &c) { return c.red() > 180 && c.green() < 80 && c.blue() < 80; };
-    ASSERT_EVENTUALLY_WITH_TIMEOUT(isRed(iconPixel(photo)), 10000);
-    EXPECT_FALSE(isRed(iconPixel(at(QStringLiteral("c.txt")))));
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(iconIsRed(photo), 10000);
+    EXPECT_FALSE(iconIsRed(at(QStringLiteral("c.txt"))));
 
     const qint64 mtime = QFileInfo(photo).lastModified().toSecsSinceEpoch();
     const int side = qCeil(view->iconWidth() * view->devicePixelRatioF());
