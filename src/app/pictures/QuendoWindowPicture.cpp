@@ -194,7 +194,7 @@ void QuendoWindowPicture::paint(QPainter &painter, bool dark) const
     for (const auto &[name, symbol] : collections) {
         row(name, false, [&, symbol = symbol](const QRectF &box) { pictureSymbol(painter, symbol, box, c.symbol); });
     }
-    heading(pictureTr("Favorites"));
+    heading(pictureTr("Favourites"));
     symbolRow(pictureTr("Desktop"), Lit::desktop, "menubar.dock.rectangle");
     symbolRow(pictureTr("Documents"), Lit::documents, "doc");
     symbolRow(pictureTr("Downloads"), Lit::downloads, "arrow.down.circle");

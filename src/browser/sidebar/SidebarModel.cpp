@@ -86,7 +86,7 @@ QString SidebarModel::sectionTitle(const QString &key)
     if (key == QLatin1String("Bookmarks"))
         return sidebarText("Bookmarks", "Sidebar: section title");
     if (key == QLatin1String("Favorites"))
-        return sidebarText("Favorites", "Sidebar: section title of the user's favourite folders");
+        return sidebarText("Favourites", "Sidebar: section title of the user's favourite folders");
     if (key == QLatin1String("Tools"))
         return sidebarText("Tools", "Sidebar: section title");
     if (key == QLatin1String("Locations"))

@@ -114,8 +114,8 @@ void SidebarModel::addLocationToFavorites(const SidebarLocation &location)
     m_saved.addLater({location.path}, std::nullopt, [self, title = location.title](int added) {
         if (!self)
             return;
-        self->toast(added > 0 ? sidebarText("Added “%1” to Favorites", "Toast after adding a sidebar location to Favorites").arg(title)
-                              : sidebarText("“%1” is already in Favorites", "Toast when a sidebar location is already a favourite")
+        self->toast(added > 0 ? sidebarText("Added “%1” to Favourites", "Toast after adding a sidebar location to Favorites").arg(title)
+                              : sidebarText("“%1” is already in Favourites", "Toast when a sidebar location is already a favourite")
                                     .arg(title));
     });
 }

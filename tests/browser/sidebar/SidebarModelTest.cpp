@@ -169,7 +169,7 @@ TEST_F(SidebarTest, HiddenLocationsLeaveTheRowsAndAddingOneToFavouritesSaysHowIt
     model->addLocationToFavorites(trash);
     ASSERT_EVENTUALLY(pane().toast() && pane().toast()->message.startsWith(QStringLiteral("Added")));
     model->addLocationToFavorites(trash);
-    ASSERT_EVENTUALLY(pane().toast() && pane().toast()->message.contains(QStringLiteral("already in Favorites")));
+    ASSERT_EVENTUALLY(pane().toast() && pane().toast()->message.contains(QStringLiteral("already in Favourites")));
 }
 
 TEST_F(SidebarTest, FoldedSectionsShowTheirHeaderOnly)

@@ -117,7 +117,7 @@ QMenu *SidebarView::menuFor(SidebarRow *row)
                                         [this, place] { m_model.reveal(place.path); });
         show->setEnabled(m_model.canReveal());
         if (place.kind != SidebarLocation::Kind::bin)
-            menu->addAction(tr("Add to Favorites"), this, [this, place] { m_model.addLocationToFavorites(place); });
+            menu->addAction(tr("Add to Favourites"), this, [this, place] { m_model.addLocationToFavorites(place); });
         if (place.canEject) {
             QAction *eject = menu->addAction(tr("Eject “%1”").arg(place.title), this, [this, place] {
                 if (m_ejecting.contains(place.path))
