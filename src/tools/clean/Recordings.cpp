@@ -1,6 +1,7 @@
 #include "tools/clean/Recordings.h"
 
 #include "platform/PlatformWords.h"
+#include "platform/Screenshots.h"
 #include "tools/clean/BrushUpTexts.h"
 
 #include <QCoreApplication>
@@ -28,24 +29,10 @@ const QStringList &screenRecordingWords()
     return words;
 }
 
-bool nameStartsWithWord(const QString &name, const QStringList &words)
-{
-    const QString composed = name.normalized(QString::NormalizationForm_C).toLower();
-    for (const QString &word : words) {
-        const QString wanted = word.normalized(QString::NormalizationForm_C).toLower();
-        if (!composed.startsWith(wanted))
-            continue;
-        if (composed.size() == wanted.size())
-            return false;
-        return !composed.at(wanted.size()).isLetter();
-    }
-    return false;
-}
-
 std::optional<Item> screenRecordingItem(const FileFacts &facts, const Places &places)
 {
     const QString name = lastComponent(facts.url);
-    if (!nameStartsWithWord(name, screenRecordingWords()))
+    if (!Screenshots::nameStartsWithWord(name, screenRecordingWords()))
         return std::nullopt;
     static const QSet<QString> extensions{QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("webm"),
                                           QStringLiteral("mkv")};

@@ -9,9 +9,6 @@
 namespace BrushUp {
 
 const QStringList &screenRecordingWords();
-// The name, put in composed form and lower-cased, begins with the first word of `words`
-// that begins it, and a character that is not a letter follows it.
-bool nameStartsWithWord(const QString &name, const QStringList &words);
 
 QList<Item> findScreenRecordings(const Places &places, const QList<FileFacts> &facts);
 std::optional<Item> screenRecordingItem(const FileFacts &facts, const Places &places);
