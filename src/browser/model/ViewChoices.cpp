@@ -180,6 +180,14 @@ bool isProtectedFor(const QString &path, const QString &homePath)
 
 }
 
+std::optional<QString> acceptedDownloadsFolder(const QString &picked)
+{
+    const QString resolved = QFileInfo(picked).canonicalFilePath();
+    if (resolved.isEmpty() || isProtectedPlace(resolved, QDir::homePath()))
+        return std::nullopt;
+    return resolved;
+}
+
 bool isProtectedPlace(const QString &given, const QString &home)
 {
     QString path = QDir::cleanPath(given);

@@ -65,6 +65,9 @@ bool isDownloadsFolder(const QString &path);
 // folders, volume roots, the home folder and its standard folders other than Downloads,
 // and the home's configuration folders.
 bool isProtectedPlace(const QString &path, const QString &home);
+// The folder a picked Downloads folder stands for, judged by where a link leads; none when
+// it is gone or may not serve as Downloads (isProtectedPlace).
+std::optional<QString> acceptedDownloadsFolder(const QString &picked);
 
 }
 

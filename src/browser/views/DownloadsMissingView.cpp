@@ -146,9 +146,8 @@ bool DownloadsMissingView::chooseFolder()
                                           start);
     if (picked.isEmpty())
         return false;
-    // A link is judged by where it leads.
-    const QString resolved = QFileInfo(picked).canonicalFilePath();
-    if (resolved.isEmpty() || ViewChoices::isProtectedPlace(resolved, QDir::homePath())) {
+    const std::optional<QString> resolved = ViewChoices::acceptedDownloadsFolder(picked);
+    if (!resolved) {
         auto *refused = new QMessageBox(QMessageBox::Warning, QString(),
                                         missingTr("“%1” can't be your Downloads folder").arg(homeAbbreviated(picked)),
                                         QMessageBox::Ok, window());
@@ -159,9 +158,9 @@ bool DownloadsMissingView::chooseFolder()
         refused->open();
         return false;
     }
-    m_settings.setDownloadsFolder(QUrl::fromLocalFile(resolved));
+    m_settings.setDownloadsFolder(QUrl::fromLocalFile(*resolved));
     if (m_pane)
-        m_pane->navigate(resolved);
+        m_pane->navigate(*resolved);
     return true;
 }
 

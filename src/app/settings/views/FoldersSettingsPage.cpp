@@ -197,9 +197,9 @@ void FoldersSettings::pickDownloadsFolder()
     const QString picked = m_picker(window(), start);
     if (picked.isEmpty())
         return;
-    // A link is judged by where it leads.
-    const QString resolved = QFileInfo(picked).canonicalFilePath();
-    if (resolved.isEmpty() || ViewChoices::isProtectedPlace(resolved, QDir::homePath())) {
+    const std::optional<QString> accepted = ViewChoices::acceptedDownloadsFolder(picked);
+    if (!accepted) {
+        const QString resolved = QFileInfo(picked).canonicalFilePath();
         m_refusal = foldersTr("%1 can’t be your Downloads folder: it is a system folder, a drive, your home or one "
                               "of its own folders.")
                         .arg(abbreviated(resolved.isEmpty() ? picked : resolved));
@@ -207,7 +207,7 @@ void FoldersSettings::pickDownloadsFolder()
         return;
     }
     m_refusal.clear();
-    m_settings.setDownloadsFolder(QUrl::fromLocalFile(resolved));
+    m_settings.setDownloadsFolder(QUrl::fromLocalFile(*accepted));
     rebuild();
 }
 
