@@ -602,6 +602,7 @@ void ContentState::showItems(const QString &given, const QStringList &items)
     m_panes->setPage(std::nullopt);
     m_panes->setOpenWorkspace(std::nullopt);
     disconnect(m_selectWhenListed);
+    disconnect(m_selectWhenItems);
     DirectoryModel *pane = active();
     const QString folder = QDir::cleanPath(given);
     if (items.isEmpty()) {
@@ -616,13 +617,16 @@ void ContentState::showItems(const QString &given, const QStringList &items)
     auto select = [this, pane, folder, wanted] {
         if (QDir::cleanPath(pane->currentFolder()) != folder) {
             disconnect(m_selectWhenListed);
+            disconnect(m_selectWhenItems);
             return false;
         }
         // A listing remembered from an earlier visit counts: a fresh one that matches it
-        // announces nothing.
-        if (!pane->state().isLoaded())
+        // announces nothing. The previous folder's rows, kept on screen a moment while the
+        // new ones come, do not.
+        if (!pane->state().isLoaded() || pane->showsPreviousFolder())
             return false;
         disconnect(m_selectWhenListed);
+        disconnect(m_selectWhenItems);
         QSet<QString> present;
         for (const FileItem &item : pane->items())
             if (wanted.contains(item.path()) && (!item.isHidden || pane->showHidden()))
@@ -634,6 +638,7 @@ void ContentState::showItems(const QString &given, const QStringList &items)
     if (select())
         return;
     m_selectWhenListed = connect(pane, &DirectoryModel::stateChanged, this, select);
+    m_selectWhenItems = connect(pane, &DirectoryModel::itemsChanged, this, select);
 }
 
 // ---- Undo

@@ -229,6 +229,7 @@ private:
     double m_previewThreshold = 0;
 
     QMetaObject::Connection m_selectWhenListed;
+    QMetaObject::Connection m_selectWhenItems;
     QPointer<DirectoryModel> m_watchedActive;
     QList<QMetaObject::Connection> m_activeConnections;
     QStringList m_paneFolders;

@@ -90,13 +90,15 @@ void closeAll()
         window->close();
 }
 
-QList<MainWindow *> showPaths(const QStringList &paths, bool reuseFront, int newWindows)
+namespace {
+
+QList<MainWindow *> showPlanned(const QStringList &paths, bool reuseFront, int newWindows,
+                                const std::function<bool(const QString &)> &isFolder)
 {
     const int reused = reuseFront && front() ? 1 : 0;
     // Something always shows of what was asked for, in a new window when there is none.
     const int most = std::clamp(reused + newWindows, 1, LaunchPlan::kMaxWindows);
-    const LaunchPlan::Plan plan =
-        LaunchPlan::make(paths, [](const QString &path) { return LaunchArguments::isFolder(path); }, most);
+    const LaunchPlan::Plan plan = LaunchPlan::make(paths, isFolder, most);
     QList<MainWindow *> shown;
     for (const LaunchPlan::Window &place : plan.windows) {
         MainWindow *window = shown.isEmpty() && reuseFront && front() ? showMainWindow() : open(place.folder);
@@ -107,6 +109,18 @@ QList<MainWindow *> showPaths(const QStringList &paths, bool reuseFront, int new
         // Something asked for was not done: said with the error look.
         shown.last()->state().active()->showToast(PaneToast::failure(notice->message, notice->detail));
     return shown;
+}
+
+}
+
+QList<MainWindow *> showPaths(const QStringList &paths, bool reuseFront, int newWindows)
+{
+    return showPlanned(paths, reuseFront, newWindows, [](const QString &path) { return LaunchArguments::isFolder(path); });
+}
+
+QList<MainWindow *> revealPaths(const QStringList &paths)
+{
+    return showPlanned(paths, true, LaunchPlan::kMaxWindows, {});
 }
 
 void takeArguments(const QStringList &arguments, const QString &workingFolder)

@@ -33,6 +33,9 @@ void closeAll();
 // open, then at most `newWindows` new ones (never more than LaunchPlan::kMaxWindows in
 // all); the last window shown says what was left unopened. Returns the windows shown.
 QList<MainWindow *> showPaths(const QStringList &paths, bool reuseFront, int newWindows = LaunchPlan::kMaxWindows);
+// Open Item Location: each path, a folder too, shown selected in its own folder, as showPaths
+// shows files (the front window first).
+QList<MainWindow *> revealPaths(const QStringList &paths);
 
 // Hand-offs that arrive in a burst (a script starting the program in a loop) share the new
 // windows of one launch; the count starts again this long after the last of them.

@@ -322,9 +322,8 @@ QMenu *FolderTile::makeMenu(QWidget *parent)
     QAction *show = menu->addAction(PlatformWords::adapt(tileTr("Show in Finder")));
     show->setObjectName(QStringLiteral("showInBrowser"));
     const QString path = m_folder.resolvedPath();
-    connect(show, &QAction::triggered, menu, [path] {
-        BrowserWindows::showPaths({path}, true);
-    });
+    // The folder itself, selected in its parent.
+    connect(show, &QAction::triggered, menu, [path] { BrowserWindows::revealPaths({path}); });
     menu->addSeparator();
     QAction *unpin = menu->addAction(tileTr("Unpin from Drop Shelf"));
     unpin->setObjectName(QStringLiteral("unpin"));

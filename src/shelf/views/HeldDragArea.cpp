@@ -170,10 +170,8 @@ QMenu *HeldDragArea::makeMenu(QWidget *parent)
     menu->setObjectName(QStringLiteral("heldMenu"));
     QAction *show = menu->addAction(PlatformWords::adapt(areaTr("Show in Finder")));
     show->setObjectName(QStringLiteral("showInBrowser"));
-    const QString first = paths.first();
-    connect(show, &QAction::triggered, menu, [first] {
-        BrowserWindows::showPaths({first}, true);
-    });
+    // Every file it holds, each selected in its folder.
+    connect(show, &QAction::triggered, menu, [paths] { BrowserWindows::revealPaths(paths); });
     menu->addSeparator();
     ShelfModel *model = &m_model;
     if (m_one) {

@@ -7,6 +7,10 @@
 #include "shelf/views/HoldingWell.h"
 #include "shelf/views/ShelfView.h"
 
+#include "app/window/BrowserWindows.h"
+#include "app/window/MainWindow.h"
+#include "browser/model/DirectoryModel.h"
+
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -254,4 +258,37 @@ TEST_F(ShelfViewTest, EveryControlHasANameForScreenReaders)
     QCoreApplication::processEvents();
     const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(&view), UnnamedParts::readerRoles());
     EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.join(u'\n').toStdString();
+}
+
+// Open Item Location on a folder tile shows the folder selected in its parent; on Holding it
+// shows every held file, each selected in its folder.
+TEST_F(ShelfViewTest, OpenItemLocationShowsTheFolderAndEveryHeldFileSelectedInTheirFolders)
+{
+    const QStringList folders = pin(1);
+    FolderTile tile(model, pinned, pinned.favorites().at(0), 0);
+    std::unique_ptr<QMenu> menu(tile.makeMenu(nullptr));
+    QAction *show = menu->findChild<QAction *>(QStringLiteral("showInBrowser"));
+    ASSERT_TRUE(show);
+    EXPECT_EQ(show->text(), QStringLiteral("Open Item Location"));
+    show->trigger();
+    const auto shows = [](const QString &folder, const QSet<QString> &selected) {
+        MainWindow *window = BrowserWindows::front();
+        if (!window)
+            return false;
+        DirectoryModel *pane = window->state().active();
+        return pane->currentFolder() == folder && pane->state().isLoaded() && pane->selection() == selected;
+    };
+    const QString folder = QFileInfo(folders.first()).canonicalFilePath();
+    ASSERT_EVENTUALLY(shows(QFileInfo(folder).path(), {folder}));
+
+    const QStringList held{home.file(QStringLiteral("held/a.txt"), "a"), home.file(QStringLiteral("held/b.txt"), "b")};
+    model.hold(held);
+    ASSERT_EVENTUALLY(model.holding().paths().size() == 2);
+    HeldDragArea area(model, std::nullopt, std::nullopt);
+    std::unique_ptr<QMenu> heldMenu(area.makeMenu(nullptr));
+    ASSERT_TRUE(heldMenu);
+    heldMenu->findChild<QAction *>(QStringLiteral("showInBrowser"))->trigger();
+    ASSERT_EVENTUALLY(shows(home.path(QStringLiteral("held")), QSet<QString>(held.cbegin(), held.cend())));
+    BrowserWindows::closeAll();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
