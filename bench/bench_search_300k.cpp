@@ -1,9 +1,11 @@
 // The search index on a generated home of 300,000 files: the first crawl and the database's
 // size; substring and prefix look-ups of 2, 3 and 8 characters against plocate on a private
-// database of the same tree in the same run; and the time from 1,000 new files to look-ups
-// that show them all.
+// database of the same tree in the same run (plocate's time includes starting it; it lists
+// the first 200 matches it meets, ours the 200 best), and whether each limit kept the best
+// matches; and the time from 1,000 new files to look-ups that show them all.
 #include "browser/search/SearchIndex.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "support/HomeBenchTree.h"
 
 #include <QCoreApplication>
@@ -54,9 +56,13 @@ int main(int argc, char **argv)
     const QString home = fixture.home();
     const QString folder = fixture.folder();
     const double crawlMs = fixture.crawlMs();
-    std::printf("search-300k-crawl: quendo %.1f s for %lld entries (goal under 15 s)\n", crawlMs / 1000,
-                (long long)index.entryCount());
-    std::printf("search-300k-size: %.1f MB (goal at most 100 MB)\n", double(sizeOf(fixture.options().databasePath)) / 1e6);
+    const QString entries = BenchFixtures::count(index.entryCount()) + QStringLiteral(" entries");
+    BenchReport::against(QStringLiteral("search-300k-crawl"), crawlMs / 1000, 15, QStringLiteral("s"),
+                         QStringLiteral("no peer crawls into this index; ") + entries);
+    BenchReport::shown(QStringLiteral("search-300k-crawl-cpu"), fixture.crawlCpuMs() / 1000, QStringLiteral("s"),
+                       QStringLiteral("processor time of the crawl, which a busy machine stretches less than its wall time"));
+    BenchReport::against(QStringLiteral("search-300k-size"), double(sizeOf(fixture.options().databasePath)) / 1e6, 100,
+                         QStringLiteral("MB"), QStringLiteral("the database and its journal; ") + entries);
 
     const QString updatedb = QStandardPaths::findExecutable(QStringLiteral("updatedb"));
     const QString plocate = QStandardPaths::findExecutable(QStringLiteral("plocate"));
@@ -80,14 +86,26 @@ int main(int argc, char **argv)
         {"prefix-3", "bud", IndexQuery::Match::prefix, "/bud[^/]*$", true},
         {"prefix-8", "receipt ", IndexQuery::Match::prefix, "/receipt [^/]*$", true},
     };
+    int keptBest = 0;
     for (const auto &q : queries) {
         IndexQuery query;
         query.text = QString::fromUtf8(q.text);
         query.match = q.match;
         query.limit = 200;
-        qsizetype hits = 0;
-        index.find(query);
-        const double ours = BenchFixtures::medianMs(kRuns, [&] { hits = index.find(query).size(); });
+        QList<ComputerSearch::Hit> hits = index.find(query);
+        const double ours = BenchFixtures::medianMs(kRuns, [&] { hits = index.find(query); });
+        // The best: the same look-up without a limit, cut to it. Dates are compared, so that
+        // entries changed in the same millisecond may stand in either order.
+        IndexQuery everything = query;
+        everything.limit = 10000000;
+        const QList<ComputerSearch::Hit> all = index.find(everything);
+        bool best = hits.size() == std::min<qsizetype>(query.limit, all.size());
+        for (qsizetype i = 0; best && i < hits.size(); ++i)
+            best = hits.at(i).changed == all.at(i).changed;
+        keptBest += best ? 1 : 0;
+        const QString name = QStringLiteral("search-300k-") + QString::fromUtf8(q.name);
+        const QString note = QStringLiteral("%1 of %2 matches%3").arg(hits.size()).arg(all.size())
+                                 .arg(best ? QStringLiteral(", the best kept") : QStringLiteral(", NOT the best"));
         if (havePeer) {
             QStringList arguments{QStringLiteral("-d"), peerDb, QStringLiteral("-i"), QStringLiteral("-l"),
                                   QStringLiteral("200")};
@@ -96,14 +114,27 @@ int main(int argc, char **argv)
             arguments << QString::fromUtf8(q.peerPattern);
             BenchFixtures::runPeer(plocate, arguments);
             const double peer = BenchFixtures::medianMs(kRuns, [&] { BenchFixtures::runPeer(plocate, arguments); });
-            std::printf("search-300k-%s: quendo %.2f ms, plocate %.2f ms, ratio %.2f (%lld hits; goal under 5 ms, "
-                        "ratio below 0.2)\n",
-                        q.name, ours, peer, ours / peer, (long long)hits);
+            BenchReport::Figure figure;
+            figure.name = name;
+            figure.ours = ours;
+            figure.peerName = QStringLiteral("plocate");
+            figure.peer = peer;
+            figure.goalRatio = 0.2;
+            figure.goalValue = 5;
+            figure.note = note + QStringLiteral("; plocate's time includes starting it");
+            BenchReport::report(figure);
         } else {
-            std::printf("search-300k-%s: quendo %.2f ms (%lld hits; plocate not installed)\n", q.name, ours,
-                        (long long)hits);
+            BenchReport::against(name, ours, 5, QStringLiteral("ms"), note + QStringLiteral("; plocate not installed"));
         }
     }
+    BenchReport::Figure kept;
+    kept.name = QStringLiteral("search-300k-best-kept");
+    kept.ours = keptBest;
+    kept.unit = QStringLiteral("look-ups");
+    kept.goalValue = double(std::size(queries));
+    kept.higherIsBetter = true;
+    kept.note = QStringLiteral("look-ups whose limit kept the best matches, each against the same look-up unlimited");
+    BenchReport::report(kept);
 
     // 1,000 new files in one folder, then look-ups until every one shows.
     const QString fresh = home + QStringLiteral("/fresh");
@@ -120,7 +151,9 @@ int main(int argc, char **argv)
     quasar.text = QStringLiteral("quasar");
     quasar.limit = kChanges + 1;
     const bool seen = HomeBenchTree::waitUntil(index, [&] { return index.find(quasar).size() == kChanges; }, 60000);
-    std::printf("search-300k-changes: %d new files visible in %.0f ms%s (goal within 500 ms)\n", kChanges,
-                double(changes.nsecsElapsed()) / 1e6, seen ? "" : ", not all seen");
+    BenchReport::against(QStringLiteral("search-300k-changes"), double(changes.nsecsElapsed()) / 1e6, 500,
+                         QStringLiteral("ms"),
+                         QStringLiteral("%1 new files until look-ups show them%2; no peer watches")
+                             .arg(kChanges).arg(seen ? QString() : QStringLiteral(", NOT all seen")));
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "support/BenchFixtures.h"
 
+#include <ctime>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -107,6 +109,20 @@ double BenchFixtures::medianMs(int runs, const std::function<void()> &work)
         times.push_back(timedMs(work));
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+double BenchFixtures::processCpuMs()
+{
+    timespec spent{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+    return double(spent.tv_sec) * 1e3 + double(spent.tv_nsec) / 1e6;
+}
+
+double BenchFixtures::threadCpuMs()
+{
+    timespec spent{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    return double(spent.tv_sec) * 1e3 + double(spent.tv_nsec) / 1e6;
 }
 
 qint64 BenchFixtures::heapInUse()

@@ -103,9 +103,11 @@ IndexedHome::IndexedHome(const char *name, const std::function<void(const QStrin
     m_index = std::make_unique<SearchIndex>(m_options);
     QElapsedTimer crawl;
     crawl.start();
+    const double cpuBefore = BenchFixtures::processCpuMs();
     m_index->start();
     m_ready = waitUntil(*m_index, [this] { return m_index->state() == SearchIndex::State::ready; }, 600000);
     m_crawlMs = double(crawl.nsecsElapsed()) / 1e6;
+    m_crawlCpuMs = BenchFixtures::processCpuMs() - cpuBefore;
     if (!m_ready)
         std::fprintf(stderr, "%s: the crawl did not finish\n", name);
 }

@@ -28,6 +28,8 @@ public:
     IndexedHome(const char *name, const std::function<void(const QString &home)> &fill);
     bool ready() const { return m_ready; }
     double crawlMs() const { return m_crawlMs; }
+    // The processor time the process spent during the crawl (the crawl's worker, mostly).
+    double crawlCpuMs() const { return m_crawlCpuMs; }
     QString folder() const { return m_dir.path(); }
     QString home() const { return m_home; }
     SearchIndex &index() { return *m_index; }
@@ -39,6 +41,7 @@ private:
     SearchIndex::Options m_options;
     std::unique_ptr<SearchIndex> m_index;
     double m_crawlMs = 0;
+    double m_crawlCpuMs = 0;
     bool m_ready = false;
 };
 

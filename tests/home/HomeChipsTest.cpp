@@ -108,11 +108,16 @@ TEST_F(HomeChipsTest, ManyMatchesComeNewestFirstUpToTheLimit)
         TempHome::setModified(path, start.addSecs(i));
     }
     auto index = started();
+    // Two more after the crawl: one newest of all, one unpacked with an old date, which the
+    // index holds after the others until it puts it in its place.
+    TempHome::setModified(home.file("Later/newest.pdf", "pdf"), start.addSecs(5000));
+    TempHome::setModified(home.file("Later/unpacked.pdf", "pdf"), start.addYears(-1));
     const IndexFilter look = HomeFinder::indexFilter(HomeFilter::pdfs, QDateTime::currentDateTime());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !index->find(look).isEmpty() && index->find(look).first().path == home.path("Later/newest.pdf"); }, 20000));
     const QList<ComputerSearch::Hit> hits = index->find(look);
     ASSERT_EQ(hits.size(), HomeFinder::kHits);
-    EXPECT_EQ(hits.first().path, home.path("Papers/p4099.pdf"));
-    EXPECT_EQ(hits.last().path, home.path(QString("Papers/p%1.pdf").arg(4100 - HomeFinder::kHits)));
+    EXPECT_EQ(hits.at(1).path, home.path("Papers/p4099.pdf"));
+    EXPECT_EQ(hits.last().path, home.path(QString("Papers/p%1.pdf").arg(4100 - HomeFinder::kHits + 1)));
 }
 
 TEST_F(HomeChipsTest, ScreenshotRuleIsTheFolderViewsToo)

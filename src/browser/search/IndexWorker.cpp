@@ -2,6 +2,7 @@
 
 #include "browser/search/ComputerSearch.h"
 #include "browser/search/FolderEntries.h"
+#include "browser/search/IndexSchema.h"
 #include "browser/search/ScanFilter.h"
 #include "platform/LogText.h"
 #include "platform/Mover.h"
@@ -17,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <limits>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,35 +53,6 @@ int kindOf(FolderEntries::Type type)
     }
 }
 
-const char *const kSchema = R"sql(
-CREATE TABLE entries(
-    id INTEGER PRIMARY KEY,
-    parent INTEGER NOT NULL,
-    path BLOB NOT NULL,
-    folded TEXT NOT NULL,
-    kind INTEGER NOT NULL,
-    size INTEGER NOT NULL,
-    modified INTEGER NOT NULL,
-    used INTEGER,
-    born INTEGER NOT NULL DEFAULT 0);
-CREATE INDEX entries_parent ON entries(parent);
-CREATE INDEX entries_born ON entries(born);
-CREATE INDEX entries_size ON entries(size);
-CREATE INDEX entries_folded ON entries(folded);
-CREATE INDEX entries_recent ON entries(modified);
-CREATE INDEX entries_folders ON entries(modified) WHERE kind = 1;
-CREATE VIRTUAL TABLE names USING fts5(folded, content='entries', content_rowid='id', tokenize='trigram case_sensitive 1', detail='none');
-CREATE TRIGGER entries_added AFTER INSERT ON entries BEGIN
-    INSERT INTO names(rowid, folded) VALUES (new.id, new.folded);
-END;
-CREATE TRIGGER entries_removed AFTER DELETE ON entries BEGIN
-    INSERT INTO names(names, rowid, folded) VALUES ('delete', old.id, old.folded);
-END;
-CREATE TRIGGER entries_renamed AFTER UPDATE OF folded ON entries BEGIN
-    INSERT INTO names(names, rowid, folded) VALUES ('delete', old.id, old.folded);
-    INSERT INTO names(rowid, folded) VALUES (new.id, new.folded);
-END;
-)sql";
 
 } // namespace
 
@@ -128,7 +101,7 @@ void IndexWorker::start()
         unavailableFor(QStringLiteral("it cannot be opened"));
         return;
     }
-    Q_EMIT building();
+    Q_EMIT building(!m_bare);
     reconcile();
 }
 
@@ -144,7 +117,7 @@ void IndexWorker::rebuild()
         unavailableFor(QStringLiteral("it cannot be opened"));
         return;
     }
-    Q_EMIT building();
+    Q_EMIT building(!m_bare);
     reconcile();
 }
 
@@ -257,20 +230,26 @@ bool IndexWorker::openDatabase()
                 && sqlite3_step(statement) == SQLITE_ROW)
                 version = sqlite3_column_int(statement, 0);
             sqlite3_finalize(statement);
-            bool sound = version == kFormat || version == 0;
-            if (sound && version == kFormat) {
+            if (version == IndexSchema::kUnfinished) {
+                // A first crawl that was cut off: nothing in it is worth keeping.
+                closeDatabase();
+                removeFiles();
+                continue;
+            }
+            const bool finished = version == IndexSchema::kFormat;
+            bool sound = finished || version == 0;
+            if (sound && finished) {
                 statement = nullptr;
                 sound = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK
                     && sqlite3_step(statement) == SQLITE_ROW
                     && qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "ok") == 0;
                 sqlite3_finalize(statement);
             }
-            // Folders are looked up by themselves: an index of this format made before that gains it.
-            if (sound && version == kFormat)
-                sqlite3_exec(m_db, "CREATE INDEX IF NOT EXISTS entries_folders ON entries(modified) WHERE kind = 1",
-                             nullptr, nullptr, nullptr);
-            if (sound && (version == kFormat || createSchema()) && prepare()) {
+            m_bare = !finished;
+            m_bareSerial = 0;
+            if (sound && (finished || IndexSchema::createTables(m_db)) && prepare()) {
                 loadFolders();
+                loadOrder();
                 struct stat opened;
                 if (::stat(path.constData(), &opened) == 0) {
                     m_openedDevice = quint64(opened.st_dev);
@@ -287,28 +266,19 @@ bool IndexWorker::openDatabase()
     return false;
 }
 
-bool IndexWorker::createSchema()
-{
-    char *error = nullptr;
-    const QByteArray script = QByteArray("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; BEGIN;") + kSchema
-        + "PRAGMA user_version=" + QByteArray::number(kFormat) + "; COMMIT;";
-    if (sqlite3_exec(m_db, script.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        qWarning("search index: cannot make its tables: %s", error);
-        sqlite3_free(error);
-        return false;
-    }
-    return true;
-}
-
 void IndexWorker::moveAside()
 {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     const QString aside = m_setup.databasePath + QStringLiteral(".bad-") + stamp;
     if (QFileInfo::exists(m_setup.databasePath) && Mover::move(m_setup.databasePath, aside) == 0)
         Q_EMIT movedAside(aside);
-    else
-        QFile::remove(m_setup.databasePath);
-    // The journal files belong to the file moved aside; a new database must not read them.
+    removeFiles();
+}
+
+void IndexWorker::removeFiles()
+{
+    QFile::remove(m_setup.databasePath);
+    // The journal files belong to the file gone; a new database must not read them.
     QFile::remove(m_setup.databasePath + QStringLiteral("-wal"));
     QFile::remove(m_setup.databasePath + QStringLiteral("-shm"));
 }
@@ -317,9 +287,10 @@ bool IndexWorker::prepare()
 {
     sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     const std::pair<sqlite3_stmt **, const char *> statements[] = {
-        {&m_insert, "INSERT INTO entries(parent, path, folded, kind, size, modified, born) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"},
-        {&m_update, "UPDATE entries SET kind = ?2, size = ?3, modified = ?4, born = ?5 WHERE id = ?1"},
-        {&m_children, "SELECT id, path, kind, size, modified FROM entries WHERE parent = ?1"},
+        {&m_insert, "INSERT INTO entries(parent, path, folded, kind, size, modified, born, recency, misplaced) "
+                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"},
+        {&m_update, "UPDATE entries SET size = ?2, modified = ?3, born = ?4, recency = ?5, misplaced = ?6 WHERE id = ?1"},
+        {&m_children, "SELECT id, path, kind, size, modified, recency, misplaced FROM entries WHERE parent = ?1"},
         {&m_deleteOne, "DELETE FROM entries WHERE id = ?1"},
         {&m_deleteBelow, "WITH RECURSIVE below(id) AS (SELECT id FROM entries WHERE parent = ?1 UNION ALL "
                          "SELECT e.id FROM entries e JOIN below b ON e.parent = b.id) "
@@ -398,6 +369,7 @@ void IndexWorker::commit(bool force)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_inTransaction = false;
         loadFolders();
+        loadOrder();
         return;
     }
     m_inTransaction = false;
@@ -441,8 +413,23 @@ void IndexWorker::reconcile()
     commit(true);
     if (m_aborted || !settle())
         return;
+    if (m_bare) {
+        // The first crawl is in: the indexes and trigram tables are made in one pass.
+        begin();
+        failed(IndexSchema::finish(m_db));
+        commit(true);
+        if (!settle())
+            return;
+        m_bare = false;
+        m_bareSynced.clear();
+        loadOrder();
+        // The journal held the whole first crawl: written home, it need not stay that large.
+        sqlite3_exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    } else {
+        reorderIfMany();
+    }
     if (wasEmpty && m_db)
-        sqlite3_exec(m_db, "ANALYZE", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA analysis_limit=400; ANALYZE", nullptr, nullptr, nullptr);
     if (!m_unwatched.isEmpty())
         m_rescan->start();
     Q_EMIT unwatchedChanged(int(m_unwatched.size()));
@@ -467,9 +454,60 @@ void IndexWorker::loadFolders()
     sqlite3_reset(m_folders);
 }
 
+void IndexWorker::loadOrder()
+{
+    m_back = 0;
+    m_newestInPlace = std::numeric_limits<qint64>::min();
+    m_misplaced = 0;
+    m_entries = 0;
+    if (!m_db || m_bare)
+        return;
+    const auto number = [this](const char *sql, qint64 fallback) {
+        sqlite3_stmt *statement = nullptr;
+        qint64 value = fallback;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW
+            && sqlite3_column_type(statement, 0) != SQLITE_NULL)
+            value = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        return value;
+    };
+    m_back = number("SELECT max(recency) FROM entries", 0);
+    m_newestInPlace = number("SELECT modified FROM entries INDEXED BY entries_recency WHERE misplaced = 0 "
+                             "ORDER BY recency DESC LIMIT 1",
+                             std::numeric_limits<qint64>::min());
+    m_misplaced = number("SELECT count(*) FROM entries INDEXED BY entries_misplaced WHERE misplaced = 1", 0);
+    m_entries = number("SELECT count(*) FROM entries", 0);
+}
+
+IndexWorker::Place IndexWorker::placeFor(qint64 modified)
+{
+    // The bare first crawl is ordered when it ends; until then each entry's place is its turn.
+    if (m_bare)
+        return {++m_bareSerial, false};
+    ++m_entries;
+    // After every other entry: in place when it is the newest, else misplaced.
+    const bool misplaced = modified < m_newestInPlace;
+    if (misplaced)
+        ++m_misplaced;
+    else
+        m_newestInPlace = modified;
+    return {++m_back, misplaced};
+}
+
+void IndexWorker::reorderIfMany()
+{
+    if (!m_db || m_bare || !IndexSchema::wantsReorder(m_misplaced, m_entries))
+        return;
+    begin();
+    failed(IndexSchema::reorder(m_db));
+    commit(true);
+    loadOrder();
+}
+
 qint64 IndexWorker::insert(qint64 parent, const QByteArray &path, const QByteArray &name, int kind, qint64 size,
                            qint64 modified, qint64 born)
 {
+    const Place place = placeFor(modified);
     const QByteArray folded = ComputerSearch::folded(PathText::decode(name)).toUtf8();
     sqlite3_reset(m_insert);
     sqlite3_bind_int64(m_insert, 1, parent);
@@ -479,6 +517,8 @@ qint64 IndexWorker::insert(qint64 parent, const QByteArray &path, const QByteArr
     sqlite3_bind_int64(m_insert, 5, size);
     sqlite3_bind_int64(m_insert, 6, modified);
     sqlite3_bind_int64(m_insert, 7, born);
+    sqlite3_bind_int64(m_insert, 8, place.recency);
+    sqlite3_bind_int(m_insert, 9, place.misplaced ? 1 : 0);
     const int code = sqlite3_step(m_insert);
     sqlite3_reset(m_insert);
     ++m_pendingWrites;
@@ -513,18 +553,28 @@ void IndexWorker::syncFolder(const QByteArray &folder, qint64 folderId, bool rec
 {
     if (stopped())
         return;
-    watch(folder);
     QHash<QByteArray, Row> known;
-    sqlite3_reset(m_children);
-    sqlite3_bind_int64(m_children, 1, folderId);
-    int read = SQLITE_ROW;
-    while ((read = sqlite3_step(m_children)) == SQLITE_ROW) {
-        const QByteArray path(static_cast<const char *>(sqlite3_column_blob(m_children, 1)),
-                              sqlite3_column_bytes(m_children, 1));
-        known.insert(path, Row{sqlite3_column_int64(m_children, 0), sqlite3_column_int(m_children, 2),
-                               sqlite3_column_int64(m_children, 3), sqlite3_column_int64(m_children, 4)});
+    if (m_bare) {
+        // Everything the first crawl meets is new: nothing to read back (the table has no
+        // index on parents yet), but a folder reached twice is not filled twice.
+        if (m_bareSynced.contains(folderId))
+            return;
+        m_bareSynced.insert(folderId);
     }
-    sqlite3_reset(m_children);
+    watch(folder);
+    int read = SQLITE_DONE;
+    if (!m_bare) {
+        sqlite3_reset(m_children);
+        sqlite3_bind_int64(m_children, 1, folderId);
+        while ((read = sqlite3_step(m_children)) == SQLITE_ROW) {
+            const QByteArray path(static_cast<const char *>(sqlite3_column_blob(m_children, 1)),
+                                  sqlite3_column_bytes(m_children, 1));
+            known.insert(path, Row{sqlite3_column_int64(m_children, 0), sqlite3_column_int(m_children, 2),
+                                   sqlite3_column_int64(m_children, 3), sqlite3_column_int64(m_children, 4),
+                                   sqlite3_column_int64(m_children, 5), sqlite3_column_int(m_children, 6) != 0});
+        }
+        sqlite3_reset(m_children);
+    }
     // What cannot be read cannot be compared: a damaged table is rebuilt, nothing guessed.
     if (failed(read))
         return;
@@ -556,12 +606,18 @@ void IndexWorker::syncFolder(const QByteArray &folder, qint64 folderId, bool rec
                 removeSubtree(row.id, path, row.kind);
             } else {
                 if (row.size != size || row.modified != status.modifiedMs) {
+                    // A new time moves the entry in the order of the newest.
+                    const Place place = row.modified == status.modifiedMs ? Place{row.recency, row.misplaced}
+                                                                          : placeFor(status.modifiedMs);
+                    if (row.misplaced && !place.misplaced)
+                        --m_misplaced;
                     sqlite3_reset(m_update);
                     sqlite3_bind_int64(m_update, 1, row.id);
-                    sqlite3_bind_int(m_update, 2, kind);
-                    sqlite3_bind_int64(m_update, 3, size);
-                    sqlite3_bind_int64(m_update, 4, status.modifiedMs);
-                    sqlite3_bind_int64(m_update, 5, status.bornMs);
+                    sqlite3_bind_int64(m_update, 2, size);
+                    sqlite3_bind_int64(m_update, 3, status.modifiedMs);
+                    sqlite3_bind_int64(m_update, 4, status.bornMs);
+                    sqlite3_bind_int64(m_update, 5, place.recency);
+                    sqlite3_bind_int(m_update, 6, place.misplaced ? 1 : 0);
                     failed(sqlite3_step(m_update));
                     sqlite3_reset(m_update);
                     ++m_pendingWrites;
@@ -667,7 +723,8 @@ void IndexWorker::flush()
         if (const qint64 id = idOf(folder))
             syncFolder(folder, id, false);
     commit(true);
-    settle();
+    if (settle())
+        reorderIfMany();
 }
 
 void IndexWorker::rescanUnwatched()
@@ -685,6 +742,8 @@ void IndexWorker::rescanUnwatched()
         syncFolder(folder, id, false);
     }
     commit(true);
-    if (settle())
-        Q_EMIT unwatchedChanged(int(m_unwatched.size()));
+    if (!settle())
+        return;
+    reorderIfMany();
+    Q_EMIT unwatchedChanged(int(m_unwatched.size()));
 }

@@ -31,9 +31,6 @@ public:
     explicit IndexWorker(const Setup &setup);
     ~IndexWorker() override;
 
-    // Database format; a file of another format is moved aside and built anew.
-    static constexpr int kFormat = 3;
-
     // Any thread: the crawl under way ends at its next folder.
     void abort() { m_aborted = true; }
 
@@ -49,7 +46,9 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void movedAside(const QString &path);
-    void building();
+    // A crawl has begun; `answers`: the database can be read meanwhile (false while a new
+    // one is filled bare).
+    void building(bool answers);
     void ready();
     // Rows were written and are visible to readers (never sent for a rolled-back batch).
     void committed();
@@ -63,11 +62,18 @@ private:
         int kind = 0;
         qint64 size = 0;
         qint64 modified = 0;
+        qint64 recency = 0;
+        bool misplaced = false;
+    };
+    // An entry's place in the order of the newest.
+    struct Place {
+        qint64 recency = 0;
+        bool misplaced = false;
     };
 
     bool openDatabase();
-    bool createSchema();
     void moveAside();
+    void removeFiles();
     void closeDatabase();
     bool prepare();
     void finalize();
@@ -79,6 +85,11 @@ private:
     void removeSubtree(qint64 id, const QByteArray &path, int kind);
     qint64 idOf(const QByteArray &path);
     void loadFolders();
+    // The back of the order (the newest place), the newest time in place and how many are misplaced.
+    void loadOrder();
+    Place placeFor(qint64 modified);
+    // Makes the order again when too many entries stand out of place.
+    void reorderIfMany();
     void begin();
     void commit(bool force);
 
@@ -104,6 +115,14 @@ private:
     sqlite3_stmt *m_deleteOne = nullptr;
     sqlite3_stmt *m_deleteBelow = nullptr;
     sqlite3_stmt *m_folders = nullptr;
+    // A new database filled by its first crawl, before its order and indexes are made.
+    bool m_bare = false;
+    qint64 m_bareSerial = 0;
+    QSet<qint64> m_bareSynced;
+    qint64 m_back = 0;
+    qint64 m_newestInPlace = 0;
+    qint64 m_misplaced = 0;
+    qint64 m_entries = 0;
     // Every indexed folder's id by its path, for the watches' events and the crawl.
     QHash<QByteArray, qint64> m_folderIds;
     bool m_inTransaction = false;

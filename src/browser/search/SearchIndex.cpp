@@ -1,5 +1,6 @@
 #include "browser/search/SearchIndex.h"
 
+#include "browser/search/IndexStatements.h"
 #include "browser/search/IndexWorker.h"
 #include "browser/search/ScanFilter.h"
 #include "platform/PathText.h"
@@ -18,48 +19,8 @@
 
 #include <cmath>
 
-namespace {
+using namespace IndexStatements;
 
-// Trigram matching needs three characters; shorter words go through the name B-tree.
-constexpr int kTrigram = 3;
-// Above every character in byte order, so [word, word + this) holds exactly the names that begin with word.
-const QString kPastEveryCharacter = QString::fromUcs4(U"\U0010FFFF", 1);
-
-QByteArray blobOf(sqlite3_stmt *statement, int column)
-{
-    return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
-                      sqlite3_column_bytes(statement, column));
-}
-
-// A statement with its parameters, bound in order, never spliced into the text.
-struct Bound {
-    QByteArray sql;
-    QList<QVariant> values;
-
-    QByteArray next(const QVariant &value)
-    {
-        values.append(value);
-        return "?" + QByteArray::number(values.size());
-    }
-};
-
-void bindAll(sqlite3_stmt *statement, const QList<QVariant> &values)
-{
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant &value = values.at(i);
-        if (value.typeId() == QMetaType::QByteArray) {
-            const QByteArray bytes = value.toByteArray();
-            sqlite3_bind_blob(statement, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
-            sqlite3_bind_int64(statement, i + 1, value.toLongLong());
-        } else {
-            const QByteArray text = value.toString().toUtf8();
-            sqlite3_bind_text(statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        }
-    }
-}
-
-} // namespace
 
 SearchIndex::SearchIndex(const Options &options, QObject *parent)
     : QObject(parent)
@@ -94,6 +55,7 @@ void SearchIndex::stop()
         m_thread = nullptr;
     }
     closeReader();
+    m_readable = false;
     setState(State::off);
 }
 
@@ -125,13 +87,15 @@ void SearchIndex::start()
         m_movedAside = path;
         closeReader();
     });
-    connect(m_worker, &IndexWorker::building, this, [this] {
+    connect(m_worker, &IndexWorker::building, this, [this](bool answers) {
         closeReader();
+        m_readable = answers;
         m_unavailableReason.clear();
         setState(State::building);
     });
     connect(m_worker, &IndexWorker::ready, this, [this] {
         closeReader();
+        m_readable = true;
         m_unavailableReason.clear();
         setState(State::ready);
         Q_EMIT updated();
@@ -224,7 +188,7 @@ void SearchIndex::closeReader() const
 
 qint64 SearchIndex::entryCount() const
 {
-    sqlite3 *db = m_state == State::off ? nullptr : reader();
+    sqlite3 *db = m_state == State::off || !m_readable ? nullptr : reader();
     if (!db)
         return 0;
     sqlite3_stmt *statement = nullptr;
@@ -252,175 +216,10 @@ QString SearchIndex::globPattern(const QString &foldedWord)
     return pattern;
 }
 
-namespace {
-
-// One row of a look-up before it is kept: the path stays in its bytes until the row is kept.
-struct Row {
-    QByteArray path;
-    int kind = 0;
-    qint64 modified = 0;
-};
-
-// Steps `statement` to its end or `limit` rows; the failing code, or SQLITE_OK.
-int readRows(sqlite3_stmt *statement, int limit, QList<Row> &rows)
-{
-    int code = SQLITE_ROW;
-    while (rows.size() < limit && (code = sqlite3_step(statement)) == SQLITE_ROW)
-        rows.append({blobOf(statement, 0), sqlite3_column_int(statement, 1), sqlite3_column_int64(statement, 2)});
-    return code == SQLITE_ROW || code == SQLITE_DONE ? SQLITE_OK : code;
-}
-
-int runRows(sqlite3 *db, const Bound &bound, int limit, QList<Row> &rows)
-{
-    sqlite3_stmt *statement = nullptr;
-    int code = sqlite3_prepare_v2(db, bound.sql.constData(), int(bound.sql.size()), &statement, nullptr);
-    if (code == SQLITE_OK) {
-        bindAll(statement, bound.values);
-        code = readRows(statement, limit, rows);
-    }
-    if (code != SQLITE_OK)
-        qWarning("search index: %s", sqlite3_errmsg(db));
-    sqlite3_finalize(statement);
-    return code;
-}
-
-} // namespace
-
-int SearchIndex::lookUp(sqlite3 *db, const IndexQuery &query, QList<ComputerSearch::Hit> &hits)
-{
-    QStringList words;
-    for (const QString &word : ComputerSearch::words(query.text))
-        words.append(ComputerSearch::folded(word));
-    if (!db || words.isEmpty() || query.limit <= 0)
-        return SQLITE_OK;
-
-    QStringList longWords;
-    for (const QString &word : words)
-        if (word.size() >= kTrigram)
-            longWords.append(word);
-    // A name that is exactly the typed words.
-    const QString exact = words.join(u' ');
-    const bool prefix = query.match == IndexQuery::Match::prefix || longWords.isEmpty();
-    const QString first = words.first();
-
-    // The filters every form of the look-up shares.
-    const auto filters = [&](Bound &bound) {
-        QByteArray where = " AND e.parent != 0";
-        for (const QString &word : words)
-            where += " AND instr(e.folded, " + bound.next(word) + ") > 0";
-        if (query.kinds == LiveWalk::Kinds::folders)
-            where += " AND e.kind = 1";
-        else if (query.kinds == LiveWalk::Kinds::files)
-            where += " AND e.kind != 1";
-        if (query.changedSince)
-            where += " AND e.modified >= " + bound.next(query.changedSince->toMSecsSinceEpoch());
-        if (!query.under.isEmpty()) {
-            const QByteArray base = PathText::encode(QDir::cleanPath(query.under));
-            const QByteArray root = base.endsWith('/') ? base.chopped(1) : base;
-            where += " AND e.path >= " + bound.next(QByteArray(root + '/')) + " AND e.path < "
-                + bound.next(QByteArray(root + '0'));
-        }
-        return where;
-    };
-    const auto prefixRange = [&](Bound &bound) -> QByteArray {
-        return " AND e.folded >= " + bound.next(first) + " AND e.folded < " + bound.next(QString(first + kPastEveryCharacter));
-    };
-    const QByteArray columns = "SELECT e.path, e.kind, e.modified FROM ";
-
-    // An exact name first, through the B-tree on the folded names.
-    QList<Row> rows;
-    Bound exactPass;
-    exactPass.sql = columns + "entries e WHERE e.folded = " + exactPass.next(exact);
-    exactPass.sql += filters(exactPass) + " LIMIT " + QByteArray::number(query.limit);
-    if (const int code = runRows(db, exactPass, query.limit, rows); code != SQLITE_OK)
-        return code;
-
-    // Then the newest: names that begin with the first word, then (for `contains`) names that
-    // hold the words anywhere. A look-up with few matches reads them all through the index that
-    // narrows best and keeps the newest; one with many walks the date index newest first, where
-    // the matches are dense enough that the limit ends the walk a few rows after what it keeps.
-    QSet<QByteArray> seen;
-    for (const Row &row : std::as_const(rows))
-        seen.insert(row.path);
-    const auto keep = [&](const QList<Row> &found) {
-        for (const Row &row : found) {
-            if (rows.size() >= query.limit)
-                return;
-            if (!seen.contains(row.path)) {
-                seen.insert(row.path);
-                rows.append(row);
-            }
-        }
-    };
-    // The entries, near enough: the highest id is read from the end of the table's B-tree.
-    qint64 entries = 0;
-    if (sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT max(id) FROM entries", -1, &statement, nullptr) == SQLITE_OK) {
-        if (sqlite3_step(statement) == SQLITE_ROW)
-            entries = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    const int sorted = int(std::max<double>(kLeastSorted, std::sqrt(double(query.limit) * double(entries))));
-    const auto tier = [&](bool prefixTier) {
-        // Rows already kept may come again: ask for as many more.
-        const int wanted = query.limit - int(rows.size()) + int(seen.size());
-        const bool narrows = prefixTier || !longWords.isEmpty();
-        QList<Row> candidates;
-        if (narrows) {
-            Bound narrow;
-            if (prefixTier) {
-                narrow.sql = columns + "entries e WHERE 1" + prefixRange(narrow);
-            } else {
-                // The trigram table narrows by the longest word; the filters check every word.
-                const QString longest = *std::max_element(longWords.cbegin(), longWords.cend(),
-                                                          [](const QString &a, const QString &b) { return a.size() < b.size(); });
-                narrow.sql = columns + "names JOIN entries e ON e.id = names.rowid WHERE names.folded GLOB "
-                    + narrow.next(globPattern(longest));
-            }
-            narrow.sql += filters(narrow) + " LIMIT " + QByteArray::number(sorted + 1);
-            if (const int code = runRows(db, narrow, sorted + 1, candidates); code != SQLITE_OK)
-                return code;
-        }
-        if (narrows && candidates.size() <= sorted) {
-            const auto newer = [](const Row &a, const Row &b) { return a.modified > b.modified; };
-            const qsizetype kept = std::min<qsizetype>(wanted, candidates.size());
-            std::partial_sort(candidates.begin(), candidates.begin() + kept, candidates.end(), newer);
-            keep(candidates.mid(0, kept));
-            return SQLITE_OK;
-        }
-        Bound walk;
-        const QByteArray along = query.kinds == LiveWalk::Kinds::folders ? "entries_folders" : "entries_recent";
-        walk.sql = columns + "entries e INDEXED BY " + along + " WHERE 1";
-        if (prefixTier)
-            walk.sql += prefixRange(walk);
-        walk.sql += filters(walk) + " ORDER BY e.modified DESC LIMIT " + QByteArray::number(wanted);
-        QList<Row> walked;
-        const int code = runRows(db, walk, wanted, walked);
-        keep(walked);
-        return code;
-    };
-    if (prefix && rows.size() < query.limit)
-        if (const int code = tier(true); code != SQLITE_OK)
-            return code;
-    if (query.match == IndexQuery::Match::contains && rows.size() < query.limit)
-        if (const int code = tier(false); code != SQLITE_OK)
-            return code;
-
-    hits.reserve(rows.size());
-    for (const Row &row : std::as_const(rows)) {
-        ComputerSearch::Hit hit;
-        hit.path = PathText::decode(row.path); // the name's own bytes, not a look-alike
-        hit.isFolder = row.kind == 1;
-        hit.changed = QDateTime::fromMSecsSinceEpoch(row.modified, Qt::UTC);
-        hits.append(hit);
-    }
-    return SQLITE_OK;
-}
-
 QList<ComputerSearch::Hit> SearchIndex::find(const IndexQuery &query) const
 {
     QList<ComputerSearch::Hit> hits;
-    if (m_state == State::off || ComputerSearch::words(query.text).isEmpty() || query.limit <= 0)
+    if (m_state == State::off || !m_readable || ComputerSearch::words(query.text).isEmpty() || query.limit <= 0)
         return hits;
     if (const int code = lookUp(reader(), query, hits); code != SQLITE_OK)
         readFailed(code);
@@ -484,7 +283,7 @@ QString indexSuffixPattern(const QString &suffix)
 } // namespace
 
 bool SearchIndex::collect(sqlite3 *db, const QByteArray &sql, const QList<QVariant> &values, int limit,
-                          QList<ComputerSearch::Hit> &hits) const
+                          QList<ComputerSearch::Hit> &hits, bool inPlaceOnly) const
 {
     sqlite3_stmt *statement = nullptr;
     if (const int code = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr); code != SQLITE_OK) {
@@ -495,12 +294,14 @@ bool SearchIndex::collect(sqlite3 *db, const QByteArray &sql, const QList<QVaria
     }
     bindAll(statement, values);
     int code = SQLITE_ROW;
-    while (hits.size() < limit && (code = sqlite3_step(statement)) == SQLITE_ROW) {
+    int counted = 0;
+    while (counted < limit && (code = sqlite3_step(statement)) == SQLITE_ROW) {
         ComputerSearch::Hit hit;
         hit.path = PathText::decode(blobOf(statement, 0));
         hit.isFolder = sqlite3_column_int(statement, 1) == 1;
         hit.changed = QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, 2), Qt::UTC);
         hits.append(hit);
+        counted += inPlaceOnly && sqlite3_column_int(statement, 3) != 0 ? 0 : 1;
     }
     sqlite3_finalize(statement);
     if (code != SQLITE_ROW && code != SQLITE_DONE) {
@@ -514,7 +315,7 @@ bool SearchIndex::collect(sqlite3 *db, const QByteArray &sql, const QList<QVaria
 QList<ComputerSearch::Hit> SearchIndex::find(const IndexFilter &filter) const
 {
     QList<ComputerSearch::Hit> hits;
-    sqlite3 *db = m_state == State::off || filter.limit <= 0 ? nullptr : reader();
+    sqlite3 *db = m_state == State::off || !m_readable || filter.limit <= 0 ? nullptr : reader();
     if (!db)
         return hits;
     // The condition of each form, once over the filter's own index (`from`) and once as a
@@ -536,7 +337,7 @@ QList<ComputerSearch::Hit> SearchIndex::find(const IndexFilter &filter) const
         if (extension.isEmpty())
             return hits;
         const QByteArray pattern = bound.next(indexSuffixPattern(u'.' + extension));
-        from = "names JOIN entries e ON e.id = names.rowid";
+        from = "names JOIN entries e ON e.recency = names.rowid";
         condition = "names.folded GLOB " + pattern;
         test = "e.folded GLOB " + pattern;
         break;
@@ -578,16 +379,20 @@ QList<ComputerSearch::Hit> SearchIndex::find(const IndexFilter &filter) const
     const int wanted = checked ? kSparseCandidates : filter.limit;
 
     QList<ComputerSearch::Hit> candidates;
-    if (!collect(db, prelude + "SELECT e.path, e.kind, e.modified FROM " + from + " WHERE " + condition + files + " LIMIT "
-                         + QByteArray::number(kSparseCandidates + 1),
+    const QByteArray columns = "SELECT e.path, e.kind, e.modified, e.misplaced FROM ";
+    if (!collect(db, prelude + columns + from + " WHERE " + condition + files + " LIMIT " + QByteArray::number(kSparseCandidates + 1),
                  bound.values, kSparseCandidates + 1, candidates))
         return hits;
     if (candidates.size() <= kSparseCandidates) {
         std::stable_sort(candidates.begin(), candidates.end(), ComputerSearch::newestFirst);
         hits = candidates.mid(0, wanted);
-    } else if (!collect(db, "SELECT e.path, e.kind, e.modified FROM entries e INDEXED BY entries_recent WHERE " + test + files
-                                + " ORDER BY e.modified DESC LIMIT " + QByteArray::number(wanted),
-                        bound.values, wanted, hits)) {
+    } else if (collect(db, columns + "entries e INDEXED BY entries_recency WHERE " + test + files + " ORDER BY e.recency DESC",
+                       bound.values, wanted, hits, true)) {
+        // Entries out of place met on the way are sorted in by their times.
+        std::stable_sort(hits.begin(), hits.end(), ComputerSearch::newestFirst);
+        if (hits.size() > wanted)
+            hits.resize(wanted);
+    } else {
         return {};
     }
     if (checked) {

@@ -58,7 +58,9 @@ struct IndexFilter {
 // `unavailable` (searches then walk the folders) until a later try succeeds.
 //
 // Lives on the main thread; find() reads a WAL snapshot there and answers in milliseconds,
-// the most fitting hits first (an exact name, then the newest), so a limit keeps the best.
+// the most fitting hits first (an exact name, then the newest), so a limit keeps the best:
+// the entries are kept in the order of the newest, so a look-up reads only what it returns.
+// A new database answers nothing until its first crawl has ended.
 // `updated` says a batch of changes is committed and visible to find().
 class SearchIndex : public QObject {
     Q_OBJECT
@@ -117,9 +119,10 @@ public:
     };
     Lookup lookup() const;
 
-    // A look-up with at most this many matches reads them all and keeps the newest; one with
-    // more walks the names newest first. In a larger index the bound is the root of the limit
-    // times the entries, where reading every match and walking to the limit cost alike.
+    // Names that begin with a word are walked newest first; a walk that reads this many names
+    // (in a larger index, the root of the limit times the entries, where both cost alike)
+    // before it meets its limit gives way to reading the few that begin with it and keeping
+    // the newest.
     static constexpr int kLeastSorted = 1000;
     QList<ComputerSearch::Hit> find(const IndexFilter &filter) const;
     qint64 entryCount() const;
@@ -127,6 +130,9 @@ public:
     // The trigram table's pattern for a folded word anywhere in a name: the word's own
     // "*", "?" and "[" stand for themselves, so no typed character is read as a wildcard.
     static QString globPattern(const QString &foldedWord);
+    // The trigram tables' query for names that hold every one of the folded words: each
+    // trigram quoted, its own quotes doubled, so no typed text is read as the query's syntax.
+    static QString trigramQuery(const QStringList &foldedWords);
 
 Q_SIGNALS:
     void stateChanged();
@@ -139,9 +145,10 @@ private:
     sqlite3 *reader() const;
     // The look-up itself, over any connection; the failing code or SQLITE_OK (0).
     static int lookUp(sqlite3 *db, const IndexQuery &query, QList<ComputerSearch::Hit> &hits);
-    // Runs one bound statement, appending up to `limit` hits; false when the read failed.
+    // Runs one bound statement, appending up to `limit` hits (with `inPlaceOnly`, up to `limit`
+    // in their place and the misplaced met on the way); false when the read failed.
     bool collect(sqlite3 *db, const QByteArray &sql, const QList<QVariant> &values, int limit,
-                 QList<ComputerSearch::Hit> &hits) const;
+                 QList<ComputerSearch::Hit> &hits, bool inPlaceOnly = false) const;
     void closeReader() const;
 
     Options m_options;
@@ -152,4 +159,6 @@ private:
     QThread *m_thread = nullptr;
     IndexWorker *m_worker = nullptr;
     mutable sqlite3 *m_reader = nullptr;
+    // The database can be read (false while a new one is filled by its first crawl).
+    bool m_readable = false;
 };

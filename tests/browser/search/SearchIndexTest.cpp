@@ -1,3 +1,4 @@
+#include "browser/search/IndexSchema.h"
 #include "browser/search/SearchIndex.h"
 #include "platform/Mover.h"
 #include "support/TempHome.h"
@@ -246,30 +247,191 @@ TEST_F(SearchIndexTest, LooksAgainAtFoldersItCannotWatch)
 
 } // namespace
 
-// Folders are looked up through an index of their own; a database of the same format made
-// before that index existed gains it when opened, and is not rebuilt for it.
-TEST_F(SearchIndexTest, AnIndexMadeBeforeGainsTheFolderIndex)
+// A database whose first crawl was cut off holds nothing worth keeping: it is started again,
+// not moved aside; a database of an earlier format is kept aside and built anew.
+TEST_F(SearchIndexTest, AnUnfinishedFirstCrawlOrAnEarlierFormatIsBuiltAnew)
 {
+    const struct {
+        const char *what;
+        int version;
+        bool keptAside;
+    } cases[] = {
+        {"unfinished", IndexSchema::kUnfinished, false},
+        {"earlier format", IndexSchema::kFormat - 1, true},
+    };
+    for (const auto &c : cases) {
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(database + QLatin1String(suffix));
+        QDir().mkpath(QFileInfo(database).absolutePath());
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &db), SQLITE_OK);
+        const QByteArray spoil = "CREATE TABLE entries(id INTEGER PRIMARY KEY, path BLOB); "
+                                 "INSERT INTO entries(path) VALUES ('/nowhere/zurich ghost'); PRAGMA user_version="
+            + QByteArray::number(c.version) + ";";
+        ASSERT_EQ(sqlite3_exec(db, spoil.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        auto index = started();
+        EXPECT_EQ(names(*index, QStringLiteral("zurich")), QStringList{QStringLiteral("Documents/ZÜRICH trip.txt")})
+            << c.what;
+        EXPECT_EQ(!index->movedAside().isEmpty(), c.keptAside) << c.what;
+        db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &db), SQLITE_OK);
+        sqlite3_stmt *statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(statement, 0), IndexSchema::kFormat) << c.what;
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+}
+
+// The newest come first whatever order they were crawled or changed in: a file written again
+// moves to the front, one given an older time moves back, a folder made later is found among
+// folders, and entries changed in the same millisecond each keep a place of their own.
+TEST_F(SearchIndexTest, ChangesMoveEntriesInTheOrderOfTheNewest)
+{
+    const QDateTime start(QDate(2020, 3, 1), QTime(8, 0), Qt::UTC);
+    for (int i = 0; i < 5; ++i)
+        TempHome::setModified(home.file(QStringLiteral("Ledger/ledger %1.txt").arg(i), "l"), start.addDays(i));
+    const QDateTime same(QDate(2019, 5, 5), QTime(5, 5), Qt::UTC);
+    for (int i = 0; i < 40; ++i)
+        TempHome::setModified(home.file(QStringLiteral("Twins/twin %1.txt").arg(i), "t"), same);
+    auto index = started();
+    const auto newest = [&](const QString &text, int limit, LiveWalk::Kinds kinds = LiveWalk::Kinds::files) {
+        IndexQuery query;
+        query.text = text;
+        query.limit = limit;
+        query.kinds = kinds;
+        QStringList out;
+        for (const ComputerSearch::Hit &hit : index->find(query))
+            out.append(hit.path.mid(home.path().size() + 1));
+        return out;
+    };
+    EXPECT_EQ(newest(QStringLiteral("ledger"), 2),
+              (QStringList{QStringLiteral("Ledger/ledger 4.txt"), QStringLiteral("Ledger/ledger 3.txt")}));
+
+    // Written now: the newest of all.
+    {
+        QFile file(home.path(QStringLiteral("Ledger/ledger 1.txt")));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("more");
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return newest(QStringLiteral("ledger"), 1) == QStringList{QStringLiteral("Ledger/ledger 1.txt")}; }, 20000));
+    // Given a time before every other: the last.
+    TempHome::setModified(home.path(QStringLiteral("Ledger/ledger 4.txt")), start.addYears(-1));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return newest(QStringLiteral("ledger"), 5)
+            == QStringList{QStringLiteral("Ledger/ledger 1.txt"), QStringLiteral("Ledger/ledger 3.txt"),
+                           QStringLiteral("Ledger/ledger 2.txt"), QStringLiteral("Ledger/ledger 0.txt"),
+                           QStringLiteral("Ledger/ledger 4.txt")};
+    }, 20000));
+    EXPECT_EQ(newest(QStringLiteral("ledger"), 2),
+              (QStringList{QStringLiteral("Ledger/ledger 1.txt"), QStringLiteral("Ledger/ledger 3.txt")}))
+        << "the one moved back stands out of place and never takes a newer one's place";
+
+    // The exact name first, then the newest.
+    home.folder(QStringLiteral("Old ledgers"));
+    TempHome::setModified(home.path(QStringLiteral("Old ledgers")), start);
+    home.folder(QStringLiteral("Ledger/ledger archive"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return newest(QStringLiteral("ledger"), 5, LiveWalk::Kinds::folders)
+            == QStringList{QStringLiteral("Ledger"), QStringLiteral("Ledger/ledger archive"), QStringLiteral("Old ledgers")};
+    }, 20000)) << newest(QStringLiteral("ledger"), 5, LiveWalk::Kinds::folders).join(u'|').toStdString();
+
+    // Twins made in one millisecond, from the first crawl and after it.
+    for (int i = 40; i < 80; ++i)
+        TempHome::setModified(home.file(QStringLiteral("Twins/twin %1.txt").arg(i), "t"), same);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return newest(QStringLiteral("twin"), 200).size() == 80; }, 20000));
+    QStringList twins = newest(QStringLiteral("twin"), 200);
+    twins.removeDuplicates();
+    EXPECT_EQ(twins.size(), 80);
+}
+
+// The trigram query names each trigram that covers the words, quoted, with the text's own
+// quotes doubled: nothing typed becomes the query's syntax.
+TEST(SearchIndexQuery, TrigramsCoverEveryWordAndKeepTheirText)
+{
+    const struct {
+        QStringList words;
+        QString query;
+    } cases[] = {
+        {{QStringLiteral("abc")}, QStringLiteral("\"abc\"")},
+        {{QStringLiteral("abcd")}, QStringLiteral("\"abc\" \"bcd\"")},
+        {{QStringLiteral("abcdefg")}, QStringLiteral("\"abc\" \"def\" \"efg\"")},
+        {{QStringLiteral("a\"b c")}, QStringLiteral("\"a\"\"b\" \"b c\"")},
+        {{QStringLiteral("say"), QStringLiteral("sayso")}, QStringLiteral("\"say\" \"yso\"")},
+        {{QStringLiteral("x😀yz")}, QStringLiteral("\"x😀y\" \"😀yz\"")},
+        {{QStringLiteral("ab"), QStringLiteral("😀😀")}, QString()},
+        {{QStringLiteral("or*"), QStringLiteral("near(")}, QStringLiteral("\"or*\" \"nea\" \"ar(\"")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SearchIndex::trigramQuery(c.words), c.query) << c.words.join(u'|').toStdString();
+}
+
+// Making the order again puts every misplaced entry in its place: the places follow the
+// times, newest first, and every name is still found through the trigram tables.
+TEST_F(SearchIndexTest, MakingTheOrderAgainPutsEveryEntryInItsPlace)
+{
+    const QDateTime start(QDate(2021, 6, 1), QTime(8, 0), Qt::UTC);
+    for (int i = 0; i < 6; ++i)
+        TempHome::setModified(home.file(QStringLiteral("Rolls/roll %1.txt").arg(i), "r"), start.addDays(i));
     {
         auto index = started();
+        // Unpacked with old dates after the crawl: after every other entry, out of place.
+        for (int i = 0; i < 6; ++i)
+            TempHome::setModified(home.file(QStringLiteral("Unpacked/roll old %1.txt").arg(i), "o"), start.addYears(-1).addDays(i));
+        IndexQuery query;
+        query.text = QStringLiteral("roll");
+        query.kinds = LiveWalk::Kinds::files;
+        query.limit = 3;
+        const QStringList newest{QStringLiteral("Rolls/roll 5.txt"), QStringLiteral("Rolls/roll 4.txt"), QStringLiteral("Rolls/roll 3.txt")};
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            query.limit = 20;
+            const bool all = index->find(query).size() == 12;
+            query.limit = 3;
+            QStringList got;
+            for (const ComputerSearch::Hit &hit : index->find(query))
+                got.append(hit.path.mid(home.path().size() + 1));
+            return all && got == newest;
+        }, 20000)) << "entries out of place never take the places of newer ones";
     }
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "DROP INDEX entries_folders", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto number = [&](const char *sql) {
+        sqlite3_stmt *statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK) << sql;
+        const qint64 n = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        return n;
+    };
+    // In time order where each is in its place: no older entry in place after a newer one.
+    const char *outOfOrder = "SELECT count(*) FROM entries a JOIN entries b ON b.recency > a.recency "
+                             "WHERE a.misplaced = 0 AND b.misplaced = 0 AND b.modified < a.modified";
+    EXPECT_EQ(number("SELECT count(*) FROM entries WHERE misplaced = 1"), 6);
+    EXPECT_EQ(number(outOfOrder), 0);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(IndexSchema::reorder(db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(number("SELECT count(*) FROM entries WHERE misplaced = 1"), 0);
+    EXPECT_EQ(number(outOfOrder), 0);
+    EXPECT_EQ(number("SELECT count(*) FROM entries WHERE recency < 1 OR recency > (SELECT count(*) FROM entries)"), 0)
+        << "the places are dense again";
+    EXPECT_EQ(number("SELECT count(*) FROM names WHERE names MATCH '\"rol\" \"oll\"'"), 13) << "12 files and their folder";
     sqlite3_close(db);
+
+    // Reopened, the index reads the new order.
     auto index = started();
-    EXPECT_TRUE(index->movedAside().isEmpty());
     IndexQuery query;
-    query.text = QStringLiteral("report");
-    query.kinds = LiveWalk::Kinds::folders;
-    EXPECT_EQ(names(*index, query), (QStringList{QStringLiteral("Documents/Reports"), QStringLiteral("Projects/Report Drafts")}));
-    db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &db), SQLITE_OK);
-    sqlite3_stmt *statement = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = 'entries_folders'", -1, &statement, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(statement, 0), 1);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
+    query.text = QStringLiteral("roll old");
+    query.limit = 1;
+    ASSERT_EQ(index->find(query).size(), 1);
+    EXPECT_EQ(index->find(query).first().path, home.path(QStringLiteral("Unpacked/roll old 5.txt")));
+
+    const struct {
+        qint64 misplaced, entries;
+        bool reorders;
+    } thresholds[] = {{10, 100, false}, {4000, 10000, false}, {4001, 10000, true}, {60000, 1000000, false},
+                      {70000, 1000000, true}};
+    for (const auto &t : thresholds)
+        EXPECT_EQ(IndexSchema::wantsReorder(t.misplaced, t.entries), t.reorders) << t.misplaced << " of " << t.entries;
 }
