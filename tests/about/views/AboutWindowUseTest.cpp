@@ -166,8 +166,9 @@ TEST_F(AboutWindowUse, GreyedMailSaysWhyOnThePageAndInTheHelpMenu)
         AboutQuendoPage page(AboutWindow::shared(), actions, false);
         auto *why = page.findChild<QLabel *>(QStringLiteral("mailReason"));
         EXPECT_EQ(why != nullptr, !canMail) << canMail;
-        if (why)
+        if (why) {
             EXPECT_TRUE(why->text().contains(Feedback::supportAddress()));
+        }
     }
 
     open(documents);

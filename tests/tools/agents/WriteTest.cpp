@@ -373,8 +373,9 @@ TEST_F(AgentWrites, AKillDuringASaveLeavesOnlyAPrivatePartialThatTheNextStartRem
     const QStringList left = QDir(home.path("code/app")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     ASSERT_EQ(left.size(), 2) << left.join(", ").toStdString();
     for (const QString &name : left)
-        if (name != ".mcp.json")
+        if (name != ".mcp.json") {
             EXPECT_EQ(modeOf(home.path("code/app/" + name)), 0600) << "a draft with keys is never readable by others";
+        }
     Copier::clearLeftovers();
     EXPECT_EQ(QDir(home.path("code/app")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{".mcp.json"})
