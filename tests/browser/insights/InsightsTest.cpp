@@ -4,7 +4,13 @@
 #include "browser/insights/InsightsTally.h"
 
 #include <QRandomGenerator>
-#include <QStorageInfo>
+#include "support/PrivateMounts.h"
+#include "support/TempHome.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -272,18 +278,36 @@ TEST(InsightsContent, CountsLineSizesAndShares)
     EXPECT_EQ(content.tidyTitle(), QStringLiteral("Tidy Folder…"));
 }
 
+// On a volume of the test's own (a tmpfs in a mount namespace of its own), not the machine's.
 TEST(InsightsContent, TheDiskLineIsReadOnlyAtTheTopOfAVolume)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString root = QStorageInfo(dir.path()).rootPath();
-    if (QDir::cleanPath(root) != QDir::cleanPath(dir.path())) {
-        EXPECT_EQ(DiskUse::ofVolumeRoot(dir.path()), std::nullopt);
-    }
-    const std::optional<DiskUse> use = DiskUse::ofVolumeRoot(root);
-    ASSERT_TRUE(use.has_value());
-    EXPECT_GT(use->total, 0);
-    EXPECT_LE(use->used, use->total);
+    TempHome home;
+    const QByteArray drive = QFile::encodeName(home.folder(QStringLiteral("drive")));
+    const std::optional<int> code = PrivateMounts::run([&]() -> int {
+        if (!PrivateMounts::tmpfs(drive, 8 << 20))
+            return 2;
+        const int fd = ::open(QByteArray(drive + "/blob").constData(), O_WRONLY | O_CREAT, 0644);
+        const QByteArray block(1 << 20, 'b');
+        for (int i = 0; i < 3; ++i)
+            if (::write(fd, block.constData(), size_t(block.size())) != block.size())
+                return 3;
+        ::close(fd);
+        ::mkdir(QByteArray(drive + "/inside").constData(), 0755);
+        const QString root = QString::fromUtf8(drive);
+        const std::optional<DiskUse> use = DiskUse::ofVolumeRoot(root);
+        if (!use || use->total != (8 << 20) || use->used != (3 << 20)) {
+            std::fprintf(stderr, "used %lld of %lld\n", use ? use->used : -1LL, use ? use->total : -1LL);
+            return 4;
+        }
+        if (DiskUse::ofVolumeRoot(root + QStringLiteral("/inside")))
+            return 5; // a folder inside the volume shows no disk line
+        if (DiskUse::ofVolumeRoot(root + QStringLiteral("/missing")))
+            return 6;
+        return 0;
+    });
+    if (!code)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(*code, 0);
 }
 
 TEST(DownloadRules, CopiedFromNames)
