@@ -12,6 +12,7 @@
 #include "browser/panes/Panes.h"
 #include "browser/sidebar/SidebarModel.h"
 #include "browser/sidebar/views/SidebarView.h"
+#include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
 #include "tools/apps/AppsModel.h"
 #include "tools/apps/views/AppCard.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -466,4 +468,56 @@ TEST_F(AppsPage, ARunningAppIsAskedToQuitAndMovedOnceItHasOrLeftWhereItIsWhenItD
     EXPECT_EQ(quit->asked.size(), 2);
     ASSERT_TRUE(view->toast());
     EXPECT_TRUE(view->toast()->message.startsWith(QStringLiteral("Moved Tool-2"))) << view->toast()->message.toStdString();
+}
+
+// A leftover only the administrator may move stays, with a way to see where it lies (the
+// sheet stays open); while Move to Trash works, the sheet says so beside its greyed buttons.
+TEST_F(AppsPage, ALockedLeftoverCanBeShownInItsFolderAndTheMoveSaysItIsWorking)
+{
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
+    AppsView *view = page();
+    ASSERT_TRUE(view);
+    ASSERT_EVENTUALLY(AppsModel::shared().hasRead() && !AppsModel::shared().isReading());
+    ASSERT_TRUE(card(view, QStringLiteral("My Tool")));
+    QTest::mouseClick(card(view, QStringLiteral("My Tool"))->button(), Qt::LeftButton);
+    ASSERT_EVENTUALLY(view->sheet() && view->sheet()->look() == UninstallSheet::Look::plan);
+    UninstallSheet *sheet = view->sheet();
+    const QString locked = home.file(QStringLiteral("etc/xdg/autostart/mytool.desktop"), "[Desktop Entry]\n");
+    UninstallPlan plan = *AppsModel::shared().plan(desktop.myToolEntry);
+    plan.items.append({locked, Leftover::Place::helpers, Leftover::State::needsPassword, {}});
+    sheet->setPlan(plan);
+    QPushButton *show = nullptr;
+    const QString showName = PlatformWords::adapt(QStringLiteral("Show %1 in Finder")).arg(QStringLiteral("mytool.desktop"));
+    const auto findShow = [&] {
+        for (QPushButton *button : sheet->findChildren<QPushButton *>())
+            if (button->accessibleName() == showName && button->isVisibleTo(sheet))
+                show = button;
+        return show != nullptr;
+    };
+    ASSERT_EVENTUALLY(findShow()) << showName.toStdString();
+    EXPECT_EQ(sheet->tickedLeftovers(), QStringList{home.path(QStringLiteral(".cache/mytool"))}) << "it is not ticked";
+    // The folder shows here, the leftover picked; the sheet goes with the page, and comes
+    // again with it.
+    QPointer<UninstallSheet> shown(sheet);
+    show->click();
+    DirectoryModel *pane = window->state().panes().active();
+    ASSERT_EVENTUALLY(pane->currentFolder() == QFileInfo(locked).path() && pane->selection() == QSet<QString>{locked});
+    ASSERT_EVENTUALLY(!shown) << "a sheet left over the folder, answering a page that went";
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
+    ASSERT_EVENTUALLY((view = page()) && view->sheet() && view->sheet()->look() == UninstallSheet::Look::plan);
+    sheet = view->sheet();
+    EXPECT_EQ(AppsModel::shared().asking()->displayName(), QStringLiteral("My Tool"));
+    ASSERT_EQ(sheet->tickBoxes().size(), 1);
+    sheet->tickBoxes().at(0)->setChecked(true);
+
+    ASSERT_TRUE(sheet->workingIndicator());
+    EXPECT_FALSE(sheet->workingIndicator()->isVisibleTo(sheet));
+    sheet->moveButton()->click();
+    EXPECT_TRUE(sheet->workingIndicator()->isVisibleTo(sheet));
+    EXPECT_FALSE(sheet->workingIndicator()->accessibleName().isEmpty());
+    EXPECT_FALSE(sheet->moveButton()->isEnabled());
+    EXPECT_FALSE(sheet->closeButton()->isEnabled());
+    ASSERT_EVENTUALLY(!view->sheet());
+    EXPECT_TRUE(QFileInfo::exists(locked)) << "the locked leftover stays";
+    EXPECT_FALSE(QFileInfo::exists(desktop.myToolEntry));
 }
