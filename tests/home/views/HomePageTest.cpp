@@ -4,7 +4,9 @@
 #include "app/ContentState.h"
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
+#include "app/window/ExplorerTop.h"
 #include "app/window/MainWindow.h"
+#include "platform/Defaults.h"
 #include "app/window/MenuBar.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/search/views/SwitcherCells.h"
@@ -98,18 +100,34 @@ TEST_F(HomePageTest, NewWindowOpensOnHomeWhileTheSettingIsOn)
     EXPECT_FALSE(window->content()->findChild<QWidget *>(QStringLiteral("emptyPage.home")));
 }
 
+// In the look whose top keeps its search box on Home, that box and Home's own field are one
+// query: keys typed in either show in both.
 TEST_F(HomePageTest, ToolbarFieldAndHomeFieldEditOneQuery)
 {
+    home.file("Documents/plans for may.txt", "text");
+    Defaults::shared().setText(QStringLiteral("theme"), QStringLiteral("retroBlue"));
     AppSettings::shared().setOpensOnHome(true);
     open();
     ASSERT_TRUE(page());
+    ExplorerTop *top = window->content()->explorerTop();
+    ASSERT_TRUE(top);
+    QLineEdit *box = top->searchBox();
+    ASSERT_TRUE(box->isVisible()) << "the top's search box shows on Home";
     HomeSearch &search = homeSearchOf(window->state());
-    window->state().setSearchFieldText(QStringLiteral("plan"));
+    box->setFocus(Qt::MouseFocusReason);
+    for (const QChar key : QStringLiteral("plan")) {
+        QTest::keyClick(box, key.toLatin1());
+        clock.advance(HomeSearch::kPause);
+    }
     EXPECT_EQ(search.query(), "plan");
     EXPECT_EQ(page()->field()->text(), "plan");
-    QTest::keyClicks(page()->field(), QStringLiteral("s"));
-    EXPECT_EQ(window->state().searchFieldText(), "plans");
+    // Typed text shows its results while Home's field has the keys.
+    QTest::mouseClick(page()->field(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownPaths().contains(home.path("Documents/plans for may.txt")); }, 3000));
+    QTest::keyClick(page()->field(), Qt::Key_End);
+    QTest::keyClick(page()->field(), Qt::Key_S);
     EXPECT_EQ(search.query(), "plans");
+    EXPECT_EQ(box->text(), "plans");
     // The text survives leaving Home and coming back; the page's own state starts afresh.
     window->state().panes().setPage(std::nullopt);
     ASSERT_FALSE(page());
