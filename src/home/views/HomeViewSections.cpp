@@ -11,6 +11,7 @@
 #include "home/views/HomeWidgetsSection.h"
 #include "platform/Defaults.h"
 
+#include <QToolButton>
 #include <QCoreApplication>
 #include <QMenu>
 
