@@ -19,6 +19,7 @@
 #include "tools/apps/views/AppsParts.h"
 #include "tools/apps/views/AppsView.h"
 #include "tools/apps/views/UninstallSheet.h"
+#include "settings/views/ElidingLabel.h"
 #include "settings/views/ToastMotion.h"
 #include "settings/views/ToastView.h"
 
@@ -520,4 +521,56 @@ TEST_F(AppsPage, ALockedLeftoverCanBeShownInItsFolderAndTheMoveSaysItIsWorking)
     ASSERT_EVENTUALLY(!view->sheet());
     EXPECT_TRUE(QFileInfo::exists(locked)) << "the locked leftover stays";
     EXPECT_FALSE(QFileInfo::exists(desktop.myToolEntry));
+}
+
+// A card says a long name and version with "…" at the end, within its width, never a cut
+// letter, and never the Debian epoch before the version as its makers write it.
+TEST(AppCardLook, LongNamesAndVersionsEndInAnEllipsisAndVersionsLoseTheirEpoch)
+{
+    const struct {
+        const char *name;
+        const char *version;
+        const char *shownVersion;
+        bool cut; // the name is too long for the card
+    } cases[] = {
+        {"ImageMagick (color depth q16) Display and Conversion Tool", "8:6.9.11.60+dfsg-1.6+deb12u1", "6.9.11.60+dfsg-1.6+deb12u1", true},
+        {"Shredder Duplicate Finder for Very Large Folders", "2:9.0.1378-2+deb12u2", "9.0.1378-2+deb12u2", true},
+        {"Vim", "2:9.0.1378-2", "9.0.1378-2", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledApplication app;
+        app.id = QStringLiteral("fixture");
+        app.name = QString::fromUtf8(c.name);
+        app.names = {app.name};
+        app.entryPath = QStringLiteral("/usr/share/applications/fixture.desktop");
+        app.version = QString::fromUtf8(c.version);
+        AppEntry entry;
+        entry.facts = *AppFacts::from(app);
+        AppCard card({});
+        card.setEntry(entry);
+        card.resize(260, card.sizeHint().height());
+        card.show();
+        QCoreApplication::processEvents();
+        ElidingLabel *name = nullptr;
+        ElidingLabel *facts = nullptr;
+        for (ElidingLabel *line : card.findChildren<ElidingLabel *>()) {
+            if (line->text() == QString::fromUtf8(c.name))
+                name = line;
+            if (line->text().contains(QString::fromUtf8(c.shownVersion)))
+                facts = line;
+        }
+        ASSERT_TRUE(name);
+        ASSERT_TRUE(facts) << "the version as its makers write it";
+        EXPECT_FALSE(facts->text().contains(QString::fromUtf8(c.version))) << facts->text().toStdString();
+        EXPECT_EQ(name->shown() != name->text(), c.cut) << name->shown().toStdString();
+        for (ElidingLabel *line : {name, facts}) {
+            const QString shown = line->shown();
+            EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), line->contentsRect().width()) << shown.toStdString();
+            if (line->fontMetrics().horizontalAdvance(line->text()) > line->contentsRect().width())
+                EXPECT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
+            else
+                EXPECT_EQ(shown, line->text());
+        }
+    }
 }
