@@ -574,3 +574,21 @@ TEST(AppCardLook, LongNamesAndVersionsEndInAnEllipsisAndVersionsLoseTheirEpoch)
         }
     }
 }
+
+// An app whose size nothing can tell (an entry no package owns, outside the home) is
+// measured like the others: its card stops waiting and says the size is not known.
+TEST_F(AppsPage, AnAppNoPackageOwnsSaysItsSizeIsNotKnownOnceMeasured)
+{
+    home.file(QStringLiteral("system/usr/share/applications/unowned.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Unowned Tool\nExec=unowned-tool\n");
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
+    AppsView *view = page();
+    ASSERT_TRUE(view);
+    ASSERT_EVENTUALLY(AppsModel::shared().hasRead() && !AppsModel::shared().isReading());
+    AppCard *unowned = card(view, QStringLiteral("Unowned Tool"));
+    ASSERT_TRUE(unowned);
+    ASSERT_EVENTUALLY(!unowned->showsPlaceholders());
+    EXPECT_EQ(unowned->totalText(), QStringLiteral("Size not known"));
+    EXPECT_EQ(card(view, QStringLiteral("Editor"))->totalText().isEmpty(), false);
+    EXPECT_NE(card(view, QStringLiteral("Editor"))->totalText(), QStringLiteral("Size not known")) << "a package's size is known";
+}
