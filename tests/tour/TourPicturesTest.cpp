@@ -11,9 +11,12 @@
 #include "platform/Clock.h"
 #include "platform/SystemLook.h"
 #include "settings/ShortcutAction.h"
+#include "settings/views/KeyCap.h"
 #include "tools/agents/views/AgentLook.h"
 #include "tools/usage/views/UsageViews.h"
+#include "tools/clean/Storage.h"
 #include "tools/clean/views/CleanLook.h"
+#include "tools/clean/views/StorageCard.h"
 #include "tools/packages/views/PackageLook.h"
 #include "tour/HomeTourPicture.h"
 #include "tour/TourSamples.h"
@@ -26,6 +29,7 @@
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +206,38 @@ TEST_F(TourPicturesTest, PicturesShowTheProgramsOwnViews)
     }
 }
 
+// The Smart Clean picture's storage card stands as tall as the page's own card shown at the
+// picture's width with the made-up disk: laid out unshown, its legend took a line a part.
+TEST_F(TourPicturesTest, TheStorageCardStandsAsTheShownPageLaysItOut)
+{
+    const QSizeF size = canvas(0.78);
+    const QRectF card = TourPictures::cleanStorageCard(size);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *shown = new StorageCard(&window);
+    StorageCard::Inputs inputs;
+    inputs.disk = BrushUp::Disk{QStringLiteral("Disk"), TourSamples::kDiskTotal, TourSamples::kDiskAvailable};
+    inputs.parts = BrushUp::storageParts(TourSamples::kDiskTotal, TourSamples::kDiskAvailable, 402'300'000'000,
+                                         96'400'000'000, 61'800'000'000);
+    inputs.trashBytes = 1'200'000'000;
+    inputs.couldFree = TourSamples::cleanCouldFree();
+    shown->setInputs(inputs);
+    column->addWidget(shown);
+    column->addStretch(1);
+    window.resize(int(card.width()), 1000);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(20);
+    EXPECT_EQ(shown->width(), int(card.width()));
+    EXPECT_EQ(int(card.height()), shown->height());
+    // The picture shows the card there, with the line under its bar and its pills.
+    const QImage whole = picture(size, [](QPainter &p, QSizeF s) { TourPictures::paintClean(p, s, 3, false); });
+    shown->setPalette(TourPaint::widgetPalette(false));
+    const QImage alone = viewAlone(*shown, shown->size());
+    EXPECT_TRUE(shows(whole.copy(card.toAlignedRect().adjusted(-2, -2, 2, 2)), alone));
+}
+
 // The made-up data the pictures show, as given for them.
 TEST_F(TourPicturesTest, PicturesShowTheirMadeUpData)
 {
@@ -301,6 +337,24 @@ TEST_F(TourPicturesTest, PicturesShowTheirMadeUpData)
         EXPECT_EQ(TourSamples::toolName(tool), PackageTools::title(tool));
         EXPECT_EQ(TourSamples::toolColour(tool), PackageTools::colour(tool));
     }
+}
+
+// A feature tile's key is the program's own key cap, the one look of keys, on the tile's card.
+TEST_F(TourPicturesTest, FeatureTilesShowTheirKeysOnTheProgramsKeyCap)
+{
+    const QImage whole = picture(TourPictures::kGridSize, [](QPainter &p, QSizeF) { TourPictures::paintMoreGrid(p, 2, false); });
+    int keyed = 0;
+    for (int i = 0; i < TourSamples::features().size(); ++i) {
+        const QString key = TourPictures::featureKeyText(i);
+        if (key.isEmpty())
+            continue;
+        ++keyed;
+        KeyCap cap(key, KeyCap::Size::small);
+        cap.setPalette(TourPaint::widgetPalette(false));
+        const QRect tile = TourPictures::featureTile(i).toAlignedRect();
+        EXPECT_TRUE(shows(whole.copy(tile), viewAlone(cap), Qt::white)) << key.toStdString();
+    }
+    EXPECT_GE(keyed, 8);
 }
 
 // What the pictures keep between frames goes when the tour ends.

@@ -398,6 +398,24 @@ void paintView(QPainter &p, QWidget &view, const QPointF &at, const QSize &size)
     p.restore();
 }
 
+int settledHeight(QWidget &view, int width)
+{
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.ensurePolished();
+    // Hidden, a view's children never get their resize events: shown off screen they do.
+    view.show();
+    int height = -1;
+    for (int pass = 0; pass < 4 && view.height() != height; ++pass) {
+        height = view.height();
+        if (view.layout())
+            view.layout()->activate();
+        const int wanted = view.hasHeightForWidth() ? view.heightForWidth(width) : view.sizeHint().height();
+        view.resize(width, std::max(wanted, view.minimumSizeHint().height()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    return view.height();
+}
+
 void text(QPainter &p, const QRectF &r, const QString &text, const QFont &font, const QColor &colour, int flags,
           Qt::TextElideMode elide)
 {

@@ -68,6 +68,10 @@ void releaseKept();
 // Paints the program's own view `view` (not shown on screen) with its top-left corner at `at`,
 // laid out at `size` (its size hint when empty), as it would paint itself on the page.
 void paintView(QPainter &p, QWidget &view, const QPointF &at, const QSize &size = QSize());
+// Lays `view` out `width` wide as a shown view is laid out (its children get their resize
+// events, so parts that take their height from their width take it), never on screen, and
+// gives the height it then asks for.
+int settledHeight(QWidget &view, int width);
 
 // Text in a box; elided on the right (or in the middle) when it does not fit.
 void text(QPainter &p, const QRectF &r, const QString &text, const QFont &font, const QColor &colour,

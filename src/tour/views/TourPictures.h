@@ -43,6 +43,8 @@ void paintTrayDemo(QPainter &p, double t, bool dark);
 // Page contents, each on its own canvas (the page area divided by the page's scale).
 void paintHome(QPainter &p, const QSizeF &canvas, double t, bool dark);
 void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark);
+// Where the Smart Clean picture draws its storage card: as tall as the page's card at its width.
+QRectF cleanStorageCard(const QSizeF &canvas);
 void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, bool dark);
 void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark);
 void paintAgents(QPainter &p, const QSizeF &canvas, double local, int marks, bool dark);
