@@ -93,6 +93,10 @@ TEST_F(AboutWindowUse, CreditsCloseByAnOutsideClickOrEscapeAndTheWindowTakesClic
         ASSERT_NE(text, nullptr) << c.name;
         EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("Qt"))) << c.name;
         EXPECT_FALSE(text->toPlainText().contains(QStringLiteral("GoogleTest"))) << "only what ships";
+        // Every library the program is linked with is named.
+        for (const char *library : {"SQLite", "libarchive", "Exiv2", "OpenSSL", "ICU", "XCB", "zlib", "md4c", "libheif",
+                                    "libimobiledevice", "libplist", "libusbmuxd", "Tesseract", "Leptonica"})
+            EXPECT_TRUE(text->toPlainText().contains(QLatin1String(library))) << library;
         EXPECT_EQ(popup->accessibleName(), QStringLiteral("Credits"));
         // The whole popover stands on the screen.
         const QRect screen = popup->screen()->availableGeometry();
@@ -166,8 +170,9 @@ TEST_F(AboutWindowUse, GreyedMailSaysWhyOnThePageAndInTheHelpMenu)
         AboutQuendoPage page(AboutWindow::shared(), actions, false);
         auto *why = page.findChild<QLabel *>(QStringLiteral("mailReason"));
         EXPECT_EQ(why != nullptr, !canMail) << canMail;
-        if (why)
+        if (why) {
             EXPECT_TRUE(why->text().contains(Feedback::supportAddress()));
+        }
     }
 
     open(documents);
