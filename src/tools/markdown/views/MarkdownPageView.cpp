@@ -276,6 +276,8 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
         }
     });
     syncEditorFromDocument();
+    // Pictures beside the file are drawn in the preview.
+    m_preview->setPictureFolder(QFileInfo(m_document->url().toLocalFile()).absolutePath());
     m_preview->setMarkdown(m_document->text());
     refresh();
 }
