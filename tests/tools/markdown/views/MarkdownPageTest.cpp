@@ -9,6 +9,7 @@
 #include "browser/panes/Panes.h"
 #include "platform/FileItem.h"
 #include "settings/AppSettings.h"
+#include "settings/ThemeTypeface.h"
 #include "tools/markdown/MarkdownBlock.h"
 #include "tools/markdown/MarkdownDrafts.h"
 #include "tools/markdown/views/MarkdownCheatSheetView.h"
@@ -269,13 +270,34 @@ TEST_F(MarkdownPage, TheOutlineFollowsEveryEditAsAFullReadingWould)
     EXPECT_EQ(preview->verticalScrollBar()->value(), there);
 }
 
+// The outline's rows stand one under another, each as tall as its title needs, whatever
+// the levels of the headings around it.
+TEST_F(MarkdownPage, OutlineRowsNeverOverlap)
+{
+    home.file(QStringLiteral("Notes/plan.md"), "# Trip guide\n\nSee it.\n\n## Getting started\n\nPack.\n\n"
+                                                "## Plan\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n## Contacts\n\nThe end.\n");
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    part<MarkdownView>("markdownPreview")->flush();
+    auto *outline = part<QListWidget>("markdownOutline");
+    ASSERT_EQ(outline->count(), 4);
+    QTest::qWait(50);
+    for (int row = 0; row + 1 < outline->count(); ++row) {
+        const QRect here = outline->visualItemRect(outline->item(row));
+        const QRect next = outline->visualItemRect(outline->item(row + 1));
+        EXPECT_LT(here.bottom(), next.top()) << row;
+        const QFont font = themedFont(12.5, row == 0 ? QFont::DemiBold : QFont::Normal);
+        EXPECT_GE(here.height(), QFontMetrics(font).height()) << row;
+    }
+}
+
 TEST_F(MarkdownPage, OutlineRowsTakeTheLevelOfTheirHeadingAsEditsMoveThem)
 {
     ASSERT_NO_FATAL_FAILURE(openFromPane());
     auto *preview = part<MarkdownView>("markdownPreview");
     auto *outline = part<QListWidget>("markdownOutline");
     ASSERT_TRUE(preview && outline);
-    // A first-level row is drawn semibold, so with one title it is wider than a deeper one.
+    // A first-level row is drawn semibold, a deeper one regular and indented, so with one title
+    // the two measure differently.
     const auto width = [outline](int row) {
         QStyleOptionViewItem option;
         option.initFrom(outline);
@@ -287,14 +309,14 @@ TEST_F(MarkdownPage, OutlineRowsTakeTheLevelOfTheirHeadingAsEditsMoveThem)
     preview->flush();
     ASSERT_EQ(outline->count(), 2);
     const int first = width(0), deeper = width(1);
-    ASSERT_GT(first, deeper);
+    ASSERT_NE(first, deeper);
     // Headings put in before and between move the rows along; each row keeps its own level.
     text.prepend(QStringLiteral("### Same\n\n"));
     text.replace(QStringLiteral("Words."), QStringLiteral("Words.\n\n# Same"));
     page()->document().setText(text);
     preview->flush();
     ASSERT_EQ(outline->count(), 4);
-    EXPECT_EQ(width(0), deeper);
+    EXPECT_EQ(width(0), deeper + 10) << "a level deeper, ten points further in";
     EXPECT_EQ(width(1), first);
     EXPECT_EQ(width(2), first);
     EXPECT_EQ(width(3), deeper);
