@@ -541,6 +541,28 @@ TEST_F(AgentsPage, TheAddAServerSheetFitsTheScreenWithItsButtonsInReach)
                 EXPECT_FALSE(rows[i].intersects(rows[j])) << c.name << ": rows " << i << " and " << j << " overlap";
     }
     AgentsModel::shared().setAdding(std::nullopt);
+    QTest::qWait(10);
+
+    // The same sheet giving a server of the page to more agents, each with its plan.
+    auto *servers = view->findChild<MCPGrid *>();
+    ASSERT_TRUE(servers && servers->ownCards());
+    auto *cards = servers->ownCards();
+    int card = -1, give = -1;
+    for (int i = 0; i < cards->items().size(); ++i) {
+        const PaintedItem &item = cards->items()[i];
+        if (item.parent < 0 && item.name == "docs")
+            card = i;
+        if (card >= 0 && item.parent == card && item.pressable)
+            give = i;
+    }
+    ASSERT_GE(give, 0);
+    QTest::mouseClick(cards, Qt::LeftButton, {}, cards->items()[give].rect.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (sheet = view->sheet()) && sheet->isVisible(); }, 5000));
+    QTest::qWait(20);
+    EXPECT_TRUE(screen.contains(sheet->frameGeometry())) << "giving: " << sheet->frameGeometry().height() << " px tall";
+    QPushButton *button = sheet->addButton();
+    EXPECT_TRUE(sheet->rect().contains(QRect(button->mapTo(sheet, QPoint(0, 0)), button->size()))) << "giving: Add is in reach";
+    AgentsModel::shared().setAdding(std::nullopt);
 }
 
 }
