@@ -405,20 +405,36 @@ TEST_F(TourPicturesTest, FeatureGridIsOneContainerWithAnElementPerTile)
     }
 }
 
-// Every control Tab reaches in the tour shows that it has the focus.
-TEST_F(TourPicturesTest, SkipShowsTheKeyboardFocus)
+// Every control Tab reaches in the tour shows that it has the focus: Continue, each page
+// dot, Skip and the example pill's segments.
+TEST_F(TourPicturesTest, EveryControlTabReachesShowsTheKeyboardFocus)
 {
-    TourFrame frame;
-    frame.resize(1000, 760);
-    frame.show();
-    frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-    QPushButton *skip = frame.skipButton();
-    frame.continueButton()->setFocus(Qt::TabFocusReason);
-    const QImage before = skip->grab().toImage();
-    skip->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(skip->hasFocus());
-    EXPECT_NE(skip->grab().toImage(), before);
+    OnboardingTour tour(false);
+    tour.resize(1000, 760);
+    tour.show();
+    tour.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tour));
+    tour.go(TourPage::workspaces);
+    QList<QWidget *> controls{tour.frame()->continueButton(), tour.frame()->skipButton()};
+    for (QAbstractButton *dot : tour.frame()->dots())
+        controls << dot;
+    const QList<QAbstractButton *> segments = tour.frame()->findChildren<QAbstractButton *>();
+    int pillSegments = 0;
+    for (QAbstractButton *segment : segments)
+        if (segment->parentWidget() && qobject_cast<TourPill *>(segment->parentWidget()) && segment->isVisible()) {
+            controls << segment;
+            ++pillSegments;
+        }
+    EXPECT_GE(pillSegments, 3) << "the three examples";
+    for (QWidget *control : std::as_const(controls)) {
+        ASSERT_TRUE(control->focusPolicy() & Qt::TabFocus) << control->accessibleName().toStdString();
+        QWidget *other = control == controls.first() ? controls.last() : controls.first();
+        other->setFocus(Qt::TabFocusReason);
+        const QImage before = control->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus()) << control->accessibleName().toStdString();
+        EXPECT_NE(control->grab().toImage(), before) << control->accessibleName().toStdString();
+    }
 }
 
 // Return acts on the control that has the keyboard: a page dot goes to its page and Skip
