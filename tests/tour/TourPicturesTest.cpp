@@ -339,20 +339,40 @@ TEST_F(TourPicturesTest, PicturesShowTheirMadeUpData)
     }
 }
 
-// A feature tile's key is the program's own key cap, the one look of keys, on the tile's card.
-TEST_F(TourPicturesTest, FeatureTilesShowTheirKeysOnTheProgramsKeyCap)
+// A feature tile's key is the program's own key cap, the one look of keys, on the tile's card,
+// narrowed at most to 85 % so the tile's name shows whole beside it.
+TEST_F(TourPicturesTest, FeatureTilesShowTheirKeysOnTheProgramsKeyCapBesideTheirWholeName)
 {
     const QImage whole = picture(TourPictures::kGridSize, [](QPainter &p, QSizeF) { TourPictures::paintMoreGrid(p, 2, false); });
     int keyed = 0;
     for (int i = 0; i < TourSamples::features().size(); ++i) {
         const QString key = TourPictures::featureKeyText(i);
+        const QRect tile = TourPictures::featureTile(i).toAlignedRect();
+        const double scale = TourPictures::featureKeyScale(i);
+        const QSizeF capSize = key.isEmpty() ? QSizeF() : QSizeF(KeyCap::capSize(key, KeyCap::Size::small)) * scale;
+        const QString name = TourSamples::features().at(i).name;
+        const double room = tile.width() - 16 - (key.isEmpty() ? 0 : capSize.width() + 4);
+        const QFont nameFont = TourPictures::featureNameFont(i, room);
+        EXPECT_LE(TourPaint::textWidth(name, nameFont), room) << name.toStdString() << " is cut";
+        EXPECT_GE(nameFont.pointSizeF(), TourPaint::font(12.5 * 0.75, QFont::Bold).pointSizeF() - 0.01) << name.toStdString();
         if (key.isEmpty())
             continue;
         ++keyed;
-        KeyCap cap(key, KeyCap::Size::small);
-        cap.setPalette(TourPaint::widgetPalette(false));
-        const QRect tile = TourPictures::featureTile(i).toAlignedRect();
-        EXPECT_TRUE(shows(whole.copy(tile), viewAlone(cap), Qt::white)) << key.toStdString();
+        EXPECT_GE(scale, 0.85) << key.toStdString();
+        QImage cap;
+        if (scale == 1) {
+            KeyCap widget(key, KeyCap::Size::small);
+            widget.setPalette(TourPaint::widgetPalette(false));
+            cap = viewAlone(widget);
+        } else {
+            cap = QImage(capSize.toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+            cap.fill(Qt::transparent);
+            QPainter p(&cap);
+            p.scale(scale, scale);
+            KeyCap::paint(p, QRectF(QPointF(0, 0), KeyCap::capSize(key, KeyCap::Size::small)), key, KeyCap::Size::small,
+                          TourPaint::ink(false));
+        }
+        EXPECT_TRUE(shows(whole.copy(tile), cap, Qt::white)) << key.toStdString();
     }
     EXPECT_GE(keyed, 8);
 }

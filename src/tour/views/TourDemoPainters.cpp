@@ -400,6 +400,32 @@ QRectF featureTile(int index)
     return QRectF((index % 4) * (w + 10), (index / 4) * (h + 10), w, h);
 }
 
+QFont featureNameFont(int index, double width)
+{
+    // The name shrinks to three quarters of its size before it is cut; a font drawn smaller
+    // is not always narrower by as much, so it is measured at each step.
+    const QString name = TourSamples::features().at(index).name;
+    double size = 12.5;
+    QFont shown = font(size, QFont::Bold);
+    while (textWidth(name, shown) > width && size > 12.5 * 0.75) {
+        size = std::max(12.5 * 0.75, std::min(size * 0.97, size * width / textWidth(name, shown)));
+        shown = font(size, QFont::Bold);
+    }
+    return shown;
+}
+
+double featureKeyScale(int index)
+{
+    const QString key = featureKeyText(index);
+    if (key.isEmpty())
+        return 1;
+    const double cap = KeyCap::capSize(key, KeyCap::Size::small).width();
+    // The name at three quarters, measured with room to spare for its drawn letters.
+    const double name = textWidth(TourSamples::features().at(index).name, font(12.5 * 0.75, QFont::Bold)) + 4;
+    const double room = featureTile(index).width() - 16 - 4 - name;
+    return std::clamp(room / cap, 0.85, 1.0);
+}
+
 QString featureKeyText(int index)
 {
     const auto &features = TourSamples::features();
@@ -429,16 +455,14 @@ void paintMoreGrid(QPainter &p, double t, bool dark)
             roundRect(p, well, 9, Qt::transparent, primary(dark, 0.08));
             double nameWidth = w - 16;
             if (!key.isEmpty()) {
-                // The program's own small key cap, centred on the 18-point name row.
-                const QSize cap = KeyCap::capSize(key, KeyCap::Size::small);
-                keyCap(p, QPointF(tile.right() - 8 - cap.width(), well.bottom() + 6 + (18 - cap.height()) / 2.0), key, dark);
+                // The program's own small key cap, centred on the 18-point name row, narrowed
+                // as far as 85 % when the name would not fit beside it otherwise.
+                const double scale = featureKeyScale(i);
+                const QSizeF cap = QSizeF(KeyCap::capSize(key, KeyCap::Size::small)) * scale;
+                keyCap(p, QPointF(tile.right() - 8 - cap.width(), well.bottom() + 6 + (18 - cap.height()) / 2.0), key, dark, scale);
                 nameWidth -= cap.width() + 4;
             }
-            // The name shrinks to three quarters of its size before it is cut.
-            QFont nameFont = font(12.5, QFont::Bold);
-            const double natural = textWidth(features[i].name, nameFont);
-            if (natural > nameWidth)
-                nameFont = font(12.5 * std::max(0.75, nameWidth / natural), QFont::Bold);
+            const QFont nameFont = featureNameFont(i, nameWidth);
             text(p, QRectF(tile.left() + 8, well.bottom() + 6, nameWidth, 18), features[i].name, nameFont, ink(dark));
             text(p, QRectF(tile.left() + 8, well.bottom() + 30, w - 16, 34), features[i].line, font(11), secondaryInk(dark),
                  Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);

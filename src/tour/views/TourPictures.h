@@ -3,6 +3,7 @@
 #include "tour/TourPage.h"
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 #include <QSizeF>
 
@@ -31,6 +32,10 @@ void paintMoreGrid(QPainter &p, double t, bool dark);
 // Where feature tile `index` lies in the grid, and the key shown on it (none when it has none).
 QRectF featureTile(int index);
 QString featureKeyText(int index);
+// The scale the tile's key cap is drawn at: 1, or down to 0.85 so the name fits beside it,
+// and the font of the name in `width`: its own, or smaller down to three quarters.
+double featureKeyScale(int index);
+QFont featureNameFont(int index, double width);
 
 // The drop shelf dropping from the top edge, 626 × 340 points, always dark.
 inline constexpr QSizeF kShelfSize{626, 340};
