@@ -360,10 +360,28 @@ TEST_F(WelcomeViewsTest, MakeItYoursShowsTheCompactFolderLooksWhole)
         EXPECT_EQ(card->size(), QSize(78, 68)) << card->accessibleName().toStdString();
         EXPECT_TRUE(card->isVisible());
     }
-    // The compact colour rows offer the presets alone.
+    // The compact colour rows offer the presets alone, the folder's after its "Colour" label,
+    // the accent's with the desktop's own named; every part of a row stands whole inside it.
     for (QWidget *other : page.findChildren<QWidget *>(QStringLiteral("anotherColour")))
         EXPECT_FALSE(other->isVisible());
     EXPECT_FALSE(page.findChildren<QWidget *>(QStringLiteral("anotherColour")).isEmpty());
+    for (const char *name : {"folderColourRow", "accentRow"}) {
+        QWidget *row = page.findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_TRUE(row) << name;
+        QStringList texts;
+        for (QLabel *label : row->findChildren<QLabel *>())
+            if (label->isVisible())
+                texts << label->text();
+        const bool accent = std::string(name) == "accentRow";
+        EXPECT_EQ(texts.contains(QStringLiteral("Colour")), !accent) << name;
+        EXPECT_EQ(texts.contains(QStringLiteral("Desktop's")), accent) << name;
+        for (QWidget *part : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!part->isVisible())
+                continue;
+            EXPECT_LE(part->geometry().right(), row->width() - 1) << name << " " << part->objectName().toStdString();
+            EXPECT_GE(part->width(), part->minimumSizeHint().width()) << name << " " << part->objectName().toStdString();
+        }
+    }
     // The title is drawn at 11 points: the widest title, chosen (semibold), fits inside the card.
     QFont title = cards.first()->font();
     title.setPixelSize(11);
