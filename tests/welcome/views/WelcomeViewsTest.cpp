@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -151,6 +152,42 @@ TEST_F(WelcomeViewsTest, AFirstLaunchOpensOnlyTheWelcomeUntilItsNoteIsDone)
     EXPECT_FALSE(WelcomeGate::start(hooks));
     EXPECT_EQ(WelcomeWindow::current(), nullptr);
     EXPECT_EQ(browsers, 1);
+}
+
+// Return alone, sent to whatever has the keyboard's focus, goes through every step: the turn,
+// Get Started, each page of the tour, Make it yours and the note.
+TEST_F(WelcomeViewsTest, ReturnAloneGoesThroughEveryStep)
+{
+    WelcomeWindow *welcome = WelcomeWindow::open();
+    welcome->show();
+    welcome->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(welcome));
+    QPointer<WelcomeWindow> guard(welcome);
+    const auto pressReturn = [&] {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == welcome ? focus : welcome, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    auto *turn = qobject_cast<WelcomeTurn *>(welcome->page());
+    ASSERT_NE(turn, nullptr);
+    pressReturn();
+    ASSERT_EVENTUALLY(turn->startButton()->isEnabled());
+    pressReturn();
+    ASSERT_EVENTUALLY(qobject_cast<OnboardingTour *>(welcome->page()));
+    auto *tour = qobject_cast<OnboardingTour *>(welcome->page());
+    for (int page = 0; page < 9; ++page) {
+        ASSERT_EQ(welcome->page(), tour) << "left the tour at " << page;
+        pressReturn();
+    }
+    ASSERT_EVENTUALLY(qobject_cast<MakeYoursPage *>(welcome->page()));
+    QWidget *focus = QApplication::focusWidget();
+    pressReturn();
+    ASSERT_EVENTUALLY(qobject_cast<CreatorNote *>(welcome->page()))
+        << "Return on Make it yours, the focus on " << (focus ? focus->metaObject()->className() : "nothing");
+    auto *note = qobject_cast<CreatorNote *>(welcome->page());
+    ASSERT_EVENTUALLY(note->button()->isEnabled());
+    pressReturn();
+    ASSERT_EVENTUALLY(!guard);
 }
 
 // Skip leaves the tour from any page at once, records it as seen and runs the check; a
