@@ -259,3 +259,21 @@ TEST_F(AboutWindowUse, OpenTheDropShelfIsGreyedWithItsReasonWhileTheShelfIsOff)
     EXPECT_TRUE(showMe()->toolTip().isEmpty());
     AboutWindow::shared().setTopic(std::nullopt);
 }
+
+// The About page's links show the keyboard's focus when Tab reaches them, as buttons do.
+TEST_F(AboutWindowUse, ThePagesLinksShowTheKeyboardFocus)
+{
+    AboutWindowView *view = openShown(AboutSection::about);
+    QList<QPushButton *> links;
+    for (QPushButton *button : view->findChildren<QPushButton *>())
+        if (button->isFlat() && button->isVisible() && button->isEnabled() && (button->focusPolicy() & Qt::TabFocus))
+            links << button;
+    ASSERT_GE(links.size(), 2) << "the web site and Credits";
+    for (QPushButton *link : std::as_const(links)) {
+        view->setFocus();
+        const QImage before = link->grab().toImage();
+        link->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(link->hasFocus()) << link->text().toStdString();
+        EXPECT_NE(link->grab().toImage(), before) << link->text().toStdString();
+    }
+}
