@@ -433,6 +433,7 @@ TEST_F(WelcomeViewsTest, TheNoteShowsAtOnceWithoutAnimationAndItsButtonStarts)
     note.resize(880, 680);
     note.show();
     EXPECT_GE(note.time(), CreatorNoteText::kEnd);
+    EXPECT_EQ(note.accessibleName(), QStringLiteral("A Note from the Creator"));
     EXPECT_TRUE(note.button()->isEnabled());
     QTest::keyClick(&note, Qt::Key_Return);
     EXPECT_EQ(starts, 1);
