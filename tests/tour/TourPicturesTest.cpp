@@ -197,6 +197,14 @@ TEST_F(TourPicturesTest, PicturesShowTheProgramsOwnViews)
              return viewAlone(mark, QSize(22, 22));
          }},
     };
+    // The bookmarks picture, with its status line, as the paste chip shows.
+    {
+        const QSizeF size = TourTimelines::fittedCanvas(0.86, true, false);
+        const QImage whole = picture(size, [](QPainter &p, QSizeF s) { TourPictures::paintBookmarks(p, s, 0.8, false); });
+        KeyCapRow keys(QStringLiteral("Ctrl+V"));
+        keys.setPalette(TourPaint::widgetPalette(false));
+        EXPECT_TRUE(shows(whole, viewAlone(keys), QColor(whole.pixel(2, 2)))) << "the paste keys, a cap for each";
+    }
     for (const Case &c : cases) {
         const QSizeF size = canvas(c.scale);
         const QImage whole = picture(size, c.paint);

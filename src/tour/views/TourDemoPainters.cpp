@@ -245,15 +245,7 @@ QString featureKey(const TourSamples::Feature &feature)
 // its width.
 double keyCap(QPainter &p, const QPointF &at, const QString &key, bool dark, double scale = 1)
 {
-    const QSize size = KeyCap::capSize(key, KeyCap::Size::small);
-    // On whole device pixels, as the cap stands on a page.
-    const QPointF device = p.deviceTransform().map(at);
-    p.save();
-    p.translate(p.deviceTransform().inverted().map(QPointF(std::round(device.x()), std::round(device.y()))));
-    p.scale(scale, scale);
-    KeyCap::paint(p, QRectF(QPointF(0, 0), size), key, KeyCap::Size::small, ink(dark));
-    p.restore();
-    return size.width() * scale;
+    return keyCaps(p, at, {key}, true, dark, scale);
 }
 
 void featurePicture(QPainter &p, const QString &kind, const QRectF &r, bool dark)

@@ -5,6 +5,7 @@
 #include "browser/views/ViewLook.h"
 #include "platform/PlatformWords.h"
 #include "settings/FolderIcon.h"
+#include "settings/KeyNames.h"
 #include "settings/FolderPalette.h"
 #include "settings/ThemePalette.h"
 #include "platform/Clock.h"
@@ -402,9 +403,12 @@ void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark)
         p.restore();
         p.save();
         p.setOpacity(p.opacity() * f);
-        const QRectF cap(right - 48, y + 11, 48, 22);
-        roundRect(p, cap, 5, Qt::transparent, primary(dark, 0.2));
-        text(p, cap, QStringLiteral("Ctrl+V"), font(12, QFont::DemiBold), ink(dark), Qt::AlignCenter);
+        // The paste keys in the program's one look of keys, a cap for each, as the page's own
+        // paste tile shows them.
+        const QStringList keys = KeyNames::keycapLabels(QStringLiteral("Ctrl+V"));
+        const QSizeF row = keyCapsSize(keys, false);
+        const QRectF cap(right - row.width(), y + 22 - row.height() / 2, row.width(), row.height());
+        keyCaps(p, cap.topLeft(), keys, false, dark);
         const double aw = textWidth(TourSamples::pastedAddress(), font(12)) + 40;
         const QRectF chip(cap.left() - 8 - aw, y + 9, aw, 26);
         capsule(p, chip, primary(dark, 0.06), primary(dark, 0.12));
