@@ -8,7 +8,6 @@
 #include "platform/Defaults.h"
 #include "platform/Trash.h"
 #include "tools/phone/IPhoneBrowser.h"
-#include "tools/phone/MuxSocket.h"
 #include "tools/phone/PhoneMemory.h"
 #include "tools/phone/views/IPhoneView.h"
 #include "tools/phone/views/PhoneTileGrid.h"
@@ -72,7 +71,8 @@ QStringList visibleNames(const QString &folder)
 
 }
 
-TEST(IPhoneBrowser, FollowsPhonesThroughTheListenConnection)
+// Phones come and go as the daemon tells, through the library's subscription.
+TEST(IPhoneBrowser, FollowsPhonesThroughTheDaemonsNews)
 {
     BrowserFixture f;
     f.browser->start();
@@ -93,8 +93,9 @@ TEST(IPhoneBrowser, FollowsPhonesThroughTheListenConnection)
     network.serial = QStringLiteral("NET");
     network.connection = QStringLiteral("Network");
     f.fake.attach(network);
+    ASSERT_EVENTUALLY(f.browser->phones().constFirst().deviceID == 9);
     f.fake.detach(1);
-    QTest::qWait(200);
+    QTest::qWait(300);
     ASSERT_EQ(f.browser->phones().size(), 1);
     EXPECT_EQ(f.browser->phones().constFirst().deviceID, 9);
     f.fake.detach(9);
