@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QtEndian>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QUndoStack>
 
@@ -250,6 +251,54 @@ TEST(IPhoneView, CopyButtonCopiesTheNewItemsWithUndoToTheTrash)
     EXPECT_EQ(QDir(Trash::homeTrash() + QStringLiteral("/files")).entryList(QDir::Files).size(), 4);
     // Undone, the items are new again: the page's marks follow.
     ASSERT_EVENTUALLY(button->isEnabled() && button->text() == QStringLiteral("Copy 4 New"));
+}
+
+// The copy bar's Cancel stops a copy after the read in hand: what was copied stays, with
+// Undo, the partial goes, the rest is not read, and the notice says how far it got.
+TEST(IPhoneView, CancelStopsTheCopyAndSaysHowFarItGot)
+{
+    BrowserFixture f;
+    const qint64 day = QDateTime::currentSecsSinceEpoch() - kRecent;
+    const QString movie = QStringLiteral("/DCIM/100APPLE/IMG_0009.MOV");
+    f.fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0001.JPG"), {QByteArray(3000, 'j'), day});
+    f.fake.files.insert(movie, {QByteArray(4 * 1024 * 1024, 'v'), day - 60});
+    f.fake.attach(FakePhone::Device());
+    f.browser->start();
+    ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
+    const QString folder = f.home.folder(QStringLiteral("Desktop"));
+    DirectoryModel pane(folder, nullptr, f.home.path());
+    QUndoStack undo;
+    pane.setUndoStack(&undo);
+    IPhoneView view(*f.browser, f.onlyPhone(), [&pane] { return &pane; });
+    view.resize(800, 600);
+    view.show();
+    ASSERT_EVENTUALLY(view.list()->model()->rowCount() == 2);
+    view.setTarget(folder);
+    EXPECT_FALSE(view.cancelButton()->isVisible());
+    {
+        std::lock_guard guard(f.fake.lock);
+        f.fake.readDelayMs = 100; // a slow cable: the movie takes a while
+    }
+    QTest::mouseClick(view.copyButton(), Qt::LeftButton);
+    // The photo is in; the movie is coming, under its partial name.
+    ASSERT_EVENTUALLY(visibleNames(folder).size() == 2 && visibleNames(folder).contains(QStringLiteral("IMG_0001.JPG")));
+    EXPECT_TRUE(view.cancelButton()->isVisible() && view.copyProgress()->isVisible());
+    EXPECT_FALSE(view.copyButton()->isEnabled());
+    QTest::mouseClick(view.cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(view.cancelButton()->text(), QStringLiteral("Stopping…"));
+    EXPECT_FALSE(view.cancelButton()->isEnabled());
+    ASSERT_EVENTUALLY(pane.toast().has_value());
+    EXPECT_EQ(pane.toast()->message, QStringLiteral("Stopped after copying 1 item to Desktop. Still on your iPhone"));
+    EXPECT_TRUE(pane.toast()->canUndo);
+    EXPECT_FALSE(pane.toast()->isError);
+    EXPECT_EQ(visibleNames(folder), QStringList{QStringLiteral("IMG_0001.JPG")});
+    {
+        std::lock_guard guard(f.fake.lock);
+        EXPECT_LT(f.fake.bytesServed.value(movie), 2 * 1024 * 1024);
+    }
+    EXPECT_FALSE(view.cancelButton()->isVisible());
+    EXPECT_FALSE(view.copyProgress()->isVisible());
+    ASSERT_EVENTUALLY(view.copyButton()->isEnabled() && view.copyButton()->text() == QStringLiteral("Copy 1 New"));
 }
 
 TEST(IPhoneView, ACopyWhereEverythingFailedShowsTheErrorLook)

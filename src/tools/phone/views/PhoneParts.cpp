@@ -52,6 +52,9 @@ void registerPhoneParts()
             return phone->name;
         return std::nullopt;
     };
+    StoreLookups::shared().watchPhones = [](QObject *context, std::function<void()> changed) {
+        QObject::connect(&IPhoneBrowser::shared(), &IPhoneBrowser::phonesChanged, context, changed);
+    };
     WindowParts::registerPage(DetailRouting::View::iPhone, [](ContentState &window, QWidget *parent) -> QWidget * {
         QPointer<ContentState> state(&window);
         const std::optional<PanesPage> page = window.panes().page();
