@@ -164,7 +164,7 @@ TEST(IPhonePage, APhoneShowsUnderLocationsByItsNameAndItsRowShowsItsPage)
     IPhoneView *page = nullptr;
     ASSERT_EVENTUALLY((page = qobject_cast<IPhoneView *>(window.content()->detail())) && page->list()->isVisible()
                       && page->list()->model()->rowCount() == 1);
-    ASSERT_EVENTUALLY(window.windowTitle() == u"Ada's iPhone");
+    ASSERT_EVENTUALLY(window.windowTitle() == u"Ada's iPhone") << window.windowTitle().toStdString();
     ASSERT_EVENTUALLY((row = sidebar->rowFor(SidebarSelection::iPhone(id))) && row->isSelected());
 
     fake.detach(FakePhone::Device().id);
