@@ -279,14 +279,20 @@ TEST(IPhoneView, CancelStopsTheCopyAndSaysHowFarItGot)
         std::lock_guard guard(f.fake.lock);
         f.fake.readDelayMs = 100; // a slow cable: the movie takes a while
     }
-    QTest::mouseClick(view.copyButton(), Qt::LeftButton);
+    // From the keyboard: the copy button pressed, the focus moves on to Cancel.
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.copyButton()->setFocus();
+    QTest::keyClick(view.copyButton(), Qt::Key_Space);
     // The photo is in; the movie is coming, under its partial name.
     ASSERT_EVENTUALLY(visibleNames(folder).size() == 2 && visibleNames(folder).contains(QStringLiteral("IMG_0001.JPG")));
     EXPECT_TRUE(view.cancelButton()->isVisible() && view.copyProgress()->isVisible());
     EXPECT_FALSE(view.copyButton()->isEnabled());
-    QTest::mouseClick(view.cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(view.cancelButton()->hasFocus());
+    QTest::keyClick(view.cancelButton(), Qt::Key_Space);
     EXPECT_EQ(view.cancelButton()->text(), QStringLiteral("Stopping…"));
-    EXPECT_FALSE(view.cancelButton()->isEnabled());
+    EXPECT_TRUE(view.cancelButton()->hasFocus());
+    QTest::mouseClick(view.cancelButton(), Qt::LeftButton); // a second press changes nothing
     ASSERT_EVENTUALLY(pane.toast().has_value());
     EXPECT_EQ(pane.toast()->message, QStringLiteral("Stopped after copying 1 item to Desktop. Still on your iPhone"));
     EXPECT_TRUE(pane.toast()->canUndo);
@@ -299,6 +305,7 @@ TEST(IPhoneView, CancelStopsTheCopyAndSaysHowFarItGot)
     EXPECT_FALSE(view.cancelButton()->isVisible());
     EXPECT_FALSE(view.copyProgress()->isVisible());
     ASSERT_EVENTUALLY(view.copyButton()->isEnabled() && view.copyButton()->text() == QStringLiteral("Copy 1 New"));
+    EXPECT_TRUE(view.copyButton()->hasFocus());
 }
 
 TEST(IPhoneView, ACopyWhereEverythingFailedShowsTheErrorLook)
