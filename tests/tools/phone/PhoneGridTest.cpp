@@ -340,6 +340,23 @@ TEST(IPhonePage, TilesArePickedByClickRangeAndDay)
     EXPECT_TRUE(pickedNames(view).isEmpty());
     EXPECT_TRUE(view.selected().isEmpty());
     EXPECT_EQ(Defaults::shared().integer(QStringLiteral("iPhoneSpan")), 0);
+
+    // The keyboard alone: arrows move among the tiles without picking, Space picks the
+    // keyboard's tile, Return looks at it.
+    grid->setFocus();
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(rowOf("A1"), 0), QItemSelectionModel::NoUpdate);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->currentIndex().row(), rowOf("A2"));
+    EXPECT_TRUE(pickedNames(view).isEmpty());
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(pickedNames(view), QStringList{QStringLiteral("A2")});
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_TRUE(view.look());
+    EXPECT_TRUE(view.look()->isVisible());
+    QTest::keyClick(view.look(), Qt::Key_Escape);
+    ASSERT_EVENTUALLY(!view.look());
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_TRUE(pickedNames(view).isEmpty());
 }
 
 // The chips count the span's items whatever is picked, and the empty texts say why nothing
