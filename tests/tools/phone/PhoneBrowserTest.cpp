@@ -237,13 +237,18 @@ TEST(IPhoneView, CopyButtonCopiesTheNewItemsWithUndoToTheTrash)
     const QString unnamed = UnnamedParts::unnamedIn(&view);
     EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
     ASSERT_TRUE(button->isEnabled());
-    button->click();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
     ASSERT_EVENTUALLY(visibleNames(folder).size() == 4);
     ASSERT_EVENTUALLY(pane.toast().has_value());
     EXPECT_EQ(pane.toast()->message, QStringLiteral("Copied 4 items to Desktop. Still on your iPhone"));
     EXPECT_TRUE(pane.toast()->canUndo);
-    // Everything is on this computer now: nothing new to copy.
+    // Everything is on this computer now: nothing new to copy, and the keyboard is left on
+    // the page's chip, not on whatever comes next in the window.
     ASSERT_EVENTUALLY(!button->isEnabled());
+    ASSERT_EVENTUALLY(view.chip(PhoneLibrary::Filter::notOnMac)->hasFocus());
     ASSERT_TRUE(undo.canUndo());
     EXPECT_EQ(undo.undoText(), QStringLiteral("Copy from iPhone"));
     undo.undo();

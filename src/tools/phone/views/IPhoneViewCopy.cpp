@@ -195,8 +195,14 @@ void IPhoneView::startCopy()
                 self->m_grid->selectionModel()->clearSelection();
             }
             self->rebuildList();
+            // The keyboard's focus stays on the page: the button, else the tiles, else the chip.
             if (cancelFocused)
-                (self->m_copy->isEnabled() ? static_cast<QWidget *>(self->m_copy) : self->m_grid)->setFocus(Qt::OtherFocusReason);
+                for (QWidget *next : {static_cast<QWidget *>(self->m_copy), static_cast<QWidget *>(self->m_grid),
+                                      static_cast<QWidget *>(self->chip(self->m_filter))})
+                    if (next && next->isVisible() && next->isEnabled()) {
+                        next->setFocus(Qt::OtherFocusReason);
+                        break;
+                    }
         },
         [self](const IPhoneBrowser::CopyProgress &now) {
             if (!self || now.bytesTotal <= 0)
