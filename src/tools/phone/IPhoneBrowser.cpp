@@ -2,10 +2,7 @@
 
 #include "browser/fileops/DriveWork.h"
 #include "platform/Clock.h"
-#include "platform/Copier.h"
 #include "platform/Defaults.h"
-#include "platform/Mover.h"
-#include "platform/NameFit.h"
 #include "platform/SharedInstances.h"
 #include "platform/WorkerPools.h"
 #include "tools/phone/PhoneLockdown.h"
@@ -16,19 +13,14 @@
 #include "tools/phone/PhoneUsb.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
-#include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <cerrno>
 #include <deque>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -537,111 +529,6 @@ void IPhoneBrowser::refreshOnMac(const QString &id)
             Q_EMIT self->onMacChanged(id);
         });
     });
-}
-
-QSet<QString> IPhoneBrowser::takenNames(const QString &folder)
-{
-    QSet<QString> names;
-    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : entries)
-        names.insert(name.toLower());
-    return names;
-}
-
-IPhoneBrowser::CopyResult IPhoneBrowser::copyFiles(CopyJob job)
-{
-    CopyResult result;
-    CopyProgress progress;
-    progress.itemsTotal = int(job.copies.size());
-    for (const PhoneLibrary::Copy &copy : std::as_const(job.copies))
-        progress.bytesTotal += std::max<qint64>(0, copy.item.size);
-    QElapsedTimer sinceReport;
-    sinceReport.start();
-    const auto report = [&](bool now) {
-        if (job.progress && (now || sinceReport.elapsed() >= 100)) {
-            sinceReport.restart();
-            job.progress(progress);
-        }
-    };
-    std::unique_ptr<PhoneSession> session;
-    qint64 bytesBefore = 0; // of the items done
-    for (const PhoneLibrary::Copy &copy : std::as_const(job.copies)) {
-        if (job.cancel && *job.cancel) {
-            result.stopped = true;
-            break;
-        }
-        const QString &name = copy.name;
-        if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(QChar(0))
-            || !job.paths.contains(copy.item.id)) {
-            result.failed << copy.item.name;
-            continue;
-        }
-        if (!session || session->outcome() != PhoneSession::Outcome::ok) {
-            session.reset();
-            session = std::make_unique<PhoneSession>(job.serial);
-        }
-        if (session->outcome() != PhoneSession::Outcome::ok) {
-            result.failed << copy.item.name;
-            continue;
-        }
-        // Named as the file operations name their partial copies, so the next start finds it.
-        const QString prefix = Copier::partialPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u'-';
-        const QString partial = job.folder + u'/'
-                                + NameFit::fitted(name, [&](const QString &s) { return prefix + s; }, NameFit::maxBytes(job.folder));
-        const QByteArray partialBytes = QFile::encodeName(partial);
-        // Noted before it exists: a kill from here on leaves a partial the next start removes.
-        Copier::notePartial(partial);
-        const int fd = ::open(partialBytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            Copier::forgetPartial(partial);
-            result.failed << copy.item.name;
-            continue;
-        }
-        const PhoneSession::Download end = session->download(
-            job.paths.value(copy.item.id), fd, copy.item.size, job.cancel.get(), [&](qint64 written) {
-                progress.bytesDone = bytesBefore + written;
-                report(false);
-            });
-        bool ok = end == PhoneSession::Download::done;
-        ok = ::fsync(fd) == 0 && ok;
-        ok = ::close(fd) == 0 && ok;
-        QString placed;
-        if (ok) {
-            QString finalName = PhoneLibrary::freeName(name, job.taken);
-            for (int attempt = 0; attempt < 1000; ++attempt) {
-                job.taken.insert(finalName.toLower());
-                const QString target = job.folder + u'/' + finalName;
-                const int error = Mover::move(partial, target);
-                if (error == 0) {
-                    placed = target;
-                    break;
-                }
-                if (error != EEXIST)
-                    break;
-                finalName = PhoneLibrary::freeName(name, job.taken);
-            }
-        } else if (end != PhoneSession::Download::changed) {
-            session.reset(); // a cut-off transfer leaves the connection unusable
-        }
-        if (placed.isEmpty())
-            ::unlink(partialBytes.constData());
-        Copier::forgetPartial(partial);
-        bytesBefore += std::max<qint64>(0, copy.item.size);
-        progress.bytesDone = bytesBefore;
-        ++progress.itemsDone;
-        if (end == PhoneSession::Download::cancelled) {
-            result.stopped = true;
-            break;
-        }
-        report(true);
-        if (placed.isEmpty()) {
-            result.failed << copy.item.name;
-            continue;
-        }
-        result.copied << placed;
-        result.ids << copy.item.id;
-    }
-    return result;
 }
 
 quint64 IPhoneBrowser::copy(const QList<PhoneItem> &items, const QString &phoneID, const QString &folder,
