@@ -59,9 +59,35 @@ struct BrowserFixture {
 
     BrowserFixture() { browser = std::make_unique<IPhoneBrowser>(defaults); }
     QString onlyPhone() const { return browser->phones().isEmpty() ? QString() : browser->phones().constFirst().id; }
+    // The fake's phone attached and seen by the browser.
+    void attachPhone()
+    {
+        fake.attach(FakePhone::Device());
+        browser->start();
+        ASSERT_EVENTUALLY(!onlyPhone().isEmpty());
+    }
     IPhoneBrowser::Phone::State state() const
     {
         return browser->phones().isEmpty() ? IPhoneBrowser::Phone::State::connected : browser->phones().constFirst().state;
+    }
+};
+
+// The phone's page over a pane of a folder of the home: the pane takes the copy's notice
+// and its Undo.
+struct PageOnPane {
+    QString folder;
+    DirectoryModel pane;
+    QUndoStack undo;
+    IPhoneView view;
+
+    PageOnPane(BrowserFixture &f, const QString &name)
+        : folder(f.home.folder(name))
+        , pane(folder, nullptr, f.home.path())
+        , view(*f.browser, f.onlyPhone(), [this] { return &pane; })
+    {
+        pane.setUndoStack(&undo);
+        view.resize(800, 600);
+        view.show();
     }
 };
 
@@ -174,9 +200,7 @@ TEST(IPhoneBrowser, CopiesNeverReplaceAndLeaveNoPartialFiles)
     BrowserFixture f;
     fillPhone(f.fake);
     f.fake.dropMidFile = QStringLiteral("/DCIM/101APPLE/IMG_0003.MOV");
-    f.fake.attach(FakePhone::Device());
-    f.browser->start();
-    ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(f.attachPhone());
     const QString id = f.onlyPhone();
     f.browser->open(id);
     ASSERT_EVENTUALLY(f.state() == IPhoneBrowser::Phone::State::ready);
@@ -214,16 +238,9 @@ TEST(IPhoneView, CopyButtonCopiesTheNewItemsWithUndoToTheTrash)
 {
     BrowserFixture f;
     fillPhone(f.fake);
-    f.fake.attach(FakePhone::Device());
-    f.browser->start();
-    ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
-    const QString folder = f.home.folder(QStringLiteral("Desktop"));
-    DirectoryModel pane(folder, nullptr, f.home.path());
-    QUndoStack undo;
-    pane.setUndoStack(&undo);
-    IPhoneView view(*f.browser, f.onlyPhone(), [&pane] { return &pane; });
-    view.resize(800, 600);
-    view.show();
+    ASSERT_NO_FATAL_FAILURE(f.attachPhone());
+    PageOnPane page(f, QStringLiteral("Desktop"));
+    auto &[folder, pane, undo, view] = page;
     // Shown, the page opens the phone and reads it.
     ASSERT_EVENTUALLY(f.state() == IPhoneBrowser::Phone::State::ready);
     ASSERT_EVENTUALLY(view.list()->model()->rowCount() > 0);
@@ -267,16 +284,9 @@ TEST(IPhoneView, CancelStopsTheCopyAndSaysHowFarItGot)
     const QString movie = QStringLiteral("/DCIM/100APPLE/IMG_0009.MOV");
     f.fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0001.JPG"), {QByteArray(3000, 'j'), day});
     f.fake.files.insert(movie, {QByteArray(4 * 1024 * 1024, 'v'), day - 60});
-    f.fake.attach(FakePhone::Device());
-    f.browser->start();
-    ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
-    const QString folder = f.home.folder(QStringLiteral("Desktop"));
-    DirectoryModel pane(folder, nullptr, f.home.path());
-    QUndoStack undo;
-    pane.setUndoStack(&undo);
-    IPhoneView view(*f.browser, f.onlyPhone(), [&pane] { return &pane; });
-    view.resize(800, 600);
-    view.show();
+    ASSERT_NO_FATAL_FAILURE(f.attachPhone());
+    PageOnPane page(f, QStringLiteral("Desktop"));
+    auto &[folder, pane, undo, view] = page;
     ASSERT_EVENTUALLY(view.list()->model()->rowCount() == 2);
     view.setTarget(folder);
     EXPECT_FALSE(view.cancelButton()->isVisible());
@@ -317,15 +327,9 @@ TEST(IPhoneView, ACopyWhereEverythingFailedShowsTheErrorLook)
 {
     BrowserFixture f;
     fillPhone(f.fake);
-    f.fake.attach(FakePhone::Device());
-    f.browser->start();
-    ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
-    const QString folder = f.home.folder(QStringLiteral("Documents"));
-    DirectoryModel pane(folder, nullptr, f.home.path());
-    QUndoStack undo;
-    pane.setUndoStack(&undo);
-    IPhoneView view(*f.browser, f.onlyPhone(), [&pane] { return &pane; });
-    view.show();
+    ASSERT_NO_FATAL_FAILURE(f.attachPhone());
+    PageOnPane page(f, QStringLiteral("Documents"));
+    auto &[folder, pane, undo, view] = page;
     ASSERT_EVENTUALLY(f.state() == IPhoneBrowser::Phone::State::ready);
     view.setTarget(folder);
     {
@@ -370,9 +374,7 @@ TEST(IPhoneBrowser, VideoLengthsComeFromTheMovieHeaderWhereverItLies)
     };
     for (const Case &c : cases)
         f.fake.files.insert(QStringLiteral("/DCIM/100APPLE/") + QLatin1String(c.name), {c.bytes, day});
-    f.fake.attach(FakePhone::Device());
-    f.browser->start();
-    ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(f.attachPhone());
     f.browser->open(f.onlyPhone());
     ASSERT_EVENTUALLY(f.state() == IPhoneBrowser::Phone::State::ready);
     const QList<PhoneItem> items = f.browser->items(f.onlyPhone());
