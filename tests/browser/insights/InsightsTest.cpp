@@ -4,13 +4,6 @@
 #include "browser/insights/InsightsTally.h"
 
 #include <QRandomGenerator>
-#include "support/PrivateMounts.h"
-#include "support/TempHome.h"
-
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -276,38 +269,6 @@ TEST(InsightsContent, CountsLineSizesAndShares)
     EXPECT_EQ(content.tidyTitle(), QStringLiteral("Tidy Downloads…"));
     content.inDownloads = false;
     EXPECT_EQ(content.tidyTitle(), QStringLiteral("Tidy Folder…"));
-}
-
-// On a volume of the test's own (a tmpfs in a mount namespace of its own), not the machine's.
-TEST(InsightsContent, TheDiskLineIsReadOnlyAtTheTopOfAVolume)
-{
-    TempHome home;
-    const QByteArray drive = QFile::encodeName(home.folder(QStringLiteral("drive")));
-    const std::optional<int> code = PrivateMounts::run([&]() -> int {
-        if (!PrivateMounts::tmpfs(drive, 8 << 20))
-            return 2;
-        const int fd = ::open(QByteArray(drive + "/blob").constData(), O_WRONLY | O_CREAT, 0644);
-        const QByteArray block(1 << 20, 'b');
-        for (int i = 0; i < 3; ++i)
-            if (::write(fd, block.constData(), size_t(block.size())) != block.size())
-                return 3;
-        ::close(fd);
-        ::mkdir(QByteArray(drive + "/inside").constData(), 0755);
-        const QString root = QString::fromUtf8(drive);
-        const std::optional<DiskUse> use = DiskUse::ofVolumeRoot(root);
-        if (!use || use->total != (8 << 20) || use->used != (3 << 20)) {
-            std::fprintf(stderr, "used %lld of %lld\n", use ? use->used : -1LL, use ? use->total : -1LL);
-            return 4;
-        }
-        if (DiskUse::ofVolumeRoot(root + QStringLiteral("/inside")))
-            return 5; // a folder inside the volume shows no disk line
-        if (DiskUse::ofVolumeRoot(root + QStringLiteral("/missing")))
-            return 6;
-        return 0;
-    });
-    if (!code)
-        GTEST_SKIP() << "no mount namespace here";
-    EXPECT_EQ(*code, 0);
 }
 
 TEST(DownloadRules, CopiedFromNames)

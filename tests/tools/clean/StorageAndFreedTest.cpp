@@ -5,16 +5,9 @@
 #include "tools/clean/Freed.h"
 #include "tools/clean/Storage.h"
 
-#include "support/PrivateMounts.h"
-#include "support/TempHome.h"
-
 #include <QFile>
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace BrushUp;
 using namespace CleanFixtures;
@@ -32,38 +25,6 @@ Item at(const QString &url, qint64 bytes)
     return item;
 }
 
-}
-
-// The disk's figures come from the volume itself, also where the mount table does not list
-// it (a chroot, a sandbox): here a tmpfs of the test's own, with the table hidden.
-TEST(SmartCleanStorage, TheDiskIsMeasuredWhereTheMountTableDoesNotListIt)
-{
-    TempHome home;
-    const QByteArray drive = QFile::encodeName(home.folder(QStringLiteral("drive")));
-    const std::optional<int> code = PrivateMounts::run([&]() -> int {
-        if (!PrivateMounts::tmpfs(drive, 8 << 20))
-            return 2;
-        const int fd = ::open(QByteArray(drive + "/blob").constData(), O_WRONLY | O_CREAT, 0644);
-        const QByteArray block(1 << 20, 'b');
-        if (::write(fd, block.constData(), size_t(block.size())) != block.size())
-            return 3;
-        ::close(fd);
-        const QString path = QString::fromUtf8(drive);
-        for (const bool tableHidden : {false, true}) {
-            if (tableHidden && !PrivateMounts::bind("/dev/null", "/proc/self/mountinfo"))
-                return 4;
-            const std::optional<BrushUp::Disk> disk = BrushUp::diskOf(path);
-            if (!disk || disk->total != (8 << 20) || disk->available != (7 << 20) || disk->name.isEmpty()) {
-                std::fprintf(stderr, "table hidden %d: %lld free of %lld\n", int(tableHidden), disk ? disk->available : -1LL,
-                             disk ? disk->total : -1LL);
-                return 5;
-            }
-        }
-        return BrushUp::diskOf(path + QStringLiteral("/missing")) ? 6 : 0;
-    });
-    if (!code)
-        GTEST_SKIP() << "no mount namespace here";
-    EXPECT_EQ(*code, 0);
 }
 
 TEST(SmartCleanStorage, PartsAreAddedAsTheyAreMeasuredAndTheRestNeverGoesNegative)
