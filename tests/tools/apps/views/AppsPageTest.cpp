@@ -384,6 +384,9 @@ TEST_F(AppsPage, UninstallOnAnAppFileNoReadingListedAddsItOrSaysWhyNot)
     ASSERT_EVENTUALLY(!card(page(), QStringLiteral("Sketchpad"))->showsPlaceholders());
     EXPECT_EQ(page()->sheet()->tickedLeftovers(), QStringList{home.path(QStringLiteral(".config/Sketchpad"))});
     EXPECT_EQ(page()->sheet()->appItemsShown(), QStringList{downloaded}) << "the sheet says what of the app goes";
+    // The plan came in while the sheet showed: the sheet grew to hold all it says.
+    QCoreApplication::processEvents();
+    EXPECT_GE(page()->sheet()->height(), page()->sheet()->sizeHint().height());
     page()->sheet()->closeButton()->click();
     ASSERT_EVENTUALLY(!page()->sheet());
 
