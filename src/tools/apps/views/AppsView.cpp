@@ -321,6 +321,9 @@ AppsView::AppsView(AppsModel &model, Hooks hooks, QWidget *parent)
     connect(&m_model, &AppsModel::sortChanged, this, &AppsView::refresh);
     connect(&m_model, &AppsModel::queryChanged, this, &AppsView::refresh);
     refresh();
+    // A question asked before this page was built (Uninstall… on an app's file asks, then
+    // opens the page) is taken up once the page is in its window.
+    QTimer::singleShot(0, this, &AppsView::followAsking);
 }
 
 void AppsView::pickFilter(AppsList::Filter filter)

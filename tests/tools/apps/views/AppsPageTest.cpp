@@ -349,6 +349,17 @@ TEST_F(AppsPage, UninstallOnAnAppsFileOpensThePageWithItsSheetAndOnOtherFilesIsN
     ASSERT_EVENTUALLY(AppsModel::shared().asking().has_value());
     EXPECT_EQ(AppsModel::shared().asking()->facts.path, desktop.appImage);
     ASSERT_EVENTUALLY(page()->sheet() != nullptr);
+
+    // Again from the folder, now that the app is listed: the question is asked before the
+    // page is built, and the new page opens its sheet all the same.
+    page()->sheet()->closeButton()->click();
+    ASSERT_EVENTUALLY(!AppsModel::shared().asking().has_value());
+    window->state().panes().setPage(std::nullopt);
+    ASSERT_EVENTUALLY(!page());
+    line->perform();
+    ASSERT_TRUE(page());
+    ASSERT_EVENTUALLY(page()->sheet() != nullptr);
+    EXPECT_EQ(AppsModel::shared().asking()->facts.path, desktop.appImage);
 }
 
 TEST_F(AppsPage, UninstallOnAnAppFileNoReadingListedAddsItOrSaysWhyNot)
