@@ -122,11 +122,10 @@ bool isMountPoint(const QString &path, const QString &mountInfo)
     QFile table(mountInfo);
     if (path.isEmpty() || !table.open(QIODevice::ReadOnly))
         return false;
-    const QString wanted = path.normalized(QString::NormalizationForm_C);
-    const QList<MountEntry> entries = Volumes::parseMountInfo(table.read(4 * 1024 * 1024));
-    return std::any_of(entries.begin(), entries.end(), [&wanted](const MountEntry &entry) {
-        return entry.mountPoint.normalized(QString::NormalizationForm_C) == wanted;
-    });
+    QStringList points;
+    for (const MountEntry &entry : Volumes::parseMountInfo(table.read(4 * 1024 * 1024)))
+        points << entry.mountPoint;
+    return Volumes::isMountPoint(path, points);
 }
 
 QString volumeRootOf(const QString &path, const QString &mountInfo)

@@ -11,17 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 using namespace PackageFixture;
 
 namespace {
 
-// Row indexes as a vector: Qt 6.4 compares two empty lists by handing memcmp their null
-// data, which the sanitizer build stops at.
-std::vector<int> numbers(const QList<int> &rows)
+std::vector<int> packageRowsAsVector(const QList<int> &rows)
 {
-    return {rows.begin(), rows.end()};
+    return {rows.cbegin(), rows.cend()};
 }
 
 class Model : public ::testing::Test {
@@ -232,7 +228,7 @@ TEST(PackageDigests, SayWhatTheReportsQueriesSay)
                       std::count_if(packages.cbegin(), packages.cend(), [why](const Package &p) { return p.why() == why; }));
         EXPECT_EQ(digest.doubles, report.doubles());
         EXPECT_EQ(digest.notRunLately, report.notRunLately(now));
-        EXPECT_EQ(numbers(digest.rows), numbers(report.shownIndexes(c.order.tool, c.order.why, c.order.query, c.order.column, c.order.reversed)));
+        EXPECT_EQ(digest.rows, report.shownIndexes(c.order.tool, c.order.why, c.order.query, c.order.column, c.order.reversed));
     }
     // A search typed on narrows the rows shown; any other change, or a wider search, works
     // them out anew: either way the rows are the report's own answer.
@@ -246,17 +242,18 @@ TEST(PackageDigests, SayWhatTheReportsQueriesSay)
         for (const Step &step : steps) {
             typing.setWhy(step.why);
             typing.setQuery(step.query);
-            EXPECT_EQ(numbers(typing.rowIndexes()),
-                      numbers(report.shownIndexes(std::nullopt, step.why, step.query, PackageReport::Column::size, false)))
+            // As vectors: Qt 6.4 compares two empty lists with memcmp on a null pointer.
+            EXPECT_EQ(packageRowsAsVector(typing.rowIndexes()),
+                      packageRowsAsVector(report.shownIndexes(std::nullopt, step.why, step.query, PackageReport::Column::size, false)))
                 << step.query.toStdString();
         }
     }
     // The model shows the worker's rows while the order holds, and works them out anew after.
     PackagesModel model([] { return PackageSources{}; }, nullptr);
     model.setReportForTesting(report);
-    EXPECT_EQ(numbers(model.rowIndexes()), numbers(model.digest()->rows));
+    EXPECT_EQ(model.rowIndexes(), model.digest()->rows);
     model.sort(PackageReport::Column::name);
-    EXPECT_EQ(numbers(model.rowIndexes()), numbers(report.shownIndexes(std::nullopt, std::nullopt, QString(), PackageReport::Column::name, false)));
+    EXPECT_EQ(model.rowIndexes(), report.shownIndexes(std::nullopt, std::nullopt, QString(), PackageReport::Column::name, false));
 }
 
 }
