@@ -4,6 +4,7 @@
 #include "platform/DetachedProcess.h"
 #include "platform/PathText.h"
 #include "platform/SharedInstances.h"
+#include "platform/TerminalRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -266,9 +267,9 @@ QStringList Opener::findTerminal(const QString &configHome)
         const QString program = candidate.startsWith(u'/') ? candidate : QStandardPaths::findExecutable(candidate);
         if (program.isEmpty() || !QFileInfo(program).isExecutable())
             continue;
-        // GNOME's terminal takes the command after "--"; the others after "-e".
-        const bool dashes = QFileInfo(program).fileName() == QLatin1String("gnome-terminal");
-        return {program, dashes ? QStringLiteral("--") : QStringLiteral("-e")};
+        // A terminal the table does not know is one the desktop names: it gets the "-e" that
+        // x-terminal-emulator stands for.
+        return QStringList{program} + TerminalRun::commandStart(program).value_or(QStringList{QStringLiteral("-e")});
     }
     return {};
 }
