@@ -3,6 +3,7 @@
 // content hits against grep -rIli on the same tree, and the main thread's work per keystroke
 // (sections, the eight kind chips' counts and the flat result list).
 #include "browser/search/SearchIndex.h"
+#include "browser/search/SwitcherSearch.h"
 #include "home/HomeFinder.h"
 #include "support/BenchFixtures.h"
 #include "support/HomeBenchTree.h"
@@ -58,13 +59,8 @@ int main(int argc, char **argv)
     QList<QuickSwitchItem> files;
     for (const char *word : {"minutes", "quasar"}) {
         const QString text = QString::fromUtf8(word);
-        const double ours = BenchFixtures::medianMs(5, [&] {
-            IndexQuery names;
-            names.text = text;
-            names.kinds = LiveWalk::Kinds::files;
-            names.limit = HomeFinder::kHits;
-            files = HomeFinder::fileRows(text, home, index.find(names), running);
-        });
+        const double ours = BenchFixtures::medianMs(
+            5, [&] { files = SwitcherSearch::homeFiles(text, home, FileSearch::indexFor(&index, {}, home), &running); });
         const double peer = BenchFixtures::medianMs(5, [&] { BenchFixtures::runPeer(grep, {"-rIli", text, home}); });
         std::printf("home-search-300k-contents-%s: quendo %.1f ms, grep -rIli %.1f ms, ratio %.2f (%lld files; goal ratio below 0.5)\n",
                     word, ours, peer, ours / peer, (long long)files.size());
