@@ -4,11 +4,14 @@
 #include "support/TempHome.h"
 
 #include "home/WidgetReadings.h"
+#include "platform/Archive.h"
 #include "platform/MacDetails.h"
+#include "platform/PathText.h"
 #include "platform/VolumeSpace.h"
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -66,9 +69,22 @@ TEST(VolumeSpace, TheWidgetTheSidebarAndAboutReadOneVolumeAlike)
             return 5;
         if (WidgetReadings::diskNumbers(path) != space)
             return 6;
+        // The room an archive may unpack into is the same reading.
+        if (Archive::availableBytes(path) != space->available)
+            return 7;
         return 0;
     });
     if (!code)
         GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(*code, 0);
+}
+
+TEST(VolumeSpace, AFolderWhoseNameIsNotUtf8IsReadByItsOwnBytes)
+{
+    TempHome home;
+    const QByteArray odd = QFile::encodeName(home.path()) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(odd.constData(), 0755), 0);
+    const std::optional<VolumeSpace> space = VolumeSpace::read(PathText::decode(odd));
+    ASSERT_TRUE(space);
+    EXPECT_GT(space->total, 0);
 }
