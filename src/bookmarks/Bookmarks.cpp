@@ -247,36 +247,30 @@ void Bookmarks::rename(const QUuid &id, const QString &title)
     save();
 }
 
-void Bookmarks::setCollection(const QUuid &linkId, const QUuid &collection, bool on)
+void Bookmarks::setMembership(const QUuid &linkId, QList<QUuid> Bookmark::*member, const QUuid &group, bool on)
 {
     const int i = indexOf(linkId);
     if (i < 0)
         return;
-    QList<QUuid> list = m_links.at(i).collections;
-    list.removeAll(collection);
+    QList<QUuid> list = m_links.at(i).*member;
+    list.removeAll(group);
     if (on)
-        list.append(collection);
-    if (list != m_links.at(i).collections) {
-        m_links[i].collections = list;
+        list.append(group);
+    if (list != m_links.at(i).*member) {
+        m_links[i].*member = list;
         Q_EMIT linksChanged();
     }
     save();
 }
 
+void Bookmarks::setCollection(const QUuid &linkId, const QUuid &collection, bool on)
+{
+    setMembership(linkId, &Bookmark::collections, collection, on);
+}
+
 void Bookmarks::setWorkspace(const QUuid &linkId, const QUuid &workspace, bool on)
 {
-    const int i = indexOf(linkId);
-    if (i < 0)
-        return;
-    QList<QUuid> list = m_links.at(i).workspaces;
-    list.removeAll(workspace);
-    if (on)
-        list.append(workspace);
-    if (list != m_links.at(i).workspaces) {
-        m_links[i].workspaces = list;
-        Q_EMIT linksChanged();
-    }
-    save();
+    setMembership(linkId, &Bookmark::workspaces, workspace, on);
 }
 
 void Bookmarks::setFavourite(const QUuid &id, bool on)

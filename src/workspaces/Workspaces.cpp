@@ -633,13 +633,13 @@ std::optional<Workspaces::RemovedItem> Workspaces::removeFile(const QUuid &file,
     return removeItem(file, workspace, false);
 }
 
-void Workspaces::restoreFolder(const RemovedItem &record)
+void Workspaces::restoreItem(const RemovedItem &record, bool folder)
 {
     const std::optional<int> at = index(record.workspaceID);
     if (!at)
         return;
     QList<Workspace> all = m_all;
-    QList<WorkspaceItem> &items = listOf(all[*at], ItemList::folders);
+    QList<WorkspaceItem> &items = listOf(all[*at], folder ? ItemList::folders : ItemList::files);
     if (std::any_of(items.cbegin(), items.cend(), [&](const WorkspaceItem &i) { return i.id == record.item.id; }))
         return;
     items.insert(std::min<qsizetype>(record.index, items.size()), record.item);
@@ -651,20 +651,12 @@ void Workspaces::restoreFolder(const RemovedItem &record)
     save();
 }
 
+void Workspaces::restoreFolder(const RemovedItem &record)
+{
+    restoreItem(record, true);
+}
+
 void Workspaces::restoreFile(const RemovedItem &record)
 {
-    const std::optional<int> at = index(record.workspaceID);
-    if (!at)
-        return;
-    QList<Workspace> all = m_all;
-    QList<WorkspaceItem> &items = listOf(all[*at], ItemList::files);
-    if (std::any_of(items.cbegin(), items.cend(), [&](const WorkspaceItem &i) { return i.id == record.item.id; }))
-        return;
-    items.insert(std::min<qsizetype>(record.index, items.size()), record.item);
-    if (record.bookmark)
-        m_bookmarks.insert(record.item.id, *record.bookmark);
-    else
-        m_bookmarks.remove(record.item.id);
-    commit(all);
-    save();
+    restoreItem(record, false);
 }
