@@ -3,6 +3,7 @@
 #include "bookmarks/LinkDetector.h"
 #include "platform/Defaults.h"
 #include "platform/DefaultsRecords.h"
+#include "platform/ListMoves.h"
 #include "platform/SharedInstances.h"
 #include "platform/SortKeys.h"
 
@@ -390,22 +391,10 @@ void Bookmarks::setCollectionSymbol(const QUuid &id, const std::optional<QString
 
 void Bookmarks::moveCollections(const QList<int> &from, int to)
 {
-    QList<BookmarkCollection> moved;
-    QList<BookmarkCollection> rest;
-    int before = 0;
-    for (int i = 0; i < m_collections.size(); ++i) {
-        if (from.contains(i)) {
-            moved.append(m_collections.at(i));
-            if (i < to)
-                ++before;
-        } else {
-            rest.append(m_collections.at(i));
-        }
-    }
-    const int at = std::clamp(to - before, 0, int(rest.size()));
-    for (int i = 0; i < moved.size(); ++i)
-        rest.insert(at + i, moved.at(i));
-    setCollections(rest);
+    const std::optional<QList<BookmarkCollection>> moved = ListMoves::moved(m_collections, from, to);
+    if (!moved)
+        return;
+    setCollections(*moved);
     save();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/DefaultsRecords.h"
+#include "platform/ListMoves.h"
 #include "platform/LogText.h"
 
 #include <QCoreApplication>
@@ -511,30 +512,10 @@ void Workspaces::keepArchivedLast()
 
 void Workspaces::move(const QList<int> &positions, int destination)
 {
-    QList<int> sorted;
-    for (const int position : positions) {
-        if (position >= 0 && position < m_all.size() && !sorted.contains(position))
-            sorted.append(position);
-    }
-    if (sorted.isEmpty() || destination < 0 || destination > m_all.size())
+    const std::optional<QList<Workspace>> moved = ListMoves::moved(m_all, positions, destination);
+    if (!moved)
         return;
-    std::sort(sorted.begin(), sorted.end());
-    QList<Workspace> moving;
-    QList<Workspace> rest;
-    int before = 0;
-    for (int i = 0; i < m_all.size(); ++i) {
-        if (sorted.contains(i)) {
-            moving.append(m_all.at(i));
-            if (i < destination)
-                ++before;
-        } else {
-            rest.append(m_all.at(i));
-        }
-    }
-    const int at = destination - before;
-    for (int i = 0; i < moving.size(); ++i)
-        rest.insert(at + i, moving.at(i));
-    commit(rest);
+    commit(*moved);
     save();
 }
 
