@@ -1,5 +1,7 @@
 #include "shelf/views/MenuBarView.h"
 
+#include "settings/ThemeTypeface.h"
+
 #include "browser/sidebar/SavedFolders.h"
 #include "platform/FolderAttributes.h"
 #include "platform/PathProbe.h"
@@ -49,7 +51,7 @@ QLabel *panelHeading(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     QFont font = label->font();
-    font.setPointSizeF(13);
+    ThemeFonts::setPoints(font, 13);
     font.setBold(true);
     label->setFont(font);
     return label;
@@ -424,7 +426,7 @@ QWidget *MenuBarView::bottomRow()
     open->setFlat(true);
     open->setCursor(Qt::PointingHandCursor);
     QFont bold = open->font();
-    bold.setPointSizeF(13);
+    ThemeFonts::setPoints(bold, 13);
     bold.setWeight(QFont::DemiBold);
     open->setFont(bold);
     open->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; }")

@@ -1,5 +1,7 @@
 #include "shelf/views/ShelfSettingsPages.h"
 
+#include "settings/ThemeTypeface.h"
+
 #include "browser/sidebar/SavedFolders.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
@@ -92,7 +94,7 @@ QWidget *pageFolderRow(const SavedFolders::Favorite &folder, const QString &numb
     if (!number.isNull()) {
         auto *place = pagePlainLabel(number, row, true);
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPointSizeF(11.5);
+        ThemeFonts::setPoints(mono, 11.5);
         place->setFont(mono);
         place->setFixedWidth(14);
         place->setAccessibleName(QString());

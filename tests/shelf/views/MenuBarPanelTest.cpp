@@ -126,6 +126,22 @@ TEST_F(MenuBarPanelTest, ADownloadTileOpensOnAClickWithAWobbleAndNamesTheFileWit
     EXPECT_EQ(tile.accessibleName(), QStringLiteral("Open a.pdf"));
 }
 
+// In the panel's row of five, a download's name shows whole on its tile, an archive's too.
+TEST_F(MenuBarPanelTest, DownloadNamesShowWholeOnTheirTiles)
+{
+    for (const char *name : {"photos.tar.gz", "Invoice.pdf", "Podcast.mp3", "Notes.docx", "setup.run"})
+        home.file(QStringLiteral("Downloads/") + QString::fromLatin1(name), "x");
+    auto view = makeView();
+    view->show();
+    panelModel->refresh();
+    ASSERT_EVENTUALLY(visible<DownloadTile>(*view).size() == 5);
+    settle();
+    for (DownloadTile *tile : visible<DownloadTile>(*view)) {
+        const QString shown = DownloadTile::shownName(tile->download().path);
+        EXPECT_LE(QFontMetricsF(tile->nameFont()).horizontalAdvance(shown), tile->nameWidth()) << shown.toStdString();
+    }
+}
+
 TEST_F(MenuBarPanelTest, TheMarkIsDrawnAtEverySizeCroppedToItsInk)
 {
     for (const int size : {16, 22, 24, 32}) {

@@ -271,7 +271,7 @@ void WindowSettings::fillLocations()
             [this] { QTimer::singleShot(0, this, [this] { m_settings.setLocationHidden(std::nullopt, false); }); });
     group->addRow(buttonsRow({showAll}));
     group->setFooter(new SettingsFooter(
-        windowTr("Only the sidebar: Ctrl+K, the path bar and Favorites still reach a hidden one. Or right-click a "
+        windowTr("Only the sidebar: Ctrl+K, the path bar and Favourites still reach a hidden one. Or right-click a "
                  "Location › Hide from Sidebar.")));
     replaceIn(m_locationsSlot, group);
 }
