@@ -1,5 +1,6 @@
 #include "platform/Opener.h"
 
+#include "platform/BaseDirs.h"
 #include "platform/DesktopEntryIndex.h"
 #include "platform/DetachedProcess.h"
 #include "platform/PathText.h"
@@ -41,12 +42,6 @@ QString openerText(const char *source)
 QString openerDisplayName(const QString &path)
 {
     return PathText::shown(QFileInfo(path).fileName());
-}
-
-QStringList splitPaths(const QString &value, const QStringList &fallback)
-{
-    const QStringList parts = value.split(u':', Qt::SkipEmptyParts);
-    return parts.isEmpty() ? fallback : parts;
 }
 
 QString canonicalType(const QString &name)
@@ -229,13 +224,11 @@ struct Opener::Index {
 
 Opener::Locations Opener::Locations::fromEnvironment()
 {
-    const QString home = QDir::homePath();
     Locations locations;
-    locations.configHome = qEnvironmentVariable("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
-    locations.configDirs = splitPaths(qEnvironmentVariable("XDG_CONFIG_DIRS"), {QStringLiteral("/etc/xdg")});
-    locations.dataHome = qEnvironmentVariable("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
-    locations.dataDirs = splitPaths(qEnvironmentVariable("XDG_DATA_DIRS"),
-                                    {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+    locations.configHome = BaseDirs::configHome();
+    locations.configDirs = BaseDirs::configDirs();
+    locations.dataHome = BaseDirs::dataHome();
+    locations.dataDirs = BaseDirs::dataDirs();
     for (const QString &desktop : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
         locations.desktops << desktop.toLower();
     locations.terminal = findTerminal(locations.configHome);
