@@ -1,4 +1,5 @@
 #include "browser/search/FileSearch.h"
+#include "support/StartedIndex.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,7 @@ protected:
         home.file(QStringLiteral("Docs/deep/notes.txt"), "yearly notes");
         home.file(QStringLiteral("Other/report old.txt"), "nothing");
         home.folder(QStringLiteral("Other/Reports"));
-        SearchIndex::Options options;
-        options.databasePath = home.path(QStringLiteral("index.sqlite"));
-        options.roots = {home.path()};
-        options.home = home.path();
-        index = std::make_unique<SearchIndex>(options);
-        index->start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return index->state() == SearchIndex::State::ready; }, 60000));
+        index = startedIndex(home);
     }
 
     FileSearch::Request request(const QString &text, const QStringList &folders = {}) const

@@ -1,5 +1,6 @@
 #include "browser/search/SearchIndex.h"
 #include "browser/search/SwitcherSearch.h"
+#include "support/StartedIndex.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -39,13 +40,7 @@ protected:
         home.file(QStringLiteral("Docs/blob.bin"), QByteArray("yearly\0figures", 14));
         home.folder(QStringLiteral("Reports"));
         home.folder(QStringLiteral("Docs/Old reports"));
-        SearchIndex::Options options;
-        options.databasePath = home.path(QStringLiteral("index.sqlite"));
-        options.roots = {home.path()};
-        options.home = home.path();
-        index = std::make_unique<SearchIndex>(options);
-        index->start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return index->state() == SearchIndex::State::ready; }, 60000));
+        index = startedIndex(home);
         inputs.home = home.path();
     }
     ~SwitcherSearchTest() override
