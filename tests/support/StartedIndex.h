@@ -9,12 +9,12 @@
 
 #include <memory>
 
-// The program's index of the test home (its database inside the home), started and built:
-// ready to answer, or the test has failed.
+// The program's index of the test home (its database in the home's hidden cache, so it is
+// never a hit itself), started and built: ready to answer, or the test has failed.
 inline std::unique_ptr<SearchIndex> startedIndex(TempHome &home)
 {
     SearchIndex::Options options;
-    options.databasePath = home.path(QStringLiteral("index.sqlite"));
+    options.databasePath = home.path(QStringLiteral(".cache/quendo/search-index.sqlite"));
     options.roots = {home.path()};
     options.home = home.path();
     auto index = std::make_unique<SearchIndex>(options);
