@@ -117,18 +117,6 @@ std::optional<Disk> diskOf(const QString &path)
     return disk;
 }
 
-bool isMountPoint(const QString &path, const QString &mountInfo)
-{
-    QFile table(mountInfo);
-    if (path.isEmpty() || !table.open(QIODevice::ReadOnly))
-        return false;
-    const QString wanted = path.normalized(QString::NormalizationForm_C);
-    const QList<MountEntry> entries = Volumes::parseMountInfo(table.read(4 * 1024 * 1024));
-    return std::any_of(entries.begin(), entries.end(), [&wanted](const MountEntry &entry) {
-        return entry.mountPoint.normalized(QString::NormalizationForm_C) == wanted;
-    });
-}
-
 QString volumeRootOf(const QString &path, const QString &mountInfo)
 {
     QFile table(mountInfo);
