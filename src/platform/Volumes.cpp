@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QSocketNotifier>
+
+#include <algorithm>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -327,6 +329,16 @@ QString Volumes::driveRootOf(const QString &path, const QString &user)
             return folder + u'/' + name;
     }
     return {};
+}
+
+bool Volumes::isMountPoint(const QString &path, const QStringList &mountPoints)
+{
+    if (path.isEmpty())
+        return false;
+    const QString wanted = path.normalized(QString::NormalizationForm_C);
+    return std::any_of(mountPoints.cbegin(), mountPoints.cend(), [&wanted](const QString &point) {
+        return point.normalized(QString::NormalizationForm_C) == wanted;
+    });
 }
 
 QList<Volume> Volumes::volumesFrom(const QList<MountEntry> &entries, const QString &user, const QStringList &ignored)

@@ -620,12 +620,7 @@ bool SavedFolders::isFolder(const QString &path)
 bool SavedFolders::isOnAbsentVolume(const QString &path, const QStringList &mountPoints, const QString &user)
 {
     const QString drive = Volumes::driveRootOf(path, user);
-    if (drive.isEmpty())
-        return false;
-    for (const QString &point : mountPoints)
-        if (QDir::cleanPath(point) == drive)
-            return false;
-    return true;
+    return !drive.isEmpty() && !Volumes::isMountPoint(drive, mountPoints);
 }
 
 QByteArray SavedFolders::makeBookmark(const QString &path)
