@@ -8,6 +8,7 @@
 // turn under 16 ms.
 #include "browser/search/ContentScan.h"
 #include "browser/search/SearchIndex.h"
+#include "browser/search/SwitcherSearch.h"
 #include "home/HomeFinder.h"
 #include "support/BenchFixtures.h"
 #include "support/BenchReport.h"
@@ -104,13 +105,8 @@ int main(int argc, char **argv)
     for (const char *word : {"minutes", "quasar"}) {
         const QString text = QString::fromUtf8(word);
         const QString name = QStringLiteral("home-search-300k-contents-") + text;
-        const double ours = BenchFixtures::medianMs(kContentRuns, [&] {
-            IndexQuery names;
-            names.text = text;
-            names.kinds = LiveWalk::Kinds::files;
-            names.limit = HomeFinder::kHits;
-            files = HomeFinder::fileRows(text, home, index.find(names), running);
-        });
+        const double ours = BenchFixtures::medianMs(
+            kContentRuns, [&] { files = SwitcherSearch::homeFiles(text, home, FileSearch::indexFor(&index, {}, home), &running); });
         BenchFixtures::PeerRun peer;
         const double peerMs = BenchFixtures::medianMs(kContentRuns, [&] {
             peer = BenchFixtures::runPeerOutput(

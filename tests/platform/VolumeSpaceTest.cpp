@@ -5,7 +5,9 @@
 
 #include "browser/insights/InsightsContent.h"
 #include "home/WidgetReadings.h"
+#include "platform/Archive.h"
 #include "platform/MacDetails.h"
+#include "platform/PathText.h"
 #include "platform/VolumeSpace.h"
 #include "tools/clean/Storage.h"
 
@@ -86,9 +88,22 @@ TEST(VolumeSpace, EveryViewOfADiskReadsOneVolumeAlike)
                 return 10;
             }
         }
+        // The room an archive may unpack into is the same reading.
+        if (Archive::availableBytes(path) != space->available)
+            return 11;
         return 0;
     });
     if (!code)
         GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(*code, 0);
+}
+
+TEST(VolumeSpace, AFolderWhoseNameIsNotUtf8IsReadByItsOwnBytes)
+{
+    TempHome home;
+    const QByteArray odd = QFile::encodeName(home.path()) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(odd.constData(), 0755), 0);
+    const std::optional<VolumeSpace> space = VolumeSpace::read(PathText::decode(odd));
+    ASSERT_TRUE(space);
+    EXPECT_GT(space->total, 0);
 }

@@ -122,17 +122,6 @@ std::optional<Disk> diskOf(const QString &path)
     return disk;
 }
 
-bool isMountPoint(const QString &path, const QString &mountInfo)
-{
-    QFile table(mountInfo);
-    if (path.isEmpty() || !table.open(QIODevice::ReadOnly))
-        return false;
-    QStringList points;
-    for (const MountEntry &entry : Volumes::parseMountInfo(table.read(4 * 1024 * 1024)))
-        points << entry.mountPoint;
-    return Volumes::isMountPoint(path, points);
-}
-
 QString volumeRootOf(const QString &path, const QString &mountInfo)
 {
     QFile table(mountInfo);
