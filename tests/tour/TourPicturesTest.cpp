@@ -11,9 +11,12 @@
 #include "platform/Clock.h"
 #include "platform/SystemLook.h"
 #include "settings/ShortcutAction.h"
+#include "settings/views/KeyCap.h"
 #include "tools/agents/views/AgentLook.h"
 #include "tools/usage/views/UsageViews.h"
+#include "tools/clean/Storage.h"
 #include "tools/clean/views/CleanLook.h"
+#include "tools/clean/views/StorageCard.h"
 #include "tools/packages/views/PackageLook.h"
 #include "tour/HomeTourPicture.h"
 #include "tour/TourSamples.h"
@@ -26,6 +29,7 @@
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +197,14 @@ TEST_F(TourPicturesTest, PicturesShowTheProgramsOwnViews)
              return viewAlone(mark, QSize(22, 22));
          }},
     };
+    // The bookmarks picture, with its status line, as the paste chip shows.
+    {
+        const QSizeF size = TourTimelines::fittedCanvas(0.86, true, false);
+        const QImage whole = picture(size, [](QPainter &p, QSizeF s) { TourPictures::paintBookmarks(p, s, 0.8, false); });
+        KeyCapRow keys(QStringLiteral("Ctrl+V"));
+        keys.setPalette(TourPaint::widgetPalette(false));
+        EXPECT_TRUE(shows(whole, viewAlone(keys), QColor(whole.pixel(2, 2)))) << "the paste keys, a cap for each";
+    }
     for (const Case &c : cases) {
         const QSizeF size = canvas(c.scale);
         const QImage whole = picture(size, c.paint);
@@ -200,6 +212,38 @@ TEST_F(TourPicturesTest, PicturesShowTheProgramsOwnViews)
         const QImage view = c.view(size);
         EXPECT_TRUE(shows(whole, view.copy(0, c.coveredTop, view.width(), view.height() - c.coveredTop), ground)) << c.name;
     }
+}
+
+// The Smart Clean picture's storage card stands as tall as the page's own card shown at the
+// picture's width with the made-up disk: laid out unshown, its legend took a line a part.
+TEST_F(TourPicturesTest, TheStorageCardStandsAsTheShownPageLaysItOut)
+{
+    const QSizeF size = canvas(0.78);
+    const QRectF card = TourPictures::cleanStorageCard(size);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *shown = new StorageCard(&window);
+    StorageCard::Inputs inputs;
+    inputs.disk = BrushUp::Disk{QStringLiteral("Disk"), TourSamples::kDiskTotal, TourSamples::kDiskAvailable};
+    inputs.parts = BrushUp::storageParts(TourSamples::kDiskTotal, TourSamples::kDiskAvailable, 402'300'000'000,
+                                         96'400'000'000, 61'800'000'000);
+    inputs.trashBytes = 1'200'000'000;
+    inputs.couldFree = TourSamples::cleanCouldFree();
+    shown->setInputs(inputs);
+    column->addWidget(shown);
+    column->addStretch(1);
+    window.resize(int(card.width()), 1000);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(20);
+    EXPECT_EQ(shown->width(), int(card.width()));
+    EXPECT_EQ(int(card.height()), shown->height());
+    // The picture shows the card there, with the line under its bar and its pills.
+    const QImage whole = picture(size, [](QPainter &p, QSizeF s) { TourPictures::paintClean(p, s, 3, false); });
+    shown->setPalette(TourPaint::widgetPalette(false));
+    const QImage alone = viewAlone(*shown, shown->size());
+    EXPECT_TRUE(shows(whole.copy(card.toAlignedRect().adjusted(-2, -2, 2, 2)), alone));
 }
 
 // The made-up data the pictures show, as given for them.
@@ -303,6 +347,44 @@ TEST_F(TourPicturesTest, PicturesShowTheirMadeUpData)
     }
 }
 
+// A feature tile's key is the program's own key cap, the one look of keys, on the tile's card,
+// narrowed at most to 85 % so the tile's name shows whole beside it.
+TEST_F(TourPicturesTest, FeatureTilesShowTheirKeysOnTheProgramsKeyCapBesideTheirWholeName)
+{
+    const QImage whole = picture(TourPictures::kGridSize, [](QPainter &p, QSizeF) { TourPictures::paintMoreGrid(p, 2, false); });
+    int keyed = 0;
+    for (int i = 0; i < TourSamples::features().size(); ++i) {
+        const QString key = TourPictures::featureKeyText(i);
+        const QRect tile = TourPictures::featureTile(i).toAlignedRect();
+        const double scale = TourPictures::featureKeyScale(i);
+        const QSizeF capSize = key.isEmpty() ? QSizeF() : QSizeF(KeyCap::capSize(key, KeyCap::Size::small)) * scale;
+        const QString name = TourSamples::features().at(i).name;
+        const double room = tile.width() - 16 - (key.isEmpty() ? 0 : capSize.width() + 4);
+        const QFont nameFont = TourPictures::featureNameFont(i, room);
+        EXPECT_LE(TourPaint::textWidth(name, nameFont), room) << name.toStdString() << " is cut";
+        EXPECT_GE(nameFont.pointSizeF(), TourPaint::font(12.5 * 0.75, QFont::Bold).pointSizeF() - 0.01) << name.toStdString();
+        if (key.isEmpty())
+            continue;
+        ++keyed;
+        EXPECT_GE(scale, 0.85) << key.toStdString();
+        QImage cap;
+        if (scale == 1) {
+            KeyCap widget(key, KeyCap::Size::small);
+            widget.setPalette(TourPaint::widgetPalette(false));
+            cap = viewAlone(widget);
+        } else {
+            cap = QImage(capSize.toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+            cap.fill(Qt::transparent);
+            QPainter p(&cap);
+            p.scale(scale, scale);
+            KeyCap::paint(p, QRectF(QPointF(0, 0), KeyCap::capSize(key, KeyCap::Size::small)), key, KeyCap::Size::small,
+                          TourPaint::ink(false));
+        }
+        EXPECT_TRUE(shows(whole.copy(tile), cap, Qt::white)) << key.toStdString();
+    }
+    EXPECT_GE(keyed, 8);
+}
+
 // What the pictures keep between frames goes when the tour ends.
 TEST_F(TourPicturesTest, KeptPicturesGoWithTheTour)
 {
@@ -351,20 +433,36 @@ TEST_F(TourPicturesTest, FeatureGridIsOneContainerWithAnElementPerTile)
     }
 }
 
-// Every control Tab reaches in the tour shows that it has the focus.
-TEST_F(TourPicturesTest, SkipShowsTheKeyboardFocus)
+// Every control Tab reaches in the tour shows that it has the focus: Continue, each page
+// dot, Skip and the example pill's segments.
+TEST_F(TourPicturesTest, EveryControlTabReachesShowsTheKeyboardFocus)
 {
-    TourFrame frame;
-    frame.resize(1000, 760);
-    frame.show();
-    frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-    QPushButton *skip = frame.skipButton();
-    frame.continueButton()->setFocus(Qt::TabFocusReason);
-    const QImage before = skip->grab().toImage();
-    skip->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(skip->hasFocus());
-    EXPECT_NE(skip->grab().toImage(), before);
+    OnboardingTour tour(false);
+    tour.resize(1000, 760);
+    tour.show();
+    tour.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tour));
+    tour.go(TourPage::workspaces);
+    QList<QWidget *> controls{tour.frame()->continueButton(), tour.frame()->skipButton()};
+    for (QAbstractButton *dot : tour.frame()->dots())
+        controls << dot;
+    const QList<QAbstractButton *> segments = tour.frame()->findChildren<QAbstractButton *>();
+    int pillSegments = 0;
+    for (QAbstractButton *segment : segments)
+        if (segment->parentWidget() && qobject_cast<TourPill *>(segment->parentWidget()) && segment->isVisible()) {
+            controls << segment;
+            ++pillSegments;
+        }
+    EXPECT_GE(pillSegments, 3) << "the three examples";
+    for (QWidget *control : std::as_const(controls)) {
+        ASSERT_TRUE(control->focusPolicy() & Qt::TabFocus) << control->accessibleName().toStdString();
+        QWidget *other = control == controls.first() ? controls.last() : controls.first();
+        other->setFocus(Qt::TabFocusReason);
+        const QImage before = control->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus()) << control->accessibleName().toStdString();
+        EXPECT_NE(control->grab().toImage(), before) << control->accessibleName().toStdString();
+    }
 }
 
 // Return acts on the control that has the keyboard: a page dot goes to its page and Skip

@@ -16,9 +16,6 @@ using namespace IndexStatements;
 
 namespace {
 
-// Trigram matching needs three characters; shorter words go through the name B-tree.
-constexpr int kTrigram = 3;
-
 qsizetype characters(const QString &word)
 {
     qsizetype count = 0;

@@ -146,9 +146,51 @@ void HomeWidgetAddRow::setPlaced(bool placed)
     update();
 }
 
+namespace {
+
+// Where a row of the Add a Widget list puts its texts: the line under the name wraps onto as
+// many lines as it needs, so it is never cut.
+struct AddRowTexts {
+    QFont titleFont = ViewLook::font(12.5, QFont::Medium);
+    QFont lineFont = ViewLook::font(11);
+    QFont stateFont = ViewLook::font(11.5);
+    qreal textLeft = 0;
+    qreal textWidth = 0;
+    qreal titleHeight = 0;
+    qreal lineHeight = 0;
+};
+
+AddRowTexts addRowTexts(HomeWidgetKind kind, qreal width)
+{
+    AddRowTexts texts;
+    const QFontMetricsF state(texts.stateFont);
+    // The wider of the two states, so the row keeps its height when it is placed.
+    const qreal stateWidth = std::max(state.horizontalAdvance(HomeWidgetAddRow::tr("On Home")),
+                                      state.horizontalAdvance(HomeWidgetAddRow::tr("Add")));
+    texts.textLeft = 6 + 22 + 10;
+    texts.textWidth = std::max<qreal>(40, width - 6 - stateWidth - 10 - texts.textLeft);
+    texts.titleHeight = QFontMetricsF(texts.titleFont).height();
+    texts.lineHeight = QFontMetricsF(texts.lineFont)
+                           .boundingRect(QRectF(0, 0, texts.textWidth, 1e6), Qt::TextWordWrap,
+                                         PlatformWords::adapt(HomeWidgetKinds::subtitle(kind)))
+                           .height();
+    return texts;
+}
+
+// A tint that would not show on the list's ground (the Photo Frame's white) takes the
+// secondary ink there.
+QColor shownTint(const QColor &tint, const ViewLook &look)
+{
+    return std::abs(tint.lightness() - look.window.lightness()) < 60 ? look.secondary : tint;
+}
+
+}
+
 QSize HomeWidgetAddRow::sizeHint() const
 {
-    return {kAddListWidth - 24, 5 + 34 + 5};
+    const qreal width = kAddListWidth - 24;
+    const AddRowTexts texts = addRowTexts(m_kind, width);
+    return {int(width), int(std::ceil(std::max<qreal>(34, texts.titleHeight + 1 + texts.lineHeight) + 10))};
 }
 
 void HomeWidgetAddRow::paintEvent(QPaintEvent *)
@@ -164,30 +206,23 @@ void HomeWidgetAddRow::paintEvent(QPaintEvent *)
         NameText::fillRounded(painter, QRectF(rect()), 8, hover);
     }
     const QRectF inner = QRectF(rect()).adjusted(6, 5, -6, -5);
-    const QColor tint = HomeWidgetKinds::tint(m_kind, look.dark);
+    const QColor tint = shownTint(HomeWidgetKinds::tint(m_kind, look.dark), look);
     const QRectF iconBox(inner.left() + 4, inner.center().y() - 7, 14, 14);
     painter.drawPixmap(iconBox, Symbols::pixmap(HomeWidgetKinds::symbol(m_kind), 14, tint, devicePixelRatioF()), QRectF());
-    const QString state = m_placed ? tr("On Home") : tr("Add");
-    const QFont stateFont = ViewLook::font(11.5);
-    const qreal stateWidth = QFontMetricsF(stateFont).horizontalAdvance(state);
-    const qreal textLeft = inner.left() + 22 + 10;
-    const qreal textWidth = inner.right() - stateWidth - 10 - textLeft;
-    const QFont titleFont = ViewLook::font(12.5, QFont::Medium);
-    const QFont lineFont = ViewLook::font(11);
-    const QFontMetricsF titleMetrics(titleFont);
-    const QFontMetricsF lineMetrics(lineFont);
-    const qreal top = inner.center().y() - (titleMetrics.height() + 1 + lineMetrics.height()) / 2;
-    painter.setFont(titleFont);
+    const AddRowTexts texts = addRowTexts(m_kind, width());
+    const qreal top = inner.center().y() - (texts.titleHeight + 1 + texts.lineHeight) / 2;
+    painter.setFont(texts.titleFont);
     painter.setPen(look.primary);
-    painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(HomeWidgetKinds::title(m_kind), Qt::ElideRight, textWidth));
-    painter.setFont(lineFont);
+    painter.drawText(QRectF(texts.textLeft, top, texts.textWidth, texts.titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(texts.titleFont).elidedText(HomeWidgetKinds::title(m_kind), Qt::ElideRight, texts.textWidth));
+    painter.setFont(texts.lineFont);
     painter.setPen(look.secondary);
-    painter.drawText(QRectF(textLeft, top + titleMetrics.height() + 1, textWidth, lineMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     lineMetrics.elidedText(PlatformWords::adapt(HomeWidgetKinds::subtitle(m_kind)), Qt::ElideRight, textWidth));
-    painter.setFont(stateFont);
+    painter.drawText(QRectF(texts.textLeft, top + texts.titleHeight + 1, texts.textWidth, texts.lineHeight + 1),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, PlatformWords::adapt(HomeWidgetKinds::subtitle(m_kind)));
+    const QString state = m_placed ? tr("On Home") : tr("Add");
+    painter.setFont(texts.stateFont);
     painter.setPen(m_placed ? look.secondary : HomeWidgetKinds::fixedPurple(look.dark));
+    const qreal stateWidth = QFontMetricsF(texts.stateFont).horizontalAdvance(state);
     painter.drawText(QRectF(inner.right() - stateWidth, inner.top(), stateWidth + 1, inner.height()),
                      Qt::AlignRight | Qt::AlignVCenter, state);
 }

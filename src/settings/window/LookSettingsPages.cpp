@@ -42,14 +42,16 @@ QString lookTr(const char *text, const char *comment = nullptr)
 // A round colour swatch; a ring while chosen. `rgb` none draws the desktop's colour wheel.
 class Swatch : public QAbstractButton {
 public:
-    Swatch(std::optional<quint32> rgb, const QString &name, QWidget *parent) : QAbstractButton(parent), m_rgb(rgb)
+    // A round swatch of 18 points, 16 in the compact form, padded by 2.
+    Swatch(std::optional<quint32> rgb, const QString &name, QWidget *parent, bool compact = false)
+        : QAbstractButton(parent), m_rgb(rgb)
     {
         setObjectName(QStringLiteral("swatch"));
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setToolTip(name);
         setAccessibleName(name);
-        setFixedSize(22, 22);
+        setFixedSize(compact ? QSize(20, 20) : QSize(22, 22));
     }
 
 protected:
@@ -157,8 +159,10 @@ QWidget *makeColourRow(AppSettings &settings, bool accent, bool compact = false)
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(compact ? 6 : 8);
-    if (!compact)
-        line->addWidget(fixedLabel(lookTr("Colour"), 60, row));
+    // The compact accent row has no room for its label beside the desktop's word, which says
+    // what its first swatch does; its group's title names the row.
+    if (!(compact && accent))
+        line->addWidget(fixedLabel(lookTr("Colour"), compact ? 50 : 60, row));
     auto current = [&settings, accent] { return accent ? settings.accentColour() : settings.folderColour(); };
     auto set = [&settings, accent](std::optional<quint32> rgb) {
         accent ? settings.setAccentColour(rgb) : settings.setFolderColour(rgb);
@@ -167,14 +171,14 @@ QWidget *makeColourRow(AppSettings &settings, bool accent, bool compact = false)
     QAbstractButton *fallback = nullptr;
     QLabel *desktop = nullptr;
     if (accent) {
-        fallback = new Swatch(std::nullopt, lookTr("The desktop's accent colour"), row);
+        fallback = new Swatch(std::nullopt, lookTr("The desktop's accent colour"), row, compact);
         fallback->setObjectName(QStringLiteral("defaultSwatch"));
     } else {
         fallback = new DefaultFolderSwatch(settings, compact, row);
     }
     line->addWidget(fallback);
     swatches.append({fallback, std::nullopt});
-    if (accent && !compact) {
+    if (accent) {
         desktop = new QLabel(lookTr("Desktop's"), row);
         desktop->setObjectName(QStringLiteral("desktopAccent"));
         line->addWidget(desktop);
@@ -187,7 +191,7 @@ QWidget *makeColourRow(AppSettings &settings, bool accent, bool compact = false)
     }
     for (const AppearanceSettings::Preset &preset : AppearanceSettings::presets()) {
         const QString name = accent && preset.rgb == 0x6B56DC ? lookTr("Quendo's purple") : lookTr(preset.name);
-        auto *swatch = new Swatch(preset.rgb, name, row);
+        auto *swatch = new Swatch(preset.rgb, name, row, compact);
         line->addWidget(swatch);
         swatches.append({swatch, preset.rgb});
     }

@@ -175,6 +175,20 @@ QString HoldingWell::line() const
     return HeldFiles::holdingLine(model().fileDragUnderway(), model().holdTargeted(), model().visibleHeldCount());
 }
 
+QRectF HoldingWell::lineBox() const
+{
+    const double textX = kWellInset + kWellTray + 11;
+    return QRectF(textX, kWellInset + 21, width() - textX - kWellInset, 20);
+}
+
+QFont HoldingWell::lineFont() const
+{
+    QFont font = ShelfLook::font(12, model().holdTargeted() ? QFont::DemiBold : QFont::Normal);
+    if (QFontMetricsF(font).horizontalAdvance(line()) > lineBox().width())
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+    return font;
+}
+
 int HoldingWell::visibleRows() const
 {
     return m_rows->count();
@@ -264,15 +278,12 @@ void HoldingWell::paintEvent(QPaintEvent *)
     painter.setFont(ShelfLook::font(14, QFont::Bold));
     painter.drawText(QRectF(textX, kWellInset, width() - textX - 60, 20), Qt::AlignLeft | Qt::AlignBottom,
                      wellTr("Holding", "The Drop Shelf's place for files kept for a moment"));
-    QFont lineFont = ShelfLook::font(12, over ? QFont::DemiBold : QFont::Normal);
-    const QRectF lineBox(textX, kWellInset + 21, width() - textX - kWellInset, 20);
-    QFontMetricsF metrics(lineFont);
-    if (metrics.horizontalAdvance(line()) > lineBox.width())
-        lineFont.setPointSizeF(lineFont.pointSizeF() * 0.85);
-    painter.setFont(lineFont);
+    const QFont font = lineFont();
+    const QRectF lineRect = lineBox();
+    painter.setFont(font);
     painter.setPen(over ? amber : ShelfLook::dimText());
-    painter.drawText(lineBox, Qt::AlignLeft | Qt::AlignTop,
-                     QFontMetricsF(lineFont).elidedText(line(), Qt::ElideRight, lineBox.width()));
+    painter.drawText(lineRect, Qt::AlignLeft | Qt::AlignTop,
+                     QFontMetricsF(font).elidedText(line(), Qt::ElideRight, lineRect.width()));
 
     paintFlights(painter);
 

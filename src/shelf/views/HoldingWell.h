@@ -41,8 +41,11 @@ public:
 
     // The height the shelf gives the well (its main row).
     void setRowHeight(double height);
-    // The line under "Holding".
+    // The line under "Holding", where it is drawn, and its font: shrunk to 85 % when the
+    // line would not fit otherwise.
     QString line() const;
+    QRectF lineBox() const;
+    QFont lineFont() const;
     QPushButton *clearButton() const { return m_clear; }
     int visibleRows() const;
 

@@ -1,10 +1,13 @@
 #include "shelf/views/MenuBarView.h"
 
+#include "settings/ThemeTypeface.h"
+
 #include "browser/sidebar/SavedFolders.h"
 #include "platform/FolderAttributes.h"
 #include "platform/PathProbe.h"
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
+#include "platform/QueuedOnce.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 #include "settings/FolderPalette.h"
@@ -48,7 +51,7 @@ QLabel *panelHeading(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     QFont font = label->font();
-    font.setPointSizeF(13);
+    ThemeFonts::setPoints(font, 13);
     font.setBold(true);
     label->setFont(font);
     return label;
@@ -135,16 +138,7 @@ MenuBarView::MenuBarView(MenuBarModel &model, Actions actions, QWidget *parent)
 
 void MenuBarView::scheduleRebuild()
 {
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_rebuildQueued = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
+    QueuedOnce::ask(this, m_rebuildQueued, [this] { rebuild(); });
 }
 
 void MenuBarView::rebuild()
@@ -432,7 +426,7 @@ QWidget *MenuBarView::bottomRow()
     open->setFlat(true);
     open->setCursor(Qt::PointingHandCursor);
     QFont bold = open->font();
-    bold.setPointSizeF(13);
+    ThemeFonts::setPoints(bold, 13);
     bold.setWeight(QFont::DemiBold);
     open->setFont(bold);
     open->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; }")

@@ -1,5 +1,7 @@
 #include "shelf/views/PanelTiles.h"
 
+#include "settings/ThemeTypeface.h"
+
 #include "platform/Clock.h"
 #include "platform/PathText.h"
 #include "settings/FolderIcon.h"
@@ -118,18 +120,24 @@ QString DownloadTile::shownName(const QString &path)
     return dot > 0 ? name.left(dot) : name;
 }
 
+QFont DownloadTile::nameFont() const
+{
+    QFont name = font();
+    ThemeFonts::setPoints(name, 11);
+    name.setWeight(QFont::DemiBold);
+    return name;
+}
+
 void DownloadTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     tilePaintHoverFill(painter, this, 10, m_hovering);
     const QIcon icon = SystemFolderIcon::fileIconForName(QFileInfo(m_download.path).fileName());
     painter.drawPixmap(QPointF((width() - 42) / 2.0, 10), icon.pixmap(QSize(42, 42), devicePixelRatioF()));
-    QFont name = font();
-    name.setPointSizeF(11);
-    name.setWeight(QFont::DemiBold);
+    const QFont name = nameFont();
     painter.setFont(name);
     painter.setPen(ViewColours::primary(this));
-    const QRectF nameBox(4, 10 + 42 + 6, width() - 8, 15);
+    const QRectF nameBox(4, 10 + 42 + 6, nameWidth(), 15);
     painter.drawText(nameBox, Qt::AlignHCenter | Qt::AlignVCenter,
                      QFontMetrics(name).elidedText(shownName(m_download.path), Qt::ElideMiddle, int(nameBox.width())));
     QFont small = name;

@@ -4,6 +4,7 @@
 #include "shelf/LatestDownloads.h"
 
 #include <QAbstractButton>
+#include <QFont>
 
 #include <functional>
 #include <optional>
@@ -42,6 +43,10 @@ public:
     const LatestDownloads::Download &download() const { return m_download; }
     // "report.final" for report.final.pdf; a name without extension whole.
     static QString shownName(const QString &path);
+    // The name's font: 11 points, semibold, points being logical pixels as everywhere.
+    QFont nameFont() const;
+    // The width the name has on the tile.
+    double nameWidth() const { return width() - 8; }
     QSize sizeHint() const override { return {80, 92}; }
 
     static constexpr double kDragDistance = 3;

@@ -4,6 +4,7 @@
 #include "settings/ColourMath.h"
 #include "settings/SystemFolderIcon.h"
 #include "settings/ThemePalette.h"
+#include "settings/ThemeTypeface.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -78,8 +79,9 @@ void paintTileBackground(QPainter *painter, const QRectF &rect, bool isLit, doub
 
 QFont font(double points, QFont::Weight weight)
 {
+    // Points as the program takes them, logical pixels, as the shelf's own measures are.
     QFont f = QApplication::font();
-    f.setPointSizeF(points);
+    ThemeFonts::setPoints(f, points);
     f.setWeight(weight);
     return f;
 }

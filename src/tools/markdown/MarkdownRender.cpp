@@ -1,5 +1,7 @@
 #include "tools/markdown/MarkdownRender.h"
 
+#include "tools/markdown/MarkdownPictures.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -148,9 +150,11 @@ BlockMark markOf(const QTextBlock &block)
     return mark;
 }
 
-QString objectText(const QTextCharFormat &format)
+QString objectText(const QTextCharFormat &format, bool forReader)
 {
-    return format.objectType() == kTaskBoxObject ? format.stringProperty(kLabelProperty) : QString();
+    if (format.objectType() == MarkdownPictures::kObject)
+        return format.stringProperty(MarkdownPictures::kAltProperty);
+    return format.objectType() == kTaskBoxObject && forReader ? format.stringProperty(kLabelProperty) : QString();
 }
 
 TaskBoxes &TaskBoxes::shared()
@@ -219,9 +223,10 @@ void addPiece(QList<InlinePiece> &pieces, QString text, const InlineMarks &marks
 {
     text.replace(QChar::ObjectReplacementCharacter, QString());
     text.replace(QChar::LineSeparator, QLatin1Char(' '));
-    if (text.isEmpty())
+    // A picture is a piece of its own, even one without alt text.
+    if (text.isEmpty() && marks.picture.isEmpty())
         return;
-    if (!pieces.isEmpty() && pieces.last().marks == marks)
+    if (!pieces.isEmpty() && pieces.last().marks == marks && marks.picture.isEmpty())
         pieces.last().text += text;
     else
         pieces.append({std::move(text), marks});
@@ -327,8 +332,10 @@ QList<InlinePiece> importedPieces(const QString &text)
                 continue;
             const QTextCharFormat mark = fragment.charFormat();
             if (mark.isImageFormat()) {
-                // A picture is never loaded: its alt text stands in its place.
-                addPiece(pieces, mark.property(QTextFormat::ImageAltText).toString(), {});
+                // A picture: its address and its alt text, drawn by the view's pictures.
+                InlineMarks picture;
+                picture.picture = mark.toImageFormat().name();
+                addPiece(pieces, mark.property(QTextFormat::ImageAltText).toString(), picture);
                 continue;
             }
             InlineMarks marks;
@@ -375,8 +382,21 @@ void appendInline(QTextCursor &cursor, const QString &text, const QTextCharForma
         cursor.insertText(text, base);
         return;
     }
-    for (const InlinePiece &piece : inlinePieces(text))
-        cursor.insertText(piece.text, markedFormat(base, piece.marks, style));
+    for (const InlinePiece &piece : inlinePieces(text)) {
+        if (!piece.marks.picture.isEmpty() && style.pictures) {
+            if (const std::optional<QString> path = MarkdownPictures::localPath(style.pictures->folder(), piece.marks.picture)) {
+                QTextCharFormat object = base;
+                object.setObjectType(MarkdownPictures::kObject);
+                object.setProperty(MarkdownPictures::kPathProperty, *path);
+                object.setProperty(MarkdownPictures::kAltProperty, piece.text);
+                cursor.insertText(QString(QChar::ObjectReplacementCharacter), object);
+                MarkdownPictures::markHoldsPictures(*cursor.document());
+                continue;
+            }
+        }
+        if (!piece.text.isEmpty())
+            cursor.insertText(piece.text, markedFormat(base, piece.marks, style));
+    }
 }
 
 QString shownText(const QString &text)
@@ -394,6 +414,8 @@ void begin(QTextDocument &document, const Style &style, bool empty)
     document.setDocumentMargin(0);
     if (style.shapes)
         document.documentLayout()->registerHandler(kTaskBoxObject, &TaskBoxes::shared());
+    if (style.pictures)
+        document.documentLayout()->registerHandler(MarkdownPictures::kObject, style.pictures);
     if (empty) {
         QTextCursor cursor(&document);
         cursor.setBlockFormat(spaced());

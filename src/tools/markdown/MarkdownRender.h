@@ -12,14 +12,16 @@
 #include <atomic>
 #include <optional>
 
+class MarkdownPictures;
 class QTextBlock;
 class QTextCursor;
 class QTextCharFormat;
 
 // Draws parsed Markdown blocks into a text document: each block by its kind, marks within a
 // line (emphasis, strong, strike-through, code spans, links) through Qt's Markdown reader
-// with raw HTML kept as text. Pictures are never loaded: an image becomes its alt text,
-// and the documents made here answer every resource request with nothing. Main thread.
+// with raw HTML kept as text. The documents made here answer every resource request with
+// nothing: a picture is drawn only by the style's MarkdownPictures, which reads only those
+// beside the note, and is otherwise its alt text. Main thread.
 namespace MarkdownRender {
 
 // A document whose resource loading returns nothing, so nothing it shows can read a file
@@ -55,6 +57,8 @@ struct Style {
     bool shapes = false;
     QString todoText; // what a screen reader says for an open task box
     QString doneText;
+    // Draws the pictures beside the note (its folder set); none: every picture is its alt text.
+    MarkdownPictures *pictures = nullptr;
 };
 
 // What the view draws behind a block when `Style::shapes` is on.
@@ -66,10 +70,11 @@ struct BlockMark {
 };
 BlockMark markOf(const QTextBlock &block);
 
-// The object type of a task box, and the text a screen reader takes for an object of this
-// format ("To do", "Done"; empty for any other).
+// The object type of a task box, and the text an object of this format stands for: for a
+// screen reader a task box's state ("To do", "Done"), in a copy nothing; a picture's alt text
+// in both.
 constexpr int kTaskBoxObject = QTextFormat::UserObject + 0x4d;
-QString objectText(const QTextCharFormat &format);
+QString objectText(const QTextCharFormat &format, bool forReader = true);
 
 // Draws task boxes: an outlined square for an open task, a filled square with a check
 // mark for a done one. Registered on every document drawn with shapes. Main thread.
@@ -101,6 +106,7 @@ struct InlineMarks {
     bool strike = false;
     bool code = false;
     QString href; // a link's address; empty for no link
+    QString picture; // a picture's address as written; the piece's text is its alt text
     bool operator==(const InlineMarks &) const = default;
 };
 struct InlinePiece {

@@ -7,6 +7,7 @@
 #include "settings/FolderPalette.h"
 #include "settings/Shortcuts.h"
 #include "settings/ShortcutAction.h"
+#include "settings/views/KeyCap.h"
 #include "shelf/HeldFiles.h"
 #include "tour/TourSamples.h"
 #include "tour/TourTimelines.h"
@@ -16,6 +17,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 using namespace TourPaint;
 
@@ -238,6 +241,13 @@ QString featureKey(const TourSamples::Feature &feature)
     return combo ? KeyCombos::display(*combo) : QString();
 }
 
+// The program's own small key cap at `at` (its top left), scaled by `scale` from there; gives
+// its width.
+double keyCap(QPainter &p, const QPointF &at, const QString &key, bool dark, double scale = 1)
+{
+    return keyCaps(p, at, {key}, true, dark, scale);
+}
+
 void featurePicture(QPainter &p, const QString &kind, const QRectF &r, bool dark)
 {
     const QColor cardColour = dark ? rgb(0x252525) : rgb(0xFFFFFF);
@@ -285,10 +295,13 @@ void featurePicture(QPainter &p, const QString &kind, const QRectF &r, bool dark
             symbol(p, QStringLiteral("magnifyingglass"), QRectF(c.left() + 6, c.top() + 8, 10, 10), ink(dark));
             text(p, QRectF(c.left() + 21, c.top() + 4, 120, 18), tr("Japan"), font(11), ink(dark));
         } else {
-            const QRectF cap(c.left() + 5, c.top() + 5, 34, 15);
-            roundRect(p, cap, 4, Qt::transparent, primary(dark, 0.2));
-            text(p, cap, QStringLiteral("Ctrl+K"), font(8, QFont::DemiBold), ink(dark), Qt::AlignCenter);
-            text(p, QRectF(c.left() + 44, c.top() + 4, 100, 18), name.left(2).toLower(), font(11), ink(dark));
+            // The key cap at 85 % about its centre, the typed letters after it.
+            // The switcher's own key, as its tile names it.
+            const auto combo = Shortcuts::shared().combo(ShortcutAction::quickSwitch);
+            const QString key = combo ? KeyCombos::display(*combo) : QStringLiteral("Ctrl+K");
+            const QSizeF cap = QSizeF(KeyCap::capSize(key, KeyCap::Size::small)) * 0.85;
+            const double capWidth = keyCap(p, QPointF(c.left() + 5, c.top() + 13 - cap.height() / 2), key, dark, 0.85);
+            text(p, QRectF(c.left() + 5 + capWidth + 5, c.top() + 4, 100, 18), name.left(2).toLower(), font(11), ink(dark));
         }
         const QRectF hit(c.left() + 5, c.top() + 27, 140, 18);
         roundRect(p, hit, 5, spot ? rgb(0x4D97E0) : rgb(accent().rgb(), 0.16));
@@ -345,10 +358,10 @@ void featurePicture(QPainter &p, const QString &kind, const QRectF &r, bool dark
         text(p, field.adjusted(6, 0, 0, 0), QStringLiteral("~/Code/we"), mono, ink(dark));
         text(p, field.adjusted(6 + textWidth(QStringLiteral("~/Code/we"), mono), 0, 0, 0), QStringLiteral("b-app"), mono,
              secondaryInk(dark));
-        const QRectF cap(r.left() + 10, r.top() + 36, 28, 16);
-        roundRect(p, cap, 4, Qt::transparent, primary(dark, 0.2));
-        text(p, cap, QStringLiteral("Tab"), font(9, QFont::DemiBold), ink(dark), Qt::AlignCenter);
-        text(p, QRectF(cap.right() + 4, cap.top(), 100, 16), tr("completes"), font(10), secondaryInk(dark));
+        // The Tab key cap at 85 % from its leading edge, then what it does.
+        const double capHeight = KeyCap::capSize(QStringLiteral("Tab"), KeyCap::Size::small).height() * 0.85;
+        const double capWidth = keyCap(p, QPointF(r.left() + 10, r.top() + 44 - capHeight / 2), QStringLiteral("Tab"), dark, 0.85);
+        text(p, QRectF(r.left() + 10 + capWidth + 4, r.top() + 36, 100, 16), tr("completes"), font(10), secondaryInk(dark));
     } else if (kind == QLatin1String("colours")) {
         const quint32 colours[] = {0xE5484D, 0xE08A12, 0x2E9E5B, 0xD9467A};
         const double total = 4 * 30 + 3 * 8;
@@ -377,6 +390,32 @@ QRectF featureTile(int index)
     const double w = (840 - 3 * 10) / 4.0;
     const double h = (426 - 2 * 10) / 3.0;
     return QRectF((index % 4) * (w + 10), (index / 4) * (h + 10), w, h);
+}
+
+QFont featureNameFont(int index, double width)
+{
+    // The name shrinks to three quarters of its size before it is cut; a font drawn smaller
+    // is not always narrower by as much, so it is measured at each step.
+    const QString name = TourSamples::features().at(index).name;
+    double size = 12.5;
+    QFont shown = font(size, QFont::Bold);
+    while (textWidth(name, shown) > width && size > 12.5 * 0.75) {
+        size = std::max(12.5 * 0.75, std::min(size * 0.97, size * width / textWidth(name, shown)));
+        shown = font(size, QFont::Bold);
+    }
+    return shown;
+}
+
+double featureKeyScale(int index)
+{
+    const QString key = featureKeyText(index);
+    if (key.isEmpty())
+        return 1;
+    const double cap = KeyCap::capSize(key, KeyCap::Size::small).width();
+    // The name at three quarters, measured with room to spare for its drawn letters.
+    const double name = textWidth(TourSamples::features().at(index).name, font(12.5 * 0.75, QFont::Bold)) + 4;
+    const double room = featureTile(index).width() - 16 - 4 - name;
+    return std::clamp(room / cap, 0.85, 1.0);
 }
 
 QString featureKeyText(int index)
@@ -408,18 +447,14 @@ void paintMoreGrid(QPainter &p, double t, bool dark)
             roundRect(p, well, 9, Qt::transparent, primary(dark, 0.08));
             double nameWidth = w - 16;
             if (!key.isEmpty()) {
-                const QFont kf = font(10, QFont::DemiBold);
-                const double kw = textWidth(key, kf) + 8;
-                const QRectF cap(tile.right() - 8 - kw, well.bottom() + 6 + 1, kw, 16);
-                roundRect(p, cap, 4, primary(dark, 0.04), primary(dark, 0.2));
-                text(p, cap, key, kf, ink(dark), Qt::AlignCenter);
-                nameWidth -= kw + 4;
+                // The program's own small key cap, centred on the 18-point name row, narrowed
+                // as far as 85 % when the name would not fit beside it otherwise.
+                const double scale = featureKeyScale(i);
+                const QSizeF cap = QSizeF(KeyCap::capSize(key, KeyCap::Size::small)) * scale;
+                keyCap(p, QPointF(tile.right() - 8 - cap.width(), well.bottom() + 6 + (18 - cap.height()) / 2.0), key, dark, scale);
+                nameWidth -= cap.width() + 4;
             }
-            // The name shrinks to three quarters of its size before it is cut.
-            QFont nameFont = font(12.5, QFont::Bold);
-            const double natural = textWidth(features[i].name, nameFont);
-            if (natural > nameWidth)
-                nameFont = font(12.5 * std::max(0.75, nameWidth / natural), QFont::Bold);
+            const QFont nameFont = featureNameFont(i, nameWidth);
             text(p, QRectF(tile.left() + 8, well.bottom() + 6, nameWidth, 18), features[i].name, nameFont, ink(dark));
             text(p, QRectF(tile.left() + 8, well.bottom() + 30, w - 16, 34), features[i].line, font(11), secondaryInk(dark),
                  Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);

@@ -177,7 +177,7 @@ void projectsGrid(QPainter &p, const QRectF &r, bool dark)
     button(p, QPointF(right, y), add, QStringLiteral("plus"), dark);
     const double lineLeft = r.left() + textWidth(heading, headingFont) + 8;
     text(p, QRectF(lineLeft, y + 2, std::max(0.0, right - 12 - lineLeft), 22),
-         tr("in your workspaces and Favorites, and where Claude Code was used"), font(12), secondaryInk(dark));
+         tr("in your workspaces and Favourites, and where Claude Code was used"), font(12), secondaryInk(dark));
     y += 24 + 10;
     const auto &projects = TourSamples::agentProjects();
     const int columns = std::max(1, std::min(int(projects.size()), int((r.width() + 10) / (250 + 10))));

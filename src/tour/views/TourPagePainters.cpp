@@ -5,6 +5,7 @@
 #include "browser/views/ViewLook.h"
 #include "platform/PlatformWords.h"
 #include "settings/FolderIcon.h"
+#include "settings/KeyNames.h"
 #include "settings/FolderPalette.h"
 #include "settings/ThemePalette.h"
 #include "platform/Clock.h"
@@ -32,6 +33,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QToolButton>
 
 using namespace TourPaint;
@@ -80,11 +82,45 @@ BrushUp::Suggestion suggestionFor(const TourSamples::CleanSuggestion &sample)
 
 }
 
+namespace {
+
+constexpr double kCleanLeft = 32;
+constexpr double kCleanStorageTop = 28 + 56 + 22;
+
+// The made-up disk of the Smart Clean picture, as the page's storage card takes it.
+StorageCard::Inputs cleanStorageInputs()
+{
+    StorageCard::Inputs inputs;
+    inputs.disk = BrushUp::Disk{PlatformWords::systemName(), TourSamples::kDiskTotal, TourSamples::kDiskAvailable};
+    inputs.parts = BrushUp::storageParts(TourSamples::kDiskTotal, TourSamples::kDiskAvailable, 402'300'000'000,
+                                         96'400'000'000, 61'800'000'000);
+    inputs.trashBytes = 1'200'000'000;
+    inputs.couldFree = TourSamples::cleanCouldFree();
+    return inputs;
+}
+
+}
+
+QRectF cleanStorageCard(const QSizeF &canvas)
+{
+    const double width = canvas.width() - 2 * kCleanLeft;
+    // The card as the page lays it out at this width: its legend takes its lines from it.
+    static QHash<QString, int> heights;
+    const QString key = QString::number(int(width)) + u'|' + font(12).key();
+    auto known = heights.constFind(key);
+    if (known == heights.constEnd()) {
+        StorageCard probe;
+        probe.setInputs(cleanStorageInputs());
+        known = heights.insert(key, settledHeight(probe, int(width)));
+    }
+    return QRectF(kCleanLeft, kCleanStorageTop, width, *known);
+}
+
 void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
 {
     using namespace TourTimelines;
     using TourCurves::halfSecond;
-    const double left = 32, width = canvas.width() - 64;
+    const double left = kCleanLeft, width = canvas.width() - 2 * kCleanLeft;
     double y = 28;
     const QRectF header(left, y, width, 56);
     popIn(p, header, halfSecond(t, cleanHeaderStart()), [&] {
@@ -94,29 +130,18 @@ void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
                                      "Trash, and Undo brings it back.")),
              font(13), secondaryInk(dark));
     });
-    y += 56 + 22;
     // The program's own storage card with made-up values, drawn once into the picture's cache.
-    StorageCard::Inputs inputs;
-    inputs.disk = BrushUp::Disk{PlatformWords::systemName(), TourSamples::kDiskTotal, TourSamples::kDiskAvailable};
-    inputs.parts = BrushUp::storageParts(TourSamples::kDiskTotal, TourSamples::kDiskAvailable, 402'300'000'000,
-                                         96'400'000'000, 61'800'000'000);
-    inputs.trashBytes = 1'200'000'000;
-    inputs.couldFree = TourSamples::cleanCouldFree();
-    static double storageHeight = 0;
-    if (storageHeight <= 0) {
-        StorageCard probe;
-        probe.setInputs(inputs);
-        probe.resize(int(width), probe.sizeHint().height());
-        storageHeight = std::max({120, probe.sizeHint().height(), probe.minimumSizeHint().height()});
-    }
-    const QRectF storage(left, y, width, storageHeight);
+    const StorageCard::Inputs inputs = cleanStorageInputs();
+    const QRectF storage = cleanStorageCard(canvas);
+    const double storageHeight = storage.height();
+    y = storage.top();
     popIn(p, storage, halfSecond(t, cleanStorageStart()), [&] {
         layer(p, QStringLiteral("storagecard|%1|%2").arg(dark).arg(accent().rgb()), storage, [&](QPainter &lp, const QRectF &) {
             StorageCard card;
             card.setPalette(widgetPalette(dark));
             card.setInputs(inputs);
+            settledHeight(card, int(width));
             card.resize(int(width), int(storageHeight));
-            card.ensurePolished();
             card.render(&lp, QPoint(), QRegion(), QWidget::DrawChildren);
         });
     });
@@ -378,9 +403,12 @@ void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark)
         p.restore();
         p.save();
         p.setOpacity(p.opacity() * f);
-        const QRectF cap(right - 48, y + 11, 48, 22);
-        roundRect(p, cap, 5, Qt::transparent, primary(dark, 0.2));
-        text(p, cap, QStringLiteral("Ctrl+V"), font(12, QFont::DemiBold), ink(dark), Qt::AlignCenter);
+        // The paste keys in the program's one look of keys, a cap for each, as the page's own
+        // paste tile shows them.
+        const QStringList keys = KeyNames::keycapLabels(QStringLiteral("Ctrl+V"));
+        const QSizeF row = keyCapsSize(keys, false);
+        const QRectF cap(right - row.width(), y + 22 - row.height() / 2, row.width(), row.height());
+        keyCaps(p, cap.topLeft(), keys, false, dark);
         const double aw = textWidth(TourSamples::pastedAddress(), font(12)) + 40;
         const QRectF chip(cap.left() - 8 - aw, y + 9, aw, 26);
         capsule(p, chip, primary(dark, 0.06), primary(dark, 0.12));

@@ -4,6 +4,7 @@
 #include "settings/ThemeColour.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
+#include "settings/views/KeyCap.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -396,6 +397,40 @@ void paintView(QPainter &p, QWidget &view, const QPointF &at, const QSize &size)
     p.translate(at);
     view.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
     p.restore();
+}
+
+QSizeF keyCapsSize(const QStringList &labels, bool small, double scale)
+{
+    return QSizeF(KeyCapRow::rowSize(labels, small ? KeyCap::Size::small : KeyCap::Size::normal, 3)) * scale;
+}
+
+double keyCaps(QPainter &p, const QPointF &at, const QStringList &labels, bool small, bool dark, double scale)
+{
+    const QPointF device = p.deviceTransform().map(at);
+    p.save();
+    p.translate(p.deviceTransform().inverted().map(QPointF(std::round(device.x()), std::round(device.y()))));
+    p.scale(scale, scale);
+    KeyCapRow::paintRow(p, QPointF(0, 0), labels, small ? KeyCap::Size::small : KeyCap::Size::normal, 3, ink(dark));
+    p.restore();
+    return keyCapsSize(labels, small, scale).width();
+}
+
+int settledHeight(QWidget &view, int width)
+{
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.ensurePolished();
+    // Hidden, a view's children never get their resize events: shown off screen they do.
+    view.show();
+    int height = -1;
+    for (int pass = 0; pass < 4 && view.height() != height; ++pass) {
+        height = view.height();
+        if (view.layout())
+            view.layout()->activate();
+        const int wanted = view.hasHeightForWidth() ? view.heightForWidth(width) : view.sizeHint().height();
+        view.resize(width, std::max(wanted, view.minimumSizeHint().height()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    return view.height();
 }
 
 void text(QPainter &p, const QRectF &r, const QString &text, const QFont &font, const QColor &colour, int flags,

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -68,6 +69,16 @@ void releaseKept();
 // Paints the program's own view `view` (not shown on screen) with its top-left corner at `at`,
 // laid out at `size` (its size hint when empty), as it would paint itself on the page.
 void paintView(QPainter &p, QWidget &view, const QPointF &at, const QSize &size = QSize());
+// Lays `view` out `width` wide as a shown view is laid out (its children get their resize
+// events, so parts that take their height from their width take it), never on screen, and
+// gives the height it then asks for.
+int settledHeight(QWidget &view, int width);
+
+// The program's own key caps, a cap for each label ("Ctrl+K" whole is one cap), small or
+// normal, with their top left at `at` on whole device pixels, scaled by `scale` from there;
+// gives their width.
+double keyCaps(QPainter &p, const QPointF &at, const QStringList &labels, bool small, bool dark, double scale = 1);
+QSizeF keyCapsSize(const QStringList &labels, bool small, double scale = 1);
 
 // Text in a box; elided on the right (or in the middle) when it does not fit.
 void text(QPainter &p, const QRectF &r, const QString &text, const QFont &font, const QColor &colour,

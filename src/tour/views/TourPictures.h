@@ -3,6 +3,7 @@
 #include "tour/TourPage.h"
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 #include <QSizeF>
 
@@ -31,6 +32,10 @@ void paintMoreGrid(QPainter &p, double t, bool dark);
 // Where feature tile `index` lies in the grid, and the key shown on it (none when it has none).
 QRectF featureTile(int index);
 QString featureKeyText(int index);
+// The scale the tile's key cap is drawn at: 1, or down to 0.85 so the name fits beside it,
+// and the font of the name in `width`: its own, or smaller down to three quarters.
+double featureKeyScale(int index);
+QFont featureNameFont(int index, double width);
 
 // The drop shelf dropping from the top edge, 626 × 340 points, always dark.
 inline constexpr QSizeF kShelfSize{626, 340};
@@ -43,6 +48,8 @@ void paintTrayDemo(QPainter &p, double t, bool dark);
 // Page contents, each on its own canvas (the page area divided by the page's scale).
 void paintHome(QPainter &p, const QSizeF &canvas, double t, bool dark);
 void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark);
+// Where the Smart Clean picture draws its storage card: as tall as the page's card at its width.
+QRectF cleanStorageCard(const QSizeF &canvas);
 void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, bool dark);
 void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark);
 void paintAgents(QPainter &p, const QSizeF &canvas, double local, int marks, bool dark);

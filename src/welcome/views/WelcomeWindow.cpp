@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -179,8 +180,17 @@ void WelcomeWindow::showStep()
     setFixedSize(m_small ? kSmallSize : kFullSize);
     if (wasSmall && !m_small)
         QTimer::singleShot(0, this, [this] { centre(); });
-    if (page->focusPolicy() != Qt::NoFocus || page->focusProxy())
+    // The keyboard goes to the page, or to its default button: the control that had it went
+    // with the last step, and Return must go on at once.
+    if (page->focusPolicy() != Qt::NoFocus || page->focusProxy()) {
         page->setFocus();
+    } else {
+        for (QPushButton *button : page->findChildren<QPushButton *>())
+            if (button->isDefault()) {
+                button->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+    }
     if (step == WelcomeFlow::Step::note)
         QTimer::singleShot(0, this, [this] { prepareOpening(); });
 }

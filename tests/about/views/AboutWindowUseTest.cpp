@@ -93,6 +93,10 @@ TEST_F(AboutWindowUse, CreditsCloseByAnOutsideClickOrEscapeAndTheWindowTakesClic
         ASSERT_NE(text, nullptr) << c.name;
         EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("Qt"))) << c.name;
         EXPECT_FALSE(text->toPlainText().contains(QStringLiteral("GoogleTest"))) << "only what ships";
+        // Every library the program is linked with is named.
+        for (const char *library : {"SQLite", "libarchive", "Exiv2", "OpenSSL", "ICU", "XCB", "zlib", "md4c", "libheif",
+                                    "libimobiledevice", "libplist", "libusbmuxd", "Tesseract", "Leptonica"})
+            EXPECT_TRUE(text->toPlainText().contains(QLatin1String(library))) << library;
         EXPECT_EQ(popup->accessibleName(), QStringLiteral("Credits"));
         // The whole popover stands on the screen.
         const QRect screen = popup->screen()->availableGeometry();
@@ -166,8 +170,9 @@ TEST_F(AboutWindowUse, GreyedMailSaysWhyOnThePageAndInTheHelpMenu)
         AboutQuendoPage page(AboutWindow::shared(), actions, false);
         auto *why = page.findChild<QLabel *>(QStringLiteral("mailReason"));
         EXPECT_EQ(why != nullptr, !canMail) << canMail;
-        if (why)
+        if (why) {
             EXPECT_TRUE(why->text().contains(Feedback::supportAddress()));
+        }
     }
 
     open(documents);
@@ -253,4 +258,22 @@ TEST_F(AboutWindowUse, OpenTheDropShelfIsGreyedWithItsReasonWhileTheShelfIsOff)
     EXPECT_EQ(reason(), nullptr);
     EXPECT_TRUE(showMe()->toolTip().isEmpty());
     AboutWindow::shared().setTopic(std::nullopt);
+}
+
+// The About page's links show the keyboard's focus when Tab reaches them, as buttons do.
+TEST_F(AboutWindowUse, ThePagesLinksShowTheKeyboardFocus)
+{
+    AboutWindowView *view = openShown(AboutSection::about);
+    QList<QPushButton *> links;
+    for (QPushButton *button : view->findChildren<QPushButton *>())
+        if (button->isFlat() && button->isVisible() && button->isEnabled() && (button->focusPolicy() & Qt::TabFocus))
+            links << button;
+    ASSERT_GE(links.size(), 2) << "the web site and Credits";
+    for (QPushButton *link : std::as_const(links)) {
+        view->setFocus();
+        const QImage before = link->grab().toImage();
+        link->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(link->hasFocus()) << link->text().toStdString();
+        EXPECT_NE(link->grab().toImage(), before) << link->text().toStdString();
+    }
 }

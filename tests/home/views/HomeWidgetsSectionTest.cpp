@@ -173,6 +173,11 @@ TEST_F(HomeWidgetsSectionTest, AddListOffersOnlyBuiltKinds)
         EXPECT_EQ(row->isEnabled(), hasHomeWidgetView(row->kind())) << HomeWidgetKinds::rawValue(row->kind()).toStdString();
     }
     EXPECT_TRUE(list->row(HomeWidgetKind::today)->isEnabled());
+    // A line too long for one line takes two: its row stands taller than one whose line fits,
+    // and no line is cut.
+    const int oneLine = list->row(HomeWidgetKind::pinnedFolder)->height();
+    for (const HomeWidgetKind kind : {HomeWidgetKind::today, HomeWidgetKind::diskSpace, HomeWidgetKind::photoFrame})
+        EXPECT_GT(list->row(kind)->height(), oneLine) << HomeWidgetKinds::rawValue(kind).toStdString();
 }
 
 // While editing, a card dropped on another takes its place; otherwise, and for anything

@@ -219,6 +219,26 @@ TEST_F(ShelfViewTest, HoldingTakesForeignFilesNeverItsOwnAndFliesThemInFromTheDr
     EXPECT_EQ(holding.items().size(), 3);
 }
 
+// Every line under "Holding" shows whole at the well's width: nothing held, files held, a
+// file dragged elsewhere and one over Holding.
+TEST_F(ShelfViewTest, HoldingsLineShowsWholeInEachState)
+{
+    HoldingWell well(model);
+    well.resize(HoldingWell::kWidth, 202);
+    well.setRowHeight(202);
+    const auto fits = [&] {
+        return QFontMetricsF(well.lineFont()).horizontalAdvance(well.line()) <= well.lineBox().width();
+    };
+    EXPECT_TRUE(fits()) << well.line().toStdString();
+    hold(12);
+    settle();
+    EXPECT_TRUE(fits()) << well.line().toStdString();
+    model.setFileDragUnderway(true);
+    EXPECT_TRUE(fits()) << well.line().toStdString();
+    model.setHoldTargeted(true);
+    EXPECT_TRUE(fits()) << well.line().toStdString();
+}
+
 TEST_F(ShelfViewTest, HoldingsMenusAndClearLetGoOfFilesAndLeaveThemOnDisk)
 {
     HoldingWell well(model);

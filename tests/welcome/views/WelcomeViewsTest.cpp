@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -151,6 +152,42 @@ TEST_F(WelcomeViewsTest, AFirstLaunchOpensOnlyTheWelcomeUntilItsNoteIsDone)
     EXPECT_FALSE(WelcomeGate::start(hooks));
     EXPECT_EQ(WelcomeWindow::current(), nullptr);
     EXPECT_EQ(browsers, 1);
+}
+
+// Return alone, sent to whatever has the keyboard's focus, goes through every step: the turn,
+// Get Started, each page of the tour, Make it yours and the note.
+TEST_F(WelcomeViewsTest, ReturnAloneGoesThroughEveryStep)
+{
+    WelcomeWindow *welcome = WelcomeWindow::open();
+    welcome->show();
+    welcome->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(welcome));
+    QPointer<WelcomeWindow> guard(welcome);
+    const auto pressReturn = [&] {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == welcome ? focus : welcome, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    auto *turn = qobject_cast<WelcomeTurn *>(welcome->page());
+    ASSERT_NE(turn, nullptr);
+    pressReturn();
+    ASSERT_EVENTUALLY(turn->startButton()->isEnabled());
+    pressReturn();
+    ASSERT_EVENTUALLY(qobject_cast<OnboardingTour *>(welcome->page()));
+    auto *tour = qobject_cast<OnboardingTour *>(welcome->page());
+    for (int page = 0; page < 9; ++page) {
+        ASSERT_EQ(welcome->page(), tour) << "left the tour at " << page;
+        pressReturn();
+    }
+    ASSERT_EVENTUALLY(qobject_cast<MakeYoursPage *>(welcome->page()));
+    QWidget *focus = QApplication::focusWidget();
+    pressReturn();
+    ASSERT_EVENTUALLY(qobject_cast<CreatorNote *>(welcome->page()))
+        << "Return on Make it yours, the focus on " << (focus ? focus->metaObject()->className() : "nothing");
+    auto *note = qobject_cast<CreatorNote *>(welcome->page());
+    ASSERT_EVENTUALLY(note->button()->isEnabled());
+    pressReturn();
+    ASSERT_EVENTUALLY(!guard);
 }
 
 // Skip leaves the tour from any page at once, records it as seen and runs the check; a
@@ -360,10 +397,28 @@ TEST_F(WelcomeViewsTest, MakeItYoursShowsTheCompactFolderLooksWhole)
         EXPECT_EQ(card->size(), QSize(78, 68)) << card->accessibleName().toStdString();
         EXPECT_TRUE(card->isVisible());
     }
-    // The compact colour rows offer the presets alone.
+    // The compact colour rows offer the presets alone, the folder's after its "Colour" label,
+    // the accent's with the desktop's own named; every part of a row stands whole inside it.
     for (QWidget *other : page.findChildren<QWidget *>(QStringLiteral("anotherColour")))
         EXPECT_FALSE(other->isVisible());
     EXPECT_FALSE(page.findChildren<QWidget *>(QStringLiteral("anotherColour")).isEmpty());
+    for (const char *name : {"folderColourRow", "accentRow"}) {
+        QWidget *row = page.findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_TRUE(row) << name;
+        QStringList texts;
+        for (QLabel *label : row->findChildren<QLabel *>())
+            if (label->isVisible())
+                texts << label->text();
+        const bool accent = std::string(name) == "accentRow";
+        EXPECT_EQ(texts.contains(QStringLiteral("Colour")), !accent) << name;
+        EXPECT_EQ(texts.contains(QStringLiteral("Desktop's")), accent) << name;
+        for (QWidget *part : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!part->isVisible())
+                continue;
+            EXPECT_LE(part->geometry().right(), row->width() - 1) << name << " " << part->objectName().toStdString();
+            EXPECT_GE(part->width(), part->minimumSizeHint().width()) << name << " " << part->objectName().toStdString();
+        }
+    }
     // The title is drawn at 11 points: the widest title, chosen (semibold), fits inside the card.
     QFont title = cards.first()->font();
     title.setPixelSize(11);
@@ -378,6 +433,7 @@ TEST_F(WelcomeViewsTest, TheNoteShowsAtOnceWithoutAnimationAndItsButtonStarts)
     note.resize(880, 680);
     note.show();
     EXPECT_GE(note.time(), CreatorNoteText::kEnd);
+    EXPECT_EQ(note.accessibleName(), QStringLiteral("A Note from the Creator"));
     EXPECT_TRUE(note.button()->isEnabled());
     QTest::keyClick(&note, Qt::Key_Return);
     EXPECT_EQ(starts, 1);

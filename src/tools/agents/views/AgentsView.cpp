@@ -223,7 +223,7 @@ QWidget *AgentsView::listing()
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
     heading->addWidget(AgentLook::text(viewText("Projects"), AgentLook::font(14, QFont::Bold), projectsBox));
-    const QString where = viewText("in your workspaces and Favorites, and where Claude Code was used");
+    const QString where = viewText("in your workspaces and Favourites, and where Claude Code was used");
     auto *whereLabel = AgentLook::text(where, font(), projectsBox, AgentLook::secondary(projectsBox));
     whereLabel->setToolTip(where);
     whereLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -186,8 +186,8 @@ MarkdownCheatSheetView::MarkdownCheatSheetView(bool canPut, std::function<void(c
     m_hint->setContentsMargins(6, 14, 6, 0);
     layout->addWidget(m_hint);
     auto *pictures = new QLabel(
-        PlatformWords::adapt(cheatTr("Pictures aren't shown. The preview pane and Quick Look show a file's plain text: open "
-                                     "it (Ctrl+↓) to see it as a page.")),
+        PlatformWords::adapt(cheatTr("Pictures beside the file show; pictures on the web aren't loaded. The preview pane and "
+                                     "Quick Look show a file's plain text: open it (Ctrl+↓) to see it as a page.")),
         this);
     pictures->setWordWrap(true);
     pictures->setFont(themedFont(11));

@@ -83,15 +83,42 @@ public:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const int row = index.row();
-        const int level = row >= 0 && row < m_headings->size() ? m_headings->at(row).level : 1;
-        option->rect.adjust(level >= 2 ? (level - 1) * 10 : 0, 0, 0, 0);
+        const int level = levelOf(index);
         option->font = themedFont(12.5, level == 1 ? QFont::DemiBold : QFont::Normal);
         if (level != 1)
             option->palette.setColor(QPalette::Text, option->palette.color(QPalette::PlaceholderText));
     }
+    // The indent is taken from the row's width both where it is measured and where it is
+    // drawn, so a title wraps where it is drawn and the rows never overlap.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem indented(option);
+        indented.rect.adjust(indentOf(index), 0, 0, 0);
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem narrower(option);
+        const int indent = indentOf(index);
+        if (narrower.rect.width() > indent)
+            narrower.rect.setWidth(narrower.rect.width() - indent);
+        QSize size = QStyledItemDelegate::sizeHint(narrower, index);
+        size.rwidth() += indent;
+        return size;
+    }
 
 private:
+    int levelOf(const QModelIndex &index) const
+    {
+        const int row = index.row();
+        return row >= 0 && row < m_headings->size() ? m_headings->at(row).level : 1;
+    }
+    int indentOf(const QModelIndex &index) const
+    {
+        const int level = levelOf(index);
+        return level >= 2 ? (level - 1) * 10 : 0;
+    }
+
     const QList<MarkdownDocument::Heading> *m_headings;
 };
 
@@ -276,6 +303,8 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
         }
     });
     syncEditorFromDocument();
+    // Pictures beside the file are drawn in the preview.
+    m_preview->setPictureFolder(QFileInfo(m_document->url().toLocalFile()).absolutePath());
     m_preview->setMarkdown(m_document->text());
     refresh();
 }

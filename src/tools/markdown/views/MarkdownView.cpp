@@ -3,6 +3,7 @@
 #include <QAccessible>
 
 #include "settings/ThemePalette.h"
+#include "tools/markdown/MarkdownPictures.h"
 #include "settings/ThemeTypeface.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -63,7 +64,8 @@ QFont sized(QFont font, qreal points)
 QAccessibleInterface *markdownViewAccessibleFactory(const QString &className, QObject *object);
 
 MarkdownView::MarkdownView(double size, bool padded, QWidget *parent)
-    : QAbstractScrollArea(parent), m_size(size), m_padded(padded), m_redraw(new QTimer(this))
+    : QAbstractScrollArea(parent), m_size(size), m_padded(padded), m_pictures(new MarkdownPictures(this)),
+      m_redraw(new QTimer(this))
 {
     static const bool installed = [] {
         QAccessible::installFactory(markdownViewAccessibleFactory);
@@ -80,6 +82,7 @@ MarkdownView::MarkdownView(double size, bool padded, QWidget *parent)
     horizontalScrollBar()->setSingleStep(20);
     m_redraw->setSingleShot(true);
     connect(m_redraw, &QTimer::timeout, this, &MarkdownView::redraw);
+    connect(m_pictures, &MarkdownPictures::arrived, this, &MarkdownView::picturesArrived);
     connect(this, &MarkdownView::anchorClicked, this, [this](const QUrl &href) {
         if (linkClicked)
             linkClicked(href);
@@ -100,6 +103,37 @@ void MarkdownView::setMarkdown(const QString &text)
     // Only typing in a large text waits for a pause: a newly shown text draws at once.
     const bool typing = text.size() >= kLargeText && !m_parse.blocks.isEmpty() && !m_partial;
     m_redraw->start(typing ? kTypingPauseMs : 0);
+}
+
+void MarkdownView::setPictureFolder(const QString &folder)
+{
+    if (folder == m_pictures->folder())
+        return;
+    m_pictures->setFolder(folder);
+    // Drawn runs are drawn again with the pictures of the new folder.
+    restyle();
+}
+
+QString MarkdownView::pictureFolder() const
+{
+    return m_pictures->folder();
+}
+
+void MarkdownView::picturesArrived()
+{
+    // A picture came: the drawn runs that show pictures are laid out again around it, and
+    // what shows at the top of the window stays there.
+    bool any = false;
+    for (Run &run : m_runs)
+        if (run.document && MarkdownPictures::holdsPictures(*run.document)) {
+            run.document->markContentsDirty(0, run.document->characterCount());
+            run.exact = false;
+            any = true;
+        }
+    if (!any)
+        return;
+    settle();
+    viewport()->update();
 }
 
 void MarkdownView::flush()
@@ -275,6 +309,7 @@ void MarkdownView::restyle()
     s.shapes = true;
     s.todoText = QCoreApplication::translate("MarkdownView", "To do", "A Markdown task box not ticked, to a screen reader");
     s.doneText = QCoreApplication::translate("MarkdownView", "Done", "A Markdown task box ticked, to a screen reader");
+    s.pictures = m_pictures;
     m_style = s;
     const QFontMetricsF body(sized(s.font, m_size));
     m_lineHeight = body.lineSpacing();

@@ -9,12 +9,14 @@
 #include <memory>
 #include <vector>
 
+class MarkdownPictures;
 class QTimer;
 
 // Markdown text drawn as the page's preview: parsed into blocks, each block drawn by its
-// kind, marks within lines as rich text; selectable and copyable. Pictures are never
-// loaded. A click on a link goes to `linkClicked`, which decides (MarkdownLinks); the view
-// itself never follows one.
+// kind, marks within lines as rich text; selectable and copyable. Only pictures beside the
+// note are drawn (setPictureFolder), read on a worker; the others show their alt text. A
+// click on a link goes to `linkClicked`, which decides (MarkdownLinks); the view itself never
+// follows one.
 //
 // Large texts stay quick: the blocks are cut into runs, and only the runs in or near the
 // window are drawn into a document and laid out; the others take an estimated height
@@ -31,6 +33,9 @@ public:
 
     void setMarkdown(const QString &text);
     QString markdown() const { return m_text; }
+    // The folder of the note shown: pictures in it and below it are drawn; empty: none.
+    void setPictureFolder(const QString &folder);
+    QString pictureFolder() const;
     // Parses and draws a pending change now.
     void flush();
     // Brings block `index` to the top; false when there is no such block.
@@ -119,8 +124,11 @@ private:
     void measureShapes(Run &run) const;
     void paintShapes(QPainter &painter, const Run &run) const;
 
+    void picturesArrived();
+
     double m_size;
     bool m_padded;
+    MarkdownPictures *m_pictures;
     QString m_text;
     MarkdownParse m_parse;
     MarkdownParse::Change m_lastChange;

@@ -215,7 +215,7 @@ QString MarkdownView::textOf(qsizetype index, int from, int to, bool forReader) 
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     if (!text.contains(QChar::ObjectReplacementCharacter))
         return text;
-    // A task box: its state for a screen reader, nothing in a copy.
+    // A task box: its state for a screen reader, nothing in a copy; a picture: its alt text.
     QString out;
     const int begin = cursor.selectionStart();
     for (qsizetype k = 0; k < text.size(); ++k) {
@@ -223,13 +223,11 @@ QString MarkdownView::textOf(qsizetype index, int from, int to, bool forReader) 
             out.append(text[k]);
             continue;
         }
-        if (!forReader)
-            continue;
         QTextCursor at(const_cast<QTextDocument *>(document));
         at.setPosition(begin + int(k) + 1);
-        const QString label = MarkdownRender::objectText(at.charFormat());
+        const QString label = MarkdownRender::objectText(at.charFormat(), forReader);
         if (!label.isEmpty())
-            out.append(label + QLatin1Char(' '));
+            out.append(forReader ? label + QLatin1Char(' ') : label);
     }
     return out;
 }

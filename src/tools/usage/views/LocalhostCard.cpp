@@ -1,5 +1,7 @@
 #include "tools/usage/views/LocalhostCard.h"
 
+#include "settings/views/ViewColours.h"
+
 #include "platform/Symbols.h"
 #include "tools/agents/AgentsModel.h"
 #include "settings/views/PlainLabels.h"
@@ -165,9 +167,14 @@ void LocalhostCard::rebuild()
         return;
     }
     for (const AgentsModel::ServerPair &pair : std::as_const(listed)) {
+        // A hairline between rows, in the text's colour at a tenth.
         auto *divider = new QFrame(m_body);
+        divider->setObjectName(QStringLiteral("serverDivider"));
         divider->setFrameShape(QFrame::HLine);
         divider->setFrameShadow(QFrame::Plain);
+        QPalette hairline = divider->palette();
+        hairline.setColor(QPalette::WindowText, ViewColours::withAlpha(ViewColours::primary(m_body), 0.1));
+        divider->setPalette(hairline);
         body->addWidget(divider);
         body->addWidget(serverRow(m_model, pair.server, pair.project, !m_project, m_body));
     }

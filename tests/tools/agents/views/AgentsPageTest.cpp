@@ -105,6 +105,21 @@ protected:
         node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         return true;
     }
+    // Where the card of `server` lies among the painted cards, and its pressable button
+    // ("Give to another agent"): their indexes, -1 for none.
+    template <typename Cards>
+    static std::pair<int, int> cardAndGive(const Cards *cards, const QString &server)
+    {
+        int card = -1, give = -1;
+        for (int i = 0; i < cards->items().size(); ++i) {
+            const PaintedItem &item = cards->items()[i];
+            if (item.parent < 0 && item.name == server)
+                card = i;
+            if (card >= 0 && item.parent == card && item.pressable)
+                give = i;
+        }
+        return {card, give};
+    }
     static QString allText(QWidget *in)
     {
         QStringList texts;
@@ -306,14 +321,7 @@ TEST_F(AgentsPage, PaintedTilesAndCardsAnswerClicksAndKeysWhereTheyAreDrawn)
     ASSERT_TRUE(servers);
     auto *cards = servers->ownCards();
     ASSERT_TRUE(cards);
-    int card = -1, give = -1;
-    for (int i = 0; i < cards->items().size(); ++i) {
-        const PaintedItem &item = cards->items()[i];
-        if (item.parent < 0 && item.name == "docs")
-            card = i;
-        if (card >= 0 && item.parent == card && item.pressable)
-            give = i;
-    }
+    const auto [card, give] = cardAndGive(cards, "docs");
     ASSERT_GE(give, 0);
     EXPECT_EQ(cards->items()[give].name, "Give to another agent");
     EXPECT_TRUE(cards->items()[card].rect.contains(cards->items()[give].rect)) << "the button lies on its own card";
@@ -405,14 +413,7 @@ TEST_F(AgentsPage, SecretsAreMaskedOnEverySurface)
     ASSERT_TRUE(cards);
     int sheets = 0;
     for (const Secret &s : secrets) {
-        int card = -1, give = -1;
-        for (int i = 0; i < cards->items().size(); ++i) {
-            const PaintedItem &item = cards->items()[i];
-            if (item.parent < 0 && item.name == s.server)
-                card = i;
-            if (card >= 0 && item.parent == card && item.pressable)
-                give = i;
-        }
+        const int give = cardAndGive(cards, s.server).second;
         if (give < 0)
             continue;
         QTest::mouseClick(cards, Qt::LeftButton, {}, cards->items()[give].rect.center());
@@ -540,6 +541,21 @@ TEST_F(AgentsPage, TheAddAServerSheetFitsTheScreenWithItsButtonsInReach)
             for (int j = i + 1; j < rows.size(); ++j)
                 EXPECT_FALSE(rows[i].intersects(rows[j])) << c.name << ": rows " << i << " and " << j << " overlap";
     }
+    AgentsModel::shared().setAdding(std::nullopt);
+    QTest::qWait(10);
+
+    // The same sheet giving a server of the page to more agents, each with its plan.
+    auto *servers = view->findChild<MCPGrid *>();
+    ASSERT_TRUE(servers && servers->ownCards());
+    auto *cards = servers->ownCards();
+    const auto [card, give] = cardAndGive(cards, "docs");
+    ASSERT_GE(give, 0);
+    QTest::mouseClick(cards, Qt::LeftButton, {}, cards->items()[give].rect.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (sheet = view->sheet()) && sheet->isVisible(); }, 5000));
+    QTest::qWait(20);
+    EXPECT_TRUE(screen.contains(sheet->frameGeometry())) << "giving: " << sheet->frameGeometry().height() << " px tall";
+    QPushButton *button = sheet->addButton();
+    EXPECT_TRUE(sheet->rect().contains(QRect(button->mapTo(sheet, QPoint(0, 0)), button->size()))) << "giving: Add is in reach";
     AgentsModel::shared().setAdding(std::nullopt);
 }
 

@@ -9,6 +9,7 @@
 #include "browser/panes/Panes.h"
 #include "platform/FileItem.h"
 #include "settings/AppSettings.h"
+#include "settings/ThemeTypeface.h"
 #include "tools/markdown/MarkdownBlock.h"
 #include "tools/markdown/MarkdownDrafts.h"
 #include "tools/markdown/views/MarkdownCheatSheetView.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
@@ -268,13 +270,34 @@ TEST_F(MarkdownPage, TheOutlineFollowsEveryEditAsAFullReadingWould)
     EXPECT_EQ(preview->verticalScrollBar()->value(), there);
 }
 
+// The outline's rows stand one under another, each as tall as its title needs, whatever
+// the levels of the headings around it.
+TEST_F(MarkdownPage, OutlineRowsNeverOverlap)
+{
+    home.file(QStringLiteral("Notes/plan.md"), "# Trip guide\n\nSee it.\n\n## Getting started\n\nPack.\n\n"
+                                                "## Plan\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n## Contacts\n\nThe end.\n");
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    part<MarkdownView>("markdownPreview")->flush();
+    auto *outline = part<QListWidget>("markdownOutline");
+    ASSERT_EQ(outline->count(), 4);
+    QTest::qWait(50);
+    for (int row = 0; row + 1 < outline->count(); ++row) {
+        const QRect here = outline->visualItemRect(outline->item(row));
+        const QRect next = outline->visualItemRect(outline->item(row + 1));
+        EXPECT_LT(here.bottom(), next.top()) << row;
+        const QFont font = themedFont(12.5, row == 0 ? QFont::DemiBold : QFont::Normal);
+        EXPECT_GE(here.height(), QFontMetrics(font).height()) << row;
+    }
+}
+
 TEST_F(MarkdownPage, OutlineRowsTakeTheLevelOfTheirHeadingAsEditsMoveThem)
 {
     ASSERT_NO_FATAL_FAILURE(openFromPane());
     auto *preview = part<MarkdownView>("markdownPreview");
     auto *outline = part<QListWidget>("markdownOutline");
     ASSERT_TRUE(preview && outline);
-    // A first-level row is drawn semibold, so with one title it is wider than a deeper one.
+    // A first-level row is drawn semibold, a deeper one regular and indented, so with one title
+    // the two measure differently.
     const auto width = [outline](int row) {
         QStyleOptionViewItem option;
         option.initFrom(outline);
@@ -286,14 +309,14 @@ TEST_F(MarkdownPage, OutlineRowsTakeTheLevelOfTheirHeadingAsEditsMoveThem)
     preview->flush();
     ASSERT_EQ(outline->count(), 2);
     const int first = width(0), deeper = width(1);
-    ASSERT_GT(first, deeper);
+    ASSERT_NE(first, deeper);
     // Headings put in before and between move the rows along; each row keeps its own level.
     text.prepend(QStringLiteral("### Same\n\n"));
     text.replace(QStringLiteral("Words."), QStringLiteral("Words.\n\n# Same"));
     page()->document().setText(text);
     preview->flush();
     ASSERT_EQ(outline->count(), 4);
-    EXPECT_EQ(width(0), deeper);
+    EXPECT_EQ(width(0), deeper + 10) << "a level deeper, ten points further in";
     EXPECT_EQ(width(1), first);
     EXPECT_EQ(width(2), first);
     EXPECT_EQ(width(3), deeper);
@@ -420,6 +443,63 @@ TEST_F(MarkdownPage, LinksOpenOnlyWebAndMailAndRevealLocalItems)
     }
     for (const char *scheme : {"http", "https", "mailto", "quendo", "javascript", "file"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+// A picture beside the note is drawn in the preview at its own size once it is read; one on
+// the web and one outside the note's folder show their alt text, and a copy takes the text.
+TEST_F(MarkdownPage, APictureBesideTheNoteIsDrawnAndTheOthersShowTheirAltText)
+{
+    const QRgb green = qRgb(0x12, 0xA0, 0x55);
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(green);
+    home.folder(QStringLiteral("Notes/img"));
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/img/cover.png")));
+    ASSERT_TRUE(picture.save(home.path(QStringLiteral("outside.png"))));
+    home.file(QStringLiteral("Notes/plan.md"),
+              "# Plan\n\n![Cover photo](img/cover.png)\n\n![On the web](https://example.com/w.png)\n\n"
+              "![Kept out](../outside.png)\n\nThe end.\n");
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    auto *preview = part<MarkdownView>("markdownPreview");
+    preview->flush();
+    const auto greenPixels = [&] {
+        const QImage shot = preview->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                count += shot.pixel(x, y) == green;
+        return count;
+    };
+    ASSERT_EVENTUALLY(greenPixels() > 0);
+    const qreal ratio = preview->viewport()->devicePixelRatioF();
+    const int whole = int(120 * 80 * ratio * ratio);
+    EXPECT_GE(greenPixels(), whole * 95 / 100) << "one picture, at its own size";
+    EXPECT_LE(greenPixels(), whole * 105 / 100) << "one picture, at its own size";
+    const QString plain = preview->toPlainText();
+    for (const char *alt : {"Cover photo", "On the web", "Kept out", "The end."})
+        EXPECT_TRUE(plain.contains(QLatin1String(alt))) << alt << " in " << plain.toStdString();
+    EXPECT_FALSE(plain.contains(QLatin1String("example.com")));
+}
+
+// In Split a heading of the outline brings the rendered side to it; the editor stays where
+// the user is typing.
+TEST_F(MarkdownPage, InSplitTheOutlineMovesTheRenderedSideOnly)
+{
+    QByteArray text = "# Plan\n\n";
+    for (int i = 0; i < 150; ++i)
+        text += "A paragraph that fills the page, line " + QByteArray::number(i) + ".\n\n";
+    text += "## Contacts\n\nwho\n";
+    home.file(QStringLiteral("Notes/plan.md"), text);
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    part<QPushButton>("markdownMode.split")->click();
+    auto *preview = part<MarkdownView>("markdownPreview");
+    auto *editor = part<QPlainTextEdit>("markdownEditor");
+    preview->flush();
+    auto *outline = part<QListWidget>("markdownOutline");
+    ASSERT_EQ(outline->count(), 2);
+    const QRect row = outline->visualItemRect(outline->item(1));
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_GT(preview->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(editor->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(MarkdownPage, AnAnchorLinkGoesToItsHeadingAsTheOutlineDoes)

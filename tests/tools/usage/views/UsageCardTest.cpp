@@ -183,6 +183,11 @@ TEST_F(UsageCardPage, OnLocalhostListsEveryServerOpensOneAndStopsOneAfterAsking)
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowFor(port) && rowFor(loose.serverPort()); }, 15000));
     QWidget *row = rowFor(port);
     EXPECT_TRUE(texts(row).contains("shop")) << texts(row).toStdString();
+    // Rows stand apart by hairlines, not by lines in the text's full colour.
+    const QList<QFrame *> dividers = card->findChildren<QFrame *>("serverDivider");
+    EXPECT_FALSE(dividers.isEmpty());
+    for (QFrame *divider : dividers)
+        EXPECT_LT(divider->palette().color(QPalette::WindowText).alphaF(), 0.2);
     // The project's tile shows a green dot with the port of the server running in it.
     const auto tileSays = [&](const QString &text) {
         auto *grid = view->findChild<ProjectGrid *>();
