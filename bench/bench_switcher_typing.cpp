@@ -6,6 +6,7 @@
 #include "browser/search/SwitcherSearch.h"
 #include "platform/Defaults.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "support/HomeBenchTree.h"
 
 #include <QCoreApplication>
@@ -83,26 +84,29 @@ int main(int argc, char **argv)
     QList<double> all;
     int keys = 0;
     for (const char *word : kTyped) {
-    const QString typed = QString::fromUtf8(word);
-    timed([&] { model.setQuery(QString()); }, "clearing");
-    for (int i = 1; i <= typed.size(); ++i, ++keys) {
-        turns.clear();
-        typedNow = typed.left(i);
-        timed([&] { model.setQuery(typed.left(i)); }, "the key");
-        // A pause as long as a slow typist's, so both searches run for each key.
-        QElapsedTimer pause;
-        pause.start();
-        while (model.filesFor() != model.trimmedQuery() && pause.elapsed() < 5000)
-            spin(5);
-        for (double turn : turns)
-            longest = std::max(longest, turn);
-        all.append(turns);
-    }
+        const QString typed = QString::fromUtf8(word);
+        timed([&] { model.setQuery(QString()); }, "clearing");
+        for (int i = 1; i <= typed.size(); ++i, ++keys) {
+            turns.clear();
+            typedNow = typed.left(i);
+            timed([&] { model.setQuery(typed.left(i)); }, "the key");
+            // A pause as long as a slow typist's, so both searches run for each key.
+            QElapsedTimer pause;
+            pause.start();
+            while (model.filesFor() != model.trimmedQuery() && pause.elapsed() < 5000)
+                spin(5);
+            for (double turn : turns)
+                longest = std::max(longest, turn);
+            all.append(turns);
+        }
     }
     std::sort(all.begin(), all.end());
-    std::printf("switcher-typing: longest main-thread turn %.2f ms, median %.2f ms over %lld turns for %lld keys "
-                "with %lld names indexed (goal at most 16 ms)\n",
-                longest, all.isEmpty() ? 0.0 : all.at(all.size() / 2), qint64(all.size()), qint64(keys),
-                index.entryCount());
+    const QString note = QStringLiteral("median %1 ms over %2 turns for %3 keys with %4 names indexed; no peer has a "
+                                        "switcher that searches as it is typed")
+                             .arg(all.isEmpty() ? 0.0 : all.at(all.size() / 2), 0, 'f', 2)
+                             .arg(all.size())
+                             .arg(keys)
+                             .arg(BenchFixtures::count(index.entryCount()));
+    BenchReport::against(QStringLiteral("switcher-typing"), longest, 16, QStringLiteral("ms"), note);
     return 0;
 }
