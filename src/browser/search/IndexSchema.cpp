@@ -42,6 +42,7 @@ CREATE INDEX entries_parent ON entries(parent);
 CREATE INDEX entries_born ON entries(born);
 CREATE INDEX entries_size ON entries(size);
 CREATE INDEX entries_folded ON entries(folded);
+CREATE INDEX entries_lead ON entries(substr(folded, 1, 2), recency);
 CREATE INDEX entries_folders ON entries(recency) WHERE kind = 1;
 CREATE VIEW folder_rows AS SELECT recency, folded FROM entries WHERE kind = 1;
 CREATE VIRTUAL TABLE names USING fts5(folded, content='entries', content_rowid='recency',
@@ -84,6 +85,7 @@ DROP INDEX entries_parent;
 DROP INDEX entries_born;
 DROP INDEX entries_size;
 DROP INDEX entries_folded;
+DROP INDEX entries_lead;
 DROP INDEX entries_folders;
 )sql";
 

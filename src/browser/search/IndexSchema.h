@@ -9,7 +9,8 @@ struct sqlite3;
 // Every entry has a place in the order of the newest, `recency` (the newest the highest,
 // unique and dense, so the trigram tables, which take it as their row number, stay small). A
 // look-up walks its matches from the newest and stops at its limit, reading only the rows it
-// returns. An entry that changes later takes the place after all others (the trigram tables
+// returns; names that begin with two characters are walked along their own index of the
+// first two, newest first, as rare ones are not met often enough along all dates. An entry that changes later takes the place after all others (the trigram tables
 // take rows in rising order cheaply, in falling order one segment each); when its new time is
 // older than the newest in place (a file moved or unpacked with its old date) it is
 // `misplaced`: it stands after where it belongs, so a walk that has met its limit of entries
@@ -22,7 +23,7 @@ struct sqlite3;
 namespace IndexSchema {
 
 // Database format; a file of another format is moved aside and built anew.
-inline constexpr int kFormat = 4;
+inline constexpr int kFormat = 5;
 // A database whose first crawl has not finished.
 inline constexpr int kUnfinished = 1000 + kFormat;
 

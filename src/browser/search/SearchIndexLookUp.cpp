@@ -201,6 +201,11 @@ int SearchIndex::lookUp(sqlite3 *db, const IndexQuery &query, QList<ComputerSear
             + " MATCH " + bound.next(trigramQuery(matched));
         return table + ".rowid";
     };
+    // Names that begin with the two characters, newest first.
+    const auto alongLead = [&](Bound &bound) -> QByteArray {
+        bound.sql = columns + "entries e INDEXED BY entries_lead WHERE substr(e.folded, 1, 2) = " + bound.next(first);
+        return QByteArray("e.recency");
+    };
     const auto alongDates = [&](Bound &bound) -> QByteArray {
         bound.sql = columns + "entries e INDEXED BY " + (folders ? "entries_folders" : "entries_recency") + " WHERE 1";
         return QByteArray("e.recency");
@@ -222,7 +227,10 @@ int SearchIndex::lookUp(sqlite3 *db, const IndexQuery &query, QList<ComputerSear
             }
             const int few = int(std::max<double>(kLeastSorted, std::sqrt(double(query.limit) * double(entries))));
             const auto walk = [&](Bound &bound) {
-                const QByteArray key = characters(first) >= kTrigram ? alongTrigrams(bound, longWords) : alongDates(bound);
+                const qsizetype length = characters(first);
+                const QByteArray key = length >= kTrigram ? alongTrigrams(bound, longWords)
+                    : length == 2 && !folders           ? alongLead(bound)
+                                                        : alongDates(bound);
                 bound.sql += beginning(bound) + filters(bound) + " ORDER BY " + key + " DESC";
             };
             // No more than it keeps: read at once.

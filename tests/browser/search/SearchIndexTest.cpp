@@ -297,11 +297,13 @@ TEST_F(SearchIndexTest, ChangesMoveEntriesInTheOrderOfTheNewest)
     for (int i = 0; i < 40; ++i)
         TempHome::setModified(home.file(QStringLiteral("Twins/twin %1.txt").arg(i), "t"), same);
     auto index = started();
-    const auto newest = [&](const QString &text, int limit, LiveWalk::Kinds kinds = LiveWalk::Kinds::files) {
+    const auto newest = [&](const QString &text, int limit, LiveWalk::Kinds kinds = LiveWalk::Kinds::files,
+                            IndexQuery::Match match = IndexQuery::Match::contains) {
         IndexQuery query;
         query.text = text;
         query.limit = limit;
         query.kinds = kinds;
+        query.match = match;
         QStringList out;
         for (const ComputerSearch::Hit &hit : index->find(query))
             out.append(hit.path.mid(home.path().size() + 1));
@@ -328,6 +330,17 @@ TEST_F(SearchIndexTest, ChangesMoveEntriesInTheOrderOfTheNewest)
     EXPECT_EQ(newest(QStringLiteral("ledger"), 2),
               (QStringList{QStringLiteral("Ledger/ledger 1.txt"), QStringLiteral("Ledger/ledger 3.txt")}))
         << "the one moved back stands out of place and never takes a newer one's place";
+    // Every form of the walk (along the dates, the first two characters, the trigrams) keeps the newest.
+    const struct {
+        const char *typed;
+        IndexQuery::Match match;
+    } walks[] = {{"l", IndexQuery::Match::prefix},  {"le", IndexQuery::Match::prefix},
+                 {"led", IndexQuery::Match::prefix}, {"ledger", IndexQuery::Match::prefix},
+                 {"le", IndexQuery::Match::contains}, {"edg", IndexQuery::Match::contains}};
+    for (const auto &walk : walks)
+        EXPECT_EQ(newest(QString::fromUtf8(walk.typed), 2, LiveWalk::Kinds::files, walk.match),
+                  (QStringList{QStringLiteral("Ledger/ledger 1.txt"), QStringLiteral("Ledger/ledger 3.txt")}))
+            << walk.typed;
 
     // The exact name first, then the newest.
     home.folder(QStringLiteral("Old ledgers"));
