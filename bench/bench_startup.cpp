@@ -14,7 +14,8 @@
 // 0.5 x pcmanfm-qt's. Then a folder of 100,000 entries on screen from the start, warm and cold
 // (the page cache, dentries and inodes dropped before each run, as root), pcmanfm-qt beside
 // it: within 0.3 s warm and 0.5 s cold. QUENDO_BENCH_STARTUP_RUNS sets the runs;
-// QUENDO_BENCH_STARTUP_100K=-1 leaves the large folder out; QUENDO_PROGRAM names another quendo.
+// QUENDO_BENCH_STARTUP_100K=-1 leaves the large folder out,
+// QUENDO_BENCH_STARTUP_COLD=-1 its cold runs; QUENDO_PROGRAM names another quendo.
 #include "support/BenchFixtures.h"
 #include "support/BenchReport.h"
 
@@ -571,7 +572,9 @@ int main(int argc, char **argv)
     const QString manyEmpty = dir.path() + QStringLiteral("/empty-100k/Many");
     BenchFixtures::makeFlatFolder(many, kManyFiles);
     QDir().mkpath(manyEmpty);
-    const bool canDrop = ::access("/proc/sys/vm/drop_caches", W_OK) == 0;
+    // Dropping the caches slows every other program on the machine: QUENDO_BENCH_STARTUP_COLD=-1 leaves it out.
+    const bool coldAsked = qEnvironmentVariableIntValue("QUENDO_BENCH_STARTUP_COLD") >= 0;
+    const bool canDrop = coldAsked && ::access("/proc/sys/vm/drop_caches", W_OK) == 0;
     const int manyRuns = std::max(3, runs - 2);
     struct Many {
         std::vector<quint32> emptyPicture;
@@ -628,6 +631,7 @@ int main(int argc, char **argv)
     if (canDrop)
         reportMany(QStringLiteral("startup-100k-cold"), &Many::cold, kManyColdGoalMs);
     else
-        BenchReport::skipped(QStringLiteral("startup-100k-cold"), QStringLiteral("dropping the page cache needs root"));
+        BenchReport::skipped(QStringLiteral("startup-100k-cold"), coldAsked ? QStringLiteral("dropping the page cache needs root")
+                                                                            : QStringLiteral("left out (QUENDO_BENCH_STARTUP_COLD=-1)"));
     return 0;
 }
