@@ -1,5 +1,6 @@
 #include "SidebarStores.h"
 #include "support/Eventually.h"
+#include "support/UnnamedParts.h"
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -622,6 +625,13 @@ TEST_F(SidebarViewTest, EveryLineIsAButtonAReaderNamesAndPressesAndTheCurrentPla
         EXPECT_EQ(row->entry().title, title);
     }
     EXPECT_EQ(selected, 1) << "the current place, and only it, is the selected line";
+
+    // In a window too short for every line the sidebar scrolls, and its scroll bar has a name.
+    view->resize(240, 220);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->findChild<QScrollArea *>()->verticalScrollBar()->isVisible());
+    const QString unnamed = UnnamedParts::unnamedIn(view.get());
+    EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
 }
 
 TEST_F(SidebarViewTest, TheKeyboardReachesASectionHeaderAndFoldsAndUnfoldsIt)
