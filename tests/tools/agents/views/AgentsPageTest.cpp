@@ -694,6 +694,26 @@ TEST_F(AgentsPage, ThePageKeepsItsScrollAndTheKeyboardsPlaceWhenItIsMadeAnew)
     }
     EXPECT_GE(tile("zz-added").second, 0) << "the added project is listed";
 
+    // Walking the tiles by keys brings each focused one into view, up and down the page.
+    const auto inView = [&](const QString &name) {
+        const auto [grid, at] = tile(name);
+        if (at < 0 || grid->focusedItem() != at)
+            return false;
+        const QRect shown(grid->mapTo(scroll->viewport(), grid->items()[at].rect.topLeft()), grid->items()[at].rect.size());
+        return scroll->viewport()->rect().contains(shown);
+    };
+    {
+        auto [grid, at] = tile("p00");
+        ASSERT_GE(at, 0);
+        grid->focusItem(at);
+        for (int i = 0; i < 29; ++i)
+            QTest::keyClick(grid, Qt::Key_Right);
+        EXPECT_TRUE(inView("p29")) << "the last tile, far below where the walk began";
+        for (int i = 0; i < 29; ++i)
+            QTest::keyClick(grid, Qt::Key_Left);
+        EXPECT_TRUE(inView("p00")) << "and back up";
+    }
+
     // A server added through its sheet: the page stays at the servers.
     QPushButton *addServer = button("Add a Server…");
     ASSERT_TRUE(addServer);
