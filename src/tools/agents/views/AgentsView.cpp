@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -223,17 +224,16 @@ QString widgetIdentity(const QWidget *widget)
         + widget->accessibleName() + QChar(0x1f) + (button ? button->text() : QString());
 }
 
-// A widget of the page by what it is and shows, and which of its look-alikes it is.
-QString widgetKey(const QWidget *root, const QWidget *widget)
+// Each widget of the page by what it is and shows, and which of its look-alikes it is, in one
+// pass; `visit` returns false to stop.
+void forEachKeyed(const QWidget *root, const std::function<bool(QWidget *, const QString &)> &visit)
 {
-    const QString identity = widgetIdentity(widget);
-    int alike = 0;
-    for (const QWidget *other : root->findChildren<QWidget *>()) {
-        if (other == widget)
-            break;
-        alike += widgetIdentity(other) == identity ? 1 : 0;
+    QHash<QString, int> alike;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        const QString identity = widgetIdentity(widget);
+        if (!visit(widget, identity + QChar(0x1f) + QString::number(alike[identity]++)))
+            return;
     }
-    return identity + QChar(0x1f) + QString::number(alike);
 }
 
 }
@@ -249,7 +249,12 @@ void AgentsView::keepFocus(bool samePage)
     }
     if (focused && content->isAncestorOf(focused)) {
         KeptFocus kept;
-        kept.widget = widgetKey(content, focused);
+        forEachKeyed(content, [&](QWidget *widget, const QString &key) {
+            if (widget != focused)
+                return true;
+            kept.widget = key;
+            return false;
+        });
         if (auto *painted = qobject_cast<PaintedItemsWidget *>(focused); painted && painted->focusedItem() >= 0)
             kept.item = painted->items().at(painted->focusedItem()).name;
         m_keptFocus = kept;
@@ -265,27 +270,28 @@ void AgentsView::giveFocusBack()
 {
     if (!m_keptFocus || window()->focusWidget() != m_scroll)
         return;
-    QWidget *content = m_scroll->widget();
-    for (QWidget *widget : content->findChildren<QWidget *>()) {
-        if (widgetKey(content, widget) != m_keptFocus->widget)
-            continue;
-        // A control greyed for now (Refresh while it looks) takes the keyboard once it is back.
-        if (!widget->isEnabled())
-            return;
-        auto *painted = qobject_cast<PaintedItemsWidget *>(widget);
-        if (painted && !m_keptFocus->item.isEmpty()) {
-            for (int i = 0; i < painted->items().size(); ++i)
-                if (painted->items().at(i).pressable && painted->items().at(i).name == m_keptFocus->item) {
-                    painted->focusItem(i);
-                    m_keptFocus.reset();
-                    return;
-                }
-            return;
-        }
-        widget->setFocus(Qt::OtherFocusReason);
-        m_keptFocus.reset();
+    QWidget *found = nullptr;
+    forEachKeyed(m_scroll->widget(), [&](QWidget *widget, const QString &key) {
+        if (key != m_keptFocus->widget)
+            return true;
+        found = widget;
+        return false;
+    });
+    // A control greyed for now (Refresh while it looks) takes the keyboard once it is back.
+    if (!found || !found->isEnabled())
+        return;
+    auto *painted = qobject_cast<PaintedItemsWidget *>(found);
+    if (painted && !m_keptFocus->item.isEmpty()) {
+        for (int i = 0; i < painted->items().size(); ++i)
+            if (painted->items().at(i).pressable && painted->items().at(i).name == m_keptFocus->item) {
+                painted->focusItem(i);
+                m_keptFocus.reset();
+                return;
+            }
         return;
     }
+    found->setFocus(Qt::OtherFocusReason);
+    m_keptFocus.reset();
 }
 
 void AgentsView::applyScroll()
