@@ -101,6 +101,30 @@ int countBeginning(sqlite3 *db, const QString &first, int most, int &count)
     return code;
 }
 
+// The id of the folder's own entry, found through the names' B-tree; none when not indexed.
+int folderId(sqlite3 *db, const QString &folder, std::optional<qint64> &id)
+{
+    const QString clean = QDir::cleanPath(folder);
+    const QString name = clean.mid(clean.lastIndexOf(u'/') + 1);
+    id.reset();
+    if (name.isEmpty())
+        return SQLITE_OK;
+    Bound bound;
+    bound.sql = "SELECT id FROM entries INDEXED BY entries_folded WHERE folded = " + bound.next(ComputerSearch::folded(name))
+        + " AND path = " + bound.next(PathText::encode(clean));
+    sqlite3_stmt *statement = nullptr;
+    int code = sqlite3_prepare_v2(db, bound.sql.constData(), int(bound.sql.size()), &statement, nullptr);
+    if (code == SQLITE_OK) {
+        bindAll(statement, bound.values);
+        code = sqlite3_step(statement);
+        if (code == SQLITE_ROW)
+            id = sqlite3_column_int64(statement, 0);
+        code = code == SQLITE_ROW || code == SQLITE_DONE ? SQLITE_OK : code;
+    }
+    sqlite3_finalize(statement);
+    return code;
+}
+
 } // namespace
 
 QString SearchIndex::trigramQuery(const QStringList &foldedWords)
@@ -210,6 +234,18 @@ int SearchIndex::lookUp(sqlite3 *db, const IndexQuery &query, QList<ComputerSear
         bound.sql = columns + "entries e INDEXED BY " + (folders ? "entries_folders" : "entries_recency") + " WHERE 1";
         return QByteArray("e.recency");
     };
+    // How many candidates a walk reads before the few it looks among are read and sorted instead:
+    // the root of the limit times the entries, where both cost alike.
+    const auto fewEnough = [&] {
+        qint64 entries = 0;
+        if (sqlite3_stmt *statement = nullptr;
+            sqlite3_prepare_v2(db, "SELECT max(id) FROM entries", -1, &statement, nullptr) == SQLITE_OK) {
+            if (sqlite3_step(statement) == SQLITE_ROW)
+                entries = sqlite3_column_int64(statement, 0);
+            sqlite3_finalize(statement);
+        }
+        return int(std::max<double>(kLeastSorted, std::sqrt(double(query.limit) * double(entries))));
+    };
     const auto tier = [&](bool prefixTier) {
         // Rows already kept may come again: ask for as many more.
         const int wanted = query.limit - int(rows.size()) + int(seen.size());
@@ -218,14 +254,7 @@ int SearchIndex::lookUp(sqlite3 *db, const IndexQuery &query, QList<ComputerSear
             // Names that begin with the word are walked newest first. Where the walk reads many
             // names before it meets a few such, few enough begin with the word to be read
             // through the names' B-tree and kept newest first.
-            qint64 entries = 0;
-            if (sqlite3_stmt *statement = nullptr;
-                sqlite3_prepare_v2(db, "SELECT max(id) FROM entries", -1, &statement, nullptr) == SQLITE_OK) {
-                if (sqlite3_step(statement) == SQLITE_ROW)
-                    entries = sqlite3_column_int64(statement, 0);
-                sqlite3_finalize(statement);
-            }
-            const int few = int(std::max<double>(kLeastSorted, std::sqrt(double(query.limit) * double(entries))));
+            const int few = fewEnough();
             const auto walk = [&](Bound &bound) {
                 const qsizetype length = characters(first);
                 const QByteArray key = length >= kTrigram ? alongTrigrams(bound, longWords)
@@ -256,8 +285,33 @@ int SearchIndex::lookUp(sqlite3 *db, const IndexQuery &query, QList<ComputerSear
                 walk(bound);
             }
         } else {
-            const QByteArray key = longWords.isEmpty() ? alongDates(bound) : alongTrigrams(bound, longWords);
-            bound.sql += filters(bound) + " ORDER BY " + key + " DESC";
+            const auto walk = [&](Bound &bound) {
+                const QByteArray key = longWords.isEmpty() ? alongDates(bound) : alongTrigrams(bound, longWords);
+                bound.sql += filters(bound) + " ORDER BY " + key + " DESC";
+            };
+            // Inside one folder the walk may meet few of the folder's entries: once it has read
+            // as many as a look-up may sort, the folder's own entries are read and the newest kept.
+            std::optional<qint64> folder;
+            if (!query.under.isEmpty()) {
+                Bound bounded;
+                walk(bounded);
+                QList<Row> found;
+                bool cut = false;
+                if (const int code = runRows(db, bounded, wanted, found, fewEnough(), &cut); code != SQLITE_OK || !cut) {
+                    keep(found);
+                    return code;
+                }
+                if (const int code = folderId(db, query.under, folder); code != SQLITE_OK)
+                    return code;
+            }
+            if (folder) {
+                bound.sql = "WITH RECURSIVE below(id, kind) AS (SELECT id, 1 FROM entries WHERE id = " + bound.next(*folder)
+                    + " UNION ALL SELECT c.id, c.kind FROM below b JOIN entries c ON c.parent = b.id WHERE b.kind = 1) "
+                    + columns + "below JOIN entries e ON e.id = below.id WHERE 1";
+                bound.sql += filters(bound) + " ORDER BY e.modified DESC" + limited(wanted);
+            } else {
+                walk(bound);
+            }
         }
         QList<Row> found;
         const int code = runRows(db, bound, wanted, found);

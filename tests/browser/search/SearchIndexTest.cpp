@@ -121,6 +121,32 @@ TEST_F(SearchIndexTest, FiltersByPrefixKindDateAndFolder)
     EXPECT_EQ(index->find(query).size(), 2);
 }
 
+// Inside a small folder among many newer matches elsewhere, a look-up still keeps the folder's
+// newest: the walk gives way to reading the folder's own entries, the files in its subfolders too.
+TEST_F(SearchIndexTest, ASmallFolderAmongManyNewerMatchesKeepsItsNewest)
+{
+    const QDateTime old(QDate(2015, 6, 1), QTime(9, 0), Qt::UTC);
+    for (int i = 0; i < 3000; ++i)
+        home.file(QStringLiteral("Big/budget %1.txt").arg(i), "b");
+    const QStringList small{QStringLiteral("Small/budget a.txt"), QStringLiteral("Small/Inner/budget b.txt"),
+                            QStringLiteral("Small/budget c.txt")};
+    for (int i = 0; i < small.size(); ++i)
+        TempHome::setModified(home.file(small.at(i), "s"), old.addDays(i));
+    TempHome::setModified(home.path(QStringLiteral("Small/Inner")), old);
+    auto index = started();
+    for (const char *typed : {"ud", "udge", "budget"}) {
+        IndexQuery query;
+        query.text = QString::fromUtf8(typed);
+        query.kinds = LiveWalk::Kinds::files;
+        query.under = home.path(QStringLiteral("Small"));
+        query.limit = 2;
+        QStringList found;
+        for (const ComputerSearch::Hit &hit : index->find(query))
+            found.append(hit.path.mid(home.path().size() + 1));
+        EXPECT_EQ(found, (QStringList{small.at(2), small.at(1)})) << typed;
+    }
+}
+
 TEST_F(SearchIndexTest, TypedWordsNeverChangeWhatTheQueryDoes)
 {
     home.file(QStringLiteral("Documents/say \"hi\" AND bye.txt"), "q");
