@@ -275,6 +275,7 @@ void MainWindow::wireServices()
     };
     panes.isBusy = [](DirectoryModel &pane) { return PaneTransfers::of(&pane)->isBusy(); };
     panes.prepareUninstall = WindowParts::uninstallPreparer();
+    panes.applicationVersion = WindowParts::applicationVersion();
     m_state->panes().setServices(panes);
 
     // New Folder asks the pane for a name in the sheet its browser content presents.
