@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,15 @@ void makeTree(const QString &root, int files);
 
 // Runs a program with its output drained into /dev/null; wall-clock milliseconds, or -1.
 double runPeer(const QString &program, const QStringList &arguments);
+
+// Runs a program and keeps what it wrote on its standard output (its errors go to
+// /dev/null): wall-clock milliseconds (-1 when it did not end) and the output. `environment`
+// holds "NAME=value" entries set over the benchmark's own.
+struct PeerRun {
+    double ms = -1;
+    QByteArray output;
+};
+PeerRun runPeerOutput(const QString &program, const QStringList &arguments, const QStringList &environment = {});
 
 // Wall-clock milliseconds one run of `work` takes.
 double timedMs(const std::function<void()> &work);

@@ -2,6 +2,7 @@
 
 #include "platform/PathProbe.h"
 #include "platform/SharedInstances.h"
+#include "platform/VolumeSpace.h"
 #include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,6 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -516,16 +516,10 @@ void Volumes::updateSizes()
         for (const QString &point : points) {
             // Each mount in its own lane with a time limit: a dead share gives no sizes
             // and holds up none of the others.
-            const QByteArray path = QFile::encodeName(point);
-            const auto figures = PathProbe::runIn<std::optional<QPair<qint64, qint64>>>(point, [path] {
-                struct statvfs info {};
-                if (::statvfs(path.constData(), &info) != 0)
-                    return std::optional<QPair<qint64, qint64>>();
-                const qint64 unit = info.f_frsize ? qint64(info.f_frsize) : qint64(info.f_bsize);
-                return std::optional<QPair<qint64, qint64>>({qint64(info.f_blocks) * unit, qint64(info.f_bavail) * unit});
-            });
+            const auto figures =
+                PathProbe::runIn<std::optional<VolumeSpace>>(point, [point] { return VolumeSpace::read(point); });
             if (figures && *figures)
-                sizes.insert(point, **figures);
+                sizes.insert(point, {(*figures)->total, (*figures)->available});
         }
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, sizes, generation] {
             if (!self || generation != self->m_sizeGeneration)

@@ -3,6 +3,7 @@
 #include "app/window/BrowserWindows.h"
 #include "browser/sidebar/SavedFolders.h"
 #include "platform/Clock.h"
+#include "platform/QueuedOnce.h"
 #include "platform/SharedInstances.h"
 #include "platform/X11Connection.h"
 #include "settings/AppSettings.h"
@@ -132,16 +133,7 @@ void ShelfController::start()
 
 void ShelfController::scheduleApply()
 {
-    if (m_applyQueued)
-        return;
-    m_applyQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_applyQueued = false;
-            apply();
-        },
-        Qt::QueuedConnection);
+    QueuedOnce::ask(this, m_applyQueued, [this] { apply(); });
 }
 
 void ShelfController::apply()

@@ -6,6 +6,7 @@
 #include "platform/Counts.h"
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
+#include "platform/QueuedOnce.h"
 #include "platform/X11Connection.h"
 #include "settings/AppSettings.h"
 #include "settings/FolderIcon.h"
@@ -289,16 +290,7 @@ std::optional<QString> ShelfSettings::unavailableLine()
 
 void ShelfSettings::scheduleRebuild()
 {
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_rebuildQueued = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
+    QueuedOnce::ask(this, m_rebuildQueued, [this] { rebuild(); });
 }
 
 void ShelfSettings::rebuild()
@@ -457,16 +449,7 @@ MenuBarSettings::MenuBarSettings(AppSettings &settings, SavedFolders &quickAcces
 
 void MenuBarSettings::scheduleRebuild()
 {
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_rebuildQueued = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
+    QueuedOnce::ask(this, m_rebuildQueued, [this] { rebuild(); });
 }
 
 void MenuBarSettings::rebuild()

@@ -303,7 +303,8 @@ AppsView::AppsView(AppsModel &model, Hooks hooks, QWidget *parent)
     });
     connect(m_toastMotion->view(), &ToastView::closeRequested, m_toastTimer, [this] { m_toastTimer->start(0); });
     connect(&m_model, &AppsModel::askingChanged, this, &AppsView::followAsking);
-    // A page made again while an app is asked about (Back to it) asks again, once shown.
+    // A page made while an app is asked about (Back to it, or Uninstall… on an app's file,
+    // which asks first and then opens the page) asks again, once shown.
     if (m_model.asking())
         QMetaObject::invokeMethod(this, &AppsView::followAsking, Qt::QueuedConnection);
     connect(&m_model, &AppsModel::notAnApp, this, [this](const QString &path) {

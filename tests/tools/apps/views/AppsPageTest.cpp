@@ -352,6 +352,17 @@ TEST_F(AppsPage, UninstallOnAnAppsFileOpensThePageWithItsSheetAndOnOtherFilesIsN
     ASSERT_EVENTUALLY(AppsModel::shared().asking().has_value());
     EXPECT_EQ(AppsModel::shared().asking()->facts.path, desktop.appImage);
     ASSERT_EVENTUALLY(page()->sheet() != nullptr);
+
+    // Again from the folder, now that the app is listed: the question is asked before the
+    // page is built, and the new page opens its sheet all the same.
+    page()->sheet()->closeButton()->click();
+    ASSERT_EVENTUALLY(!AppsModel::shared().asking().has_value());
+    window->state().panes().setPage(std::nullopt);
+    ASSERT_EVENTUALLY(!page());
+    line->perform();
+    ASSERT_TRUE(page());
+    ASSERT_EVENTUALLY(page()->sheet() != nullptr);
+    EXPECT_EQ(AppsModel::shared().asking()->facts.path, desktop.appImage);
 }
 
 TEST_F(AppsPage, UninstallOnAnAppFileNoReadingListedAddsItOrSaysWhyNot)
@@ -387,6 +398,9 @@ TEST_F(AppsPage, UninstallOnAnAppFileNoReadingListedAddsItOrSaysWhyNot)
     ASSERT_EVENTUALLY(!card(page(), QStringLiteral("Sketchpad"))->showsPlaceholders());
     EXPECT_EQ(page()->sheet()->tickedLeftovers(), QStringList{home.path(QStringLiteral(".config/Sketchpad"))});
     EXPECT_EQ(page()->sheet()->appItemsShown(), QStringList{downloaded}) << "the sheet says what of the app goes";
+    // The plan came in while the sheet showed: the sheet grew to hold all it says.
+    QCoreApplication::processEvents();
+    EXPECT_GE(page()->sheet()->height(), page()->sheet()->sizeHint().height());
     page()->sheet()->closeButton()->click();
     ASSERT_EVENTUALLY(!page()->sheet());
 
