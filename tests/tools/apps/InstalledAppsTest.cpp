@@ -211,8 +211,9 @@ TEST(InstalledApps, AnApplicationFileHasTheVersionItsOwnerGives)
     // The list says the same of the same applications.
     for (const InstalledApplication &app : InstalledApplications::read(desktop.sources)) {
         SCOPED_TRACE(app.id.toStdString());
-        if (!app.entryPath.isEmpty())
+        if (!app.entryPath.isEmpty()) {
             EXPECT_EQ(app.version, InstalledApplications::versionOf(app.entryPath, desktop.sources));
+        }
     }
 }
 
