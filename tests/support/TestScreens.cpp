@@ -19,9 +19,9 @@ struct TestScreen {
 
 // Side by side along the top, the primary first.
 constexpr TestScreen kTestScreens[] = {
-    {"primary", 0, 1280, 800},
-    {"short", 1280, 1280, 720},
-    {"wide", 2560, 1920, 1080},
+    {"primary", 0, 2560, 1600},
+    {"short", 2560, 1280, 720},
+    {"wide", 3840, 1920, 1080},
 };
 
 QScreen *testScreenNamed(const char *name)

@@ -6,8 +6,9 @@ class QScreen;
 class QWidget;
 
 // The screens of the offscreen platform the tests run on, the same on every machine: the
-// primary one, 1280 × 800, where windows open unless a test places them; beside it a short
-// one, 1280 × 720, and a wide one, 1920 × 1080, for what must fit the screen it opens on.
+// primary one, 2560 × 1600, where windows open unless a test places them, with room for
+// every size a test gives its window; beside it a short one, 1280 × 720, and a wide one,
+// 1920 × 1080, for what must fit the screen it opens on.
 namespace TestScreens {
 
 // Before the application exists: gives the offscreen platform these screens, through a
