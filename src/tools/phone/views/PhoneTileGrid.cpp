@@ -38,24 +38,22 @@ QString gridText(const char *text)
 
 // ---- model
 
-void PhoneTileModel::setItems(QList<PhoneItem> all, QList<int> rows, QSet<QString> onMac)
+void PhoneTileModel::setItems(std::shared_ptr<const PhoneLibrary::Index> index, QList<int> rows, int count, QSet<QString> onMac)
 {
     beginResetModel();
-    m_all = std::move(all);
+    m_index = std::move(index);
     m_rowsOf = std::move(rows);
+    m_count = std::clamp(count, 0, int(m_rowsOf.size()));
     m_onMac = std::move(onMac);
-    m_rows.clear();
     endResetModel();
 }
 
 int PhoneTileModel::rowOf(const QString &id) const
 {
-    if (m_rows.isEmpty() && !m_rowsOf.isEmpty()) {
-        m_rows.reserve(m_rowsOf.size());
-        for (int row = 0; row < size(); ++row)
-            m_rows.insert(item(row).id, row);
-    }
-    return m_rows.value(id, -1);
+    const int position = m_index->position.value(id, -1);
+    const auto end = m_rowsOf.cbegin() + m_count;
+    const auto found = std::lower_bound(m_rowsOf.cbegin(), end, position);
+    return position >= 0 && found != end && *found == position ? int(found - m_rowsOf.cbegin()) : -1;
 }
 
 int PhoneTileModel::rowCount(const QModelIndex &parent) const
