@@ -129,8 +129,14 @@ private:
     std::pair<int, int> daysBetween(int top, int bottom) const;
     QRect contentRect(int row) const;
     void placeHeaders();
-    void paintTile(QPainter &painter, const QRect &rect, int row, bool picked, bool focused) const;
+    // What every tile of one paint shares: colours, fonts and symbols, made once per paint.
+    struct TileLook;
+    TileLook tileLook() const;
+    void paintTile(QPainter &painter, const TileLook &look, const QRect &rect, int row, bool picked, bool focused) const;
     QPixmap tilePicture(const PhoneItem &item, const QSize &size) const;
+    QPixmap wellOf(const QSize &size, const TileLook &look, PhoneItem::Kind kind, bool bare) const;
+    // A picked tile's ring and check mark, over a transparent tile of this size.
+    QPixmap pickedMark(const QSize &size, const QColor &accent) const;
 
     QList<DaySpan> m_days;
     QList<Placed> m_placed;
@@ -140,6 +146,12 @@ private:
     QPoint m_pressPoint;
     int m_pressRow = -1;
     bool m_dragging = false;
-    mutable QCache<QString, QPixmap> m_scaled{200}; // pictures cut to the tile size
+    mutable QCache<QString, QPixmap> m_scaled{200}; // pictures cut to the tile size, corners rounded
     mutable int m_scaledSide = 0;
+    mutable QPixmap m_wells[3]; // bare, a video's, a photo's
+    mutable QSize m_wellSize;
+    mutable QColor m_wellColour;
+    mutable qreal m_wellRatio = 0;
+    mutable QPixmap m_mark;
+    mutable QColor m_markAccent;
 };
