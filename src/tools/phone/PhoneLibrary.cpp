@@ -92,6 +92,29 @@ Span storedSpan(const Defaults &defaults)
     return Span::month;
 }
 
+std::vector<int> newestFirst(const QList<PhoneItem> &items)
+{
+    // Sorted by keys worked out once: comparing dates is far dearer than comparing numbers.
+    struct Key {
+        qint64 ms;
+        int at;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(items.size()));
+    for (int i = 0; i < items.size(); ++i)
+        keys.push_back({items.at(i).date.toMSecsSinceEpoch(), i});
+    std::stable_sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
+        if (a.ms != b.ms)
+            return a.ms > b.ms;
+        return items.at(a.at).name > items.at(b.at).name;
+    });
+    std::vector<int> order;
+    order.reserve(keys.size());
+    for (const Key &key : keys)
+        order.push_back(key.at);
+    return order;
+}
+
 QList<PhoneItem> recent(const QList<PhoneItem> &items, Span span, const QDateTime &now)
 {
     QDateTime cutOff = distantPast();
@@ -100,14 +123,9 @@ QList<PhoneItem> recent(const QList<PhoneItem> &items, Span span, const QDateTim
     else if (span == Span::quarter)
         cutOff = now.addSecs(-7'776'000);
     QList<PhoneItem> kept;
-    for (const PhoneItem &item : items)
-        if (item.date >= cutOff)
-            kept << item;
-    std::stable_sort(kept.begin(), kept.end(), [](const PhoneItem &a, const PhoneItem &b) {
-        if (a.date != b.date)
-            return a.date > b.date;
-        return a.name > b.name;
-    });
+    for (int at : newestFirst(items))
+        if (items.at(at).date >= cutOff)
+            kept << items.at(at);
     return kept;
 }
 
@@ -153,20 +171,6 @@ QList<Day> days(const QList<PhoneItem> &items, const QDateTime &now)
 Index index(const QList<PhoneItem> &items)
 {
     Index made;
-    // Sorted by keys worked out once: comparing dates is far dearer than comparing numbers.
-    struct Key {
-        qint64 ms;
-        int at;
-    };
-    std::vector<Key> keys;
-    keys.reserve(size_t(items.size()));
-    for (int i = 0; i < items.size(); ++i)
-        keys.push_back({items.at(i).date.toMSecsSinceEpoch(), i});
-    std::stable_sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
-        if (a.ms != b.ms)
-            return a.ms > b.ms;
-        return items.at(a.at).name > items.at(b.at).name;
-    });
     made.sorted.reserve(items.size());
     made.dayOf.reserve(items.size());
     made.position.reserve(items.size());
@@ -175,8 +179,8 @@ Index index(const QList<PhoneItem> &items)
     const QTimeZone zone = QTimeZone::systemTimeZone();
     qint64 from = 1, to = 0;
     int offset = 0;
-    for (const Key &key : keys) {
-        const PhoneItem &item = items.at(key.at);
+    for (int at : newestFirst(items)) {
+        const PhoneItem &item = items.at(at);
         const int position = int(made.sorted.size());
         made.sorted << item;
         made.position.insert(item.id, position);

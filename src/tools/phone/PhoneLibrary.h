@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class Defaults;
 
@@ -58,6 +59,8 @@ std::optional<PhoneItem::Kind> kind(const QString &name, const QString &type = {
 QDateTime takenDate(const QList<std::optional<QDateTime>> &candidates, const QDateTime &now);
 QString title(Span span);
 Span storedSpan(const Defaults &defaults);
+// The places of the items, newest first (by name, last first, within a second).
+std::vector<int> newestFirst(const QList<PhoneItem> &items);
 QList<PhoneItem> recent(const QList<PhoneItem> &items, Span span, const QDateTime &now);
 QString title(Filter filter);
 QList<Day> days(const QList<PhoneItem> &items, const QDateTime &now);
