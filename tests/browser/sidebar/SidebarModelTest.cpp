@@ -212,6 +212,47 @@ TEST_F(SidebarTest, HelpTagsWriteShortcutsInThisSystemsNotation)
     EXPECT_TRUE(helps.contains(QStringLiteral("New Workspace… (") + keys + QLatin1Char(')')));
 }
 
+// A moment after the sidebar shows it checks its favourites; going away before that, it
+// checks at once instead, and no check is left waiting after it has gone.
+TEST_F(SidebarTest, TheFirstCheckComesAMomentAfterShowingOrAtOnceWhenTheSidebarGoesFirst)
+{
+    ManualClock clock;
+    Clock::setShared(&clock);
+    saved->setMachine([this] {
+        SavedFolders::Machine machine;
+        machine.trash = home.path(QStringLiteral("Trash"));
+        machine.mountPoints = {QStringLiteral("/")};
+        return machine;
+    });
+    struct Case {
+        const char *name;
+        double shownFor;
+        bool checkedWhileShown;
+        bool checkedOnGoing;
+    };
+    const Case cases[] = {
+        {"gone before its check", 0.2, false, true},
+        {"gone after its check", 0.5, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.advance(60); // the last check is old by now
+        SidebarView view(*model);
+        view.show();
+        clock.advance(0.01);
+        EXPECT_FALSE(saved->isRefreshing()) << "not at once";
+        clock.advance(c.shownFor - 0.01);
+        EXPECT_EQ(saved->isRefreshing(), c.checkedWhileShown);
+        ASSERT_EVENTUALLY(!saved->isRefreshing());
+        view.hide();
+        EXPECT_EQ(saved->isRefreshing(), c.checkedOnGoing);
+        ASSERT_EVENTUALLY(!saved->isRefreshing());
+        clock.advance(60);
+        EXPECT_FALSE(saved->isRefreshing()) << "no check is left waiting";
+    }
+    Clock::setShared(nullptr);
+}
+
 // ---- The view: drops and menus
 
 class SidebarViewTest : public SidebarTest {
