@@ -22,6 +22,10 @@ void makeTree(const QString &root, int files);
 // Runs a program with its output drained into /dev/null; wall-clock milliseconds, or -1.
 double runPeer(const QString &program, const QStringList &arguments);
 
+// Processor time the calling thread has spent, in milliseconds: what it did itself, apart
+// from waiting while the machine's other programs ran.
+double threadCpuMs();
+
 // Wall-clock milliseconds one run of `work` takes.
 double timedMs(const std::function<void()> &work);
 
