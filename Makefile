@@ -80,10 +80,14 @@ bench: configure
 	    echo "$$name: not built"; \
 	    printf '%s\t-\t-\t-\t-\tFAILED\t%s\tdid not build\n' "$$name" "$$(cut -d' ' -f1 /proc/loadavg)" >> "$$QUENDO_BENCH_TABLE"; continue; \
 	  fi; \
+	  rows=$$(wc -l < "$$QUENDO_BENCH_TABLE"); \
 	  timeout --kill-after=30 $(BENCH_TIMEOUT) "$$b" || { rc=$$?; \
 	    case $$rc in 124) why="ran past $(BENCH_TIMEOUT) s";; 13[0-9]|1[4-5][0-9]) why="ended by signal $$((rc - 128))";; *) why="exit $$rc";; esac; \
 	    echo "$$name: failed ($$why)"; \
 	    printf '%s\t-\t-\t-\t-\tFAILED\t%s\t%s\n' "$$name" "$$(cut -d' ' -f1 /proc/loadavg)" "$$why" >> "$$QUENDO_BENCH_TABLE"; }; \
+	  if [ "$$(wc -l < "$$QUENDO_BENCH_TABLE")" -eq "$$rows" ]; then \
+	    printf '%s\t-\t-\t-\t-\tunreported\t%s\tits figures are only in its own lines above\n' "$$name" "$$(cut -d' ' -f1 /proc/loadavg)" >> "$$QUENDO_BENCH_TABLE"; \
+	  fi; \
 	done; \
 	scripts/bench-table "$$QUENDO_BENCH_TABLE" "$$load_start"
 

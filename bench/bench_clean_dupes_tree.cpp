@@ -17,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -239,15 +238,6 @@ void printDifference(const char *peerName, const Sets &quendo, const Sets &peer)
     print(peerName, peer, quendo);
 }
 
-QByteArray runCapturing(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    process.waitForFinished(1800000);
-    return process.readAllStandardOutput();
-}
-
 Sets jdupesSets(const QString &jdupes, const Tree &tree)
 {
     Sets sets;
@@ -255,7 +245,7 @@ Sets jdupesSets(const QString &jdupes, const Tree &tree)
     const QStringList arguments = QStringList{QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("-A"), QStringLiteral("-X"),
                                               QStringLiteral("size+=:%1").arg(BrushUp::kSmallestDuplicate)}
         + tree.walked;
-    for (const QByteArray &line : runCapturing(jdupes, arguments).split('\n')) {
+    for (const QByteArray &line : BenchFixtures::runPeerOutput(jdupes, arguments).output.split('\n')) {
         if (line.isEmpty()) {
             addSet(sets, set);
             set.clear();
@@ -269,7 +259,7 @@ Sets jdupesSets(const QString &jdupes, const Tree &tree)
 
 Sets rmlintSets(const QString &rmlint, const Tree &tree, const QString &output)
 {
-    runCapturing(rmlint, QStringList{QStringLiteral("-T"), QStringLiteral("df"), QStringLiteral("--size"),
+    BenchFixtures::runPeerOutput(rmlint, QStringList{QStringLiteral("-T"), QStringLiteral("df"), QStringLiteral("--size"),
                                      QString::number(BrushUp::kSmallestDuplicate), QStringLiteral("-o"),
                                      QStringLiteral("json:") + output}
                              + tree.walked);

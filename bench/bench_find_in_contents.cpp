@@ -1,7 +1,10 @@
 // Find in contents over a folder of 50,000 text files, a word that about one file in a
-// hundred holds, against `grep -rIl` on the same folder in the same run.
+// hundred holds, against `grep -rIli` on the same folder in the same run: both read every
+// file to the end of the folder (grep in the C locale, its fastest for an ASCII word), and the
+// files each found are compared. Goal: ratio below 0.5.
 #include "browser/search/ContentScan.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +12,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <random>
 
 namespace {
@@ -50,7 +52,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir(BenchFixtures::cacheBase());
     if (!dir.isValid()) {
-        std::fprintf(stderr, "find-in-contents: no temporary folder\n");
+        BenchReport::skipped(QStringLiteral("find-in-contents"), QStringLiteral("no temporary folder"));
         return 1;
     }
     const QString root = dir.path() + QStringLiteral("/folder");
@@ -66,12 +68,22 @@ int main(int argc, char **argv)
     const double ours = BenchFixtures::medianMs(kRuns, [&] { found = int(ContentScan::run(options).hits.size()); });
 
     const QString grep = QStandardPaths::findExecutable(QStringLiteral("grep"));
+    if (grep.isEmpty()) {
+        BenchReport::shown(QStringLiteral("find-in-contents"), ours, QStringLiteral("ms"),
+                           QStringLiteral("no peer: grep not found, so its goal ratio cannot be judged; %1 files found of %2")
+                               .arg(found)
+                               .arg(kFiles));
+        return 0;
+    }
     const QStringList arguments{QStringLiteral("-rIli"), QStringLiteral("zanzibar"), root};
-    const double peer = grep.isEmpty() ? -1 : BenchFixtures::medianMs(kRuns, [&] { BenchFixtures::runPeer(grep, arguments); });
-    if (peer > 0)
-        std::printf("find-in-contents: quendo %.0f ms, grep -rIli %.0f ms, ratio %.2f (%d files found of %d; goal below 0.5)\n",
-                    ours, peer, ours / peer, found, kFiles);
-    else
-        std::printf("find-in-contents: quendo %.0f ms (%d files found of %d; grep not found)\n", ours, found, kFiles);
+    BenchFixtures::PeerRun peer;
+    const double peerMs = BenchFixtures::medianMs(
+        kRuns, [&] { peer = BenchFixtures::runPeerOutput(grep, arguments, {QStringLiteral("LC_ALL=C")}); });
+    BenchReport::ratio(QStringLiteral("find-in-contents"), ours, QStringLiteral("grep -rIli"), peerMs, 0.5, QStringLiteral("ms"),
+                       QStringLiteral("%1 files found of %2, grep %3; median of %4")
+                           .arg(found)
+                           .arg(kFiles)
+                           .arg(peer.output.count('\n'))
+                           .arg(kRuns));
     return 0;
 }

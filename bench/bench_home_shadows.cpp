@@ -1,21 +1,20 @@
 // What the Home page's blurred shadows cost on the main thread: a results panel (760 points
 // wide, 18-point corners, 22 points soft) at 40 heights, as a search that lists more or
 // fewer results gives it, and a widget card's shadow painted for a frame once it is kept.
-// Each new height is painted from one blurred corner piece, its parts stretched; the peer
-// blurs the whole padded shape for every height, as a shadow made without the piece would. Goals:
-// a new height within 2 ms (a keystroke's turn is 16 ms), a kept shadow painted within
-// 0.2 ms (a 60 Hz frame shares its 16 ms with everything else).
-//
-// Prints e.g. "home-shadows: new height 0.4 ms (whole blur 9.1 ms, ratio 0.04), kept paint 0.05 ms".
+// Each new height is painted from one blurred corner piece, its parts stretched. No other
+// program draws these shadows; beside the figure stands the plain way in the same run, the
+// whole padded shape blurred at each height, as a shadow made without the piece would be (an
+// A/B of our own, not a peer: no ratio). Goals: a new height within 2 ms (a keystroke's turn
+// is 16 ms), a kept shadow painted within 0.2 ms (a 60 Hz frame shares its 16 ms with
+// everything else).
 
 #include "home/views/HomeShadow.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-
-#include <cstdio>
 
 namespace {
 
@@ -60,9 +59,17 @@ int main(int argc, char **argv)
             QPainter painter(&frame);
             HomeShadow::paintRoundedRect(painter, QRectF(30, 30, 346, 150), 18, 12, QColor(0, 0, 0, 36), QPointF(0, 5));
         });
-        std::printf("home-shadows @%gx: new height %.2f ms (whole blur %.2f ms, ratio %.2f), kept paint %.3f ms; goals %g / %g ms: %s\n",
-                    dpr, stretched, whole, stretched / whole, kept, kNewHeightGoalMs, kKeptPaintGoalMs,
-                    stretched <= kNewHeightGoalMs && kept <= kKeptPaintGoalMs ? "met" : "not met");
+        const QString suffix = dpr == 1.0 ? QString() : QStringLiteral("-ratio%1").arg(dpr);
+        BenchReport::against(QStringLiteral("home-shadows-new-height") + suffix, stretched, kNewHeightGoalMs,
+                             QStringLiteral("ms"),
+                             QStringLiteral("no peer draws these shadows; the mean of %1 heights at ratio %2; the whole "
+                                            "shape blurred instead takes %3 ms")
+                                 .arg(kHeights)
+                                 .arg(dpr)
+                                 .arg(whole, 0, 'f', 2));
+        BenchReport::against(QStringLiteral("home-shadows-kept-paint") + suffix, kept, kKeptPaintGoalMs, QStringLiteral("ms"),
+                             QStringLiteral("no peer draws these shadows; a kept card shadow painted, median of 200 at ratio %1")
+                                 .arg(dpr));
     }
     return 0;
 }

@@ -125,11 +125,13 @@ int main(int argc, char **argv)
                              QStringLiteral("ifuse + cp did not copy every file; ") + size);
         return 0;
     }
-    BenchReport::report({.name = QStringLiteral("phone-copy"),
-                         .ours = ours,
-                         .peerName = QStringLiteral("ifuse + cp + sync"),
-                         .peer = theirs,
-                         .goalRatio = 1.0,
-                         .note = size + QStringLiteral(", the same fake phone through the same daemon")});
+    BenchReport::Figure figure;
+    figure.name = QStringLiteral("phone-copy");
+    figure.ours = ours;
+    figure.peerName = QStringLiteral("ifuse + cp + sync");
+    figure.peer = theirs;
+    figure.goalRatio = 1.0;
+    figure.note = size + QStringLiteral(", the same fake phone through the same daemon");
+    BenchReport::report(figure);
     return 0;
 }

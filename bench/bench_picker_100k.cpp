@@ -1,9 +1,12 @@
 // The Add to Workspace picker listing a folder of 100,000 entries: the time from opening the
-// folder to its first rows applied on the main thread (goal: within 200 ms), against ls -l
-// on the same folder in the same run, the time until the listing is done and counted, and
-// the statx calls made per entry by the whole listing (goal: at most one).
+// folder to its first rows applied on the main thread (goal: within 200 ms; no peer shows a
+// first page, so no ratio), the time until the whole listing is read and counted against
+// `ls -l` listing the same folder with each entry's facts in the same run (the same work:
+// every entry's name and status, sorted), and the statx calls made per entry by the whole
+// listing (goal: at most one).
 #include "platform/Defaults.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "bookmarks/Bookmarks.h"
 #include "workspaces/Workspaces.h"
 #include "workspaces/picker/WorkspacePickerModel.h"
@@ -16,7 +19,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <vector>
@@ -45,7 +47,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir(BenchFixtures::cacheBase());
     if (!dir.isValid()) {
-        std::fprintf(stderr, "picker-100k: no temporary folder\n");
+        BenchReport::skipped(QStringLiteral("picker-100k"), QStringLiteral("no temporary folder"));
         return 1;
     }
     qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
@@ -101,10 +103,18 @@ int main(int argc, char **argv)
     const double quendo = median(firstMs);
     const double done = median(doneMs);
     const double peer = BenchFixtures::medianMs(kRuns, [&] { BenchFixtures::runPeer(ls, {QStringLiteral("-l"), folder}); });
-    std::printf("picker-100k: quendo %.0f ms to the first %d rows, ls -l %.0f ms, ratio %.2f (goal within 200 ms)\n",
-                quendo, listed, peer, quendo / peer);
-    std::printf("picker-100k-done: %.0f ms until all %d entries are counted\n", done, total);
-    std::printf("picker-100k-statx: %.3f statx per entry (%ld for %d entries; goal at most 1)\n",
-                double(statxPerRun) / kEntries, statxPerRun, kEntries);
+    BenchReport::against(QStringLiteral("picker-100k"), quendo, 200, QStringLiteral("ms"),
+                         QStringLiteral("no peer shows a first page: the first %1 rows applied, median of %2").arg(listed).arg(kRuns));
+    BenchReport::Figure whole;
+    whole.name = QStringLiteral("picker-100k-done");
+    whole.ours = done;
+    whole.peerName = QStringLiteral("ls -l");
+    whole.peer = peer;
+    whole.note = QStringLiteral("all %1 entries read and counted (ls -l lists and sorts the same); median of %2, no goal of its own")
+                     .arg(total)
+                     .arg(kRuns);
+    BenchReport::report(whole);
+    BenchReport::against(QStringLiteral("picker-100k-statx"), double(statxPerRun) / kEntries, 1, QStringLiteral("per entry"),
+                         QStringLiteral("no peer: %1 statx calls for %2 entries").arg(statxPerRun).arg(kEntries));
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "shelf/HeldFiles.h"
 #include "shelf/ShelfModel.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -57,7 +57,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir(BenchFixtures::cacheBase());
     if (!dir.isValid()) {
-        std::fprintf(stderr, "shelf-drop-10k: no temporary folder\n");
+        BenchReport::skipped(QStringLiteral("shelf-drop-10k"), QStringLiteral("no temporary folder"));
         return 1;
     }
     Defaults defaults(dir.path() + QStringLiteral("/defaults.json"));
@@ -124,8 +124,10 @@ int main(int argc, char **argv)
         quendo.append(took);
         beat.stop();
         if (!model.lastDrop() || model.lastDrop()->record.moves.size() != kFiles) {
-            std::fprintf(stderr, "shelf-drop-10k: the drop moved %lld files\n",
-                         model.lastDrop() ? (long long)model.lastDrop()->record.moves.size() : 0LL);
+            BenchReport::skipped(QStringLiteral("shelf-drop-10k"),
+                                 QStringLiteral("the drop moved %1 files of %2")
+                                     .arg(model.lastDrop() ? model.lastDrop()->record.moves.size() : 0)
+                                     .arg(kFiles));
             return 1;
         }
 
@@ -139,9 +141,12 @@ int main(int argc, char **argv)
     std::sort(quendo.begin(), quendo.end());
     std::sort(peer.begin(), peer.end());
     const double q = quendo.at(kRuns / 2), p = peer.at(kRuns / 2);
-    std::printf("shelf-drop-10k: quendo %.0f ms, mv %.0f ms, ratio %.2f (goal at most 1.5)\n", q, p, q / p);
-    std::printf("shelf-drop-10k-main-thread: longest turn %.1f ms of the main thread's own time during the drops "
-                "(goal at most 16); by the wall clock %.1f ms, %.1f ms idle\n",
-                longestWork, longestTurn, idleTurn);
+    BenchReport::ratio(QStringLiteral("shelf-drop-10k"), q, QStringLiteral("mv"), p, 1.5, QStringLiteral("ms"),
+                       QStringLiteral("%1 files moved on one file system by each, median of %2").arg(kFiles).arg(kRuns));
+    BenchReport::against(QStringLiteral("shelf-drop-10k-main-thread"), longestWork, 16, QStringLiteral("ms"),
+                         QStringLiteral("no peer: the main thread's longest turn by its own time during the drops; by the "
+                                        "wall clock %1 ms, %2 ms idle")
+                             .arg(longestTurn, 0, 'f', 1)
+                             .arg(idleTurn, 0, 'f', 1));
     return 0;
 }

@@ -93,6 +93,38 @@ double BenchFixtures::runPeer(const QString &program, const QStringList &argumen
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+BenchFixtures::PeerRun BenchFixtures::runPeerOutput(const QString &program, const QStringList &arguments,
+                                                   const QStringList &environment)
+{
+    QProcess process;
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!environment.isEmpty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const QString &entry : environment)
+            variables.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        process.setProcessEnvironment(variables);
+    }
+    PeerRun run;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return {};
+    // Read as it comes, so a peer that writes much never waits on a full pipe.
+    while (process.state() != QProcess::NotRunning) {
+        if (process.waitForReadyRead(100))
+            run.output += process.readAllStandardOutput();
+        if (timer.elapsed() > 1800000) {
+            process.kill();
+            process.waitForFinished();
+            return {};
+        }
+    }
+    run.output += process.readAllStandardOutput();
+    run.ms = process.exitStatus() == QProcess::NormalExit ? double(timer.nsecsElapsed()) / 1e6 : -1;
+    return run;
+}
+
 double BenchFixtures::timedMs(const std::function<void()> &work)
 {
     QElapsedTimer timer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,15 @@ double runPeer(const QString &program, const QStringList &arguments);
 // Processor time the calling thread has spent, in milliseconds: what it did itself, apart
 // from waiting while the machine's other programs ran.
 double threadCpuMs();
+
+// Runs a program and keeps what it wrote on its standard output (its errors go to
+// /dev/null): wall-clock milliseconds (-1 when it did not end) and the output. `environment`
+// holds "NAME=value" entries set over the benchmark's own.
+struct PeerRun {
+    double ms = -1;
+    QByteArray output;
+};
+PeerRun runPeerOutput(const QString &program, const QStringList &arguments, const QStringList &environment = {});
 
 // Wall-clock milliseconds one run of `work` takes.
 double timedMs(const std::function<void()> &work);

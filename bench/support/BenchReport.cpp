@@ -59,9 +59,12 @@ void BenchReport::report(const Figure &f)
         const bool valueMet = f.higherIsBetter ? f.ours >= *f.goalValue : f.ours <= *f.goalValue;
         met = met.value_or(true) && valueMet;
     }
-    if (f.goalRatio && !hasPeer && !f.goalValue)
-        goal = QStringLiteral("ratio <= %1 (no peer measured)").arg(number(*f.goalRatio));
-    const QString verdict = met ? (*met ? QStringLiteral("met") : QStringLiteral("MISSED")) : QStringLiteral("-");
+    // A ratio goal whose peer did not run is neither met nor missed: it was not judged.
+    const bool unjudged = f.goalRatio && !hasPeer && !f.goalValue;
+    if (unjudged)
+        goal = QStringLiteral("ratio <= %1").arg(number(*f.goalRatio));
+    const QString verdict = met ? (*met ? QStringLiteral("met") : QStringLiteral("MISSED"))
+                                : (unjudged ? QStringLiteral("no peer") : QStringLiteral("-"));
 
     QString line = QStringLiteral("%1: quendo %2 %3").arg(f.name, number(f.ours), f.unit);
     if (hasPeer)

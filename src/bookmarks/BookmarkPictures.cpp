@@ -1,5 +1,6 @@
 #include "bookmarks/BookmarkPictures.h"
 
+#include "platform/BaseDirs.h"
 #include "platform/SharedInstances.h"
 
 #include <QBuffer>
@@ -34,10 +35,7 @@ BookmarkPictures::BookmarkPictures(const QString &folder) : m_folder(folder)
 
 QString BookmarkPictures::defaultFolder()
 {
-    QString base = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return base + QStringLiteral("/quendo/Bookmarks");
+    return BaseDirs::dataHome() + QStringLiteral("/quendo/Bookmarks");
 }
 
 QString BookmarkPictures::filePath(bool icon, const QUuid &link) const

@@ -3,6 +3,7 @@
 #include "bookmarks/LinkDetector.h"
 #include "platform/Defaults.h"
 #include "platform/DefaultsRecords.h"
+#include "platform/ListMoves.h"
 #include "platform/SharedInstances.h"
 #include "platform/SortKeys.h"
 
@@ -247,36 +248,30 @@ void Bookmarks::rename(const QUuid &id, const QString &title)
     save();
 }
 
-void Bookmarks::setCollection(const QUuid &linkId, const QUuid &collection, bool on)
+void Bookmarks::setMembership(const QUuid &linkId, QList<QUuid> Bookmark::*member, const QUuid &group, bool on)
 {
     const int i = indexOf(linkId);
     if (i < 0)
         return;
-    QList<QUuid> list = m_links.at(i).collections;
-    list.removeAll(collection);
+    QList<QUuid> list = m_links.at(i).*member;
+    list.removeAll(group);
     if (on)
-        list.append(collection);
-    if (list != m_links.at(i).collections) {
-        m_links[i].collections = list;
+        list.append(group);
+    if (list != m_links.at(i).*member) {
+        m_links[i].*member = list;
         Q_EMIT linksChanged();
     }
     save();
 }
 
+void Bookmarks::setCollection(const QUuid &linkId, const QUuid &collection, bool on)
+{
+    setMembership(linkId, &Bookmark::collections, collection, on);
+}
+
 void Bookmarks::setWorkspace(const QUuid &linkId, const QUuid &workspace, bool on)
 {
-    const int i = indexOf(linkId);
-    if (i < 0)
-        return;
-    QList<QUuid> list = m_links.at(i).workspaces;
-    list.removeAll(workspace);
-    if (on)
-        list.append(workspace);
-    if (list != m_links.at(i).workspaces) {
-        m_links[i].workspaces = list;
-        Q_EMIT linksChanged();
-    }
-    save();
+    setMembership(linkId, &Bookmark::workspaces, workspace, on);
 }
 
 void Bookmarks::setFavourite(const QUuid &id, bool on)
@@ -396,22 +391,10 @@ void Bookmarks::setCollectionSymbol(const QUuid &id, const std::optional<QString
 
 void Bookmarks::moveCollections(const QList<int> &from, int to)
 {
-    QList<BookmarkCollection> moved;
-    QList<BookmarkCollection> rest;
-    int before = 0;
-    for (int i = 0; i < m_collections.size(); ++i) {
-        if (from.contains(i)) {
-            moved.append(m_collections.at(i));
-            if (i < to)
-                ++before;
-        } else {
-            rest.append(m_collections.at(i));
-        }
-    }
-    const int at = std::clamp(to - before, 0, int(rest.size()));
-    for (int i = 0; i < moved.size(); ++i)
-        rest.insert(at + i, moved.at(i));
-    setCollections(rest);
+    const std::optional<QList<BookmarkCollection>> moved = ListMoves::moved(m_collections, from, to);
+    if (!moved)
+        return;
+    setCollections(*moved);
     save();
 }
 

@@ -114,6 +114,8 @@ Q_SIGNALS:
 
 private:
     int indexOf(const QUuid &id) const;
+    // Puts the link in the group of `member` (its collections or workspaces) or takes it out.
+    void setMembership(const QUuid &linkId, QList<QUuid> Bookmark::*member, const QUuid &group, bool on);
     int collectionIndex(const QUuid &id) const;
     void load();
 

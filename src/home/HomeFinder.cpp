@@ -1,7 +1,5 @@
 #include "home/HomeFinder.h"
 
-#include "browser/search/ContentScan.h"
-#include "browser/search/LiveWalk.h"
 #include "browser/search/SearchIndex.h"
 #include "browser/search/SwitcherSearch.h"
 #include "browser/sidebar/SavedFolders.h"
@@ -23,64 +21,13 @@ namespace {
 
 QThreadPool *homeFinderPool()
 {
-    // Two searches at most: the one running and the one replacing it while the first sees
-    // its cancel flag.
+    // Two walks at most: the one running and the one replacing it while the first sees its
+    // cancel flag.
     static QThreadPool *pool = WorkerPools::make(2, 30000);
     return pool;
 }
 
-QList<ComputerSearch::Hit> homeWalkNames(const QString &text, const QString &home, const std::atomic_bool &cancelled)
-{
-    LiveWalk::Options walk;
-    walk.root = home;
-    walk.home = home;
-    walk.words = ComputerSearch::words(text);
-    walk.kinds = LiveWalk::Kinds::files;
-    walk.limit = kHits;
-    walk.greatestDepth = SwitcherSearch::kWalkDepth;
-    walk.budgetSeconds = SwitcherSearch::kWalkBudget;
-    walk.cancelled = &cancelled;
-    return LiveWalk::run(walk).hits;
-}
-
 } // namespace
-
-QList<QuickSwitchItem> fileRows(const QString &text, const QString &home,
-                                const std::optional<QList<ComputerSearch::Hit>> &names, const std::atomic_bool &cancelled)
-{
-    const QList<ComputerSearch::Hit> nameHits = names ? *names : homeWalkNames(text, home, cancelled);
-    if (cancelled.load())
-        return {};
-    ContentScan::Options scan;
-    scan.root = home;
-    scan.home = home;
-    scan.words = {text};
-    scan.limit = kHits;
-    scan.stopAtLimit = true;
-    scan.cancelled = &cancelled;
-    const ContentScan::Result contents = ContentScan::run(scan);
-    if (cancelled.load())
-        return {};
-    QList<ComputerSearch::Hit> hits = ComputerSearch::mergeHits(nameHits, contents.hits, text, kHits);
-    hits.removeIf([](const ComputerSearch::Hit &hit) { return hit.isFolder; });
-    if (hits.size() > kFiles)
-        hits.resize(kFiles);
-    QHash<QString, QString> snippets;
-    QHash<QString, FileCategory> categories;
-    for (const ComputerSearch::Hit &hit : hits) {
-        if (cancelled.load())
-            return {};
-        const QString name = hit.path.mid(hit.path.lastIndexOf(u'/') + 1);
-        FileCategory category = FileCategories::classify(name, QString(), false);
-        // A screen capture is listed with the screenshots, by the rule the folder view uses.
-        if (category == FileCategory::images && Screenshots::isScreenshotPath(hit.path))
-            category = FileCategory::screenshots;
-        categories.insert(hit.path, category);
-        if (const std::optional<QString> snippet = ComputerSearch::contentSnippet(hit.path, text))
-            snippets.insert(hit.path, *snippet);
-    }
-    return QuickSwitch::fileItems(hits, snippets, categories, home);
-}
 
 IndexFilter indexFilter(HomeFilter filter, const QDateTime &now)
 {
@@ -171,32 +118,10 @@ HomeSearch::Sources sources(SearchIndex *index)
         inputs.home = QDir::homePath();
         SwitcherSearch::findPlaces(guardedIndex.data(), text, excluded, inputs, std::move(done));
     };
+    // The files are the quick switcher's: the same search of the home by name and by the words
+    // inside, the names at once and the files found by their text after them.
     sources.findFiles = [guardedIndex](const QString &text, HomeSearch::Cancel cancelled, HomeSearch::Done done) {
-        const QString home = QDir::homePath();
-        // The index is read on the worker too, over a connection of its own.
-        std::optional<SearchIndex::Lookup> lookup;
-        if (guardedIndex && guardedIndex->covers(home))
-            lookup = guardedIndex->lookup();
-        (void)QtConcurrent::run(homeFinderPool(), [text, home, lookup, cancelled, done] {
-            std::optional<QList<ComputerSearch::Hit>> names;
-            if (lookup) {
-                IndexQuery query;
-                query.text = text;
-                query.kinds = LiveWalk::Kinds::files;
-                const QStringList words = ComputerSearch::words(text);
-                if (std::all_of(words.cbegin(), words.cend(), [](const QString &word) { return word.size() < SwitcherSearch::kTrigram; }))
-                    query.match = IndexQuery::Match::prefix;
-                query.limit = kHits;
-                names = lookup->find(query);
-            }
-            const QList<QuickSwitchItem> rows = fileRows(text, home, names, *cancelled);
-            if (cancelled->load())
-                return;
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [done, rows, cancelled] {
-                if (!cancelled->load())
-                    done(rows);
-            }, Qt::QueuedConnection);
-        });
+        SwitcherSearch::findFiles(guardedIndex.data(), text, std::move(done), cancelled);
     };
     sources.findFiltered = [guardedIndex](HomeFilter filter, HomeSearch::Cancel cancelled, HomeSearch::Done done) {
         const QString home = QDir::homePath();

@@ -3,6 +3,7 @@
 #include "platform/ArchiveStream.h"
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
+#include "platform/VolumeSpace.h"
 
 #include <QLocale>
 #include <QMutex>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -94,10 +94,9 @@ std::optional<qint64> Archive::availableBytes(const QString &folder)
         if (archiveRoomReader())
             return archiveRoomReader()(folder);
     }
-    struct statvfs volume;
-    if (::statvfs(PathText::encode(folder).constData(), &volume) != 0)
-        return std::nullopt;
-    return qint64(volume.f_bavail) * qint64(volume.f_frsize);
+    if (const std::optional<VolumeSpace> space = VolumeSpace::read(folder))
+        return space->available;
+    return std::nullopt;
 }
 
 void Archive::setAvailableBytesForTests(std::function<std::optional<qint64>(const QString &folder)> reader)

@@ -1,6 +1,7 @@
 #include "platform/Archive.h"
 
 #include "platform/ArchiveStream.h"
+#include "platform/BaseDirs.h"
 #include "platform/PathText.h"
 #include "platform/TreeRemover.h"
 
@@ -153,10 +154,7 @@ Archive::Result<QString> Archive::copyOut(const QString &id, const QString &arch
 
 QString Archive::copiesFolder()
 {
-    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
-        cache = QDir::homePath() + QStringLiteral("/.cache");
-    const QString parent = cache + QStringLiteral("/quendo");
+    const QString parent = BaseDirs::cacheHome() + QStringLiteral("/quendo");
     const QString folder = parent + QStringLiteral("/Quendo Archive Copies");
     QDir().mkpath(parent);
     const QByteArray encoded = PathText::encode(folder);

@@ -1,5 +1,6 @@
 #include "platform/Autostart.h"
 
+#include "platform/BaseDirs.h"
 #include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
@@ -27,10 +28,7 @@ QString autostartTr(const char *text, const char *comment = nullptr)
 
 QString autostartConfigHome()
 {
-    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
-        return configured;
-    return QDir::homePath() + QStringLiteral("/.config");
+    return BaseDirs::configHome();
 }
 
 // The characters that make an Exec argument need quotes (Desktop Entry spec).

@@ -1,5 +1,6 @@
 #include "platform/Copier.h"
 
+#include "platform/BaseDirs.h"
 #include "platform/Mover.h"
 #include "platform/NameFit.h"
 #include "platform/PathText.h"
@@ -23,10 +24,7 @@ namespace {
 // Notes of partial copies in progress, one file each: "<pid>\n<path>".
 QString notesFolder()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || !QDir::isAbsolutePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/quendo/partials");
+    return BaseDirs::stateHome() + QStringLiteral("/quendo/partials");
 }
 
 QString noteFor(const QString &partial)

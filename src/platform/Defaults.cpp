@@ -1,5 +1,6 @@
 #include "platform/Defaults.h"
 
+#include "platform/BaseDirs.h"
 #include "platform/Clock.h"
 #include "platform/SharedInstances.h"
 #include "platform/WorkerPools.h"
@@ -342,10 +343,7 @@ QVariant Defaults::normalised(const QVariant &value)
 
 QString Defaults::defaultFilePath()
 {
-    QString base = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/quendo/defaults.json");
+    return BaseDirs::configHome() + QStringLiteral("/quendo/defaults.json");
 }
 
 Defaults &Defaults::shared()
@@ -420,10 +418,7 @@ QString folderProblem(const QString &folder)
 
 QString Defaults::unsavedCopyPath(const QString &filePath)
 {
-    QString base = QString::fromLocal8Bit(qgetenv("XDG_STATE_HOME"));
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return base + QStringLiteral("/quendo/") + QFileInfo(filePath).completeBaseName() + QStringLiteral(".unsaved.json");
+    return BaseDirs::stateHome() + QStringLiteral("/quendo/") + QFileInfo(filePath).completeBaseName() + QStringLiteral(".unsaved.json");
 }
 
 void Defaults::load()

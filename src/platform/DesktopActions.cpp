@@ -1,5 +1,6 @@
 #include "platform/DesktopActions.h"
 
+#include "platform/BaseDirs.h"
 #include "platform/DesktopEntry.h"
 
 #include <QDir>
@@ -13,11 +14,6 @@ namespace {
 
 constexpr qint64 kMaxActionsFileSize = 256 * 1024;
 constexpr int kMaxFiles = 2000;
-
-QString environmentPath(const char *name)
-{
-    return QString::fromLocal8Bit(qgetenv(name));
-}
 
 // The [Desktop Entry] keys DesktopEntry does not keep.
 QString mainKey(const QByteArray &text, const QString &key)
@@ -73,14 +69,9 @@ namespace DesktopActions {
 
 QStringList folders()
 {
-    QString dataHome = environmentPath("XDG_DATA_HOME");
-    if (dataHome.isEmpty())
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    QString dataDirs = environmentPath("XDG_DATA_DIRS");
-    if (dataDirs.isEmpty())
-        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    const QString dataHome = BaseDirs::dataHome();
     QStringList bases{dataHome};
-    bases << dataDirs.split(u':', Qt::SkipEmptyParts);
+    bases << BaseDirs::dataDirs();
     QStringList result;
     for (const QString &base : std::as_const(bases))
         for (const char *sub : {"kio/servicemenus", "kservices5/ServiceMenus", "file-manager/actions"})

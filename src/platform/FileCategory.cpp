@@ -56,12 +56,18 @@ const QSet<QString> &downloadingExtensions()
     return set;
 }
 
+// This platform's package formats: what can have installed an app here.
+const QSet<QString> &packageExtensions()
+{
+    static const QSet<QString> set = makeSet({"deb", "rpm", "appimage", "flatpak", "flatpakref", "snap", "run"});
+    return set;
+}
+
 // The other platform's installers, then this platform's package formats. A plain
 // executable is not an installer.
 const QSet<QString> &installerExtensions()
 {
-    static const QSet<QString> set = makeSet({"dmg", "pkg", "mpkg", "deb", "rpm", "appimage", "flatpak",
-                                              "flatpakref", "snap", "run"});
+    static const QSet<QString> set = makeSet({"dmg", "pkg", "mpkg"}) + packageExtensions();
     return set;
 }
 
@@ -215,6 +221,11 @@ bool FileCategories::isDownloadingExtension(const QString &fileCategoryLowerExte
 bool FileCategories::isInstallerExtension(const QString &fileCategoryLowerExtension)
 {
     return installerExtensions().contains(fileCategoryLowerExtension);
+}
+
+bool FileCategories::isPackageExtension(const QString &fileCategoryLowerExtension)
+{
+    return packageExtensions().contains(fileCategoryLowerExtension);
 }
 
 bool FileCategories::isDocumentExtension(const QString &fileCategoryLowerExtension)

@@ -67,6 +67,10 @@ FileCategory classify(const QString &name, const QString &contentType, bool isFo
 // Lower-case extension sets, built once.
 bool isDownloadingExtension(const QString &lowerExtension);
 bool isInstallerExtension(const QString &lowerExtension);
+// This platform's package formats (deb, rpm, AppImage, Flatpak, Snap, .run): the installers
+// that can have installed an app here. Another platform's installer is an installer all the
+// same, but never one of an app installed on this computer.
+bool isPackageExtension(const QString &lowerExtension);
 bool isDocumentExtension(const QString &lowerExtension);
 
 // The localized name of the Tidy folder for `key` in `folder`: the translated name when

@@ -1,5 +1,6 @@
 #include "platform/InstalledApplications.h"
 
+#include "platform/BaseDirs.h"
 #include "platform/DesktopEntry.h"
 #include "platform/DesktopEntryIndex.h"
 #include "platform/PathText.h"
@@ -33,15 +34,6 @@ QByteArray installedApplicationsReadCapped(const QString &path, qint64 cap)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.read(cap);
-}
-
-QStringList installedApplicationsSplitPathList(const QString &value, const QStringList &fallback)
-{
-    QStringList out;
-    for (const QString &part : value.split(u':', Qt::SkipEmptyParts))
-        if (QDir::isAbsolutePath(part))
-            out << QDir::cleanPath(part);
-    return out.isEmpty() ? fallback : out;
 }
 
 bool installedApplicationsUnder(const QString &path, const QString &folder)
@@ -204,11 +196,8 @@ Sources Sources::fromEnvironment()
 {
     Sources sources;
     sources.home = QDir::homePath();
-    sources.dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (sources.dataHome.isEmpty() || !QDir::isAbsolutePath(sources.dataHome))
-        sources.dataHome = sources.home + QStringLiteral("/.local/share");
-    sources.dataDirs = installedApplicationsSplitPathList(qEnvironmentVariable("XDG_DATA_DIRS"),
-                                     {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+    sources.dataHome = BaseDirs::dataHome();
+    sources.dataDirs = BaseDirs::dataDirs();
     sources.flatpakFolders = {sources.dataHome + QStringLiteral("/flatpak"), QStringLiteral("/var/lib/flatpak")};
     sources.snapFolder = QStringLiteral("/snap");
     sources.dpkgFolder = QStringLiteral("/var/lib/dpkg");

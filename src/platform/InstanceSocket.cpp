@@ -1,5 +1,6 @@
 #include "platform/InstanceSocket.h"
 
+#include "platform/BaseDirs.h"
 #include "platform/LogText.h"
 
 #include <QDeadlineTimer>
@@ -37,10 +38,7 @@ QString folderFor(const QString &baseFolder)
     if (!base.isEmpty() && QDir::isAbsolutePath(base) && QFileInfo(base).isDir())
         return QDir::cleanPath(base) + QStringLiteral("/quendo");
     // No runtime folder: a private folder inside the cache, never a fixed name in /tmp.
-    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
-        cache = QDir::homePath() + QStringLiteral("/.cache");
-    return QDir::cleanPath(cache) + QStringLiteral("/quendo/instance");
+    return BaseDirs::cacheHome() + QStringLiteral("/quendo/instance");
 }
 
 QString socketPath(const QString &folder)

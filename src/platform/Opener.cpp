@@ -1,9 +1,11 @@
 #include "platform/Opener.h"
 
+#include "platform/BaseDirs.h"
 #include "platform/DesktopEntryIndex.h"
 #include "platform/DetachedProcess.h"
 #include "platform/PathText.h"
 #include "platform/SharedInstances.h"
+#include "platform/TerminalRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,12 +42,6 @@ QString openerText(const char *source)
 QString openerDisplayName(const QString &path)
 {
     return PathText::shown(QFileInfo(path).fileName());
-}
-
-QStringList splitPaths(const QString &value, const QStringList &fallback)
-{
-    const QStringList parts = value.split(u':', Qt::SkipEmptyParts);
-    return parts.isEmpty() ? fallback : parts;
 }
 
 QString canonicalType(const QString &name)
@@ -228,13 +224,11 @@ struct Opener::Index {
 
 Opener::Locations Opener::Locations::fromEnvironment()
 {
-    const QString home = QDir::homePath();
     Locations locations;
-    locations.configHome = qEnvironmentVariable("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
-    locations.configDirs = splitPaths(qEnvironmentVariable("XDG_CONFIG_DIRS"), {QStringLiteral("/etc/xdg")});
-    locations.dataHome = qEnvironmentVariable("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
-    locations.dataDirs = splitPaths(qEnvironmentVariable("XDG_DATA_DIRS"),
-                                    {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+    locations.configHome = BaseDirs::configHome();
+    locations.configDirs = BaseDirs::configDirs();
+    locations.dataHome = BaseDirs::dataHome();
+    locations.dataDirs = BaseDirs::dataDirs();
     for (const QString &desktop : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
         locations.desktops << desktop.toLower();
     locations.terminal = findTerminal(locations.configHome);
@@ -266,9 +260,9 @@ QStringList Opener::findTerminal(const QString &configHome)
         const QString program = candidate.startsWith(u'/') ? candidate : QStandardPaths::findExecutable(candidate);
         if (program.isEmpty() || !QFileInfo(program).isExecutable())
             continue;
-        // GNOME's terminal takes the command after "--"; the others after "-e".
-        const bool dashes = QFileInfo(program).fileName() == QLatin1String("gnome-terminal");
-        return {program, dashes ? QStringLiteral("--") : QStringLiteral("-e")};
+        // A terminal the table does not know is one the desktop names: it gets the "-e" that
+        // x-terminal-emulator stands for.
+        return QStringList{program} + TerminalRun::commandStart(program).value_or(QStringList{QStringLiteral("-e")});
     }
     return {};
 }

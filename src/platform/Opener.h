@@ -60,6 +60,9 @@ public:
 
     // The opener of the running program, over the environment's XDG folders.
     static Opener &shared();
+    // The desktop's terminal with the arguments that start a command in it (findTerminal of
+    // its locations); empty when there is none.
+    const QStringList &terminal() const { return m_locations.terminal; }
 
     explicit Opener(Locations locations, Launcher launcher = {});
     ~Opener();

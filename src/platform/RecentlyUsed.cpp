@@ -1,4 +1,5 @@
 #include "platform/RecentlyUsed.h"
+#include "platform/BaseDirs.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,10 +18,7 @@ namespace {
 
 QString dataHome()
 {
-    const QString fromEnvironment = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment))
-        return fromEnvironment;
-    return QDir::homePath() + QStringLiteral("/.local/share");
+    return BaseDirs::dataHome();
 }
 
 std::optional<QDateTime> xbelTime(QStringView text)

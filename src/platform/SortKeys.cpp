@@ -1,6 +1,7 @@
 #include "platform/SortKeys.h"
 
 #include "platform/FileItem.h"
+#include "platform/ParallelSlices.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <thread>
 #include <vector>
 
 QCollator SortKeys::nameCollator()
@@ -25,9 +25,6 @@ QCollator SortKeys::nameCollator()
 }
 
 namespace {
-
-// Below this many items a list is not worth spreading across threads.
-constexpr qsizetype kSortKeysParallelThreshold = 4000;
 
 QCollator &threadCollator()
 {
@@ -108,79 +105,6 @@ const IcuNameCollator &threadIcuCollator()
     return collator;
 }
 
-template <typename Work>
-void forChunks(qsizetype count, Work work)
-{
-    const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    if (count < kSortKeysParallelThreshold || threads == 1) {
-        work(qsizetype(0), count);
-        return;
-    }
-    std::vector<std::thread> workers;
-    const qsizetype chunk = (count + threads - 1) / threads;
-    for (unsigned i = 1; i < threads; ++i) {
-        const qsizetype begin = chunk * i;
-        const qsizetype end = std::min(count, begin + chunk);
-        if (begin < end)
-            workers.emplace_back([=] { work(begin, end); });
-    }
-    work(0, std::min(count, chunk));
-    for (std::thread &worker : workers)
-        worker.join();
-}
-
-// Sorts chunks on their own threads, then merges pairs of runs, also in parallel.
-template <typename Less>
-void sortKeysParallelSort(std::vector<int> &order, Less before)
-{
-    const qsizetype count = qsizetype(order.size());
-    const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    if (count < kSortKeysParallelThreshold || threads == 1) {
-        std::sort(order.begin(), order.end(), before);
-        return;
-    }
-    const qsizetype chunk = (count + threads - 1) / threads;
-    std::vector<std::pair<qsizetype, qsizetype>> runs;
-    for (qsizetype begin = 0; begin < count; begin += chunk)
-        runs.push_back({begin, std::min(count, begin + chunk)});
-    {
-        std::vector<std::thread> workers;
-        for (size_t i = 1; i < runs.size(); ++i)
-            workers.emplace_back([&, i] { std::sort(order.begin() + runs[i].first, order.begin() + runs[i].second, before); });
-        std::sort(order.begin() + runs[0].first, order.begin() + runs[0].second, before);
-        for (std::thread &worker : workers)
-            worker.join();
-    }
-    std::vector<int> buffer(order.size());
-    std::vector<int> *from = &order;
-    std::vector<int> *to = &buffer;
-    while (runs.size() > 1) {
-        std::vector<std::pair<qsizetype, qsizetype>> merged;
-        std::vector<std::thread> workers;
-        for (size_t i = 0; i < runs.size(); i += 2) {
-            if (i + 1 == runs.size()) {
-                const auto run = runs[i];
-                std::copy(from->begin() + run.first, from->begin() + run.second, to->begin() + run.first);
-                merged.push_back(run);
-                continue;
-            }
-            const auto left = runs[i];
-            const auto right = runs[i + 1];
-            workers.emplace_back([=, &before] {
-                std::merge(from->begin() + left.first, from->begin() + left.second, from->begin() + right.first,
-                           from->begin() + right.second, to->begin() + left.first, before);
-            });
-            merged.push_back({left.first, right.second});
-        }
-        for (std::thread &worker : workers)
-            worker.join();
-        std::swap(from, to);
-        runs = std::move(merged);
-    }
-    if (from != &order)
-        order = std::move(*from);
-}
-
 }
 
 QString SortFields::rawValue(SortField field)
@@ -240,7 +164,7 @@ void SortKeys::ensureNameKeys(QList<FileItem> &items)
     if (std::all_of(items.cbegin(), items.cend(), [](const FileItem &item) { return item.nameKey.has_value(); }))
         return;
     FileItem *data = items.data(); // detaches once, here
-    forChunks(items.size(), [data](qsizetype begin, qsizetype end) {
+    ParallelSlices::forEach(items.size(), [data](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i) {
             if (!data[i].nameKey)
                 data[i].nameKey = nameKey(data[i].name);
@@ -263,7 +187,7 @@ void SortKeys::sortByName(QList<FileItem> &items, bool ascending)
             return a < b;
         return ascending ? result < 0 : result > 0;
     };
-    sortKeysParallelSort(order, before);
+    ParallelSlices::sort(order, before);
     if (std::is_sorted(order.cbegin(), order.cend()))
         return; // already in order: the list stays shared
     QList<FileItem> sorted;

@@ -1,5 +1,6 @@
 #include "platform/Symbols.h"
 
+#include "platform/BaseDirs.h"
 #include "platform/LogText.h"
 
 #include <QCache>
@@ -36,9 +37,7 @@ const char kFallbackIcons[] = "question help-about image-missing";
 
 QStringList themeRoots()
 {
-    QStringList dataDirs = qEnvironmentVariable("XDG_DATA_DIRS").split(u':', Qt::SkipEmptyParts);
-    if (dataDirs.isEmpty())
-        dataDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+    QStringList dataDirs = BaseDirs::dataDirs();
     // The Debian package installs here; keep it even when XDG_DATA_DIRS leaves it out.
     dataDirs << QStringLiteral("/usr/share");
     QStringList roots;

@@ -1,5 +1,6 @@
 #include "platform/Trash.h"
 
+#include "platform/BaseDirs.h"
 #include "platform/FolderReader.h"
 #include "platform/Mover.h"
 #include "platform/NameFit.h"
@@ -23,10 +24,7 @@ constexpr qsizetype kMaxInfoBytes = 64 * 1024;
 
 QString dataHome()
 {
-    const QString value = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!value.isEmpty() && QDir::isAbsolutePath(value))
-        return QDir::cleanPath(value);
-    return QDir::homePath() + QStringLiteral("/.local/share");
+    return BaseDirs::dataHome();
 }
 
 bool lstatOf(const QString &path, struct stat *status)

@@ -1,4 +1,5 @@
 #include "platform/UserDirs.h"
+#include "platform/BaseDirs.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,10 +20,7 @@ constexpr UserFolder kFolders[] = {{"DESKTOP", "Desktop"},     {"DOCUMENTS", "Do
 
 QString configFile()
 {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || !QDir::isAbsolutePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/user-dirs.dirs");
+    return BaseDirs::configHome() + QStringLiteral("/user-dirs.dirs");
 }
 
 // XDG_DESKTOP_DIR="$HOME/Desktop": the value is either absolute or starts with $HOME/.

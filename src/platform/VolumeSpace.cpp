@@ -1,8 +1,7 @@
 #include "platform/VolumeSpace.h"
 
 #include "platform/ByteCountText.h"
-
-#include <QFile>
+#include "platform/PathText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +11,7 @@
 std::optional<VolumeSpace> VolumeSpace::read(const QString &path)
 {
     struct statvfs info {};
-    if (path.isEmpty() || ::statvfs(QFile::encodeName(path).constData(), &info) != 0)
+    if (path.isEmpty() || ::statvfs(PathText::encode(path).constData(), &info) != 0)
         return std::nullopt;
     const qint64 unit = info.f_frsize ? qint64(info.f_frsize) : qint64(info.f_bsize);
     VolumeSpace space;

@@ -6,7 +6,8 @@
 
 // The size and free space of a volume: one reading and one way of writing them, shared by
 // every view that shows the start-up disk (the sidebar's computer row, Home's Disk Space
-// widget and About This Computer), so they agree on one screen.
+// widget and About This Computer), so they agree on one screen, and by what else reads a
+// volume's room (the sidebar's drives, a pane's status bar, the room an archive needs).
 struct VolumeSpace {
     qint64 total = 0;
     qint64 available = 0; // what the user may still write (the blocks free to unprivileged users)

@@ -2,6 +2,7 @@
 
 #include "platform/PathProbe.h"
 #include "platform/SharedInstances.h"
+#include "platform/VolumeSpace.h"
 #include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
@@ -20,13 +21,14 @@
 #include <QPointer>
 #include <QSet>
 #include <QSocketNotifier>
+
+#include <algorithm>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -329,6 +331,16 @@ QString Volumes::driveRootOf(const QString &path, const QString &user)
     return {};
 }
 
+bool Volumes::isMountPoint(const QString &path, const QStringList &mountPoints)
+{
+    if (path.isEmpty())
+        return false;
+    const QString wanted = path.normalized(QString::NormalizationForm_C);
+    return std::any_of(mountPoints.cbegin(), mountPoints.cend(), [&wanted](const QString &point) {
+        return point.normalized(QString::NormalizationForm_C) == wanted;
+    });
+}
+
 QList<Volume> Volumes::volumesFrom(const QList<MountEntry> &entries, const QString &user, const QStringList &ignored)
 {
     QList<Volume> result;
@@ -504,16 +516,10 @@ void Volumes::updateSizes()
         for (const QString &point : points) {
             // Each mount in its own lane with a time limit: a dead share gives no sizes
             // and holds up none of the others.
-            const QByteArray path = QFile::encodeName(point);
-            const auto figures = PathProbe::runIn<std::optional<QPair<qint64, qint64>>>(point, [path] {
-                struct statvfs info {};
-                if (::statvfs(path.constData(), &info) != 0)
-                    return std::optional<QPair<qint64, qint64>>();
-                const qint64 unit = info.f_frsize ? qint64(info.f_frsize) : qint64(info.f_bsize);
-                return std::optional<QPair<qint64, qint64>>({qint64(info.f_blocks) * unit, qint64(info.f_bavail) * unit});
-            });
+            const auto figures =
+                PathProbe::runIn<std::optional<VolumeSpace>>(point, [point] { return VolumeSpace::read(point); });
             if (figures && *figures)
-                sizes.insert(point, **figures);
+                sizes.insert(point, {(*figures)->total, (*figures)->available});
         }
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, sizes, generation] {
             if (!self || generation != self->m_sizeGeneration)

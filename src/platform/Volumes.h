@@ -83,6 +83,10 @@ public:
     // "/media/alice/Stick/Photos"), whether or not anything is mounted there; empty for a
     // path outside the drive folders.
     static QString driveRootOf(const QString &path, const QString &user);
+    // True when `path` is exactly one of the mount points, written forms of one text
+    // (composed or not) counting as one; a path inside a volume or with a trailing "/"
+    // (but "/" itself) is not one.
+    static bool isMountPoint(const QString &path, const QStringList &mountPoints);
     // The volumes of a mount table: pseudo file systems left out (a memory file system
     // under a drive folder stays: the user mounted it there), one volume per mount point
     // (the one mounted last, which hides the others), in table order. A table without the

@@ -37,6 +37,37 @@ void announce(DirectoryModel &pane, const QString &actionName, std::function<voi
     pane.showToast(toast, entry);
 }
 
+// Takes a folder or a file out of a workspace, with Undo; `toast` takes the item's name and
+// the workspace's name.
+void removeWithUndo(DirectoryModel &pane, const QUuid &workspace, const QUuid &id, const QString &path, bool folder,
+                    const QString &toast, const QString &detail)
+{
+    Workspaces &store = Workspaces::shared();
+    const std::optional<Workspace> w = store.workspace(workspace);
+    if (!w)
+        return;
+    const std::optional<Workspaces::RemovedItem> removed =
+        folder ? store.removeFolder(id, workspace) : store.removeFile(id, workspace);
+    if (!removed)
+        return;
+    announce(pane,
+             actionText("Remove from Workspace",
+                        "Undo action name (Edit › Undo Remove from Workspace) after taking a folder or file out of a workspace"),
+             [record = *removed, folder] {
+                 if (folder)
+                     Workspaces::shared().restoreFolder(record);
+                 else
+                     Workspaces::shared().restoreFile(record);
+             },
+             toast.arg(WorkspaceTexts::displayName(path), w->name), detail,
+             [id, workspace, folder] {
+                 if (folder)
+                     Workspaces::shared().removeFolder(id, workspace);
+                 else
+                     Workspaces::shared().removeFile(id, workspace);
+             });
+}
+
 void closeIfShowing(Panes &panes, const QUuid &workspace)
 {
     if (panes.openWorkspace() == workspace)
@@ -119,42 +150,18 @@ void WorkspaceActions::removeSample(const QUuid &workspace, DirectoryModel &pane
 
 void WorkspaceActions::removeFolder(const WorkspaceFolder &folder, const QUuid &workspace, DirectoryModel &pane)
 {
-    Workspaces &store = Workspaces::shared();
-    const std::optional<Workspace> w = store.workspace(workspace);
-    if (!w)
-        return;
-    const std::optional<Workspaces::RemovedFolder> removed = store.removeFolder(folder.id, workspace);
-    if (!removed)
-        return;
-    announce(pane,
-             actionText("Remove from Workspace",
-                        "Undo action name (Edit › Undo Remove from Workspace) after taking a folder or file out of a workspace"),
-             [record = *removed] { Workspaces::shared().restoreFolder(record); },
-             actionText("Removed “%1” from %2", "Toast after taking a folder out of a workspace; the values are the "
-                                                "folder's name and the workspace's name")
-                 .arg(WorkspaceTexts::displayName(folder.path()), w->name),
-             actionText("The folder itself is untouched", "Toast detail after taking a folder out of a workspace"),
-             [id = folder.id, workspace] { Workspaces::shared().removeFolder(id, workspace); });
+    removeWithUndo(pane, workspace, folder.id, folder.path(), true,
+                   actionText("Removed “%1” from %2", "Toast after taking a folder out of a workspace; the values are "
+                                                       "the folder's name and the workspace's name"),
+                   actionText("The folder itself is untouched", "Toast detail after taking a folder out of a workspace"));
 }
 
 void WorkspaceActions::removeFile(const WorkspaceFile &file, const QUuid &workspace, DirectoryModel &pane)
 {
-    Workspaces &store = Workspaces::shared();
-    const std::optional<Workspace> w = store.workspace(workspace);
-    if (!w)
-        return;
-    const std::optional<Workspaces::RemovedFile> removed = store.removeFile(file.id, workspace);
-    if (!removed)
-        return;
-    announce(pane,
-             actionText("Remove from Workspace",
-                        "Undo action name (Edit › Undo Remove from Workspace) after taking a folder or file out of a workspace"),
-             [record = *removed] { Workspaces::shared().restoreFile(record); },
-             actionText("Removed “%1” from %2", "Toast after taking a file out of a workspace; the values are the "
-                                                "file's name and the workspace's name")
-                 .arg(WorkspaceTexts::displayName(file.path()), w->name),
-             actionText("The file itself is untouched", "Toast detail after taking a file out of a workspace"),
-             [id = file.id, workspace] { Workspaces::shared().removeFile(id, workspace); });
+    removeWithUndo(pane, workspace, file.id, file.path(), false,
+                   actionText("Removed “%1” from %2", "Toast after taking a file out of a workspace; the values are the "
+                                                       "file's name and the workspace's name"),
+                   actionText("The file itself is untouched", "Toast detail after taking a file out of a workspace"));
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #include "workspaces/WorkspaceDesktopSearch.h"
 
-#include "browser/search/ContentScan.h"
+#include "browser/search/FileSearch.h"
 #include "browser/search/SearchIndex.h"
 #include "workspaces/WorkspaceReaders.h"
 
@@ -35,38 +35,24 @@ WorkspaceDesktopSearch WorkspaceDesktopSearch::standard()
             done({});
             return;
         }
-        // Names from the index, where it covers the folder (a read of its snapshot, quick).
-        QList<ComputerSearch::Hit> nameHits;
-        SearchIndex &index = SearchIndex::shared();
-        for (const QString &folder : folders) {
-            if (!index.covers(folder))
-                continue;
-            IndexQuery query;
-            query.text = words;
-            query.under = folder;
-            query.limit = limit;
-            nameHits += index.find(query);
-        }
-        // The files' text on a worker.
+        // Names from the index where it holds the folder (the page walks the others itself),
+        // and the files' text, both on a worker.
+        FileSearch::Request request;
+        request.text = words;
+        request.folders = folders;
+        request.home = QDir::homePath();
+        request.kinds = LiveWalk::Kinds::any;
+        request.limit = limit;
+        request.walksUnindexed = false;
+        request.scanFiles = kMaxFilesRead;
+        request.scanBytesPerFile = kBytesPerFile;
+        const FileSearch::IndexAnswer indexed = FileSearch::indexFor(&SearchIndex::shared(), folders, request.home);
         QPointer<QObject> guard(context);
-        WorkspaceReaders::pool()->start([guard, words, folders, limit, cancelled, nameHits, done] {
-            QList<ComputerSearch::Hit> hits = nameHits;
-            for (const QString &folder : folders) {
-                if (cancelled && cancelled->load())
-                    break;
-                ContentScan::Options options;
-                options.root = folder;
-                options.words = ComputerSearch::words(words);
-                options.home = QDir::homePath();
-                options.limit = limit;
-                options.maxFiles = kMaxFilesRead;
-                options.bytesPerFile = kBytesPerFile;
-                options.cancelled = cancelled.get();
-                hits += ContentScan::run(options).hits;
-            }
-            std::stable_sort(hits.begin(), hits.end(), [](const ComputerSearch::Hit &a, const ComputerSearch::Hit &b) {
-                return a.changed.value_or(QDateTime()) > b.changed.value_or(QDateTime());
-            });
+        WorkspaceReaders::pool()->start([guard, request, indexed, limit, cancelled, done]() mutable {
+            request.cancelled = cancelled.get();
+            // One list newest first, as one query for names or text gives it.
+            QList<ComputerSearch::Hit> hits = FileSearch::byName(request, indexed) + FileSearch::byText(request);
+            std::stable_sort(hits.begin(), hits.end(), ComputerSearch::newestFirst);
             QStringList paths;
             QSet<QString> seen;
             for (const ComputerSearch::Hit &hit : std::as_const(hits)) {

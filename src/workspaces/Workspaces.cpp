@@ -2,6 +2,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/DefaultsRecords.h"
+#include "platform/ListMoves.h"
 #include "platform/LogText.h"
 
 #include <QCoreApplication>
@@ -511,30 +512,10 @@ void Workspaces::keepArchivedLast()
 
 void Workspaces::move(const QList<int> &positions, int destination)
 {
-    QList<int> sorted;
-    for (const int position : positions) {
-        if (position >= 0 && position < m_all.size() && !sorted.contains(position))
-            sorted.append(position);
-    }
-    if (sorted.isEmpty() || destination < 0 || destination > m_all.size())
+    const std::optional<QList<Workspace>> moved = ListMoves::moved(m_all, positions, destination);
+    if (!moved)
         return;
-    std::sort(sorted.begin(), sorted.end());
-    QList<Workspace> moving;
-    QList<Workspace> rest;
-    int before = 0;
-    for (int i = 0; i < m_all.size(); ++i) {
-        if (sorted.contains(i)) {
-            moving.append(m_all.at(i));
-            if (i < destination)
-                ++before;
-        } else {
-            rest.append(m_all.at(i));
-        }
-    }
-    const int at = destination - before;
-    for (int i = 0; i < moving.size(); ++i)
-        rest.insert(at + i, moving.at(i));
-    commit(rest);
+    commit(*moved);
     save();
 }
 
@@ -633,13 +614,13 @@ std::optional<Workspaces::RemovedItem> Workspaces::removeFile(const QUuid &file,
     return removeItem(file, workspace, false);
 }
 
-void Workspaces::restoreFolder(const RemovedItem &record)
+void Workspaces::restoreItem(const RemovedItem &record, bool folder)
 {
     const std::optional<int> at = index(record.workspaceID);
     if (!at)
         return;
     QList<Workspace> all = m_all;
-    QList<WorkspaceItem> &items = listOf(all[*at], ItemList::folders);
+    QList<WorkspaceItem> &items = listOf(all[*at], folder ? ItemList::folders : ItemList::files);
     if (std::any_of(items.cbegin(), items.cend(), [&](const WorkspaceItem &i) { return i.id == record.item.id; }))
         return;
     items.insert(std::min<qsizetype>(record.index, items.size()), record.item);
@@ -651,20 +632,12 @@ void Workspaces::restoreFolder(const RemovedItem &record)
     save();
 }
 
+void Workspaces::restoreFolder(const RemovedItem &record)
+{
+    restoreItem(record, true);
+}
+
 void Workspaces::restoreFile(const RemovedItem &record)
 {
-    const std::optional<int> at = index(record.workspaceID);
-    if (!at)
-        return;
-    QList<Workspace> all = m_all;
-    QList<WorkspaceItem> &items = listOf(all[*at], ItemList::files);
-    if (std::any_of(items.cbegin(), items.cend(), [&](const WorkspaceItem &i) { return i.id == record.item.id; }))
-        return;
-    items.insert(std::min<qsizetype>(record.index, items.size()), record.item);
-    if (record.bookmark)
-        m_bookmarks.insert(record.item.id, *record.bookmark);
-    else
-        m_bookmarks.remove(record.item.id);
-    commit(all);
-    save();
+    restoreItem(record, false);
 }

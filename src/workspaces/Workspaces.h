@@ -207,6 +207,8 @@ Q_SIGNALS:
 private:
     // A folder or file taken out of a workspace, with what puts it back.
     std::optional<RemovedItem> removeItem(const QUuid &item, const QUuid &workspace, bool folder);
+    void restoreItem(const RemovedItem &record, bool folder);
+    bool relinkItem(const QUuid &item, const QUuid &workspace, const QUrl &url, bool folder);
     struct CheckPlan;
     struct CheckOutcome;
     void load();

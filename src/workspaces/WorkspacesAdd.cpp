@@ -411,17 +411,17 @@ void Workspaces::makeBookmark(const QUuid &id, const QString &path)
         m_bookmarks.remove(id);
 }
 
-bool Workspaces::relinkFolder(const QUuid &folder, const QUuid &workspace, const QUrl &url)
+bool Workspaces::relinkItem(const QUuid &id, const QUuid &workspace, const QUrl &url, bool folder)
 {
     const QString path = url.isLocalFile() ? cleanItemPath(url.toLocalFile()) : QString();
     const std::optional<int> at = index(workspace);
-    if (!isFolder(path) || !at)
+    if (!(folder ? isFolder(path) : isFile(path)) || !at)
         return false;
     QList<Workspace> all = m_all;
-    for (WorkspaceItem &item : all[*at].folders) {
-        if (item.id != folder)
+    for (WorkspaceItem &item : folder ? all[*at].folders : all[*at].files) {
+        if (item.id != id)
             continue;
-        makeBookmark(folder, path);
+        makeBookmark(id, path);
         item.url = itemUrl(path);
         item.state = WorkspaceItemState::found();
         commit(all);
@@ -431,22 +431,12 @@ bool Workspaces::relinkFolder(const QUuid &folder, const QUuid &workspace, const
     return false;
 }
 
+bool Workspaces::relinkFolder(const QUuid &folder, const QUuid &workspace, const QUrl &url)
+{
+    return relinkItem(folder, workspace, url, true);
+}
+
 bool Workspaces::relinkFile(const QUuid &file, const QUuid &workspace, const QUrl &url)
 {
-    const QString path = url.isLocalFile() ? cleanItemPath(url.toLocalFile()) : QString();
-    const std::optional<int> at = index(workspace);
-    if (!isFile(path) || !at)
-        return false;
-    QList<Workspace> all = m_all;
-    for (WorkspaceItem &item : all[*at].files) {
-        if (item.id != file)
-            continue;
-        makeBookmark(file, path);
-        item.url = itemUrl(path);
-        item.state = WorkspaceItemState::found();
-        commit(all);
-        save();
-        return true;
-    }
-    return false;
+    return relinkItem(file, workspace, url, false);
 }

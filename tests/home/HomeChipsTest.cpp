@@ -1,4 +1,5 @@
 #include "support/Eventually.h"
+#include "support/StartedIndex.h"
 #include "support/TempHome.h"
 
 #include "browser/search/SearchIndex.h"
@@ -49,17 +50,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<SearchIndex> started()
-    {
-        SearchIndex::Options options;
-        options.databasePath = home.path(".cache/quendo/search-index.sqlite");
-        options.roots = {home.path()};
-        options.home = home.path();
-        auto index = std::make_unique<SearchIndex>(options);
-        index->start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return index->state() == SearchIndex::State::ready; }, 60000));
-        return index;
-    }
+    std::unique_ptr<SearchIndex> started() { return startedIndex(home); }
 
     TempHome home;
 };

@@ -262,7 +262,10 @@ TEST_F(ArchiveTest, ExtractStopsAtTheCap)
     EXPECT_FALSE(Archive::extract(zip, home.folder(QStringLiteral("roomy")), 3000).has_value());
 }
 
-// A tar of two incompressible files, compressed by `filter` (an ARCHIVE_FILTER_ code).
+// A tar of two incompressible files, compressed by `filter` (an ARCHIVE_FILTER_ code). The
+// tar is followed by 320 KB of zero records, as a tar written with a large blocking factor
+// is: its reader stops at the first zero blocks, several compressed blocks before the
+// stream's end, so only a read to that end meets the trailer.
 QByteArray compressedTar(int filter)
 {
     QByteArray data(200000, Qt::Uninitialized);
@@ -271,11 +274,11 @@ QByteArray compressedTar(int filter)
         state = state * 1103515245u + 12345u;
         c = char(state >> 24);
     }
-    archive *writer = archive_write_new();
-    archive_write_add_filter(writer, filter);
-    archive_write_set_format_pax_restricted(writer);
     std::vector<char> out(2 * 1024 * 1024);
     size_t used = 0;
+    archive *writer = archive_write_new();
+    archive_write_set_format_pax_restricted(writer);
+    archive_write_set_bytes_in_last_block(writer, 1);
     EXPECT_EQ(archive_write_open_memory(writer, out.data(), out.size(), &used), ARCHIVE_OK) << archive_error_string(writer);
     for (const char *name : {"g0.bin", "g1.bin"}) {
         archive_entry *entry = archive_entry_new();
@@ -287,6 +290,23 @@ QByteArray compressedTar(int filter)
         archive_write_data(writer, data.constData(), size_t(data.size()));
         archive_entry_free(entry);
     }
+    archive_write_close(writer);
+    archive_write_free(writer);
+    const QByteArray tar = QByteArray(out.data(), qsizetype(used)) + QByteArray(320 * 1024, '\0');
+
+    // The whole tar as the one entry of a raw stream: the filter alone shapes the file.
+    used = 0;
+    writer = archive_write_new();
+    archive_write_add_filter(writer, filter);
+    archive_write_set_format_raw(writer);
+    archive_write_set_bytes_in_last_block(writer, 1);
+    EXPECT_EQ(archive_write_open_memory(writer, out.data(), out.size(), &used), ARCHIVE_OK) << archive_error_string(writer);
+    archive_entry *entry = archive_entry_new();
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_size(entry, tar.size());
+    archive_write_header(writer, entry);
+    archive_write_data(writer, tar.constData(), size_t(tar.size()));
+    archive_entry_free(entry);
     archive_write_close(writer);
     archive_write_free(writer);
     return QByteArray(out.data(), qsizetype(used));
@@ -331,11 +351,8 @@ TEST_F(ArchiveTest, ACompressedTarThatDoesNotEndWholeIsNeitherUnpackedNorCopied)
             EXPECT_EQ(QFileInfo(into + QStringLiteral("/g1.bin")).size(), 200000);
             EXPECT_FALSE(failureOf(copied).has_value());
         } else {
-            ASSERT_TRUE(unpacked.has_value());
-            EXPECT_EQ(unpacked->kind, Kind::unreadable);
-            EXPECT_FALSE(unpacked->description().isEmpty());
-            ASSERT_TRUE(failureOf(copied).has_value());
-            EXPECT_EQ(failureOf(copied)->kind, Kind::unreadable);
+            EXPECT_TRUE(unpacked && unpacked->kind == Kind::unreadable && !unpacked->description().isEmpty()) << "unpacked";
+            EXPECT_TRUE(failureOf(copied) && failureOf(copied)->kind == Kind::unreadable) << "copied out";
             EXPECT_TRUE(QDir(home.path(QStringLiteral("copies-%1").arg(n))).isEmpty());
         }
     }

@@ -136,8 +136,9 @@ TEST(FileInfo, APictureNamesItsColourProfile)
         const FileInfo info = read(path);
         EXPECT_EQ(valueOf(info, QStringLiteral("Colour")), c.profile ? QString::fromLatin1(c.profile) : QStringLiteral("<none>"));
         const QStringList order = labels(info);
-        if (c.profile)
+        if (c.profile) {
             EXPECT_LT(order.indexOf(QStringLiteral("Dimensions")), order.indexOf(QStringLiteral("Colour")));
+        }
     }
 }
 

@@ -372,12 +372,25 @@ TEST_F(OpenerTest, TerminalApplicationStartsInsideTheDesktopsTerminalWithAnArgum
     EXPECT_TRUE(launches.empty()) << "never started without a terminal";
 }
 
-TEST_F(OpenerTest, TheDesktopsNamedTerminalComesFirst)
+TEST_F(OpenerTest, TheDesktopsNamedTerminalComesFirstWithItsOwnWayToRunACommand)
 {
-    const QString konsole = program(QStringLiteral("bin/my-konsole"));
-    home.file(QStringLiteral(".config/kdeglobals"),
-              "[Other]\nTerminalApplication=nope\n[General]\nTerminalApplication=" + konsole.toUtf8() + " --profile x\n");
-    EXPECT_EQ(Opener::findTerminal(locations.configHome), (QStringList{konsole, QStringLiteral("-e")}));
+    const struct {
+        const char *program;
+        QStringList start;
+    } cases[] = {
+        // One the terminal table does not know gets the "-e" of x-terminal-emulator.
+        {"bin/my-konsole", {"-e"}},
+        {"bin/gnome-terminal", {"--"}},
+        // Its "-e" would take the program and its file as one string.
+        {"bin/xfce4-terminal", {"-x"}},
+        {"bin/mate-terminal", {"-x"}},
+    };
+    for (const auto &c : cases) {
+        const QString terminal = program(QString::fromUtf8(c.program));
+        home.file(QStringLiteral(".config/kdeglobals"),
+                  "[Other]\nTerminalApplication=nope\n[General]\nTerminalApplication=" + terminal.toUtf8() + " --profile x\n");
+        EXPECT_EQ(Opener::findTerminal(locations.configHome), QStringList{terminal} + c.start) << c.program;
+    }
 }
 
 TEST_F(OpenerTest, AProgramOpenedAsADocumentGoesToTheApplicationOfItsType)

@@ -1,14 +1,19 @@
-// One reader and one way of writing a volume's size and free space, for every view of the
-// start-up disk.
+// One reader and one way of writing a volume's size and free space, for every view of a disk:
+// the start-up disk's, Smart Clean's and the insights' disk line.
 #include "support/PrivateMounts.h"
 #include "support/TempHome.h"
 
+#include "browser/insights/InsightsContent.h"
 #include "home/WidgetReadings.h"
+#include "platform/Archive.h"
 #include "platform/MacDetails.h"
+#include "platform/PathText.h"
 #include "platform/VolumeSpace.h"
+#include "tools/clean/Storage.h"
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -39,7 +44,7 @@ TEST(VolumeSpace, UsedShareAndFreeTextRoundOneWay)
     }
 }
 
-TEST(VolumeSpace, TheWidgetTheSidebarAndAboutReadOneVolumeAlike)
+TEST(VolumeSpace, EveryViewOfADiskReadsOneVolumeAlike)
 {
     TempHome home;
     EXPECT_FALSE(VolumeSpace::read(home.path(QStringLiteral("no/such/place"))));
@@ -66,9 +71,39 @@ TEST(VolumeSpace, TheWidgetTheSidebarAndAboutReadOneVolumeAlike)
             return 5;
         if (WidgetReadings::diskNumbers(path) != space)
             return 6;
+        // The insights' line shows at the top of the volume only.
+        if (DiskUse::ofVolumeRoot(path) != DiskUse{space->total - space->available, space->total})
+            return 7;
+        ::mkdir(QByteArray(drive + "/inside").constData(), 0755);
+        if (DiskUse::ofVolumeRoot(path + QStringLiteral("/inside")))
+            return 8;
+        // Smart Clean's disk, also where the mount table does not list the volume (a chroot).
+        for (const bool tableHidden : {false, true}) {
+            if (tableHidden && !PrivateMounts::bind("/dev/null", "/proc/self/mountinfo"))
+                return 9;
+            const std::optional<BrushUp::Disk> disk = BrushUp::diskOf(path);
+            if (!disk || disk->total != space->total || disk->available != space->available || disk->name.isEmpty()) {
+                std::fprintf(stderr, "Smart Clean, table hidden %d: %lld of %lld\n", int(tableHidden),
+                             disk ? disk->available : -1LL, disk ? disk->total : -1LL);
+                return 10;
+            }
+        }
+        // The room an archive may unpack into is the same reading.
+        if (Archive::availableBytes(path) != space->available)
+            return 11;
         return 0;
     });
     if (!code)
         GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(*code, 0);
+}
+
+TEST(VolumeSpace, AFolderWhoseNameIsNotUtf8IsReadByItsOwnBytes)
+{
+    TempHome home;
+    const QByteArray odd = QFile::encodeName(home.path()) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(odd.constData(), 0755), 0);
+    const std::optional<VolumeSpace> space = VolumeSpace::read(PathText::decode(odd));
+    ASSERT_TRUE(space);
+    EXPECT_GT(space->total, 0);
 }

@@ -226,3 +226,26 @@ TEST(Volumes, DriveRootsAreTheFirstFolderInsideADriveFolder)
     EXPECT_EQ(Volumes::driveRootOf(QStringLiteral("/media/alice"), QStringLiteral("alice")), QString());
     EXPECT_EQ(Volumes::driveRootOf(QStringLiteral("/home/alice/x"), QStringLiteral("alice")), QString());
 }
+
+TEST(Volumes, AMountPointIsThePathItselfInEitherWrittenFormOfItsName)
+{
+    // "Café" with its accent composed, and written as e + combining accent.
+    const QString composed = QStringLiteral("/media/alice/Caf\u00e9");
+    const QString decomposed = QStringLiteral("/media/alice/Cafe\u0301");
+    const QStringList points{QStringLiteral("/"), QStringLiteral("/media/alice/Backup"), decomposed};
+    const struct {
+        QString path;
+        bool mountPoint;
+    } cases[] = {
+        {QStringLiteral("/"), true},
+        {QStringLiteral("/media/alice/Backup"), true},
+        {QStringLiteral("/media/alice/Backup/"), false},
+        {QStringLiteral("/media/alice/Backup/Photos"), false},
+        {QStringLiteral("/media/alice/backup"), false},
+        {composed, true},
+        {QStringLiteral("/media/alice/Gone"), false},
+        {QString(), false},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(Volumes::isMountPoint(row.path, points), row.mountPoint) << row.path.toStdString();
+}

@@ -4,6 +4,7 @@
 #include "settings/FolderIcon.h"
 #include "settings/SystemFolderIcon.h"
 #include "settings/ThemePalette.h"
+#include "support/LooksFolder.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -249,9 +250,7 @@ TEST_F(FolderIconTest, RendersTheLooksIntoAPicture)
         x += cell * 2;
     }
     painter.end();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/looks");
-    QDir().mkpath(folder);
-    ASSERT_TRUE(sheet.save(folder + QStringLiteral("/folder-icons.png")));
+    ASSERT_TRUE(sheet.save(looksFolder() + QStringLiteral("/folder-icons.png")));
 }
 
 }

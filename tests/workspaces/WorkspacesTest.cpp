@@ -149,7 +149,9 @@ TEST_F(WorkspacesTest, MovePlacesTheChosenWorkspacesBeforeTheDestination)
     };
     const QList<Case> cases = {{{0}, 4, QStringLiteral("BCDA")}, {{3}, 0, QStringLiteral("DABC")},
                                {{0, 2}, 4, QStringLiteral("BDAC")}, {{1, 3}, 1, QStringLiteral("ABDC")},
-                               {{2}, 2, QStringLiteral("ABCD")}};
+                               {{2}, 2, QStringLiteral("ABCD")},
+                               // A place beyond the end is the end, as the favourites and collections hold it.
+                               {{0}, 9, QStringLiteral("BCDA")}};
     for (const Case &c : cases) {
         QList<Workspace> reset;
         for (const QUuid &id : ids)

@@ -31,6 +31,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
 #include "browser/model/PaneUndo.h"
+#include "browser/panes/StoreLookups.h"
 #include "browser/panes/views/LayoutPicker.h"
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/sidebar/SidebarDrafts.h"
@@ -226,6 +227,9 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
 
     connect(m_state, &ContentState::stateChanged, this, &MainWindow::stateChanged);
     connect(m_state, &ContentState::searchRequestsChanged, this, &MainWindow::stateChanged);
+    // A phone's page is titled with its name: learnt after the page shows, "iPhone" once it went.
+    if (const auto &watchPhones = StoreLookups::shared().watchPhones)
+        watchPhones(this, [this] { stateChanged(); });
     connect(m_state, &ContentState::fullScreenWanted, this, [this](bool on) {
         if (on != isFullScreen())
             on ? showFullScreen() : showNormal();

@@ -2,6 +2,7 @@
 
 #include "browser/fileops/FileNames.h"
 #include "browser/fileops/OperationNames.h"
+#include "platform/BaseDirs.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
 #include "platform/WorkerPools.h"
@@ -45,10 +46,7 @@ QString journalTr(const char *text, const char *comment = nullptr)
 
 QByteArray notesFolder()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || !QDir::isAbsolutePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return PathText::encode(state) + "/quendo/renames";
+    return PathText::encode(BaseDirs::stateHome()) + "/quendo/renames";
 }
 
 int makeFolders(const QByteArray &path)

@@ -137,8 +137,7 @@ TidyPlan TidyPlan::make(const QList<FileItem> &items, const QString &folder, con
         plan.buckets.append({category, files});
     }
     for (const FileItem &item : planned.value(FileCategory::installers)) {
-        if (InstallerMatching::matchingAppName(tidyPlanNameOf(item.path()), installedNames)
-            && InstallerMatching::wasDownloaded(item.path()))
+        if (InstallerMatching::isDownloadedInstallerOf(tidyPlanNameOf(item.path()), item.path(), installedNames))
             plan.installedInstallers.append(item);
     }
     // Listing order for the installed installers.

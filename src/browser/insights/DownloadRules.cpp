@@ -102,9 +102,8 @@ QList<DownloadSuggestion> suggestions(const QList<FileItem> &items, const QSet<Q
     QList<FileItem> old;
     for (const FileItem &file : std::as_const(loose)) {
         // The download mark is read last: only for installers of installed applications.
-        if (file.category == FileCategory::installers && !installedNames.isEmpty()
-            && InstallerMatching::matchingAppName(file.name, installedNames)
-            && InstallerMatching::wasDownloaded(file.path()))
+        if (file.category == FileCategory::installers
+            && InstallerMatching::isDownloadedInstallerOf(file.name, file.path(), installedNames))
             installers.append(file);
         if (const auto source = copiedFromName(file.name); source && names.contains(*source))
             duplicates.append(file);

@@ -1,5 +1,7 @@
 #include "browser/insights/InsightsContent.h"
 
+#include "platform/VolumeSpace.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStorageInfo>
@@ -15,16 +17,15 @@ QString contentText(const char *text, const char *comment = nullptr)
 
 std::optional<DiskUse> DiskUse::ofVolumeRoot(const QString &folder)
 {
+    // The line shows only at the top of a disk; its figures are the one reading every view
+    // of a disk shares.
     const QStorageInfo volume(folder);
-    if (!volume.isValid() || !volume.isReady())
+    if (!volume.isValid() || QDir::cleanPath(volume.rootPath()) != QDir::cleanPath(folder))
         return std::nullopt;
-    if (QDir::cleanPath(volume.rootPath()) != QDir::cleanPath(folder))
-        return std::nullopt; // the line shows only at the top of a disk
-    const qint64 total = volume.bytesTotal();
-    const qint64 available = volume.bytesAvailable();
-    if (total <= 0 || available < 0)
+    const std::optional<VolumeSpace> space = VolumeSpace::read(folder);
+    if (!space)
         return std::nullopt;
-    return DiskUse{std::max<qint64>(0, total - available), total};
+    return DiskUse{std::max<qint64>(0, space->total - space->available), space->total};
 }
 
 bool InsightsContent::showsOnThisMac() const

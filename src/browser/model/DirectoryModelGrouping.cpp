@@ -49,37 +49,16 @@ namespace {
 // download marks). Colours and titles are made on the main thread.
 struct Partition {
     QList<FileGroup> dateGroups;
-    std::array<QList<FileItem>, FileCategories::count> byCategory;
-    int installedCount = 0;
+    KindPartition kinds;
 };
 
 Partition partition(const QList<FileItem> &items, GroupMode mode, const QDateTime &now)
 {
     Partition result;
-    if (mode == GroupMode::dateAdded) {
+    if (mode == GroupMode::dateAdded)
         result.dateGroups = makeFileGroups(items, mode, now, {}); // no colours of the theme
-        return result;
-    }
-    const QSet<QString> &installed = InstalledApps::names();
-    // Each group's list is made at its final size: growing it by appends would hold two
-    // copies of a long listing's files for a moment.
-    const auto kindOf = [](const FileItem &item) {
-        return item.category == FileCategory::images && item.isScreenshot ? FileCategory::screenshots : item.category;
-    };
-    std::array<qsizetype, FileCategories::count> counts{};
-    for (const FileItem &item : items)
-        if (!item.isFolder)
-            ++counts[size_t(kindOf(item))];
-    for (size_t i = 0; i < counts.size(); ++i)
-        result.byCategory[i].reserve(counts[i]);
-    for (const FileItem &item : items) {
-        if (item.isFolder)
-            continue;
-        result.byCategory[size_t(kindOf(item))].append(item);
-        if (item.category == FileCategory::installers && !installed.isEmpty()
-            && InstallerMatching::matchingAppName(item.name, installed) && InstallerMatching::wasDownloaded(item.path()))
-            ++result.installedCount;
-    }
+    else
+        result.kinds = KindPartition::of(items, InstalledApps::names());
     return result;
 }
 
@@ -110,23 +89,8 @@ void DirectoryModel::requestGrouping(const GroupsKey &key, const QList<FileItem>
                 return; // the files or the order changed meanwhile; the next read asks again
             }
             QList<FileGroup> groups = std::move(made.dateGroups);
-            if (key.mode == GroupMode::kind) {
-                QList<std::pair<qint64, FileGroup>> sized;
-                for (FileCategory category : FileCategories::all())
-                    if (std::optional<FileGroup> group =
-                            FileGroup::kindGroup(category, made.byCategory[size_t(category)], made.installedCount))
-                        sized.append({group->totalSize(), std::move(*group)});
-                // The builder's order: largest first, still downloading last, ties in category order.
-                std::stable_sort(sized.begin(), sized.end(), [](const auto &a, const auto &b) {
-                    const bool aLast = a.second.id == QLatin1String("downloading");
-                    const bool bLast = b.second.id == QLatin1String("downloading");
-                    if (aLast != bLast)
-                        return bLast;
-                    return a.first > b.first;
-                });
-                for (auto &entry : sized)
-                    groups.append(std::move(entry.second));
-            }
+            if (key.mode == GroupMode::kind)
+                groups = FileGroup::kindGroups(std::move(made.kinds));
             groups = orderFileGroups(std::move(groups), model->sortField(), SortOrders::isAscending(model->m_sortOrder),
                                      key.mode);
             PaneModel::releaseInBackground(std::exchange(model->m_groupsCache, GroupsCache{key, groups}), count);

@@ -7,12 +7,12 @@
 #include "browser/model/ViewChoices.h"
 #include "platform/Defaults.h"
 #include "platform/Listing.h"
+#include "platform/VolumeSpace.h"
 
 #include <QCoreApplication>
 #include <utility>
 #include <QDir>
 #include <QPointer>
-#include <QStorageInfo>
 #include <QThreadPool>
 
 #include <cerrno>
@@ -398,10 +398,9 @@ void DirectoryModel::refreshAvailableSpace(const QString &folder)
     PaneModel::runInBackground<std::optional<qint64>>(
         this,
         [folder]() -> std::optional<qint64> {
-            const QStorageInfo storage(folder);
-            if (!storage.isValid() || storage.bytesAvailable() < 0)
-                return std::nullopt;
-            return storage.bytesAvailable();
+            if (const std::optional<VolumeSpace> space = VolumeSpace::read(folder))
+                return space->available;
+            return std::nullopt;
         },
         [generation, folder](DirectoryModel *model, std::optional<qint64> space) {
             if (generation != model->m_spaceGeneration || model->m_currentFolder != folder)

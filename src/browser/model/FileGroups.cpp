@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -253,25 +254,43 @@ QList<FileGroup> FileGroup::make(const QList<FileItem> &items, GroupMode mode, c
         return groups;
     }
 
-    std::array<QList<FileItem>, FileCategories::count> byCategory;
-    int installedCount = 0;
+    return kindGroups(KindPartition::of(items, installedAppNames));
+}
+
+KindPartition KindPartition::of(const QList<FileItem> &items, const QSet<QString> &installedAppNames)
+{
+    KindPartition result;
+    const auto kindOf = [](const FileItem &item) {
+        return item.category == FileCategory::images && item.isScreenshot ? FileCategory::screenshots : item.category;
+    };
+    // Each list is made at its final size: growing it by appends would hold two copies of a
+    // long listing's files for a moment.
+    std::array<qsizetype, FileCategories::count> counts{};
+    for (const FileItem &item : items)
+        if (!item.isFolder)
+            ++counts[size_t(kindOf(item))];
+    for (size_t i = 0; i < counts.size(); ++i)
+        result.byCategory[i].reserve(counts[i]);
     for (const FileItem &item : items) {
         if (item.isFolder)
             continue;
-        FileCategory category = item.category;
-        if (category == FileCategory::images && item.isScreenshot)
-            category = FileCategory::screenshots;
-        byCategory[size_t(category)].append(item);
-        if (item.category == FileCategory::installers && !installedAppNames.isEmpty()
-            && InstallerMatching::matchingAppName(item.name, installedAppNames)
-            && InstallerMatching::wasDownloaded(item.path()))
-            ++installedCount;
+        result.byCategory[size_t(kindOf(item))].append(item);
+        if (item.category == FileCategory::installers
+            && InstallerMatching::isDownloadedInstallerOf(item.name, item.path(), installedAppNames))
+            ++result.installedCount;
     }
+    return result;
+}
+
+QList<FileGroup> FileGroup::kindGroups(KindPartition partition)
+{
+    QList<FileGroup> groups;
     QList<qint64> totals;
     for (FileCategory category : FileCategories::all()) {
-        if (std::optional<FileGroup> group = kindGroup(category, byCategory[size_t(category)], installedCount)) {
+        QList<FileItem> &items = partition.byCategory[size_t(category)];
+        if (std::optional<FileGroup> group = kindGroup(category, std::exchange(items, {}), partition.installedCount)) {
             totals.append(group->totalSize());
-            groups.append(*group);
+            groups.append(std::move(*group));
         }
     }
     // Bare order: largest first, still downloading last, equal totals in category order.

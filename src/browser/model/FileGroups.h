@@ -36,6 +36,17 @@ std::optional<DateBucket> fromRawValue(int raw);
 DateBucket bucket(const QDateTime &date, const QDateTime &now);
 }
 
+// The files of a listing by kind, each list in listing order (a screenshot counts with the
+// screenshots, not the pictures; folders are left out), and how many are downloaded
+// installers of installed apps (InstallerMatching::isDownloadedInstallerOf). Reads the
+// download marks of those installers only: the one part of grouping by kind that touches
+// the disk, which a long listing does on a worker. Any thread.
+struct KindPartition {
+    std::array<QList<FileItem>, FileCategories::count> byCategory;
+    int installedCount = 0;
+    static KindPartition of(const QList<FileItem> &items, const QSet<QString> &installedAppNames);
+};
+
 // One group of a listing. `id` is its lasting identity: "all", a FileCategory raw value,
 // or "date-0" … "date-4".
 struct FileGroup {
@@ -62,6 +73,9 @@ struct FileGroup {
     // The group of one category with its items; none when there are none.
     static std::optional<FileGroup> kindGroup(FileCategory category, const QList<FileItem> &items,
                                               int installedCount);
+    // The kind groups of a partition: largest total first, "downloading" last, equal totals
+    // in category order. Main thread (the groups' colours).
+    static QList<FileGroup> kindGroups(KindPartition partition);
     // The groups in the order of the pane's sort (see the .cpp). Off or no field: unchanged.
     static QList<FileGroup> ordered(QList<FileGroup> groups, std::optional<SortField> field, bool ascending,
                                     GroupMode mode);

@@ -1,5 +1,6 @@
 #include "browser/model/InstallerNames.h"
 
+#include "platform/FileCategory.h"
 #include "platform/Xattr.h"
 
 #include <QRegularExpression>
@@ -303,6 +304,19 @@ QString nameWithoutVersion(const QString &stem)
         name.chop(1);
     name.replace(u'_', u' ');
     return name.isEmpty() ? stem : name;
+}
+
+bool isPackageName(const QString &fileName)
+{
+    // A name that only starts with a dot has no extension.
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > 0 && FileCategories::isPackageExtension(fileName.mid(dot + 1).toLower());
+}
+
+bool isDownloadedInstallerOf(const QString &fileName, const QString &path, const QSet<QString> &installedNames)
+{
+    return !installedNames.isEmpty() && isPackageName(fileName) && matchingAppName(fileName, installedNames)
+        && wasDownloaded(path);
 }
 
 bool wasDownloaded(const QString &path)

@@ -37,6 +37,13 @@ QString nameWithoutVersion(const QString &stem);
 // which browsers and wget write, or the other platform's where-from and quarantine marks a
 // copied file keeps), read on the file itself, never through a link.
 bool wasDownloaded(const QString &path);
+// Whether a file is a downloaded installer of an installed application: one of this
+// platform's package formats, named for an app of `installedNames` (matchingAppName), and
+// carrying a download mark, read last and only for such a name. The one rule of the
+// Installers group's note, Tidy, the Downloads insights and Smart Clean's ticks.
+bool isDownloadedInstallerOf(const QString &fileName, const QString &path, const QSet<QString> &installedNames);
+// Whether the name is in one of this platform's package formats (FileCategories).
+bool isPackageName(const QString &fileName);
 // The pattern of names that say they are a copy ("report 2", "photo copy"), matched
 // against a lower-cased base name.
 const class QRegularExpression &copyPattern();

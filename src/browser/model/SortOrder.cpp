@@ -1,95 +1,15 @@
 #include "browser/model/SortOrder.h"
 
 #include "platform/FileItem.h"
+#include "platform/ParallelSlices.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <numeric>
-#include <thread>
 #include <vector>
 
 namespace {
-
-// Below this many items a list is sorted and copied on the calling thread alone: spreading
-// the work costs more than it saves.
-constexpr qsizetype kParallelThreshold = 4000;
-
-unsigned workerCount()
-{
-    return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-}
-
-// Runs `work(begin, end)` over [0, count) in as many slices as there are cores, on this
-// thread and short-lived helper threads (the shared pool may be busy with listings).
-template <typename Work>
-void sortOrderInSlices(qsizetype count, Work work)
-{
-    const unsigned threads = workerCount();
-    if (count < kParallelThreshold || threads == 1) {
-        work(qsizetype(0), count);
-        return;
-    }
-    const qsizetype slice = (count + threads - 1) / threads;
-    std::vector<std::thread> helpers;
-    for (qsizetype begin = slice; begin < count; begin += slice)
-        helpers.emplace_back([=] { work(begin, std::min(count, begin + slice)); });
-    work(0, std::min(count, slice));
-    for (std::thread &helper : helpers)
-        helper.join();
-}
-
-// Sorts positions with a total order (`before` never finds two positions equal), sorting
-// slices in parallel and merging them pairwise, also in parallel.
-template <typename Less>
-void parallelSort(std::vector<int> &order, Less before)
-{
-    const qsizetype count = qsizetype(order.size());
-    const unsigned threads = workerCount();
-    if (count < kParallelThreshold || threads == 1) {
-        std::sort(order.begin(), order.end(), before);
-        return;
-    }
-    const qsizetype slice = (count + threads - 1) / threads;
-    std::vector<std::pair<qsizetype, qsizetype>> runs;
-    for (qsizetype begin = 0; begin < count; begin += slice)
-        runs.push_back({begin, std::min(count, begin + slice)});
-    {
-        std::vector<std::thread> helpers;
-        for (size_t i = 1; i < runs.size(); ++i)
-            helpers.emplace_back([&, i] { std::sort(order.begin() + runs[i].first, order.begin() + runs[i].second, before); });
-        std::sort(order.begin() + runs[0].first, order.begin() + runs[0].second, before);
-        for (std::thread &helper : helpers)
-            helper.join();
-    }
-    std::vector<int> buffer(order.size());
-    std::vector<int> *from = &order;
-    std::vector<int> *to = &buffer;
-    while (runs.size() > 1) {
-        std::vector<std::pair<qsizetype, qsizetype>> merged;
-        std::vector<std::thread> helpers;
-        for (size_t i = 0; i < runs.size(); i += 2) {
-            if (i + 1 == runs.size()) {
-                std::copy(from->begin() + runs[i].first, from->begin() + runs[i].second, to->begin() + runs[i].first);
-                merged.push_back(runs[i]);
-                continue;
-            }
-            const auto left = runs[i];
-            const auto right = runs[i + 1];
-            helpers.emplace_back([=, &before] {
-                std::merge(from->begin() + left.first, from->begin() + left.second, from->begin() + right.first,
-                           from->begin() + right.second, to->begin() + left.first, before);
-            });
-            merged.push_back({left.first, right.second});
-        }
-        for (std::thread &helper : helpers)
-            helper.join();
-        std::swap(from, to);
-        runs = std::move(merged);
-    }
-    if (from != &order)
-        order = std::move(*from);
-}
 
 // Per-item keys of one field, extracted once so the sort compares plain values.
 struct FieldKeys {
@@ -109,7 +29,7 @@ FieldKeys keysFor(const QList<FileItem> &items, SortField field)
     case SortField::dateAdded: {
         const qint64 past = FileItem::distantPast().toMSecsSinceEpoch();
         keys.values.resize(size_t(count));
-        sortOrderInSlices(count, [&](qsizetype begin, qsizetype end) {
+        ParallelSlices::forEach(count, [&](qsizetype begin, qsizetype end) {
             for (qsizetype i = begin; i < end; ++i) {
                 const FileItem &item = items.at(i);
                 const std::optional<QDateTime> &date =
@@ -172,7 +92,7 @@ void sortPositions(const QList<FileItem> &items, std::vector<int> &subset, const
     std::vector<bool> ascending;
     for (const SortComparator &comparator : order)
         ascending.push_back(comparator.ascending);
-    parallelSort(subset, [&](int a, int b) {
+    ParallelSlices::sort(subset, [&](int a, int b) {
         for (size_t c = 0; c < keys.size(); ++c) {
             const int result = compareBy(keys[c], data, a, b);
             if (result != 0)
@@ -218,7 +138,7 @@ QList<FileItem> gathered(const QList<FileItem> &items, const std::vector<int> &p
 {
     QList<FileItem> result(qsizetype(positions.size()));
     FileItem *out = result.data();
-    sortOrderInSlices(qsizetype(positions.size()), [&](qsizetype begin, qsizetype end) {
+    ParallelSlices::forEach(qsizetype(positions.size()), [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i)
             out[i] = items.at(positions[size_t(i)]);
     });
@@ -228,7 +148,7 @@ QList<FileItem> gathered(const QList<FileItem> &items, const std::vector<int> &p
 QList<FileItem> matching(const QList<FileItem> &items, const QString &query)
 {
     std::vector<char> matches(size_t(items.size()));
-    sortOrderInSlices(items.size(), [&](qsizetype begin, qsizetype end) {
+    ParallelSlices::forEach(items.size(), [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i)
             matches[size_t(i)] = items.at(i).name.contains(query, Qt::CaseInsensitive);
     });

@@ -4,6 +4,7 @@
 #include "platform/DetachedProcess.h"
 #include "platform/Opener.h"
 #include "platform/SharedInstances.h"
+#include "platform/TerminalRun.h"
 #include "platform/WorkerPools.h"
 #include "settings/AppSettings.h"
 
@@ -219,26 +220,10 @@ std::optional<Launch> commandInTerminal(const Installed &terminal, const QString
             return std::nullopt;
         program = exec->constFirst();
     }
-    // Each terminal's option that ends its own arguments and starts the command.
-    static const QHash<QString, QStringList> runs{
-        {QStringLiteral("gnome-terminal"), {QStringLiteral("--")}},
-        {QStringLiteral("kgx"), {QStringLiteral("--")}},
-        {QStringLiteral("konsole"), {QStringLiteral("-e")}},
-        {QStringLiteral("xfce4-terminal"), {QStringLiteral("-x")}},
-        {QStringLiteral("ghostty"), {QStringLiteral("-e")}},
-        {QStringLiteral("kitty"), {}},
-        {QStringLiteral("alacritty"), {QStringLiteral("-e")}},
-        {QStringLiteral("foot"), {}},
-        {QStringLiteral("wezterm"), {QStringLiteral("start"), QStringLiteral("--")}},
-        {QStringLiteral("tilix"), {QStringLiteral("-e")}},
-        {QStringLiteral("terminator"), {QStringLiteral("-x")}},
-        {QStringLiteral("xterm"), {QStringLiteral("-e")}},
-        {QStringLiteral("x-terminal-emulator"), {QStringLiteral("-e")}},
-    };
-    const auto found = runs.constFind(QFileInfo(program).fileName());
-    if (found == runs.constEnd() || command.isEmpty())
+    const std::optional<QStringList> start = TerminalRun::commandStart(program);
+    if (!start || command.isEmpty())
         return std::nullopt;
-    return Launch{program, *found + command, folder};
+    return Launch{program, *start + command, folder};
 }
 
 bool start(const Launch &launch, QString *error)

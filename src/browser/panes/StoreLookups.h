@@ -53,6 +53,9 @@ struct StoreLookups {
     std::function<std::optional<QString>(const QUuid &)> collectionName;
     // The name of an attached phone by its identifier.
     std::function<std::optional<QString>(const QString &)> phoneName;
+    // Calls `changed` after every change of the attached phones (a name learnt, a phone
+    // come or gone), until `context` is destroyed; unset while no phone browser exists.
+    std::function<void(QObject *context, std::function<void()> changed)> watchPhones;
     // A workspace's description.
     std::function<QString(const QUuid &)> workspaceDescription;
     // The saved web links, in stored order.

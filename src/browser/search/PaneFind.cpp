@@ -1,9 +1,8 @@
 #include "browser/search/PaneFind.h"
 
 #include "browser/model/DirectoryModel.h"
-#include "browser/search/ContentScan.h"
 #include "browser/search/ComputerSearch.h"
-#include "browser/search/LiveWalk.h"
+#include "browser/search/FileSearch.h"
 #include "browser/search/SearchIndex.h"
 #include "platform/Clock.h"
 
@@ -158,47 +157,25 @@ void PaneFind::findInContents(const QString &query, const std::optional<QString>
         Q_EMIT changed();
         return;
     }
-    const QString home = QDir::homePath();
-    const QString root = m_findScope.value_or(home);
-    // Names come from the index when it holds the folder; otherwise the worker walks it.
-    std::optional<QList<ComputerSearch::Hit>> nameHits;
-    if (g_index && g_index->covers(root)) {
-        IndexQuery names;
-        names.text = words;
-        names.kinds = LiveWalk::Kinds::files;
-        names.under = root;
-        names.limit = kLimit;
-        nameHits = g_index->find(names);
-    }
+    // Names from the index where it holds the folder, else from a walk; then the files' text.
+    FileSearch::Request request;
+    request.text = words;
+    if (m_findScope)
+        request.folders = {*m_findScope};
+    request.home = QDir::homePath();
+    request.limit = kLimit;
+    request.walkDepth = kWalkDepth;
+    request.walkSeconds = kWalkBudget;
+    const FileSearch::IndexAnswer indexed = FileSearch::indexFor(g_index, request.folders, request.home);
     auto cancelled = std::make_shared<std::atomic_bool>(false);
     m_cancelled = cancelled;
     QPointer<PaneFind> self = this;
-    (void)QtConcurrent::run([self, generation, words, root, home, nameHits, cancelled] {
-        QList<ComputerSearch::Hit> names;
-        if (nameHits) {
-            names = *nameHits;
-        } else {
-            LiveWalk::Options walk;
-            walk.root = root;
-            walk.home = home;
-            walk.words = {words};
-            walk.kinds = LiveWalk::Kinds::files;
-            walk.limit = kLimit;
-            walk.greatestDepth = kWalkDepth;
-            walk.budgetSeconds = kWalkBudget;
-            walk.cancelled = cancelled.get();
-            names = LiveWalk::run(walk).hits;
-        }
-        ContentScan::Options scan;
-        scan.root = root;
-        scan.home = home;
-        scan.words = {words};
-        scan.limit = kLimit;
-        scan.cancelled = cancelled.get();
-        const ContentScan::Result contents = ContentScan::run(scan);
+    (void)QtConcurrent::run([self, generation, words, request, indexed, cancelled]() mutable {
+        request.cancelled = cancelled.get();
+        const QList<ComputerSearch::Hit> hits = FileSearch::byNameAndText(request, indexed);
         if (cancelled->load())
             return;
-        const Built built = build(ComputerSearch::mergeHits(names, contents.hits, words, kLimit), words);
+        const Built built = build(hits, words);
         QMetaObject::invokeMethod(
             qApp,
             [self, generation, words, built] {

@@ -20,8 +20,6 @@
 
 namespace {
 
-// Trigram matching needs three characters; shorter words go through the name B-tree.
-constexpr int kTrigram = 3;
 // Above every character in byte order, so [word, word + this) holds exactly the names that begin with word.
 const QString kPastEveryCharacter = QString::fromUcs4(U"\U0010FFFF", 1);
 
@@ -296,7 +294,7 @@ int SearchIndex::lookUp(sqlite3 *db, const IndexQuery &query, QList<ComputerSear
 
     QStringList longWords;
     for (const QString &word : words)
-        if (word.size() >= kTrigram)
+        if (word.size() >= SearchIndex::kTrigram)
             longWords.append(word);
     // A name that is exactly the typed words.
     const QString exact = words.join(u' ');

@@ -75,6 +75,8 @@ public:
         std::function<QStringList()> mountPoints;
     };
     enum class State : quint8 { off, building, ready, unavailable };
+    // Trigram matching needs three characters; shorter words go through the name B-tree.
+    static constexpr int kTrigram = 3;
 
     explicit SearchIndex(const Options &options, QObject *parent = nullptr);
     ~SearchIndex() override;

@@ -1,9 +1,8 @@
 #include "browser/search/SwitcherSearch.h"
 
 #include "browser/panes/SavedLayouts.h"
-#include "browser/search/ContentScan.h"
-#include "browser/search/LiveWalk.h"
 #include "browser/search/SearchIndex.h"
+#include "platform/Screenshots.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,48 +13,18 @@ namespace SwitcherSearch {
 
 namespace {
 
-// Runs `work` on a worker and hands its answer to `done` on the main thread.
-template <typename Work>
-void switcherOffMain(Work work, const QuickSwitcherModel::Done &done)
+FileSearch::Request homeRequest(const QString &text, const QString &home, LiveWalk::Kinds kinds, int limit)
 {
-    (void)QtConcurrent::run([work, done] {
-        const QList<QuickSwitchItem> rows = work();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [done, rows] { done(rows); }, Qt::QueuedConnection);
-    });
-}
-
-QList<ComputerSearch::Hit> switcherWalk(const QString &text, const QString &home, LiveWalk::Kinds kinds, int limit)
-{
-    LiveWalk::Options options;
-    options.root = home;
-    options.home = home;
-    options.words = ComputerSearch::words(text);
-    options.kinds = kinds;
-    options.limit = limit;
-    options.greatestDepth = kWalkDepth;
-    options.budgetSeconds = kWalkBudget;
-    return LiveWalk::run(options).hits;
-}
-
-bool switcherIndexAnswers(SearchIndex *index, const QString &home)
-{
-    return index && index->covers(home);
-}
-
-// Off the main thread: the look-up opens its own connection on the worker.
-QList<ComputerSearch::Hit> switcherFromIndex(const SearchIndex::Lookup &index, const QString &text, LiveWalk::Kinds kinds,
-                                             int limit)
-{
-    IndexQuery query;
-    query.text = text;
-    query.kinds = kinds;
-    // Words of one or two letters have no trigram: looking for them anywhere in a name reads
-    // every name, too slow for a keystroke, so they are looked for at the start of names.
-    const QStringList words = ComputerSearch::words(text);
-    if (std::all_of(words.cbegin(), words.cend(), [](const QString &word) { return word.size() < kTrigram; }))
-        query.match = IndexQuery::Match::prefix;
-    query.limit = limit;
-    return index.find(query);
+    FileSearch::Request request;
+    request.text = text;
+    request.home = home;
+    request.kinds = kinds;
+    request.limit = limit;
+    request.shortWordsAtStart = true;
+    request.walkDepth = kWalkDepth;
+    request.walkSeconds = kWalkBudget;
+    request.scanStopsAtLimit = true;
+    return request;
 }
 
 } // namespace
@@ -73,16 +42,13 @@ void findPlaces(SearchIndex *index, const QString &text, const QSet<QString> &of
     places.favourites = inputs.favourites;
     places.recents = inputs.recentFolders;
     const QString home = inputs.home;
-    const auto rank = [text, places, offered, home](const QList<ComputerSearch::Hit> &hits) {
-        return QuickSwitch::placeItems(ComputerSearch::rankHits(hits, text, places, offered, kPlaces), home);
-    };
-    if (switcherIndexAnswers(index, home)) {
-        switcherOffMain([lookup = index->lookup(), text, rank] {
-            return rank(switcherFromIndex(lookup, text, LiveWalk::Kinds::folders, kPlacesAsked));
-        }, done);
-        return;
-    }
-    switcherOffMain([text, home, rank] { return rank(switcherWalk(text, home, LiveWalk::Kinds::folders, kPlacesAsked)); }, done);
+    const FileSearch::Request request = homeRequest(text, home, LiveWalk::Kinds::folders, kPlacesAsked);
+    const FileSearch::IndexAnswer indexed = FileSearch::indexFor(index, {}, home);
+    (void)QtConcurrent::run([request, indexed, places, offered, home, done] {
+        const QList<QuickSwitchItem> rows = QuickSwitch::placeItems(
+            ComputerSearch::rankHits(FileSearch::byName(request, indexed), request.text, places, offered, kPlaces), home);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [done, rows] { done(rows); }, Qt::QueuedConnection);
+    });
 }
 
 QList<QuickSwitchItem> fileRows(const QList<ComputerSearch::Hit> &hits, const QString &text, const QString &home)
@@ -91,55 +57,64 @@ QList<QuickSwitchItem> fileRows(const QList<ComputerSearch::Hit> &hits, const QS
     QHash<QString, FileCategory> categories;
     for (const ComputerSearch::Hit &hit : hits) {
         const QString name = hit.path.mid(hit.path.lastIndexOf(u'/') + 1);
-        categories.insert(hit.path, FileCategories::classify(name, QString(), false));
+        FileCategory category = FileCategories::classify(name, QString(), false);
+        if (category == FileCategory::images && Screenshots::isScreenshotPath(hit.path))
+            category = FileCategory::screenshots;
+        categories.insert(hit.path, category);
         if (const std::optional<QString> snippet = ComputerSearch::contentSnippet(hit.path, text))
             snippets.insert(hit.path, *snippet);
     }
     return QuickSwitch::fileItems(hits, snippets, categories, home);
 }
 
+QList<QuickSwitchItem> homeFiles(const QString &text, const QString &home, const FileSearch::IndexAnswer &index,
+                                 const std::atomic_bool *cancelled,
+                                 const std::function<void(const QList<QuickSwitchItem> &)> &namesFound)
+{
+    FileSearch::Request request = homeRequest(text, home, LiveWalk::Kinds::files, kFilesAsked);
+    request.cancelled = cancelled;
+    const auto stopped = [cancelled] { return cancelled && cancelled->load(); };
+    const auto rowsOf = [&](QList<ComputerSearch::Hit> hits) -> QList<QuickSwitchItem> {
+        hits.removeIf([](const ComputerSearch::Hit &hit) { return hit.isFolder; });
+        if (hits.size() > kFiles)
+            hits.resize(kFiles);
+        return fileRows(hits, text, home);
+    };
+    const QList<ComputerSearch::Hit> hits =
+        FileSearch::byNameAndText(request, index, [&](const QList<ComputerSearch::Hit> &names) {
+            // No names found: the list keeps saying it is searching until the text is read.
+            if (namesFound && (!names.isEmpty() || !FileSearch::readsText(text)))
+                namesFound(rowsOf(names));
+        });
+    if (stopped())
+        return {};
+    return rowsOf(hits);
+}
+
 void findFiles(SearchIndex *index, const QString &text, const QuickSwitcherModel::Done &done,
                const std::shared_ptr<std::atomic_bool> &cancelled)
 {
     const QString home = QDir::homePath();
-    std::optional<SearchIndex::Lookup> indexed;
-    if (switcherIndexAnswers(index, home))
-        indexed = index->lookup();
-    // The user who turned the index off has asked that the files not be read; words too short
-    // for the index would match nearly every text.
-    const QStringList words = ComputerSearch::words(text);
-    const bool readsText = !(index && index->state() == SearchIndex::State::off)
-        && std::any_of(words.cbegin(), words.cend(), [](const QString &word) { return word.size() >= kTrigram; });
+    const FileSearch::IndexAnswer indexed = FileSearch::indexFor(index, {}, home);
     QObject *app = QCoreApplication::instance();
-    (void)QtConcurrent::run([indexed, text, home, readsText, cancelled, done, app] {
+    (void)QtConcurrent::run([indexed, text, home, cancelled, done, app] {
+        const auto stopped = [&] { return cancelled && cancelled->load(); };
         const auto answer = [&](const QList<QuickSwitchItem> &rows) {
-            QMetaObject::invokeMethod(app, [done, rows] { done(rows); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(app, [done, rows, cancelled] {
+                if (!cancelled || !cancelled->load())
+                    done(rows);
+            }, Qt::QueuedConnection);
         };
-        const QList<ComputerSearch::Hit> names = indexed ? switcherFromIndex(*indexed, text, LiveWalk::Kinds::files, kFilesAsked)
-                                                         : switcherWalk(text, home, LiveWalk::Kinds::files, kFilesAsked);
-        const QList<ComputerSearch::Hit> named = ComputerSearch::mergeHits(names, {}, text, kFilesAsked).mid(0, kFiles);
-        // No names found: the switcher keeps saying it is searching until the text is read.
-        if (!named.isEmpty() || !readsText)
-            answer(fileRows(named, text, home));
-        if (!readsText || (cancelled && cancelled->load()))
+        std::optional<QList<QuickSwitchItem>> named;
+        const QList<QuickSwitchItem> rows = homeFiles(text, home, indexed, cancelled.get(), [&](const QList<QuickSwitchItem> &names) {
+            named = names;
+            answer(names);
+        });
+        if (stopped() || (named && rows == *named))
             return;
-        ContentScan::Options scan;
-        scan.root = home;
-        scan.home = home;
-        scan.words = ComputerSearch::words(text);
-        scan.limit = kFilesAsked;
-        scan.maxFiles = kScanFiles;
-        scan.bytesPerFile = kScanBytesPerFile;
-        scan.cancelled = cancelled.get();
-        const ContentScan::Result inside = ContentScan::run(scan);
-        if (inside.cancelled || (cancelled && cancelled->load()))
-            return;
-        const QList<ComputerSearch::Hit> merged = ComputerSearch::mergeHits(names, inside.hits, text, kFilesAsked).mid(0, kFiles);
-        if (merged != named || named.isEmpty())
-            answer(fileRows(merged, text, home));
+        answer(rows);
     });
 }
-
 QuickSwitcherModel::Sources sources(SearchIndex *index)
 {
     QuickSwitcherModel::Sources sources;

@@ -3,6 +3,7 @@
 #include "browser/model/ViewChoices.h"
 #include "platform/Defaults.h"
 #include "platform/DefaultsRecords.h"
+#include "platform/ListMoves.h"
 #include "platform/PathProbe.h"
 #include "platform/ProcessInfo.h"
 #include "platform/SharedInstances.h"
@@ -351,31 +352,10 @@ void SavedFolders::remove(const QUuid &id)
 
 void SavedFolders::move(const QList<int> &from, int to)
 {
-    QList<int> offsets = from;
-    std::sort(offsets.begin(), offsets.end());
-    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
-    offsets.removeIf([&](int i) { return i < 0 || i >= m_favorites.size(); });
-    if (offsets.isEmpty())
+    const std::optional<QList<Favorite>> moved = ListMoves::moved(m_favorites, from, to);
+    if (!moved || *moved == m_favorites)
         return;
-    to = std::clamp(to, 0, int(m_favorites.size()));
-    QList<Favorite> moving;
-    QList<Favorite> rest;
-    int before = 0;
-    for (int i = 0; i < m_favorites.size(); ++i) {
-        if (offsets.contains(i)) {
-            moving.append(m_favorites.at(i));
-            if (i < to)
-                ++before;
-        } else {
-            rest.append(m_favorites.at(i));
-        }
-    }
-    const int insertAt = to - before;
-    for (int i = 0; i < moving.size(); ++i)
-        rest.insert(insertAt + i, moving.at(i));
-    if (rest == m_favorites)
-        return;
-    setFavorites(rest);
+    setFavorites(*moved);
     userChanged();
 }
 
@@ -640,12 +620,7 @@ bool SavedFolders::isFolder(const QString &path)
 bool SavedFolders::isOnAbsentVolume(const QString &path, const QStringList &mountPoints, const QString &user)
 {
     const QString drive = Volumes::driveRootOf(path, user);
-    if (drive.isEmpty())
-        return false;
-    for (const QString &point : mountPoints)
-        if (QDir::cleanPath(point) == drive)
-            return false;
-    return true;
+    return !drive.isEmpty() && !Volumes::isMountPoint(drive, mountPoints);
 }
 
 QByteArray SavedFolders::makeBookmark(const QString &path)

@@ -6,6 +6,7 @@
 #include "browser/views/StatusControls.h"
 #include "browser/views/StatusTexts.h"
 #include "browser/views/ViewLook.h"
+#include "platform/QueuedOnce.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 #include "settings/ShortcutAction.h"
@@ -14,7 +15,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 
 using namespace StatusControls;
 
@@ -27,15 +27,7 @@ StatusBar::StatusBar(DirectoryModel *pane, QWidget *parent, bool inGrid)
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(0, 0, 0, 0);
     // Changes often come in bursts (a rubber band): one rebuild per turn of the event loop.
-    const auto later = [this] {
-        if (m_rebuildQueued)
-            return;
-        m_rebuildQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_rebuildQueued = false;
-            rebuild();
-        });
-    };
+    const auto later = [this] { QueuedOnce::ask(this, m_rebuildQueued, [this] { rebuild(); }); };
     for (auto signal : {&DirectoryModel::selectionChanged, &DirectoryModel::shownItemsReset,
                         &DirectoryModel::availableSpaceChanged, &DirectoryModel::isComputingSizesChanged,
                         &DirectoryModel::showHiddenChanged, &DirectoryModel::viewModeChanged})

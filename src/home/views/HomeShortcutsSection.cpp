@@ -1,5 +1,6 @@
 #include "home/views/HomeShortcutsSection.h"
 
+#include "home/views/HomeCardFrame.h"
 #include "home/views/HomeMotion.h"
 #include "home/views/HomeShadow.h"
 
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -210,9 +212,20 @@ HomeRenameBox::HomeRenameBox(const QString &name, QWidget *parent) : QDialog(par
     setObjectName(QStringLiteral("homeRenameBox"));
     setWindowTitle(tr("Rename Shortcut"));
     setAccessibleName(tr("Rename Shortcut"));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(340);
+    // A card of its own, titled, whether or not a window manager frames it.
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 18);
+    layout->setSpacing(12);
+    auto *title = new QLabel(tr("Rename Shortcut"), this);
+    title->setObjectName(QStringLiteral("homeRenameTitle"));
+    title->setFont(ViewLook::headlineFont());
+    layout->addWidget(title);
     auto *form = new QFormLayout;
+    form->setContentsMargins(0, 0, 0, 0);
     m_field->setAccessibleName(tr("Name"));
+    m_field->setMinimumWidth(200);
     form->addRow(tr("Name"), m_field);
     layout->addLayout(form);
     auto *buttons = new QDialogButtonBox(this);
@@ -223,6 +236,11 @@ HomeRenameBox::HomeRenameBox(const QString &name, QWidget *parent) : QDialog(par
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     m_field->selectAll();
+}
+
+void HomeRenameBox::paintEvent(QPaintEvent *)
+{
+    HomeCardFrame::paint(*this);
 }
 
 // ---- HomeShortcutsSection ----

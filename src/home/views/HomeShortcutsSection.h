@@ -62,6 +62,9 @@ public:
     HomeRenameBox(const QString &name, QWidget *parent);
     QLineEdit *field() const { return m_field; }
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QLineEdit *m_field;
 };

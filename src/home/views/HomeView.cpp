@@ -1,5 +1,8 @@
 #include "home/views/HomeView.h"
 
+#include "app/window/ToolbarFocusRing.h"
+#include "settings/views/ViewColours.h"
+
 #include "app/ContentState.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/search/RecentFiles.h"
@@ -193,6 +196,8 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->installEventFilter(this);
+    // Not a keyboard stop of its own (nothing would show it); the stop Tab reaches scrolls into view.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(m_scroll);
 
     m_column->setObjectName(QStringLiteral("homeColumn"));
@@ -316,6 +321,8 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     m_column->setMaximumWidth(kHomeColumnWidth + 2 * kHomePadding);
     m_scroll->setWidget(m_column);
     m_scroll->setAlignment(Qt::AlignHCenter);
+    // The control Tab reaches is ringed, as it moves with the page.
+    new ToolbarFocusRing(m_column);
 
     // The Customize button in the bottom trailing corner, over the page.
     m_customize->setObjectName(QStringLiteral("homeCustomize"));
@@ -323,7 +330,9 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     m_customize->setFixedSize(30, 26);
     m_customize->setAutoRaise(true);
     m_customize->setPopupMode(QToolButton::InstantPopup);
-    m_customize->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    m_customize->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"
+                                              "QToolButton:focus { border: 2px solid %1; border-radius: 5px; }")
+                                   .arg(ViewColours::accent().name()));
     m_customize->setToolTip(tr("Customize Home"));
     m_customize->setAccessibleName(tr("Customize Home"));
     m_customize->setMenu(m_customizeMenu);

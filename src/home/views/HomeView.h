@@ -84,8 +84,13 @@ public:
     // the window's panes; the search is noted among the recent searches first.
     void openResult(const QuickSwitchItem &item, bool alternate);
 
+    // Tab walks the page as it reads: the column top to bottom, each row's controls from the
+    // left, each card's own before the next card's, then the Customize button.
+    void orderTabs();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

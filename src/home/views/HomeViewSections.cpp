@@ -11,6 +11,10 @@
 #include "home/views/HomeWidgetsSection.h"
 #include "platform/Defaults.h"
 
+#include <QToolButton>
+
+#include <algorithm>
+#include <utility>
 #include <QCoreApplication>
 #include <QMenu>
 
@@ -235,3 +239,43 @@ void HomeView::fillCustomizeMenu()
         line->setEnabled(false);
     }
 }
+
+namespace {
+
+// The keyboard stops inside `widget`, in reading order: its children by place (top, then
+// left), each stop taken whole, the rest looked into.
+void tabStopsIn(QWidget *widget, QList<QWidget *> &stops)
+{
+    QList<QWidget *> children;
+    for (QObject *object : widget->children())
+        if (auto *child = qobject_cast<QWidget *>(object); child && !child->isWindow() && child->isVisibleTo(widget))
+            children << child;
+    std::stable_sort(children.begin(), children.end(), [](const QWidget *a, const QWidget *b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    for (QWidget *child : std::as_const(children)) {
+        if ((child->focusPolicy() & Qt::TabFocus) && child->isEnabled())
+            stops << child;
+        else
+            tabStopsIn(child, stops);
+    }
+}
+
+}
+
+void HomeView::orderTabs()
+{
+    QList<QWidget *> stops;
+    tabStopsIn(m_column, stops);
+    stops << m_customize;
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
+}
+
+bool HomeView::focusNextPrevChild(bool next)
+{
+    // Tiles and cards come and go with their stores: the order is set again before each step.
+    orderTabs();
+    return QWidget::focusNextPrevChild(next);
+}
+

@@ -1,5 +1,7 @@
 #include "home/views/StickerPicker.h"
 
+#include "home/views/HomeCardFrame.h"
+
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/ViewLook.h"
 #include "home/StickerCatalog.h"
@@ -437,6 +439,12 @@ void StickerPicker::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return;
     QWidget::keyPressEvent(event);
+}
+
+void StickerPicker::paintEvent(QPaintEvent *)
+{
+    // A card of its own over the page, edged, never a cut in it.
+    HomeCardFrame::paint(*this);
 }
 
 void StickerPicker::hideEvent(QHideEvent *event)

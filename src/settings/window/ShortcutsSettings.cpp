@@ -1,6 +1,7 @@
 #include "settings/window/ShortcutsSettings.h"
 
 #include "platform/PlatformWords.h"
+#include "platform/QueuedOnce.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 #include "settings/HotKey.h"
@@ -128,16 +129,9 @@ ShortcutsSettings::ShortcutsSettings(Shortcuts &shortcuts, AppSettings &settings
     setHeader(makeHeader());
     connect(m_search, &QLineEdit::textChanged, m_recording, &ShortcutRecording::setQuery);
     connect(m_restore, &QAbstractButton::clicked, this, &ShortcutsSettings::askRestore);
-    connect(m_recording, &ShortcutRecording::changed, this, [this] {
-        if (m_rebuildQueued)
-            return;
-        m_rebuildQueued = true;
-        // A keycap's own click starts a change: the rows follow after it returns.
-        QTimer::singleShot(0, this, [this] {
-            m_rebuildQueued = false;
-            refresh();
-        });
-    });
+    // A keycap's own click starts a change: the rows follow after it returns.
+    connect(m_recording, &ShortcutRecording::changed, this,
+            [this] { QueuedOnce::ask(this, m_rebuildQueued, [this] { refresh(); }); });
     qApp->installEventFilter(this);
     rebuild();
 }

@@ -7,6 +7,7 @@
 #include "platform/PathProbe.h"
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
+#include "platform/QueuedOnce.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 #include "settings/FolderPalette.h"
@@ -137,16 +138,7 @@ MenuBarView::MenuBarView(MenuBarModel &model, Actions actions, QWidget *parent)
 
 void MenuBarView::scheduleRebuild()
 {
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_rebuildQueued = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
+    QueuedOnce::ask(this, m_rebuildQueued, [this] { rebuild(); });
 }
 
 void MenuBarView::rebuild()

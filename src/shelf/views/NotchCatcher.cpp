@@ -3,15 +3,16 @@
 #include "browser/views/ItemDrag.h"
 #include "platform/PathText.h"
 #include "shelf/views/HeldDragArea.h"
-#include "shelf/views/ShelfLook.h"
+#include "shelf/views/NotchHint.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
-#include <QPainter>
+#include <QRegion>
 
-NotchCatcher::NotchCatcher(int screen, const NotchSpot &spot, const QRectF &screenFrame, std::function<void()> entered,
-                           std::function<void(const QStringList &)> dropped, QWidget *parent)
+NotchCatcher::NotchCatcher(ShelfModel &model, int screen, const NotchSpot &spot, const QRectF &screenFrame,
+                           std::function<void()> entered, std::function<void(const QStringList &)> dropped,
+                           QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
                           | Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
       m_screen(screen), m_spot(spot), m_screenFrame(screenFrame), m_entered(std::move(entered)),
@@ -22,16 +23,32 @@ NotchCatcher::NotchCatcher(int screen, const NotchSpot &spot, const QRectF &scre
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAcceptDrops(true);
+    m_hint = new NotchHint(model, spot, this);
+    connect(m_hint, &NotchHint::shapeChanged, this, &NotchCatcher::cut);
 }
 
-void NotchCatcher::paintEvent(QPaintEvent *)
+void NotchCatcher::setCutsWindow(bool cut)
 {
-    // A faint lip at the top centre: where the shelf comes out.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double w = std::max(120.0, m_spot.rect.width());
-    const QRectF lip((width() - w) / 2, 0, w, std::max(6.0, m_spot.barHeight * 0.4));
-    painter.fillPath(ShelfLook::rounded(lip.adjusted(0, -10, 0, 0), 10), QColor(12, 12, 14, ShelfLook::reduceMotion() ? 150 : 120));
+    m_cutsWindow = cut;
+    m_hint->setOpaque(cut);
+    if (!cut)
+        clearMask();
+    this->cut();
+}
+
+void NotchCatcher::cut()
+{
+    if (!m_cutsWindow)
+        return;
+    const QRegion region(m_hint->shape().toFillPolygon().toPolygon());
+    // An empty mask would show the whole window: one pixel stands for none.
+    setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region.translated(m_hint->pos()));
+}
+
+void NotchCatcher::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_hint->setGeometry(rect());
 }
 
 void NotchCatcher::dragEnterEvent(QDragEnterEvent *event)

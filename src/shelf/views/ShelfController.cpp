@@ -3,6 +3,7 @@
 #include "app/window/BrowserWindows.h"
 #include "browser/sidebar/SavedFolders.h"
 #include "platform/Clock.h"
+#include "platform/QueuedOnce.h"
 #include "platform/SharedInstances.h"
 #include "platform/X11Connection.h"
 #include "settings/AppSettings.h"
@@ -120,6 +121,8 @@ void ShelfController::start()
     connect(&m_pinned, &SavedFolders::favoritesChanged, this, &ShelfController::scheduleApply);
     connect(&m_holding, &HeldFiles::itemsChanged, this, &ShelfController::scheduleApply);
     rebuildCatchers();
+    // The shelf out takes the drops itself: its catchers stand aside, never over it.
+    connect(&m_model, &ShelfModel::shownChanged, this, [this] { setCatchersShown(m_catchersWanted); });
     connect(qApp, &QGuiApplication::screenAdded, this, &ShelfController::rebuildCatchers);
     connect(qApp, &QGuiApplication::screenRemoved, this, &ShelfController::rebuildCatchers);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this] { m_watch->refresh(); });
@@ -130,16 +133,7 @@ void ShelfController::start()
 
 void ShelfController::scheduleApply()
 {
-    if (m_applyQueued)
-        return;
-    m_applyQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_applyQueued = false;
-            apply();
-        },
-        Qt::QueuedConnection);
+    QueuedOnce::ask(this, m_applyQueued, [this] { apply(); });
 }
 
 void ShelfController::apply()
@@ -353,7 +347,7 @@ void ShelfController::rebuildCatchers()
         const ScreenPlace place = placeOf(screens.at(i));
         QPointer<ShelfController> self(this);
         auto *catcher = new NotchCatcher(
-            i, place.spot, place.frame,
+            m_model, i, place.spot, place.frame,
             [self, i] {
                 if (self)
                     self->m_watch->catcherEntered(i);
@@ -363,7 +357,8 @@ void ShelfController::rebuildCatchers()
                     self->m_watch->catcherDropped(paths);
             });
         catcher->setGeometry(toQt(ShelfGeometry::catcherFrame(place.spot, place.frame)).toRect());
-        if (m_catchersShown)
+        catcher->setCutsWindow(X11Connection::sessionIsX11() && !X11Connection::compositorRunning());
+        if (m_catchersWanted && !m_model.isShown())
             catcher->show();
         m_catchers.append(catcher);
     }
@@ -374,12 +369,12 @@ void ShelfController::rebuildCatchers()
 
 void ShelfController::setCatchersShown(bool shown)
 {
-    // The catchers are mapped only during a file drag.
-    m_catchersShown = shown;
+    // The catchers are mapped only during a file drag, while the shelf is not out.
+    m_catchersWanted = shown;
     for (const QPointer<NotchCatcher> &catcher : std::as_const(m_catchers)) {
         if (!catcher)
             continue;
-        if (shown) {
+        if (shown && !m_model.isShown()) {
             catcher->show();
             catcher->raise();
         } else {

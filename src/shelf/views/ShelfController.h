@@ -94,7 +94,7 @@ private:
     bool m_started = false;
     bool m_applyQueued = false;
     bool m_trayOut = false;
-    bool m_catchersShown = false;
+    bool m_catchersWanted = false;
     std::optional<ShelfShortcut> m_registered;
     bool m_registeredOnce = false;
     bool m_clickWatch = false;

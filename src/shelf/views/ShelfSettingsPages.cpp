@@ -6,6 +6,7 @@
 #include "platform/Counts.h"
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
+#include "platform/QueuedOnce.h"
 #include "platform/X11Connection.h"
 #include "settings/AppSettings.h"
 #include "settings/FolderIcon.h"
@@ -16,6 +17,8 @@
 #include "settings/window/SettingsKit.h"
 #include "settings/window/SettingsWindow.h"
 #include "shelf/HeldFiles.h"
+#include "shelf/MenuBarModel.h"
+#include "shelf/RecentFolders.h"
 #include "shelf/QuickAccessPicker.h"
 #include "shelf/QuickAccessWorkspaces.h"
 #include "shelf/ShelfModel.h"
@@ -24,7 +27,9 @@
 
 #include <QTimer>
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QLocale>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -285,16 +290,7 @@ std::optional<QString> ShelfSettings::unavailableLine()
 
 void ShelfSettings::scheduleRebuild()
 {
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_rebuildQueued = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
+    QueuedOnce::ask(this, m_rebuildQueued, [this] { rebuild(); });
 }
 
 void ShelfSettings::rebuild()
@@ -429,8 +425,9 @@ void ShelfSettings::rebuild()
 
 // ---- Menu Bar page
 
-MenuBarSettings::MenuBarSettings(AppSettings &settings, SavedFolders &quickAccess, QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_quickAccess(quickAccess),
+MenuBarSettings::MenuBarSettings(AppSettings &settings, SavedFolders &quickAccess, QWidget *parent,
+                                 const MenuBarModel *panel)
+    : QWidget(parent), m_settings(settings), m_quickAccess(quickAccess), m_panel(panel),
       m_form(new SettingsForm(SettingsPages::title(SettingsPage::menuBar),
                               PlatformWords::statusArea(pagesTr("Quendo's icon in the menu bar and its quick access.")),
                               this)),
@@ -445,21 +442,14 @@ MenuBarSettings::MenuBarSettings(AppSettings &settings, SavedFolders &quickAcces
     connect(&QuickAccessWorkspaces::shared(), &QuickAccessWorkspaces::hiddenChanged, this,
             &MenuBarSettings::scheduleRebuild);
     connect(&Workspaces::shared(), &Workspaces::changed, this, &MenuBarSettings::scheduleRebuild);
+    if (m_panel)
+        connect(&m_panel->recents(), &RecentFolders::pathsChanged, this, &MenuBarSettings::scheduleRebuild);
     rebuild();
 }
 
 void MenuBarSettings::scheduleRebuild()
 {
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_rebuildQueued = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
+    QueuedOnce::ask(this, m_rebuildQueued, [this] { rebuild(); });
 }
 
 void MenuBarSettings::rebuild()
@@ -508,6 +498,20 @@ void MenuBarSettings::rebuild()
                 m_showsAll = !m_showsAll;
                 rebuild();
             });
+    }
+    // The panel shows the folders opened lately after these: the page says which, so the two agree.
+    if (const QStringList lately = m_panel ? m_panel->recentPlaces() : QStringList(); !lately.isEmpty()) {
+        QStringList names;
+        for (const QString &path : lately)
+            names << PathText::shown(QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName());
+        auto *also = pagePlainLabel(
+            pagesTr("The panel also shows folders you opened lately: %1.",
+                    "Settings › System Tray › Quick access; the value lists folder names")
+                .arg(QLocale().createSeparatedList(names)),
+            nullptr, true);
+        also->setObjectName(QStringLiteral("quickAccessOpenedLately"));
+        also->setWordWrap(true);
+        folders->addRow(settingsRowFrame(also));
     }
     folders->addRow(pageButtonRow(pagesTr("Add a Folder…"), QStringLiteral("addQuickAccessFolder"),
                               [] { QuickAccessPicker::shared().start(); }, nullptr));
@@ -564,7 +568,7 @@ void registerPages()
                                  parent);
     });
     SettingsWindow::registerPage(SettingsPage::menuBar, [](QWidget *parent) {
-        return new MenuBarSettings(AppSettings::shared(), SavedFolders::quickAccess(), parent);
+        return new MenuBarSettings(AppSettings::shared(), SavedFolders::quickAccess(), parent, &MenuBarModel::shared());
     });
     using E = SettingsSearch::Entry;
     SettingsSearch::registerEntries(SettingsPage::shelf, [] {

@@ -12,6 +12,7 @@
 
 class AppSettings;
 class HeldFiles;
+class MenuBarModel;
 class SavedFolders;
 class SettingsForm;
 class ShelfModel;
@@ -84,7 +85,10 @@ private:
 class MenuBarSettings : public QWidget {
     Q_OBJECT
 public:
-    MenuBarSettings(AppSettings &settings, SavedFolders &quickAccess, QWidget *parent = nullptr);
+    // `panel`: the tray panel's model, whose folders opened lately the page names beside the
+    // list (none: the page names none).
+    MenuBarSettings(AppSettings &settings, SavedFolders &quickAccess, QWidget *parent = nullptr,
+                    const MenuBarModel *panel = nullptr);
 
 private:
     void scheduleRebuild();
@@ -92,6 +96,7 @@ private:
 
     AppSettings &m_settings;
     SavedFolders &m_quickAccess;
+    const MenuBarModel *m_panel;
     SettingsForm *m_form;
     std::shared_ptr<ReorderState> m_dragging;
     bool m_showsAll = false;

@@ -1,5 +1,6 @@
 #include "tools/agents/AgentsModel.h"
 
+#include "platform/Opener.h"
 #include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
 #include "tools/agents/AgentLaunch.h"
@@ -54,10 +55,10 @@ void AgentsModel::startAgent(AgentKind agent, const AgentProject &project, const
     if (terminal) {
         terminalName = terminal->app.name;
         launch = OpenInCatalogue::commandInTerminal(*terminal, command, project.folder);
-    } else if (QFileInfo(QStringLiteral("/usr/bin/x-terminal-emulator")).isExecutable()) {
+    } else if (const QStringList desktop = Opener::shared().terminal(); !desktop.isEmpty()) {
+        // No Open In terminal: the one the desktop starts its terminal programs in.
         terminalName = PlatformWords::adapt(QStringLiteral("Terminal"));
-        launch = OpenInCatalogue::Launch{QStringLiteral("/usr/bin/x-terminal-emulator"),
-                                         QStringList{QStringLiteral("-e")} + command, project.folder};
+        launch = OpenInCatalogue::Launch{desktop.first(), desktop.mid(1) + command, project.folder};
     }
     if (!terminal && !launch) {
         //: AI Agents: a notice; the value is the agent's name (Claude Code, Codex…)

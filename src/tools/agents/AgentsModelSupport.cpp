@@ -34,14 +34,18 @@ QString undoneText(const AgentFileWriter::Undone &undone, const QString &home)
     };
     QStringList parts;
     if (!undone.changed.isEmpty())
-        //: AI Agents: Undo found files changed by another program since Quendo wrote them; the values are the files' paths and the folder of backups
-        parts << modelText("Undo left %1 as it is: it changed after Quendo wrote it. Earlier versions are kept in %2.")
+        parts << (undone.changed.size() == 1
+                      //: AI Agents: Undo found a file changed by another program since Quendo wrote it; the values are the file's path and the folder of backups
+                      ? modelText("Undo left %1 as it is: it changed after Quendo wrote it. Earlier versions are kept in %2.")
+                      //: AI Agents: Undo found files changed by another program since Quendo wrote them; the values are the files' paths and the folder of backups
+                      : modelText("Undo left %1 as they are: they changed after Quendo wrote them. Earlier versions are kept in %2."))
                      .arg(shown(undone.changed), Agents::homeShortPath(AgentFileWriter::backupFolder(), home));
     if (!undone.failed.isEmpty())
         //: AI Agents: Undo couldn't write files back; the values are the files' paths and the system's reason
         parts << modelText("Couldn't put back %1: %2.")
-                     .arg(shown(undone.failed),
-                          undone.error.isEmpty() ? modelText("it's read-only") : undone.error);
+                     .arg(shown(undone.failed), !undone.error.isEmpty() ? undone.error
+                                                    : undone.failed.size() == 1 ? modelText("it's read-only")
+                                                                                : modelText("they're read-only"));
     return PlatformWords::adapt(parts.join(QLatin1Char(' ')));
 }
 

@@ -1,6 +1,7 @@
 #include "tools/apps/UninstallPlan.h"
 
 #include "browser/model/InstallerNames.h"
+#include "platform/BaseDirs.h"
 #include "platform/DesktopEntry.h"
 #include "platform/PlatformWords.h"
 
@@ -243,14 +244,10 @@ UninstallPlan::Places UninstallPlan::Places::fromEnvironment()
 {
     Places places;
     places.home = QDir::homePath();
-    const auto xdg = [&places](const char *name, const QString &fallback) {
-        const QString value = qEnvironmentVariable(name);
-        return value.isEmpty() || !QDir::isAbsolutePath(value) ? places.home + fallback : value;
-    };
-    places.configHome = xdg("XDG_CONFIG_HOME", QStringLiteral("/.config"));
-    places.dataHome = xdg("XDG_DATA_HOME", QStringLiteral("/.local/share"));
-    places.cacheHome = xdg("XDG_CACHE_HOME", QStringLiteral("/.cache"));
-    places.stateHome = xdg("XDG_STATE_HOME", QStringLiteral("/.local/state"));
+    places.configHome = BaseDirs::configHome();
+    places.dataHome = BaseDirs::dataHome();
+    places.cacheHome = BaseDirs::cacheHome();
+    places.stateHome = BaseDirs::stateHome();
     places.systemConfig = QStringLiteral("/etc");
     return places;
 }

@@ -55,15 +55,6 @@ QString installerChip(const std::optional<QString> &nameVersion, const std::opti
     return installersChipText("Same as yours");
 }
 
-
-const QSet<QString> &installerExtensions()
-{
-    static const QSet<QString> extensions{QStringLiteral("deb"),        QStringLiteral("rpm"),
-                                          QStringLiteral("appimage"),   QStringLiteral("flatpakref"),
-                                          QStringLiteral("flatpak"),    QStringLiteral("snap")};
-    return extensions;
-}
-
 InstalledApp findInstalledApp(const QString &name, const QList<InstalledApplication> &apps)
 {
     for (const InstalledApplication &app : apps) {
@@ -116,7 +107,7 @@ std::optional<Item> installerItem(const FileFacts &facts, const Places &places, 
                                   const QList<InstalledApplication> &apps, InstalledAppCache &cache)
 {
     const QString extension = lowerExtension(facts.url);
-    if (!installerExtensions().contains(extension) || facts.allocated <= 0)
+    if (!InstallerMatching::isPackageName(lastComponent(facts.url)) || facts.allocated <= 0)
         return std::nullopt;
     if (extension == QLatin1String("appimage")) {
         for (const InstalledApplication &app : apps)
@@ -188,7 +179,7 @@ QList<Item> findInstallers(const Places &places, const QList<FileFacts> &facts)
     bool namesRead = false;
     InstalledAppCache cache;
     for (const FileFacts &fact : facts) {
-        if (!installerExtensions().contains(lowerExtension(fact.url)))
+        if (!InstallerMatching::isPackageName(lastComponent(fact.url)))
             continue;
         if (!namesRead) {
             installedNames = places.installedApps();

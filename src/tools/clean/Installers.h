@@ -4,13 +4,12 @@
 
 #include <QHash>
 
-// The installers kind: package files (.deb, .rpm, .AppImage, .flatpakref, .flatpak,
-// .snap) of applications installed here, grouped by application with a version chip, and
+// The installers kind: package files of this platform (InstallerMatching::isPackageName)
+// of applications installed here, grouped by application with a version chip, and
 // ticked only when downloaded, loose in Downloads or on the Desktop, a week old and no
 // newer than the installed version. An AppImage that an entry starts is the app itself.
 namespace BrushUp {
 
-const QSet<QString> &installerExtensions();
 // The chip beside an installer: how the version in its name stands to the installed one.
 QString installerChip(const std::optional<QString> &nameVersion, const std::optional<QString> &installedVersion);
 

@@ -4,6 +4,7 @@
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/TreeRemover.h"
+#include "platform/VolumeSpace.h"
 #include "platform/Volumes.h"
 #include "tools/clean/Freed.h"
 #include "tools/clean/ScanRoutines.h"
@@ -105,28 +106,20 @@ namespace BrushUp {
 
 std::optional<Disk> diskOf(const QString &path)
 {
-    QStorageInfo storage(path);
-    if (!storage.isValid() || !storage.isReady() || storage.bytesTotal() <= 0)
+    // The figures are the one reading every view of a disk shares; the mount table gives only
+    // the name, and a volume it does not list (in a chroot, say) is still measured.
+    const std::optional<VolumeSpace> space = VolumeSpace::read(path);
+    if (!space)
         return std::nullopt;
     Disk disk;
-    disk.name = storage.name();
+    const QStorageInfo storage(path);
+    if (storage.isValid())
+        disk.name = storage.name();
     if (disk.name.isEmpty())
         disk.name = storageText("Disk", "Smart Clean: the disk's name when the system doesn't give one");
-    disk.total = storage.bytesTotal();
-    disk.available = storage.bytesAvailable();
+    disk.total = space->total;
+    disk.available = space->available;
     return disk;
-}
-
-bool isMountPoint(const QString &path, const QString &mountInfo)
-{
-    QFile table(mountInfo);
-    if (path.isEmpty() || !table.open(QIODevice::ReadOnly))
-        return false;
-    const QString wanted = path.normalized(QString::NormalizationForm_C);
-    const QList<MountEntry> entries = Volumes::parseMountInfo(table.read(4 * 1024 * 1024));
-    return std::any_of(entries.begin(), entries.end(), [&wanted](const MountEntry &entry) {
-        return entry.mountPoint.normalized(QString::NormalizationForm_C) == wanted;
-    });
 }
 
 QString volumeRootOf(const QString &path, const QString &mountInfo)

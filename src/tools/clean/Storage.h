@@ -16,9 +16,6 @@ namespace BrushUp {
 // The volume that holds `path`: its name ("Disk" when it has none), capacity and space
 // available to the user; none when it cannot be read.
 std::optional<Disk> diskOf(const QString &path);
-// Whether `path` is exactly the folder a volume is mounted on (a trailing "/" or a folder
-// inside the volume is not), by the mount table at `mountInfo`.
-bool isMountPoint(const QString &path, const QString &mountInfo = QStringLiteral("/proc/self/mountinfo"));
 // The mount point of the volume that holds `path`: the nearest folder up from it that is
 // one; "/" when none can be told.
 QString volumeRootOf(const QString &path, const QString &mountInfo = QStringLiteral("/proc/self/mountinfo"));

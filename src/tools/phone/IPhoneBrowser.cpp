@@ -1,13 +1,11 @@
 #include "tools/phone/IPhoneBrowser.h"
 
 #include "browser/fileops/DriveWork.h"
-#include "platform/Copier.h"
+#include "platform/Clock.h"
 #include "platform/Defaults.h"
-#include "platform/Mover.h"
-#include "platform/NameFit.h"
 #include "platform/SharedInstances.h"
 #include "platform/WorkerPools.h"
-#include "tools/phone/MuxSocket.h"
+#include "tools/phone/PhoneLockdown.h"
 #include "tools/phone/PhoneMemory.h"
 #include "tools/phone/PhonePictures.h"
 #include "tools/phone/PhoneSession.h"
@@ -15,19 +13,14 @@
 #include "tools/phone/PhoneUsb.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
-#include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <cerrno>
 #include <deque>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,14 +28,6 @@ QThreadPool *phonePool()
 {
     static QThreadPool *pool = WorkerPools::make(4, 30'000);
     return pool;
-}
-
-template<typename F>
-void onMainOf(QObject *object, F work)
-{
-    if (!object)
-        return;
-    QMetaObject::invokeMethod(object, std::move(work), Qt::QueuedConnection);
 }
 
 }
@@ -169,6 +154,7 @@ IPhoneBrowser::~IPhoneBrowser()
         m_pictureWork->queue.clear();
         m_pictureWork->idle.wait(guard, [this] { return !m_pictureWork->running; });
     }
+    m_events.reset(); // the daemon's news stops here
     {
         const std::lock_guard<std::mutex> lock(m_waitLock);
         m_stopping = true;
@@ -182,78 +168,48 @@ IPhoneBrowser::~IPhoneBrowser()
 
 void IPhoneBrowser::start()
 {
-    if (m_listener || !MuxSocket::daemonPath())
+    if (m_listener || !PhoneDaemon::reachable())
         return;
-    m_listener = std::make_unique<std::thread>([this] { listen(); });
+    using Kind = PhoneDaemon::Events::Kind;
+    m_events = std::make_unique<PhoneDaemon::Events>([mailbox = m_mailbox](Kind kind, const PhoneDaemon::Attached &phone) {
+        mailbox->post([kind, phone](IPhoneBrowser *self) {
+            switch (kind) {
+            case Kind::attached: self->attached(phone.handle, phone.serial); break;
+            case Kind::detached: self->detached(phone.handle); break;
+            case Kind::paired: self->paired(phone.handle); break;
+            }
+        });
+    });
+    m_listener = std::make_unique<std::thread>([this] { watchDaemon(); });
 }
 
-// The Listen connection, reopened while the daemon is away.
-void IPhoneBrowser::listen()
+// Whether the daemon answers, asked now and then: while it does not, the phones the kernel
+// sees on USB say so on their page. Its news of phones comes through the subscription.
+void IPhoneBrowser::watchDaemon()
 {
-    QSet<qint64> known;
     int pause = 500;
+    bool answered = false;
     while (!m_stopping) {
-        try {
-            std::optional<MuxSocket> connection;
-            try {
-                connection.emplace();
-            } catch (const MuxSocket::Failure &) {
-                // No daemon: the phones the kernel sees on USB say so on their page.
-                QList<std::pair<QString, QString>> seen;
-                if (const std::optional<QString> usb = PhoneUsb::root())
-                    for (const PhoneUsb::Seen &one : PhoneUsb::attached(*usb))
-                        seen.append({one.serial, one.product});
-                onMainOf(this, [this, seen] {
-                    setService(Service::missing);
-                    seenOnUsb(seen);
-                });
-                throw;
-            }
-            MuxSocket &socket = *connection;
-            socket.send(MuxSocket::message({{QStringLiteral("MessageType"), QStringLiteral("Listen")}}));
-            const QVariantMap first = socket.readReply();
-            if (first.value(QStringLiteral("MessageType")).toString() == u"Result"
-                && first.value(QStringLiteral("Number")).toLongLong() != 0)
-                throw MuxSocket::Failure();
-            auto handle = [&](const QVariantMap &message) {
-                const QString type = message.value(QStringLiteral("MessageType")).toString();
-                const qint64 device = message.value(QStringLiteral("DeviceID")).toLongLong();
-                if (type == u"Attached") {
-                    const QVariantMap properties = message.value(QStringLiteral("Properties")).toMap();
-                    const QVariant serial = properties.value(QStringLiteral("SerialNumber"));
-                    if (properties.value(QStringLiteral("ConnectionType")).toString() != u"USB"
-                        || serial.typeId() != QMetaType::QString)
-                        return;
-                    known.insert(device);
-                    onMainOf(this, [this, device, s = serial.toString()] { attached(device, s); });
-                } else if (type == u"Detached") {
-                    known.remove(device);
-                    onMainOf(this, [this, device] { detached(device); });
-                } else if (type == u"Paired") {
-                    // The owner tapped Trust: the daemon now keeps the phone's pair record.
-                    onMainOf(this, [this, device] { paired(device); });
-                }
-            };
-            pause = 500;
-            onMainOf(this, [this] { setService(Service::running); });
-            if (first.value(QStringLiteral("MessageType")).toString() != u"Result")
-                handle(first);
-            while (!m_stopping) {
-                if (!socket.waitReadable(200))
-                    continue;
-                handle(socket.readReply());
-            }
-        } catch (const MuxSocket::Failure &) {
-            // The daemon went (or spoke nonsense): its phones are gone until it is back.
-            for (qint64 device : std::as_const(known))
-                onMainOf(this, [this, device] { detached(device); });
-            known.clear();
+        if (PhoneDaemon::attached()) {
+            answered = true;
+            pause = 4000;
+            m_mailbox->post([](IPhoneBrowser *self) { self->setService(Service::running); });
+        } else {
+            // Looked for again less and less often, up to every 4 s, so a phone plugged in
+            // then shows soon.
+            pause = answered ? 500 : std::min(pause * 2, 4000);
+            answered = false;
+            QList<std::pair<QString, QString>> seen;
+            if (const std::optional<QString> usb = PhoneUsb::root())
+                for (const PhoneUsb::Seen &one : PhoneUsb::attached(*usb))
+                    seen.append({one.serial, one.product});
+            m_mailbox->post([seen](IPhoneBrowser *self) {
+                self->setService(Service::missing);
+                self->seenOnUsb(seen);
+            });
         }
         std::unique_lock<std::mutex> lock(m_waitLock);
         m_wake.wait_for(lock, std::chrono::milliseconds(pause), [this] { return m_stopping.load(); });
-        // While the daemon is away it is looked for again less and less often, up to every
-        // 4 s, so a phone plugged in then shows soon.
-        pause = std::min(pause * 2, 4000);
     }
 }
 
@@ -299,8 +255,8 @@ void IPhoneBrowser::attached(qint64 deviceID, const QString &serial)
         m_phones << phone;
     }
     Q_EMIT phonesChanged();
-    (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, deviceID, id] {
-        const std::optional<PhoneLockdown::Info> info = PhoneLockdown::info(deviceID);
+    (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, serial, id] {
+        const std::optional<PhoneLockdown::Info> info = PhoneLockdown::info(serial);
         if (!info)
             return;
         mailbox->post([id, info](IPhoneBrowser *self) {
@@ -353,6 +309,7 @@ void IPhoneBrowser::setService(Service service)
     if (m_service == service)
         return;
     m_service = service;
+    m_seenOnUsb.clear();
     if (service == Service::running)
         // Phones listed from USB that the daemon does not announce soon are not there.
         QTimer::singleShot(3000, this, [this] {
@@ -368,10 +325,17 @@ void IPhoneBrowser::seenOnUsb(const QList<std::pair<QString, QString>> &serialsA
         return;
     bool changed = false;
     QSet<QString> ids;
+    const double now = Clock::shared().monotonic();
     for (const auto &[serial, product] : serialsAndProducts) {
         const QString id = PhoneLibrary::phoneID(serial);
         ids.insert(id);
         if (phone(id))
+            continue;
+        // The daemon is started when a phone is plugged in: only a phone it still does not
+        // reach a moment later is shown as unreachable.
+        const double first = m_seenOnUsb.value(id, now);
+        m_seenOnUsb.insert(id, first);
+        if (now - first < kUnreachableAfterSeconds)
             continue;
         Phone phone;
         phone.id = id;
@@ -384,6 +348,7 @@ void IPhoneBrowser::seenOnUsb(const QList<std::pair<QString, QString>> &serialsA
         changed = true;
     }
     changed |= m_phones.removeIf([&](const Phone &phone) { return phone.state == Phone::State::unreachable && !ids.contains(phone.id); }) > 0;
+    m_seenOnUsb.removeIf([&](QHash<QString, double>::iterator seen) { return !ids.contains(seen.key()); });
     if (changed)
         Q_EMIT phonesChanged();
 }
@@ -564,111 +529,6 @@ void IPhoneBrowser::refreshOnMac(const QString &id)
             Q_EMIT self->onMacChanged(id);
         });
     });
-}
-
-QSet<QString> IPhoneBrowser::takenNames(const QString &folder)
-{
-    QSet<QString> names;
-    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : entries)
-        names.insert(name.toLower());
-    return names;
-}
-
-IPhoneBrowser::CopyResult IPhoneBrowser::copyFiles(CopyJob job)
-{
-    CopyResult result;
-    CopyProgress progress;
-    progress.itemsTotal = int(job.copies.size());
-    for (const PhoneLibrary::Copy &copy : std::as_const(job.copies))
-        progress.bytesTotal += std::max<qint64>(0, copy.item.size);
-    QElapsedTimer sinceReport;
-    sinceReport.start();
-    const auto report = [&](bool now) {
-        if (job.progress && (now || sinceReport.elapsed() >= 100)) {
-            sinceReport.restart();
-            job.progress(progress);
-        }
-    };
-    std::unique_ptr<PhoneSession> session;
-    qint64 bytesBefore = 0; // of the items done
-    for (const PhoneLibrary::Copy &copy : std::as_const(job.copies)) {
-        if (job.cancel && *job.cancel) {
-            result.stopped = true;
-            break;
-        }
-        const QString &name = copy.name;
-        if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(QChar(0))
-            || !job.paths.contains(copy.item.id)) {
-            result.failed << copy.item.name;
-            continue;
-        }
-        if (!session || session->outcome() != PhoneSession::Outcome::ok) {
-            session.reset();
-            session = std::make_unique<PhoneSession>(job.serial);
-        }
-        if (session->outcome() != PhoneSession::Outcome::ok) {
-            result.failed << copy.item.name;
-            continue;
-        }
-        // Named as the file operations name their partial copies, so the next start finds it.
-        const QString prefix = Copier::partialPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u'-';
-        const QString partial = job.folder + u'/'
-                                + NameFit::fitted(name, [&](const QString &s) { return prefix + s; }, NameFit::maxBytes(job.folder));
-        const QByteArray partialBytes = QFile::encodeName(partial);
-        // Noted before it exists: a kill from here on leaves a partial the next start removes.
-        Copier::notePartial(partial);
-        const int fd = ::open(partialBytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            Copier::forgetPartial(partial);
-            result.failed << copy.item.name;
-            continue;
-        }
-        const PhoneSession::Download end = session->download(
-            job.paths.value(copy.item.id), fd, copy.item.size, job.cancel.get(), [&](qint64 written) {
-                progress.bytesDone = bytesBefore + written;
-                report(false);
-            });
-        bool ok = end == PhoneSession::Download::done;
-        ok = ::fsync(fd) == 0 && ok;
-        ok = ::close(fd) == 0 && ok;
-        QString placed;
-        if (ok) {
-            QString finalName = PhoneLibrary::freeName(name, job.taken);
-            for (int attempt = 0; attempt < 1000; ++attempt) {
-                job.taken.insert(finalName.toLower());
-                const QString target = job.folder + u'/' + finalName;
-                const int error = Mover::move(partial, target);
-                if (error == 0) {
-                    placed = target;
-                    break;
-                }
-                if (error != EEXIST)
-                    break;
-                finalName = PhoneLibrary::freeName(name, job.taken);
-            }
-        } else if (end != PhoneSession::Download::changed) {
-            session.reset(); // a cut-off transfer leaves the connection unusable
-        }
-        if (placed.isEmpty())
-            ::unlink(partialBytes.constData());
-        Copier::forgetPartial(partial);
-        bytesBefore += std::max<qint64>(0, copy.item.size);
-        progress.bytesDone = bytesBefore;
-        ++progress.itemsDone;
-        if (end == PhoneSession::Download::cancelled) {
-            result.stopped = true;
-            break;
-        }
-        report(true);
-        if (placed.isEmpty()) {
-            result.failed << copy.item.name;
-            continue;
-        }
-        result.copied << placed;
-        result.ids << copy.item.id;
-    }
-    return result;
 }
 
 quint64 IPhoneBrowser::copy(const QList<PhoneItem> &items, const QString &phoneID, const QString &folder,

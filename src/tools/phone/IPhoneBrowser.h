@@ -19,8 +19,11 @@
 #include <thread>
 
 class Defaults;
+namespace PhoneDaemon {
+class Events;
+}
 
-// The phones attached by cable, followed through the USB multiplexer's Listen connection,
+// The phones attached by cable, followed through the usbmux daemon's news of them,
 // their catalogues and the copies from them. State lives on the main thread; every talk
 // with the daemon or a phone runs on a worker and hands plain values back.
 class IPhoneBrowser : public QObject {
@@ -64,8 +67,8 @@ public:
     explicit IPhoneBrowser(Defaults &defaults, QObject *parent = nullptr);
     ~IPhoneBrowser() override;
 
-    // Starts following the daemon (only when its socket is known: under tests only the
-    // fake's address); further calls do nothing.
+    // Starts following the daemon (under tests only the fake's, never the system's);
+    // further calls do nothing.
     void start();
     bool isStarted() const { return bool(m_listener); }
     Service service() const { return m_service; }
@@ -96,6 +99,8 @@ public:
     QImage picture(const QString &phone, const PhoneItem &item, int pixels);
     static constexpr int kTilePixels = 300;
     static constexpr int kLookPixels = 1600;
+    // A phone on USB that the daemon does not reach for this long is shown as unreachable.
+    static constexpr double kUnreachableAfterSeconds = 5;
 
     // Opens a session and reads the catalogue (again). `quietly`: a restricted phone stays
     // shown as it is unless its session opens (the page tries a locked phone now and then).
@@ -146,7 +151,7 @@ private:
     void seenOnUsb(const QList<std::pair<QString, QString>> &serialsAndProducts);
     void setReadingText(bool reading);
     void setPhone(const Phone &phone);
-    void listen();
+    void watchDaemon();
     void pictureArrived(const QString &key, const QString &itemId, int pixels, const QImage &image);
 
 
@@ -157,6 +162,7 @@ private:
     QHash<QString, QSet<QString>> m_onMac;
     QHash<QString, std::shared_ptr<std::atomic<bool>>> m_reads; // phone -> cancel flag of its reading
     QHash<quint64, std::shared_ptr<std::atomic<bool>>> m_copies; // running copies' cancel flags
+    QHash<QString, double> m_seenOnUsb; // phone -> when first seen on USB while the daemon did not answer
     QSet<QString> m_statusReads; // phones whose battery is being read
     quint64 m_lastCopy = 0;
     QString m_query;
@@ -167,7 +173,8 @@ private:
     std::atomic<bool> m_stopping{false};
     std::mutex m_waitLock;
     std::condition_variable m_wake; // ends the listener's pause at once when stopping
-    std::unique_ptr<std::thread> m_listener;
+    std::unique_ptr<PhoneDaemon::Events> m_events;
+    std::unique_ptr<std::thread> m_listener; // asks now and then whether the daemon answers
     // Hands work done on other threads to the main thread while the browser lives; the
     // destructor closes it, so a late result never reaches a browser that went.
     struct Mailbox;

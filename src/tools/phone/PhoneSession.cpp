@@ -1,5 +1,8 @@
 #include "tools/phone/PhoneSession.h"
 
+#include "tools/phone/PhoneLockdown.h"
+#include "tools/phone/QuietPipe.h"
+
 #include <QMap>
 #include <QSet>
 
@@ -10,10 +13,7 @@
 #include <usbmuxd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <ctime>
-#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -21,48 +21,6 @@
 namespace {
 
 constexpr char kLabel[] = "Quendo";
-
-// The library's TLS writes to the socket with a plain write(): a phone or daemon that hung
-// up would end the whole program with SIGPIPE. Each call into it holds the signal back on
-// its thread and drops the one it caused; the write then fails as any other.
-class QuietPipe {
-public:
-    QuietPipe()
-    {
-        sigset_t pipe = pipeSet();
-        pthread_sigmask(SIG_BLOCK, &pipe, &m_old);
-        m_wasPending = pending();
-    }
-    ~QuietPipe()
-    {
-        if (!m_wasPending && pending()) {
-            const sigset_t pipe = pipeSet();
-            const timespec now{};
-            while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
-            }
-        }
-        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
-    }
-    QuietPipe(const QuietPipe &) = delete;
-    QuietPipe &operator=(const QuietPipe &) = delete;
-
-private:
-    static sigset_t pipeSet()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGPIPE);
-        return set;
-    }
-    static bool pending()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        return sigpending(&set) == 0 && sigismember(&set, SIGPIPE) == 1;
-    }
-    sigset_t m_old{};
-    bool m_wasPending = false;
-};
 
 QHash<QString, QString> pairsOf(char **list)
 {
@@ -138,7 +96,7 @@ PhoneSession::Outcome PhoneSession::openLockdown(const QString &serial, Handles 
 {
     *lockdown = nullptr;
     const QByteArray udid = serial.toUtf8();
-    if (udid.isEmpty() || udid.contains('\0'))
+    if (udid.isEmpty() || udid.contains('\0') || !PhoneDaemon::reachable())
         return Outcome::gone;
     // Only the record the daemon keeps: without it the phone has not trusted this computer,
     // and asking for a session now would start a pairing of our own.

@@ -1,7 +1,7 @@
 #include "workspaces/picker/PickerSource.h"
 
 #include "browser/search/ComputerSearch.h"
-#include "browser/search/LiveWalk.h"
+#include "browser/search/FileSearch.h"
 #include "browser/search/RecentFiles.h"
 #include "browser/search/ScanFilter.h"
 #include "browser/search/SearchIndex.h"
@@ -46,37 +46,22 @@ void pickerOffMain(std::function<QList<PickerItem>()> work, PickerSource::Items 
 
 void searchNames(const QString &text, int limit, PickerSource::Items done)
 {
-    const QString home = QDir::homePath();
-    const int asked = 3 * limit; // spare candidates for ranking after the skip rule
-    SearchIndex &index = SearchIndex::shared();
-    if (index.covers(home)) {
-        IndexQuery query;
-        query.text = text;
-        query.limit = asked;
-        const QStringList words = ComputerSearch::words(text);
-        if (std::all_of(words.cbegin(), words.cend(), [](const QString &w) { return w.size() < PickerSearch::kTrigram; }))
-            query.match = IndexQuery::Match::prefix;
-        QList<ComputerSearch::Hit> hits = index.find(query);
-        std::stable_sort(hits.begin(), hits.end(), [](const ComputerSearch::Hit &a, const ComputerSearch::Hit &b) {
-            return a.changed.value_or(QDateTime()) > b.changed.value_or(QDateTime());
-        });
-        done(pickerItemsOf(hits, home, asked));
-        return;
-    }
+    FileSearch::Request request;
+    request.text = text;
+    request.home = QDir::homePath();
+    request.kinds = LiveWalk::Kinds::any;
+    request.limit = 3 * limit; // spare candidates for ranking after the skip rule
+    request.shortWordsAtStart = true;
+    request.walkDepth = PickerSearch::kWalkDepth;
+    request.walkSeconds = PickerSearch::kWalkSeconds;
+    const FileSearch::IndexAnswer indexed = FileSearch::indexFor(&SearchIndex::shared(), {}, request.home);
     pickerOffMain(
-        [text, home, asked] {
-            LiveWalk::Options options;
-            options.root = home;
-            options.home = home;
-            options.words = ComputerSearch::words(text);
-            options.limit = asked;
-            options.greatestDepth = PickerSearch::kWalkDepth;
-            options.budgetSeconds = PickerSearch::kWalkSeconds;
-            QList<ComputerSearch::Hit> hits = LiveWalk::run(options).hits;
+        [request, indexed] {
+            QList<ComputerSearch::Hit> hits = FileSearch::byName(request, indexed);
             std::stable_sort(hits.begin(), hits.end(), [](const ComputerSearch::Hit &a, const ComputerSearch::Hit &b) {
                 return a.changed.value_or(QDateTime()) > b.changed.value_or(QDateTime());
             });
-            return pickerItemsOf(hits, home, asked);
+            return pickerItemsOf(hits, request.home, request.limit);
         },
         std::move(done));
 }

@@ -37,7 +37,5 @@ inline constexpr int kRecentDays = 30;
 // The walk's time budget and depth while the index cannot answer.
 inline constexpr double kWalkSeconds = 1.0;
 inline constexpr int kWalkDepth = 6;
-// Typed words shorter than this are looked for at the start of names (the index's trigrams).
-inline constexpr int kTrigram = 3;
 
 }

@@ -123,6 +123,7 @@ public:
     void fillRowMenu(QMenu &menu, const WorkspacePage::Row &row);
     void fillMoreMenu(QMenu &menu);
     void addPinEntry(QMenu &menu, const QUrl &url);
+    void addOpenWithMenu(QMenu &menu, const QUrl &url);
     void fillLinkMenu(QMenu &menu, const Bookmark &link);
 
 Q_SIGNALS:

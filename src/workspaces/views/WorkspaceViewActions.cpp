@@ -13,6 +13,8 @@
 #include "browser/panes/StoreLookups.h"
 #include "platform/Opener.h"
 #include "browser/menus/FileContextMenu.h"
+#include "browser/menus/MenuFeatures.h"
+#include "browser/menus/views/ContextMenuView.h"
 #include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
 #include "settings/MarkdownOpener.h"
@@ -413,12 +415,23 @@ void WorkspaceView::addPinEntry(QMenu &menu, const QUrl &url)
                    this, [this, url] { togglePin(url); });
 }
 
+void WorkspaceView::addOpenWithMenu(QMenu &menu, const QUrl &url)
+{
+    // The item menu's own Open With: the same applications, Quendo for a Markdown file.
+    DirectoryModel *pane = activePane();
+    if (!pane)
+        return;
+    if (const std::optional<QList<MenuLine>> lines = MenuFeatures::entryLines(MenuEntry::openWith, *pane, {url.toLocalFile()}))
+        ContextMenus::fillLines(menu, pane, *lines);
+}
+
 void WorkspaceView::fillFileMenu(QMenu &menu, const WorkspacePage::FileEntry &entry)
 {
     const WorkspaceFile file = entry.file;
     switch (file.state.kind) {
     case WorkspaceItemState::Kind::found: {
         menu.addAction(tr("Open", "Menu entry of a workspace file"), this, [this, file] { openOrLocateFile(file); });
+        addOpenWithMenu(menu, file.url);
         menu.addAction(PlatformWords::adapt(tr("Quick Look", "Menu entry that previews a workspace file")), this,
                        [this, entry] { quickLook(entry); });
         menu.addSeparator();

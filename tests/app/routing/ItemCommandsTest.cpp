@@ -9,6 +9,7 @@
 #include "browser/menus/QuickBar.h"
 #include "browser/preview/views/PeekOverlay.h"
 #include "workspaces/Workspaces.h"
+#include "workspaces/views/WorkspaceView.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -264,4 +265,68 @@ TEST_F(ItemCommandsTest, EveryCommandAskedForIsInstalledByTheWindowOrWaitsForANa
     }
 }
 
+}
+
+namespace {
+
+// The titles of a menu's actions, dividers left out.
+QStringList titlesOf(QMenu *menu)
+{
+    QStringList titles;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator())
+            titles << action->text();
+    return titles;
+}
+
+}
+
+// A workspace page's file menu has the item menu's Open With: the same applications, and
+// for a Markdown file Quendo's own page, which it opens in this window.
+TEST_F(ItemCommandsTest, AWorkspaceFilesMenuOpensWithTheItemMenusApplications)
+{
+    home.file(QStringLiteral(".local/share/applications/fixture-editor.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Fixture Editor\nExec=true %F\nMimeType=text/plain;\n");
+    const QString notes = documents + QStringLiteral("/notes.md");
+    Workspaces::shared().add({QUrl::fromLocalFile(report), QUrl::fromLocalFile(notes)}, trip);
+    open(documents);
+    state().panes().setOpenWorkspace(trip);
+    WorkspaceView *view = nullptr;
+    ASSERT_EVENTUALLY((view = window->findChild<WorkspaceView *>()) && view->page().files().size() == 2);
+    for (const QString &path : {report, notes}) {
+        SCOPED_TRACE(path.toStdString());
+        // The page is made anew after the Markdown page: its entries are read each time.
+        std::optional<WorkspacePage::FileEntry> entry;
+        for (const WorkspacePage::FileEntry &each : view->page().files())
+            if (each.file.url.toLocalFile() == path)
+                entry = each;
+        ASSERT_TRUE(entry);
+        QMenu menu;
+        view->fillFileMenu(menu, *entry);
+        auto *openWith = menu.findChild<QMenu *>(QStringLiteral("openWith"));
+        ASSERT_TRUE(openWith);
+        const int at = int(menu.actions().indexOf(openWith->menuAction()));
+        ASSERT_GT(at, 0);
+        EXPECT_EQ(menu.actions().at(at - 1)->text(), QStringLiteral("Open")) << "right after Open";
+        const QList<MenuLine> itemMenu = FileContextMenu::build(*pane(), {path});
+        const MenuLine *listed = lineWithId(itemMenu, QStringLiteral("openWith"));
+        ASSERT_TRUE(listed);
+        QStringList lines;
+        for (const MenuLine &line : listed->children)
+            if (line.kind != MenuLine::Kind::divider)
+                lines << line.title;
+        EXPECT_EQ(titlesOf(openWith), lines);
+        if (path == notes) {
+            QAction *quendo = openWith->findChild<QAction *>(QStringLiteral("openWith.quendo"));
+            ASSERT_TRUE(quendo);
+            quendo->trigger();
+            ASSERT_EVENTUALLY(state().panes().page() && state().panes().page()->kind == PanesPage::Kind::markdown);
+            EXPECT_EQ(state().panes().page()->url.toLocalFile(), notes);
+            state().panes().setPage(std::nullopt);
+            state().panes().setOpenWorkspace(trip);
+            ASSERT_EVENTUALLY((view = window->findChild<WorkspaceView *>()) && view->page().files().size() == 2);
+        } else {
+            EXPECT_TRUE(titlesOf(openWith).join(u'|').contains(QStringLiteral("Fixture Editor")));
+        }
+    }
 }

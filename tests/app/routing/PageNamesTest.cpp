@@ -83,8 +83,9 @@ TEST_P(PageNames, EveryControlAndItemAReaderReachesHasAName)
     const ShownPage &page = pages().at(GetParam());
     page.show(documents, state());
     settle(800);
-    if (page.ready)
+    if (page.ready) {
         ASSERT_EVENTUALLY(page.ready(*window));
+    }
     ASSERT_FALSE(state().showsFolderView());
     const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(window.get()), UnnamedParts::readerRoles());
     EXPECT_TRUE(unnamed.isEmpty()) << page.name << ", no name:\n" << unnamed.join(u'\n').toStdString();

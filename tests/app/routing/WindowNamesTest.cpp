@@ -88,8 +88,9 @@ protected:
     void TearDown() override
     {
         stopWork = true;
-        if (window && pane())
+        if (window && pane()) {
             ASSERT_EVENTUALLY(!PaneTransfers::of(pane())->status());
+        }
         RoutingFixture::TearDown();
     }
 
@@ -110,14 +111,16 @@ TEST_P(WindowNames, EveryControlAndItemAReaderReachesHasAName)
 
     switch (c.scene) {
     case Scene::insights:
-        if (c.look != ViewMode::columns)
+        if (c.look != ViewMode::columns) {
             ASSERT_EVENTUALLY(window->findChild<InsightsPanel *>() && window->findChild<InsightsPanel *>()->isVisible());
+        }
         break;
     case Scene::preview:
         pane()->setShowPreview(true);
         pane()->setSelection({picture});
-        if (c.look != ViewMode::columns)
+        if (c.look != ViewMode::columns) {
             ASSERT_EVENTUALLY(window->findChild<PreviewPane *>() && window->findChild<PreviewPane *>()->isVisible());
+        }
         break;
     case Scene::peekPicture:
     case Scene::peekText:
@@ -129,10 +132,12 @@ TEST_P(WindowNames, EveryControlAndItemAReaderReachesHasAName)
         ASSERT_TRUE(stage);
         ASSERT_EVENTUALLY(stage->isLoaded());
         // What Peek scrolls shows its scroll bar.
-        if (c.scene == Scene::peekText)
+        if (c.scene == Scene::peekText) {
             ASSERT_EVENTUALLY(stage->findChild<QPlainTextEdit *>()->verticalScrollBar()->isVisible());
-        if (c.scene == Scene::peekPdf)
+        }
+        if (c.scene == Scene::peekPdf) {
             ASSERT_EVENTUALLY(stage->findChild<PeekPdfView *>()->verticalScrollBar()->isVisible());
+        }
         break;
     }
     case Scene::transfer: {

@@ -49,6 +49,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTest>
 #include <QTimer>
@@ -288,14 +289,18 @@ TEST_F(MainWindowTest, AClashIsAskedInTheStripOfSeveralPanesAndInASheetOfOne)
     keepBoth->click();
     ASSERT_EVENTUALLY(QFileInfo::exists(folder + QStringLiteral("/a 2.txt")));
     ASSERT_EVENTUALLY(!clashCard());
+    // The copy has ended: the strip's card would show it before the work below.
+    ASSERT_EVENTUALLY(PaneTransfers::of(pane)->status() == std::nullopt);
 
     // Work in progress shows in the strip, not a second time in the pane's status bar; the
-    // strip's Cancel stops it.
+    // strip's Cancel stops it. A failed check still ends the work, so the program can end.
+    const auto ended = std::make_shared<std::atomic_bool>(false);
+    const auto endWork = qScopeGuard([ended] { *ended = true; });
     TransferStatus start;
     start.kind = TransferKind::copy;
     start.folderName = QStringLiteral("Downloads");
-    PaneTransfers::of(pane)->runFileWork(start, [](const PaneTransfers::WorkProgress &, const std::atomic_bool &cancelled) {
-        while (!cancelled.load())
+    PaneTransfers::of(pane)->runFileWork(start, [ended](const PaneTransfers::WorkProgress &, const std::atomic_bool &cancelled) {
+        while (!cancelled.load() && !ended->load())
             QThread::msleep(5);
         return PaneTransfers::WorkDone();
     });

@@ -660,3 +660,46 @@ TEST_F(WindowControlsTest, F10OpensTheFirstMenuForTheKeyboard)
 }
 
 }
+
+// While a person types, the suggestions change under the field: the panel grows or shrinks
+// to hold every row and its line of keys, never a sliver of its first row.
+TEST_F(WindowControlsTest, TheSuggestionsPanelHoldsItsRowsAndKeysAsTheTypingChangesThem)
+{
+    home.folder(QStringLiteral("Documents"));
+    home.folder(QStringLiteral("Desktop"));
+    QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
+    QLineEdit *field = pathBar()->edit();
+    ASSERT_EVENTUALLY(field->hasFocus());
+    QWidget *panel = pathBar()->panel();
+    const auto holdsAll = [&](const QString &typed) {
+        SCOPED_TRACE(typed.toStdString());
+        // The rows come from a listing on a worker: they are waited for, then measured.
+        ASSERT_EVENTUALLY(panel->isVisible() && !panel->findChildren<QWidget *>(QStringLiteral("pathRow")).isEmpty()
+                          && panel->findChildren<QWidget *>(QStringLiteral("pathRow")).first()->isVisible());
+        EXPECT_GE(panel->height(), panel->sizeHint().height()) << "squeezed below what its rows need";
+        int rows = 0;
+        for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisible())
+                continue;
+            rows += child->objectName() == QLatin1String("pathRow");
+            EXPECT_TRUE(panel->rect().contains(child->geometry())) << child->objectName().toStdString() << " cut";
+            EXPECT_GE(child->height(), child->minimumSizeHint().height()) << child->objectName().toStdString() << " squeezed";
+        }
+        EXPECT_GE(rows, 1);
+        bool keys = false;
+        for (QLabel *label : panel->findChildren<QLabel *>())
+            keys = keys || (label->text() == QStringLiteral("esc cancel") && label->isVisible()
+                            && panel->rect().contains(label->geometry()));
+        EXPECT_TRUE(keys) << "the line of keys";
+    };
+    QCoreApplication::processEvents();
+    holdsAll(field->text());
+    QString typed;
+    for (const QChar key : QStringLiteral("~/Do")) {
+        QTest::keyClick(field, key.toLatin1());
+        typed += key;
+        QCoreApplication::processEvents();
+        holdsAll(typed);
+    }
+    QTest::keyClick(field, Qt::Key_Escape);
+}

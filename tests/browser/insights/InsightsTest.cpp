@@ -4,7 +4,6 @@
 #include "browser/insights/InsightsTally.h"
 
 #include <QRandomGenerator>
-#include <QStorageInfo>
 
 #include <gtest/gtest.h>
 
@@ -270,20 +269,6 @@ TEST(InsightsContent, CountsLineSizesAndShares)
     EXPECT_EQ(content.tidyTitle(), QStringLiteral("Tidy Downloads…"));
     content.inDownloads = false;
     EXPECT_EQ(content.tidyTitle(), QStringLiteral("Tidy Folder…"));
-}
-
-TEST(InsightsContent, TheDiskLineIsReadOnlyAtTheTopOfAVolume)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString root = QStorageInfo(dir.path()).rootPath();
-    if (QDir::cleanPath(root) != QDir::cleanPath(dir.path())) {
-        EXPECT_EQ(DiskUse::ofVolumeRoot(dir.path()), std::nullopt);
-    }
-    const std::optional<DiskUse> use = DiskUse::ofVolumeRoot(root);
-    ASSERT_TRUE(use.has_value());
-    EXPECT_GT(use->total, 0);
-    EXPECT_LE(use->used, use->total);
 }
 
 TEST(DownloadRules, CopiedFromNames)

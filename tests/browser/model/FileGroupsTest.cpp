@@ -101,17 +101,20 @@ TEST(FileGroups, InstallersNoteCountsDownloadedInstallersOfInstalledApps)
     const QString firefox = home.file(QStringLiteral("Downloads/firefox-120.0.deb"), "x");
     const QString gimp = home.file(QStringLiteral("Downloads/gimp-2.10.AppImage"), "x");
     const QString unknown = home.file(QStringLiteral("Downloads/tool.deb"), "x");
+    const QString otherSystem = home.file(QStringLiteral("Downloads/Firefox 128.0.dmg"), "x");
     if (Xattr::write(firefox, QStringLiteral("xdg.origin.url"), "https://example.org/f") != 0)
         GTEST_SKIP() << "no user attributes on this file system";
     Xattr::write(unknown, QStringLiteral("xdg.origin.url"), "https://example.org/t");
+    Xattr::write(otherSystem, QStringLiteral("xdg.origin.url"), "https://example.org/d");
     const QSet<QString> installed = {QStringLiteral("firefox"), QStringLiteral("gimp")};
     auto installer = [&](const QString &path) {
         FileItem item = FileItem::fromPath(path);
         EXPECT_EQ(item.category, FileCategory::installers);
         return item;
     };
-    QList<FileItem> items = {installer(firefox), installer(gimp), installer(unknown)};
-    // gimp is installed but was not downloaded; tool is downloaded but not installed.
+    QList<FileItem> items = {installer(firefox), installer(gimp), installer(unknown), installer(otherSystem)};
+    // gimp is installed but was not downloaded; tool is downloaded but not installed; the
+    // other system's Firefox installer never installed the Firefox here.
     QList<FileGroup> groups = FileGroup::make(items, GroupMode::kind, kNow, installed);
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(groups.first().note, QStringLiteral("1 already installed"));

@@ -174,3 +174,40 @@ TEST(InstallerNames, ADebianEpochIsLeftOutOfTheVersionTheUserSees)
     for (const auto &row : cases)
         EXPECT_EQ(withoutEpoch(QString::fromUtf8(row.version)), QString::fromUtf8(row.shown)) << row.version;
 }
+
+TEST(InstallerNames, ADownloadedInstallerOfAnInstalledAppIsOneOfThisSystemsPackagesNamedForTheApp)
+{
+    TempHome home;
+    const QString probe = home.file(QStringLiteral("probe"), "x");
+    if (Xattr::write(probe, QStringLiteral("xdg.origin.url"), "https://example.org/p") != 0)
+        GTEST_SKIP() << "no user attributes on this file system";
+    const QSet<QString> installed{QStringLiteral("firefox"), QStringLiteral("gimp")};
+    const struct {
+        const char *name;
+        bool marked;
+        bool counts;
+    } cases[] = {
+        {"firefox-128.0.deb", true, true},
+        {"GIMP-2.10-x86_64.AppImage", true, true},
+        {"firefox-128.0.rpm", true, true},
+        {"firefox-installer.run", true, true},
+        {"firefox-128.0.deb", false, false},
+        // Another platform's installer never installed an app here: Smart Clean never ticked
+        // it, and the folder's Installers note and Tidy now leave it out too.
+        {"Firefox 128.0.dmg", true, false},
+        {"firefox.pkg", true, false},
+        {"tool-2.0.deb", true, false},
+        {"firefox-128.0.tar.gz", true, false},
+        {".deb", true, false},
+    };
+    int n = 0;
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString file = home.file(QStringLiteral("Downloads/%1/%2").arg(n++).arg(QString::fromUtf8(row.name)), "x");
+        if (row.marked) {
+            ASSERT_EQ(Xattr::write(file, QStringLiteral("xdg.origin.url"), "https://example.org/f"), 0);
+        }
+        EXPECT_EQ(isDownloadedInstallerOf(QString::fromUtf8(row.name), file, installed), row.counts);
+        EXPECT_FALSE(isDownloadedInstallerOf(QString::fromUtf8(row.name), file, {}));
+    }
+}

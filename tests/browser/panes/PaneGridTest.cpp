@@ -479,21 +479,25 @@ TEST(PathBarTest, ANarrowBarElidesAndFoldsItsCrumbsAndNeverCutsThem)
             EXPECT_GE(crumb->width(), crumb->minimumSizeHint().width()) << "room for at least an ellipsis";
             const QFontMetrics metrics(crumb->font());
             const QString name = crumb->accessibleName();
-            if (crumb->objectName() == QLatin1String("crumb") && name.size() > 5)
+            if (crumb->objectName() == QLatin1String("crumb") && name.size() > 5) {
                 EXPECT_GT(crumb->width(), metrics.horizontalAdvance(name.left(2) + u'…' + name.right(2)))
                     << "a crumb keeps a few letters of each end, never a lone ellipsis";
-            if (crumb->width() < crumb->sizeHint().width())
+            }
+            if (crumb->width() < crumb->sizeHint().width()) {
                 EXPECT_LT(crumb->minimumSizeHint().width(), metrics.horizontalAdvance(crumb->accessibleName()))
                     << "a crumb given less room than its name draws it elided, which it can";
+            }
         }
         QWidget *mark = bar.findChild<QWidget *>(QStringLiteral("crumbFold"));
         ASSERT_TRUE(mark);
-        if (test.folds >= 0)
+        if (test.folds >= 0) {
             EXPECT_EQ(mark->isVisibleTo(&bar), test.folds == 1);
-        if (mark->isVisibleTo(&bar))
+        }
+        if (mark->isVisibleTo(&bar)) {
             EXPECT_TRUE(mark->toolTip().startsWith(QFileInfo(home.path()).fileName())
                         || mark->toolTip().contains(QStringLiteral("System Settings Backup")))
                 << mark->toolTip().toStdString();
+        }
         if (QWidget *hint = bar.findChild<QWidget *>(QStringLiteral("typeHint"))) {
             const QRect inBar(hint->mapTo(&bar, QPoint(0, 0)), hint->size());
             EXPECT_LE(inBar.right(), bar.width() - 1);

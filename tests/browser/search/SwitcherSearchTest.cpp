@@ -1,5 +1,6 @@
 #include "browser/search/SearchIndex.h"
 #include "browser/search/SwitcherSearch.h"
+#include "support/StartedIndex.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,15 @@
 #include <QThreadPool>
 
 namespace {
+
+// In the rows' order.
+QStringList rowTitles(const QList<QuickSwitchItem> &rows)
+{
+    QStringList out;
+    for (const QuickSwitchItem &row : rows)
+        out.append(row.title);
+    return out;
+}
 
 QStringList titles(const QList<QuickSwitchItem> &rows)
 {
@@ -30,13 +40,7 @@ protected:
         home.file(QStringLiteral("Docs/blob.bin"), QByteArray("yearly\0figures", 14));
         home.folder(QStringLiteral("Reports"));
         home.folder(QStringLiteral("Docs/Old reports"));
-        SearchIndex::Options options;
-        options.databasePath = home.path(QStringLiteral("index.sqlite"));
-        options.roots = {home.path()};
-        options.home = home.path();
-        index = std::make_unique<SearchIndex>(options);
-        index->start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return index->state() == SearchIndex::State::ready; }, 60000));
+        index = startedIndex(home);
         inputs.home = home.path();
     }
     ~SwitcherSearchTest() override
@@ -134,9 +138,14 @@ TEST_F(SwitcherSearchTest, FilesAreFoundByTheWordsInsideThemAfterTheNames)
     EXPECT_EQ(found.first().detail, QStringLiteral("~/Docs"));
     EXPECT_TRUE(found.first().snippet.value_or(QString()).contains(QStringLiteral("yearly")));
 
-    // A scan ended by a newer search adds nothing to the names.
+    // A search ended by a newer one answers no more: not even its names.
     auto cancelled = std::make_shared<std::atomic_bool>(true);
-    EXPECT_EQ(titles(files(QStringLiteral("figures"), cancelled)), QStringList{QStringLiteral("figures.csv")});
+    bool answered = false;
+    SwitcherSearch::findFiles(index.get(), QStringLiteral("figures"), [&](const QList<QuickSwitchItem> &) { answered = true; },
+                              cancelled);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answered);
 }
 
 TEST_F(SwitcherSearchTest, FoldersInsideAWorkspacesFoldersComeFirst)
@@ -194,4 +203,43 @@ TEST_F(SwitcherSearchTest, IndexLookUpsAnswerLaterSoTheKeystrokeTurnEndsAtOnce)
     }
 }
 
+}
+
+// The Home search's file rows are the switcher's: the same search, the same rows.
+TEST(SwitcherSearchHome, FilesByNameThenContentsGroupedByKind)
+{
+    TempHome home;
+    home.file("Documents/Trip plan.txt", "Lisbon in May");
+    home.file("Pictures/trip.png", "png");
+    home.file("Pictures/Screenshot from 2026-03-01 trip.png", "png");
+    home.file("Notes/ideas.md", "A TRIP to the coast, maybe");
+    home.file("Notes/other.md", "nothing here");
+    home.folder("Trips/trip-photos");
+    std::atomic_bool cancelled = false;
+    const QList<QuickSwitchItem> rows = SwitcherSearch::homeFiles("trip", home.path(), {}, &cancelled);
+    // Pictures first, then screenshots, then the rest in hit order; no folder, each file once.
+    EXPECT_EQ(rowTitles(rows).mid(0, 2), (QStringList{"trip.png", "Screenshot from 2026-03-01 trip.png"}));
+    EXPECT_EQ(rows.at(1).category, FileCategory::screenshots);
+    EXPECT_TRUE(rowTitles(rows).contains("Trip plan.txt"));
+    EXPECT_TRUE(rowTitles(rows).contains("ideas.md")) << "found by contents";
+    EXPECT_FALSE(rowTitles(rows).contains("other.md"));
+    EXPECT_FALSE(rowTitles(rows).contains("trip-photos"));
+    EXPECT_EQ(rowTitles(rows).count("trip.png"), 1);
+    for (const QuickSwitchItem &row : rows) {
+        if (row.title == "ideas.md") {
+            EXPECT_EQ(row.snippet.value_or(QString()), "A TRIP to the coast, maybe");
+        }
+    }
+
+    cancelled = true;
+    EXPECT_TRUE(SwitcherSearch::homeFiles("trip", home.path(), {}, &cancelled).isEmpty());
+}
+
+TEST(SwitcherSearchHome, KeepsAtMostFortyFiles)
+{
+    TempHome home;
+    for (int i = 0; i < 70; ++i)
+        home.file(QString("Logs/entry %1.log").arg(i), "kettle");
+    std::atomic_bool cancelled = false;
+    EXPECT_EQ(SwitcherSearch::homeFiles("kettle", home.path(), {}, &cancelled).size(), SwitcherSearch::kFiles);
 }

@@ -185,11 +185,15 @@ TEST_F(AboutMacWatch, ReadsAtOnceThenEveryFiveSecondsWhileWatched)
     ASSERT_EVENTUALLY(model.details().has_value());
     EXPECT_EQ(model.details()->packages.value(0).first, QStringLiteral("cargo"));
     EXPECT_EQ(model.security(), MacSecurity{}) << "read once the details arrive";
+    // A read is done once its details have reached the model on the main thread: until then
+    // a tick of the loop is passed over, as a read still under way is never stacked upon.
+    QSignalSpy arrived(&model, &AboutMacModel::detailsChanged);
     clock.advance(AboutMacModel::kRefreshSeconds);
-    ASSERT_EVENTUALLY(reads.load() == 2);
+    ASSERT_EVENTUALLY(reads.load() == 2 && arrived.count() > 0);
     model.startWatching(); // a second viewer: no second loop
+    arrived.clear();
     clock.advance(AboutMacModel::kRefreshSeconds);
-    ASSERT_EVENTUALLY(reads.load() == 3);
+    ASSERT_EVENTUALLY(reads.load() == 3 && arrived.count() > 0);
 
     model.stopWatching();
     EXPECT_TRUE(model.isWatching());

@@ -167,6 +167,13 @@ TEST_F(SavedFoldersTest, ResolvesPresentMissingAndNotConnectedFoldersAgainstAMou
     found = SavedFolders::resolve(checks, machine, stat);
     EXPECT_FALSE(found[3].missing);
     EXPECT_FALSE(found[3].notConnected);
+
+    // A drive whose name the mount table writes in the other form of its accents is there.
+    const QString saved = QStringLiteral("/media/alice/Caf\u00e9/Work");
+    machine.mountPoints << QStringLiteral("/media/alice/Cafe\u0301");
+    found = SavedFolders::resolve({{QUuid::createUuid(), {}, saved}}, machine, stat);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_FALSE(found[0].notConnected) << "the drive is mounted";
 }
 
 TEST_F(SavedFoldersTest, AHangingCheckTimesOutForItsPathAlone)

@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include "HomeCardEdge.h"
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,6 +132,13 @@ TEST_F(HomeCollageTest, PlacedOnlyWhereItFits)
     ASSERT_TRUE(picker());
     EXPECT_TRUE(picker()->pick().isAdd());
     EXPECT_EQ(picker()->titleText(), "Add to Your Collage");
+    // It stands on a card of its own, edged, never a cut in the page under it.
+    const QImage card = picker()->grab().toImage();
+    const ViewLook look = ViewLook::current(picker());
+    const QRgb edge = lineOverCard(look);
+    EXPECT_EQ(card.pixelColor(card.width() / 2, card.height() - 1).rgb(), edge) << "the bottom edge";
+    EXPECT_EQ(card.pixelColor(card.width() - 1, card.height() / 2).rgb(), edge) << "the right edge";
+    EXPECT_EQ(card.pixelColor(4, card.height() - 5).rgb(), look.card.rgb()) << "the card inside";
 }
 
 // Cells add stickers until the collage holds eight; the next says it is full.

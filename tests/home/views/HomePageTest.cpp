@@ -4,7 +4,9 @@
 #include "app/ContentState.h"
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
+#include "app/window/ExplorerTop.h"
 #include "app/window/MainWindow.h"
+#include "platform/Defaults.h"
 #include "app/window/MenuBar.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/search/views/SwitcherCells.h"
@@ -27,6 +29,8 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include "app/window/ToolbarFocusRing.h"
+#include <QScrollArea>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,18 +102,34 @@ TEST_F(HomePageTest, NewWindowOpensOnHomeWhileTheSettingIsOn)
     EXPECT_FALSE(window->content()->findChild<QWidget *>(QStringLiteral("emptyPage.home")));
 }
 
+// In the look whose top keeps its search box on Home, that box and Home's own field are one
+// query: keys typed in either show in both.
 TEST_F(HomePageTest, ToolbarFieldAndHomeFieldEditOneQuery)
 {
+    home.file("Documents/plans for may.txt", "text");
+    Defaults::shared().setText(QStringLiteral("theme"), QStringLiteral("retroBlue"));
     AppSettings::shared().setOpensOnHome(true);
     open();
     ASSERT_TRUE(page());
+    ExplorerTop *top = window->content()->explorerTop();
+    ASSERT_TRUE(top);
+    QLineEdit *box = top->searchBox();
+    ASSERT_TRUE(box->isVisible()) << "the top's search box shows on Home";
     HomeSearch &search = homeSearchOf(window->state());
-    window->state().setSearchFieldText(QStringLiteral("plan"));
+    box->setFocus(Qt::MouseFocusReason);
+    for (const QChar key : QStringLiteral("plan")) {
+        QTest::keyClick(box, key.toLatin1());
+        clock.advance(HomeSearch::kPause);
+    }
     EXPECT_EQ(search.query(), "plan");
     EXPECT_EQ(page()->field()->text(), "plan");
-    QTest::keyClicks(page()->field(), QStringLiteral("s"));
-    EXPECT_EQ(window->state().searchFieldText(), "plans");
+    // Typed text shows its results while Home's field has the keys.
+    QTest::mouseClick(page()->field(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownPaths().contains(home.path("Documents/plans for may.txt")); }, 3000));
+    QTest::keyClick(page()->field(), Qt::Key_End);
+    QTest::keyClick(page()->field(), Qt::Key_S);
     EXPECT_EQ(search.query(), "plans");
+    EXPECT_EQ(box->text(), "plans");
     // The text survives leaving Home and coming back; the page's own state starts afresh.
     window->state().panes().setPage(std::nullopt);
     ASSERT_FALSE(page());
@@ -363,4 +383,53 @@ TEST_F(HomePageTest, ResultsHeaderEmptyLinesAndAddSearchToHome)
         EXPECT_EQ(results->cells().size(), c.found);
         EXPECT_FALSE(results->addSearchLink()->isVisible());
     }
+}
+
+// Tab walks Home as it reads, a key at a time: the field, the chips, the widgets, the
+// shortcuts, the recent files, then Customize; every stop but the field is ringed, and no
+// stop is one nothing shows (the page's scroll area).
+TEST_F(HomePageTest, TabWalksThePageInReadingOrderAndRingsEachStop)
+{
+    home.file("Documents/a.txt", "a");
+    Defaults::shared().setBoolean(QStringLiteral("homeShowsShortcuts"), true);
+    AppSettings::shared().setOpensOnHome(true);
+    open();
+    ASSERT_TRUE(page());
+    ASSERT_EVENTUALLY(page()->findChildren<QWidget *>(QStringLiteral("homeDockItem")).size() >= 2);
+    QWidget *column = page()->findChild<QWidget *>(QStringLiteral("homeColumn"));
+    auto *ring = column->findChild<ToolbarFocusRing *>();
+    ASSERT_TRUE(ring);
+    const QStringList order{"homeField", "homeChip", "homeWidgets", "homeShortcuts", "homeRecent", "homeCustomize"};
+    // Which of the page's parts a stop belongs to, as the list above names them.
+    const auto partOf = [&](QWidget *stop) -> qsizetype {
+        for (QWidget *w = stop; w && w != page(); w = w->parentWidget())
+            for (qsizetype i = 0; i < order.size(); ++i)
+                if (w->objectName().startsWith(order.at(i)))
+                    return i;
+        return -1;
+    };
+    page()->field()->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> visited;
+    qsizetype part = 0;
+    for (int step = 0; step < 60; ++step) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        if (!page()->isAncestorOf(focus))
+            break;
+        SCOPED_TRACE(focus->objectName().toStdString() + " " + focus->accessibleName().toStdString());
+        EXPECT_FALSE(qobject_cast<QScrollArea *>(focus)) << "a stop nothing shows";
+        EXPECT_FALSE(visited.contains(focus)) << "reached twice";
+        visited << focus;
+        const qsizetype now = partOf(focus);
+        EXPECT_GE(now, part) << "out of reading order";
+        part = std::max(part, now);
+        if (column->isAncestorOf(focus) && !qobject_cast<QLineEdit *>(focus)) {
+            EXPECT_EQ(ring->target(), focus);
+            EXPECT_TRUE(ring->isVisible());
+        }
+        QTest::keyClick(focus, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(part, order.size() - 1) << "Customize, last, was reached";
+    EXPECT_GE(visited.size(), 10);
 }

@@ -25,6 +25,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "HomeCardEdge.h"
+#include <QLabel>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -192,6 +195,17 @@ TEST_F(HomeShortcutsSectionTest, DropsMoveAndTheRenameBoxRenames)
     box->show();
     const QString unnamed = UnnamedParts::unnamedIn(box);
     EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
+    // A titled card of its own, edged, with or without a window manager's frame.
+    auto *title = box->findChild<QLabel *>(QStringLiteral("homeRenameTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->isVisibleTo(box));
+    EXPECT_EQ(title->text(), "Rename Shortcut");
+    const QImage card = box->grab().toImage();
+    const ViewLook look = ViewLook::current(box);
+    const QRgb edge = lineOverCard(look);
+    EXPECT_EQ(card.pixelColor(card.width() / 2, 0).rgb(), edge) << "the top edge";
+    EXPECT_EQ(card.pixelColor(0, card.height() / 2).rgb(), edge) << "the left edge";
+    EXPECT_EQ(card.pixelColor(4, 4).rgb(), look.card.rgb()) << "the card inside";
     box->field()->setText("  Bills \n");
     box->accept();
     EXPECT_EQ(tileTitles(), (QStringList{"Bills", "C", "A"}));

@@ -8,6 +8,7 @@
 #include "settings/views/MotionStyleCards.h"
 #include "settings/views/Shimmer.h"
 #include "settings/views/ToastView.h"
+#include "support/LooksFolder.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +42,6 @@ protected:
         SystemLook::setShared(nullptr);
         Clock::setShared(nullptr);
     }
-    static QString looksFolder()
-    {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/looks");
-        QDir().mkpath(folder);
-        return folder;
-    }
-
     TempHome home;
     ManualClock clock;
     FixedSystemLook look;

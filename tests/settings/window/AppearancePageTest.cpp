@@ -48,8 +48,9 @@ TEST_F(AppearancePageTest, TheDefaultFolderSwatchFollowsTheLookAndSaysWhichDefau
         const QImage drawn = swatch->grab().toImage();
         // The swatch is a folder, not a round dot: its corners and middle are drawn alike
         // only for a dot, and the desktop's folder differs from the purple one.
-        if (!last.isNull() && look.style == FolderStyle::finder)
+        if (!last.isNull() && look.style == FolderStyle::finder) {
             EXPECT_NE(drawn, last) << "the desktop's folder, not the purple one";
+        }
         last = drawn;
     }
 }

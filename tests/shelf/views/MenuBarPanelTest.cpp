@@ -14,7 +14,11 @@
 #include "shelf/views/MenuBarView.h"
 #include "shelf/views/PanelTiles.h"
 #include "shelf/views/QuickAccessBar.h"
+#include "shelf/views/ShelfSettingsPages.h"
 
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -208,4 +212,67 @@ TEST_F(MenuBarPanelTest, EveryControlHasANameForScreenReaders)
     settle();
     const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(view.get()), UnnamedParts::readerRoles());
     EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.join(u'\n').toStdString();
+}
+
+namespace {
+
+// The words of the visible labels of `page`.
+QString labelText(QWidget &page)
+{
+    QStringList texts;
+    for (QLabel *label : page.findChildren<QLabel *>())
+        if (label->isVisibleTo(&page))
+            texts << label->text();
+    return texts.join(u'\n');
+}
+
+}
+
+// Settings › System Tray says what the panel's Quick access shows: the folders added there,
+// then the ones opened lately, never "None yet" over a panel full of folders.
+TEST_F(MenuBarPanelTest, ThePanelsQuickAccessAndTheSettingsPageNameTheSameFolders)
+{
+    const QString documents = home.folder(QStringLiteral("Documents"));
+    const QString music = home.folder(QStringLiteral("Music"));
+    recents.note(music);
+    recents.note(documents);
+    struct Case {
+        QStringList added;
+        QStringList lately; // the names the panel adds after them
+    };
+    const QString work = home.folder(QStringLiteral("Work"));
+    for (const Case &row : {Case{{}, {"Documents", "Music"}}, Case{{work}, {"Documents", "Music"}}, Case{{work, music}, {"Documents"}}}) {
+        SCOPED_TRACE(row.added.join(u' ').toStdString());
+        for (const SavedFolders::Favorite &favorite : quickAccess.favorites())
+            quickAccess.remove(favorite.id);
+        quickAccess.add(row.added);
+        auto view = makeView();
+        view->show();
+        settle();
+        QStringList chips;
+        for (PlaceChip *chip : visible<PlaceChip>(*view))
+            chips << chip->text();
+        QStringList expected;
+        for (const QString &path : row.added)
+            expected << QFileInfo(path).fileName();
+        expected << row.lately;
+        EXPECT_EQ(chips.mid(0, expected.size()), expected) << "the panel";
+
+        MenuBarSettings page(settings, quickAccess, nullptr, panelModel.get());
+        page.show();
+        settle();
+        const QString words = labelText(page);
+        for (const QString &path : row.added)
+            EXPECT_TRUE(words.contains(QFileInfo(path).fileName())) << words.toStdString();
+        auto *lately = page.findChild<QLabel *>(QStringLiteral("quickAccessOpenedLately"));
+        ASSERT_TRUE(lately);
+        EXPECT_EQ(lately->text(), QStringLiteral("The panel also shows folders you opened lately: %1.")
+                                      .arg(QLocale().createSeparatedList(row.lately)));
+    }
+    // Without folders opened lately the page names none.
+    SavedFolders none(defaults, QStringLiteral("otherQuickAccess"), QStringList(), home.path(QStringLiteral(".local/share/Trash")));
+    MenuBarSettings plain(settings, none);
+    plain.show();
+    settle();
+    EXPECT_FALSE(plain.findChild<QLabel *>(QStringLiteral("quickAccessOpenedLately")));
 }

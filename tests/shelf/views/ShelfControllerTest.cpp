@@ -7,6 +7,7 @@
 #include "shelf/ShelfHandOffs.h"
 #include "shelf/ShelfWatch.h"
 #include "shelf/views/NotchCatcher.h"
+#include "shelf/views/NotchHint.h"
 #include "shelf/views/ShelfController.h"
 #include "shelf/views/ShelfPanel.h"
 
@@ -20,13 +21,15 @@ namespace {
 // Other programs' drags as the test makes them.
 class CountingPointer final : public DesktopPointer {
 public:
-    std::optional<State> state() override { return State{QPointF(10, 500), false}; }
+    std::optional<State> state() override { return State{QPointF(10, 500), leftDown}; }
     quint64 dragCount() const override { return count; }
-    std::optional<bool> dragOffersFiles() const override { return false; }
+    std::optional<bool> dragOffersFiles() const override { return files; }
     void setDragsWatched(bool) override {}
     void setMotionWatched(bool) override {}
     void setPointerRead(bool) override {}
     quint64 count = 0;
+    bool leftDown = false;
+    bool files = false;
 };
 
 class ShelfControllerTest : public ShelfFixture {
@@ -170,6 +173,52 @@ TEST_F(ShelfControllerTest, CatchersShowOnlyDuringAFileDragAndHoldWhatIsDroppedO
     EXPECT_TRUE(model.isShown());
     EXPECT_EQ(model.shownBy(), ShelfModel::Opening::drag);
     EXPECT_EQ(holding.paths(), QStringList{file});
+}
+
+// Another program's file drag, as the desktop reports it: the shelf comes out, and its
+// catchers never stand over it; put away during the drag, the catchers show their lip. A
+// catcher without a compositor keeps only the lip of its window, never a clear black box.
+TEST_F(ShelfControllerTest, CatchersStandAsideWhileTheShelfIsOutAndKeepOnlyTheirLipWhenCut)
+{
+    const QList<NotchCatcher *> catchers = controller->catchers();
+    ASSERT_FALSE(catchers.isEmpty());
+    NotchCatcher *catcher = catchers.first();
+    const auto anyShown = [&] {
+        return std::any_of(catchers.cbegin(), catchers.cend(), [](NotchCatcher *each) { return each->isVisible(); });
+    };
+    pointer->leftDown = true;
+    pointer->files = true;
+    pointer->count = 1;
+    model.show(ShelfModel::Opening::shortcut);
+    clock.advance(ShelfWatch::kTickSeconds * 2);
+    applied();
+    ASSERT_TRUE(model.fileDragUnderway());
+    ASSERT_TRUE(model.isShown());
+    EXPECT_FALSE(anyShown()) << "a catcher over the shelf that is out";
+    EXPECT_TRUE(catcher->hint()->shape().isEmpty());
+
+    model.hide();
+    clock.advance(ShelfWatch::kTickSeconds * 2);
+    applied();
+    ASSERT_TRUE(model.fileDragUnderway());
+    EXPECT_TRUE(catcher->isVisible()) << "the drag goes on with the shelf put away";
+    const QRectF lip = catcher->hint()->shape().boundingRect();
+    ASSERT_FALSE(lip.isEmpty());
+    EXPECT_NEAR(lip.top(), 0, 0.01);
+    EXPECT_NEAR(lip.center().x(), catcher->width() / 2.0, 1);
+    EXPECT_LT(lip.height(), catcher->height());
+
+    // Cut: the window is the lip alone; uncut: the whole catcher, clear.
+    catcher->setCutsWindow(true);
+    EXPECT_FALSE(catcher->mask().isEmpty());
+    EXPECT_TRUE(lip.toAlignedRect().adjusted(-1, -1, 1, 1).contains(catcher->mask().boundingRect()));
+    catcher->setCutsWindow(false);
+    EXPECT_TRUE(catcher->mask().isEmpty());
+
+    pointer->leftDown = false;
+    clock.advance(ShelfWatch::kTickSeconds * 2);
+    applied();
+    EXPECT_FALSE(anyShown()) << "the drag is over";
 }
 
 }

@@ -1,6 +1,7 @@
 #include "AgentsFixture.h"
 
 #include "platform/Clock.h"
+#include "platform/SharedInstances.h"
 #include "tools/agents/AgentLaunch.h"
 #include "tools/agents/AgentsModel.h"
 
@@ -101,4 +102,41 @@ TEST(AgentLaunch, StartAnAgentHereHandsTheTerminalItsCommandAndFolder)
     }
     qputenv("PATH", QFile::encodeName(savedPath));
     Clock::setShared(nullptr);
+}
+
+TEST(AgentLaunch, WithoutAnOpenInTerminalTheDesktopsTerminalRunsTheAgent)
+{
+    TempHome home;
+    const QString project = home.folder("web");
+    const QString savedPath = qEnvironmentVariable("PATH");
+    qputenv("PATH", QFile::encodeName(home.folder("bin")));
+    const QString terminal = AgentsFixture::stub(home, "bin/x-terminal-emulator");
+    {
+        AgentsModel model(nullptr, home.path(), [] { return QStringList{}; }, {});
+        QList<OpenInCatalogue::Launch> launches;
+        model.setLauncher([&launches](const OpenInCatalogue::Launch &launch, QString *) {
+            launches << launch;
+            return true;
+        });
+        model.setTerminals([] { return QList<OpenInCatalogue::Installed>{}; });
+        model.startAgent(AgentKind::codex, AgentProject{project, false, {}}, std::nullopt);
+        ASSERT_EQ(launches.size(), 1);
+        EXPECT_EQ(launches[0].program, terminal);
+        EXPECT_EQ(launches[0].workingFolder, project);
+        EXPECT_EQ(launches[0].arguments.mid(0, 3), QStringList({"-e", "/bin/sh", "-lc"}));
+    }
+    // No terminal at all: the agent is not started, and the notice says why.
+    QFile::remove(terminal);
+    SharedInstances::resetAll();
+    {
+        AgentsModel model(nullptr, home.path(), [] { return QStringList{}; }, {});
+        bool started = false;
+        model.setLauncher([&started](const OpenInCatalogue::Launch &, QString *) { return started = true; });
+        model.setTerminals([] { return QList<OpenInCatalogue::Installed>{}; });
+        model.startAgent(AgentKind::codex, AgentProject{project, false, {}}, std::nullopt);
+        EXPECT_FALSE(started);
+        ASSERT_TRUE(model.toast());
+        EXPECT_EQ(model.toast()->text, "Couldn't find a terminal to start Codex in");
+    }
+    qputenv("PATH", QFile::encodeName(savedPath));
 }

@@ -308,6 +308,38 @@ TEST_F(AgentWrites, UndoStillPutsBackEveryFileThatHoldsWhatQuendoWrote)
     EXPECT_FALSE(toastText().contains("config.toml")) << toastText().toStdString();
 }
 
+TEST_F(AgentWrites, UndosNoticeOfFilesItLeftReadsRightForOneAndForMore)
+{
+    struct Case {
+        const char *name;
+        QStringList changed; // of the two files the add wrote
+        const char *says;
+    } cases[] = {
+        {"one changed", {".cursor/mcp.json"}, " as it is: it changed after Quendo wrote it."},
+        {"both changed", {".codex/config.toml", ".cursor/mcp.json"}, " as they are: they changed after Quendo wrote them."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome caseHome;
+        caseHome.file(".codex/config.toml", "model = \"o3\"\n");
+        caseHome.file(".cursor/mcp.json", "{\"mcpServers\": {}}");
+        model = std::make_unique<AgentsModel>(nullptr, caseHome.path(), [] { return QStringList{}; }, QStringList{});
+        MCPEntry entry;
+        entry.server = {"docs", "npx docs", "npx", {"docs"}, std::nullopt};
+        model->setAdding(entry);
+        model->setAddTo({AgentKind::codex, AgentKind::cursor});
+        model->addMCPServer();
+        for (const QString &relative : c.changed)
+            writtenMeanwhile(caseHome.path(relative), "written by another program\n");
+        model->runUndo();
+        EXPECT_TRUE(toastText().startsWith("Undo left ")) << toastText().toStdString();
+        EXPECT_TRUE(toastText().contains(QString::fromUtf8(c.says))) << toastText().toStdString();
+        for (const QString &relative : c.changed)
+            EXPECT_TRUE(toastText().contains("~/" + relative)) << toastText().toStdString();
+        model.reset();
+    }
+}
+
 TEST_F(AgentWrites, AReadOnlyFileIsNeverReplacedAndTheNoticeNamesIt)
 {
     WithoutPermissionBypass plainUser;
@@ -372,9 +404,11 @@ TEST_F(AgentWrites, AKillDuringASaveLeavesOnlyAPrivatePartialThatTheNextStartRem
     EXPECT_EQ(bytesOf(file), old) << "the file is intact";
     const QStringList left = QDir(home.path("code/app")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     ASSERT_EQ(left.size(), 2) << left.join(", ").toStdString();
-    for (const QString &name : left)
-        if (name != ".mcp.json")
+    for (const QString &name : left) {
+        if (name != ".mcp.json") {
             EXPECT_EQ(modeOf(home.path("code/app/" + name)), 0600) << "a draft with keys is never readable by others";
+        }
+    }
     Copier::clearLeftovers();
     EXPECT_EQ(QDir(home.path("code/app")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{".mcp.json"})

@@ -94,6 +94,9 @@ TEST(SmartCleanInstallers, InstallersAreTickedOnlyWhenDownloadedLooseOldEnoughAn
     const QString update = sized(home, QStringLiteral("Downloads/Obsidian-1.5.0.AppImage"), 24576);
     const QString report = sized(home, QStringLiteral("Downloads/Report 2023-04-01.deb"), 4096);
     const QString setup = sized(home, QStringLiteral("Downloads/Setup.zip"), 4096);
+    // Another system's installer never installed the app here; a self-installing .run did.
+    const QString otherSystem = sized(home, QStringLiteral("Downloads/Editor-4.41.dmg"), 4096);
+    const QString selfInstalling = sized(home, QStringLiteral("Downloads/editor-4.41.run"), 4096);
     const bool marks = userAttributesWork(marked);
     if (marks) {
         ASSERT_TRUE(InstallerMatching::wasDownloaded(marked));
@@ -104,7 +107,8 @@ TEST(SmartCleanInstallers, InstallersAreTickedOnlyWhenDownloadedLooseOldEnoughAn
         Places places = CleanFixtures::places(home, nowAhead(daysAhead));
         places.apps = [apps] { return apps; };
         QList<FileFacts> all;
-        for (const QString &path : {marked, unmarked, newer, filed, built, update, report, setup, fixture.appImage})
+        for (const QString &path :
+             {marked, unmarked, newer, filed, built, update, report, setup, otherSystem, selfInstalling, fixture.appImage})
             all << factsOf(path);
         return findInstallers(places, all);
     };
@@ -116,10 +120,13 @@ TEST(SmartCleanInstallers, InstallersAreTickedOnlyWhenDownloadedLooseOldEnoughAn
     };
 
     QList<Item> items = run(30);
-    // Neither the report with a date, the zip, nor the AppImage the user's entry starts.
-    EXPECT_EQ(items.size(), 6);
+    // Neither the report with a date, the zip, the other system's installer, nor the AppImage
+    // the user's entry starts.
+    EXPECT_EQ(items.size(), 7);
     EXPECT_TRUE(find(items, fixture.appImage).url.isEmpty());
     EXPECT_TRUE(find(items, report).url.isEmpty());
+    EXPECT_TRUE(find(items, otherSystem).url.isEmpty());
+    EXPECT_EQ(find(items, selfInstalling).url, selfInstalling);
 
     const Item first = find(items, marked);
     if (marks) {

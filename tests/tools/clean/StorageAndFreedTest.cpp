@@ -185,7 +185,7 @@ TEST(SmartCleanStorage, YourFilesMeasureTheUsersHomeWhereverItLies)
     }
 }
 
-TEST(SmartCleanStorage, AMountPointIsExactlyTheFolderAVolumeIsMountedOn)
+TEST(SmartCleanStorage, ThePathsVolumeIsTheNearestMountAtOrAboveIt)
 {
     TempHome home;
     const QString table = home.file(QStringLiteral("mountinfo"),
@@ -194,24 +194,22 @@ TEST(SmartCleanStorage, AMountPointIsExactlyTheFolderAVolumeIsMountedOn)
                                     "41 22 8:33 / /srv/users rw,relatime shared:10 - xfs /dev/sdc1 rw\n");
     struct MountCase {
         const char *path;
-        bool mountPoint;
         const char *volume;
     };
     const QList<MountCase> cases{
-        {"/", true, "/"},
-        {"/mnt/Back Up", true, "/mnt/Back Up"},
-        {"/mnt/Back Up/", false, "/mnt/Back Up"},
-        {"/mnt/Back Up/Photos", false, "/mnt/Back Up"},
-        {"/srv/users/ana", false, "/srv/users"},
-        {"/home/bob", false, "/"},
-        {"/nowhere/at/all", false, "/"},
+        {"/", "/"},
+        {"/mnt/Back Up", "/mnt/Back Up"},
+        {"/mnt/Back Up/", "/mnt/Back Up"},
+        {"/mnt/Back Up/Photos", "/mnt/Back Up"},
+        {"/srv/users/ana", "/srv/users"},
+        {"/home/bob", "/"},
+        {"/nowhere/at/all", "/"},
     };
     for (const MountCase &row : cases) {
         SCOPED_TRACE(row.path);
-        EXPECT_EQ(isMountPoint(QString::fromUtf8(row.path), table), row.mountPoint);
         EXPECT_EQ(volumeRootOf(QString::fromUtf8(row.path), table), QString::fromUtf8(row.volume));
     }
-    EXPECT_FALSE(isMountPoint(QStringLiteral("/"), home.path(QStringLiteral("no table"))));
+    EXPECT_EQ(volumeRootOf(QStringLiteral("/srv/users/ana"), home.path(QStringLiteral("no table"))), QStringLiteral("/"));
 }
 
 TEST(SmartCleanStorage, TheTrashCountsEachEntryAndALinkAsTheLinkItself)

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
+#include <cerrno>
+
 using namespace PackageFixture;
 
 namespace {
@@ -96,7 +100,9 @@ TEST_F(LastRun, ReadingTheFirstBytesLeavesTheAccessTimeWhereItWas)
 TEST_F(LastRun, AFileOfAnotherUserIsNotReadAtAll)
 {
     const QString program = command("tool", elf(), later, written);
-    ASSERT_EQ(::chown(QFile::encodeName(program).constData(), 65534, 65534), 0);
+    if (::chown(QFile::encodeName(program).constData(), 65534, 65534) != 0 && errno == EPERM)
+        GTEST_SKIP() << "only root can give a file to another user";
+    ASSERT_EQ(QFileInfo(program).ownerId(), 65534u);
     WithoutPermissionBypass asUser;
     EXPECT_EQ(Package::LastRun::read({program}, written), Package::LastRun::unknown());
     EXPECT_EQ(accessTime(program), later);

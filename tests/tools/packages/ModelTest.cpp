@@ -17,6 +17,11 @@ using namespace PackageFixture;
 
 namespace {
 
+std::vector<int> packageRowsAsVector(const QList<int> &rows)
+{
+    return {rows.cbegin(), rows.cend()};
+}
+
 class Model : public ::testing::Test {
 protected:
     void SetUp() override
@@ -284,7 +289,9 @@ TEST(PackageDigests, SayWhatTheReportsQueriesSay)
         for (const Step &step : steps) {
             typing.setWhy(step.why);
             typing.setQuery(step.query);
-            EXPECT_EQ(typing.rowIndexes(), report.shownIndexes(std::nullopt, step.why, step.query, PackageReport::Column::size, false))
+            // As vectors: Qt 6.4 compares two empty lists with memcmp on a null pointer.
+            EXPECT_EQ(packageRowsAsVector(typing.rowIndexes()),
+                      packageRowsAsVector(report.shownIndexes(std::nullopt, step.why, step.query, PackageReport::Column::size, false)))
                 << step.query.toStdString();
         }
     }

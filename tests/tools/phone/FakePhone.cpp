@@ -1,6 +1,6 @@
 #include "FakePhone.h"
 
-#include "tools/phone/PhonePlist.h"
+#include "FakePlist.h"
 
 #include <QSet>
 #include <QtEndian>
@@ -177,7 +177,7 @@ bool fakeWriteAll(int fd, const QByteArray &bytes)
 
 QByteArray muxFrame(const QVariantMap &body, quint32 tag = 1)
 {
-    const QByteArray xml = PhonePlist::toXml(body);
+    const QByteArray xml = FakePlist::toXml(body);
     QByteArray header(16, '\0');
     qToLittleEndian<quint32>(quint32(xml.size() + 16), header.data());
     qToLittleEndian<quint32>(1, header.data() + 4);
@@ -188,7 +188,7 @@ QByteArray muxFrame(const QVariantMap &body, quint32 tag = 1)
 
 QByteArray packetFrame(const QVariantMap &body)
 {
-    const QByteArray xml = PhonePlist::toXml(body);
+    const QByteArray xml = FakePlist::toXml(body);
     QByteArray length(4, '\0');
     qToBigEndian<quint32>(quint32(xml.size()), length.data());
     return length + xml;
@@ -211,7 +211,7 @@ std::optional<MuxRequest> readMux(int fd)
     QByteArray body(length - 16, '\0');
     if (!channel.read(body.data(), size_t(body.size())))
         return std::nullopt;
-    const std::optional<QVariantMap> map = PhonePlist::dictionary(body);
+    const std::optional<QVariantMap> map = FakePlist::dictionary(body);
     if (!map)
         return std::nullopt;
     return MuxRequest{qFromLittleEndian<quint32>(header + 12), *map};
@@ -225,7 +225,7 @@ std::optional<QVariantMap> readPacket(Channel &channel)
     QByteArray body(qFromBigEndian<quint32>(length), '\0');
     if (body.size() > 1'000'000 || !channel.read(body.data(), size_t(body.size())))
         return std::nullopt;
-    return PhonePlist::dictionary(body);
+    return FakePlist::dictionary(body);
 }
 
 QVariantMap result(qint64 number)
@@ -235,12 +235,16 @@ QVariantMap result(qint64 number)
 
 QVariantMap attachedMessage(const FakePhone::Device &device)
 {
+    QVariantMap properties{{QStringLiteral("ConnectionType"), device.connection},
+                           {QStringLiteral("SerialNumber"), device.serial},
+                           {QStringLiteral("DeviceID"), device.id},
+                           {QStringLiteral("ProductID"), qint64(0x12a8)}};
+    // A phone reached over the network comes with its address, as the daemon gives it.
+    if (device.connection == u"Network")
+        properties.insert(QStringLiteral("NetworkAddress"), QByteArray(QByteArray("\x10\x02\x00\x00\xc0\xa8\x01\x14", 8) + QByteArray(8, '\0')));
     return {{QStringLiteral("MessageType"), QStringLiteral("Attached")},
             {QStringLiteral("DeviceID"), device.id},
-            {QStringLiteral("Properties"),
-             QVariantMap{{QStringLiteral("ConnectionType"), device.connection},
-                         {QStringLiteral("SerialNumber"), device.serial},
-                         {QStringLiteral("DeviceID"), device.id}}}};
+            {QStringLiteral("Properties"), properties}};
 }
 
 QVariantMap pairRecord()
@@ -430,7 +434,7 @@ void FakePhone::serve(int fd)
             fakeWriteAll(fd, muxFrame(result(2), tag));
             return;
         }
-        fakeWriteAll(fd, muxFrame({{QStringLiteral("PairRecordData"), PhonePlist::toXml(pairRecord())}}, tag));
+        fakeWriteAll(fd, muxFrame({{QStringLiteral("PairRecordData"), FakePlist::toXml(pairRecord())}}, tag));
         return;
     }
     if (type == u"Connect") {

@@ -86,13 +86,23 @@ TEST(IPhonePage, TheWindowsSearchFindsAWordDrawnInAScreenshot)
     ASSERT_TRUE(command);
     EXPECT_TRUE(command->isEnabled());
 
+    // While the words are read, the page shows it beside the count.
+    QWidget *readingMark = nullptr;
+    for (QWidget *widget : page->findChildren<QWidget *>())
+        if (widget->accessibleName() == u"Reading the screenshots' words")
+            readingMark = widget;
+    ASSERT_TRUE(readingMark);
     bool sawReading = false;
+    bool sawMark = false;
     QObject::connect(&browser, &IPhoneBrowser::readingTextChanged, page, [&] { sawReading |= browser.isReadingText(); });
+    QObject::connect(&browser, &IPhoneBrowser::screenshotTextChanged, page,
+                     [&] { sawMark |= browser.isReadingText() && readingMark->isVisible(); });
     search->field()->setFocus();
     QTest::keyClicks(search->field(), QStringLiteral("gate"), Qt::NoModifier, 150);
     ASSERT_EVENTUALLY_WITH_TIMEOUT(page->searchLine()->text() == QStringLiteral("1 screenshot with “gate”"), 30000)
         << page->searchLine()->text().toStdString();
     EXPECT_TRUE(sawReading);
+    EXPECT_TRUE(sawMark);
     QAbstractItemModel *rows = page->list()->model();
     ASSERT_EQ(rows->rowCount(), 1);
     EXPECT_EQ(rows->index(0, 0).data(Qt::DisplayRole).toString(), QStringLiteral("IMG_0002.PNG"));
@@ -101,6 +111,7 @@ TEST(IPhonePage, TheWindowsSearchFindsAWordDrawnInAScreenshot)
 
     // Read once: another search finds the other screenshot without asking the phone again.
     ASSERT_EVENTUALLY_WITH_TIMEOUT(!browser.isReadingText(), 30000);
+    EXPECT_FALSE(readingMark->isVisible());
     const auto served = [&] {
         std::lock_guard guard(fake.lock);
         return fake.bytesServed;
@@ -118,6 +129,49 @@ TEST(IPhonePage, TheWindowsSearchFindsAWordDrawnInAScreenshot)
     state.panes().setPage(std::nullopt);
     ASSERT_EVENTUALLY(state.searchFieldText() == u"report");
     ASSERT_EVENTUALLY(browser.query().isEmpty());
+}
+
+// A phone attached by cable shows under Locations by the name its owner gave it; its row
+// shows its page, titled with that name; unplugged, the row goes and the page says how to
+// connect it again.
+TEST(IPhonePage, APhoneShowsUnderLocationsByItsNameAndItsRowShowsItsPage)
+{
+    TempHome home;
+    FakePhone fake;
+    const qint64 day = QDateTime::currentSecsSinceEpoch() - 86'400;
+    fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0001.JPG"), {QByteArray(3000, 'j'), day});
+    registerBrowserParts();
+    registerPhoneParts();
+    // Locations starts folded on the first launch; the user has opened it.
+    AppSettings::shared().setSidebarSection(QStringLiteral("Locations"), true);
+    MainWindow window(AppSettings::shared(), home.folder(QStringLiteral("Documents")));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1200, 800);
+    window.show();
+    auto *sidebar = window.findChild<SidebarView *>();
+    ASSERT_TRUE(sidebar);
+    IPhoneBrowser &browser = IPhoneBrowser::shared();
+    ASSERT_TRUE(browser.isStarted()); // the sidebar started it
+    ASSERT_EVENTUALLY(browser.phones().isEmpty());
+    const QString id = PhoneLibrary::phoneID(FakePhone::Device().serial);
+    EXPECT_FALSE(sidebar->rowFor(SidebarSelection::iPhone(id)));
+
+    fake.attach(FakePhone::Device());
+    SidebarRow *row = nullptr;
+    ASSERT_EVENTUALLY((row = sidebar->rowFor(SidebarSelection::iPhone(id))) && row->entry().title == u"Ada's iPhone"
+                      && row->isVisible());
+    QTest::mouseClick(row, Qt::LeftButton);
+    IPhoneView *page = nullptr;
+    ASSERT_EVENTUALLY((page = qobject_cast<IPhoneView *>(window.content()->detail())) && page->list()->isVisible()
+                      && page->list()->model()->rowCount() == 1);
+    ASSERT_EVENTUALLY(window.windowTitle() == u"Ada's iPhone") << window.windowTitle().toStdString();
+    ASSERT_EVENTUALLY((row = sidebar->rowFor(SidebarSelection::iPhone(id))) && row->isSelected());
+
+    fake.detach(FakePhone::Device().id);
+    ASSERT_EVENTUALLY(page->messageTitle() == u"Connect your iPhone with a cable");
+    ASSERT_EVENTUALLY(!sidebar->rowFor(SidebarSelection::iPhone(id)));
+    ASSERT_EVENTUALLY(window.windowTitle() == u"iPhone");
+    window.state().panes().setPage(std::nullopt);
 }
 
 // Items dragged from the phone's page land in a favourite's folder through the page's own

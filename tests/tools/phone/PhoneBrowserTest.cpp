@@ -8,7 +8,6 @@
 #include "platform/Defaults.h"
 #include "platform/Trash.h"
 #include "tools/phone/IPhoneBrowser.h"
-#include "tools/phone/MuxSocket.h"
 #include "tools/phone/PhoneMemory.h"
 #include "tools/phone/views/IPhoneView.h"
 #include "tools/phone/views/PhoneTileGrid.h"
@@ -17,6 +16,7 @@
 
 #include <QDir>
 #include <QtEndian>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QUndoStack>
 
@@ -59,9 +59,35 @@ struct BrowserFixture {
 
     BrowserFixture() { browser = std::make_unique<IPhoneBrowser>(defaults); }
     QString onlyPhone() const { return browser->phones().isEmpty() ? QString() : browser->phones().constFirst().id; }
+    // The fake's phone attached and seen by the browser.
+    void attachPhone()
+    {
+        fake.attach(FakePhone::Device());
+        browser->start();
+        ASSERT_EVENTUALLY(!onlyPhone().isEmpty());
+    }
     IPhoneBrowser::Phone::State state() const
     {
         return browser->phones().isEmpty() ? IPhoneBrowser::Phone::State::connected : browser->phones().constFirst().state;
+    }
+};
+
+// The phone's page over a pane of a folder of the home: the pane takes the copy's notice
+// and its Undo.
+struct PageOnPane {
+    QString folder;
+    DirectoryModel pane;
+    QUndoStack undo;
+    IPhoneView view;
+
+    PageOnPane(BrowserFixture &f, const QString &name)
+        : folder(f.home.folder(name))
+        , pane(folder, nullptr, f.home.path())
+        , view(*f.browser, f.onlyPhone(), [this] { return &pane; })
+    {
+        pane.setUndoStack(&undo);
+        view.resize(800, 600);
+        view.show();
     }
 };
 
@@ -72,7 +98,8 @@ QStringList visibleNames(const QString &folder)
 
 }
 
-TEST(IPhoneBrowser, FollowsPhonesThroughTheListenConnection)
+// Phones come and go as the daemon tells, through the library's subscription.
+TEST(IPhoneBrowser, FollowsPhonesThroughTheDaemonsNews)
 {
     BrowserFixture f;
     f.browser->start();
@@ -93,8 +120,9 @@ TEST(IPhoneBrowser, FollowsPhonesThroughTheListenConnection)
     network.serial = QStringLiteral("NET");
     network.connection = QStringLiteral("Network");
     f.fake.attach(network);
+    ASSERT_EVENTUALLY(f.browser->phones().constFirst().deviceID == 9);
     f.fake.detach(1);
-    QTest::qWait(200);
+    QTest::qWait(300);
     ASSERT_EQ(f.browser->phones().size(), 1);
     EXPECT_EQ(f.browser->phones().constFirst().deviceID, 9);
     f.fake.detach(9);
@@ -172,9 +200,7 @@ TEST(IPhoneBrowser, CopiesNeverReplaceAndLeaveNoPartialFiles)
     BrowserFixture f;
     fillPhone(f.fake);
     f.fake.dropMidFile = QStringLiteral("/DCIM/101APPLE/IMG_0003.MOV");
-    f.fake.attach(FakePhone::Device());
-    f.browser->start();
-    ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(f.attachPhone());
     const QString id = f.onlyPhone();
     f.browser->open(id);
     ASSERT_EVENTUALLY(f.state() == IPhoneBrowser::Phone::State::ready);
@@ -212,16 +238,9 @@ TEST(IPhoneView, CopyButtonCopiesTheNewItemsWithUndoToTheTrash)
 {
     BrowserFixture f;
     fillPhone(f.fake);
-    f.fake.attach(FakePhone::Device());
-    f.browser->start();
-    ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
-    const QString folder = f.home.folder(QStringLiteral("Desktop"));
-    DirectoryModel pane(folder, nullptr, f.home.path());
-    QUndoStack undo;
-    pane.setUndoStack(&undo);
-    IPhoneView view(*f.browser, f.onlyPhone(), [&pane] { return &pane; });
-    view.resize(800, 600);
-    view.show();
+    ASSERT_NO_FATAL_FAILURE(f.attachPhone());
+    PageOnPane page(f, QStringLiteral("Desktop"));
+    auto &[folder, pane, undo, view] = page;
     // Shown, the page opens the phone and reads it.
     ASSERT_EVENTUALLY(f.state() == IPhoneBrowser::Phone::State::ready);
     ASSERT_EVENTUALLY(view.list()->model()->rowCount() > 0);
@@ -235,13 +254,18 @@ TEST(IPhoneView, CopyButtonCopiesTheNewItemsWithUndoToTheTrash)
     const QString unnamed = UnnamedParts::unnamedIn(&view);
     EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
     ASSERT_TRUE(button->isEnabled());
-    button->click();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
     ASSERT_EVENTUALLY(visibleNames(folder).size() == 4);
     ASSERT_EVENTUALLY(pane.toast().has_value());
     EXPECT_EQ(pane.toast()->message, QStringLiteral("Copied 4 items to Desktop. Still on your iPhone"));
     EXPECT_TRUE(pane.toast()->canUndo);
-    // Everything is on this computer now: nothing new to copy.
+    // Everything is on this computer now: nothing new to copy, and the keyboard is left on
+    // the page's chip, not on whatever comes next in the window.
     ASSERT_EVENTUALLY(!button->isEnabled());
+    ASSERT_EVENTUALLY(view.chip(PhoneLibrary::Filter::notOnMac)->hasFocus());
     ASSERT_TRUE(undo.canUndo());
     EXPECT_EQ(undo.undoText(), QStringLiteral("Copy from iPhone"));
     undo.undo();
@@ -251,19 +275,61 @@ TEST(IPhoneView, CopyButtonCopiesTheNewItemsWithUndoToTheTrash)
     ASSERT_EVENTUALLY(button->isEnabled() && button->text() == QStringLiteral("Copy 4 New"));
 }
 
+// The copy bar's Cancel stops a copy after the read in hand: what was copied stays, with
+// Undo, the partial goes, the rest is not read, and the notice says how far it got.
+TEST(IPhoneView, CancelStopsTheCopyAndSaysHowFarItGot)
+{
+    BrowserFixture f;
+    const qint64 day = QDateTime::currentSecsSinceEpoch() - kRecent;
+    const QString movie = QStringLiteral("/DCIM/100APPLE/IMG_0009.MOV");
+    f.fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0001.JPG"), {QByteArray(3000, 'j'), day});
+    f.fake.files.insert(movie, {QByteArray(4 * 1024 * 1024, 'v'), day - 60});
+    ASSERT_NO_FATAL_FAILURE(f.attachPhone());
+    PageOnPane page(f, QStringLiteral("Desktop"));
+    auto &[folder, pane, undo, view] = page;
+    ASSERT_EVENTUALLY(view.list()->model()->rowCount() == 2);
+    view.setTarget(folder);
+    EXPECT_FALSE(view.cancelButton()->isVisible());
+    {
+        std::lock_guard guard(f.fake.lock);
+        f.fake.readDelayMs = 100; // a slow cable: the movie takes a while
+    }
+    // From the keyboard: the copy button pressed, the focus moves on to Cancel.
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.copyButton()->setFocus();
+    QTest::keyClick(view.copyButton(), Qt::Key_Space);
+    // The photo is in; the movie is coming, under its partial name.
+    ASSERT_EVENTUALLY(visibleNames(folder).size() == 2 && visibleNames(folder).contains(QStringLiteral("IMG_0001.JPG")));
+    EXPECT_TRUE(view.cancelButton()->isVisible() && view.copyProgress()->isVisible());
+    EXPECT_FALSE(view.copyButton()->isEnabled());
+    EXPECT_TRUE(view.cancelButton()->hasFocus());
+    QTest::keyClick(view.cancelButton(), Qt::Key_Space);
+    EXPECT_EQ(view.cancelButton()->text(), QStringLiteral("Stopping…"));
+    EXPECT_TRUE(view.cancelButton()->hasFocus());
+    QTest::mouseClick(view.cancelButton(), Qt::LeftButton); // a second press changes nothing
+    ASSERT_EVENTUALLY(pane.toast().has_value());
+    EXPECT_EQ(pane.toast()->message, QStringLiteral("Stopped after copying 1 item to Desktop. Still on your iPhone"));
+    EXPECT_TRUE(pane.toast()->canUndo);
+    EXPECT_FALSE(pane.toast()->isError);
+    EXPECT_EQ(visibleNames(folder), QStringList{QStringLiteral("IMG_0001.JPG")});
+    {
+        std::lock_guard guard(f.fake.lock);
+        EXPECT_LT(f.fake.bytesServed.value(movie), 2 * 1024 * 1024);
+    }
+    EXPECT_FALSE(view.cancelButton()->isVisible());
+    EXPECT_FALSE(view.copyProgress()->isVisible());
+    ASSERT_EVENTUALLY(view.copyButton()->isEnabled() && view.copyButton()->text() == QStringLiteral("Copy 1 New"));
+    EXPECT_TRUE(view.copyButton()->hasFocus());
+}
+
 TEST(IPhoneView, ACopyWhereEverythingFailedShowsTheErrorLook)
 {
     BrowserFixture f;
     fillPhone(f.fake);
-    f.fake.attach(FakePhone::Device());
-    f.browser->start();
-    ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
-    const QString folder = f.home.folder(QStringLiteral("Documents"));
-    DirectoryModel pane(folder, nullptr, f.home.path());
-    QUndoStack undo;
-    pane.setUndoStack(&undo);
-    IPhoneView view(*f.browser, f.onlyPhone(), [&pane] { return &pane; });
-    view.show();
+    ASSERT_NO_FATAL_FAILURE(f.attachPhone());
+    PageOnPane page(f, QStringLiteral("Documents"));
+    auto &[folder, pane, undo, view] = page;
     ASSERT_EVENTUALLY(f.state() == IPhoneBrowser::Phone::State::ready);
     view.setTarget(folder);
     {
@@ -308,9 +374,7 @@ TEST(IPhoneBrowser, VideoLengthsComeFromTheMovieHeaderWhereverItLies)
     };
     for (const Case &c : cases)
         f.fake.files.insert(QStringLiteral("/DCIM/100APPLE/") + QLatin1String(c.name), {c.bytes, day});
-    f.fake.attach(FakePhone::Device());
-    f.browser->start();
-    ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(f.attachPhone());
     f.browser->open(f.onlyPhone());
     ASSERT_EVENTUALLY(f.state() == IPhoneBrowser::Phone::State::ready);
     const QList<PhoneItem> items = f.browser->items(f.onlyPhone());

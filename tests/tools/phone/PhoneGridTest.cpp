@@ -1,4 +1,5 @@
 #include "FakePhone.h"
+#include "HeicFixture.h"
 
 #include "support/Eventually.h"
 #include "support/TempHome.h"
@@ -148,8 +149,8 @@ TEST(PhonePictures, EmbeddedThumbnailsAreTakenOnlyWhereTheBlockHoldsThem)
     EXPECT_TRUE(PhonePictures::decode(QByteArray(5000, 'x'), 300).isNull());
 }
 
-// Tiles read a JPEG's embedded thumbnail and no more of it; a screenshot's tile and the
-// look read the whole file; a video gives no picture and reads nothing.
+// Tiles read a JPEG's embedded thumbnail and no more of it; a screenshot's tile, a HEIC
+// photo's and the look read the whole file; a video gives no picture and reads nothing.
 TEST(IPhoneBrowser, PicturesComeFromThumbnailsScreenshotsAndTheWholeFileForTheLook)
 {
     PageFixture f;
@@ -162,11 +163,15 @@ TEST(IPhoneBrowser, PicturesComeFromThumbnailsScreenshotsAndTheWholeFileForTheLo
     f.fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0002.JPG"), {plain, day - 10});
     f.fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0003.PNG"), {screenshot, day - 20});
     f.fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0004.MOV"), {QByteArray(3000, 'v'), day - 30});
+    // A HEIC photo, as a phone takes it: its own small thumbnail inside.
+    const QByteArray heic = HeicFixture::encode(filled(640, 480, QColor(200, 40, 40)), true);
+    ASSERT_FALSE(heic.isEmpty()) << "libheif could not encode";
+    f.fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0005.HEIC"), {heic, day - 40});
     f.fake.attach(FakePhone::Device());
     f.browser->start();
     ASSERT_EVENTUALLY(!f.phone().isEmpty());
     f.browser->open(f.phone());
-    ASSERT_EVENTUALLY(f.browser->items(f.phone()).size() == 4);
+    ASSERT_EVENTUALLY(f.browser->items(f.phone()).size() == 5);
     QHash<QString, PhoneItem> byName;
     for (const PhoneItem &item : f.browser->items(f.phone()))
         byName.insert(item.name, item);
@@ -179,9 +184,16 @@ TEST(IPhoneBrowser, PicturesComeFromThumbnailsScreenshotsAndTheWholeFileForTheLo
                      [&](const QString &id, int pixels) { arrived.insert(id + u'@' + QString::number(pixels)); });
     const QString phone = f.phone();
     const auto tile = [&](const char *name) { return f.browser->picture(phone, byName.value(QString::fromLatin1(name)), 300); };
-    for (const char *name : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.PNG", "IMG_0004.MOV"})
+    for (const char *name : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.PNG", "IMG_0004.MOV", "IMG_0005.HEIC"})
         EXPECT_TRUE(tile(name).isNull()) << name; // asked, not there yet
-    ASSERT_EVENTUALLY(arrived.size() == 2);
+    ASSERT_EVENTUALLY(arrived.size() == 3);
+    // The HEIC photo's tile comes through libheif, scaled to the tile and in its colours.
+    const QImage heicTile = tile("IMG_0005.HEIC");
+    EXPECT_EQ(heicTile.size(), QSize(300, 225));
+    if (!heicTile.isNull()) {
+        EXPECT_GT(qRed(heicTile.pixel(150, 112)), 150);
+        EXPECT_LT(qGreen(heicTile.pixel(150, 112)), 100);
+    }
     const QImage thumb = tile("IMG_0001.JPG");
     EXPECT_EQ(thumb.size(), QSize(160, 120));
     EXPECT_GT(qRed(thumb.pixel(80, 60)), 200);
@@ -200,6 +212,10 @@ TEST(IPhoneBrowser, PicturesComeFromThumbnailsScreenshotsAndTheWholeFileForTheLo
     EXPECT_TRUE(f.browser->picture(phone, byName.value(QStringLiteral("IMG_0002.JPG")), 1600).isNull());
     ASSERT_EVENTUALLY(arrived.contains(byName.value(QStringLiteral("IMG_0002.JPG")).id + QStringLiteral("@1600")));
     EXPECT_EQ(f.browser->picture(phone, byName.value(QStringLiteral("IMG_0002.JPG")), 1600).size(), QSize(800, 600));
+    // And the HEIC photo's look is the whole picture.
+    EXPECT_TRUE(f.browser->picture(phone, byName.value(QStringLiteral("IMG_0005.HEIC")), 1600).isNull());
+    ASSERT_EVENTUALLY(arrived.contains(byName.value(QStringLiteral("IMG_0005.HEIC")).id + QStringLiteral("@1600")));
+    EXPECT_EQ(f.browser->picture(phone, byName.value(QStringLiteral("IMG_0005.HEIC")), 1600).size(), QSize(640, 480));
 }
 
 // The page's days of tiles: a click toggles, Shift-click adds the range from the last
@@ -324,6 +340,23 @@ TEST(IPhonePage, TilesArePickedByClickRangeAndDay)
     EXPECT_TRUE(pickedNames(view).isEmpty());
     EXPECT_TRUE(view.selected().isEmpty());
     EXPECT_EQ(Defaults::shared().integer(QStringLiteral("iPhoneSpan")), 0);
+
+    // The keyboard alone: arrows move among the tiles without picking, Space picks the
+    // keyboard's tile, Return looks at it.
+    grid->setFocus();
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(rowOf("A1"), 0), QItemSelectionModel::NoUpdate);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->currentIndex().row(), rowOf("A2"));
+    EXPECT_TRUE(pickedNames(view).isEmpty());
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(pickedNames(view), QStringList{QStringLiteral("A2")});
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_TRUE(view.look());
+    EXPECT_TRUE(view.look()->isVisible());
+    QTest::keyClick(view.look(), Qt::Key_Escape);
+    ASSERT_EVENTUALLY(!view.look());
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_TRUE(pickedNames(view).isEmpty());
 }
 
 // The chips count the span's items whatever is picked, and the empty texts say why nothing

@@ -133,6 +133,10 @@ TEST(IPhonePageStates, APhoneTheDaemonDoesNotReachSaysWhatIsMissing)
     f.fake.stopDaemon();
     f.browser->start();
     ASSERT_EVENTUALLY(f.browser->service() == IPhoneBrowser::Service::missing);
+    // The daemon starts as a phone is plugged in: a phone is not shown as unreachable at once.
+    QTest::qWait(1500);
+    EXPECT_TRUE(f.browser->phones().isEmpty());
+    f.time.clock.advance(IPhoneBrowser::kUnreachableAfterSeconds);
     ASSERT_EVENTUALLY(f.browser->phones().size() == 1);
     f.showPage();
     ASSERT_EVENTUALLY(f.view->messageTitle() == u"Quendo can't reach iPhone");

@@ -1,6 +1,12 @@
+#include "FakePhone.h"
 #include "TestPictures.h"
 
+#include "support/Eventually.h"
+#include "support/TempHome.h"
+
 #include "browser/search/ComputerSearch.h"
+#include "platform/Defaults.h"
+#include "tools/phone/IPhoneBrowser.h"
 #include "tools/phone/PhonePictures.h"
 #include "tools/phone/PhoneText.h"
 
@@ -42,4 +48,59 @@ TEST(PhoneText, ReadsTheLinesDrawnInAPicture)
         EXPECT_EQ(folded(read), c.read) << c.what;
     }
     EXPECT_EQ(reader.read(QImage()), QString());
+}
+
+// The phone's screenshots are read one pass at a time, each once: a call while a pass runs
+// leaves its items for a later call, a screenshot that is damaged or shows no words reads as
+// "" and is not read again, and a call with nothing new to read starts no pass.
+TEST(IPhoneBrowser, ReadsEachScreenshotOnceOnePassAtATime)
+{
+    TempHome home;
+    FakePhone fake;
+    const qint64 day = QDateTime::currentSecsSinceEpoch() - 86'400;
+    const QByteArray words = TestPictures::screenshot({QStringLiteral("GATE 42")});
+    const QString damagedPath = QStringLiteral("/DCIM/100APPLE/IMG_0002.PNG");
+    fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0001.PNG"), {words, day});
+    fake.files.insert(damagedPath, {words.left(words.size() / 4) + QByteArray(300, '\0'), day - 60});
+    fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0003.PNG"), {TestPictures::screenshot({}), day - 120});
+    fake.attach(FakePhone::Device());
+    Defaults defaults(home.path(QStringLiteral("defaults.json")));
+    IPhoneBrowser browser(defaults);
+    browser.start();
+    ASSERT_EVENTUALLY(!browser.phones().isEmpty());
+    const QString phone = browser.phones().constFirst().id;
+    browser.open(phone);
+    ASSERT_EVENTUALLY(browser.items(phone).size() == 3);
+    QList<PhoneItem> items = browser.items(phone);
+    std::sort(items.begin(), items.end(), [](const PhoneItem &a, const PhoneItem &b) { return a.name < b.name; });
+    const auto served = [&](const QString &path) {
+        std::lock_guard guard(fake.lock);
+        return fake.bytesServed.value(path);
+    };
+    const auto textOf = [&](int i) { return browser.screenshotText().value(items.at(i).id, QStringLiteral("<none>")); };
+
+    browser.readScreenshots(phone, {items.at(0)});
+    EXPECT_TRUE(browser.isReadingText());
+    browser.readScreenshots(phone, {items.at(1), items.at(2)}); // a pass runs: left for later
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!browser.isReadingText(), 30000);
+    EXPECT_EQ(folded(textOf(0)), QStringLiteral("gate 42"));
+    EXPECT_EQ(textOf(1), QStringLiteral("<none>"));
+    EXPECT_EQ(textOf(2), QStringLiteral("<none>"));
+    EXPECT_EQ(served(damagedPath), 0);
+
+    const qint64 firstRead = served(QStringLiteral("/DCIM/100APPLE/IMG_0001.PNG"));
+    browser.readScreenshots(phone, items);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!browser.isReadingText(), 30000);
+    EXPECT_EQ(textOf(1), QString());
+    EXPECT_EQ(textOf(2), QString());
+    EXPECT_EQ(served(QStringLiteral("/DCIM/100APPLE/IMG_0001.PNG")), firstRead);
+    const qint64 damagedRead = served(damagedPath);
+    EXPECT_GT(damagedRead, 0);
+
+    bool started = false;
+    QObject::connect(&browser, &IPhoneBrowser::readingTextChanged, &browser, [&] { started |= browser.isReadingText(); });
+    browser.readScreenshots(phone, items);
+    QTest::qWait(200);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(served(damagedPath), damagedRead);
 }

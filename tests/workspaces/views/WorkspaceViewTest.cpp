@@ -8,6 +8,7 @@
 #include "bookmarks/BookmarksUI.h"
 #include "bookmarks/views/LinkWall.h"
 #include "browser/fileops/FileClipboard.h"
+#include "browser/menus/MenuFeatures.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/StoreLookups.h"
 #include "browser/views/SizeText.h"
@@ -380,9 +381,12 @@ TEST_F(WorkspaceViewTest, FileMenuOffersPinOrUnpin)
     view->fillFileMenu(before, entry);
     QStringList got = titles(before);
     got.replaceInStrings(QStringLiteral(" (off)"), QString());
-    // One entry shows where it lies: the window's own "Open Item Location".
-    EXPECT_EQ(got, (QStringList{"Open", "Peek", "-", "Open Item Location", "Copy",
-                                "-", "Pin to Top", "-", kRemove}));
+    // One entry shows where it lies: the window's own "Open Item Location". Open With comes
+    // with the program's applications (other tests of this run may have put them in).
+    QStringList expected{"Open", "Peek", "-", "Open Item Location", "Copy", "-", "Pin to Top", "-", kRemove};
+    if (MenuFeatures::current().entryLines)
+        expected.insert(1, QStringLiteral("Open With"));
+    EXPECT_EQ(got, expected);
     ASSERT_EQ(store().pin(entry.file.url, id), Workspaces::PinResult::pinned);
     QMenu after;
     view->fillFileMenu(after, entry);

@@ -3,6 +3,7 @@
 #include "browser/model/ViewChoices.h"
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
+#include "platform/QueuedOnce.h"
 #include "platform/Symbols.h"
 #include "platform/UserDirs.h"
 #include "platform/WorkerPools.h"
@@ -154,16 +155,8 @@ FoldersSettings::FoldersSettings(AppSettings &settings, QWidget *parent, FolderP
         m_picker = [](QWidget *parent, const QString &start) {
             return QFileDialog::getExistingDirectory(parent, foldersTr("Choose your Downloads folder"), start);
         };
-    auto redraw = [this] {
-        if (m_rebuildQueued)
-            return;
-        m_rebuildQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            // A redraw that came first already drew this.
-            if (m_rebuildQueued)
-                rebuild();
-        });
-    };
+    // A rebuild that comes first (it clears the flag) leaves the waiting one undone.
+    auto redraw = [this] { QueuedOnce::ask(this, m_rebuildQueued, [this] { rebuild(); }); };
     connect(&settings, &AppSettings::lastAccessCheckChanged, this, redraw);
     connect(&settings, &AppSettings::downloadsFolderChanged, this, redraw);
     connect(&settings, &AppSettings::copyPathQuotingChanged, this, redraw);

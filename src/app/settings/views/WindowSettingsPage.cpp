@@ -2,6 +2,7 @@
 
 #include "app/ToolbarButtons.h"
 #include "browser/sidebar/LocationsStore.h"
+#include "platform/QueuedOnce.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 #include "settings/SidebarSize.h"
@@ -236,15 +237,8 @@ WindowSettings::WindowSettings(AppSettings &settings, LocationsStore &locations,
     connect(&settings, &AppSettings::hiddenToolsChanged, this, &WindowSettings::fillTools);
     // The toolbar tells nobody of its changes but through this: a button dragged in or out
     // in the window, or the window gone, shows here on the next turn, once it is in place.
-    connect(&ToolbarChanges::shared(), &ToolbarChanges::changed, this, [this] {
-        if (m_toolbarQueued)
-            return;
-        m_toolbarQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_toolbarQueued = false;
-            fillToolbar();
-        });
-    });
+    connect(&ToolbarChanges::shared(), &ToolbarChanges::changed, this,
+            [this] { QueuedOnce::ask(this, m_toolbarQueued, [this] { fillToolbar(); }); });
 }
 
 void WindowSettings::fillLocations()

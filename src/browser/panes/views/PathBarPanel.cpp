@@ -223,6 +223,10 @@ void PathBar::rebuildPanel()
             }
         }
     }
+    // Made while the panel shows, the rows would be shown only a turn later, after the panel
+    // took its size without them: they show now, and the panel is measured with them.
+    for (QWidget *child : m_panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->show();
     placePanel();
     m_panel->show();
     m_panel->raise();

@@ -77,6 +77,30 @@ QToolButton *roundButton(QWidget *parent, const QString &symbol, const QString &
     return button;
 }
 
+// A button of the header: its words beside its symbol, the same words for its tip and a
+// screen reader; the keys stay with the stage.
+QToolButton *headerButton(QWidget *parent, const QString &text, const char *symbol)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(text);
+    button->setIcon(Symbols::icon(QString::fromLatin1(symbol)));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setToolTip(text);
+    button->setAccessibleName(text);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+// The menu a header button opens at a press.
+QMenu *menuOf(QToolButton *button, const char *name)
+{
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(button);
+    menu->setObjectName(QString::fromLatin1(name));
+    button->setMenu(menu);
+    return menu;
+}
+
 bool textHasFocus()
 {
     QWidget *focus = QApplication::focusWidget();
@@ -119,51 +143,19 @@ public:
         names->addWidget(m_subtitle);
         header->addLayout(names, 1);
         header->addSpacing(12);
-        m_infoSwitch = new QToolButton(this);
+        m_infoSwitch = headerButton(this, peekText("Info"), "info.circle");
         m_infoSwitch->setCheckable(true);
-        m_infoSwitch->setText(peekText("Info"));
-        m_infoSwitch->setIcon(Symbols::icon(QStringLiteral("info.circle")));
-        m_infoSwitch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        m_infoSwitch->setAccessibleName(peekText("Info"));
-        m_infoSwitch->setFocusPolicy(Qt::NoFocus);
         m_infoSwitch->setChecked(AppSettings::shared().peekShowsInfo());
         tipInfoSwitch();
-        const QString revealText = PlatformWords::adapt(peekText("Show in Finder"));
-        m_reveal = new QToolButton(this);
-        m_reveal->setText(revealText);
-        m_reveal->setIcon(Symbols::icon(QStringLiteral("folder")));
-        m_reveal->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        m_reveal->setToolTip(revealText);
-        m_reveal->setAccessibleName(revealText);
-        m_reveal->setFocusPolicy(Qt::NoFocus);
-        const QString addText = peekText("Add to Workspace");
-        m_addToWorkspace = new QToolButton(this);
+        m_reveal = headerButton(this, PlatformWords::adapt(peekText("Show in Finder")), "folder");
+        m_addToWorkspace = headerButton(this, peekText("Add to Workspace"), "folder.badge.plus");
         m_addToWorkspace->setObjectName(QStringLiteral("peekAddToWorkspace"));
-        m_addToWorkspace->setText(addText);
-        m_addToWorkspace->setIcon(Symbols::icon(QStringLiteral("folder.badge.plus")));
-        m_addToWorkspace->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        m_addToWorkspace->setToolTip(addText);
-        m_addToWorkspace->setAccessibleName(addText);
-        m_addToWorkspace->setFocusPolicy(Qt::NoFocus);
-        m_addToWorkspace->setPopupMode(QToolButton::InstantPopup);
-        m_workspaceMenu = new QMenu(m_addToWorkspace);
-        m_workspaceMenu->setObjectName(QStringLiteral("peekWorkspaceMenu"));
-        m_addToWorkspace->setMenu(m_workspaceMenu);
+        m_workspaceMenu = menuOf(m_addToWorkspace, "peekWorkspaceMenu");
         // Built as it opens: the workspaces may have changed since Peek opened.
         connect(m_workspaceMenu, &QMenu::aboutToShow, this, [this] { fillWorkspaceMenu(); });
-        const QString openWithText = peekText("Open With");
-        m_openWith = new QToolButton(this);
+        m_openWith = headerButton(this, peekText("Open With"), "arrow.up.forward.app");
         m_openWith->setObjectName(QStringLiteral("peekOpenWith"));
-        m_openWith->setText(openWithText);
-        m_openWith->setIcon(Symbols::icon(QStringLiteral("arrow.up.forward.app")));
-        m_openWith->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        m_openWith->setToolTip(openWithText);
-        m_openWith->setAccessibleName(openWithText);
-        m_openWith->setFocusPolicy(Qt::NoFocus);
-        m_openWith->setPopupMode(QToolButton::InstantPopup);
-        m_openWithMenu = new QMenu(m_openWith);
-        m_openWithMenu->setObjectName(QStringLiteral("peekOpenWithMenu"));
-        m_openWith->setMenu(m_openWithMenu);
+        m_openWithMenu = menuOf(m_openWith, "peekOpenWithMenu");
         // Built as it opens, from the same lines as the item menu's Open With.
         connect(m_openWithMenu, &QMenu::aboutToShow, this, [this] { fillOpenWithMenu(); });
         m_open = new QPushButton(peekText("Open"), this);

@@ -1,5 +1,6 @@
 #include "tools/agents/views/AgentLook.h"
 
+#include "platform/BaseDirs.h"
 #include "platform/DesktopEntry.h"
 #include "platform/SharedInstances.h"
 #include "platform/Symbols.h"
@@ -63,11 +64,7 @@ QIcon applicationIcon(AgentKind agent)
     const auto known = found->constFind(agent);
     if (known != found->constEnd())
         return *known;
-    QStringList folders{QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)};
-    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (dirs.isEmpty())
-        dirs = QStringLiteral("/usr/local/share:/usr/share");
-    folders << dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const QStringList folders = QStringList{BaseDirs::dataHome()} + BaseDirs::dataDirs();
     QIcon picture;
     for (const QString &id : desktopIds(agent)) {
         for (const QString &folder : std::as_const(folders)) {

@@ -200,7 +200,10 @@ void AppCard::setEntry(const AppEntry &entry)
 
 QString AppCard::totalText() const
 {
-    return m_entry.appBytes ? ByteCountText::text(m_entry.totalBytes()) : QString();
+    if (m_entry.appBytes)
+        return ByteCountText::text(m_entry.totalBytes());
+    // Measured, but nothing says how big the app itself is (an entry no package owns).
+    return m_entry.leftBytes ? appCardText("Size not known") : QString();
 }
 
 QString AppCard::legendText() const
@@ -219,7 +222,8 @@ QString AppCard::lastOpenedText() const
 
 bool AppCard::showsPlaceholders() const
 {
-    return !m_entry.appBytes;
+    // Until its measuring is back; the leftovers are counted for every app measured.
+    return !m_entry.appBytes && !m_entry.leftBytes;
 }
 
 bool AppCard::showsBadge() const
@@ -245,11 +249,12 @@ void AppCard::refresh()
     m_facts->setVisible(!facts.isEmpty());
     m_badge->setVisible(m_entry.isRunning);
 
-    const bool measured = m_entry.appBytes.has_value();
+    const bool measured = !showsPlaceholders();
     m_placeholders->setVisible(!measured);
     m_sizes->setVisible(measured);
     m_total->setText(totalText());
-    m_appLine->setText(appCardText("App %1").arg(measured ? ByteCountText::text(*m_entry.appBytes) : QStringLiteral("…")));
+    m_appLine->setText(m_entry.appBytes ? appCardText("App %1").arg(ByteCountText::text(*m_entry.appBytes))
+                                        : appCardText("App: size not known"));
     const bool leftKnown = m_entry.leftBytes.has_value();
     m_leftLine->parentWidget()->setVisible(leftKnown);
     m_leftPlaceholder->setVisible(!leftKnown);

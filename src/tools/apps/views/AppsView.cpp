@@ -303,6 +303,10 @@ AppsView::AppsView(AppsModel &model, Hooks hooks, QWidget *parent)
     });
     connect(m_toastMotion->view(), &ToastView::closeRequested, m_toastTimer, [this] { m_toastTimer->start(0); });
     connect(&m_model, &AppsModel::askingChanged, this, &AppsView::followAsking);
+    // A page made while an app is asked about (Back to it, or Uninstall… on an app's file,
+    // which asks first and then opens the page) asks again, once shown.
+    if (m_model.asking())
+        QMetaObject::invokeMethod(this, &AppsView::followAsking, Qt::QueuedConnection);
     connect(&m_model, &AppsModel::notAnApp, this, [this](const QString &path) {
         //: Uninstall… was chosen on a file that is neither an app's entry nor an AppImage that can run
         Toast toast(appsViewText("“%1” isn’t an app Quendo can uninstall: it is neither a program’s menu entry nor an AppImage.")
@@ -417,6 +421,17 @@ void AppsView::refreshCards()
         card->deleteLater();
     m_cards = kept;
     m_grid->setCards(ordered);
+}
+
+AppsView::~AppsView()
+{
+    // The sheet hangs in the window and answers this page: it goes with it. What it asks
+    // about stays in the model, so coming back (Back after showing a leftover) shows it again.
+    if (UninstallSheet *sheet = m_sheet) {
+        m_sheet = nullptr;
+        sheet->disconnect(this);
+        delete sheet;
+    }
 }
 
 void AppsView::followAsking()

@@ -74,6 +74,7 @@ public:
         std::function<QUndoStack *()> undoStack;           // the window's: Edit › Undo Uninstall
     };
     AppsView(AppsModel &model, Hooks hooks, QWidget *parent = nullptr);
+    ~AppsView() override;
 
     void pickFilter(AppsList::Filter filter);
 

@@ -456,6 +456,10 @@ void UninstallSheet::rebuild()
         m_close->setDefault(true);
     }
     column->addLayout(buttons);
+    // A body put in while the sheet shows would appear only a turn later, after the sheet
+    // took its size without it, and be squeezed into the old height: it shows now.
+    if (isVisible())
+        m_body->show();
     adjustSize();
 }
 

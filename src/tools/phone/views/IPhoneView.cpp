@@ -273,6 +273,10 @@ void IPhoneView::buildReadyPage(QWidget *ready)
         }
         openLook(item);
     };
+    m_grid->lookAt = [this](int row) {
+        if (row >= 0 && row < m_tiles->size())
+            openLook(m_tiles->item(row));
+    };
     m_grid->dayPicked = [this](int day) { pickDay(day); };
     m_grid->draggedRows = [this](int pressed) {
         // The picked tiles when the pressed one is picked, else the pressed one alone.

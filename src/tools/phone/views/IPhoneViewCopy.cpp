@@ -163,8 +163,8 @@ void IPhoneView::updateCopyBar()
                        : copied > 0 ? QString()
                                     : text("Everything here is on this Mac already"));
     m_progress->setVisible(copying);
+    // Cancel stays enabled while the copy stops, so the keyboard's focus stays on it.
     m_cancel->setVisible(copying);
-    m_cancel->setEnabled(copying && !m_stopping);
     m_cancel->setText(m_stopping ? text("Stopping…") : text("Cancel"));
     if (!copying)
         m_progress->setValue(0);
@@ -178,11 +178,15 @@ void IPhoneView::startCopy()
         return;
     QPointer<IPhoneView> self(this);
     m_stopping = false;
+    // Started from the keyboard (or a click), the focus goes to Cancel while the copy runs
+    // and comes back to the copy button after it.
+    const bool focused = m_copy->hasFocus();
     m_copyRun = copyItems(
         m_browser, items, m_phoneID, m_target, m_pane,
         [self](bool ran) {
             if (!self)
                 return;
+            const bool cancelFocused = self->m_cancel->hasFocus();
             self->m_copyRun.reset();
             self->m_stopping = false;
             // Nothing was copied to a workspace that is gone: the picks stay for another target.
@@ -191,6 +195,14 @@ void IPhoneView::startCopy()
                 self->m_grid->selectionModel()->clearSelection();
             }
             self->rebuildList();
+            // The keyboard's focus stays on the page: the button, else the tiles, else the chip.
+            if (cancelFocused)
+                for (QWidget *next : {static_cast<QWidget *>(self->m_copy), static_cast<QWidget *>(self->m_grid),
+                                      static_cast<QWidget *>(self->chip(self->m_filter))})
+                    if (next && next->isVisible() && next->isEnabled()) {
+                        next->setFocus(Qt::OtherFocusReason);
+                        break;
+                    }
         },
         [self](const IPhoneBrowser::CopyProgress &now) {
             if (!self || now.bytesTotal <= 0)
@@ -201,6 +213,8 @@ void IPhoneView::startCopy()
             self->m_progress->setAccessibleDescription(done);
         });
     updateCopyBar();
+    if (focused && m_copyRun)
+        m_cancel->setFocus(Qt::OtherFocusReason);
 }
 
 void IPhoneView::cancelCopy()

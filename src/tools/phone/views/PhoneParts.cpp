@@ -16,6 +16,15 @@
 
 void registerPhoneParts()
 {
+    // The window's lookups go with the shared objects when those are made again: set each time.
+    StoreLookups::shared().phoneName = [](const QString &id) -> std::optional<QString> {
+        if (const std::optional<IPhoneBrowser::Phone> phone = IPhoneBrowser::shared().phone(id))
+            return phone->name;
+        return std::nullopt;
+    };
+    StoreLookups::shared().watchPhones = [](QObject *context, std::function<void()> changed) {
+        QObject::connect(&IPhoneBrowser::shared(), &IPhoneBrowser::phonesChanged, context, changed);
+    };
     static bool installed = false;
     if (installed)
         return;
@@ -46,11 +55,6 @@ void registerPhoneParts()
     // A drop on a workspace row copies for that workspace, whatever the page's own target.
     hooks.dropForWorkspace = [drop](const QUuid &workspace, DirectoryModel *pane) {
         return drop(PhoneCopyTarget::ofWorkspace(workspace), pane);
-    };
-    StoreLookups::shared().phoneName = [](const QString &id) -> std::optional<QString> {
-        if (const std::optional<IPhoneBrowser::Phone> phone = IPhoneBrowser::shared().phone(id))
-            return phone->name;
-        return std::nullopt;
     };
     WindowParts::registerPage(DetailRouting::View::iPhone, [](ContentState &window, QWidget *parent) -> QWidget * {
         QPointer<ContentState> state(&window);

@@ -392,6 +392,8 @@ void PhoneTileGrid::pictureArrived(const QString &id)
 
 void PhoneTileGrid::paintEvent(QPaintEvent *event)
 {
+    // The keyboard's tile, while the grid has the focus: Space picks it, Return looks at it.
+    const int focusRow = hasFocus() && currentIndex().isValid() ? currentIndex().row() : -1;
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect shown = event->rect().translated(0, verticalOffset());
@@ -429,12 +431,12 @@ void PhoneTileGrid::paintEvent(QPaintEvent *event)
                 const QRect rect(kPadding + c * step, placed.tilesTop + r * step - verticalOffset(), m_geometry.side,
                                  m_geometry.side);
                 const bool picked = selection && selection->isSelected(model()->index(row, 0));
-                paintTile(painter, rect, row, picked);
+                paintTile(painter, rect, row, picked, row == focusRow);
             }
     }
 }
 
-void PhoneTileGrid::paintTile(QPainter &painter, const QRect &rect, int row, bool picked) const
+void PhoneTileGrid::paintTile(QPainter &painter, const QRect &rect, int row, bool picked, bool focused) const
 {
     const PhoneTileModel *tiles = this->tiles();
     const PhoneItem &item = tiles->item(row);
@@ -502,6 +504,17 @@ void PhoneTileGrid::paintTile(QPainter &painter, const QRect &rect, int row, boo
         // The ring, inside the tile's border.
         painter.setPen(QPen(accent, 3));
         painter.drawRoundedRect(QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5), 5, 5);
+        painter.restore();
+    }
+    if (focused) {
+        // Inside the picked ring, white over the accent so it shows on any picture.
+        painter.save();
+        painter.setBrush(Qt::NoBrush);
+        const QRectF inner = QRectF(rect).adjusted(5, 5, -5, -5);
+        painter.setPen(QPen(Qt::white, 4));
+        painter.drawRoundedRect(inner, 3, 3);
+        painter.setPen(QPen(accent, 2));
+        painter.drawRoundedRect(inner, 3, 3);
         painter.restore();
     }
 }
@@ -576,9 +589,15 @@ void PhoneTileGrid::mouseDoubleClickEvent(QMouseEvent *event)
 
 void PhoneTileGrid::keyPressEvent(QKeyEvent *event)
 {
-    // Moving around the tiles never changes the picks; Space toggles the current tile.
+    // Moving around the tiles never changes the picks; Space toggles the current tile and
+    // Return looks at it, as a double-click does.
     if (event->key() == Qt::Key_Space && currentIndex().isValid() && clicked) {
         clicked(currentIndex().row(), false);
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
+        && currentIndex().isValid() && lookAt) {
+        lookAt(currentIndex().row());
         return;
     }
     QListView::keyPressEvent(event);
@@ -607,7 +626,7 @@ void PhoneTileGrid::startDrag(Qt::DropActions)
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(64.0 / rect.width(), 64.0 / rect.height());
-        paintTile(painter, QRect(QPoint(0, 0), rect.size()), pressed, false);
+        paintTile(painter, QRect(QPoint(0, 0), rect.size()), pressed, false, false);
         painter.end();
         drag->setPixmap(pixmap);
         drag->setHotSpot(QPoint(32, 32));

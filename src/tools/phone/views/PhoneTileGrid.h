@@ -80,6 +80,8 @@ public:
     // The item of a row was clicked (with Shift or not) or double-clicked.
     std::function<void(int row, bool shift)> clicked;
     std::function<void(int row)> doubleClicked;
+    // Return on the keyboard's tile: the larger view of it.
+    std::function<void(int row)> lookAt;
     // The day's Select or Deselect was pressed.
     std::function<void(int day)> dayPicked;
     // Starts the drag of the given rows.
@@ -125,7 +127,7 @@ private:
     std::pair<int, int> daysBetween(int top, int bottom) const;
     QRect contentRect(int row) const;
     void placeHeaders();
-    void paintTile(QPainter &painter, const QRect &rect, int row, bool picked) const;
+    void paintTile(QPainter &painter, const QRect &rect, int row, bool picked, bool focused) const;
     QPixmap tilePicture(const PhoneItem &item, const QSize &size) const;
 
     QList<DaySpan> m_days;

@@ -12,12 +12,14 @@
 #include "browser/panes/Panes.h"
 #include "browser/sidebar/SidebarModel.h"
 #include "browser/sidebar/views/SidebarView.h"
+#include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
 #include "tools/apps/AppsModel.h"
 #include "tools/apps/views/AppCard.h"
 #include "tools/apps/views/AppsParts.h"
 #include "tools/apps/views/AppsView.h"
 #include "tools/apps/views/UninstallSheet.h"
+#include "settings/views/ElidingLabel.h"
 #include "settings/views/ToastMotion.h"
 #include "settings/views/ToastView.h"
 
@@ -28,6 +30,7 @@
 #include <QFileInfo>
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -349,6 +352,17 @@ TEST_F(AppsPage, UninstallOnAnAppsFileOpensThePageWithItsSheetAndOnOtherFilesIsN
     ASSERT_EVENTUALLY(AppsModel::shared().asking().has_value());
     EXPECT_EQ(AppsModel::shared().asking()->facts.path, desktop.appImage);
     ASSERT_EVENTUALLY(page()->sheet() != nullptr);
+
+    // Again from the folder, now that the app is listed: the question is asked before the
+    // page is built, and the new page opens its sheet all the same.
+    page()->sheet()->closeButton()->click();
+    ASSERT_EVENTUALLY(!AppsModel::shared().asking().has_value());
+    window->state().panes().setPage(std::nullopt);
+    ASSERT_EVENTUALLY(!page());
+    line->perform();
+    ASSERT_TRUE(page());
+    ASSERT_EVENTUALLY(page()->sheet() != nullptr);
+    EXPECT_EQ(AppsModel::shared().asking()->facts.path, desktop.appImage);
 }
 
 TEST_F(AppsPage, UninstallOnAnAppFileNoReadingListedAddsItOrSaysWhyNot)
@@ -384,6 +398,9 @@ TEST_F(AppsPage, UninstallOnAnAppFileNoReadingListedAddsItOrSaysWhyNot)
     ASSERT_EVENTUALLY(!card(page(), QStringLiteral("Sketchpad"))->showsPlaceholders());
     EXPECT_EQ(page()->sheet()->tickedLeftovers(), QStringList{home.path(QStringLiteral(".config/Sketchpad"))});
     EXPECT_EQ(page()->sheet()->appItemsShown(), QStringList{downloaded}) << "the sheet says what of the app goes";
+    // The plan came in while the sheet showed: the sheet grew to hold all it says.
+    QCoreApplication::processEvents();
+    EXPECT_GE(page()->sheet()->height(), page()->sheet()->sizeHint().height());
     page()->sheet()->closeButton()->click();
     ASSERT_EVENTUALLY(!page()->sheet());
 
@@ -466,4 +483,126 @@ TEST_F(AppsPage, ARunningAppIsAskedToQuitAndMovedOnceItHasOrLeftWhereItIsWhenItD
     EXPECT_EQ(quit->asked.size(), 2);
     ASSERT_TRUE(view->toast());
     EXPECT_TRUE(view->toast()->message.startsWith(QStringLiteral("Moved Tool-2"))) << view->toast()->message.toStdString();
+}
+
+// A leftover only the administrator may move stays, with a way to see where it lies (the
+// sheet stays open); while Move to Trash works, the sheet says so beside its greyed buttons.
+TEST_F(AppsPage, ALockedLeftoverCanBeShownInItsFolderAndTheMoveSaysItIsWorking)
+{
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
+    AppsView *view = page();
+    ASSERT_TRUE(view);
+    ASSERT_EVENTUALLY(AppsModel::shared().hasRead() && !AppsModel::shared().isReading());
+    ASSERT_TRUE(card(view, QStringLiteral("My Tool")));
+    QTest::mouseClick(card(view, QStringLiteral("My Tool"))->button(), Qt::LeftButton);
+    ASSERT_EVENTUALLY(view->sheet() && view->sheet()->look() == UninstallSheet::Look::plan);
+    UninstallSheet *sheet = view->sheet();
+    const QString locked = home.file(QStringLiteral("etc/xdg/autostart/mytool.desktop"), "[Desktop Entry]\n");
+    UninstallPlan plan = *AppsModel::shared().plan(desktop.myToolEntry);
+    plan.items.append({locked, Leftover::Place::helpers, Leftover::State::needsPassword, {}});
+    sheet->setPlan(plan);
+    QPushButton *show = nullptr;
+    const QString showName = PlatformWords::adapt(QStringLiteral("Show %1 in Finder")).arg(QStringLiteral("mytool.desktop"));
+    const auto findShow = [&] {
+        for (QPushButton *button : sheet->findChildren<QPushButton *>())
+            if (button->accessibleName() == showName && button->isVisibleTo(sheet))
+                show = button;
+        return show != nullptr;
+    };
+    ASSERT_EVENTUALLY(findShow()) << showName.toStdString();
+    EXPECT_EQ(sheet->tickedLeftovers(), QStringList{home.path(QStringLiteral(".cache/mytool"))}) << "it is not ticked";
+    // The folder shows here, the leftover picked; the sheet goes with the page, and comes
+    // again with it.
+    QPointer<UninstallSheet> shown(sheet);
+    show->click();
+    DirectoryModel *pane = window->state().panes().active();
+    ASSERT_EVENTUALLY(pane->currentFolder() == QFileInfo(locked).path() && pane->selection() == QSet<QString>{locked});
+    ASSERT_EVENTUALLY(!shown) << "a sheet left over the folder, answering a page that went";
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
+    ASSERT_EVENTUALLY((view = page()) && view->sheet() && view->sheet()->look() == UninstallSheet::Look::plan);
+    sheet = view->sheet();
+    EXPECT_EQ(AppsModel::shared().asking()->displayName(), QStringLiteral("My Tool"));
+    ASSERT_EQ(sheet->tickBoxes().size(), 1);
+    sheet->tickBoxes().at(0)->setChecked(true);
+
+    ASSERT_TRUE(sheet->workingIndicator());
+    EXPECT_FALSE(sheet->workingIndicator()->isVisibleTo(sheet));
+    sheet->moveButton()->click();
+    EXPECT_TRUE(sheet->workingIndicator()->isVisibleTo(sheet));
+    EXPECT_FALSE(sheet->workingIndicator()->accessibleName().isEmpty());
+    EXPECT_FALSE(sheet->moveButton()->isEnabled());
+    EXPECT_FALSE(sheet->closeButton()->isEnabled());
+    ASSERT_EVENTUALLY(!view->sheet());
+    EXPECT_TRUE(QFileInfo::exists(locked)) << "the locked leftover stays";
+    EXPECT_FALSE(QFileInfo::exists(desktop.myToolEntry));
+}
+
+// A card says a long name and version with "…" at the end, within its width, never a cut
+// letter, and never the Debian epoch before the version as its makers write it.
+TEST(AppCardLook, LongNamesAndVersionsEndInAnEllipsisAndVersionsLoseTheirEpoch)
+{
+    const struct {
+        const char *name;
+        const char *version;
+        const char *shownVersion;
+        bool cut; // the name is too long for the card
+    } cases[] = {
+        {"ImageMagick (color depth q16) Display and Conversion Tool", "8:6.9.11.60+dfsg-1.6+deb12u1", "6.9.11.60+dfsg-1.6+deb12u1", true},
+        {"Shredder Duplicate Finder for Very Large Folders", "2:9.0.1378-2+deb12u2", "9.0.1378-2+deb12u2", true},
+        {"Vim", "2:9.0.1378-2", "9.0.1378-2", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledApplication app;
+        app.id = QStringLiteral("fixture");
+        app.name = QString::fromUtf8(c.name);
+        app.names = {app.name};
+        app.entryPath = QStringLiteral("/usr/share/applications/fixture.desktop");
+        app.version = QString::fromUtf8(c.version);
+        AppEntry entry;
+        entry.facts = *AppFacts::from(app);
+        AppCard card({});
+        card.setEntry(entry);
+        card.resize(260, card.sizeHint().height());
+        card.show();
+        QCoreApplication::processEvents();
+        ElidingLabel *name = nullptr;
+        ElidingLabel *facts = nullptr;
+        for (ElidingLabel *line : card.findChildren<ElidingLabel *>()) {
+            if (line->text() == QString::fromUtf8(c.name))
+                name = line;
+            if (line->text().contains(QString::fromUtf8(c.shownVersion)))
+                facts = line;
+        }
+        ASSERT_TRUE(name);
+        ASSERT_TRUE(facts) << "the version as its makers write it";
+        EXPECT_FALSE(facts->text().contains(QString::fromUtf8(c.version))) << facts->text().toStdString();
+        EXPECT_EQ(name->shown() != name->text(), c.cut) << name->shown().toStdString();
+        for (ElidingLabel *line : {name, facts}) {
+            const QString shown = line->shown();
+            EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), line->contentsRect().width()) << shown.toStdString();
+            if (line->fontMetrics().horizontalAdvance(line->text()) > line->contentsRect().width())
+                EXPECT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
+            else
+                EXPECT_EQ(shown, line->text());
+        }
+    }
+}
+
+// An app whose size nothing can tell (an entry no package owns, outside the home) is
+// measured like the others: its card stops waiting and says the size is not known.
+TEST_F(AppsPage, AnAppNoPackageOwnsSaysItsSizeIsNotKnownOnceMeasured)
+{
+    home.file(QStringLiteral("system/usr/share/applications/unowned.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Unowned Tool\nExec=unowned-tool\n");
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
+    AppsView *view = page();
+    ASSERT_TRUE(view);
+    ASSERT_EVENTUALLY(AppsModel::shared().hasRead() && !AppsModel::shared().isReading());
+    AppCard *unowned = card(view, QStringLiteral("Unowned Tool"));
+    ASSERT_TRUE(unowned);
+    ASSERT_EVENTUALLY(!unowned->showsPlaceholders());
+    EXPECT_EQ(unowned->totalText(), QStringLiteral("Size not known"));
+    EXPECT_EQ(card(view, QStringLiteral("Editor"))->totalText().isEmpty(), false);
+    EXPECT_NE(card(view, QStringLiteral("Editor"))->totalText(), QStringLiteral("Size not known")) << "a package's size is known";
 }

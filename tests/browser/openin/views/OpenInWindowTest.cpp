@@ -1,4 +1,4 @@
-#include "../AppsFixture.h"
+#include "tools/apps/AppsFixture.h"
 #include "support/Eventually.h"
 #include "support/UnnamedParts.h"
 
