@@ -220,8 +220,11 @@ int main(int argc, char **argv)
         }
     }
     // How each step grew with ten times the links; loading and the sorts may grow as n log n.
+    // Steps well under a millisecond at the fixture are left out: their growth is noise.
     for (qsizetype i = 0; i < std::min(small.steps.size(), large.steps.size()); ++i) {
         const QString &step = small.steps.at(i).first;
+        if (small.steps.at(i).second.cpu < 0.5)
+            continue;
         const bool sorts = step == QLatin1String("load") || step.startsWith(QLatin1String("sort-"))
                         || step == QLatin1String("filter-sort-change");
         BenchReport::growth(QStringLiteral("bookmarks-%1-growth").arg(step), small.steps.at(i).second.cpu,
