@@ -492,7 +492,7 @@ QHash<QUuid, int> indexById(const QList<T> &list)
 // nearest earlier one), so links saved since keep their places. Linear in the lists' sizes:
 // each returning item is placed by one look-up, and the list is built once, from places in
 // the lists (a link copied is a dozen of its parts touched). `inBefore` and `inAfter` index
-// `before` and `after` by id.
+// the lists before and after the change by id.
 template <typename T>
 void restoreMembers(QList<T> &current, const QList<T> &before, const QHash<QUuid, int> &inBefore,
                     const QHash<QUuid, int> &inAfter)
