@@ -1,21 +1,25 @@
-// A store of 10,000 saved links: how long loading takes, how long one change holds the main
-// thread before its write (the settings file itself is written later, atomically), and how
-// long the Bookmarks page's filter, search and sort take per keystroke and per change of
-// order. Budget: 16 ms for a change and for a keystroke. The peers are a plain JSON parse of
-// the same value and a full re-encode of the store.
-//
-// Prints one line per figure, e.g. "bookmarks-10k save-one: quendo 6 ms, full encode 40 ms, ratio 0.15".
+// A store of saved links at the fixture's 1,000 and at ten times it: how long loading takes,
+// how long one change holds the main thread before its write (the settings file itself is
+// written later, atomically), Undo of removing half the links, and how long the Bookmarks
+// page's filter, search, sort and wall layout take per keystroke and per change of order.
+// Every main-thread step stands against one frame (16 ms), at both sizes, in the main
+// thread's own time (the machine is shared; the wall clock is printed beside it), and each
+// says how it grew. Loading faces a plain JSON parse of the same value, a change a full
+// re-encode of the store.
 
 #include "bookmarks/BookmarkQueries.h"
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/BookmarksUI.h"
 #include "bookmarks/views/LinkWall.h"
 #include "platform/Defaults.h"
+#include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -25,28 +29,37 @@
 
 namespace {
 
-constexpr int kLinks = 10000;
-constexpr double kBudgetMs = 16;
+constexpr int kFixture = 1000;
+constexpr double kFrameMs = 16;
 
-double timeOf(const std::function<void()> &step, int runs = 3)
+// The best of `runs` of `step`, in the thread's own time and by the wall clock.
+struct Spent {
+    double cpu = 1e9, wall = 1e9;
+};
+Spent timeOf(const std::function<void()> &step, int runs = 3)
 {
-    double best = 1e9;
+    Spent best;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
+        const double cpu = BenchFixtures::threadCpuMs();
         step();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        best.cpu = std::min(best.cpu, BenchFixtures::threadCpuMs() - cpu);
+        best.wall = std::min(best.wall, timer.nsecsElapsed() / 1e6);
     }
     return best;
 }
 
-void line(const char *what, double ours, const char *peerName, double peer)
+Spent worst(Spent a, const Spent &b)
 {
-    std::printf("bookmarks-10k %s: quendo %.1f ms, %s %.1f ms, ratio %.2f%s\n", what, ours, peerName, peer,
-                peer > 0 ? ours / peer : 0.0, ours > kBudgetMs && peerName[0] != 'J' ? "  (over 16 ms)" : "");
+    if (a.cpu == 1e9)
+        return b;
+    a.cpu = std::max(a.cpu, b.cpu);
+    a.wall = std::max(a.wall, b.wall);
+    return a;
 }
 
-QList<Bookmark> makeLinks()
+QList<Bookmark> makeLinks(int count)
 {
     static const char *const words[] = {"river", "design", "bread", "colour", "layout", "engine", "notes", "garden",
                                         "music", "travel", "photo", "code", "history", "space", "recipe", "paper"};
@@ -55,7 +68,7 @@ QList<Bookmark> makeLinks()
     QList<QUuid> collections;
     for (int c = 0; c < 12; ++c)
         collections << QUuid::createUuid();
-    for (int i = 0; i < kLinks; ++i) {
+    for (int i = 0; i < count; ++i) {
         Bookmark b;
         b.id = QUuid::createUuid();
         b.url = QUrl(QStringLiteral("https://site%1.example/%2/page-%3").arg(i % 700).arg(words[i % 16]).arg(i));
@@ -75,113 +88,82 @@ QList<Bookmark> makeLinks()
     return links;
 }
 
-}
+// Every figure of one size, by name, in the order measured; `peers` holds the peer's figure
+// for the rows that have one.
+struct Run {
+    QList<std::pair<QString, Spent>> steps;
+    QMap<QString, std::pair<QString, double>> peers;
+    void add(const QString &name, Spent spent) { steps.append({name, spent}); }
+};
 
-int main(int argc, char **argv)
+Run measure(int count)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Run run;
     // Nothing of the real home is read or written.
     QTemporaryDir dir;
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, QFile::encodeName(dir.path()));
-    QApplication app(argc, argv);
-    const QList<Bookmark> links = makeLinks();
-    const QByteArray stored = Bookmarks::encode(links, {});
+    const QList<Bookmark> made = makeLinks(count);
+    const QByteArray stored = Bookmarks::encode(made, {});
     Defaults defaults(dir.filePath(QStringLiteral("defaults.json")));
     defaults.setData(QStringLiteral("bookmarks"), stored);
 
     std::unique_ptr<Bookmarks> store;
-    const double load = timeOf([&] { store = std::make_unique<Bookmarks>(defaults); });
-    const double parse = timeOf([&] { QJsonDocument::fromJson(stored); });
-    line("load", load, "JSON parse", parse);
+    run.add(QStringLiteral("load"), timeOf([&] { store = std::make_unique<Bookmarks>(defaults); }));
+    run.peers[QStringLiteral("load")] = {QStringLiteral("JSON parse"), timeOf([&] { QJsonDocument::fromJson(stored); }).cpu};
 
     store->save(); // fills the cache of encoded records, as the first change of a run does
-    const QUuid some = store->links().at(kLinks / 2).id;
+    const QUuid some = store->links().at(count / 2).id;
     bool on = false;
-    const double change = timeOf([&] { store->setFavourite(some, on = !on); }, 5);
-    const double full = timeOf([&] { Bookmarks::encode(store->links(), store->collections()); });
-    line("save-one", change, "full encode", full);
-    const double write = timeOf([&] { defaults.flush(); }, 1);
-    std::printf("bookmarks-10k settings-write (later, atomic): %.1f ms\n", write);
+    run.add(QStringLiteral("save-one"), timeOf([&] { store->setFavourite(some, on = !on); }, 5));
+    run.peers[QStringLiteral("save-one")] = {QStringLiteral("full encode"),
+                                            timeOf([&] { Bookmarks::encode(store->links(), store->collections()); }).cpu};
 
-    // Undo of removing every other link (5,000 of 10,000): each comes back beside its old
-    // neighbours in one pass over the lists.
+    // Undo of removing every other link: each comes back beside its old neighbours in one
+    // pass over the lists.
     {
         QSet<QUuid> half;
-        for (int i = 0; i < kLinks; i += 2)
+        for (int i = 0; i < count; i += 2)
             half.insert(store->links().at(i).id);
         const BookmarksSnapshot before = store->remove(half);
         const BookmarksSnapshot after = store->snapshot();
-        QElapsedTimer timer;
-        timer.start();
-        store->putBack(before, after);
-        const double undo = timer.nsecsElapsed() / 1e6;
-        line("undo-remove-5k", undo, "full encode", full);
+        run.add(QStringLiteral("undo-remove-half"), timeOf([&] { store->putBack(before, after); }, 1));
     }
 
-    // Typing "river des" one key at a time, with and without a kind filter, newest first.
-    const QString typed = QStringLiteral("river des");
-    double worstKey = 0;
-    double worstFiltered = 0;
-    for (int n = 1; n <= typed.size(); ++n) {
-        const QString query = typed.left(n);
-        worstKey = std::max(worstKey, timeOf([&] {
-            BookmarkQueries::visible(store->links(), BookmarkScope::all(), BookmarkFilter::all, query, BookmarkSort::newest);
-        }));
-        worstFiltered = std::max(worstFiltered, timeOf([&] {
-            BookmarkQueries::visible(store->links(), BookmarkScope::all(), BookmarkFilter::article, query, BookmarkSort::name);
-        }));
-    }
-    const double scan = timeOf([&] {
-        int n = 0;
-        for (const Bookmark &b : store->links())
-            n += b.title().contains(QStringLiteral("river"), Qt::CaseInsensitive);
-        Q_UNUSED(n);
-    });
-    line("keystroke (worst, newest)", worstKey, "plain title scan", scan);
     // The page's own road: its memo of the last answers. A change of filter or order sorts
     // once; each keystroke then looks only through what the one before kept.
+    const QString typed = QStringLiteral("river des");
     {
         BookmarkQueries::VisibleMemo memo;
-        QElapsedTimer timer;
-        timer.start();
-        memo.visible(store->links(), BookmarkScope::all(), BookmarkFilter::article, QString(), BookmarkSort::name);
-        const double change = timer.nsecsElapsed() / 1e6;
-        double worst = 0;
-        for (int n = 1; n <= typed.size(); ++n) {
-            timer.restart();
-            memo.visible(store->links(), BookmarkScope::all(), BookmarkFilter::article, typed.left(n), BookmarkSort::name);
-            worst = std::max(worst, timer.nsecsElapsed() / 1e6);
-        }
-        line("page filter+sort change (articles by name)", change, "plain title scan", scan);
-        line("page keystroke (worst, articles by name)", worst, "plain title scan", scan);
+        run.add(QStringLiteral("filter-sort-change"), timeOf([&] {
+            memo.visible(store->links(), BookmarkScope::all(), BookmarkFilter::article, QString(), BookmarkSort::name);
+            memo.visible(store->links(), BookmarkScope::all(), BookmarkFilter::all, QString(), BookmarkSort::newest);
+        }, 1));
     }
-    line("keystroke (worst, articles by name)", worstFiltered, "plain title scan", scan);
     for (BookmarkSort sort : BookmarkSorts::all()) {
-        const double t = timeOf([&] { BookmarkQueries::visible(store->links(), BookmarkScope::all(), BookmarkFilter::all, QString(), sort); });
-        const QString what = QStringLiteral("sort %1").arg(BookmarkSorts::rawValue(sort));
-        line(qPrintable(what), t, "plain title scan", scan);
+        BookmarkQueries::VisibleMemo memo;
+        memo.visible(store->links(), BookmarkScope::all(), BookmarkFilter::all, QString(), BookmarkSort::newest);
+        run.add(QStringLiteral("sort-") + BookmarkSorts::rawValue(sort), timeOf([&] {
+            memo.visible(store->links(), BookmarkScope::all(), BookmarkFilter::all, QString(), sort);
+        }, 1));
     }
 
-    // The page's wall laying out every look over the whole store.
+    // The page's wall laying out every look over the whole store; the masonry wall's first
+    // layout meets every link's picture shape for the first time.
     BookmarksUI ui(*store, defaults);
     LinkWall wall(ui);
     wall.resize(1100, 800);
     const QList<Bookmark> all = store->links();
     for (BookmarksUI::Layout layout : BookmarksUI::layouts()) {
         ui.setLayout(layout);
-        const double first = timeOf([&] { wall.setLinks(all, std::nullopt); }, 1);
-        const double t = timeOf([&] { wall.setLinks(all, std::nullopt); });
-        const QString what = QStringLiteral("layout %1").arg(BookmarksUI::rawValue(layout));
-        line(qPrintable(what + QStringLiteral(" (first)")), first, "plain title scan", scan);
-        line(qPrintable(what), t, "plain title scan", scan);
+        const QString look = BookmarksUI::rawValue(layout);
+        run.add(QStringLiteral("layout-%1-first").arg(look), timeOf([&] { wall.setLinks(all, std::nullopt); }, 1));
+        run.add(QStringLiteral("layout-%1").arg(look), timeOf([&] { wall.setLinks(all, std::nullopt); }));
     }
 
     // The page's whole keystroke in each look: its memo's answer laid out on the wall, while
     // "river des" is typed and then erased one key at a time (erasing widens the search),
     // with the Articles filter sorted by name and with everything newest first.
-    for (const auto &[filter, sort, name] : {std::tuple{BookmarkFilter::all, BookmarkSort::newest, "all, newest"},
-                                             std::tuple{BookmarkFilter::article, BookmarkSort::name, "articles by name"}}) {
+    for (const auto &[filter, sort, name] : {std::tuple{BookmarkFilter::all, BookmarkSort::newest, "all-newest"},
+                                             std::tuple{BookmarkFilter::article, BookmarkSort::name, "articles-by-name"}}) {
         for (BookmarksUI::Layout layout : BookmarksUI::layouts()) {
             ui.setLayout(layout);
             BookmarkQueries::VisibleMemo memo;
@@ -191,17 +173,63 @@ int main(int argc, char **argv)
                 keys << typed.left(n);
             for (int n = typed.size() - 1; n >= 0; --n)
                 keys << typed.left(n);
-            double worst = 0;
-            for (const QString &query : keys) {
-                QElapsedTimer timer;
-                timer.start();
-                wall.setLinks(memo.visible(store->links(), BookmarkScope::all(), filter, query, sort), std::nullopt);
-                worst = std::max(worst, timer.nsecsElapsed() / 1e6);
-            }
-            const QString what = QStringLiteral("page keystroke with layout (worst, %1, %2)")
-                                     .arg(QLatin1String(name), BookmarksUI::rawValue(layout));
-            line(qPrintable(what), worst, "plain title scan", scan);
+            Spent slowest;
+            for (const QString &query : keys)
+                slowest = worst(slowest, timeOf([&] {
+                    wall.setLinks(memo.visible(store->links(), BookmarkScope::all(), filter, query, sort), std::nullopt);
+                }, 1));
+            run.add(QStringLiteral("keystroke-%1-%2").arg(QLatin1String(name), BookmarksUI::rawValue(layout)), slowest);
         }
+    }
+    return run;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, QFile::encodeName(home.path()));
+    QApplication app(argc, argv);
+    measure(100); // fonts, styles and caches made once, as any page before this one would
+    const Run small = measure(kFixture);
+    const Run large = measure(kFixture * 10);
+    const auto sizeTag = [](int count) { return count == kFixture ? QStringLiteral("1k") : QStringLiteral("10k"); };
+    for (const auto &[count, run] : {std::pair{kFixture, &small}, std::pair{kFixture * 10, &large}}) {
+        for (const auto &[step, spent] : run->steps) {
+            const QString name = QStringLiteral("bookmarks-%1-%2").arg(sizeTag(count), step);
+            const QString note = QStringLiteral("%1 links, the main thread's own time (wall clock %2 ms)")
+                                     .arg(count)
+                                     .arg(spent.wall, 0, 'f', 1);
+            if (run->peers.contains(step)) {
+                const auto &[peerName, peer] = run->peers.value(step);
+                BenchReport::Figure figure;
+                figure.name = name;
+                figure.ours = spent.cpu;
+                figure.peerName = peerName;
+                figure.peer = peer;
+                figure.note = note;
+                if (step == QLatin1String("save-one"))
+                    figure.goalValue = kFrameMs;
+                BenchReport::report(figure);
+            } else {
+                BenchReport::against(name, spent.cpu, kFrameMs, QStringLiteral("ms"), note);
+            }
+        }
+    }
+    // How each step grew with ten times the links; loading and the sorts may grow as n log n.
+    // Steps well under a millisecond at the fixture are left out: their growth is noise.
+    for (qsizetype i = 0; i < std::min(small.steps.size(), large.steps.size()); ++i) {
+        const QString &step = small.steps.at(i).first;
+        if (small.steps.at(i).second.cpu < 0.5)
+            continue;
+        const bool sorts = step == QLatin1String("load") || step.startsWith(QLatin1String("sort-"))
+                        || step == QLatin1String("filter-sort-change");
+        BenchReport::growth(QStringLiteral("bookmarks-%1-growth").arg(step), small.steps.at(i).second.cpu,
+                            large.steps.at(i).second.cpu, 10, QStringLiteral("1,000 and 10,000 links"), QStringLiteral("ms"),
+                            sorts ? std::optional<double>(14) : std::nullopt);
     }
     return 0;
 }

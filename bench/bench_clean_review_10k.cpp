@@ -99,7 +99,9 @@ ReviewFigures runReview(const QString &base, int sets)
     figures.openMs = double(open.nsecsElapsed()) / 1e6;
     figures.openCpuMs = CleanBench::threadCpuMs() - openCpu;
 
-    // Scrolling half a screen at a time from top to bottom, each step drawn.
+    // Scrolling half a screen at a time from top to bottom, each step drawn as a screen draws
+    // it: the view moves what it showed and paints the half that came into view, in the turn
+    // after the scroll. (A whole render of the viewport besides would paint each step twice.)
     QScrollBar *bar = page.list()->verticalScrollBar();
     std::vector<double> stepCpus;
     // QUENDO_BENCH_SCROLL_LOOP=n scrolls n times, for a profiler.
@@ -111,14 +113,14 @@ ReviewFigures runReview(const QString &base, int sets)
         const double stepCpu = CleanBench::threadCpuMs();
         bar->setValue(value);
         const double setCpu = CleanBench::threadCpuMs();
-        draw(page.list()->viewport());
-        const double drawCpu = CleanBench::threadCpuMs();
         QCoreApplication::processEvents();
         const double ms = double(step.nsecsElapsed()) / 1e6;
         const double cpuMs = CleanBench::threadCpuMs() - stepCpu;
         if (qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL") && cpuMs > 8)
-            std::printf("review detail: step %d at %d took %.1f ms (cpu %.1f: scroll %.1f, draw %.1f, events %.1f)\n",
-                        figures.steps, value, ms, cpuMs, setCpu - stepCpu, drawCpu - setCpu, cpuMs - (drawCpu - stepCpu));
+            std::printf("review detail: step %d at %d (rows %d to %d) took %.1f ms (cpu %.1f: scroll %.1f, painted in %.1f)\n",
+                        figures.steps, value, page.list()->indexAt(QPoint(20, 2)).row(),
+                        page.list()->indexAt(QPoint(20, page.list()->viewport()->height() - 2)).row(), ms, cpuMs,
+                        setCpu - stepCpu, cpuMs - (setCpu - stepCpu));
         figures.slowestStepMs = std::max(figures.slowestStepMs, ms);
         figures.slowestStepCpuMs = std::max(figures.slowestStepCpuMs, cpuMs);
         stepCpus.push_back(cpuMs);

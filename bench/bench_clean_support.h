@@ -2,6 +2,8 @@
 
 // Shared by the Smart Clean benchmarks: a generated home and a watch on the main thread.
 
+#include "support/BenchFixtures.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -64,14 +66,8 @@ inline void makeHome(const QString &home, int files)
 
 // The longest wait between two turns of the main thread's event loop while it runs:
 // a 1 ms timer notes how late each of its ticks is.
-// CPU time of the calling thread, milliseconds: what the main thread itself spent, apart
-// from waiting while other programs share the machine.
-inline double threadCpuMs()
-{
-    struct timespec spent;
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
-    return double(spent.tv_sec) * 1e3 + double(spent.tv_nsec) / 1e6;
-}
+// CPU time of the calling thread, milliseconds (the shared bench helper).
+inline double threadCpuMs() { return BenchFixtures::threadCpuMs(); }
 
 class MainThreadTurns : public QObject {
 public:

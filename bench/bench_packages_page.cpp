@@ -22,8 +22,13 @@
 #include <QThread>
 
 #include <functional>
+#include <tuple>
 
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,28 +36,34 @@ constexpr int kFixture = 5000;
 constexpr double kFrameMs = 16;
 constexpr double kFirstRowsMs = 1000;
 
+// With plain system calls: 50,000 folders made through QDir and QFile take minutes.
 void makeNpm(const QString &root, int count)
 {
+    QDir().mkpath(root);
+    const QByteArray base = QFile::encodeName(root);
+    const auto put = [](const QByteArray &path, const QByteArray &bytes) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return;
+        (void)!::write(fd, bytes.constData(), size_t(bytes.size()));
+        ::close(fd);
+    };
     for (int i = 0; i < count; ++i) {
-        const QString name = QStringLiteral("pkg-%1").arg(i, 5, 10, QLatin1Char('0'));
-        const QString folder = root + QLatin1Char('/') + name;
-        QDir().mkpath(folder);
-        QFile json(folder + QStringLiteral("/package.json"));
-        if (json.open(QIODevice::WriteOnly))
-            json.write(QStringLiteral(R"({"name":"%1","version":"1.0.%2","description":"Package number %2","bin":{"p%2":"cli.js"}})")
-                           .arg(name)
-                           .arg(i)
-                           .toUtf8());
-        QFile cli(folder + QStringLiteral("/cli.js"));
-        if (cli.open(QIODevice::WriteOnly))
-            cli.write("#!/usr/bin/env node\n");
+        const QByteArray name = QStringLiteral("pkg-%1").arg(i, 5, 10, QLatin1Char('0')).toLatin1();
+        const QByteArray folder = base + '/' + name;
+        ::mkdir(folder.constData(), 0755);
+        const QByteArray n = QByteArray::number(i);
+        put(folder + "/package.json", R"({"name":")" + name + R"(","version":"1.0.)" + n + R"(","description":"Package number )"
+                                          + n + R"(","bin":{"p)" + n + R"(":"cli.js"}})");
+        put(folder + "/cli.js", "#!/usr/bin/env node\n");
     }
 }
 
 // Runs the event loop one pass at a time until `done` holds, noting the longest pass: each
-// pass is one turn of the main thread (what a user would feel as a stall).
+// pass is one turn of the main thread (what a user would feel as a stall), by the wall clock
+// and by the main thread's own processor time (the machine is shared).
 struct Turns {
-    double longest = 0;
+    double longest = 0, longestCpu = 0;
     bool pumpUntil(const std::function<bool()> &done, int timeoutMs)
     {
         QElapsedTimer clock;
@@ -62,8 +73,14 @@ struct Turns {
                 return false;
             QElapsedTimer turn;
             turn.start();
+            const double cpu = BenchFixtures::threadCpuMs();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+            const double spent = BenchFixtures::threadCpuMs() - cpu;
+            longestCpu = std::max(longestCpu, spent);
+            if (spent > kFrameMs && qEnvironmentVariableIsSet("BENCH_EACH_TURN"))
+                std::printf("  a turn of %.1f ms (own %.1f) at %lld ms\n", turn.nsecsElapsed() / 1e6, spent,
+                            static_cast<long long>(clock.elapsed()));
             QThread::usleep(200);
         }
         return true;
@@ -71,9 +88,11 @@ struct Turns {
 };
 
 struct PageRun {
-    double firstRows = -1, settled = -1, longestTurn = 0, scrollTurn = 0;
+    double firstRows = -1, settled = -1;
+    Turns arriving, scrolling;
     qint64 heapPerPackage = 0;
     int packages = 0;
+    int firstCount = 0; // packages in the first rows shown
 };
 
 PageRun run(int count)
@@ -96,12 +115,13 @@ PageRun run(int count)
     PackageTable *table = view->findChild<PackageTable *>();
     const bool shown = turns.pumpUntil([&] { return table && table->isVisible() && table->rows()->rowCount() > 0; }, 600000);
     out.firstRows = shown ? clock.nsecsElapsed() / 1e6 : -1;
+    out.firstCount = model.report() ? int(model.report()->packages.size()) : 0;
     turns.pumpUntil([&] { return !model.isReading(); }, 600000);
     out.settled = clock.nsecsElapsed() / 1e6;
     QElapsedTimer rest;
     rest.start();
     turns.pumpUntil([&] { return rest.elapsed() > 400; }, 1000); // the arrival plays out
-    out.longestTurn = turns.longest;
+    out.arriving = turns;
     out.packages = model.report() ? int(model.report()->packages.size()) : 0;
     out.heapPerPackage = out.packages ? (BenchFixtures::heapInUse() - heapBefore) / out.packages : 0;
     // Scrolled top to bottom in twenty steps, each painted.
@@ -115,15 +135,16 @@ PageRun run(int count)
             scrolling.pumpUntil([&] { return pause.elapsed() > 20; }, 1000);
         }
     }
-    out.scrollTurn = scrolling.longest;
+    out.scrolling = scrolling;
     delete view;
     return out;
 }
 
 }
 
-// A report of `count` packages arriving at a shown page: the main thread's whole part of it.
-double arrivalTurn(int count)
+// A report of `count` packages arriving at a shown page: the main thread's whole part of it,
+// by the wall clock and in its own time.
+std::pair<double, double> arrivalTurn(int count)
 {
     QList<Package> packages;
     const QList<PackageTool> tools = PackageTools::all();
@@ -151,17 +172,20 @@ double arrivalTurn(int count)
     Turns turns;
     // The digest is the worker's part, as in a scan.
     PackageDigest digest = PackageDigest::of(PackageReport{packages}, QDateTime::currentDateTimeUtc(), model.order());
+    const double cpu = BenchFixtures::threadCpuMs();
     const double arrival = BenchFixtures::timedMs([&] { model.setReportForTesting(PackageReport{packages}, std::move(digest)); });
+    const double arrivalCpu = BenchFixtures::threadCpuMs() - cpu;
     rest.restart();
     turns.pumpUntil([&] { return rest.elapsed() > 300; }, 1000);
     if (qEnvironmentVariableIsSet("BENCH_VERBOSE")) {
         double paint = 0;
         for (int i = 0; i < 5; ++i)
             paint = std::max(paint, BenchFixtures::timedMs([&] { view.repaint(); }));
-        std::printf("  %d: the change itself %.1f ms, the longest turn after it %.1f ms, a whole repaint %.1f ms\n", count,
-                    arrival, turns.longest, paint);
+        std::printf("  %d: the change itself %.1f ms (own %.1f), the longest turn after it %.1f ms (own %.1f), a whole "
+                    "repaint %.1f ms\n",
+                    count, arrival, arrivalCpu, turns.longest, turns.longestCpu, paint);
     }
-    return std::max(arrival, turns.longest);
+    return {std::max(arrival, turns.longest), std::max(arrivalCpu, turns.longestCpu)};
 }
 
 int main(int argc, char **argv)
@@ -169,13 +193,19 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     arrivalTurn(kFixture); // the program's first page: fonts, styles and caches made once
-    const double arrivalSmall = arrivalTurn(kFixture);
-    const double arrivalLarge = arrivalTurn(kFixture * 10);
-    BenchReport::against(QStringLiteral("installed-page-5k-arrival-turn"), arrivalSmall, kFrameMs, QStringLiteral("ms"),
-                         QStringLiteral("a report of 5000 packages reaching the shown page, its digest made ahead"));
-    BenchReport::against(QStringLiteral("installed-page-50k-arrival-turn"), arrivalLarge, kFrameMs, QStringLiteral("ms"),
-                         QStringLiteral("a report of 50000 packages reaching the shown page, its digest made ahead"));
-    std::printf("installed-page arrival growth (50k / 5k): %.1f×\n", arrivalLarge / std::max(arrivalSmall, 0.1));
+    const auto [arrivalSmall, arrivalSmallCpu] = arrivalTurn(kFixture);
+    const auto [arrivalLarge, arrivalLargeCpu] = arrivalTurn(kFixture * 10);
+    for (const auto &[label, wall, cpu] : {std::tuple{QStringLiteral("5k"), arrivalSmall, arrivalSmallCpu},
+                                           std::tuple{QStringLiteral("50k"), arrivalLarge, arrivalLargeCpu}}) {
+        const QString what = QStringLiteral("a report of %1 packages reaching the shown page, its digest made ahead")
+                                 .arg(label == QLatin1String("5k") ? kFixture : kFixture * 10);
+        BenchReport::against(QStringLiteral("installed-page-%1-arrival-turn").arg(label), wall, kFrameMs,
+                             QStringLiteral("ms"), what + QStringLiteral(", by the wall clock"));
+        BenchReport::against(QStringLiteral("installed-page-%1-arrival-turn-cpu").arg(label), cpu, kFrameMs,
+                             QStringLiteral("ms"), what + QStringLiteral(", in the main thread's own time"));
+    }
+    BenchReport::growth(QStringLiteral("installed-page-arrival-turn-cpu-growth"), arrivalSmallCpu, arrivalLargeCpu, 10,
+                        QStringLiteral("5,000 and 50,000 packages"));
     if (qEnvironmentVariableIsSet("BENCH_ARRIVAL_ONLY"))
         return 0;
     const PageRun small = run(kFixture);
@@ -183,17 +213,28 @@ int main(int argc, char **argv)
     for (const auto &[label, r] : {std::pair{QStringLiteral("5k"), small}, std::pair{QStringLiteral("50k"), large}}) {
         const QString size = QStringLiteral("%1 npm packages").arg(r.packages);
         BenchReport::against(QStringLiteral("installed-page-%1-first-rows").arg(label), r.firstRows, kFirstRowsMs,
-                             QStringLiteral("ms"), size + QStringLiteral(", page shown to first rows on screen"));
-        BenchReport::against(QStringLiteral("installed-page-%1-longest-turn").arg(label), r.longestTurn, kFrameMs,
-                             QStringLiteral("ms"), size + QStringLiteral(", while the scan's phases arrive"));
-        BenchReport::against(QStringLiteral("installed-page-%1-scroll-turn").arg(label), r.scrollTurn, kFrameMs,
-                             QStringLiteral("ms"), size + QStringLiteral(", scrolled top to bottom"));
-        std::printf("installed-page-%s: settled in %.0f ms, heap %lld bytes per package\n", qPrintable(label), r.settled,
-                    static_cast<long long>(r.heapPerPackage));
+                             QStringLiteral("ms"),
+                             size + QStringLiteral(", page shown to first rows on screen (%1 of them then; all in %2 ms)")
+                                        .arg(r.firstCount)
+                                        .arg(r.settled, 0, 'f', 0));
+        BenchReport::against(QStringLiteral("installed-page-%1-longest-turn").arg(label), r.arriving.longest, kFrameMs,
+                             QStringLiteral("ms"), size + QStringLiteral(", while the scan's phases arrive, by the wall clock"));
+        BenchReport::against(QStringLiteral("installed-page-%1-longest-turn-cpu").arg(label), r.arriving.longestCpu, kFrameMs,
+                             QStringLiteral("ms"), size + QStringLiteral(", the same turns in the main thread's own time"));
+        BenchReport::against(QStringLiteral("installed-page-%1-scroll-turn").arg(label), r.scrolling.longest, kFrameMs,
+                             QStringLiteral("ms"), size + QStringLiteral(", scrolled top to bottom, by the wall clock"));
+        BenchReport::against(QStringLiteral("installed-page-%1-scroll-turn-cpu").arg(label), r.scrolling.longestCpu, kFrameMs,
+                             QStringLiteral("ms"), size + QStringLiteral(", the same turns in the main thread's own time"));
+        BenchReport::shown(QStringLiteral("installed-page-%1-heap-per-package").arg(label), double(r.heapPerPackage),
+                           QStringLiteral("bytes"), size + QStringLiteral(", the heap the page and its model hold"));
     }
-    std::printf("installed-page growth (50k / 5k): first rows %.1f×, longest turn %.1f×, settled %.1f×, heap per package %.1f×\n",
-                large.firstRows / std::max(small.firstRows, 0.1), large.longestTurn / std::max(small.longestTurn, 0.1),
-                large.settled / std::max(small.settled, 0.1),
-                double(large.heapPerPackage) / double(std::max<qint64>(small.heapPerPackage, 1)));
+    const QString sizes = QStringLiteral("5,000 and 50,000 npm packages");
+    BenchReport::growth(QStringLiteral("installed-page-first-rows-growth"), small.firstRows, large.firstRows, 10, sizes,
+                        QStringLiteral("ms"), 2.0);
+    BenchReport::growth(QStringLiteral("installed-page-settled-growth"), small.settled, large.settled, 10, sizes);
+    BenchReport::growth(QStringLiteral("installed-page-longest-turn-cpu-growth"), small.arriving.longestCpu,
+                        large.arriving.longestCpu, 10, sizes);
+    BenchReport::growth(QStringLiteral("installed-page-heap-growth"), double(small.heapPerPackage) * small.packages,
+                        double(large.heapPerPackage) * large.packages, 10, sizes, QStringLiteral("bytes"));
     return 0;
 }

@@ -23,6 +23,10 @@ void makeTree(const QString &root, int files);
 // Runs a program with its output drained into /dev/null; wall-clock milliseconds, or -1.
 double runPeer(const QString &program, const QStringList &arguments);
 
+// Processor time the calling thread has spent, in milliseconds: what it did itself, apart
+// from waiting while the machine's other programs ran.
+double threadCpuMs();
+
 // Runs a program and keeps what it wrote on its standard output (its errors go to
 // /dev/null): wall-clock milliseconds (-1 when it did not end) and the output. `environment`
 // holds "NAME=value" entries set over the benchmark's own.

@@ -9,6 +9,10 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
 namespace {
 
 QString bookmarkQueriesTr(const char *text, const char *comment)
@@ -170,6 +174,10 @@ namespace BookmarkQueries {
 
 QString folded(const QString &text)
 {
+    // Plain ASCII has no marks to drop, and folds as it lowers: most titles and every URL.
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        return text.toLower();
     const QString decomposed = text.normalized(QString::NormalizationForm_KD);
     QString out;
     out.reserve(decomposed.size());
@@ -258,42 +266,50 @@ QList<Bookmark> matching(const QList<Bookmark> &links, const QString &query)
 
 QList<Bookmark> sorted(QList<Bookmark> links, BookmarkSort sort)
 {
+    // Keys once per link, then a stable sort of indices: moving whole links, or comparing
+    // dates and collation keys through their copies, costs several times more.
+    QList<int> order(links.size());
+    std::iota(order.begin(), order.end(), 0);
     switch (sort) {
     case BookmarkSort::newest:
-        std::stable_sort(links.begin(), links.end(), [](const Bookmark &a, const Bookmark &b) { return a.saved > b.saved; });
+    case BookmarkSort::oldest: {
+        QList<qint64> saved;
+        saved.reserve(links.size());
+        for (const Bookmark &link : std::as_const(links))
+            saved.append(link.saved.isValid() ? link.saved.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min());
+        if (sort == BookmarkSort::newest)
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return saved.at(a) > saved.at(b); });
+        else
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return saved.at(a) < saved.at(b); });
         break;
-    case BookmarkSort::oldest:
-        std::stable_sort(links.begin(), links.end(), [](const Bookmark &a, const Bookmark &b) { return a.saved < b.saved; });
-        break;
+    }
     case BookmarkSort::name:
     case BookmarkSort::site: {
-        // Keys once per link, then a stable sort over indices.
-        struct Keyed {
-            int index;
-            std::optional<QCollatorSortKey> site;
-            QCollatorSortKey title;
-        };
-        QList<Keyed> keyed;
-        keyed.reserve(links.size());
-        for (int i = 0; i < links.size(); ++i)
-            keyed.append({i, sort == BookmarkSort::site ? std::optional<QCollatorSortKey>(sortKey(links.at(i).site())) : std::nullopt,
-                          sortKey(links.at(i).title())});
-        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-            if (a.site) {
-                const int c = a.site->compare(*b.site);
+        QList<QCollatorSortKey> titles, sites;
+        titles.reserve(links.size());
+        for (const Bookmark &link : std::as_const(links)) {
+            titles.append(sortKey(link.title()));
+            if (sort == BookmarkSort::site)
+                sites.append(sortKey(link.site()));
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            if (!sites.isEmpty()) {
+                const int c = sites.at(a).compare(sites.at(b));
                 if (c != 0)
                     return c < 0;
             }
-            return a.title.compare(b.title) < 0;
+            return titles.at(a).compare(titles.at(b)) < 0;
         });
-        QList<Bookmark> out;
-        out.reserve(links.size());
-        for (const Keyed &k : keyed)
-            out.append(links.at(k.index));
-        return out;
+        break;
     }
     }
-    return links;
+    if (std::is_sorted(order.cbegin(), order.cend()))
+        return links;
+    QList<Bookmark> out;
+    out.reserve(links.size());
+    for (const int i : std::as_const(order))
+        out.append(links.at(i));
+    return out;
 }
 
 QList<Bookmark> visible(const QList<Bookmark> &links, const BookmarkScope &scope, BookmarkFilter filter,
@@ -314,12 +330,45 @@ const QList<Bookmark> &VisibleMemo::visible(const QList<Bookmark> &links, const 
         m_sort = sort;
         // Sorting before the search keeps the order for every search that follows.
         m_base = sorted(filtered(inScope(links, scope), filter), sort);
+        m_texts.clear();
         m_words.clear();
+        m_kept.clear();
         m_shown = m_base;
     }
     if (words == m_words)
         return m_shown;
-    m_shown = matchingWords(narrows(m_words, words) ? m_shown : m_base, words);
+    if (words.isEmpty()) {
+        m_words.clear();
+        m_kept.clear();
+        m_shown = m_base;
+        return m_shown;
+    }
+    // The base's folded texts, once per base, beside it: a search that widens looks through
+    // them again without asking the cache for each link.
+    if (m_texts.isEmpty()) {
+        m_texts.reserve(m_base.size());
+        for (const Bookmark &link : std::as_const(m_base))
+            m_texts.append(searchText(link));
+    }
+    const bool narrowing = !m_words.isEmpty() && narrows(m_words, words);
+    QList<int> kept;
+    const auto keep = [&](int i) {
+        const QString &text = m_texts.at(i);
+        if (std::all_of(words.cbegin(), words.cend(), [&](const QString &w) { return text.contains(w); }))
+            kept.append(i);
+    };
+    if (narrowing) {
+        for (const int i : std::as_const(m_kept))
+            keep(i);
+    } else {
+        for (int i = 0; i < m_base.size(); ++i)
+            keep(i);
+    }
+    m_kept = std::move(kept);
+    m_shown.clear();
+    m_shown.reserve(m_kept.size());
+    for (const int i : std::as_const(m_kept))
+        m_shown.append(m_base.at(i));
     m_words = words;
     return m_shown;
 }

@@ -59,7 +59,9 @@ private:
     BookmarkFilter m_filter = BookmarkFilter::all;
     BookmarkSort m_sort = BookmarkSort::newest;
     QList<Bookmark> m_base; // in scope, filtered, sorted
+    QStringList m_texts;    // the base's folded search texts, made at its first search
     QStringList m_words;    // the folded words of the last search
+    QList<int> m_kept;      // the places in the base the last search kept
     QList<Bookmark> m_shown;
 };
 

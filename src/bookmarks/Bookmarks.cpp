@@ -490,20 +490,25 @@ QHash<QUuid, int> indexById(const QList<T> &list)
 // The generic part of putting back: items the change added go; items it removed return
 // beside their old neighbours (before the first later one still there, else after the
 // nearest earlier one), so links saved since keep their places. Linear in the lists' sizes:
-// each returning item is placed by one look-up, and the list is built once.
+// each returning item is placed by one look-up, and the list is built once, from places in
+// the lists (a link copied is a dozen of its parts touched). `inBefore` and `inAfter` index
+// the lists before and after the change by id.
 template <typename T>
-void restoreMembers(QList<T> &current, const QList<T> &before, const QList<T> &after)
+void restoreMembers(QList<T> &current, const QList<T> &before, const QHash<QUuid, int> &inBefore,
+                    const QHash<QUuid, int> &inAfter)
 {
-    const QHash<QUuid, int> inBefore = indexById(before);
-    const QHash<QUuid, int> inAfter = indexById(after);
-    QList<T> kept;
+    QList<int> kept; // places in `current` that stay
     kept.reserve(current.size());
-    for (const T &item : current) {
-        if (inAfter.contains(item.id) && !inBefore.contains(item.id))
+    for (int c = 0; c < current.size(); ++c) {
+        const QUuid &id = current.at(c).id;
+        if (inAfter.contains(id) && !inBefore.contains(id))
             continue; // the change added it
-        kept.append(item);
+        kept.append(c);
     }
-    const QHash<QUuid, int> present = indexById(kept);
+    QHash<QUuid, int> present; // id: its place in `kept`
+    present.reserve(kept.size());
+    for (int p = 0; p < kept.size(); ++p)
+        present.insert(current.at(kept.at(p)).id, p);
     // For each old position: where in `kept` the nearest later and earlier old item is.
     QList<int> nextKept(before.size(), -1);
     for (qsizetype i = before.size() - 1, next = -1; i >= 0; --i) {
@@ -533,24 +538,24 @@ void restoreMembers(QList<T> &current, const QList<T> &before, const QList<T> &a
     for (qsizetype p = 0; p < kept.size(); ++p) {
         for (int i : std::as_const(beforeSlot.at(p)))
             result.append(before.at(i));
-        result.append(kept.at(p));
+        result.append(current.at(kept.at(p)));
         for (int i : std::as_const(afterSlot.at(p)))
             result.append(before.at(i));
     }
     for (int i : std::as_const(afterSlot.at(kept.size())))
         result.append(before.at(i));
-    current = result;
+    current = std::move(result);
 }
 
 }
 
 void Bookmarks::putBack(const BookmarksSnapshot &before, const BookmarksSnapshot &after)
 {
-    QList<Bookmark> links = m_links;
-    restoreMembers(links, before.links, after.links);
-    // Fields the change altered on links it kept.
     const QHash<QUuid, int> inBefore = indexById(before.links);
     const QHash<QUuid, int> inAfter = indexById(after.links);
+    QList<Bookmark> links = m_links;
+    restoreMembers(links, before.links, inBefore, inAfter);
+    // Fields the change altered on links it kept.
     for (Bookmark &link : links) {
         const auto b = inBefore.constFind(link.id);
         const auto a = inAfter.constFind(link.id);
@@ -569,10 +574,10 @@ void Bookmarks::putBack(const BookmarksSnapshot &before, const BookmarksSnapshot
         if (link.workspaces == left.workspaces)
             link.workspaces = was.workspaces;
     }
-    QList<BookmarkCollection> collections = m_collections;
-    restoreMembers(collections, before.collections, after.collections);
     const QHash<QUuid, int> cBefore = indexById(before.collections);
     const QHash<QUuid, int> cAfter = indexById(after.collections);
+    QList<BookmarkCollection> collections = m_collections;
+    restoreMembers(collections, before.collections, cBefore, cAfter);
     for (BookmarkCollection &c : collections) {
         const auto b = cBefore.constFind(c.id);
         const auto a = cAfter.constFind(c.id);

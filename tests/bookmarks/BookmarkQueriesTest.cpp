@@ -114,6 +114,55 @@ TEST(BookmarkSort, HoldsForThousandsOfTitlesSeenForTheFirstTime)
         ASSERT_EQ(byName.at(i).title(), QStringLiteral("Title %1").arg(i));
 }
 
+// The page's memo answers every step as the whole query would, whether the search
+// narrows, widens, changes a word or starts again after a change of filter, order or store.
+TEST(BookmarkSearch, ThePagesMemoAnswersEachStepAsTheWholeQueryWould)
+{
+    const QDateTime t(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    QList<Bookmark> links;
+    const char *const titles[] = {"River design notes", "Rivet desk", "Design of rivers", "Café Rêve", "river"};
+    for (int i = 0; i < 40; ++i) {
+        Bookmark b = link(QStringLiteral("https://site%1.example/p%2").arg(i % 3).arg(i).toUtf8().constData(),
+                          i % 7 == 3 ? QDateTime() : t.addSecs((i * 37) % 11), i % 4 ? nullptr : "article");
+        b.pageTitle = QString::fromUtf8(titles[i % 5]);
+        links << b;
+    }
+    QList<Bookmark> changed = links;
+    changed[2].pageTitle = QStringLiteral("Desert river");
+    struct Step {
+        QList<Bookmark> *store;
+        BookmarkFilter filter;
+        BookmarkSort sort;
+        const char *query;
+    };
+    const QList<Step> steps{
+        {&links, BookmarkFilter::all, BookmarkSort::newest, ""},    {&links, BookmarkFilter::all, BookmarkSort::newest, "r"},
+        {&links, BookmarkFilter::all, BookmarkSort::newest, "riv"}, {&links, BookmarkFilter::all, BookmarkSort::newest, "riv des"},
+        {&links, BookmarkFilter::all, BookmarkSort::newest, "riv dx"}, {&links, BookmarkFilter::all, BookmarkSort::newest, "riv d"},
+        {&links, BookmarkFilter::all, BookmarkSort::newest, "ri"},  {&links, BookmarkFilter::all, BookmarkSort::newest, ""},
+        {&links, BookmarkFilter::all, BookmarkSort::newest, "reve"}, {&links, BookmarkFilter::all, BookmarkSort::oldest, "reve"},
+        {&links, BookmarkFilter::article, BookmarkSort::name, "reve"}, {&links, BookmarkFilter::article, BookmarkSort::name, "de"},
+        {&links, BookmarkFilter::all, BookmarkSort::site, "de"},    {&changed, BookmarkFilter::all, BookmarkSort::site, "de"},
+        {&changed, BookmarkFilter::all, BookmarkSort::site, "desert"}, {&changed, BookmarkFilter::all, BookmarkSort::oldest, ""},
+    };
+    BookmarkQueries::VisibleMemo memo;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const Step &step = steps.at(i);
+        const QString query = QString::fromUtf8(step.query);
+        const QList<Bookmark> whole = BookmarkQueries::visible(*step.store, BookmarkScope::all(), step.filter, query, step.sort);
+        EXPECT_EQ(memo.visible(*step.store, BookmarkScope::all(), step.filter, query, step.sort), whole) << "step " << i;
+        if (i == 3) {
+            EXPECT_FALSE(whole.isEmpty());
+        }
+    }
+    // Undated links are the oldest.
+    const QList<Bookmark> oldest = BookmarkQueries::sorted(links, BookmarkSort::oldest);
+    EXPECT_FALSE(oldest.first().saved.isValid());
+    EXPECT_FALSE(BookmarkQueries::sorted(links, BookmarkSort::newest).last().saved.isValid());
+    EXPECT_EQ(BookmarkQueries::folded(QStringLiteral("Café RÊVE")), QStringLiteral("cafe reve"));
+    EXPECT_EQ(BookmarkQueries::folded(QStringLiteral("HTTPS://Site.Example/A")), QStringLiteral("https://site.example/a"));
+}
+
 struct GroupCase {
     QDate today;
     QList<int> daysAgo;

@@ -440,8 +440,9 @@ void BookmarksPage::refresh()
         m_ui.setQuery(m_window.searchFieldText());
     }
     const QList<Bookmark> inScope = BookmarkQueries::inScope(m_ui.store().links(), m_scope);
-    const QList<Bookmark> shown = BookmarkQueries::sorted(
-        BookmarkQueries::matching(BookmarkQueries::filtered(inScope, m_ui.filter()), m_ui.query()), m_ui.sort());
+    // Through the page's memo: a keystroke looks only through what the one before kept, and a
+    // store of thousands is sorted once per change of order, not at every key.
+    const QList<Bookmark> shown = visibleLinks();
     refreshHeader(int(shown.size()), int(inScope.size()));
     m_filters->setVisible(!inScope.isEmpty());
     for (int i = 0; i < m_filterChips.size(); ++i) {
@@ -450,9 +451,12 @@ void BookmarksPage::refresh()
         chip->setChecked(selected);
         const QColor accent = ViewColours::accent();
         const QColor onAccent = ThemePalette::current().onAccent.color();
-        chip->setStyleSheet(selected ? QStringLiteral("QPushButton{border:none;border-radius:13px;padding:0 11px;background:%1;color:%2;}")
-                                           .arg(accent.name(), onAccent.name())
-                                     : QStringLiteral("QPushButton{border:none;border-radius:13px;padding:0 11px;background:rgba(128,128,128,18);}"));
+        const QString look = selected ? QStringLiteral("QPushButton{border:none;border-radius:13px;padding:0 11px;background:%1;color:%2;}")
+                                            .arg(accent.name(), onAccent.name())
+                                      : QStringLiteral("QPushButton{border:none;border-radius:13px;padding:0 11px;background:rgba(128,128,128,18);}");
+        // A style sheet set again is parsed and the chip polished again, at every keystroke.
+        if (chip->styleSheet() != look)
+            chip->setStyleSheet(look);
         // The symbol takes the chip's own foreground: white on the accent, else the text's colour.
         const BookmarkFilter filter = BookmarkFilters::all().at(i);
         QString symbol = kFilterSymbols[i] ? QString::fromLatin1(kFilterSymbols[i]) : QString();

@@ -234,7 +234,8 @@ QList<Package> PackageReport::chosen(PackageTool tool) const
 
 QList<PackageReport::Idle> PackageReport::notRunLately(const QDateTime &now) const
 {
-    const QDateTime cutOff = now.addSecs(-kIdleSeconds);
+    // In UTC, as the packages' dates are: a local time would be converted again at each comparison.
+    const QDateTime cutOff = now.toUTC().addSecs(-kIdleSeconds);
     QList<Idle> idle;
     for (const Package &package : packages) {
         if (!package.isChosen())

@@ -4,6 +4,7 @@
 
 #include <QCollatorSortKey>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 struct PackageSources;
@@ -43,8 +45,27 @@ struct PackageReport {
     friend bool operator==(const PackageReport &, const PackageReport &) = default;
 
     // ---- Scanning (blocking; never fail; a missing folder holds nothing)
+    // What a long read has found so far, handed out while it runs so that a page shows its
+    // first rows before the read ends: the first part once `firstMs` have passed, each later
+    // one after twice the wait before it. Used on the reading thread.
+    class Parts {
+    public:
+        Parts(std::function<void(QList<Package> soFar)> hand, qint64 firstMs);
+        bool due() const;
+        // Hands `soFar` out unless it holds no more than the last part did.
+        void hand(QList<Package> soFar);
+
+    private:
+        std::function<void(QList<Package>)> m_hand;
+        QElapsedTimer m_clock;
+        qint64 m_wait;
+        qint64 m_next;
+        qsizetype m_handed = 0;
+    };
     // Every tool's scan in tool order, Go programs last. Folder trees are not walked here.
-    static QList<Package> read(const PackageSources &sources);
+    // `parts`, when given, gets the packages read so far between tools and within a tool's
+    // long scan.
+    static QList<Package> read(const PackageSources &sources, Parts *parts = nullptr);
     // Fills `neededBy` within each tool and groups the list by tool.
     static QList<Package> settle(QList<Package> packages);
     // Fills every absent size from `measure`, else `location`; sizes already known stay.
@@ -54,7 +75,8 @@ struct PackageReport {
     static QString nameKey(PackageTool tool, const QString &name);
 
     static QList<Package> readHomebrew(const QString &prefix);
-    static QList<Package> readNpm(const QStringList &roots);
+    // `parts` gets `before` and the npm packages read so far, every slice of folders.
+    static QList<Package> readNpm(const QStringList &roots, Parts *parts = nullptr, const QList<Package> &before = {});
     static QList<Package> readPip(const QStringList &roots);
     static QList<Package> readPipx(const QStringList &roots);
     static QList<Package> readCargo(const QString &cargoHome);

@@ -16,14 +16,43 @@ namespace {
 constexpr int kMeasureThreads = 4;
 }
 
-QList<Package> PackageReport::read(const PackageSources &sources)
+PackageReport::Parts::Parts(std::function<void(QList<Package>)> hand, qint64 firstMs)
+    : m_hand(std::move(hand)), m_wait(std::max<qint64>(0, firstMs)), m_next(m_wait)
+{
+    m_clock.start();
+}
+
+bool PackageReport::Parts::due() const
+{
+    return m_clock.elapsed() >= m_next;
+}
+
+void PackageReport::Parts::hand(QList<Package> soFar)
+{
+    if (soFar.size() <= m_handed)
+        return;
+    m_handed = soFar.size();
+    m_hand(std::move(soFar));
+    // Each part costs the page a turn and the reader a digest: they come ever further apart.
+    m_wait *= 2;
+    m_next = m_clock.elapsed() + m_wait;
+}
+
+QList<Package> PackageReport::read(const PackageSources &sources, Parts *parts)
 {
     QList<Package> packages;
+    const auto handSoFar = [&] {
+        if (parts && parts->due())
+            parts->hand(packages);
+    };
     for (const QString &prefix : sources.homebrew)
         packages += readHomebrew(prefix);
-    packages += readNpm(sources.npm);
+    handSoFar();
+    packages += readNpm(sources.npm, parts, packages);
+    handSoFar();
     packages += readPip(sources.pip);
     packages += readPipx(sources.pipx);
+    handSoFar();
     if (sources.cargo)
         packages += readCargo(*sources.cargo);
     packages += readGems(sources.gems);

@@ -23,6 +23,20 @@ QThreadPool *scanPool()
     return pool;
 }
 
+// Hands `result` to `apply` on the main thread while the model lives. What one thread hands
+// over arrives in the order it was handed.
+template <typename Apply, typename Result>
+void deliver(const QPointer<PackagesModel> &guard, Apply apply, Result result)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [guard, apply = std::move(apply), result = std::move(result)]() mutable {
+            if (guard)
+                apply(guard.data(), std::move(result));
+        },
+        Qt::QueuedConnection);
+}
+
 // Runs `work` on the scan pool and hands its result to `apply` on the main thread while the
 // model lives.
 template <typename Work, typename Apply>
@@ -33,13 +47,7 @@ void runPhase(PackagesModel *model, QThread::Priority priority, Work work, Apply
         QThread::currentThread()->setPriority(priority);
         auto result = work();
         QThread::currentThread()->setPriority(QThread::NormalPriority);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, apply = std::move(apply), result = std::move(result)]() mutable {
-                if (guard)
-                    apply(guard.data(), std::move(result));
-            },
-            Qt::QueuedConnection);
+        deliver(guard, std::move(apply), std::move(result));
     });
 }
 
@@ -152,7 +160,8 @@ void PackagesModel::setReport(PackageReport report, PackageDigest digest)
     m_report = std::move(report);
     m_digest = std::move(digest);
     m_rowsMade = false; // rows of another report are never narrowed
-    if (m_countDefaults)
+    // The count is kept once the read is whole.
+    if (m_countDefaults && !m_partial)
         m_countDefaults->setInteger(kCountKey, m_report->packages.size());
     Q_EMIT reportChanged();
     invalidateRows();
@@ -186,18 +195,43 @@ void PackagesModel::scan(bool force)
     // The digest is made beside each phase's report, dated and ordered as the page is now.
     const QDateTime now = Clock::shared().now();
     const PackageDigest::Order order = this->order();
+    // With nothing on show yet, what a long read has found so far is shown while it goes on;
+    // a report on show stays until the new one is whole.
+    const std::optional<qint64> firstPartMs = m_report ? std::nullopt : std::optional<qint64>(m_firstPartMs);
+    QPointer<PackagesModel> guard(this);
     runPhase(
         this, QThread::HighPriority,
-        [sources, now, order] {
-            Phase phase{PackageReport::settle(PackageReport::read(sources())), {}};
-            phase.digest = PackageDigest::of(PackageReport{phase.packages}, now, order);
-            return phase;
+        [sources, now, order, firstPartMs, guard] {
+            const auto digested = [&now, &order](QList<Package> packages) {
+                Phase phase{PackageReport::settle(std::move(packages)), {}};
+                phase.digest = PackageDigest::of(PackageReport{phase.packages}, now, order);
+                return phase;
+            };
+            std::optional<PackageReport::Parts> parts;
+            if (firstPartMs)
+                parts.emplace(
+                    [&digested, &guard](QList<Package> soFar) {
+                        deliver(guard, [](PackagesModel *model, Phase part) { model->applyPart(std::move(part)); },
+                                digested(std::move(soFar)));
+                    },
+                    *firstPartMs);
+            return digested(PackageReport::read(sources(), parts ? &*parts : nullptr));
         },
         [](PackagesModel *model, Phase phase) { model->applyPackages(std::move(phase)); });
 }
 
+void PackagesModel::applyPart(Phase phase)
+{
+    // Only in place of nothing or of the parts before it, never over a whole report.
+    if (m_report && !m_partial)
+        return;
+    m_partial = true;
+    setReport(PackageReport{std::move(phase.packages)}, std::move(phase.digest));
+}
+
 void PackagesModel::applyPackages(Phase phase)
 {
+    m_partial = false;
     QList<Package> packages = phase.packages;
     setReport(PackageReport{std::move(phase.packages)}, std::move(phase.digest));
     if (m_picked && !pickedPackage())

@@ -47,6 +47,8 @@ public:
     // What the sidebar shows: the report's count, else the remembered one.
     std::optional<qint64> packageCount() const;
     bool isReading() const { return m_isReading; }
+    // The report on show is what the first read has found so far; the rest is on its way.
+    bool isPartial() const { return m_partial; }
     std::optional<QDateTime> readAt() const { return m_readAt; }
     std::optional<PackageTool> tool() const { return m_tool; }
     QString query() const { return m_query; }
@@ -79,6 +81,10 @@ public:
 
     // Starts a scan unless one runs or, without force, the last ended under 300 s ago.
     void scan(bool force);
+    // How long a first read runs before what it found so far is shown (then at twice each
+    // wait before); tests set 0 to see every part.
+    static constexpr qint64 kFirstPartMs = 150;
+    void setFirstPartWait(qint64 ms) { m_firstPartMs = ms; }
 
     std::optional<Package> pickedPackage() const;
     // The table's rows: the report through its filters, search and sort. Worked out once
@@ -118,6 +124,7 @@ private:
         QList<Package> packages;
         PackageDigest digest;
     };
+    void applyPart(Phase phase);
     void applyPackages(Phase phase);
     void applySizes(Phase phase);
     void applyCaches(QList<PackageCache> caches);
@@ -127,6 +134,8 @@ private:
     std::optional<PackageReport> m_report;
     std::optional<qint64> m_rememberedCount;
     bool m_isReading = false;
+    bool m_partial = false;
+    qint64 m_firstPartMs = kFirstPartMs;
     std::optional<QDateTime> m_readAt;
     std::optional<PackageTool> m_tool;
     QString m_query;

@@ -9,6 +9,8 @@
 
 #include <QSignalSpy>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace PackageFixture;
@@ -60,6 +62,7 @@ protected:
 TEST_F(Model, AScanFillsThePageInThreePhases)
 {
     PackagesModel model(sources(), defaults.get());
+    model.setFirstPartWait(std::numeric_limits<qint32>::max()); // however slow the machine, no part
     QStringList steps;
     QObject::connect(&model, &PackagesModel::reportChanged, [&] {
         bool unmeasured = false;
@@ -83,6 +86,50 @@ TEST_F(Model, AScanFillsThePageInThreePhases)
     EXPECT_EQ(model.readAt(), clock.now());
     EXPECT_EQ(defaults->integer(PackagesModel::kCountKey), 2);
     EXPECT_EQ(model.packageCount(), 2);
+}
+
+// A first read shows what it found so far while it goes on; the count is kept, and a pick
+// judged, only once it is whole. A later read leaves the report on show until the new one is
+// whole.
+TEST_F(Model, AFirstReadShowsWhatItFoundSoFarAndALaterOneOnlyItsWhole)
+{
+    write(home.path(".npm-global/lib/node_modules/left-pad/package.json"), R"({"name": "left-pad", "version": "1.3.0"})");
+    PackagesModel model(sources(), defaults.get());
+    model.setFirstPartWait(0);
+    struct Seen {
+        QStringList names;
+        bool partial = false;
+        bool counted = false;
+        bool operator==(const Seen &) const = default;
+    };
+    QList<Seen> seen;
+    QObject::connect(&model, &PackagesModel::reportChanged, [&] {
+        QStringList names;
+        for (const Package &package : model.report()->packages)
+            names << package.name;
+        seen << Seen{names, model.isPartial(), defaults->kind(PackagesModel::kCountKey) == Defaults::Kind::Integer};
+    });
+    scanToTheEnd(model);
+    const QStringList whole{"wget", "left-pad", "gopls"};
+    // Homebrew's part, then npm's slice, then the whole (sizes added up in the last).
+    const QList<Seen> first{{{"wget"}, true, false}, {{"wget", "left-pad"}, true, false}, {whole, false, true}, {whole, false, true}};
+    EXPECT_EQ(seen.size(), first.size());
+    for (qsizetype i = 0; i < std::min(seen.size(), first.size()); ++i) {
+        EXPECT_EQ(seen[i].names, first[i].names) << "report " << i;
+        EXPECT_EQ(seen[i].partial, first[i].partial) << "report " << i;
+        EXPECT_EQ(seen[i].counted, first[i].counted) << "report " << i;
+    }
+    EXPECT_EQ(defaults->integer(PackagesModel::kCountKey), 3);
+
+    model.togglePick(model.report()->packages[0]);
+    seen.clear();
+    scanToTheEnd(model, true);
+    ASSERT_EQ(seen.size(), 2) << "the new packages, then their sizes";
+    for (const Seen &report : std::as_const(seen)) {
+        EXPECT_EQ(report.names, whole);
+        EXPECT_FALSE(report.partial);
+    }
+    EXPECT_EQ(model.picked(), QStringLiteral("homebrew/wget"));
 }
 
 TEST_F(Model, WithoutForceAScanWaitsThreeHundredSecondsAfterTheLast)

@@ -75,6 +75,49 @@ TEST_F(ToolScans, NpmTakesEachNameOnceFromTheFirstFolderThatHasIt)
     EXPECT_EQ(find(packages, "dup")->location, second + "/dup");
 }
 
+// Many folders are read a slice at a time on several threads: the list keeps the folders'
+// order and the first of a name across slices and roots, and what was read so far is handed
+// out after each slice, behind what earlier tools found.
+TEST_F(ToolScans, NpmReadsManyFoldersInOrderAndHandsOutWhatItFoundSoFar)
+{
+    const QString first = home.path(".npm-global/lib/node_modules");
+    const QString second = home.path(".nvm/versions/node/v20/lib/node_modules");
+    constexpr int kFolders = 1100;
+    for (int i = 0; i < kFolders; ++i) {
+        const QString name = QString("pkg-%1").arg(i, 4, 10, QChar('0'));
+        // Every hundredth has no version: its name stays free for the second root's copy.
+        write(first + "/" + name + "/package.json",
+              QString(i % 100 == 7 ? R"({"name": "%1"})" : R"({"name": "%1", "version": "1.0.%2"})").arg(name).arg(i).toUtf8());
+    }
+    write(second + "/pkg-1007/package.json", R"({"name": "pkg-1007", "version": "2.0.0"})");
+    write(second + "/pkg-1008/package.json", R"({"name": "pkg-1008", "version": "2.0.0"})");
+    Package before;
+    before.tool = PackageTool::homebrew;
+    before.name = "wget";
+    QList<qsizetype> parts;
+    QList<QString> firstOfEachPart;
+    PackageReport::Parts handed(
+        [&](QList<Package> soFar) {
+            parts << soFar.size();
+            firstOfEachPart << soFar.first().name;
+        },
+        0);
+    const QList<Package> packages = PackageReport::readNpm({first, second}, &handed, {before});
+
+    QStringList expected;
+    for (int i = 0; i < kFolders; ++i)
+        if (i % 100 != 7)
+            expected << QString("pkg-%1").arg(i, 4, 10, QChar('0'));
+    expected << "pkg-1007";
+    EXPECT_EQ(names(packages), expected);
+    EXPECT_EQ(find(packages, "pkg-1007")->location, second + "/pkg-1007");
+    EXPECT_EQ(find(packages, "pkg-1008")->version, QStringLiteral("1.0.1008")) << "the first root's copy wins";
+    EXPECT_EQ(find(packages, "pkg-1099")->version, QStringLiteral("1.0.1099"));
+    // After the first slice of 1,024 folders (11 without a version), then the rest, then the second root.
+    EXPECT_EQ(parts, (QList<qsizetype>{1 + 1024 - 11, 1 + 1100 - 11, 1 + 1100 - 11 + 1}));
+    EXPECT_EQ(firstOfEachPart, (QList<QString>{"wget", "wget", "wget"}));
+}
+
 TEST_F(ToolScans, AnNpmFolderThatClaimsAnotherPackagesNameNeverHidesIt)
 {
     const QString root = home.path(".npm-global/lib/node_modules");

@@ -25,8 +25,9 @@ constexpr qsizetype kFeedRoom = 64 * 1024;
 // A change from outside spanning at most this much goes in as one edit; a larger one fills.
 constexpr qsizetype kFeedDirectEdit = 100'000;
 // A fill puts in pieces of about this much text, cut at a line end, for about this long
-// per turn of the event loop.
-constexpr qsizetype kFeedFillPiece = 16 * 1024;
+// per turn of the event loop. A piece is put in whole, so it is small: deep in a large file
+// each line put in costs the editor more, and a larger piece alone outlasts a frame.
+constexpr qsizetype kFeedFillPiece = 4 * 1024;
 constexpr qint64 kFeedFillTurnMs = 6;
 // How long a fill waits for its first screen to be painted before it goes on anyway.
 constexpr int kFeedFirstPaintWaitMs = 50;

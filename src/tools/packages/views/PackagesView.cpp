@@ -20,7 +20,7 @@
 #include "settings/views/ReaderHidden.h"
 
 #include <QClipboard>
-#include <QGraphicsOpacityEffect>
+#include <QGraphicsEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,6 +43,39 @@ constexpr double kSegmentGap = 2;
 constexpr int kGrowMs = 600;
 // The most names the left-behind warning lists.
 constexpr int kLeftBehindNames = 4;
+
+// The page's arrival over what is on screen: one picture of it, taken at the first frame,
+// faded and moved down by `dy` at each, so that no frame lays out or draws the page again.
+class ArrivalFade : public QGraphicsEffect {
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+    void set(double opacity, int dy)
+    {
+        if (opacity == m_opacity && dy == m_dy)
+            return;
+        m_opacity = opacity;
+        m_dy = dy;
+        update();
+    }
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        if (m_picture.isNull())
+            m_picture = sourcePixmap(Qt::DeviceCoordinates, &m_offset, QGraphicsEffect::NoPad);
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        painter->setOpacity(m_opacity);
+        painter->drawPixmap(m_offset + QPoint(0, m_dy), m_picture);
+        painter->restore();
+    }
+
+private:
+    double m_opacity = 1;
+    int m_dy = 0;
+    QPixmap m_picture;
+    QPoint m_offset;
+};
 
 bool unmeasured(const PackagesModel &model)
 {
@@ -592,17 +625,17 @@ void PackagesView::placeArrival()
     // one picture at every frame, and the content is as tall as every row of the table.
     QWidget *faded = m_scroll->viewport();
     const double opacity = m_arrival->opacity();
-    if (opacity < 0.999) {
-        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(faded->graphicsEffect());
+    const int dy = int(m_arrival->offset().y());
+    if (opacity < 0.999 || dy != 0) {
+        auto *effect = dynamic_cast<ArrivalFade *>(faded->graphicsEffect());
         if (!effect) {
-            effect = new QGraphicsOpacityEffect(faded);
+            effect = new ArrivalFade(faded);
             faded->setGraphicsEffect(effect);
         }
-        effect->setOpacity(opacity);
+        effect->set(opacity, dy);
     } else if (faded->graphicsEffect()) {
         faded->setGraphicsEffect(nullptr);
     }
-    m_stack->setContentsMargins(0, int(m_arrival->offset().y()), 0, 0);
 }
 
 void PackagesView::showEvent(QShowEvent *event)

@@ -157,6 +157,48 @@ TEST_F(PackagesPage, TheSidebarRowOpensThePageWhichFillsInAndCountsThePackages)
     ASSERT_EVENTUALLY(view->refreshButton()->isEnabled());
 }
 
+// A long first read shows the rows it has found so far, in place of the placeholder; a
+// Refresh leaves the whole report on show until the new one is whole.
+TEST_F(PackagesPage, TheFirstReadShowsItsFirstRowsBeforeTheWholeReportIsIn)
+{
+    PackagesModel &model = PackagesModel::shared();
+    model.setFirstPartWait(0); // every part, however quick the read
+    open();
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::packages));
+    PackagesView *view = page();
+    ASSERT_TRUE(view);
+    struct Shown {
+        bool partial;
+        int rows;
+        bool table;
+        QString count;
+    };
+    QList<Shown> shown;
+    // After the page's own: the rows are laid out when this runs.
+    QObject::connect(&model, &PackagesModel::rowsChanged, view, [&] {
+        shown << Shown{model.isPartial(), view->table()->rows()->rowCount(), view->content()->isVisible() && !view->placeholder()->isVisible(),
+                       view->countLabel()->text()};
+    });
+    ASSERT_EVENTUALLY(!model.isReading());
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_TRUE(shown.first().partial);
+    EXPECT_EQ(shown.first().rows, 5) << "Homebrew's kegs, before npm and Go are read";
+    EXPECT_TRUE(shown.first().table) << "the rows show in place of the placeholder";
+    EXPECT_EQ(shown.first().count, QStringLiteral("5 packages"));
+    EXPECT_FALSE(shown.last().partial);
+    EXPECT_EQ(shown.last().rows, 7);
+    EXPECT_EQ(installedRow()->count, QStringLiteral("7"));
+
+    shown.clear();
+    view->refreshButton()->click();
+    ASSERT_EVENTUALLY(!model.isReading());
+    ASSERT_FALSE(shown.isEmpty());
+    for (const Shown &s : std::as_const(shown)) {
+        EXPECT_FALSE(s.partial);
+        EXPECT_EQ(s.rows, 7) << "the report on show stays whole";
+    }
+}
+
 TEST_F(PackagesPage, TheTableFiltersSortsAndPicks)
 {
     PackagesView *view = openPage();
