@@ -151,13 +151,6 @@ double BenchFixtures::processCpuMs()
     return double(spent.tv_sec) * 1e3 + double(spent.tv_nsec) / 1e6;
 }
 
-double BenchFixtures::threadCpuMs()
-{
-    timespec spent{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
-    return double(spent.tv_sec) * 1e3 + double(spent.tv_nsec) / 1e6;
-}
-
 qint64 BenchFixtures::heapInUse()
 {
     const struct mallinfo2 info = ::mallinfo2();

@@ -47,8 +47,6 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs);
 
 // Processor time the whole process has spent, in milliseconds (every thread).
 double processCpuMs();
-// Processor time the calling thread has spent, in milliseconds.
-double threadCpuMs();
 
 // Bytes the allocator has handed out (malloc arenas and mapped blocks).
 qint64 heapInUse();
