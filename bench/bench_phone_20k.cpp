@@ -92,9 +92,10 @@ int main(int argc, char **argv)
     FakePhone fake;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const QByteArray photo(600, 'j'), shot(400, 'p'), video = movie();
+    // Numbered as a camera numbers them: the newest last, in the last folder.
     for (int i = 0; i < count; ++i) {
         const QString folder = QStringLiteral("/DCIM/%1APPLE/").arg(100 + i / 1000);
-        const qint64 born = now - qint64(i) * 500; // about four months of items
+        const qint64 born = now - qint64(count - 1 - i) * 500; // about four months of items
         if (i % 10 == 0)
             fake.files.insert(folder + QStringLiteral("IMG_%1.MOV").arg(i, 5, 10, QLatin1Char('0')), {video, born});
         else if (i % 7 == 0)
@@ -119,19 +120,30 @@ int main(int argc, char **argv)
     IPhoneView view(browser, id, [] { return nullptr; });
     view.resize(1100, 800);
     view.show();
-    if (!BenchFixtures::waitFor([&] { return state() == IPhoneBrowser::Phone::State::ready; }, 120'000)) {
+    // The first tiles: the page shows the first items read while the rest are read.
+    if (!BenchFixtures::waitFor([&] { return state() == IPhoneBrowser::Phone::State::ready && view.list()->model()->rowCount() > 0; },
+                                120'000)) {
         BenchReport::skipped(QStringLiteral("phone-20k"), QStringLiteral("the catalogue was not read"));
         return 1;
     }
-    const double catalogue = timer.nsecsElapsed() / 1e6;
-    BenchFixtures::waitFor([&] { return view.list()->model()->rowCount() > 0; }, 10'000);
     view.list()->viewport()->repaint();
     const double firstRows = timer.nsecsElapsed() / 1e6;
+    const int firstItems = int(browser.items(id).size());
+    if (!BenchFixtures::waitFor([&] { return !browser.isReading(id) && state() == IPhoneBrowser::Phone::State::ready; }, 120'000)) {
+        BenchReport::skipped(QStringLiteral("phone-20k"), QStringLiteral("the catalogue was not read to its end"));
+        return 1;
+    }
+    QCoreApplication::processEvents();
+    const double catalogue = timer.nsecsElapsed() / 1e6;
     const QString onPhone = QStringLiteral("%1 items on the phone").arg(browser.items(id).size());
     BenchReport::against(QStringLiteral("phone-20k-first-tiles"), firstRows, 1000, QStringLiteral("ms"),
-                         QStringLiteral("no other program shows this page; %1, the catalogue read in %2 ms")
+                         QStringLiteral("no other program shows this page; %1, the first tiles from %2 items read, the whole "
+                                        "catalogue read in %3 ms")
                              .arg(onPhone)
+                             .arg(firstItems)
                              .arg(catalogue, 0, 'f', 0));
+    BenchReport::shown(QStringLiteral("phone-20k-catalogue"), catalogue, QStringLiteral("ms"),
+                       QStringLiteral("the whole catalogue read, its tiles shown as it came; %1").arg(onPhone));
 
     // Chips, spans and clicks, each a turn of its own; the longest of each kind.
     const PhoneLibrary::Filter chips[] = {PhoneLibrary::Filter::all, PhoneLibrary::Filter::photos, PhoneLibrary::Filter::videos,
@@ -190,11 +202,18 @@ int main(int argc, char **argv)
         double wall, cpu;
     } turns[] = {{"chip", chipMax, chipCpu},     {"span", spanMax, spanCpu},          {"click", clickMax, clickCpu},
                  {"day-select", dayMax, dayCpu}, {"search-keystroke", keyMax, keyCpu}};
-    for (const auto &one : turns)
+    // Both figures of each turn: its wall time, and the main thread's own processor time
+    // in it, which other programs on a busy machine do not lengthen.
+    for (const auto &one : turns) {
         BenchReport::against(QStringLiteral("phone-20k-%1-turn").arg(QLatin1String(one.name)), one.wall, 16, QStringLiteral("ms"),
                              QStringLiteral("no other program shows this page; the longest main-thread turn (%1 ms of it the "
                                             "thread's own processor time); %2")
                                  .arg(one.cpu, 0, 'f', 1)
                                  .arg(onPhone));
+        BenchReport::against(QStringLiteral("phone-20k-%1-turn-cpu").arg(QLatin1String(one.name)), one.cpu, 16, QStringLiteral("ms"),
+                             QStringLiteral("no other program shows this page; the main thread's own processor time in its "
+                                            "longest turn; %1")
+                                 .arg(onPhone));
+    }
     return 0;
 }

@@ -170,6 +170,7 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &text, const QS
     entry.onlyShowIn = splitList(values.value(QStringLiteral("OnlyShowIn")));
     entry.notShowIn = splitList(values.value(QStringLiteral("NotShowIn")));
     entry.plainName = unescape(values.value(QStringLiteral("Name")), false);
+    entry.appImageVersion = unescape(values.value(QStringLiteral("X-AppImage-Version")), false);
     return entry;
 }
 

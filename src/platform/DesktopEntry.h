@@ -26,6 +26,7 @@ struct DesktopEntry {
     QStringList onlyShowIn;
     QStringList notShowIn;
     QString plainName; // the untranslated Name
+    QString appImageVersion; // X-AppImage-Version: an AppImage's version, which its entry and the desktop's copy of it carry
 
     bool operator==(const DesktopEntry &) const = default;
 

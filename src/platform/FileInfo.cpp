@@ -1,6 +1,7 @@
 #include "platform/FileInfo.h"
 
 #include "platform/DecoderLock.h"
+#include "platform/InstalledApplications.h"
 #include "platform/PathText.h"
 #include "platform/RegularFile.h"
 #include "platform/Xattr.h"
@@ -124,7 +125,7 @@ void FileInfo::addRow(const QString &label, const QString &value, const QUrl &li
 }
 
 FileInfo FileInfo::read(const QString &path, std::optional<int> itemCount, std::optional<qint64> folderSize,
-                        const Texts &texts, const QString &home)
+                        const Texts &texts, const QString &home, const AppVersion &appVersion)
 {
     FileInfo info;
     const InfoTarget target(path);
@@ -155,6 +156,8 @@ FileInfo FileInfo::read(const QString &path, std::optional<int> itemCount, std::
             info.addPictureRows(path, texts);
         else if (regular && type.inherits(QStringLiteral("application/pdf")))
             info.addPdfRows(path);
+        else if (regular && InstalledApplications::isApplicationFile(path))
+            info.addAppRows(path, appVersion);
         else if (regular && type.inherits(QStringLiteral("text/plain")) && file.size() <= kTextLimit)
             info.addTextRows(path);
     }
@@ -258,6 +261,12 @@ void FileInfo::addTextRows(const QString &path)
     const QLocale locale;
     addRow(infoText("Words"), locale.toString(qlonglong(words)));
     addRow(infoText("Lines"), locale.toString(qlonglong(lines)));
+}
+
+void FileInfo::addAppRows(const QString &path, const AppVersion &appVersion)
+{
+    if (appVersion)
+        addRow(infoText("Version", "The version of an application"), appVersion(path).value_or(QString()));
 }
 
 QString FileInfo::whereFromText(const QString &recorded)

@@ -38,16 +38,22 @@ struct FileInfo {
     // Pictures and PDFs larger than this are not opened for their facts.
     static constexpr qint64 kDocumentLimit = 512LL * 1024 * 1024;
 
+    // The version of an application file as the user knows it, or none; blocking.
+    using AppVersion = std::function<std::optional<QString>(const QString &path)>;
+
     // The facts of `path`. For a folder, `itemCount` and `folderSize` are what the pane has
-    // counted (none: not counted, no row). `home` writes the place with a "~".
+    // counted (none: not counted, no row). `home` writes the place with a "~". An
+    // application file (a desktop entry, an AppImage) gets its version from `appVersion`
+    // (unset: no version row).
     static FileInfo read(const QString &path, std::optional<int> itemCount, std::optional<qint64> folderSize,
-                         const Texts &texts, const QString &home);
+                         const Texts &texts, const QString &home, const AppVersion &appVersion = {});
 
     // Steps of read(), each appending its rows.
     void addRow(const QString &label, const QString &value, const QUrl &link = {});
     void addPictureRows(const QString &path, const Texts &texts);
     void addPdfRows(const QString &path);
     void addTextRows(const QString &path);
+    void addAppRows(const QString &path, const AppVersion &appVersion);
     // The value of the "Where from" row for the recorded origin of a download: the host
     // without "www." for an address with a host, else the text as recorded.
     static QString whereFromText(const QString &recorded);

@@ -3,6 +3,7 @@
 #include "platform/BaseDirs.h"
 #include "platform/DesktopEntry.h"
 #include "platform/DesktopEntryIndex.h"
+#include "platform/InstalledVersions.h"
 #include "platform/PathText.h"
 
 #include <QDir>
@@ -24,7 +25,6 @@
 namespace {
 
 // Caps on what is read of untrusted files.
-constexpr qint64 kAppsDpkgStatusCap = 64LL * 1024 * 1024;
 constexpr qint64 kAppsSmallFileCap = 1024 * 1024;
 constexpr qint64 kAppsEnvironCap = 256 * 1024;
 
@@ -106,49 +106,6 @@ AppExecFacts installedApplicationsExecFacts(const QString &exec)
     return facts;
 }
 
-// Desktop-file paths of the system's folders → the Debian package that installed them.
-QHash<QString, QString> installedApplicationsDpkgEntryOwners(const QString &dpkgFolder)
-{
-    QHash<QString, QString> owners;
-    QDirIterator lists(dpkgFolder + QStringLiteral("/info"), {QStringLiteral("*.list")}, QDir::Files);
-    while (lists.hasNext()) {
-        const QString listPath = lists.next();
-        QString package = QFileInfo(listPath).completeBaseName();
-        package = package.section(u':', 0, 0); // "libfoo:amd64" → "libfoo"
-        QFile file(listPath);
-        if (!file.open(QIODevice::ReadOnly) || file.size() > kAppsSmallFileCap * 16)
-            continue;
-        const QByteArray text = file.readAll();
-        qsizetype at = 0;
-        while (at < text.size()) {
-            qsizetype end = text.indexOf('\n', at);
-            if (end < 0)
-                end = text.size();
-            const QByteArrayView line(text.constData() + at, end - at);
-            if (line.endsWith(".desktop") && line.contains("/applications/"))
-                owners.insert(PathText::decode(line.toByteArray()), package);
-            at = end + 1;
-        }
-    }
-    return owners;
-}
-
-std::optional<QString> installedApplicationsFlatpakVersion(const QStringList &flatpakFolders, const QString &id)
-{
-    for (const QString &folder : flatpakFolders) {
-        const QString files = folder + QStringLiteral("/app/") + id + QStringLiteral("/current/active/files/share/");
-        for (const QString &name : {QStringLiteral("metainfo/%1.metainfo.xml"), QStringLiteral("metainfo/%1.appdata.xml"),
-                                    QStringLiteral("appdata/%1.appdata.xml")}) {
-            const QByteArray xml = installedApplicationsReadCapped(files + name.arg(id), kAppsSmallFileCap);
-            if (xml.isEmpty())
-                continue;
-            if (auto version = InstalledApplications::parseMetainfoVersion(xml))
-                return version;
-        }
-    }
-    return std::nullopt;
-}
-
 // The snap's file of its current revision ("/var/lib/snapd/snaps/NAME_REV.snap").
 QString installedApplicationsSnapFile(const QString &snapFolder, const QString &snapdFolder, const QString &name)
 {
@@ -172,15 +129,27 @@ void installedApplicationsAddName(QStringList &names, const QString &name)
         names << name;
 }
 
-std::optional<QString> installedApplicationsSnapVersion(const QString &snapFolder, const QString &name)
-{
-    return InstalledApplications::parseSnapVersion(
-        installedApplicationsReadCapped(snapFolder + u'/' + name + QStringLiteral("/current/meta/snap.yaml"), kAppsSmallFileCap));
-}
-
 bool installedApplicationsIsAppImageName(const QString &path)
 {
     return path.endsWith(QLatin1String(".appimage"), Qt::CaseInsensitive);
+}
+
+// The entry of a later folder that the user's entry (at `relative` in the applications
+// folder of data folder `folder`) stands in for; empty when none.
+QString installedApplicationsOverridden(const QStringList &applicationFolders, qsizetype folder, const QString &relative)
+{
+    for (qsizetype later = folder + 1; later < applicationFolders.size(); ++later)
+        if (const QString path = applicationFolders.at(later) + u'/' + relative; QFileInfo::exists(path))
+            return path;
+    return {};
+}
+
+QStringList installedApplicationsDataFolders(const InstalledApplications::Sources &sources)
+{
+    QStringList dataFolders{sources.dataHome};
+    dataFolders << sources.dataDirs;
+    dataFolders.removeDuplicates();
+    return dataFolders;
 }
 
 QDateTime installedApplicationsFromSeconds(qint64 seconds)
@@ -227,20 +196,17 @@ QList<InstalledApplication> read(const Sources &sources)
     QSet<QString> seen;
     const QString userFlatpak = QDir::cleanPath(sources.dataHome + QStringLiteral("/flatpak"));
 
-    QStringList dataFolders{sources.dataHome};
-    dataFolders << sources.dataDirs;
-    dataFolders.removeDuplicates();
+    const QStringList dataFolders = installedApplicationsDataFolders(sources);
     const QStringList applicationFolders = DesktopEntryIndex::applicationFolders(dataFolders);
     const std::shared_ptr<const DesktopEntryIndex::Entries> entries = DesktopEntryIndex::read(dataFolders);
     for (const DesktopEntryIndex::Found &found : *entries)
         seen.insert(found.entry.id.chopped(8));
 
-    // The package database is read beside the entries; a package's facts are filled in after.
-    QHash<QString, QString> owners;
-    QHash<QString, DpkgPackage> packages;
-    QFuture<void> dpkg = QtConcurrent::run([&owners, &packages, folder = sources.dpkgFolder] {
-        owners = installedApplicationsDpkgEntryOwners(folder);
-        packages = parseDpkgPackages(installedApplicationsReadCapped(folder + QStringLiteral("/status"), kAppsDpkgStatusCap));
+    // The package database is read beside the entries, afresh (the version of a single
+    // file then finds it read); a package's facts are filled in after.
+    std::shared_ptr<const InstalledVersions::DpkgTable> database;
+    QFuture<void> dpkg = QtConcurrent::run([&database, folder = sources.dpkgFolder] {
+        database = InstalledVersions::dpkg(folder, true);
     });
 
     struct Loaded {
@@ -250,7 +216,7 @@ QList<InstalledApplication> read(const Sources &sources)
     // Who owns the entry at `ownerPath` (a system folder's, or a Flatpak's or snap's export).
     auto ownBy = [&](Loaded &loaded, const QString &ownerPath, const AppExecFacts &exec) {
         InstalledApplication &app = *loaded.app;
-        if (ownerPath.contains(QLatin1String("/flatpak/exports/share/applications/"))) {
+        if (InstalledVersions::isFlatpakExport(ownerPath)) {
             app.source = InstalledApplication::Source::flatpak;
             app.command.clear(); // its processes say their Flatpak ID
             app.packageName = app.id;
@@ -266,12 +232,12 @@ QList<InstalledApplication> read(const Sources &sources)
             }
             if (app.sizePaths.isEmpty())
                 app.userInstallation = ownerPath.startsWith(userFlatpak + u'/');
-            app.version = installedApplicationsFlatpakVersion(sources.flatpakFolders, app.id);
-        } else if (ownerPath.contains(QLatin1String("/snapd/desktop/applications/"))) {
+            app.version = InstalledVersions::flatpak(sources.flatpakFolders, app.id);
+        } else if (InstalledVersions::isSnapExport(ownerPath)) {
             app.source = InstalledApplication::Source::snap;
             app.command.clear(); // its processes say their snap
             app.packageName = app.id.section(u'_', 0, 0);
-            app.version = installedApplicationsSnapVersion(sources.snapFolder, app.packageName);
+            app.version = InstalledVersions::snap(sources.snapFolder, app.packageName);
             const QString file = installedApplicationsSnapFile(sources.snapFolder, sources.snapdFolder, app.packageName);
             if (!file.isEmpty())
                 app.sizePaths = {file};
@@ -299,18 +265,16 @@ QList<InstalledApplication> read(const Sources &sources)
         const AppExecFacts exec = installedApplicationsExecFacts(entry->exec);
         app.program = QFileInfo(exec.program).fileName();
         app.command = exec.arguments;
-        // The user's entry that overrides a packaged one belongs to that package.
-        QString overridden;
-        if (dataFolder == sources.dataHome)
-            for (qsizetype later = found.folder + 1; later < dataFolders.size() && overridden.isEmpty(); ++later)
-                if (const QString path = applicationFolders.at(later) + u'/' + found.relative; QFileInfo::exists(path))
-                    overridden = path;
-        if (entryPath.contains(QLatin1String("/flatpak/exports/share/applications/"))
-            || entryPath.contains(QLatin1String("/snapd/desktop/applications/"))) {
+        const QString overridden = dataFolder == sources.dataHome
+            ? installedApplicationsOverridden(applicationFolders, found.folder, found.relative)
+            : QString();
+        if (InstalledVersions::isFlatpakExport(entryPath) || InstalledVersions::isSnapExport(entryPath)) {
             ownBy(loaded, entryPath, exec);
         } else if (installedApplicationsIsAppImageName(exec.program)) {
             app.source = InstalledApplication::Source::appImage;
             app.location = QDir::cleanPath(exec.program);
+            if (!entry->appImageVersion.isEmpty())
+                app.version = entry->appImageVersion;
             app.userOwned = isOwnedByUser(app.location, sources.home);
             app.sizePaths = {app.location};
             if (isOwnedByUser(entryPath, sources.home))
@@ -346,9 +310,9 @@ QList<InstalledApplication> read(const Sources &sources)
             continue;
         InstalledApplication app = *one.app;
         if (!one.packageOwner.isEmpty()) {
-            app.packageName = owners.value(one.packageOwner);
+            app.packageName = database->owners.value(one.packageOwner);
             if (!app.packageName.isEmpty())
-                if (const auto package = packages.constFind(app.packageName); package != packages.constEnd()) {
+                if (const auto package = database->packages.constFind(app.packageName); package != database->packages.constEnd()) {
                     app.version = package->version;
                     app.packageBytes = package->installedBytes;
                     app.systemPackage = package->system;
@@ -369,7 +333,7 @@ QList<InstalledApplication> read(const Sources &sources)
             app.name = id;
             app.packageName = id;
             app.source = InstalledApplication::Source::flatpak;
-            app.version = installedApplicationsFlatpakVersion({folder}, id);
+            app.version = InstalledVersions::flatpak({folder}, id);
             app.names = {id};
             app.userInstallation = QDir::cleanPath(folder) == userFlatpak;
             if (const QString deployed = installedApplicationsFlatpakDeploy(folder, id); !deployed.isEmpty())
@@ -403,6 +367,54 @@ QList<InstalledApplication> read(const Sources &sources)
         apps.append(app);
     }
     return apps;
+}
+
+bool isApplicationFile(const QString &path)
+{
+    return path.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive) || installedApplicationsIsAppImageName(path);
+}
+
+std::optional<QString> versionOf(const QString &path, const Sources &sources)
+{
+    if (!isApplicationFile(path))
+        return std::nullopt;
+    const QString clean = QDir::cleanPath(path);
+    const QStringList dataFolders = installedApplicationsDataFolders(sources);
+    if (installedApplicationsIsAppImageName(clean)) {
+        // An AppImage's version is what the entry that starts it says.
+        for (const DesktopEntryIndex::Found &found : *DesktopEntryIndex::read(dataFolders)) {
+            const QString program = installedApplicationsExecFacts(found.entry.exec).program;
+            if (!found.entry.appImageVersion.isEmpty() && QDir::isAbsolutePath(program) && QDir::cleanPath(program) == clean)
+                return found.entry.appImageVersion;
+        }
+        return std::nullopt;
+    }
+    const QString fileName = QFileInfo(clean).fileName();
+    const std::optional<DesktopEntry> entry = DesktopEntry::load(clean, fileName);
+    if (!entry || entry->type != QLatin1String("Application"))
+        return std::nullopt;
+    if (installedApplicationsIsAppImageName(installedApplicationsExecFacts(entry->exec).program))
+        return entry->appImageVersion.isEmpty() ? std::nullopt : std::optional<QString>(entry->appImageVersion);
+    // The user's own entry over a packaged one has the package's version, as in the list.
+    QString owner = clean;
+    const QStringList applicationFolders = DesktopEntryIndex::applicationFolders(dataFolders);
+    if (const QString mine = applicationFolders.value(0) + u'/'; !sources.dataHome.isEmpty() && clean.startsWith(mine))
+        if (const QString overridden = installedApplicationsOverridden(applicationFolders, 0, clean.mid(mine.size()));
+            !overridden.isEmpty())
+            owner = overridden;
+    const QString id = QFileInfo(owner).completeBaseName();
+    if (InstalledVersions::isFlatpakExport(owner))
+        return InstalledVersions::flatpak(sources.flatpakFolders, id);
+    if (InstalledVersions::isSnapExport(owner))
+        return InstalledVersions::snap(sources.snapFolder, id.section(u'_', 0, 0));
+    const std::shared_ptr<const InstalledVersions::DpkgTable> database = InstalledVersions::dpkg(sources.dpkgFolder);
+    QString package = database->owners.value(owner);
+    if (package.isEmpty())
+        package = database->owners.value(QFileInfo(owner).canonicalFilePath());
+    const auto found = database->packages.constFind(package);
+    if (package.isEmpty() || found == database->packages.constEnd() || found->version.isEmpty())
+        return std::nullopt;
+    return found->version;
 }
 
 QSet<QString> runningIDs(const QList<InstalledApplication> &apps, const QString &procFolder)
@@ -547,60 +559,6 @@ QHash<QString, QDateTime> lastUses(const QString &dataHome)
     return uses;
 }
 
-QHash<QString, QString> parseDpkgStatus(const QByteArray &text)
-{
-    QHash<QString, QString> versions;
-    const QHash<QString, DpkgPackage> packages = parseDpkgPackages(text);
-    for (auto it = packages.constBegin(); it != packages.constEnd(); ++it)
-        if (!it->version.isEmpty())
-            versions.insert(it.key(), it->version);
-    return versions;
-}
-
-QHash<QString, DpkgPackage> parseDpkgPackages(const QByteArray &text)
-{
-    QHash<QString, DpkgPackage> packages;
-    QString name;
-    DpkgPackage package;
-    bool installed = false;
-    auto finish = [&] {
-        if (!name.isEmpty() && installed)
-            packages.insert(name, package);
-        name.clear();
-        package = {};
-        installed = false;
-    };
-    qsizetype at = 0;
-    while (at <= text.size()) {
-        qsizetype end = text.indexOf('\n', at);
-        if (end < 0)
-            end = text.size();
-        const QByteArrayView line(text.constData() + at, end - at);
-        if (line.isEmpty()) {
-            finish();
-        } else if (line.startsWith("Package: ")) {
-            name = QString::fromUtf8(line.sliced(9).trimmed());
-        } else if (line.startsWith("Version: ")) {
-            package.version = QString::fromUtf8(line.sliced(9).trimmed());
-        } else if (line.startsWith("Status: ")) {
-            installed = line.endsWith(" installed");
-        } else if (line.startsWith("Installed-Size: ")) {
-            bool ok = false;
-            const qint64 kib = line.sliced(16).trimmed().toLongLong(&ok);
-            if (ok && kib >= 0 && kib < (qint64(1) << 40))
-                package.installedBytes = kib * 1024;
-        } else if (line.startsWith("Essential: ")) {
-            package.system = package.system || line.sliced(11).trimmed() == "yes";
-        } else if (line.startsWith("Priority: ")) {
-            const QByteArrayView priority = line.sliced(10).trimmed();
-            package.system = package.system || priority == "required" || priority == "important";
-        }
-        at = end + 1;
-    }
-    finish();
-    return packages;
-}
-
 QHash<QString, QDateTime> parseGnomeApplicationState(const QByteArray &xml)
 {
     QHash<QString, QDateTime> uses;
@@ -621,33 +579,6 @@ QHash<QString, QDateTime> parseGnomeApplicationState(const QByteArray &xml)
             uses.insert(id, when);
     }
     return uses;
-}
-
-std::optional<QString> parseSnapVersion(const QByteArray &snapYaml)
-{
-    for (const QByteArray &raw : snapYaml.split('\n')) {
-        if (!raw.startsWith("version:"))
-            continue;
-        QByteArray value = raw.mid(8).trimmed();
-        if (value.size() >= 2 && (value.startsWith('\'') || value.startsWith('"')) && value.endsWith(value.at(0)))
-            value = value.mid(1, value.size() - 2);
-        if (!value.isEmpty())
-            return QString::fromUtf8(value);
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> parseMetainfoVersion(const QByteArray &xml)
-{
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd() && !reader.hasError()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("release"))
-            continue;
-        const QString version = reader.attributes().value(QLatin1String("version")).toString();
-        if (!version.isEmpty())
-            return version; // releases are listed newest first
-    }
-    return std::nullopt;
 }
 
 }

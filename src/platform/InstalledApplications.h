@@ -28,7 +28,7 @@ struct InstalledApplication {
     QString entryPath;   // its .desktop file; empty for an app found without one
     QString location;    // the file that is the app, where it is one file (an AppImage); else empty
     QString icon;        // the entry's Icon (a theme name or a path)
-    std::optional<QString> version; // from dpkg's status, Flatpak's metainfo or snap.yaml
+    std::optional<QString> version; // from dpkg's status, Flatpak's metainfo, snap.yaml or an AppImage's entry
     Source source = Source::package;
     bool userOwned = false; // the user owns it as files (the owner test below)
     QStringList names; // the localised Name, the untranslated Name, the program's file name: distinct ignoring case
@@ -61,6 +61,18 @@ struct Sources {
 // Every application, each ID once (the first entry of the search path wins), in the order
 // of the folders and then by ID.
 QList<InstalledApplication> read(const Sources &sources);
+
+// An application file, by its name: a desktop entry or an AppImage.
+bool isApplicationFile(const QString &path);
+
+// The version of the application file at `path`, as read() gives it to the application it
+// belongs to: a desktop entry's package's version (the user's entry over a packaged one
+// has the package's), a Flatpak's or a snap's for the entries they export, and for an
+// AppImage or an entry that starts one the X-AppImage-Version its entry carries (the
+// desktop's integration copies it from the AppImage's own entry). None for an entry that
+// no package installed, or when nothing says. The package database is read once and again
+// only when it changed.
+std::optional<QString> versionOf(const QString &path, const Sources &sources);
 
 // The owner test: the user owns the file at `path` (links not followed) and it lies in
 // the home. A package manager's files are never the user's.

@@ -302,3 +302,47 @@ TEST(FileInfo, AFifoNamedLikeADocumentGivesItsFactsWithoutReadingIt)
             EXPECT_FALSE(shown.contains(QString::fromLatin1(content))) << content;
     }
 }
+
+// An application file shows the version its reader gives, and no word counts though a
+// desktop entry is text; without a version there is no row at all.
+TEST(FileInfo, AnApplicationShowsItsVersionInPlaceOfWordCounts)
+{
+    TempHome home;
+    const QString entry = home.file(QStringLiteral("editor.desktop"), "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor\n");
+    const QString image = home.file(QStringLiteral("Tool-2.AppImage"), QByteArray(4096, 'a'));
+    const QString text = home.file(QStringLiteral("notes.txt"), "two words\n");
+    QStringList asked;
+    const FileInfo::AppVersion versions = [&asked](const QString &path) -> std::optional<QString> {
+        asked << QFileInfo(path).fileName();
+        if (path.endsWith(QLatin1String(".desktop")))
+            return QStringLiteral("4.41-2");
+        return QStringLiteral("  "); // a blank version
+    };
+    const auto rows = [](std::initializer_list<const char *> middle) {
+        QStringList labels{QStringLiteral("Kind"), QStringLiteral("Size")};
+        for (const char *label : middle)
+            labels << QString::fromLatin1(label);
+        return labels + QStringList{QStringLiteral("Created"), QStringLiteral("Modified"), QStringLiteral("Where")};
+    };
+    struct Case {
+        const char *name;
+        QString path;
+        FileInfo::AppVersion versions;
+        QStringList labels;
+        QString version;
+    };
+    const QList<Case> cases{
+        {"a desktop entry", entry, versions, rows({"Version"}), QStringLiteral("4.41-2")},
+        {"a blank version", image, versions, rows({}), QStringLiteral("<none>")},
+        {"no reader", entry, {}, rows({}), QStringLiteral("<none>")},
+        {"a text", text, versions, rows({"Words", "Lines"}), QStringLiteral("<none>")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileInfo info = FileInfo::read(c.path, std::nullopt, std::nullopt, plainTexts(), QString(), c.versions);
+        EXPECT_EQ(labels(info), c.labels);
+        EXPECT_EQ(valueOf(info, QStringLiteral("Version")), c.version);
+    }
+    // Only application files are asked about.
+    EXPECT_EQ(asked, QStringList({QStringLiteral("editor.desktop"), QStringLiteral("Tool-2.AppImage")}));
+}

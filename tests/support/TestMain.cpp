@@ -1,8 +1,9 @@
-// The main of every test program: a QApplication on the offscreen platform, marked as
-// running under tests, inside a throw-away home so no test can touch the real one, and with
-// nothing of the machine's desktop session, locale or fonts in reach.
+// The main of every test program: a QApplication on the offscreen platform with the test
+// screens, marked as running under tests, inside a throw-away home so no test can touch the
+// real one, and with nothing of the machine's desktop session, locale or fonts in reach.
 #include "HermeticEnvironment.h"
 #include "TempHome.h"
+#include "TestScreens.h"
 
 #include "platform/SharedInstances.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     qputenv("QUENDO_TEST_HOST", "1");
     QTemporaryDir machine;
     HermeticEnvironment::apply(machine.path());
+    TestScreens::configure(machine.path());
     TempHome processHome;
     QApplication app(argc, argv);
     HermeticEnvironment::useIconThemes(machine.path());

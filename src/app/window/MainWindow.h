@@ -2,6 +2,9 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
+#include <QSize>
 
 class AppSettings;
 class ContentState;
@@ -14,12 +17,26 @@ class SettingsNotice;
 
 // A browser window: its menus, toolbar and content over its own ContentState (panes,
 // pages, requests). Opens at 1200 × 760 points and cannot be made smaller than
-// 900 × 560. Its title names what it shows. Main thread only.
+// 900 × 560; on a screen with less room it opens as large as the screen leaves, its frame
+// included, and its least size gives way too. Its title names what it shows. Main thread
+// only.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr int kDefaultWidth = 1200;
     static constexpr int kDefaultHeight = 760;
+    static constexpr int kMinimumWidth = 900;
+    static constexpr int kMinimumHeight = 560;
+
+    // The size a window asking for `wanted` opens at, and its least size, on a screen whose
+    // free area is `available` with `frame` around the window: no larger than the area
+    // leaves inside the frame.
+    struct Opening {
+        QSize size;
+        QSize minimum;
+        bool operator==(const Opening &) const = default;
+    };
+    static Opening openingSize(const QSize &wanted, const QRect &available, const QMargins &frame);
 
     MainWindow(AppSettings &settings, const QString &startFolder, QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -36,6 +53,7 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -43,6 +61,7 @@ private:
     QHash<QString, QAction *> makeWindowActions();
     void stateChanged();
     void applyThemeColours();
+    void fitScreen();
 
     ContentState *m_state;
     QUndoStack *m_undo;
@@ -52,4 +71,6 @@ private:
     DriveNotices *m_drives = nullptr;
     SettingsNotice *m_settingsNotice = nullptr;
     bool m_appeared = false;
+    // The window manager has not yet said how large its frame is (told after the first show).
+    bool m_frameUnknown = false;
 };

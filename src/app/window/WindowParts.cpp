@@ -10,6 +10,7 @@ struct Registry {
     QHash<int, PaneFactory> paneParts;
     QHash<int, WindowFactory> windowParts;
     UninstallPreparer uninstall;
+    std::function<ApplicationVersion()> versions;
 };
 
 Registry &registry()
@@ -27,6 +28,16 @@ void setUninstallPreparer(UninstallPreparer preparer)
 UninstallPreparer uninstallPreparer()
 {
     return registry().uninstall;
+}
+
+void setApplicationVersions(std::function<ApplicationVersion()> make)
+{
+    registry().versions = std::move(make);
+}
+
+ApplicationVersion applicationVersion()
+{
+    return registry().versions ? registry().versions() : ApplicationVersion();
 }
 
 bool registerPage(DetailRouting::View view, PageFactory factory)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class ContentState;
 class DirectoryModel;
@@ -33,6 +34,13 @@ enum class WindowPart { sidebar, quickSwitcher, paneGrid, workspaceSheet, draftC
 using UninstallPreparer = std::function<void(const QString &application)>;
 void setUninstallPreparer(UninstallPreparer preparer);
 UninstallPreparer uninstallPreparer();
+
+// Reads the version of an application file as the Applications page shows it (Peek's
+// Info); blocking, any thread. Made for each window by the factory the Applications page
+// registers, on the main thread, so it reads where that page reads. Unset: none.
+using ApplicationVersion = std::function<std::optional<QString>(const QString &path)>;
+void setApplicationVersions(std::function<ApplicationVersion()> make);
+ApplicationVersion applicationVersion();
 
 bool registerPage(DetailRouting::View view, PageFactory factory);
 bool registerPanePart(PanePart part, PaneFactory factory);

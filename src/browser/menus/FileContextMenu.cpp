@@ -7,6 +7,7 @@
 #include "browser/menus/QuickActions.h"
 #include "browser/menus/QuickBar.h"
 #include "browser/model/DirectoryModel.h"
+#include "platform/InstalledApplications.h"
 #include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
 
@@ -147,13 +148,6 @@ void showInEnclosingFolder(DirectoryModel &pane, const QStringList &ordered)
     pane.showInEnclosingFolder(ordered.first(), QSet<QString>(ordered.cbegin(), ordered.cend()));
 }
 
-bool isApplicationFile(const QString &path)
-{
-    const QString suffix = QFileInfo(path).suffix();
-    return suffix.compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0
-        || suffix.compare(QLatin1String("AppImage"), Qt::CaseInsensitive) == 0;
-}
-
 bool showsInOwnFolder(DirectoryModel &pane, const QSet<QString> &paths)
 {
     const QString folder = QDir::cleanPath(pane.currentFolder());
@@ -184,7 +178,7 @@ bool applies(MenuEntry entry, DirectoryModel &pane, const QSet<QString> &paths, 
     case E::pinToShelf:
         return !pane.folderTargets(paths).isEmpty() && AppSettings::shared().shelfEnabled();
     case E::uninstall:
-        return paths.size() == 1 && FileContextMenu::isApplicationFile(*paths.cbegin()) && bool(pane.services().opensUninstall);
+        return paths.size() == 1 && InstalledApplications::isApplicationFile(*paths.cbegin()) && bool(pane.services().opensUninstall);
     case E::services:
         return !FileServicesList::shared().applicable(pane, paths).isEmpty();
     case E::showInFinder:

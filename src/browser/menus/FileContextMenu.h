@@ -40,7 +40,5 @@ void showInEnclosingFolder(DirectoryModel &pane, const QStringList &ordered);
 // Whether every path lies in the pane's own folder, so showing it in its folder shows
 // nothing new (search results and pages list items of other folders).
 bool showsInOwnFolder(DirectoryModel &pane, const QSet<QString> &paths);
-// Whether the item is an application's file here: a desktop entry or an AppImage.
-bool isApplicationFile(const QString &path);
 
 }

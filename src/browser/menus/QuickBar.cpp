@@ -7,6 +7,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "settings/PathQuoting.h"
 #include "settings/AppSettings.h"
+#include "platform/InstalledApplications.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,7 +104,7 @@ bool enables(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
     case E::addToQuickAccess:
         return pane.canAddToSavedFolders(SavedFolderList::quickAccessFolders);
     case E::uninstall:
-        return paths.size() == 1 && FileContextMenu::isApplicationFile(first(paths)) && bool(pane.services().opensUninstall);
+        return paths.size() == 1 && InstalledApplications::isApplicationFile(first(paths)) && bool(pane.services().opensUninstall);
     case E::showInFinder:
         return !FileContextMenu::showsInOwnFolder(pane, paths);
     default:
@@ -169,7 +170,7 @@ void perform(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
         break;
     case E::uninstall: {
         const QString path = first(paths);
-        if (FileContextMenu::isApplicationFile(path) && pane.services().opensUninstall)
+        if (InstalledApplications::isApplicationFile(path) && pane.services().opensUninstall)
             pane.services().opensUninstall(path);
         break;
     }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 struct FileItem;
 class MarkdownOpener;
@@ -38,6 +39,10 @@ struct PaneServices {
     std::function<MarkdownOpener()> markdownOpener;
     // Opens the uninstaller for an application.
     std::function<void(const QString &path)> opensUninstall;
+    // The version of an application file (a desktop entry, an AppImage) as the Applications
+    // page shows it; none when unknown. Reads the disk: called off the main thread, from
+    // any thread. Unset: no version is shown.
+    std::function<std::optional<QString>(const QString &path)> applicationVersion;
 
     // Unpacks an archive beside itself; `openWithSystemOnFailure` hands it to the system
     // when unpacking fails. Unset: archives open with the system.

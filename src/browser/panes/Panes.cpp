@@ -105,20 +105,22 @@ void Panes::adoptPane(DirectoryModel *pane)
             ArchiveActions::of(tidied)->unpack(path, std::nullopt, openWithSystemOnFailure);
     };
     pane->setServices(std::move(services));
-    linkUninstall(pane);
+    linkApplications(pane);
 }
 
 void Panes::setServices(Services services)
 {
     m_services = std::move(services);
     for (DirectoryModel *pane : std::as_const(m_models))
-        linkUninstall(pane);
+        linkApplications(pane);
 }
 
-// Uninstall… on a pane's item exists only while the window can prepare one.
-void Panes::linkUninstall(DirectoryModel *pane)
+// Uninstall… on a pane's item exists only while the window can prepare one; an
+// application's version is read by what the window was given for it.
+void Panes::linkApplications(DirectoryModel *pane)
 {
     PaneServices services = pane->services();
+    services.applicationVersion = m_services.applicationVersion;
     services.opensUninstall = nullptr;
     if (m_services.prepareUninstall) {
         QPointer<Panes> self(this);

@@ -56,6 +56,8 @@ public:
         std::function<bool(const QUrl &file)> hasUnsavedMarkdown;
         // Prepares the uninstall of an application; then the window shows the Applications page.
         std::function<void(const QString &application)> prepareUninstall;
+        // The version of an application file, for the panes (PaneServices::applicationVersion).
+        std::function<std::optional<QString>(const QString &path)> applicationVersion;
     };
 
     // `settings` must outlive the panes; `startFolder` is where a one-pane window opens.
@@ -136,7 +138,7 @@ Q_SIGNALS:
 private:
     DirectoryModel *makePane(const QString &folder);
     void adoptPane(DirectoryModel *pane);
-    void linkUninstall(DirectoryModel *pane);
+    void linkApplications(DirectoryModel *pane);
     void relinkPanes();
     bool isBusy(DirectoryModel &pane) const;
     void setActiveIndex(int index);

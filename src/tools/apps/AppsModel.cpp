@@ -109,6 +109,17 @@ void AppsModel::setSharedPlaces(std::function<Places()> places)
     appsSharedPlaces() = std::move(places);
 }
 
+std::function<std::optional<QString>(const QString &path)> AppsModel::versionReader()
+{
+    // Only where the apps are looked for is wanted of the places.
+    const InstalledApplications::Sources sources =
+        appsSharedPlaces() ? appsSharedPlaces()().sources : InstalledApplications::Sources::fromEnvironment();
+    return [sources](const QString &path) -> std::optional<QString> {
+        const std::optional<QString> version = InstalledApplications::versionOf(path, sources);
+        return version ? std::optional<QString>(AppEntry::shownVersion(*version)) : std::nullopt;
+    };
+}
+
 std::optional<UninstallPlan> AppsModel::plan(const QString &path) const
 {
     const auto found = m_plans.constFind(path);

@@ -82,6 +82,9 @@ public:
     static AppsModel &shared();
     // Tests: where the shared model, made next, reads from (none: the session's desktop).
     static void setSharedPlaces(std::function<Places()> places);
+    // Reads the version of one application file where the shared model reads (its places
+    // fixed now), written as the cards write it; blocking, any thread. Main thread.
+    static std::function<std::optional<QString>(const QString &path)> versionReader();
 
     const QList<AppEntry> &apps() const { return m_apps; }
     // A running app can be asked to quit before it is moved.

@@ -287,6 +287,7 @@ void IPhoneBrowser::detached(qint64 deviceID)
             Q_EMIT screenshotTextChanged();
         m_items.remove(id);
         m_paths.remove(id);
+        m_indexes.remove(id);
         m_onMac.remove(id);
         Q_EMIT phonesChanged();
         Q_EMIT itemsChanged(id);
@@ -451,9 +452,23 @@ void IPhoneBrowser::open(const QString &id, bool quietly)
                 }
             });
         };
+        // The first items are shown while the rest are read; each list is made here, off
+        // the main thread.
+        bool shown = false;
+        const auto arrived = [&](const PhoneSession::Catalogue &soFar) {
+            shown = true;
+            auto index = std::make_shared<const PhoneLibrary::Index>(PhoneLibrary::index(soFar.items));
+            mailbox->post([id, cancel, soFar, index](IPhoneBrowser *self) {
+                if (!*cancel)
+                    self->catalogueArrived(id, soFar.items, soFar.paths, index);
+            });
+        };
         PhoneSession::Catalogue catalogue =
-            PhoneSession::readCatalogue(serial, QDateTime::currentDateTimeUtc(), progress, *cancel);
-        mailbox->post([id, cancel, quietly, catalogue = std::move(catalogue)](IPhoneBrowser *self) {
+            PhoneSession::readCatalogue(serial, QDateTime::currentDateTimeUtc(), progress, *cancel, arrived);
+        std::shared_ptr<const PhoneLibrary::Index> index;
+        if (catalogue.outcome == PhoneSession::Outcome::ok)
+            index = std::make_shared<const PhoneLibrary::Index>(PhoneLibrary::index(catalogue.items));
+        mailbox->post([id, cancel, quietly, shown, index, catalogue = std::move(catalogue)](IPhoneBrowser *self) {
             if (*cancel)
                 return;
             if (self->m_reads.value(id) == cancel)
@@ -463,12 +478,18 @@ void IPhoneBrowser::open(const QString &id, bool quietly)
                 return;
             if (catalogue.battery)
                 phone->battery = catalogue.battery;
+            if (shown && catalogue.outcome != PhoneSession::Outcome::ok) {
+                // Half a catalogue is never left shown.
+                self->m_items.remove(id);
+                self->m_paths.remove(id);
+                self->m_indexes.remove(id);
+            }
             switch (catalogue.outcome) {
             case PhoneSession::Outcome::ok:
-                self->m_items.insert(id, catalogue.items);
-                self->m_paths.insert(id, catalogue.paths);
-                self->m_pictureAsked.clear(); // pictures that gave nothing are asked again
-                phone->state = Phone::State::ready;
+                self->catalogueArrived(id, catalogue.items, catalogue.paths, index);
+                phone = self->phone(id);
+                if (catalogue.battery)
+                    phone->battery = catalogue.battery;
                 break;
             case PhoneSession::Outcome::locked:
             case PhoneSession::Outcome::untrusted:
@@ -487,6 +508,34 @@ void IPhoneBrowser::open(const QString &id, bool quietly)
             self->refreshOnMac(id);
         });
     });
+}
+
+void IPhoneBrowser::catalogueArrived(const QString &id, const QList<PhoneItem> &items, const QHash<QString, QString> &paths,
+                                     const std::shared_ptr<const PhoneLibrary::Index> &index)
+{
+    std::optional<Phone> phone = this->phone(id);
+    if (!phone)
+        return;
+    m_items.insert(id, items);
+    m_paths.insert(id, paths);
+    m_indexes.insert(id, index);
+    if (phone->state != Phone::State::ready) {
+        m_pictureAsked.clear(); // pictures that gave nothing are asked again
+        phone->state = Phone::State::ready;
+        setPhone(*phone);
+    }
+    if (isReading(id)) {
+        // More come: the page shows these now.
+        Q_EMIT itemsChanged(id);
+        refreshOnMac(id);
+    }
+}
+
+std::shared_ptr<const PhoneLibrary::Index> IPhoneBrowser::index(const QString &id) const
+{
+    static const auto none = std::make_shared<const PhoneLibrary::Index>();
+    const auto found = m_indexes.constFind(id);
+    return found != m_indexes.cend() && *found ? *found : none;
 }
 
 bool IPhoneBrowser::isReading(const QString &id) const

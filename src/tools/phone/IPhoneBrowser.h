@@ -75,7 +75,10 @@ public:
 
     QList<Phone> phones() const { return m_phones; }
     std::optional<Phone> phone(const QString &id) const;
+    // The phone's items in the order read: while a reading runs (isReading), those read so far.
     QList<PhoneItem> items(const QString &id) const { return m_items.value(id); }
+    // The same items newest first, with the page's lists, made off the main thread.
+    std::shared_ptr<const PhoneLibrary::Index> index(const QString &id) const;
     QSet<QString> onMac(const QString &id) const { return m_onMac.value(id); }
     QString query() const { return m_query; }
     void setQuery(const QString &query);
@@ -153,11 +156,15 @@ private:
     void setPhone(const Phone &phone);
     void watchDaemon();
     void pictureArrived(const QString &key, const QString &itemId, int pixels, const QImage &image);
+    // Shows the items of a catalogue read (so far, while `complete` is false).
+    void catalogueArrived(const QString &id, const QList<PhoneItem> &items, const QHash<QString, QString> &paths,
+                          const std::shared_ptr<const PhoneLibrary::Index> &index);
 
 
     Defaults &m_defaults;
     QList<Phone> m_phones;
     QHash<QString, QList<PhoneItem>> m_items;
+    QHash<QString, std::shared_ptr<const PhoneLibrary::Index>> m_indexes;
     QHash<QString, QHash<QString, QString>> m_paths; // phone -> item id -> path on the phone
     QHash<QString, QSet<QString>> m_onMac;
     QHash<QString, std::shared_ptr<std::atomic<bool>>> m_reads; // phone -> cancel flag of its reading

@@ -10,7 +10,9 @@
 #include <QtEndian>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,29 @@ Span storedSpan(const Defaults &defaults)
     return Span::month;
 }
 
+std::vector<int> newestFirst(const QList<PhoneItem> &items)
+{
+    // Sorted by keys worked out once: comparing dates is far dearer than comparing numbers.
+    struct Key {
+        qint64 ms;
+        int at;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(items.size()));
+    for (int i = 0; i < items.size(); ++i)
+        keys.push_back({items.at(i).date.toMSecsSinceEpoch(), i});
+    std::stable_sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
+        if (a.ms != b.ms)
+            return a.ms > b.ms;
+        return items.at(a.at).name > items.at(b.at).name;
+    });
+    std::vector<int> order;
+    order.reserve(keys.size());
+    for (const Key &key : keys)
+        order.push_back(key.at);
+    return order;
+}
+
 QList<PhoneItem> recent(const QList<PhoneItem> &items, Span span, const QDateTime &now)
 {
     QDateTime cutOff = distantPast();
@@ -98,14 +123,9 @@ QList<PhoneItem> recent(const QList<PhoneItem> &items, Span span, const QDateTim
     else if (span == Span::quarter)
         cutOff = now.addSecs(-7'776'000);
     QList<PhoneItem> kept;
-    for (const PhoneItem &item : items)
-        if (item.date >= cutOff)
-            kept << item;
-    std::stable_sort(kept.begin(), kept.end(), [](const PhoneItem &a, const PhoneItem &b) {
-        if (a.date != b.date)
-            return a.date > b.date;
-        return a.name > b.name;
-    });
+    for (int at : newestFirst(items))
+        if (items.at(at).date >= cutOff)
+            kept << items.at(at);
     return kept;
 }
 
@@ -146,6 +166,49 @@ QList<Day> days(const QList<PhoneItem> &items, const QDateTime &now)
         list[*found].items << item;
     }
     return list;
+}
+
+Index index(const QList<PhoneItem> &items)
+{
+    Index made;
+    made.sorted.reserve(items.size());
+    made.dayOf.reserve(items.size());
+    made.position.reserve(items.size());
+    // Each item's local day: the zone's offset is looked up again only when an item lies
+    // outside the half hour of the last offset found (zones change on the hour or half hour).
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    qint64 from = 1, to = 0;
+    int offset = 0;
+    for (int at : newestFirst(items)) {
+        const PhoneItem &item = items.at(at);
+        const int position = int(made.sorted.size());
+        made.sorted << item;
+        made.position.insert(item.id, position);
+        const qint64 seconds = item.date.toSecsSinceEpoch();
+        if (seconds < from || seconds >= to) {
+            offset = zone.offsetFromUtc(item.date);
+            from = seconds - seconds % 1800;
+            to = from + 1800;
+        }
+        made.dayOf << QDateTime::fromSecsSinceEpoch(seconds + offset, Qt::UTC).date().toJulianDay();
+        made.lists[Index::everything] << position;
+        made.lists[item.kind == PhoneItem::Kind::photo   ? Index::photos
+                   : item.kind == PhoneItem::Kind::video ? Index::videos
+                                                         : Index::screenshots]
+            << position;
+    }
+    for (int list = 0; list < Index::kLists; ++list)
+        made.dayStarts[list] = dayStarts(made.lists[list], made.dayOf);
+    return made;
+}
+
+QList<int> dayStarts(const QList<int> &list, const QList<qint64> &dayOf)
+{
+    QList<int> starts;
+    for (int i = 0; i < list.size(); ++i)
+        if (i == 0 || dayOf.at(list.at(i)) != dayOf.at(list.at(i - 1)))
+            starts << i;
+    return starts;
 }
 
 QString freeName(const QString &name, const QSet<QString> &taken)

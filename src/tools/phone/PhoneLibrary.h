@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class Defaults;
 
@@ -57,9 +59,26 @@ std::optional<PhoneItem::Kind> kind(const QString &name, const QString &type = {
 QDateTime takenDate(const QList<std::optional<QDateTime>> &candidates, const QDateTime &now);
 QString title(Span span);
 Span storedSpan(const Defaults &defaults);
+// The places of the items, newest first (by name, last first, within a second).
+std::vector<int> newestFirst(const QList<PhoneItem> &items);
 QList<PhoneItem> recent(const QList<PhoneItem> &items, Span span, const QDateTime &now);
 QString title(Filter filter);
 QList<Day> days(const QList<PhoneItem> &items, const QDateTime &now);
+
+// The items newest first (as `recent` sorts them) with what the page's lists need, made
+// once per catalogue off the main thread so that a filter or span costs only its days.
+struct Index {
+    // The lists of positions among `sorted`, each ascending: every item, then each kind.
+    enum List : quint8 { everything, photos, videos, screenshots, kLists };
+    QList<PhoneItem> sorted;
+    QList<qint64> dayOf; // each sorted item's local day (Julian)
+    QList<int> lists[kLists];
+    QList<int> dayStarts[kLists]; // where in each list a new day begins
+    QHash<QString, int> position; // item id -> position among `sorted`
+};
+Index index(const QList<PhoneItem> &items);
+// Where in `list` (positions among the sorted items) a new day begins.
+QList<int> dayStarts(const QList<int> &list, const QList<qint64> &dayOf);
 QString freeName(const QString &name, const QSet<QString> &taken);
 // A name from the phone as a file here carries it: leading dots (a hidden file) become one
 // "_", and so does each control or direction character (a newline, U+202E); never empty.

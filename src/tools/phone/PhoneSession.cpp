@@ -199,7 +199,8 @@ std::optional<QHash<QString, QString>> PhoneSession::info(const QString &path)
 
 PhoneSession::Catalogue PhoneSession::readCatalogue(const QString &serial, const QDateTime &now,
                                                     const std::function<void(int)> &progress,
-                                                    const std::atomic<bool> &cancel)
+                                                    const std::atomic<bool> &cancel,
+                                                    const std::function<void(const Catalogue &)> &arrived)
 {
     Catalogue catalogue;
     PhoneSession session(serial);
@@ -212,13 +213,16 @@ PhoneSession::Catalogue PhoneSession::readCatalogue(const QString &serial, const
         catalogue.outcome = Outcome::gone;
         return catalogue;
     }
-    // The camera roll's files, folder by folder.
+    // The camera roll's files, folder by folder, in the order the phone lists them.
     struct Entry {
         QString folder;
         QString name;
         PhoneItem::Kind kind;
+        int listed = 0;       // place in the phone's own order
+        bool later = false;   // its name came in a folder listed before: its id waits for the end
     };
     std::vector<Entry> entries;
+    QSet<QString> namesSeen;
     for (const QString &folderName : *top) {
         const QString folder = QStringLiteral("/DCIM/") + folderName;
         const std::optional<QStringList> names = cancel ? std::nullopt : session.list(folder);
@@ -230,28 +234,110 @@ PhoneSession::Catalogue PhoneSession::readCatalogue(const QString &serial, const
             }
             continue;
         }
+        QSet<QString> here;
         for (const QString &name : *names)
-            if (const std::optional<PhoneItem::Kind> kind = PhoneLibrary::kind(name))
-                entries.push_back({folder, name, *kind});
+            if (const std::optional<PhoneItem::Kind> kind = PhoneLibrary::kind(name)) {
+                entries.push_back({folder, name, *kind, int(entries.size()), namesSeen.contains(name)});
+                here.insert(name);
+            }
+        namesSeen.unite(here);
     }
+    // The newest first: the last folder and the highest numbers, as a camera names them.
+    std::vector<int> walk(entries.size());
+    for (size_t i = 0; i < walk.size(); ++i)
+        walk[i] = int(i);
+    std::stable_sort(walk.begin(), walk.end(), [&](int a, int b) {
+        const Entry &x = entries[size_t(a)], &y = entries[size_t(b)];
+        if (x.folder != y.folder)
+            return x.folder > y.folder;
+        return x.name > y.name;
+    });
     // Each file's facts (and a movie's length) cost a round trip to the phone: a few
-    // connections ask at once, each for every n-th file.
+    // connections ask at once, each for every n-th file of the walk.
     const qsizetype count = qsizetype(entries.size());
     const int connections = int(std::clamp<qsizetype>(count / kFilesPerConnection, 1, kMostConnections));
     std::vector<std::optional<QHash<QString, QString>>> facts(entries.size());
     std::vector<std::optional<double>> lengths(entries.size());
+    // How far each connection is: every one of its files before this was asked.
+    std::vector<std::atomic<qsizetype>> reached(static_cast<size_t>(connections));
+    for (int n = 0; n < connections; ++n)
+        reached[size_t(n)] = n;
     std::atomic<bool> failed{false};
+
+    // Items are made in the order of the walk; an id stays what the phone's own order made
+    // of it: only a name already seen in an earlier folder can be given a number, and such
+    // items are made at the end in that order.
+    QSet<QString> used;
+    QSet<QString> foldersThere;
+    qsizetype made = 0; // the walk's files made into items (or left out) so far
+    std::vector<int> laterOnes;
+    const auto makeItem = [&](int at) {
+        const Entry &entry = entries[size_t(at)];
+        const std::optional<QHash<QString, QString>> &known = facts[size_t(at)];
+        if (!known) {
+            // A file gone since the listing is left out; a folder or phone gone, everything.
+            if (!foldersThere.contains(entry.folder)) {
+                if (!session.info(entry.folder))
+                    return false;
+                foldersThere.insert(entry.folder);
+            }
+            return true;
+        }
+        if (known->value(QStringLiteral("st_ifmt")) != u"S_IFREG")
+            return true;
+        PhoneItem item;
+        item.name = entry.name;
+        item.kind = entry.kind;
+        item.size = std::max<qint64>(0, known->value(QStringLiteral("st_size")).toLongLong());
+        item.date = PhoneLibrary::takenDate({nanosecondsDate(*known, QStringLiteral("st_birthtime")),
+                                             nanosecondsDate(*known, QStringLiteral("st_mtime"))},
+                                            now);
+        item.id = PhoneLibrary::itemID(entry.name, item.date, item.size, used);
+        if (item.kind == PhoneItem::Kind::video)
+            item.length = lengths[size_t(at)];
+        catalogue.paths.insert(item.id, entry.folder + u'/' + entry.name);
+        catalogue.items << item;
+        return true;
+    };
+    const auto makeUpTo = [&](qsizetype end) {
+        for (; made < end; ++made) {
+            const int at = walk[size_t(made)];
+            if (entries[size_t(at)].later)
+                laterOnes.push_back(at);
+            else if (!makeItem(at))
+                return false;
+        }
+        return true;
+    };
+    qsizetype nextShown = kFirstItems;
     const auto work = [&](int first, PhoneSession &with) {
         for (qsizetype i = first; i < count; i += connections) {
             if (cancel || failed)
                 return;
-            const Entry &entry = entries[size_t(i)];
+            const int at = walk[size_t(i)];
+            const Entry &entry = entries[size_t(at)];
             const QString path = entry.folder + u'/' + entry.name;
-            facts[size_t(i)] = with.info(path);
-            if (facts[size_t(i)] && entry.kind == PhoneItem::Kind::video)
-                lengths[size_t(i)] = with.movieLength(path, facts[size_t(i)]->value(QStringLiteral("st_size")).toLongLong());
-            if (first == 0 && progress && i % 256 == 0)
+            facts[size_t(at)] = with.info(path);
+            if (facts[size_t(at)] && entry.kind == PhoneItem::Kind::video)
+                lengths[size_t(at)] = with.movieLength(path, facts[size_t(at)]->value(QStringLiteral("st_size")).toLongLong());
+            reached[size_t(first)] = i + connections;
+            if (first != 0)
+                continue;
+            if (progress && i % 256 == 0)
                 progress(int(i * 100 / std::max<qsizetype>(1, count)));
+            // The first connection hands on what every connection has read so far.
+            qsizetype ready = count;
+            for (const std::atomic<qsizetype> &one : reached)
+                ready = std::min<qsizetype>(ready, one);
+            if (arrived && ready >= nextShown && ready < count) {
+                if (!makeUpTo(ready)) {
+                    failed = true;
+                    return;
+                }
+                catalogue.outcome = Outcome::ok;
+                arrived(catalogue);
+                nextShown = ready * 2;
+            }
         }
     };
     std::vector<std::thread> helpers;
@@ -262,45 +348,21 @@ PhoneSession::Catalogue PhoneSession::readCatalogue(const QString &serial, const
                 failed = true;
             else
                 work(n, more);
+            reached[size_t(n)] = count;
         });
     work(0, session);
     for (std::thread &helper : helpers)
         helper.join();
-    if (cancel || failed) {
-        catalogue.outcome = Outcome::gone;
+    if (cancel || failed || !makeUpTo(count)) {
+        catalogue = Catalogue{Outcome::gone, {}, {}, catalogue.battery};
         return catalogue;
     }
-    QSet<QString> used;
-    QSet<QString> foldersThere;
-    for (qsizetype i = 0; i < count; ++i) {
-        const Entry &entry = entries[size_t(i)];
-        const std::optional<QHash<QString, QString>> &known = facts[size_t(i)];
-        if (!known) {
-            // A file gone since the listing is left out; a folder or phone gone, everything.
-            if (!foldersThere.contains(entry.folder)) {
-                if (!session.info(entry.folder)) {
-                    catalogue.outcome = Outcome::gone;
-                    return catalogue;
-                }
-                foldersThere.insert(entry.folder);
-            }
-            continue;
+    std::sort(laterOnes.begin(), laterOnes.end());
+    for (int at : laterOnes)
+        if (!makeItem(at)) {
+            catalogue = Catalogue{Outcome::gone, {}, {}, catalogue.battery};
+            return catalogue;
         }
-        if (known->value(QStringLiteral("st_ifmt")) != u"S_IFREG")
-            continue;
-        PhoneItem item;
-        item.name = entry.name;
-        item.kind = entry.kind;
-        item.size = std::max<qint64>(0, known->value(QStringLiteral("st_size")).toLongLong());
-        item.date = PhoneLibrary::takenDate({nanosecondsDate(*known, QStringLiteral("st_birthtime")),
-                                             nanosecondsDate(*known, QStringLiteral("st_mtime"))},
-                                            now);
-        item.id = PhoneLibrary::itemID(entry.name, item.date, item.size, used);
-        if (item.kind == PhoneItem::Kind::video)
-            item.length = lengths[size_t(i)];
-        catalogue.paths.insert(item.id, entry.folder + u'/' + entry.name);
-        catalogue.items << item;
-    }
     if (progress)
         progress(100);
     catalogue.outcome = Outcome::ok;

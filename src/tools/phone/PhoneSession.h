@@ -44,9 +44,13 @@ public:
         QHash<QString, QString> paths; // item id -> path on the phone
         std::optional<int> battery;
     };
-    // Walks DCIM; `progress` gets the share of folders walked (0 … 100).
+    // Walks DCIM, the newest folders and names first (a camera numbers them as it goes);
+    // `progress` gets the share of files read (0 … 100), and `arrived`, while the walk goes
+    // on, the items read so far each time their number doubled from kFirstItems.
     static Catalogue readCatalogue(const QString &serial, const QDateTime &now, const std::function<void(int)> &progress,
-                                   const std::atomic<bool> &cancel);
+                                   const std::atomic<bool> &cancel,
+                                   const std::function<void(const Catalogue &soFar)> &arrived = {});
+    static constexpr int kFirstItems = 200;
 
     enum class Download : quint8 { done, failed, changed, cancelled };
     // Copies one file of the phone into an open descriptor, reading no more than its known

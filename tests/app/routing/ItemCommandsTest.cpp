@@ -7,6 +7,7 @@
 #include "browser/menus/MenuFeatures.h"
 #include "browser/menus/MenuEntry.h"
 #include "browser/menus/QuickBar.h"
+#include "browser/preview/views/PeekInfo.h"
 #include "browser/preview/views/PeekOverlay.h"
 #include "workspaces/Workspaces.h"
 #include "workspaces/views/WorkspaceView.h"
@@ -328,5 +329,38 @@ TEST_F(ItemCommandsTest, AWorkspaceFilesMenuOpensWithTheItemMenusApplications)
         } else {
             EXPECT_TRUE(titlesOf(openWith).join(u'|').contains(QStringLiteral("Fixture Editor")));
         }
+    }
+}
+
+// Peek's Info gives an application file the version its card on the Applications page
+// shows: a package's without its epoch, an AppImage's from the entry that starts it, and no
+// row where nothing says. Nothing of the machine's package database is read.
+TEST_F(ItemCommandsTest, PeeksInfoShowsAnApplicationsVersionAsItsCardDoes)
+{
+    const QString packaged = system.addApp(QStringLiteral("editor"), QStringLiteral("Editor"));
+    const QString unowned = system.addApp(QStringLiteral("scratch"), QStringLiteral("Scratch"));
+    const QString image = home.file(QStringLiteral("Applications/Tool-2.AppImage"), QByteArray(4096, 'a'));
+    home.file(QStringLiteral(".local/share/applications/tool-2.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Tool\nExec=" + QFile::encodeName(image) + "\nX-AppImage-Version=2.0.1\n");
+    home.file(QStringLiteral(".system/var/lib/dpkg/info/editor:amd64.list"), QFile::encodeName(packaged) + "\n");
+    home.file(QStringLiteral(".system/var/lib/dpkg/status"),
+              "Package: editor\nStatus: install ok installed\nPriority: optional\nVersion: 1:4.41-2\n");
+    struct Case {
+        QString path;
+        QString version;
+    };
+    for (const Case &c : {Case{packaged, QStringLiteral("4.41-2")}, Case{unowned, QString()}, Case{image, QStringLiteral("2.0.1")}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        open(QFileInfo(c.path).path());
+        pane()->setSelection({c.path});
+        pane()->togglePeek();
+        auto *peek = window->findChild<PeekOverlay *>();
+        ASSERT_TRUE(peek);
+        ASSERT_EVENTUALLY(peek->isVisible() && peek->info());
+        PeekInfo *info = peek->info();
+        ASSERT_EVENTUALLY(info->info().has_value() && info->shownPath() == c.path);
+        EXPECT_EQ(info->valueOf(QStringLiteral("Version")), c.version);
+        EXPECT_FALSE(info->valueOf(QStringLiteral("Kind")).isEmpty());
+        EXPECT_TRUE(info->valueOf(QStringLiteral("Words")).isEmpty()) << "an application is not counted as a text";
     }
 }

@@ -30,6 +30,7 @@
 #include "browser/model/InstalledFeatures.h"
 #include "browser/search/views/QuickSwitcherView.h"
 #include "support/Eventually.h"
+#include "support/TestScreens.h"
 #include "support/UnnamedParts.h"
 #include "app/window/ToolbarCustomizeDialog.h"
 #include "platform/Defaults.h"
@@ -50,6 +51,8 @@
 #include <QSet>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QWindow>
 #include <QThread>
 #include <QTest>
 #include <QTimer>
@@ -117,6 +120,70 @@ TEST_F(MainWindowTest, OpensAt1200By760WithAMinimumAndItsOwnToolbarIdentity)
     EXPECT_TRUE(b.startsWith(QStringLiteral("main-")));
     EXPECT_NE(a, b);
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Downloads"));
+}
+
+// The window keeps 1200 × 760 on a screen with room for it and its frame; on a shorter
+// screen it opens as tall as the screen's free area leaves, frame included, all of it on the
+// screen.
+TEST_F(MainWindowTest, OpensWithinTheScreenItOpensOn)
+{
+    struct Case {
+        const char *name;
+        QScreen *screen;
+        QSize screenSize;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"a 1920 × 1080 screen", TestScreens::wide(), QSize(1920, 1080), false},
+        {"a 1280 × 720 screen", TestScreens::shortScreen(), QSize(1280, 720), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.screen->size(), c.screenSize) << "the test platform has its screens";
+        auto window = std::make_unique<MainWindow>(AppSettings::shared(), folder);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        TestScreens::placeOn(*window, c.screen);
+        window->show();
+        ASSERT_EQ(window->screen(), c.screen);
+        const QRect available = c.screen->availableGeometry();
+        const QMargins frame = window->windowHandle()->frameMargins();
+        EXPECT_TRUE(available.contains(window->frameGeometry()))
+            << "the frame lies at " << window->frameGeometry().top() << "–" << window->frameGeometry().bottom();
+        const QSize expected = c.shrinks ? QSize(1200, available.height() - frame.top() - frame.bottom()) : QSize(1200, 760);
+        EXPECT_EQ(window->size(), expected);
+        EXPECT_EQ(window->minimumSize(), QSize(900, 560));
+    }
+}
+
+// What a screen leaves: the size asked for where it fits, inside the free area less the
+// frame where it does not; the least size gives way only on a screen smaller than it.
+TEST(MainWindowOpening, TheSizeAndTheLeastSizeGiveWayToASmallScreen)
+{
+    const QMargins framed(1, 22, 1, 5);
+    struct Case {
+        const char *name;
+        QSize wanted;
+        QRect available;
+        QMargins frame;
+        QSize size;
+        QSize minimum;
+    };
+    const Case cases[] = {
+        {"room to spare", QSize(1200, 760), QRect(0, 0, 1920, 1080), framed, QSize(1200, 760), QSize(900, 560)},
+        {"just room", QSize(1200, 760), QRect(0, 0, 1202, 787), framed, QSize(1200, 760), QSize(900, 560)},
+        {"a short screen", QSize(1200, 760), QRect(0, 0, 1280, 720), framed, QSize(1200, 693), QSize(900, 560)},
+        {"a panel above", QSize(1200, 760), QRect(0, 32, 1280, 688), framed, QSize(1200, 661), QSize(900, 560)},
+        {"no frame yet", QSize(1200, 760), QRect(0, 0, 1280, 720), QMargins(), QSize(1200, 720), QSize(900, 560)},
+        {"narrow", QSize(1200, 760), QRect(0, 0, 1024, 768), framed, QSize(1022, 741), QSize(900, 560)},
+        {"smaller than the least size", QSize(1200, 760), QRect(0, 0, 800, 480), framed, QSize(798, 453), QSize(798, 453)},
+        {"larger asked for", QSize(1600, 1000), QRect(0, 0, 1920, 1080), framed, QSize(1600, 1000), QSize(900, 560)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const MainWindow::Opening opening = MainWindow::openingSize(c.wanted, c.available, c.frame);
+        EXPECT_EQ(opening.size, c.size);
+        EXPECT_EQ(opening.minimum, c.minimum);
+    }
 }
 
 TEST_F(MainWindowTest, TheFileMenuHasItsGroupsInOrderAndHiddenItemsLeaveNoGap)

@@ -101,7 +101,7 @@ TEST_F(PanesTest, ClosingABusyPaneIsRefusedNamingTheFirstBusyOne)
 {
     Panes panes(settingsWith(QStringLiteral("four"), paths({"a", "b", "c", "d"})), folders.value("start"));
     QSet<const DirectoryModel *> busy = {panes.models().at(3)};
-    panes.setServices({{}, [&](DirectoryModel &pane) { return busy.contains(&pane); }, {}, {}});
+    panes.setServices({{}, [&](DirectoryModel &pane) { return busy.contains(&pane); }, {}, {}, {}});
     EXPECT_FALSE(panes.setArrangement(PaneArrangement::sideBySide));
     EXPECT_EQ(panes.models().size(), 4);
     ASSERT_TRUE(panes.active()->alertMessage());
@@ -169,7 +169,7 @@ TEST_F(PanesTest, TransfersNeedTwoPanesASelectionAndTheFileOperations)
                            ++transfers;
                            EXPECT_EQ(folder, folders.value("b"));
                        },
-                       {}, {}, {}});
+                       {}, {}, {}, {}});
     panes.transferToNextPane(TransferKind::copy);
     EXPECT_EQ(transfers, 0) << "nothing selected";
     const QString file = home.file(QStringLiteral("a/one.txt"));
@@ -200,7 +200,7 @@ TEST_F(PanesTest, MarkdownPagesAskBeforeDroppingUnsavedTextAndReturnToTheirWorks
     Panes panes(settingsWith(QStringLiteral("one"), {}), folders.value("start"));
     const QUrl file = QUrl::fromLocalFile(home.file(QStringLiteral("notes.md"), "# x"));
     bool unsaved = true;
-    panes.setServices({{}, {}, [&](const QUrl &) { return unsaved; }, {}});
+    panes.setServices({{}, {}, [&](const QUrl &) { return unsaved; }, {}, {}});
     const QUuid workspace = QUuid::createUuid();
     panes.openMarkdown(file, workspace);
     panes.closeMarkdown();

@@ -1,5 +1,6 @@
 #include "SidebarStores.h"
 #include "support/Eventually.h"
+#include "support/UnnamedParts.h"
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -207,6 +210,47 @@ TEST_F(SidebarTest, HelpTagsWriteShortcutsInThisSystemsNotation)
     const QString keys = ShortcutActions::shortcutText(ShortcutAction::newWorkspace);
     ASSERT_FALSE(keys.isEmpty());
     EXPECT_TRUE(helps.contains(QStringLiteral("New Workspace… (") + keys + QLatin1Char(')')));
+}
+
+// A moment after the sidebar shows it checks its favourites; going away before that, it
+// checks at once instead, and no check is left waiting after it has gone.
+TEST_F(SidebarTest, TheFirstCheckComesAMomentAfterShowingOrAtOnceWhenTheSidebarGoesFirst)
+{
+    ManualClock clock;
+    Clock::setShared(&clock);
+    saved->setMachine([this] {
+        SavedFolders::Machine machine;
+        machine.trash = home.path(QStringLiteral("Trash"));
+        machine.mountPoints = {QStringLiteral("/")};
+        return machine;
+    });
+    struct Case {
+        const char *name;
+        double shownFor;
+        bool checkedWhileShown;
+        bool checkedOnGoing;
+    };
+    const Case cases[] = {
+        {"gone before its check", 0.2, false, true},
+        {"gone after its check", 0.5, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.advance(60); // the last check is old by now
+        SidebarView view(*model);
+        view.show();
+        clock.advance(0.01);
+        EXPECT_FALSE(saved->isRefreshing()) << "not at once";
+        clock.advance(c.shownFor - 0.01);
+        EXPECT_EQ(saved->isRefreshing(), c.checkedWhileShown);
+        ASSERT_EVENTUALLY(!saved->isRefreshing());
+        view.hide();
+        EXPECT_EQ(saved->isRefreshing(), c.checkedOnGoing);
+        ASSERT_EVENTUALLY(!saved->isRefreshing());
+        clock.advance(60);
+        EXPECT_FALSE(saved->isRefreshing()) << "no check is left waiting";
+    }
+    Clock::setShared(nullptr);
 }
 
 // ---- The view: drops and menus
@@ -578,6 +622,57 @@ TEST_F(SidebarViewTest, TheToolsTitleMenuShowsEveryToolAndShowAllOnlyWhenOneIsHi
         }
 }
 
+}
+
+// A reader presents every line of the sidebar as a button with the line's name, presses it
+// as a click does, and hears which one is the current place.
+TEST_F(SidebarViewTest, EveryLineIsAButtonAReaderNamesAndPressesAndTheCurrentPlaceIsSelected)
+{
+    int lines = 0;
+    SidebarRow *target = nullptr;
+    for (SidebarRow *row : view->rows()) {
+        if (!row->isVisible() || row->entry().type == SidebarEntry::Type::header)
+            continue;
+        ++lines;
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(row);
+        ASSERT_NE(element, nullptr);
+        const std::string title = row->entry().title.toStdString();
+        EXPECT_EQ(element->role(), QAccessible::Button) << title << ": a plain filler is not read as something to press";
+        EXPECT_TRUE(element->text(QAccessible::Name).startsWith(row->entry().title)) << title;
+        ASSERT_NE(element->actionInterface(), nullptr) << title;
+        EXPECT_EQ(element->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()), row->isEnabled())
+            << title;
+        if (row->entry().selection) {
+            EXPECT_TRUE(element->state().selectable) << title;
+        }
+        if (!target && row->entry().favoriteIndex >= 0 && row->isEnabled() && !row->isSelected())
+            target = row;
+    }
+    EXPECT_GE(lines, 4);
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(target->entry().selection);
+    const SidebarSelection picked = *target->entry().selection;
+    const QString title = target->entry().title;
+    QAccessible::queryAccessibleInterface(target)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model->shownSelection() == picked) << "pressing from a reader picks the line";
+    // The lines may be made anew for the pick: the current one is found by its title.
+    int selected = 0;
+    for (SidebarRow *row : view->rows()) {
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(row);
+        if (!row->entry().selection || !element->state().selected)
+            continue;
+        ++selected;
+        EXPECT_EQ(row->entry().title, title);
+    }
+    EXPECT_EQ(selected, 1) << "the current place, and only it, is the selected line";
+
+    // In a window too short for every line the sidebar scrolls, and its scroll bar has a name.
+    view->resize(240, 220);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->findChild<QScrollArea *>()->verticalScrollBar()->isVisible());
+    const QString unnamed = UnnamedParts::unnamedIn(view.get());
+    EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
 }
 
 TEST_F(SidebarViewTest, TheKeyboardReachesASectionHeaderAndFoldsAndUnfoldsIt)

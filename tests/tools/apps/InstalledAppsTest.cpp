@@ -3,7 +3,11 @@
 #include "platform/DesktopEntry.h"
 #include "platform/InstalledApplications.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using Source = InstalledApplication::Source;
 
@@ -161,4 +165,87 @@ TEST(InstalledApps, ARunningAppIsKnownByItsOwnCommandLineNotByItsInterpretersNam
         SCOPED_TRACE(row.id);
         EXPECT_EQ(running.value(QString::fromLatin1(row.id)), row.processes);
     }
+}
+
+// One application file's version is the one the list gives its application: the package's
+// for a packaged entry and the user's entry over it, a Flatpak's and a snap's for their
+// exports, an AppImage's from the entry that starts it; nothing for what no owner tells.
+TEST(InstalledApps, AnApplicationFileHasTheVersionItsOwnerGives)
+{
+    TempHome home;
+    AppsDesktop desktop(home);
+    home.file(QStringLiteral("system/var/lib/flatpak/app/org.gimp.GIMP/x86_64/stable/abc123/files/share/metainfo/"
+                             "org.gimp.GIMP.metainfo.xml"),
+              "<component><releases><release version=\"2.10.36\"/><release version=\"2.10.34\"/></releases></component>");
+    const QString toolEntry = home.file(QStringLiteral(".local/share/applications/tool-2.desktop"),
+                                        "[Desktop Entry]\nType=Application\nName=Tool\nExec=" + QFile::encodeName(desktop.appImage)
+                                            + " %U\nX-AppImage-Version=2.0.1\n");
+    const QString bareImage = home.file(QStringLiteral("Downloads/Other-1.AppImage"), QByteArray(100, 'o'));
+    const QString copied = home.file(QStringLiteral("Desktop/editor.desktop"),
+                                     "[Desktop Entry]\nType=Application\nName=Editor\nExec=/usr/bin/editor %F\n");
+    const QString notes = home.file(QStringLiteral("notes.txt"), "not an app");
+    struct Case {
+        QString path;
+        std::optional<QString> version;
+    };
+    const QList<Case> cases{
+        {home.path(QStringLiteral("system/usr/share/applications/editor.desktop")), QStringLiteral("1:4.41-2")},
+        {desktop.editorOverride, QStringLiteral("1:4.41-2")},
+        {home.path(QStringLiteral("system/usr/share/applications/settings.desktop")), QStringLiteral("44")},
+        {home.path(QStringLiteral("system/var/lib/flatpak/exports/share/applications/org.gimp.GIMP.desktop")),
+         QStringLiteral("2.10.36")},
+        {home.path(QStringLiteral("system/var/lib/snapd/desktop/applications/vlc_vlc.desktop")), QStringLiteral("3.0.20")},
+        {toolEntry, QStringLiteral("2.0.1")},
+        {desktop.appImage, QStringLiteral("2.0.1")},
+        {home.path(QStringLiteral("system/usr/share/applications/hidden-tool.desktop")), std::nullopt}, // no package
+        {desktop.myToolEntry, std::nullopt},
+        {copied, std::nullopt}, // a copy of a packaged entry is no package's
+        {bareImage, std::nullopt},
+        {notes, std::nullopt},
+        {home.path(QStringLiteral("nowhere.desktop")), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(InstalledApplications::versionOf(c.path, desktop.sources), c.version);
+    }
+    // The list says the same of the same applications.
+    for (const InstalledApplication &app : InstalledApplications::read(desktop.sources)) {
+        SCOPED_TRACE(app.id.toStdString());
+        if (!app.entryPath.isEmpty()) {
+            EXPECT_EQ(app.version, InstalledApplications::versionOf(app.entryPath, desktop.sources));
+        }
+    }
+}
+
+// The package database is read once and kept while dpkg leaves it as it is, then read
+// again once dpkg has written it anew, as it does on every install and removal.
+TEST(InstalledApps, AnApplicationsVersionFollowsThePackageDatabase)
+{
+    TempHome home;
+    AppsDesktop desktop(home);
+    const QString editor = home.path(QStringLiteral("system/usr/share/applications/editor.desktop"));
+    const auto version = [&] { return InstalledApplications::versionOf(editor, desktop.sources); };
+    ASSERT_EQ(version(), QStringLiteral("1:4.41-2"));
+    // A list emptied in place is no change dpkg makes: the kept table still answers.
+    const QString list = home.path(QStringLiteral("system/var/lib/dpkg/info/editor.list"));
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    EXPECT_EQ(version(), QStringLiteral("1:4.41-2")) << "read once, not at every look";
+    // dpkg upgrades the package: a new list and a new status file take the old ones' places.
+    const auto replace = [&](const QString &path, const QByteArray &text) {
+        home.file(QDir(home.path()).relativeFilePath(path) + QStringLiteral("-new"), text);
+        ASSERT_TRUE(::rename(QFile::encodeName(path + QStringLiteral("-new")).constData(), QFile::encodeName(path).constData())
+                    == 0);
+    };
+    replace(list, QFile::encodeName(editor) + "\n");
+    replace(home.path(QStringLiteral("system/var/lib/dpkg/status")),
+            "Package: editor\nStatus: install ok installed\nPriority: optional\nVersion: 1:4.42-1\n");
+    EXPECT_EQ(version(), QStringLiteral("1:4.42-1"));
+    // Removed: its list goes and the status says so.
+    ASSERT_TRUE(QFile::remove(list));
+    replace(home.path(QStringLiteral("system/var/lib/dpkg/status")),
+            "Package: editor\nStatus: deinstall ok config-files\nPriority: optional\nVersion: 1:4.42-1\n");
+    EXPECT_EQ(version(), std::nullopt);
 }

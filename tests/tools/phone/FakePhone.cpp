@@ -620,6 +620,14 @@ void FakePhone::serveFiles(int fd)
             }
             reply = exists ? afcFrame(2, names.join(QChar(0)).toUtf8() + '\0', packet) : afcFrame(1, notFound, packet);
         } else if (operation == 0x0A) { // facts
+            while (factsBeforeHold >= 0 && factsServed >= factsBeforeHold && !m_stop) {
+                guard.unlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                guard.lock();
+            }
+            if (factsBeforeHangUp >= 0 && factsServed >= factsBeforeHangUp)
+                return;
+            ++factsServed;
             QStringList facts;
             if (files.contains(path)) {
                 const File &file = files[path];

@@ -56,6 +56,11 @@ public:
     std::optional<QByteArray> nameReply;
     // The file service hangs up after this many folder listings (detached mid-catalogue).
     int listingsBeforeHangUp = -1;
+    // File facts: after this many, the next ones wait while it stays so (a slow walk), or
+    // the file service hangs up (unplugged mid-walk); -1: never.
+    int factsBeforeHold = -1;
+    int factsBeforeHangUp = -1;
+    int factsServed = 0;
     // Reading this file hangs up after half of it.
     QString dropMidFile;
     // Reading this file never ends: past its bytes it goes on with more.

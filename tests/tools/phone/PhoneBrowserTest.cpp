@@ -9,6 +9,7 @@
 #include "platform/Trash.h"
 #include "tools/phone/IPhoneBrowser.h"
 #include "tools/phone/PhoneMemory.h"
+#include "tools/phone/PhoneSession.h"
 #include "tools/phone/views/IPhoneView.h"
 #include "tools/phone/views/PhoneTileGrid.h"
 
@@ -385,5 +386,78 @@ TEST(IPhoneBrowser, VideoLengthsComeFromTheMovieHeaderWhereverItLies)
         EXPECT_EQ(item->lengthText(), c.length) << c.name;
         std::lock_guard guard(f.fake.lock);
         EXPECT_LE(f.fake.bytesServed.value(QStringLiteral("/DCIM/100APPLE/") + QLatin1String(c.name)), 3 * 4096) << c.name;
+    }
+}
+
+// A large camera roll shows its newest items while the rest are read, and each id stays
+// what the phone's own order makes of it; a phone lost after the first items shows none.
+TEST(IPhoneView, ShowsTheNewestItemsWhileTheRestAreRead)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const auto fill = [now](FakePhone &fake) {
+        for (int n = 1; n <= 600; ++n)
+            fake.files.insert(QStringLiteral("/DCIM/%1APPLE/IMG_%2.JPG").arg(n <= 300 ? 100 : 101).arg(n, 4, 10, QLatin1Char('0')),
+                              {QByteArray(100, 'j'), now - 3600 - (600 - n) * 60});
+        // The same name, second and size in both folders: the folder the phone lists first
+        // gives its file the plain id, wherever the walk begins.
+        fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0001.JPG"), {QByteArray(100, 'a'), now - 7200});
+        fake.files.insert(QStringLiteral("/DCIM/101APPLE/IMG_0001.JPG"), {QByteArray(100, 'b'), now - 7200});
+    };
+    {
+        BrowserFixture f;
+        fill(f.fake);
+        f.fake.factsBeforeHold = 250;
+        ASSERT_NO_FATAL_FAILURE(f.attachPhone());
+        const QString id = f.onlyPhone();
+        PageOnPane page(f, QStringLiteral("Pictures"));
+        ASSERT_EVENTUALLY(page.view.list()->model()->rowCount() > 0);
+        EXPECT_TRUE(f.browser->isReading(id));
+        EXPECT_EQ(f.state(), IPhoneBrowser::Phone::State::ready);
+        const QList<PhoneItem> first = f.browser->items(id);
+        EXPECT_EQ(first.size(), PhoneSession::kFirstItems);
+        for (const PhoneItem &item : first)
+            EXPECT_GE(item.name, QStringLiteral("IMG_0401.JPG")) << item.name.toStdString();
+        EXPECT_EQ(page.view.list()->model()->rowCount(), PhoneSession::kFirstItems);
+        EXPECT_EQ(page.view.list()->tiles()->item(0).name, QStringLiteral("IMG_0600.JPG"));
+        {
+            std::lock_guard guard(f.fake.lock);
+            f.fake.factsBeforeHold = -1;
+        }
+        ASSERT_EVENTUALLY(!f.browser->isReading(id));
+        EXPECT_EQ(page.view.list()->model()->rowCount(), 601);
+        EXPECT_EQ(page.view.copyButton()->text(), QStringLiteral("Copy 601 New"));
+        QList<PhoneItem> twins;
+        for (const PhoneItem &item : f.browser->items(id))
+            if (item.name == u"IMG_0001.JPG")
+                twins << item;
+        ASSERT_EQ(twins.size(), 2);
+        const auto plain = std::find_if(twins.cbegin(), twins.cend(), [](const PhoneItem &item) { return item.id.endsWith(u"|100"); });
+        ASSERT_NE(plain, twins.cend());
+        IPhoneBrowser::CopyResult result;
+        bool done = false;
+        f.browser->copy({*plain}, id, page.folder, [&](const IPhoneBrowser::CopyResult &r) {
+            result = r;
+            done = true;
+        });
+        ASSERT_EVENTUALLY(done);
+        ASSERT_EQ(result.copied.size(), 1);
+        QFile copied(result.copied.constFirst());
+        ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copied.readAll(), QByteArray(100, 'a'));
+    }
+    {
+        BrowserFixture f;
+        fill(f.fake);
+        f.fake.factsBeforeHangUp = 250;
+        ASSERT_NO_FATAL_FAILURE(f.attachPhone());
+        const QString id = f.onlyPhone();
+        qsizetype shown = 0;
+        QObject::connect(f.browser.get(), &IPhoneBrowser::itemsChanged, f.browser.get(),
+                         [&] { shown = std::max(shown, f.browser->items(id).size()); });
+        f.browser->open(id);
+        ASSERT_EVENTUALLY(!f.browser->isReading(id));
+        EXPECT_EQ(shown, PhoneSession::kFirstItems);
+        EXPECT_EQ(f.state(), IPhoneBrowser::Phone::State::connected);
+        EXPECT_TRUE(f.browser->items(id).isEmpty());
     }
 }

@@ -95,7 +95,7 @@ PeekInfo::PeekInfo(QWidget *parent)
     m_table->hide();
 }
 
-void PeekInfo::setItem(const FileItem &item)
+void PeekInfo::setItem(const FileItem &item, FileInfo::AppVersion appVersion)
 {
     if (item.path() == m_path && (m_info || m_placeholder->isVisible()))
         return;
@@ -110,11 +110,12 @@ void PeekInfo::setItem(const FileItem &item)
     const QString home = QDir::homePath();
     const QPointer<PeekInfo> self(this);
     const bool media = !item.isFolder && MediaFacts::isMedia(item.contentType);
-    (void)QtConcurrent::run(PeekStage::pool(), [self, generation, path, itemCount, folderSize, home, media] {
+    (void)QtConcurrent::run(PeekStage::pool(), [self, generation, path, itemCount, folderSize, home, media,
+                                                 appVersion = std::move(appVersion)] {
         FileInfo::Texts texts;
         texts.date = &ListRows::listDateText;
         texts.bytes = &SizeText::byteCount;
-        FileInfo info = FileInfo::read(path, itemCount, folderSize, texts, home);
+        FileInfo info = FileInfo::read(path, itemCount, folderSize, texts, home, appVersion);
         if (media && RegularFile::is(path))
             MediaFacts::read(path).addRows(info);
         QMetaObject::invokeMethod(

@@ -21,8 +21,9 @@ public:
 
     explicit PeekInfo(QWidget *parent = nullptr);
 
-    // Shows the placeholder and reads the facts of `item`, unless it is the item shown.
-    void setItem(const FileItem &item);
+    // Shows the placeholder and reads the facts of `item`, unless it is the item shown; an
+    // application's version comes from `appVersion`, on the reading thread.
+    void setItem(const FileItem &item, FileInfo::AppVersion appVersion = {});
     // The facts shown; none while they are read.
     const std::optional<FileInfo> &info() const { return m_info; }
     QString shownPath() const { return m_path; }

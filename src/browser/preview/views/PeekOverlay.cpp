@@ -207,7 +207,7 @@ public:
             tipInfoSwitch();
             m_info->setVisible(on);
             if (on && m_model)
-                m_info->setItem(m_item);
+                m_info->setItem(m_item, m_model->services().applicationVersion);
         });
         column->addWidget(divider(this));
 
@@ -258,7 +258,7 @@ public:
         m_stage->setPane(model);
         m_stage->setItem(item);
         if (m_info->isVisibleTo(this))
-            m_info->setItem(item);
+            m_info->setItem(item, model ? model->services().applicationVersion : FileInfo::AppVersion());
         m_share->refresh();
     }
 

@@ -16,7 +16,6 @@
 #include "platform/Clock.h"
 #include "platform/Opener.h"
 #include "platform/PlatformWords.h"
-#include "platform/ProcessInfo.h"
 #include "platform/SystemLook.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
@@ -37,6 +36,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -69,6 +69,9 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
     setObjectName(QStringLiteral("sidebar"));
     setAccessibleName(tr("Sidebar"));
     setAcceptDrops(true);
+    m_firstCheck = new ClockTimer(this);
+    m_firstCheck->setInterval(kFirstCheckSeconds);
+    connect(m_firstCheck, &ClockTimer::timeout, this, &SidebarView::firstCheck);
     const ThemePalette look = ThemePalette::current();
     // The retro look paints its own gradient behind the whole column.
     setAutoFillBackground(!look.explorer);
@@ -87,6 +90,7 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->verticalScrollBar()->setAccessibleName(tr("Scroll the sidebar"));
     m_scroll->viewport()->setAutoFillBackground(false);
     m_list = new QWidget;
     m_list->setAutoFillBackground(false);
@@ -184,13 +188,24 @@ double SidebarView::scale() const
 void SidebarView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (ProcessInfo::isRunningTests())
+    // A window shown again after it was minimised is no new showing.
+    if (!event->spontaneous())
+        m_firstCheck->start();
+}
+
+void SidebarView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Going away before its first check, the sidebar checks at once.
+    if (event->spontaneous() || !m_firstCheck->isActive())
         return;
-    QPointer<SidebarView> self(this);
-    Clock::shared().after(kFirstCheckSeconds, this, [self] {
-        if (self)
-            self->m_model.saved().refreshIfStale(Clock::shared().now());
-    });
+    m_firstCheck->stop();
+    firstCheck();
+}
+
+void SidebarView::firstCheck()
+{
+    m_model.saved().refreshIfStale(Clock::shared().now());
 }
 
 void SidebarView::paintEvent(QPaintEvent *event)

@@ -15,6 +15,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class QScrollArea;
 class QVBoxLayout;
+class ClockTimer;
 class FavoriteGlanceHover;
 class FolderGlanceView;
 class SidebarHeader;
@@ -80,6 +81,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -103,6 +105,7 @@ private:
     double scale() const;
     void placeMacSummary();
     void showGlance();
+    void firstCheck();
 
     SidebarModel &m_model;
     SidebarHeader *m_header;
@@ -120,4 +123,6 @@ private:
     QSet<QString> m_ejecting;
     std::optional<SidebarSelection> m_lastShown;
     bool m_highlightKnown = false;
+    // The check of the favourites a moment after the sidebar shows.
+    ClockTimer *m_firstCheck;
 };

@@ -224,6 +224,7 @@ void registerAppsParts()
         pageInstalled = true;
         WindowParts::registerPage(DetailRouting::View::apps, &appsPage);
         WindowParts::setUninstallPreparer(&prepareUninstall);
+        WindowParts::setApplicationVersions(&AppsModel::versionReader);
         SidebarInstalled &sidebar = SidebarInstalled::applications();
         // The count shows once the apps have been read in this run.
         sidebar.count = []() -> std::optional<qint64> {

@@ -138,8 +138,10 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
         refresh();
     });
     connect(&m_browser, &IPhoneBrowser::onMacChanged, this, [this](const QString &id) {
-        if (id == m_phoneID)
-            rebuildList();
+        if (id != m_phoneID)
+            return;
+        m_notOnMacStale = true;
+        rebuildList();
     });
     connect(&m_browser, &IPhoneBrowser::queryChanged, this, &IPhoneView::queryChanged);
     connect(&m_browser, &IPhoneBrowser::screenshotTextChanged, this, [this] {
@@ -292,12 +294,17 @@ void IPhoneView::buildReadyPage(QWidget *ready)
             [this](const QItemSelection &picked, const QItemSelection &unpicked) {
                 if (m_syncing)
                     return;
+                // The model gives only what changed: the count follows it.
                 for (const QItemSelectionRange &range : unpicked)
-                    for (int row = range.top(); row <= range.bottom(); ++row)
+                    for (int row = range.top(); row <= range.bottom(); ++row) {
                         m_selected.remove(m_tiles->item(row).id);
+                        --m_pickedShown;
+                    }
                 for (const QItemSelectionRange &range : picked)
-                    for (int row = range.top(); row <= range.bottom(); ++row)
+                    for (int row = range.top(); row <= range.bottom(); ++row) {
                         m_selected.insert(m_tiles->item(row).id);
+                        ++m_pickedShown;
+                    }
                 m_grid->updateHeaders();
                 updateCopyBar();
             });
@@ -366,9 +373,10 @@ void IPhoneView::refresh()
         return;
     case State::connected:
         // Opened when the page first shows the phone and whenever it comes back; after a
-        // reading that failed, a moment later, so a phone that fails does not spin.
+        // reading that failed (also one whose first items were shown), a moment later, so
+        // a phone that fails does not spin.
         if (before != State::connected) {
-            if (before == State::reading)
+            if (before == State::reading || before == State::ready)
                 m_retry->start();
             else
                 m_browser.open(m_phoneID);
@@ -426,8 +434,8 @@ void IPhoneView::readText()
         return;
     }
     QList<PhoneItem> screenshots;
-    for (qsizetype i = 0; i < m_spanCount; ++i)
-        if (m_sorted.at(i).kind == PhoneItem::Kind::screenshot)
-            screenshots << m_sorted.at(i);
+    const QList<int> &all = m_index->lists[PhoneLibrary::Index::screenshots];
+    for (qsizetype i = 0; i < all.size() && all.at(i) < m_spanCount; ++i)
+        screenshots << m_index->sorted.at(all.at(i));
     m_browser.readScreenshots(m_phoneID, screenshots);
 }

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DirectoryModel;
@@ -96,10 +97,16 @@ private:
     void queryChanged();
     // Reads the span's screenshots while there is a search.
     void readText();
-    // Sorted items and their days, made again only when the phone's items change.
+    // Takes the browser's sorted items and their lists after the phone's items changed.
     void sortItems();
-    // The span's items (a start of the sorted items), the chip counts and the shown items.
-    void recomputeLists();
+    // The span's items (a start of the sorted items), the chip counts, and the shown items:
+    // a start of one of the index's lists, or the search's matches; with their days.
+    struct Shown {
+        QList<int> rows; // positions among the sorted items; only the first `count` are shown
+        int count = 0;
+        QList<int> dayStarts;
+    };
+    Shown recomputeLists();
     // Records the drag of the rows' items and gives its data: their ids, one a line.
     QMimeData *dragData(const QStringList &ids) const;
     QList<PhoneItem> picked() const;
@@ -118,10 +125,12 @@ private:
     PhoneLibrary::Filter m_filter = PhoneLibrary::Filter::notOnMac;
     PhoneLibrary::Span m_span = PhoneLibrary::Span::month;
     PhoneCopyTarget m_target;
-    QList<PhoneItem> m_sorted;  // all items, newest first
-    QList<qint64> m_dayOf;      // the local day (Julian) of each sorted item
+    std::shared_ptr<const PhoneLibrary::Index> m_index; // all items, newest first, and their lists
+    QList<int> m_notOnMac;       // positions among the sorted items of those not on this computer
+    QList<int> m_notOnMacStarts; // where in it a new day begins
+    bool m_notOnMacStale = true; // made again after the items or the marks changed
     qsizetype m_spanCount = 0;  // the span's items: the first of the sorted ones
-    QList<int> m_shown;         // indexes of the shown items among the sorted ones
+    int m_pickedShown = 0;      // the shown items that are picked
     QHash<qint64, QString> m_titles; // day titles by Julian day, made on m_titlesMadeOn
     QDate m_titlesMadeOn;
     QSet<QString> m_onMacNow;

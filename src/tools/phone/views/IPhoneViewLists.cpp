@@ -11,7 +11,6 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QStackedWidget>
-#include <QTimeZone>
 
 #include <algorithm>
 
@@ -43,128 +42,133 @@ QMimeData *IPhoneView::dragData(const QStringList &ids) const
 
 void IPhoneView::sortItems()
 {
-    m_sorted = PhoneLibrary::recent(m_browser.items(m_phoneID), PhoneLibrary::Span::everything, QDateTime::currentDateTime());
-    // Each item's local day, worked out once: the zone's offset is looked up again only when
-    // an item lies outside the span of the last offset found.
-    m_dayOf.clear();
-    m_dayOf.reserve(m_sorted.size());
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    qint64 from = 1, to = 0;
-    int offset = 0;
-    for (const PhoneItem &item : std::as_const(m_sorted)) {
-        const qint64 seconds = item.date.toSecsSinceEpoch();
-        if (seconds < from || seconds >= to) {
-            offset = zone.offsetFromUtc(item.date);
-            // The offset holds within the hour around this item (zones change on the hour or
-            // half hour, never twice within it); checked again outside it.
-            from = seconds - seconds % 1800;
-            to = from + 1800;
-        }
-        m_dayOf << QDateTime::fromSecsSinceEpoch(seconds + offset, Qt::UTC).date().toJulianDay();
-    }
+    m_index = m_browser.index(m_phoneID);
+    m_notOnMacStale = true;
     if (m_stack->currentIndex() == 2)
         rebuildList();
 }
 
-void IPhoneView::recomputeLists()
+IPhoneView::Shown IPhoneView::recomputeLists()
 {
-    m_onMacNow = m_browser.onMac(m_phoneID);
+    using Index = PhoneLibrary::Index;
+    const Index &index = *m_index;
+    if (m_notOnMacStale) {
+        // Once per change of the items or of the marks, never per chip or span.
+        m_onMacNow = m_browser.onMac(m_phoneID);
+        if (m_onMacNow.isEmpty()) {
+            m_notOnMac = index.lists[Index::everything];
+            m_notOnMacStarts = index.dayStarts[Index::everything];
+        } else {
+            m_notOnMac.clear();
+            for (int i = 0; i < index.sorted.size(); ++i)
+                if (!m_onMacNow.contains(index.sorted.at(i).id))
+                    m_notOnMac << i;
+            m_notOnMacStarts = PhoneLibrary::dayStarts(m_notOnMac, index.dayOf);
+        }
+        m_notOnMacStale = false;
+    }
     const QDateTime now = QDateTime::currentDateTime();
     QDateTime cutOff = PhoneLibrary::distantPast();
     if (m_span == PhoneLibrary::Span::month)
         cutOff = now.addSecs(-2'592'000);
     else if (m_span == PhoneLibrary::Span::quarter)
         cutOff = now.addSecs(-7'776'000);
-    // The sorted items are newest first: the span's are the first of them.
-    m_spanCount = std::partition_point(m_sorted.cbegin(), m_sorted.cend(), [&](const PhoneItem &item) { return item.date >= cutOff; })
-                  - m_sorted.cbegin();
-    std::fill(std::begin(m_counts), std::end(m_counts), 0);
-    m_shown.clear();
+    // The sorted items are newest first: the span's are the first of them, and of each list.
+    m_spanCount = std::partition_point(index.sorted.cbegin(), index.sorted.cend(), [&](const PhoneItem &item) { return item.date >= cutOff; })
+                  - index.sorted.cbegin();
+    const auto inSpan = [this](const QList<int> &list) {
+        return int(std::partition_point(list.cbegin(), list.cend(), [this](int position) { return position < m_spanCount; }) - list.cbegin());
+    };
+    const QList<int> *lists[] = {&m_notOnMac, &index.lists[Index::photos], &index.lists[Index::videos],
+                                 &index.lists[Index::screenshots], &index.lists[Index::everything]};
+    for (int i = 0; i < 5; ++i)
+        m_counts[i] = inSpan(*lists[i]);
     m_matches = 0;
-    const QHash<QString, QString> read = m_words.isEmpty() ? QHash<QString, QString>() : m_browser.screenshotText();
-    for (int i = 0; i < m_spanCount; ++i) {
-        const PhoneItem &item = m_sorted.at(i);
-        const bool notOnMac = !m_onMacNow.contains(item.id);
-        const int kind = item.kind == PhoneItem::Kind::photo ? 1 : item.kind == PhoneItem::Kind::video ? 2 : 3;
-        m_counts[0] += notOnMac;
-        m_counts[kind] += 1;
-        m_counts[4] += 1;
-        bool keep = true;
-        if (!m_words.isEmpty()) {
-            // A search shows the screenshots that say every word, whatever the chip; one not
-            // read yet says nothing.
-            keep = item.kind == PhoneItem::Kind::screenshot
-                   && ComputerSearch::matchesAll(ComputerSearch::folded(read.value(item.id)), m_words);
-            m_matches += keep;
-        } else {
-            switch (m_filter) {
-            case PhoneLibrary::Filter::notOnMac: keep = notOnMac; break;
-            case PhoneLibrary::Filter::photos: keep = kind == 1; break;
-            case PhoneLibrary::Filter::videos: keep = kind == 2; break;
-            case PhoneLibrary::Filter::screenshots: keep = kind == 3; break;
-            case PhoneLibrary::Filter::all: break;
-            }
-        }
-        if (keep)
-            m_shown << i;
+    if (!m_words.isEmpty()) {
+        // A search shows the screenshots that say every word, whatever the chip; one not read
+        // yet says nothing.
+        const QHash<QString, QString> read = m_browser.screenshotText();
+        Shown shown;
+        const QList<int> &screenshots = index.lists[Index::screenshots];
+        for (int i = 0; i < m_counts[3]; ++i)
+            if (ComputerSearch::matchesAll(ComputerSearch::folded(read.value(index.sorted.at(screenshots.at(i)).id)), m_words))
+                shown.rows << screenshots.at(i);
+        shown.count = int(shown.rows.size());
+        m_matches = shown.count;
+        shown.dayStarts = PhoneLibrary::dayStarts(shown.rows, index.dayOf);
+        return shown;
     }
+    switch (m_filter) {
+    case PhoneLibrary::Filter::notOnMac: return {m_notOnMac, m_counts[0], m_notOnMacStarts};
+    case PhoneLibrary::Filter::photos: return {index.lists[Index::photos], m_counts[1], index.dayStarts[Index::photos]};
+    case PhoneLibrary::Filter::videos: return {index.lists[Index::videos], m_counts[2], index.dayStarts[Index::videos]};
+    case PhoneLibrary::Filter::screenshots:
+        return {index.lists[Index::screenshots], m_counts[3], index.dayStarts[Index::screenshots]};
+    case PhoneLibrary::Filter::all: break;
+    }
+    return {index.lists[Index::everything], m_counts[4], index.dayStarts[Index::everything]};
 }
 
 void IPhoneView::rebuildList()
 {
-    recomputeLists();
+    const Shown shown = recomputeLists();
     for (int i = 0; i < m_chips.size(); ++i)
         static_cast<PhonePage::Chip *>(m_chips.at(i))->setCount(m_counts[i]);
     m_chipStack->setCurrentIndex(m_words.isEmpty() ? 0 : 1);
     if (!m_words.isEmpty())
         m_searchLine->setText(PhonePage::countText(m_matches, "%1 screenshot with “%2”", "%1 screenshots with “%2”")
                                   .arg(m_browser.query()));
+    // The days shown: the list's own day starts up to the span's end.
     QList<PhoneTileGrid::DaySpan> days;
     const QDate today = QDate::currentDate();
+    if (m_titlesMadeOn != today) {
+        // Titles are kept for the day they were made on.
+        m_titles.clear();
+        m_titlesMadeOn = today;
+    }
     const QLocale locale;
-    for (int row = 0; row < m_shown.size(); ++row) {
-        const qint64 day = m_dayOf.at(m_shown.at(row));
-        if (days.isEmpty() || days.constLast().date.toJulianDay() != day) {
+    for (qsizetype d = 0; d < shown.dayStarts.size() && shown.dayStarts.at(d) < shown.count; ++d) {
+        const int first = shown.dayStarts.at(d);
+        const int end = d + 1 < shown.dayStarts.size() ? std::min(shown.dayStarts.at(d + 1), shown.count) : shown.count;
+        const qint64 day = m_index->dayOf.at(shown.rows.at(first));
+        auto title = m_titles.constFind(day);
+        if (title == m_titles.cend()) {
             const QDate date = QDate::fromJulianDay(day);
-            // Titles are kept for the day they were made on.
-            if (m_titlesMadeOn != today) {
-                m_titles.clear();
-                m_titlesMadeOn = today;
-            }
-            auto title = m_titles.constFind(day);
-            if (title == m_titles.cend()) {
-                QString made;
-                if (date == today)
-                    made = text("Today");
-                else if (date == today.addDays(-1))
-                    made = text("Yesterday");
-                else
-                    made = locale.toString(date, date.year() == today.year() ? QStringLiteral("ddd d MMM") : QStringLiteral("ddd d MMM yyyy"));
-                title = m_titles.insert(day, made);
-            }
-            days << PhoneTileGrid::DaySpan{date, *title, row, 0};
+            QString made;
+            if (date == today)
+                made = text("Today");
+            else if (date == today.addDays(-1))
+                made = text("Yesterday");
+            else
+                made = locale.toString(date, date.year() == today.year() ? QStringLiteral("ddd d MMM") : QStringLiteral("ddd d MMM yyyy"));
+            title = m_titles.insert(day, made);
         }
-        ++days.last().count;
+        days << PhoneTileGrid::DaySpan{QDate::fromJulianDay(day), *title, first, end - first};
     }
     m_syncing = true;
-    m_tiles->setItems(m_sorted, m_shown, m_onMacNow);
-    // The picks among the shown items, as runs of rows.
+    m_tiles->setItems(m_index, shown.rows, shown.count, m_onMacNow);
+    // The picks among the shown items, as runs of rows: found by their ids, so a few picks
+    // cost a few look-ups whatever the number of items.
+    QList<int> rows;
+    rows.reserve(m_selected.size());
+    for (const QString &id : std::as_const(m_selected))
+        if (const int row = m_tiles->rowOf(id); row >= 0)
+            rows << row;
+    std::sort(rows.begin(), rows.end());
     QItemSelection picks;
-    int runStart = -1;
-    const int count = m_tiles->size();
-    for (int row = 0; !m_selected.isEmpty() && row <= count; ++row) {
-        const bool isPicked = row < count && m_selected.contains(m_tiles->item(row).id);
-        if (isPicked && runStart < 0)
-            runStart = row;
-        if (!isPicked && runStart >= 0) {
-            picks.select(m_tiles->index(runStart, 0), m_tiles->index(row - 1, 0));
-            runStart = -1;
-        }
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i;
+        while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) + 1)
+            ++j;
+        picks.select(m_tiles->index(rows.at(i), 0), m_tiles->index(rows.at(j), 0));
+        i = j + 1;
     }
     if (!picks.isEmpty())
         m_grid->selectionModel()->select(picks, QItemSelectionModel::Select);
+    m_pickedShown = int(rows.size());
     m_syncing = false;
     m_grid->setDays(std::move(days));
+    const int count = m_tiles->size();
     const bool none = count == 0;
     m_listStack->setCurrentIndex(none ? 1 : 0);
     if (none) {
@@ -235,7 +239,7 @@ QList<PhoneItem> IPhoneView::picked() const
 qsizetype IPhoneView::pickedCount() const
 {
     // The picks that are shown: hidden ones count nowhere.
-    return m_grid->selectionModel()->selectedIndexes().size();
+    return m_pickedShown;
 }
 
 QList<PhoneItem> IPhoneView::toCopy() const
@@ -244,8 +248,7 @@ QList<PhoneItem> IPhoneView::toCopy() const
     if (!picks.isEmpty())
         return picks;
     QList<PhoneItem> fresh;
-    for (qsizetype i = 0; i < m_spanCount; ++i)
-        if (!m_onMacNow.contains(m_sorted.at(i).id))
-            fresh << m_sorted.at(i);
+    for (int i = 0; i < m_counts[0]; ++i)
+        fresh << m_index->sorted.at(m_notOnMac.at(i));
     return fresh;
 }

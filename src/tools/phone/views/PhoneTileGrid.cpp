@@ -36,26 +36,35 @@ QString gridText(const char *text)
 
 }
 
+struct PhoneTileGrid::TileLook {
+    QColor primary;
+    QColor accent;
+    QColor well;
+    QPixmap photo, film; // the placeholders
+    QFont lengthFont, onMacFont;
+    QFontMetrics lengthMetrics{QFont()}, onMacMetrics{QFont()};
+    QPixmap play, check;
+    QString onMac;
+};
+
 // ---- model
 
-void PhoneTileModel::setItems(QList<PhoneItem> all, QList<int> rows, QSet<QString> onMac)
+void PhoneTileModel::setItems(std::shared_ptr<const PhoneLibrary::Index> index, QList<int> rows, int count, QSet<QString> onMac)
 {
     beginResetModel();
-    m_all = std::move(all);
+    m_index = std::move(index);
     m_rowsOf = std::move(rows);
+    m_count = std::clamp(count, 0, int(m_rowsOf.size()));
     m_onMac = std::move(onMac);
-    m_rows.clear();
     endResetModel();
 }
 
 int PhoneTileModel::rowOf(const QString &id) const
 {
-    if (m_rows.isEmpty() && !m_rowsOf.isEmpty()) {
-        m_rows.reserve(m_rowsOf.size());
-        for (int row = 0; row < size(); ++row)
-            m_rows.insert(item(row).id, row);
-    }
-    return m_rows.value(id, -1);
+    const int position = m_index->position.value(id, -1);
+    const auto end = m_rowsOf.cbegin() + m_count;
+    const auto found = std::lower_bound(m_rowsOf.cbegin(), end, position);
+    return position >= 0 && found != end && *found == position ? int(found - m_rowsOf.cbegin()) : -1;
 }
 
 int PhoneTileModel::rowCount(const QModelIndex &parent) const
@@ -404,6 +413,7 @@ void PhoneTileGrid::paintEvent(QPaintEvent *event)
     const QFont titleFont = themedFont(13.5, QFont::DemiBold);
     const QFont countFont = themedFont(12);
     const QItemSelectionModel *selection = selectionModel();
+    const TileLook look = tileLook();
     for (int day = first; day < last; ++day) {
         const DaySpan &span = m_days.at(day);
         const Placed &placed = m_placed.at(day);
@@ -431,44 +441,54 @@ void PhoneTileGrid::paintEvent(QPaintEvent *event)
                 const QRect rect(kPadding + c * step, placed.tilesTop + r * step - verticalOffset(), m_geometry.side,
                                  m_geometry.side);
                 const bool picked = selection && selection->isSelected(model()->index(row, 0));
-                paintTile(painter, rect, row, picked, row == focusRow);
+                paintTile(painter, look, rect, row, picked, row == focusRow);
             }
     }
 }
 
-void PhoneTileGrid::paintTile(QPainter &painter, const QRect &rect, int row, bool picked, bool focused) const
+PhoneTileGrid::TileLook PhoneTileGrid::tileLook() const
+{
+    TileLook look;
+    look.primary = palette().color(QPalette::Text);
+    look.accent = ThemePalette::current().accent.color();
+    look.well = look.primary;
+    look.well.setAlphaF(0.06);
+    QColor faint = look.primary;
+    faint.setAlphaF(0.35);
+    const qreal ratio = devicePixelRatioF();
+    look.photo = Symbols::pixmap(QStringLiteral("photo"), 28, faint, ratio);
+    look.film = Symbols::pixmap(QStringLiteral("film"), 28, faint, ratio);
+    look.lengthFont = themedFont(10, QFont::DemiBold);
+    look.onMacFont = themedFont(9.5, QFont::DemiBold);
+    look.lengthMetrics = QFontMetrics(look.lengthFont);
+    look.onMacMetrics = QFontMetrics(look.onMacFont);
+    look.play = Symbols::pixmap(QStringLiteral("play.fill"), 7, Qt::white, ratio);
+    look.check = Symbols::pixmap(QStringLiteral("checkmark"), 8, Qt::white, ratio);
+    look.onMac = gridText("On Mac");
+    return look;
+}
+
+void PhoneTileGrid::paintTile(QPainter &painter, const TileLook &look, const QRect &rect, int row, bool picked, bool focused) const
 {
     const PhoneTileModel *tiles = this->tiles();
     const PhoneItem &item = tiles->item(row);
     const bool onMac = tiles->isOnMac(row);
-    const QColor primary = palette().color(QPalette::Text);
-    const QColor accent = ThemePalette::current().accent.color();
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect), 6, 6);
+    const QColor &accent = look.accent;
 
     painter.save();
-    painter.setClipPath(shape);
     if (onMac && !picked)
         painter.setOpacity(0.45);
-    QColor well = primary;
-    well.setAlphaF(0.06);
-    painter.fillRect(rect, well);
-    if (const QPixmap shown = tilePicture(item, rect.size()); !shown.isNull()) {
+    // The well and the picture carry the tile's rounded corners themselves: no clip to
+    // work out per tile.
+    const QPixmap shown = tilePicture(item, rect.size());
+    if (shown.isNull() || shown.hasAlphaChannel())
+        painter.drawPixmap(rect.topLeft(), wellOf(rect.size(), look, shown.isNull() ? item.kind : PhoneItem::Kind::photo, !shown.isNull()));
+    if (!shown.isNull())
         painter.drawPixmap(rect.topLeft(), shown);
-    } else {
-        QColor faint = primary;
-        faint.setAlphaF(0.35);
-        const int size = 28;
-        const QPixmap symbol = Symbols::pixmap(item.kind == PhoneItem::Kind::video ? QStringLiteral("film") : QStringLiteral("photo"),
-                                               size, faint, devicePixelRatioF());
-        painter.drawPixmap(QRect(rect.center().x() - size / 2, rect.center().y() - size / 2, size, size), symbol);
-    }
     painter.restore();
 
-    const auto badge = [&](const QString &symbol, const QString &text, double points, bool leading) {
-        const QFont font = themedFont(points, QFont::DemiBold);
-        const QFontMetrics metrics(font);
-        const int icon = symbol == u"play.fill" ? 7 : 8;
+    const auto badge = [&](const QPixmap &symbol, int icon, const QString &text, const QFont &font, const QFontMetrics &metrics,
+                           bool leading) {
         const int width = 5 + icon + 3 + metrics.horizontalAdvance(text) + 5;
         const int height = metrics.height() + 4;
         const QRect box(leading ? rect.left() + 5 : rect.right() - 5 - width + 1, rect.bottom() - 5 - height + 1, width, height);
@@ -476,36 +496,18 @@ void PhoneTileGrid::paintTile(QPainter &painter, const QRect &rect, int row, boo
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 153));
         painter.drawRoundedRect(box, height / 2.0, height / 2.0);
-        painter.drawPixmap(QRect(box.left() + 5, box.center().y() - icon / 2, icon, icon),
-                           Symbols::pixmap(symbol, icon, Qt::white, devicePixelRatioF()));
+        painter.drawPixmap(QRect(box.left() + 5, box.center().y() - icon / 2, icon, icon), symbol);
         painter.setFont(font);
         painter.setPen(Qt::white);
         painter.drawText(QRect(box.left() + 5 + icon + 3, box.top(), width - icon - 13, height), Qt::AlignVCenter | Qt::AlignLeft, text);
         painter.restore();
     };
     if (const std::optional<QString> length = item.lengthText())
-        badge(QStringLiteral("play.fill"), *length, 10, true);
+        badge(look.play, 7, *length, look.lengthFont, look.lengthMetrics, true);
     if (onMac)
-        badge(QStringLiteral("checkmark"), gridText("On Mac"), 9.5, false);
-    if (picked) {
-        const int mark = 20;
-        const QRect circle(rect.right() - 5 - mark + 1, rect.top() + 5, mark, mark);
-        painter.save();
-        painter.setPen(QPen(Qt::white, 1.5));
-        painter.setBrush(accent);
-        painter.drawEllipse(circle);
-        QPainterPath check;
-        check.moveTo(circle.left() + mark * 0.28, circle.top() + mark * 0.52);
-        check.lineTo(circle.left() + mark * 0.44, circle.top() + mark * 0.68);
-        check.lineTo(circle.left() + mark * 0.74, circle.top() + mark * 0.34);
-        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(check);
-        // The ring, inside the tile's border.
-        painter.setPen(QPen(accent, 3));
-        painter.drawRoundedRect(QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5), 5, 5);
-        painter.restore();
-    }
+        badge(look.check, 8, look.onMac, look.onMacFont, look.onMacMetrics, false);
+    if (picked)
+        painter.drawPixmap(rect.topLeft(), pickedMark(rect.size(), accent));
     if (focused) {
         // Inside the picked ring, white over the accent so it shows on any picture.
         painter.save();
@@ -517,6 +519,72 @@ void PhoneTileGrid::paintTile(QPainter &painter, const QRect &rect, int row, boo
         painter.drawRoundedRect(inner, 3, 3);
         painter.restore();
     }
+}
+
+QPixmap PhoneTileGrid::wellOf(const QSize &size, const TileLook &look, PhoneItem::Kind kind, bool bare) const
+{
+    // The tile's rounded well, with the kind's symbol while it has no picture: drawn once
+    // per tile size and colour.
+    const qreal ratio = devicePixelRatioF();
+    const int which = bare ? 0 : kind == PhoneItem::Kind::video ? 1 : 2;
+    if (m_wellSize != size * ratio || m_wellColour != look.well || !qFuzzyCompare(m_wellRatio, ratio)) {
+        for (QPixmap &well : m_wells)
+            well = QPixmap();
+        m_wellSize = size * ratio;
+        m_wellColour = look.well;
+        m_wellRatio = ratio;
+    }
+    QPixmap &well = m_wells[which];
+    if (!well.isNull())
+        return well;
+    well = QPixmap(size * ratio);
+    well.setDevicePixelRatio(ratio);
+    well.fill(Qt::transparent);
+    QPainter painter(&well);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect rect(QPoint(0, 0), size);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.well);
+    painter.drawRoundedRect(QRectF(rect), 6, 6);
+    if (!bare) {
+        const int symbol = 28;
+        painter.drawPixmap(QRect(rect.center().x() - symbol / 2, rect.center().y() - symbol / 2, symbol, symbol),
+                           kind == PhoneItem::Kind::video ? look.film : look.photo);
+    }
+    return well;
+}
+
+QPixmap PhoneTileGrid::pickedMark(const QSize &size, const QColor &accent) const
+{
+    // Drawn once per tile size and accent, then only copied onto each picked tile.
+    const qreal ratio = devicePixelRatioF();
+    if (m_mark.size() == size * ratio && m_markAccent == accent && qFuzzyCompare(m_mark.devicePixelRatio(), ratio))
+        return m_mark;
+    QPixmap mark(size * ratio);
+    mark.setDevicePixelRatio(ratio);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect rect(QPoint(0, 0), size);
+    const int side = 20;
+    const QRect circle(rect.right() - 5 - side + 1, rect.top() + 5, side, side);
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.setBrush(accent);
+    painter.drawEllipse(circle);
+    QPainterPath check;
+    check.moveTo(circle.left() + side * 0.28, circle.top() + side * 0.52);
+    check.lineTo(circle.left() + side * 0.44, circle.top() + side * 0.68);
+    check.lineTo(circle.left() + side * 0.74, circle.top() + side * 0.34);
+    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(check);
+    // The ring, inside the tile's border.
+    painter.setPen(QPen(accent, 3));
+    painter.drawRoundedRect(QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5), 5, 5);
+    painter.end();
+    m_mark = mark;
+    m_markAccent = accent;
+    return m_mark;
 }
 
 QPixmap PhoneTileGrid::tilePicture(const PhoneItem &item, const QSize &size) const
@@ -534,8 +602,18 @@ QPixmap PhoneTileGrid::tilePicture(const PhoneItem &item, const QSize &size) con
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = size * ratio;
     const QImage scaled = image.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    QPixmap cut = QPixmap::fromImage(scaled.copy((scaled.width() - pixels.width()) / 2, (scaled.height() - pixels.height()) / 2,
-                                                 pixels.width(), pixels.height()));
+    // The tile's rounded corners, cut once here rather than clipped at each paint.
+    QImage rounded(pixels, QImage::Format_ARGB32_Premultiplied);
+    rounded.fill(Qt::transparent);
+    {
+        QPainter corners(&rounded);
+        corners.setRenderHint(QPainter::Antialiasing);
+        corners.setPen(Qt::NoPen);
+        corners.setBrush(QBrush(scaled.copy((scaled.width() - pixels.width()) / 2, (scaled.height() - pixels.height()) / 2,
+                                            pixels.width(), pixels.height())));
+        corners.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(pixels)), 6 * ratio, 6 * ratio);
+    }
+    QPixmap cut = QPixmap::fromImage(std::move(rounded));
     cut.setDevicePixelRatio(ratio);
     m_scaled.insert(item.id, new QPixmap(cut));
     return cut;
@@ -626,7 +704,7 @@ void PhoneTileGrid::startDrag(Qt::DropActions)
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(64.0 / rect.width(), 64.0 / rect.height());
-        paintTile(painter, QRect(QPoint(0, 0), rect.size()), pressed, false, false);
+        paintTile(painter, tileLook(), QRect(QPoint(0, 0), rect.size()), pressed, false, false);
         painter.end();
         drag->setPixmap(pixmap);
         drag->setHotSpot(QPoint(32, 32));

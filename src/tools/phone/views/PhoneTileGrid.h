@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 
 class QPushButton;
 
@@ -23,10 +24,11 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    // The rows are the given items of `all` (shared, not copied), in order.
-    void setItems(QList<PhoneItem> all, QList<int> rows, QSet<QString> onMac);
-    const PhoneItem &item(int row) const { return m_all.at(m_rowsOf.at(row)); }
-    int size() const { return int(m_rowsOf.size()); }
+    // The rows are the sorted items of `index` at the first `count` of `rows` (ascending
+    // positions; shared, not copied).
+    void setItems(std::shared_ptr<const PhoneLibrary::Index> index, QList<int> rows, int count, QSet<QString> onMac);
+    const PhoneItem &item(int row) const { return m_index->sorted.at(m_rowsOf.at(row)); }
+    int size() const { return m_count; }
     bool isOnMac(int row) const { return m_onMac.contains(item(row).id); }
     // The row of an item id, or -1.
     int rowOf(const QString &id) const;
@@ -42,10 +44,10 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
 private:
-    QList<PhoneItem> m_all;
+    std::shared_ptr<const PhoneLibrary::Index> m_index = std::make_shared<const PhoneLibrary::Index>();
     QList<int> m_rowsOf;
+    int m_count = 0;
     QSet<QString> m_onMac;
-    mutable QHash<QString, int> m_rows; // made on first look-up after a change
 };
 
 // The page's days of tiles: per day a header (title, item count, Select or Deselect) and a
@@ -127,8 +129,14 @@ private:
     std::pair<int, int> daysBetween(int top, int bottom) const;
     QRect contentRect(int row) const;
     void placeHeaders();
-    void paintTile(QPainter &painter, const QRect &rect, int row, bool picked, bool focused) const;
+    // What every tile of one paint shares: colours, fonts and symbols, made once per paint.
+    struct TileLook;
+    TileLook tileLook() const;
+    void paintTile(QPainter &painter, const TileLook &look, const QRect &rect, int row, bool picked, bool focused) const;
     QPixmap tilePicture(const PhoneItem &item, const QSize &size) const;
+    QPixmap wellOf(const QSize &size, const TileLook &look, PhoneItem::Kind kind, bool bare) const;
+    // A picked tile's ring and check mark, over a transparent tile of this size.
+    QPixmap pickedMark(const QSize &size, const QColor &accent) const;
 
     QList<DaySpan> m_days;
     QList<Placed> m_placed;
@@ -138,6 +146,12 @@ private:
     QPoint m_pressPoint;
     int m_pressRow = -1;
     bool m_dragging = false;
-    mutable QCache<QString, QPixmap> m_scaled{200}; // pictures cut to the tile size
+    mutable QCache<QString, QPixmap> m_scaled{200}; // pictures cut to the tile size, corners rounded
     mutable int m_scaledSide = 0;
+    mutable QPixmap m_wells[3]; // bare, a video's, a photo's
+    mutable QSize m_wellSize;
+    mutable QColor m_wellColour;
+    mutable qreal m_wellRatio = 0;
+    mutable QPixmap m_mark;
+    mutable QColor m_markAccent;
 };
