@@ -7,10 +7,10 @@
 #include <atomic>
 
 // Finds the files below a folder whose text holds every word (case- and diacritic-
-// insensitive): the tree is walked once (links not followed, skipped folders not entered),
-// then the files are read in parallel on the global thread pool. Binaries (a NUL in the
-// first block) are passed over and at most bytesPerFile of each file is read. Blocking: run
-// it on a worker; cancellation is checked before each file.
+// insensitive): the tree is walked once (links not followed, skipped folders not entered)
+// and the files it finds are read meanwhile, in parallel on the global thread pool.
+// Binaries (a NUL in the first block) are passed over and at most bytesPerFile of each file
+// is read. Blocking: run it on a worker; cancellation is checked before each file.
 namespace ContentScan {
 
 struct Options {
@@ -26,6 +26,7 @@ struct Options {
 
 struct Result {
     QList<ComputerSearch::Hit> hits;   // newest first
+    int filesSeen = 0;                 // files the walk found to read
     int filesRead = 0;
     bool cancelled = false;
 };

@@ -117,3 +117,26 @@ TEST(ContentScan, StopsReadingOnceEnoughFilesMatched)
     options.stopAtLimit = false;
     EXPECT_EQ(ContentScan::run(options).filesRead, 400);
 }
+
+TEST(ContentScan, AScanThatStopsAtItsLimitWalksLittleFurtherThanItReads)
+{
+    TempHome home;
+    const QString root = home.folder(QStringLiteral("Many"));
+    for (int folder = 0; folder < 50; ++folder)
+        for (int i = 0; i < 100; ++i)
+            home.file(QStringLiteral("Many/f%1/note%2.txt").arg(folder).arg(i), "budget");
+    ContentScan::Options options;
+    options.root = root;
+    options.home = home.path();
+    options.words = {QStringLiteral("budget")};
+    options.limit = 10;
+    options.stopAtLimit = true;
+    const ContentScan::Result stopped = ContentScan::run(options);
+    EXPECT_EQ(stopped.hits.size(), 10);
+    // The walk runs a few batches ahead of the reads at most, never through the whole tree.
+    EXPECT_LT(stopped.filesSeen, 2500);
+    options.stopAtLimit = false;
+    const ContentScan::Result whole = ContentScan::run(options);
+    EXPECT_EQ(whole.filesSeen, 5000);
+    EXPECT_EQ(whole.filesRead, 5000);
+}
