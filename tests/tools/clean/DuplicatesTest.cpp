@@ -124,6 +124,44 @@ TEST(SmartCleanDuplicates, AFileThatCannotBeReadToTheEndMatchesNothing)
               fingerprint(home.path(QStringLiteral("Documents/missing")), true));
 }
 
+TEST(SmartCleanDuplicates, ContentsAreComparedThroughoutAndAFileReadBadlyMatchesNone)
+{
+    TempHome home;
+    constexpr qint64 size = 3 * kMB;
+    const QStringList equal{sized(home, QStringLiteral("Documents/a.bin"), size, 'e'),
+                            sized(home, QStringLiteral("Documents/b.bin"), size, 'e'),
+                            sized(home, QStringLiteral("Pictures/c.bin"), size, 'e')};
+    // The same at both ends, one byte apart in the middle; another length; gone.
+    const QString middle = sized(home, QStringLiteral("Documents/d.bin"), size, 'e');
+    QFile change(middle);
+    ASSERT_TRUE(change.open(QIODevice::ReadWrite));
+    change.seek(size / 2);
+    change.write("x");
+    change.close();
+    const QString longer = sized(home, QStringLiteral("Documents/e.bin"), size + 1, 'e');
+    const QStringList urls = equal + QStringList{middle, longer, home.path(QStringLiteral("Documents/gone.bin"))};
+    EXPECT_EQ(equalContents(urls, size), (QList<QList<int>>{{0, 1, 2}}));
+    EXPECT_EQ(equalContents({equal.at(0), middle}, size), QList<QList<int>>{});
+
+    // The disk fails in the middle of b: what was read of it must not stand for all of it.
+    const auto pathOf = [](int fd) { return QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)); };
+    const auto failingB = [&](int fd, char *buffer, qint64 length, qint64 offset) -> qint64 {
+        if (offset > 0 && pathOf(fd) == equal.at(1)) {
+            errno = EIO;
+            return -1;
+        }
+        return ::pread(fd, buffer, size_t(length), off_t(offset));
+    };
+    EXPECT_EQ(equalContents(urls, size, failingB), (QList<QList<int>>{{0, 2}}));
+    // Two files, one of them short of its length when read: no part at all.
+    const auto shortA = [&](int fd, char *buffer, qint64 length, qint64 offset) -> qint64 {
+        if (pathOf(fd) == equal.at(0) && offset + length >= size)
+            return 0;
+        return ::pread(fd, buffer, size_t(length), off_t(offset));
+    };
+    EXPECT_EQ(equalContents({equal.at(0), equal.at(1)}, size, shortA), QList<QList<int>>{});
+}
+
 TEST(SmartCleanDuplicates, HardLinksOfTheKeptFileAreNotListedAndNeverCountTwice)
 {
     // Each case: files of equal contents, some of them hard links (`link` names the file it
