@@ -26,8 +26,11 @@ constexpr qsizetype kSniffBytes = 4096;
 // The first read of a file, and the buffers a reading thread keeps between files, at most.
 constexpr qsizetype kFirstRead = 64 * 1024;
 constexpr size_t kKeptBuffer = 256 * 1024;
-// The walk hands the readers files in batches of this many, and runs at most so many
-// batches ahead of them: a scan that stops at its limit walks little further than it reads.
+// A scan that stops at its limit hands the readers files in batches of this many as it walks,
+// and runs at most so many batches ahead of them, so it walks little further than it reads.
+// One that reads to the end walks first and then reads with every thread: the walk, on one
+// thread, is the slower part on a busy machine, and readers waiting on it only take turns
+// from it.
 constexpr qsizetype kBatch = 256;
 constexpr qsizetype kBatchesAhead = 8;
 
@@ -166,8 +169,8 @@ Result run(const Options &options)
     if (skipsWhenScanning(options.root + QStringLiteral("/x"), options.home))
         return result;
 
-    // The walk, on this thread, hands the files over in batches as it finds them; the reads
-    // run in parallel on the global pool meanwhile, each file once, up to its cap.
+    // The walk runs on this thread, the reads in parallel on the global pool, each file once,
+    // up to its cap.
     std::atomic_int read = 0;
     std::atomic_int matched = 0;
     const auto enough = [&] { return options.stopAtLimit && matched.load() >= options.limit; };
@@ -228,13 +231,18 @@ Result run(const Options &options)
                 return;
             batch.append({path, 0, false});
             ++walked;
-            if (batch.size() >= kBatch)
+            if (options.stopAtLimit && batch.size() >= kBatch)
                 handOver();
         }, false, link);
     }
-    handOver();
-    for (QFuture<void> &future : reading)
-        future.waitForFinished();
+    if (reading.empty()) {
+        batches.push_back(std::move(batch));
+        QtConcurrent::blockingMap(batches.back(), readOne);
+    } else {
+        handOver();
+        for (QFuture<void> &future : reading)
+            future.waitForFinished();
+    }
     result.filesSeen = walked;
     result.filesRead = read;
     if (stopped()) {
