@@ -402,8 +402,7 @@ quint32 Workspaces::nextColour() const
 
 // ---- Creating and editing ----
 
-std::optional<QUuid> Workspaces::create(const QString &name, const QString &description, quint32 colour,
-                                        const QList<QUrl> &items)
+std::optional<Workspace> Workspaces::checkedNew(const QString &name, const QString &description, quint32 colour) const
 {
     if (nameProblem(name) || descriptionProblem(description))
         return std::nullopt;
@@ -412,6 +411,16 @@ std::optional<QUuid> Workspaces::create(const QString &name, const QString &desc
     w.name = name.trimmed();
     w.description = cleanDescription(description);
     w.colour = colour & 0xFFFFFF;
+    return w;
+}
+
+std::optional<QUuid> Workspaces::create(const QString &name, const QString &description, quint32 colour,
+                                        const QList<QUrl> &items)
+{
+    const std::optional<Workspace> made = checkedNew(name, description, colour);
+    if (!made)
+        return std::nullopt;
+    const Workspace &w = *made;
     QList<Workspace> all = m_all;
     all.insert(active().size(), w);
     commit(all);

@@ -205,6 +205,8 @@ Q_SIGNALS:
     void saved();
 
 private:
+    // A new workspace of these fields, refused (nullopt) when its name or description is not allowed.
+    std::optional<Workspace> checkedNew(const QString &name, const QString &description, quint32 colour) const;
     // A folder or file taken out of a workspace, with what puts it back.
     std::optional<RemovedItem> removeItem(const QUuid &item, const QUuid &workspace, bool folder);
     void restoreItem(const RemovedItem &record, bool folder);

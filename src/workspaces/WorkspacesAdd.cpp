@@ -234,13 +234,10 @@ std::optional<QUuid> Workspaces::createLater(const QString &name, const QString 
             done();
         return id;
     }
-    if (nameProblem(name) || descriptionProblem(description))
+    const std::optional<Workspace> made = checkedNew(name, description, colour);
+    if (!made)
         return std::nullopt;
-    Workspace w;
-    w.id = QUuid::createUuid();
-    w.name = name.trimmed();
-    w.description = cleanDescription(description);
-    w.colour = colour & 0xFFFFFF;
+    const Workspace &w = *made;
     QList<Workspace> all = m_all;
     all.insert(active().size(), w);
     m_filling.insert(w.id);

@@ -12,6 +12,7 @@
 #include "browser/preview/views/PeekStage.h"
 #include "browser/preview/views/PreviewPane.h"
 #include "browser/search/views/QuickSwitcherView.h"
+#include "browser/sidebar/views/SidebarRow.h"
 
 #include <QAccessible>
 #include <QImage>
@@ -165,6 +166,19 @@ TEST_P(WindowNames, EveryControlAndItemAReaderReachesHasAName)
     const QStringList unnamed =
         UnnamedParts::under(QAccessible::queryAccessibleInterface(window.get()), UnnamedParts::readerRoles());
     EXPECT_TRUE(unnamed.isEmpty()) << c.name << ", no name:\n" << unnamed.join(u'\n').toStdString();
+    // The sidebar's lines are pressed like buttons: a reader must present them as such, not
+    // pass them over as plain fillers.
+    const QSet<QAccessible::Role> presented = UnnamedParts::readerRoles();
+    int lines = 0;
+    for (SidebarRow *row : window->findChildren<SidebarRow *>()) {
+        if (!row->isVisible())
+            continue;
+        ++lines;
+        QAccessibleInterface *line = QAccessible::queryAccessibleInterface(row);
+        EXPECT_TRUE(presented.contains(line->role()))
+            << c.name << ": " << row->entry().title.toStdString() << " has role 0x" << std::hex << int(line->role());
+    }
+    EXPECT_GE(lines, 5) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLook, WindowNames, ::testing::ValuesIn(kCases),

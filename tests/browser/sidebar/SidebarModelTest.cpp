@@ -1,5 +1,6 @@
 #include "SidebarStores.h"
 #include "support/Eventually.h"
+#include "support/UnnamedParts.h"
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -578,6 +581,57 @@ TEST_F(SidebarViewTest, TheToolsTitleMenuShowsEveryToolAndShowAllOnlyWhenOneIsHi
         }
 }
 
+}
+
+// A reader presents every line of the sidebar as a button with the line's name, presses it
+// as a click does, and hears which one is the current place.
+TEST_F(SidebarViewTest, EveryLineIsAButtonAReaderNamesAndPressesAndTheCurrentPlaceIsSelected)
+{
+    int lines = 0;
+    SidebarRow *target = nullptr;
+    for (SidebarRow *row : view->rows()) {
+        if (!row->isVisible() || row->entry().type == SidebarEntry::Type::header)
+            continue;
+        ++lines;
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(row);
+        ASSERT_NE(element, nullptr);
+        const std::string title = row->entry().title.toStdString();
+        EXPECT_EQ(element->role(), QAccessible::Button) << title << ": a plain filler is not read as something to press";
+        EXPECT_TRUE(element->text(QAccessible::Name).startsWith(row->entry().title)) << title;
+        ASSERT_NE(element->actionInterface(), nullptr) << title;
+        EXPECT_EQ(element->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()), row->isEnabled())
+            << title;
+        if (row->entry().selection) {
+            EXPECT_TRUE(element->state().selectable) << title;
+        }
+        if (!target && row->entry().favoriteIndex >= 0 && row->isEnabled() && !row->isSelected())
+            target = row;
+    }
+    EXPECT_GE(lines, 4);
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(target->entry().selection);
+    const SidebarSelection picked = *target->entry().selection;
+    const QString title = target->entry().title;
+    QAccessible::queryAccessibleInterface(target)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model->shownSelection() == picked) << "pressing from a reader picks the line";
+    // The lines may be made anew for the pick: the current one is found by its title.
+    int selected = 0;
+    for (SidebarRow *row : view->rows()) {
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(row);
+        if (!row->entry().selection || !element->state().selected)
+            continue;
+        ++selected;
+        EXPECT_EQ(row->entry().title, title);
+    }
+    EXPECT_EQ(selected, 1) << "the current place, and only it, is the selected line";
+
+    // In a window too short for every line the sidebar scrolls, and its scroll bar has a name.
+    view->resize(240, 220);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->findChild<QScrollArea *>()->verticalScrollBar()->isVisible());
+    const QString unnamed = UnnamedParts::unnamedIn(view.get());
+    EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
 }
 
 TEST_F(SidebarViewTest, TheKeyboardReachesASectionHeaderAndFoldsAndUnfoldsIt)

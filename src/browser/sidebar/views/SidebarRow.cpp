@@ -1,6 +1,6 @@
 #include "browser/sidebar/views/SidebarRow.h"
 
-#include "browser/sidebar/views/SidebarHeaderAccessible.h"
+#include "browser/sidebar/views/SidebarRowAccessible.h"
 #include "browser/sidebar/views/SidebarRowLook.h"
 #include "browser/views/TaskPane.h"
 
@@ -57,8 +57,7 @@ SidebarRow::SidebarRow(const SidebarEntry &entry, double scale, QWidget *parent)
     // The list is one Tab stop (SidebarView picks the line); Up and Down walk every line,
     // headers too, so a section folds without the pointer.
     setFocusPolicy(Qt::NoFocus);
-    if (entry.type == SidebarEntry::Type::header)
-        SidebarHeaderAccessible::install();
+    SidebarRowAccessible::install();
     setFixedHeight(heightFor(entry.type, scale));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setEnabled(entry.enabled || entry.type == SidebarEntry::Type::header);
@@ -537,68 +536,86 @@ void SidebarRow::keyPressEvent(QKeyEvent *event)
 
 namespace {
 
-QAccessibleInterface *sidebarHeaderInterface(const QString &className, QObject *object)
+QAccessibleInterface *sidebarRowInterface(const QString &className, QObject *object)
 {
     if (className != QLatin1String("SidebarRow"))
         return nullptr;
     auto *row = qobject_cast<SidebarRow *>(object);
-    if (!row || row->entry().type != SidebarEntry::Type::header)
-        return nullptr;
-    return new SidebarHeaderAccessible(row);
+    return row ? new SidebarRowAccessible(row) : nullptr;
 }
 
 }
 
-SidebarHeaderAccessible::SidebarHeaderAccessible(SidebarRow *row)
+SidebarRowAccessible::SidebarRowAccessible(SidebarRow *row)
     : QAccessibleWidget(row, QAccessible::Button)
 {
 }
 
-const SidebarRow *SidebarHeaderAccessible::row() const
+const SidebarRow *SidebarRowAccessible::row() const
 {
     return static_cast<const SidebarRow *>(widget());
 }
 
-QAccessible::State SidebarHeaderAccessible::state() const
+bool SidebarRowAccessible::folds() const
+{
+    const SidebarEntry &entry = row()->entry();
+    return entry.type == SidebarEntry::Type::header || entry.foldable || !entry.foldKey.isEmpty() || entry.archivedToggle;
+}
+
+QAccessible::State SidebarRowAccessible::state() const
 {
     QAccessible::State s = QAccessibleWidget::state();
-    s.expandable = true;
-    s.expanded = !row()->entry().folded;
-    s.collapsed = row()->entry().folded;
+    const SidebarEntry &entry = row()->entry();
+    if (folds()) {
+        s.expandable = true;
+        s.expanded = !entry.folded;
+        s.collapsed = entry.folded;
+    }
+    if (entry.selection) {
+        s.selectable = true;
+        s.selected = row()->isSelected();
+    }
     return s;
 }
 
-QStringList SidebarHeaderAccessible::actionNames() const
+QStringList SidebarRowAccessible::actionNames() const
 {
-    // Pressing folds or unfolds; the section's menu stays on offer.
+    // Pressing opens the line (or folds a section); the line's menu stays on offer.
     QStringList names = QAccessibleWidget::actionNames();
     names.removeAll(pressAction());
-    names.prepend(pressAction());
+    if (row()->isEnabled())
+        names.prepend(pressAction());
     return names;
 }
 
-QString SidebarHeaderAccessible::localizedActionDescription(const QString &name) const
+QString SidebarRowAccessible::localizedActionDescription(const QString &name) const
 {
-    if (name == pressAction())
+    if (name == pressAction() && row()->entry().type == SidebarEntry::Type::header)
         return row()->entry().folded ? QCoreApplication::translate("SidebarRow", "Unfold the section")
                                      : QCoreApplication::translate("SidebarRow", "Fold the section");
+    if (name == pressAction())
+        return QCoreApplication::translate("SidebarRow", "Open");
     return QAccessibleWidget::localizedActionDescription(name);
 }
 
-void SidebarHeaderAccessible::doAction(const QString &name)
+void SidebarRowAccessible::doAction(const QString &name)
 {
-    if (name == pressAction()) {
-        Q_EMIT static_cast<SidebarRow *>(widget())->foldClicked();
+    auto *line = static_cast<SidebarRow *>(widget());
+    if (name == pressAction() && line->isEnabled()) {
+        if (line->entry().type == SidebarEntry::Type::header)
+            Q_EMIT line->foldClicked();
+        else
+            Q_EMIT line->clicked();
         return;
     }
     QAccessibleWidget::doAction(name);
 }
 
-void SidebarHeaderAccessible::install()
+void SidebarRowAccessible::install()
 {
     static bool installed = false;
     if (installed)
         return;
     installed = true;
-    QAccessible::installFactory(sidebarHeaderInterface);
+    QAccessible::installFactory(sidebarRowInterface);
 }

@@ -7,6 +7,7 @@
 #include "tools/agents/views/AddServerSheet.h"
 #include "tools/agents/views/AgentLook.h"
 #include "tools/agents/views/McpViews.h"
+#include "tools/agents/views/PaintedItems.h"
 #include "tools/agents/views/ProjectGrid.h"
 #include "tools/agents/views/ProjectPage.h"
 #include "tools/usage/views/UsageViews.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -29,6 +31,8 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -71,6 +75,10 @@ AgentsView::AgentsView(AgentsModel &model, PathAction openFolder, PathAction rev
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->verticalScrollBar()->setAccessibleName(tr("Scroll the page"));
     outer->addWidget(m_scroll);
+    // A page made anew lays itself out over a few turns: its scroll is put back once it is
+    // tall enough, unless the user scrolls first.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &AgentsView::applyScroll);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_wantedScroll = -1; });
 
     // The program's own notice look: a card with the success tick or the error look, Undo
     // when it offers one, and a close button.
@@ -172,8 +180,12 @@ void AgentsView::rebuild()
 {
     m_pending.clear();
     m_shape = shapeKey();
-    const int scrolled = m_scroll->verticalScrollBar() ? 0 : 0;
-    Q_UNUSED(scrolled);
+    // The same page made anew keeps where the user was: its scroll and the keyboard's card.
+    const QString shownPage = m_model.openProject().value_or(QString());
+    const bool samePage = m_scroll->widget() && shownPage == m_shownPage;
+    m_shownPage = shownPage;
+    keepFocus(samePage);
+    m_wantedScroll = samePage ? m_scroll->verticalScrollBar()->value() : 0;
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 20, 24, 60);
@@ -188,6 +200,8 @@ void AgentsView::rebuild()
     column->addStretch(1);
     QWidget *old = m_scroll->takeWidget();
     m_scroll->setWidget(content);
+    applyScroll();
+    giveFocusBack();
     if (old) {
         // Deepest first, so each widget goes before the one holding it; held by the view
         // meanwhile, so a view closed before the last slice takes the rest with it.
@@ -199,6 +213,96 @@ void AgentsView::rebuild()
         defer([] {});
     }
     m_toast->raise();
+}
+
+namespace {
+
+QString widgetIdentity(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    return QString::fromLatin1(widget->metaObject()->className()) + QChar(0x1f) + widget->objectName() + QChar(0x1f)
+        + widget->accessibleName() + QChar(0x1f) + (button ? button->text() : QString());
+}
+
+// Each widget of the page by what it is and shows, and which of its look-alikes it is, in one
+// pass; `visit` returns false to stop.
+void forEachKeyed(const QWidget *root, const std::function<bool(QWidget *, const QString &)> &visit)
+{
+    QHash<QString, int> alike;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        const QString identity = widgetIdentity(widget);
+        if (!visit(widget, identity + QChar(0x1f) + QString::number(alike[identity]++)))
+            return;
+    }
+}
+
+}
+
+void AgentsView::keepFocus(bool samePage)
+{
+    QWidget *content = m_scroll->widget();
+    // Asked of the window, so a sheet or panel over it does not hide where its keyboard was.
+    QWidget *focused = window()->focusWidget();
+    if (!samePage || !content) {
+        m_keptFocus.reset();
+        return;
+    }
+    if (focused && content->isAncestorOf(focused)) {
+        KeptFocus kept;
+        forEachKeyed(content, [&](QWidget *widget, const QString &key) {
+            if (widget != focused)
+                return true;
+            kept.widget = key;
+            return false;
+        });
+        if (auto *painted = qobject_cast<PaintedItemsWidget *>(focused); painted && painted->focusedItem() >= 0)
+            kept.item = painted->items().at(painted->focusedItem()).name;
+        m_keptFocus = kept;
+        // Held by the page itself while its parts are made anew, never passed on down the chain.
+        m_scroll->setFocus(Qt::OtherFocusReason);
+    } else if (focused != m_scroll) {
+        // The user went elsewhere since: nothing to give back.
+        m_keptFocus.reset();
+    }
+}
+
+void AgentsView::giveFocusBack()
+{
+    if (!m_keptFocus || window()->focusWidget() != m_scroll)
+        return;
+    QWidget *found = nullptr;
+    forEachKeyed(m_scroll->widget(), [&](QWidget *widget, const QString &key) {
+        if (key != m_keptFocus->widget)
+            return true;
+        found = widget;
+        return false;
+    });
+    // A control greyed for now (Refresh while it looks) takes the keyboard once it is back.
+    if (!found || !found->isEnabled())
+        return;
+    auto *painted = qobject_cast<PaintedItemsWidget *>(found);
+    if (painted && !m_keptFocus->item.isEmpty()) {
+        for (int i = 0; i < painted->items().size(); ++i)
+            if (painted->items().at(i).pressable && painted->items().at(i).name == m_keptFocus->item) {
+                painted->focusItem(i);
+                m_keptFocus.reset();
+                return;
+            }
+        return;
+    }
+    found->setFocus(Qt::OtherFocusReason);
+    m_keptFocus.reset();
+}
+
+void AgentsView::applyScroll()
+{
+    if (m_wantedScroll < 0)
+        return;
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    bar->setValue(std::min(m_wantedScroll, bar->maximum()));
+    // Once the page is tall enough again it scrolls as any page does.
+    if (bar->maximum() >= m_wantedScroll)
+        m_wantedScroll = -1;
 }
 
 QWidget *AgentsView::listing()

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <QList>
 
 class AgentsModel;
@@ -51,6 +52,9 @@ private:
     void openAddPanel();
     void defer(std::function<void()> piece);
     void buildSome();
+    void keepFocus(bool samePage);
+    void giveFocusBack();
+    void applyScroll();
 
     AgentsModel &m_model;
     PathAction m_openFolder;
@@ -66,4 +70,13 @@ private:
     QList<std::function<void()>> m_pending;
     bool m_buildQueued = false;
     QList<QPointer<QWidget>> m_doomed; // the page before, taken down a few widgets a turn
+    // Where the keyboard was on the page before it was made anew: the widget, and the card
+    // of a painted grid.
+    struct KeptFocus {
+        QString widget;
+        QString item;
+    };
+    std::optional<KeptFocus> m_keptFocus;
+    int m_wantedScroll = -1;
+    QString m_shownPage; // the open project, or empty for the listing
 };

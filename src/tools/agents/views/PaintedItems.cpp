@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QToolTip>
 
 namespace {
@@ -270,6 +271,16 @@ void PaintedItemsWidget::focusItem(int index)
     m_focused = index;
     setFocus(Qt::OtherFocusReason);
     update();
+    // The card with the keyboard is brought into view of the page that scrolls this widget.
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget())
+        if (auto *page = qobject_cast<QScrollArea *>(up)) {
+            if (page->widget() && page->widget()->isAncestorOf(this)) {
+                const QRect card = m_items[index].rect;
+                const QPoint centre = mapTo(page->widget(), card.center());
+                page->ensureVisible(centre.x(), centre.y(), card.width() / 2 + 8, card.height() / 2 + 8);
+            }
+            break;
+        }
     if (QAccessible::isActive()) {
         QAccessibleEvent event(itemInterface(this, index), QAccessible::Focus);
         QAccessible::updateAccessibility(&event);

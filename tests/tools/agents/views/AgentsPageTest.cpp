@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAccessible>
 #include <QFileDialog>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -599,6 +601,138 @@ TEST_F(AgentsPage, ThePageHasItsTitleThisDesktopsWordsAndTheProgramsNotices)
     Q_EMIT notice->undoRequested();
     EXPECT_TRUE(undone);
     EXPECT_FALSE(AgentsModel::shared().toast());
+}
+
+}
+
+namespace {
+
+// A page made anew (a refresh, an added project or server) stays where the user was: the
+// same scroll and the keyboard on the same control or card.
+TEST_F(AgentsPage, ThePageKeepsItsScrollAndTheKeyboardsPlaceWhenItIsMadeAnew)
+{
+    QStringList many;
+    for (int i = 0; i < 30; ++i) {
+        const QString folder = home.folder(QStringLiteral("Work/p%1").arg(i, 2, 10, QLatin1Char('0')));
+        home.file(QStringLiteral("Work/p%1/CLAUDE.md").arg(i, 2, 10, QLatin1Char('0')), "# p\n");
+        many << folder;
+    }
+    AgentsModel::shared().addProjects(many);
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto *scroll = view->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    const auto settled = [view] { return !AgentsModel::shared().isReading() && !view->isBuilding(); };
+    const auto button = [this, view](const QString &text) { return named<QPushButton>(view, text); };
+    const auto tile = [view](const QString &name) -> std::pair<ProjectGrid *, int> {
+        auto *grid = view->findChild<ProjectGrid *>();
+        for (int i = 0; grid && i < grid->items().size(); ++i)
+            if (grid->items()[i].name == name)
+                return {grid, i};
+        return {grid, -1};
+    };
+    // What has the keyboard, told as the button's text or the focused tile's name.
+    const auto focusedName = [] () -> QString {
+        QWidget *focused = QApplication::focusWidget();
+        if (auto *grid = qobject_cast<ProjectGrid *>(focused))
+            return grid->focusedItem() >= 0 ? grid->items()[grid->focusedItem()].name : QString();
+        if (auto *b = qobject_cast<QAbstractButton *>(focused))
+            return b->text();
+        return focused ? QString::fromLatin1(focused->metaObject()->className()) : QString();
+    };
+    window->resize(1280, 640);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && tile("p29").second >= 0; }, 10000));
+    QTest::qWait(50);
+    // The page scrolled so the Projects' heading is at its top: Refresh, Add and the first
+    // tiles in view, the usage cards above out of it.
+    QPushButton *refresh = button("Refresh");
+    ASSERT_TRUE(refresh);
+    const int headingAt = refresh->mapTo(scroll->widget(), QPoint()).y() - 8;
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), headingAt + 200) << "the page is taller than the window";
+    scroll->verticalScrollBar()->setValue(headingAt);
+    const int scrolled = scroll->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 100);
+
+    struct Round {
+        const char *what;
+        std::function<void()> act;
+        QString focus; // what has the keyboard after
+    };
+    const QString added = home.folder("Work/zz-added");
+    home.file("Work/zz-added/AGENTS.md", "# z\n");
+    const Round rounds[] = {
+        {"Refresh, clicked", [&] { QTest::mouseClick(button("Refresh"), Qt::LeftButton); }, "Refresh"},
+        {"a tile picked by keys, then a refresh",
+         [&] {
+             const auto [grid, at] = tile("p05");
+             ASSERT_GE(at, 0);
+             grid->focusItem(at);
+             QTest::keyClick(grid, Qt::Key_Right);
+             AgentsModel::shared().refresh();
+         },
+         "p06"},
+        {"Add a Project…",
+         [&] {
+             QTest::mouseClick(button("Add a Project…"), Qt::LeftButton);
+             ASSERT_TRUE(view->addPanel());
+             Q_EMIT view->addPanel()->filesSelected({added});
+             view->addPanel()->reject();
+         },
+         "Add a Project…"},
+    };
+    for (const Round &round : rounds) {
+        round.act();
+        ASSERT_TRUE(QTest::qWaitFor(settled, 10000)) << round.what;
+        // As a window manager does once a panel over the window closes.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << round.what;
+        QTest::qWait(50);
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled) << round.what;
+        EXPECT_EQ(focusedName().toStdString(), round.focus.toStdString()) << round.what;
+    }
+    EXPECT_GE(tile("zz-added").second, 0) << "the added project is listed";
+
+    // Walking the tiles by keys brings each focused one into view, up and down the page.
+    const auto inView = [&](const QString &name) {
+        const auto [grid, at] = tile(name);
+        if (at < 0 || grid->focusedItem() != at)
+            return false;
+        const QRect shown(grid->mapTo(scroll->viewport(), grid->items()[at].rect.topLeft()), grid->items()[at].rect.size());
+        return scroll->viewport()->rect().contains(shown);
+    };
+    {
+        auto [grid, at] = tile("p00");
+        ASSERT_GE(at, 0);
+        grid->focusItem(at);
+        for (int i = 0; i < 29; ++i)
+            QTest::keyClick(grid, Qt::Key_Right);
+        EXPECT_TRUE(inView("p29")) << "the last tile, far below where the walk began";
+        for (int i = 0; i < 29; ++i)
+            QTest::keyClick(grid, Qt::Key_Left);
+        EXPECT_TRUE(inView("p00")) << "and back up";
+    }
+
+    // A server added through its sheet: the page stays at the servers.
+    QPushButton *addServer = button("Add a Server…");
+    ASSERT_TRUE(addServer);
+    const int atServers = addServer->mapTo(scroll->widget(), QPoint()).y() - 300;
+    scroll->verticalScrollBar()->setValue(atServers);
+    const int serversScrolled = scroll->verticalScrollBar()->value();
+    ASSERT_GT(serversScrolled, scrolled);
+    QTest::mouseClick(addServer, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->sheet(); }, 2000));
+    view->sheet()->setFields("web", "npx web-mcp");
+    view->sheet()->addButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->sheet(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(settled, 10000));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::qWait(50);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), serversScrolled);
+    EXPECT_EQ(focusedName().toStdString(), "Add a Server…");
+    EXPECT_TRUE(allText(view).contains("web")) << "the new server is on the page";
 }
 
 }
