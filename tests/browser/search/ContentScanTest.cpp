@@ -97,28 +97,7 @@ TEST(ContentScan, AFifoInPlaceOfAFileIsNeverWaitedOn)
 
 } // namespace
 
-TEST(ContentScan, StopsReadingOnceEnoughFilesMatched)
-{
-    TempHome home;
-    const QString root = home.folder(QStringLiteral("Many"));
-    for (int i = 0; i < 400; ++i)
-        home.file(QStringLiteral("Many/note%1.txt").arg(i), "budget");
-    ContentScan::Options options;
-    options.root = root;
-    options.home = home.path();
-    options.words = {QStringLiteral("budget")};
-    options.limit = 10;
-    options.stopAtLimit = true;
-    const ContentScan::Result stopped = ContentScan::run(options);
-    EXPECT_EQ(stopped.hits.size(), 10);
-    EXPECT_FALSE(stopped.cancelled);
-    // Threads already reading finish their file; the rest are never read.
-    EXPECT_LT(stopped.filesRead, 100);
-    options.stopAtLimit = false;
-    EXPECT_EQ(ContentScan::run(options).filesRead, 400);
-}
-
-TEST(ContentScan, AScanThatStopsAtItsLimitWalksLittleFurtherThanItReads)
+TEST(ContentScan, StopsReadingAndWalkingOnceEnoughFilesMatched)
 {
     TempHome home;
     const QString root = home.folder(QStringLiteral("Many"));
@@ -133,7 +112,10 @@ TEST(ContentScan, AScanThatStopsAtItsLimitWalksLittleFurtherThanItReads)
     options.stopAtLimit = true;
     const ContentScan::Result stopped = ContentScan::run(options);
     EXPECT_EQ(stopped.hits.size(), 10);
-    // The walk runs a few batches ahead of the reads at most, never through the whole tree.
+    EXPECT_FALSE(stopped.cancelled);
+    // Threads already reading finish their file; the rest are never read. The walk runs a
+    // few batches ahead of the reads at most, never through the whole tree.
+    EXPECT_LT(stopped.filesRead, 100);
     EXPECT_LT(stopped.filesSeen, 2500);
     options.stopAtLimit = false;
     const ContentScan::Result whole = ContentScan::run(options);
