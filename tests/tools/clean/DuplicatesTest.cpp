@@ -24,6 +24,13 @@ namespace {
 
 constexpr qint64 kMB = 1'200'000;
 
+// Writes `bytes` over the file at `offset`, its length kept.
+bool overwrite(const QString &path, qint64 offset, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(bytes) == bytes.size();
+}
+
 QList<Item> search(TempHome &home, const QDateTime &now)
 {
     const Places places = CleanFixtures::places(home, now);
@@ -86,11 +93,7 @@ TEST(SmartCleanDuplicates, YoungCopiesSmallFilesAndFilesThatDifferInTheMiddleAre
     // Equal at both 64 KiB ends, different in the middle.
     const QString m1 = sized(other, QStringLiteral("Documents/m1"), kMB, 'm');
     const QString m2 = sized(other, QStringLiteral("Documents/m2"), kMB, 'm');
-    QFile change(m2);
-    ASSERT_TRUE(change.open(QIODevice::ReadWrite));
-    change.seek(kMB / 2);
-    change.write("different");
-    change.close();
+    ASSERT_TRUE(overwrite(m2, kMB / 2, "different"));
     EXPECT_EQ(fingerprint(m1, true), fingerprint(m2, true));
     EXPECT_NE(fingerprint(m1, false), fingerprint(m2, false));
     EXPECT_TRUE(search(other, nowAhead(30)).isEmpty());
@@ -133,11 +136,7 @@ TEST(SmartCleanDuplicates, ContentsAreComparedThroughoutAndAFileReadBadlyMatches
                             sized(home, QStringLiteral("Pictures/c.bin"), size, 'e')};
     // The same at both ends, one byte apart in the middle; another length; gone.
     const QString middle = sized(home, QStringLiteral("Documents/d.bin"), size, 'e');
-    QFile change(middle);
-    ASSERT_TRUE(change.open(QIODevice::ReadWrite));
-    change.seek(size / 2);
-    change.write("x");
-    change.close();
+    ASSERT_TRUE(overwrite(middle, size / 2, "x"));
     const QString longer = sized(home, QStringLiteral("Documents/e.bin"), size + 1, 'e');
     const QStringList urls = equal + QStringList{middle, longer, home.path(QStringLiteral("Documents/gone.bin"))};
     EXPECT_EQ(equalContents(urls, size), (QList<QList<int>>{{0, 1, 2}}));
