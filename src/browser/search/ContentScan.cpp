@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <deque>
+#include <limits>
 #include <vector>
 
 #include <fcntl.h>
@@ -26,13 +26,11 @@ constexpr qsizetype kSniffBytes = 4096;
 // The first read of a file, and the buffers a reading thread keeps between files, at most.
 constexpr qsizetype kFirstRead = 64 * 1024;
 constexpr size_t kKeptBuffer = 256 * 1024;
-// A scan that stops at its limit hands the readers files in batches of this many as it walks,
-// and runs at most so many batches ahead of them, so it walks little further than it reads.
-// One that reads to the end walks first and then reads with every thread: the walk, on one
-// thread, is the slower part on a busy machine, and readers waiting on it only take turns
-// from it.
-constexpr qsizetype kBatch = 256;
-constexpr qsizetype kBatchesAhead = 8;
+// A scan that stops at its limit reads what it walked in batches growing from the first to
+// the largest, and walks on only while it needs more matches. One that reads to the end walks
+// first, then reads.
+constexpr qsizetype kFirstBatch = 256;
+constexpr qsizetype kLargestBatch = 8192;
 
 struct Candidate {
     QByteArray path;
@@ -169,7 +167,8 @@ Result run(const Options &options)
     if (skipsWhenScanning(options.root + QStringLiteral("/x"), options.home))
         return result;
 
-    // The walk runs on this thread, the reads in parallel on the global pool, each file once,
+    // The walk runs on this thread; the reads in parallel on the global pool, this thread
+    // reading too (so a pool kept busy by other work never stalls the scan), each file once,
     // up to its cap.
     std::atomic_int read = 0;
     std::atomic_int matched = 0;
@@ -193,19 +192,12 @@ Result run(const Options &options)
         if (buffers.lower.size() > kKeptBuffer)
             std::vector<char>().swap(buffers.lower);
     };
-    std::deque<QList<Candidate>> batches; // never moved while read
-    std::deque<QFuture<void>> reading;
-    qsizetype waited = 0;
-    QList<Candidate> batch;
-    const auto handOver = [&] {
-        if (batch.isEmpty())
-            return;
-        batches.push_back(std::move(batch));
-        batch = {};
-        reading.push_back(QtConcurrent::map(batches.back(), readOne));
-        // Far enough ahead: wait for the oldest batch before walking on.
-        if (qsizetype(reading.size()) - waited > kBatchesAhead)
-            reading.at(size_t(waited++)).waitForFinished();
+    QList<Candidate> files;
+    qsizetype unread = 0; // the first file not handed to the readers yet
+    qsizetype batch = options.stopAtLimit ? kFirstBatch : std::numeric_limits<qsizetype>::max();
+    const auto readWalked = [&] {
+        QtConcurrent::blockingMap(files.begin() + unread, files.end(), readOne);
+        unread = files.size();
     };
     const QByteArray root = PathText::encode(options.root);
     QList<QByteArray> folders{root};
@@ -215,7 +207,7 @@ Result run(const Options &options)
         // The scope itself may be a link the user went through; nothing below it is followed.
         const FolderEntries::Link link = folder == root ? FolderEntries::Link::followed : FolderEntries::Link::notFollowed;
         FolderEntries::read(folder, [&](const FolderEntries::Entry &entry) {
-            if (walked >= options.maxFiles)
+            if (walked >= options.maxFiles || enough())
                 return;
             if (entry.type != FolderEntries::Type::folder && entry.type != FolderEntries::Type::file)
                 return;
@@ -229,31 +221,25 @@ Result run(const Options &options)
             // name can still leave it out, without judging its whole path again.
             if (entry.name.startsWith('.') || entry.name == "node_modules")
                 return;
-            batch.append({path, 0, false});
+            files.append({path, 0, false});
             ++walked;
-            if (options.stopAtLimit && batch.size() >= kBatch)
-                handOver();
+            if (files.size() - unread >= batch) {
+                readWalked();
+                batch = std::min(batch * 2, kLargestBatch);
+            }
         }, false, link);
     }
-    if (reading.empty()) {
-        batches.push_back(std::move(batch));
-        QtConcurrent::blockingMap(batches.back(), readOne);
-    } else {
-        handOver();
-        for (QFuture<void> &future : reading)
-            future.waitForFinished();
-    }
+    readWalked();
     result.filesSeen = walked;
     result.filesRead = read;
     if (stopped()) {
         result.cancelled = true;
         return result;
     }
-    for (const QList<Candidate> &files : batches)
-        for (const Candidate &file : files)
-            if (file.matched)
-                result.hits.append({PathText::decode(file.path), QDateTime::fromMSecsSinceEpoch(file.modifiedMs, Qt::UTC),
-                                    std::nullopt, false});
+    for (const Candidate &file : files)
+        if (file.matched)
+            result.hits.append({PathText::decode(file.path), QDateTime::fromMSecsSinceEpoch(file.modifiedMs, Qt::UTC),
+                                std::nullopt, false});
     std::stable_sort(result.hits.begin(), result.hits.end(), ComputerSearch::newestFirst);
     if (result.hits.size() > options.limit)
         result.hits.resize(options.limit);
