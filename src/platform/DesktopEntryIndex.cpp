@@ -23,12 +23,17 @@ struct EntryStamp {
     friend bool operator==(const EntryStamp &, const EntryStamp &) = default;
 };
 
-EntryStamp stampOf(const QString &path)
+EntryStamp stampOfEncoded(const QByteArray &path)
 {
     struct stat status {};
-    if (::stat(PathText::encode(path).constData(), &status) != 0)
+    if (::stat(path.constData(), &status) != 0)
         return {};
     return {qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec, qint64(status.st_size)};
+}
+
+EntryStamp stampOf(const QString &path)
+{
+    return stampOfEncoded(PathText::encode(path));
 }
 
 struct Parsed {
@@ -39,6 +44,7 @@ struct Parsed {
 struct Reading {
     std::shared_ptr<const DesktopEntryIndex::Entries> entries;
     QHash<QString, EntryStamp> stamps; // the folders and entries it was read from
+    QList<std::pair<QByteArray, EntryStamp>> checks; // the same, by encoded path: each look is only the stats
 };
 
 struct IndexCache {
@@ -55,10 +61,8 @@ IndexCache &indexCache()
 
 bool isCurrent(const Reading &reading)
 {
-    for (auto it = reading.stamps.cbegin(); it != reading.stamps.cend(); ++it)
-        if (stampOf(it.key()) != it.value())
-            return false;
-    return true;
+    return std::all_of(reading.checks.cbegin(), reading.checks.cend(),
+                       [](const auto &check) { return stampOfEncoded(check.first) == check.second; });
 }
 
 }
@@ -145,6 +149,9 @@ std::shared_ptr<const Entries> read(const QStringList &dataFolders)
         it = under && !listed.contains(it.key()) ? cache.parsed.erase(it) : std::next(it);
     }
     reading.entries = entries;
+    reading.checks.reserve(reading.stamps.size());
+    for (auto it = reading.stamps.cbegin(); it != reading.stamps.cend(); ++it)
+        reading.checks.append({PathText::encode(it.key()), it.value()});
     // Each test home brings folders of its own; a program has one or two lists.
     if (cache.readings.size() >= 8 && !cache.readings.contains(key))
         cache.readings.clear();

@@ -355,22 +355,27 @@ bool Opener::isLaunchRisk(const QString &path)
     return startsWithShebang(path);
 }
 
-std::optional<DesktopEntry> Opener::defaultApplication(const QString &mimeType) const
+std::optional<DesktopEntry> Opener::defaultIn(const Index &index, const QString &mimeType)
 {
-    const std::shared_ptr<const Index> current = index();
     for (const QString &type : typeChain(mimeType)) {
-        const QString id = current->defaultFor(type);
+        const QString id = index.defaultFor(type);
         if (!id.isEmpty())
-            return current->entries.value(id);
+            return index.entries.value(id);
     }
     return std::nullopt;
 }
 
+std::optional<DesktopEntry> Opener::defaultApplication(const QString &mimeType) const
+{
+    return defaultIn(*index(), mimeType);
+}
+
 QList<DesktopEntry> Opener::applications(const QString &mimeType) const
 {
+    // One look at the folders for the whole list: the default comes from the same index.
     const std::shared_ptr<const Index> current = index();
     QStringList ids;
-    if (const std::optional<DesktopEntry> preferred = defaultApplication(mimeType))
+    if (const std::optional<DesktopEntry> preferred = defaultIn(*current, mimeType))
         ids << preferred->id;
     for (const QString &type : typeChain(mimeType)) {
         for (const QString &id : current->associated(type)) {

@@ -102,6 +102,7 @@ public:
 private:
     struct Index;
     std::shared_ptr<const Index> index() const;
+    static std::optional<DesktopEntry> defaultIn(const Index &index, const QString &mimeType);
     Result start(const QStringList &commandLine, const QString &workingDirectory, const QString &appName) const;
 
     Locations m_locations;

@@ -39,10 +39,13 @@ void boxPass(QImage &image, int radius, bool vertical)
     const int length = vertical ? height : width;
     const int window = 2 * radius + 1;
     std::vector<std::array<int, 4>> line(static_cast<size_t>(length));
+    // One detach for the whole pass: scanLine() per pixel would check the sharing each time.
+    uchar *const bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
     for (int l = 0; l < lines; ++l) {
         auto pixel = [&](int i) -> QRgb & {
             const int x = vertical ? l : i, y = vertical ? i : l;
-            return reinterpret_cast<QRgb *>(image.scanLine(y))[x];
+            return reinterpret_cast<QRgb *>(bits + qsizetype(y) * bytesPerLine)[x];
         };
         for (int i = 0; i < length; ++i) {
             const QRgb p = pixel(i);

@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -166,11 +167,19 @@ void paint(QPainter &painter, const Moment &m)
     // The windows area: shadow, the two pictures, the sweep or the compare line.
     QPainterPath area;
     area.addRoundedRect(kTurnArea, 12, 12);
+    // Under the area the opaque pictures cover all but their cut corners: the shadow is only
+    // filled where it can show.
+    painter.save();
+    QRegion showing(QRect(0, 0, 880, 680).adjusted(-100, -100, 100, 100));
+    showing -= kTurnArea.adjusted(12, 1, -12, -1).toRect();
+    showing -= kTurnArea.adjusted(1, 12, -1, -12).toRect();
+    painter.setClipRegion(showing, Qt::IntersectClip);
     for (int i = 4; i >= 1; --i) {
         QPainterPath shadow;
         shadow.addRoundedRect(kTurnArea.translated(0, 18).adjusted(-i * 4, -i * 2, i * 4, i * 4), 12 + i * 4, 12 + i * 4);
         painter.fillPath(shadow, QColor(0, 0, 0, int(255 * 0.3 / 8)));
     }
+    painter.restore();
     painter.save();
     // The pictures come with their corners cut: plain image copies and a rectangular clip
     // keep every frame cheap.
@@ -178,11 +187,25 @@ void paint(QPainter &painter, const Moment &m)
     const double ratio = m.devicePixelRatio;
     const QImage plain = TurnPictures::plainWindow(int(kTurnArea.width()), ratio, m.dark);
     const QRectF whole(0, 0, kTurnArea.width() * ratio, kTurnArea.height() * ratio);
-    painter.drawImage(kTurnArea, plain, whole);
     const double split = shownSplit(m);
+    const double shown = split > 0 ? std::round(kTurnArea.width() * split * ratio) / ratio : 0;
+    // The plain window only where the other does not cover it: right of the split, and in the
+    // rows of the cut corners, where both show through each other's edge.
+    const auto plainPart = [&](double x, double y, double width, double height) {
+        painter.drawImage(QRectF(kTurnArea.x() + x, kTurnArea.y() + y, width, height), plain,
+                          QRectF(x * ratio, y * ratio, width * ratio, height * ratio));
+    };
+    constexpr double kCutRows = 12;
+    if (shown <= 0) {
+        painter.drawImage(kTurnArea, plain, whole);
+    } else {
+        if (shown < kTurnArea.width())
+            plainPart(shown, 0, kTurnArea.width() - shown, kTurnArea.height());
+        plainPart(0, 0, shown, kCutRows);
+        plainPart(0, kTurnArea.height() - kCutRows, shown, kCutRows);
+    }
     if (split > 0) {
         const QImage quendo = TurnPictures::downloadsWindow(int(kTurnArea.width()), ratio, m.dark);
-        const double shown = std::round(kTurnArea.width() * split * ratio) / ratio;
         painter.drawImage(QRectF(kTurnArea.x(), kTurnArea.y(), shown, kTurnArea.height()), quendo,
                           QRectF(0, 0, shown * ratio, whole.height()));
     }

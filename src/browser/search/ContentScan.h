@@ -7,10 +7,11 @@
 #include <atomic>
 
 // Finds the files below a folder whose text holds every word (case- and diacritic-
-// insensitive): the tree is walked once (links not followed, skipped folders not entered),
-// then the files are read in parallel on the global thread pool. Binaries (a NUL in the
-// first block) are passed over and at most bytesPerFile of each file is read. Blocking: run
-// it on a worker; cancellation is checked before each file.
+// insensitive): the tree is walked once (links not followed, skipped folders not entered)
+// and the files it finds are read in parallel on the global thread pool; a scan that stops
+// at its limit reads as it walks, in batches, and walks no further once enough matched.
+// Binaries (a NUL in the first block) are passed over and at most bytesPerFile of each file
+// is read. Blocking: run it on a worker; cancellation is checked before each file.
 namespace ContentScan {
 
 struct Options {
@@ -26,6 +27,7 @@ struct Options {
 
 struct Result {
     QList<ComputerSearch::Hit> hits;   // newest first
+    int filesSeen = 0;                 // files the walk found to read
     int filesRead = 0;
     bool cancelled = false;
 };

@@ -131,28 +131,65 @@ QImage colouredCornerPiece(const ShadowPixels &px, const QColor &colour)
     return piece;
 }
 
-// Draws the corner piece's nine parts straight onto whole device pixels: no picture of the
-// whole shadow is made, so a panel that changes height costs no new memory.
+// The piece's edges stretched to at least `length` pixels and kept: the top and bottom edges
+// side by side across (2e rows), or the left and right ones down (2e columns). Drawn unscaled,
+// a part of them costs a tenth of the piece's one-pixel middle stretched at paint time.
+QImage colouredEdges(const ShadowPixels &px, const QColor &colour, Qt::Orientation along, int length)
+{
+    static QCache<QString, QImage> edges(kShadowKeptKilobytes / 4);
+    const QString key = QStringLiteral("%1/%2/%3/%4").arg(px.corner).arg(px.radius).arg(colour.rgb()).arg(int(along));
+    if (const QImage *kept = edges.object(key); kept && (along == Qt::Horizontal ? kept->width() : kept->height()) >= length)
+        return *kept;
+    const QImage piece = colouredCornerPiece(px, colour);
+    const int e = px.edge(), far = e + 1;
+    // Rounded up, so a panel that grows a little reuses what is kept.
+    const int made = (std::max(length, 1) + 255) / 256 * 256;
+    QImage image = along == Qt::Horizontal ? QImage(made, 2 * e, QImage::Format_ARGB32_Premultiplied)
+                                           : QImage(2 * e, made, QImage::Format_ARGB32_Premultiplied);
+    const auto pixelAt = [&](int x, int y) { return reinterpret_cast<const QRgb *>(piece.constScanLine(y))[x]; };
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb *to = reinterpret_cast<QRgb *>(image.scanLine(y));
+        if (along == Qt::Horizontal) {
+            std::fill(to, to + made, pixelAt(e, y < e ? y : far + (y - e)));
+        } else {
+            const QRgb *from = reinterpret_cast<const QRgb *>(piece.constScanLine(e));
+            std::copy(from, from + e, to);
+            std::copy(from + far, from + far + e, to + e);
+        }
+    }
+    edges.insert(key, new QImage(image), std::max<int>(1, int(image.sizeInBytes() / 1024)));
+    return image;
+}
+
+// Draws the corner piece's nine parts straight onto whole device pixels, each part copied
+// unscaled: no picture of the whole shadow is made, so a panel that changes height costs no
+// new memory and no stretching.
 void paintStretched(QPainter &painter, const ShadowPixels &px, QPointF topLeft, const QColor &colour)
 {
-    const QImage piece = colouredCornerPiece(px, colour);
     const qreal d = px.dpr;
-    // Onto whole device pixels, so the parts meet without seams.
-    const QPointF origin = onDevicePixels(painter, topLeft, d);
     const int e = px.edge(), far = e + 1;
     const int w = px.width + 2 * px.margin, h = px.height + 2 * px.margin;
-    auto part = [&](int x, int y, int width, int height, int sx, int sy, int sw, int sh) {
-        painter.drawImage(QRectF(origin.x() + x / d, origin.y() + y / d, width / d, height / d), piece, QRectF(sx, sy, sw, sh));
+    const QImage piece = colouredCornerPiece(px, colour);
+    const QImage across = colouredEdges(px, colour, Qt::Horizontal, w - 2 * e);
+    const QImage down = colouredEdges(px, colour, Qt::Vertical, h - 2 * e);
+    // Onto whole device pixels, so the parts meet without seams; then in device pixels, so
+    // every part is a plain copy whatever the ratio.
+    const QPointF origin = onDevicePixels(painter, topLeft, d) * d;
+    const QTransform world = painter.worldTransform();
+    painter.setWorldTransform(QTransform(1 / d, 0, 0, 1 / d, world.dx(), world.dy()));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    auto part = [&](const QImage &from, int x, int y, int width, int height, int sx, int sy) {
+        painter.drawImage(QRectF(origin.x() + x, origin.y() + y, width, height), from, QRectF(sx, sy, width, height));
     };
-    part(0, 0, e, e, 0, 0, e, e);
-    part(w - e, 0, e, e, far, 0, e, e);
-    part(0, h - e, e, e, 0, far, e, e);
-    part(w - e, h - e, e, e, far, far, e, e);
-    part(e, 0, w - 2 * e, e, e, 0, 1, e);
-    part(e, h - e, w - 2 * e, e, e, far, 1, e);
-    part(0, e, e, h - 2 * e, 0, e, e, 1);
-    part(w - e, e, e, h - 2 * e, far, e, e, 1);
-    painter.fillRect(QRectF(origin.x() + e / d, origin.y() + e / d, (w - 2 * e) / d, (h - 2 * e) / d), piece.pixelColor(e, e));
+    part(piece, 0, 0, e, e, 0, 0);
+    part(piece, w - e, 0, e, e, far, 0);
+    part(piece, 0, h - e, e, e, 0, far);
+    part(piece, w - e, h - e, e, e, far, far);
+    part(across, e, 0, w - 2 * e, e, 0, 0);
+    part(across, e, h - e, w - 2 * e, e, 0, e);
+    part(down, 0, e, e, h - 2 * e, 0, 0);
+    part(down, w - e, e, e, h - 2 * e, e, 0);
+    painter.fillRect(QRectF(origin.x() + e, origin.y() + e, w - 2 * e, h - 2 * e), piece.pixelColor(e, e));
 }
 
 } // namespace

@@ -17,7 +17,11 @@
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <numeric>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +32,10 @@ namespace {
 constexpr qint64 kDuplicatesSpareCopyAge = 604'800; // 7 days
 // Threads that read and hash files at once.
 constexpr int kDuplicatesHashThreads = 4;
+// Files of one group compared side by side, at most (each holds a descriptor and a block),
+// and the bytes of their blocks together.
+constexpr int kDuplicatesComparedAtOnce = 64;
+constexpr qint64 kDuplicatesCompareBytes = 64 * 1024 * 1024;
 
 QThreadPool *duplicatesHashPool()
 {
@@ -59,6 +67,20 @@ qint64 duplicatesPreadFully(int fd, char *buffer, qint64 size, qint64 offset)
             continue;
         return got;
     }
+}
+
+// `size` bytes at `offset`, in as many reads as it takes; false when a read fails or the
+// file ends first.
+bool duplicatesReadBlock(const BrushUp::ReadAt &readAt, int fd, char *buffer, qint64 size, qint64 offset)
+{
+    qint64 filled = 0;
+    while (filled < size) {
+        const qint64 got = readAt(fd, buffer + filled, size - filled, offset + filled);
+        if (got <= 0)
+            return false;
+        filled += got;
+    }
+    return true;
 }
 
 // How many files of their own (not hard links of one another) a group holds.
@@ -166,6 +188,81 @@ QString fingerprint(const FileURL &url, bool partial, const ReadAt &readAt)
     if (failed)
         return duplicatesRandomFingerprint();
     return hexDigest(digest.result());
+}
+
+QList<QList<int>> equalContents(const QStringList &urls, qint64 size)
+{
+    return equalContents(urls, size, &duplicatesPreadFully);
+}
+
+QList<QList<int>> equalContents(const QStringList &urls, qint64 size, const ReadAt &readAt)
+{
+    struct Opened {
+        int index;
+        int fd;
+        QByteArray block;
+    };
+    std::vector<Opened> files;
+    for (int i = 0; i < urls.size(); ++i) {
+        const int fd = duplicatesOpenToHash(urls.at(i));
+        if (fd < 0)
+            continue;
+        struct stat status;
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || qint64(status.st_size) != size) {
+            ::close(fd);
+            continue;
+        }
+        files.push_back({i, fd, {}});
+    }
+    const qint64 blockSize = std::clamp<qint64>(kDuplicatesCompareBytes / qint64(std::max<size_t>(files.size(), 1)),
+                                                kFingerprintWindow, kFingerprintBlock);
+    for (Opened &file : files)
+        file.block.resize(qsizetype(blockSize));
+    // Positions in `files` equal so far, in parts of two or more.
+    std::vector<std::vector<size_t>> parts;
+    if (files.size() >= 2) {
+        parts.emplace_back(files.size());
+        std::iota(parts.front().begin(), parts.front().end(), size_t(0));
+    }
+    for (qint64 offset = 0; offset < size && !parts.empty(); offset += blockSize) {
+        const qint64 length = std::min(blockSize, size - offset);
+        std::vector<std::vector<size_t>> next;
+        for (const std::vector<size_t> &part : parts) {
+            std::vector<std::vector<size_t>> split;
+            for (const size_t k : part) {
+                // A read that fails anywhere leaves the file out: part of a file never
+                // stands for all of it.
+                if (!duplicatesReadBlock(readAt, files[k].fd, files[k].block.data(), length, offset))
+                    continue;
+                const auto same = std::find_if(split.begin(), split.end(), [&](const std::vector<size_t> &other) {
+                    return std::memcmp(files[other.front()].block.constData(), files[k].block.constData(), size_t(length)) == 0;
+                });
+                if (same == split.end())
+                    split.push_back({k});
+                else
+                    same->push_back(k);
+            }
+            for (std::vector<size_t> &kept : split)
+                if (kept.size() >= 2)
+                    next.push_back(std::move(kept));
+        }
+        parts = std::move(next);
+    }
+    QList<QList<int>> equal;
+    for (const std::vector<size_t> &part : parts) {
+        QList<int> indexes;
+        for (const size_t k : part) {
+            // Nothing past the length it had: a file that grew while it was read is not equal.
+            char past = 0;
+            if (readAt(files[k].fd, &past, 1, size) == 0)
+                indexes.append(files[k].index);
+        }
+        if (indexes.size() >= 2)
+            equal.append(indexes);
+    }
+    for (const Opened &file : files)
+        ::close(file.fd);
+    return equal;
 }
 
 QString baseName(const FileURL &url)
@@ -325,14 +422,33 @@ QList<Item> findDuplicates(const Places &places, const QList<FileFacts> &facts)
         partial[index] = partial.at(readerOf.value(index));
     const QList<QList<int>> partialGroups = duplicatesSplitBy(sizeGroups, partial, linkOf);
 
-    // 6: whole-file fingerprints of what agrees at both ends.
-    QList<int> wholes;
-    for (const QList<int> &group : std::as_const(partialGroups))
+    // 6: what agrees at both ends, compared throughout: a group's files side by side, byte
+    // for byte; a group too large to hold open at once by a whole-file digest of each.
+    QList<QString> whole(facts.size());
+    QList<QList<int>> compared;
+    QList<int> digested;
+    for (const QList<int> &group : std::as_const(partialGroups)) {
+        QList<int> own;
         for (int index : group)
             if (readerOf.value(index) == index)
-                wholes << index;
-    QList<QString> whole(facts.size());
-    QtConcurrent::blockingMap(duplicatesHashPool(), wholes, [&](int index) { whole[index] = fingerprint(facts.at(index).url, false); });
+                own << index;
+        if (own.size() > kDuplicatesComparedAtOnce)
+            digested += own;
+        else
+            compared << own;
+    }
+    QtConcurrent::blockingMap(duplicatesHashPool(), digested, [&](int index) { whole[index] = fingerprint(facts.at(index).url, false); });
+    QtConcurrent::blockingMap(duplicatesHashPool(), compared, [&](const QList<int> &own) {
+        QStringList urls;
+        for (int index : own) {
+            urls << facts.at(index).url;
+            whole[index] = QStringLiteral("alone ") + QString::number(index);
+        }
+        const QList<QList<int>> equal = equalContents(urls, facts.at(own.first()).size);
+        for (qsizetype part = 0; part < equal.size(); ++part)
+            for (int k : equal.at(part))
+                whole[own.at(k)] = QStringLiteral("equal ") + QString::number(part);
+    });
     for (const QList<int> &group : std::as_const(partialGroups))
         for (int index : group)
             whole[index] = whole.at(readerOf.value(index));

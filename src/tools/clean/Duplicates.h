@@ -5,7 +5,9 @@
 #include <QHash>
 
 // The duplicates kind: files of at least 1,000,000 bytes whose contents are the same,
-// found by size, then a SHA-256 of their first and last 64 KiB, then of the whole file;
+// found by size, then a SHA-256 of their first and last 64 KiB, then by their whole
+// contents compared byte for byte (a SHA-256 of each whole file in a group too large to
+// hold open at once);
 // one copy of each set is kept by the keep rules and the spare-looking copies are ticked.
 // Hard links of one file are one copy: read once, listed under one name at most (never when
 // they are the kept file's), and a set needs two files of their own.
@@ -25,6 +27,12 @@ QString fingerprint(const FileURL &url, bool partial);
 // played.
 using ReadAt = std::function<qint64(int fd, char *buffer, qint64 size, qint64 offset)>;
 QString fingerprint(const FileURL &url, bool partial, const ReadAt &readAt);
+// Files of `size` bytes told apart by their whole contents, read side by side and compared
+// byte for byte: the parts (indexes into `urls`, in their order) of two or more files equal
+// throughout. A file that cannot be opened, is not `size` bytes long, cannot be read to its
+// end or grew meanwhile is in no part.
+QList<QList<int>> equalContents(const QStringList &urls, qint64 size);
+QList<QList<int>> equalContents(const QStringList &urls, qint64 size, const ReadAt &readAt);
 bool keepsBetter(const FileFacts &a, const FileFacts &b, const Places &places);
 bool isNumberedCopy(const FileURL &a, const FileURL &of);
 bool namedAsCopy(const FileURL &a, const FileURL &b, bool sameNameCounts);

@@ -160,3 +160,31 @@ TEST_F(Ejecting, OtherFailuresAreShownWithTheSystemsReason)
 }
 
 }
+
+TEST(DriveWork, APathReachedThroughALinkMakesTheDriveBehindItBusy)
+{
+    TempHome home;
+    const QString drive = home.folder(QStringLiteral("media/USB"));
+    home.file(QStringLiteral("media/USB/folder/a.txt"), "a");
+    home.file(QStringLiteral("Desktop/note.txt"), "n");
+    home.link(QStringLiteral("Desktop/usb"), drive);
+    home.link(QStringLiteral("Desktop/report"), drive + QStringLiteral("/folder/a.txt"));
+    const struct {
+        const char *what;
+        QStringList paths;
+        bool busy;
+    } cases[] = {
+        {"a file in a folder reached through a link", {QStringLiteral("Desktop/usb/folder/a.txt"), QStringLiteral("Desktop/note.txt")}, true},
+        {"a link to a file on the drive", {QStringLiteral("Desktop/note.txt"), QStringLiteral("Desktop/report")}, true},
+        {"the drive's own folder", {QStringLiteral("Desktop/usb")}, true},
+        {"files beside the drive", {QStringLiteral("Desktop/note.txt"), QStringLiteral("Desktop/gone.txt")}, false},
+    };
+    for (const auto &c : cases) {
+        QStringList paths;
+        for (const QString &path : c.paths)
+            paths << home.path(path);
+        const DriveWork::Scope work(paths);
+        EXPECT_EQ(DriveWork::isBusy(drive), c.busy) << c.what;
+    }
+    EXPECT_FALSE(DriveWork::isBusy(drive));
+}

@@ -97,12 +97,13 @@ TEST(ContentScan, AFifoInPlaceOfAFileIsNeverWaitedOn)
 
 } // namespace
 
-TEST(ContentScan, StopsReadingOnceEnoughFilesMatched)
+TEST(ContentScan, StopsReadingAndWalkingOnceEnoughFilesMatched)
 {
     TempHome home;
     const QString root = home.folder(QStringLiteral("Many"));
-    for (int i = 0; i < 400; ++i)
-        home.file(QStringLiteral("Many/note%1.txt").arg(i), "budget");
+    for (int folder = 0; folder < 50; ++folder)
+        for (int i = 0; i < 100; ++i)
+            home.file(QStringLiteral("Many/f%1/note%2.txt").arg(folder).arg(i), "budget");
     ContentScan::Options options;
     options.root = root;
     options.home = home.path();
@@ -112,8 +113,12 @@ TEST(ContentScan, StopsReadingOnceEnoughFilesMatched)
     const ContentScan::Result stopped = ContentScan::run(options);
     EXPECT_EQ(stopped.hits.size(), 10);
     EXPECT_FALSE(stopped.cancelled);
-    // Threads already reading finish their file; the rest are never read.
+    // Threads already reading finish their file; the rest are never read. The walk runs a
+    // few batches ahead of the reads at most, never through the whole tree.
     EXPECT_LT(stopped.filesRead, 100);
+    EXPECT_LT(stopped.filesSeen, 2500);
     options.stopAtLimit = false;
-    EXPECT_EQ(ContentScan::run(options).filesRead, 400);
+    const ContentScan::Result whole = ContentScan::run(options);
+    EXPECT_EQ(whole.filesSeen, 5000);
+    EXPECT_EQ(whole.filesRead, 5000);
 }

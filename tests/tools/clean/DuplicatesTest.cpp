@@ -24,6 +24,13 @@ namespace {
 
 constexpr qint64 kMB = 1'200'000;
 
+// Writes `bytes` over the file at `offset`, its length kept.
+bool overwrite(const QString &path, qint64 offset, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(bytes) == bytes.size();
+}
+
 QList<Item> search(TempHome &home, const QDateTime &now)
 {
     const Places places = CleanFixtures::places(home, now);
@@ -86,11 +93,7 @@ TEST(SmartCleanDuplicates, YoungCopiesSmallFilesAndFilesThatDifferInTheMiddleAre
     // Equal at both 64 KiB ends, different in the middle.
     const QString m1 = sized(other, QStringLiteral("Documents/m1"), kMB, 'm');
     const QString m2 = sized(other, QStringLiteral("Documents/m2"), kMB, 'm');
-    QFile change(m2);
-    ASSERT_TRUE(change.open(QIODevice::ReadWrite));
-    change.seek(kMB / 2);
-    change.write("different");
-    change.close();
+    ASSERT_TRUE(overwrite(m2, kMB / 2, "different"));
     EXPECT_EQ(fingerprint(m1, true), fingerprint(m2, true));
     EXPECT_NE(fingerprint(m1, false), fingerprint(m2, false));
     EXPECT_TRUE(search(other, nowAhead(30)).isEmpty());
@@ -122,6 +125,40 @@ TEST(SmartCleanDuplicates, AFileThatCannotBeReadToTheEndMatchesNothing)
     EXPECT_NE(partial, fingerprint(a, true));
     EXPECT_NE(fingerprint(home.path(QStringLiteral("Documents/missing")), true),
               fingerprint(home.path(QStringLiteral("Documents/missing")), true));
+}
+
+TEST(SmartCleanDuplicates, ContentsAreComparedThroughoutAndAFileReadBadlyMatchesNone)
+{
+    TempHome home;
+    constexpr qint64 size = 3 * kMB;
+    const QStringList equal{sized(home, QStringLiteral("Documents/a.bin"), size, 'e'),
+                            sized(home, QStringLiteral("Documents/b.bin"), size, 'e'),
+                            sized(home, QStringLiteral("Pictures/c.bin"), size, 'e')};
+    // The same at both ends, one byte apart in the middle; another length; gone.
+    const QString middle = sized(home, QStringLiteral("Documents/d.bin"), size, 'e');
+    ASSERT_TRUE(overwrite(middle, size / 2, "x"));
+    const QString longer = sized(home, QStringLiteral("Documents/e.bin"), size + 1, 'e');
+    const QStringList urls = equal + QStringList{middle, longer, home.path(QStringLiteral("Documents/gone.bin"))};
+    EXPECT_EQ(equalContents(urls, size), (QList<QList<int>>{{0, 1, 2}}));
+    EXPECT_EQ(equalContents({equal.at(0), middle}, size), QList<QList<int>>{});
+
+    // The disk fails in the middle of b: what was read of it must not stand for all of it.
+    const auto pathOf = [](int fd) { return QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)); };
+    const auto failingB = [&](int fd, char *buffer, qint64 length, qint64 offset) -> qint64 {
+        if (offset > 0 && pathOf(fd) == equal.at(1)) {
+            errno = EIO;
+            return -1;
+        }
+        return ::pread(fd, buffer, size_t(length), off_t(offset));
+    };
+    EXPECT_EQ(equalContents(urls, size, failingB), (QList<QList<int>>{{0, 2}}));
+    // Two files, one of them short of its length when read: no part at all.
+    const auto shortA = [&](int fd, char *buffer, qint64 length, qint64 offset) -> qint64 {
+        if (pathOf(fd) == equal.at(0) && offset + length >= size)
+            return 0;
+        return ::pread(fd, buffer, size_t(length), off_t(offset));
+    };
+    EXPECT_EQ(equalContents({equal.at(0), equal.at(1)}, size, shortA), QList<QList<int>>{});
 }
 
 TEST(SmartCleanDuplicates, HardLinksOfTheKeptFileAreNotListedAndNeverCountTwice)
