@@ -4,11 +4,13 @@
 // turn of the main thread meanwhile (its wall time, and the processor time the busiest turn
 // took), and how often the page's views were built again while
 // the counts and sizes came in (each size is taken by its card in place). The peer is du -s
-// over the same folders in the same run.
+// over the same folders in the same run. It runs at its fixture and at ten times it (200
+// folders, 2,000 files), with the growth of each cost.
 #include "app/ContentState.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
 #include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "workspaces/WorkspacePage.h"
 #include "workspaces/Workspaces.h"
 #include "workspaces/views/WorkspaceView.h"
@@ -92,39 +94,38 @@ Figures openPage(Workspaces &store, const QUuid &id, Defaults &defaults, Content
     ticker.stop();
     return figures;
 }
-}
 
-int main(int argc, char **argv)
+// The page's figures for a workspace of `scale` times the fixture, reported as rows.
+struct Measured {
+    double complete = 0;
+    double firstCards = 0;
+    double turn = 0;
+    double turnCpu = 0;
+};
+
+Measured measure(const QString &base, int scale)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir(BenchFixtures::cacheBase());
-    // Nothing of the real home is read or written.
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, QFile::encodeName(dir.path()));
-    QApplication app(argc, argv);
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "workspace-page-200: no temporary folder\n");
-        return 1;
-    }
+    const QString root = base + QStringLiteral("/x%1").arg(scale);
+    QDir().mkpath(root);
     QStringList folders;
-    for (int i = 0; i < kFolders; ++i) {
-        const QString folder = dir.path() + QStringLiteral("/Project %1").arg(i);
+    for (int i = 0; i < kFolders * scale; ++i) {
+        const QString folder = root + QStringLiteral("/Project %1").arg(i);
         BenchFixtures::makeTree(folder, i == 0 ? kBigFolderFiles : kSmallFolderFiles);
         folders.append(folder);
     }
     QList<QUrl> items;
     for (const QString &folder : folders)
         items.append(QUrl::fromLocalFile(folder));
-    const QString loose = dir.path() + QStringLiteral("/Loose");
-    BenchFixtures::makeFlatFolder(loose, kFiles * 2);
+    const QString loose = root + QStringLiteral("/Loose");
+    BenchFixtures::makeFlatFolder(loose, kFiles * scale * 2);
     int files = 0;
     for (const QString &name : QDir(loose).entryList(QDir::Files, QDir::Name)) {
-        if (files++ == kFiles)
+        if (files++ == kFiles * scale)
             break;
         items.append(QUrl::fromLocalFile(loose + QLatin1Char('/') + name));
     }
 
-    Defaults defaults(dir.path() + QStringLiteral("/defaults.json"));
+    Defaults defaults(root + QStringLiteral("/defaults.json"));
     Workspaces store(defaults, Workspaces::defaultEnvironment());
     const QUuid id = *store.create(QStringLiteral("Bench"), {}, 0x6B56DC, items);
     const Workspace &w = *store.find(id);
@@ -134,7 +135,7 @@ int main(int argc, char **argv)
     AppSettings settings(defaults);
     settings.setWorkspaceDocumentsAsTiles(true);
     settings.setWorkspaceTilesAsCards(false);
-    ContentState window(settings, dir.path());
+    ContentState window(settings, root);
     QList<Figures> runs;
     for (int i = 0; i < kRuns; ++i)
         runs.append(openPage(store, id, defaults, window));
@@ -146,13 +147,50 @@ int main(int argc, char **argv)
         std::sort(values.begin(), values.end());
         return values.at(values.size() / 2);
     };
-    std::printf("workspace-page-200 (%lld folders, %lld files): complete %.0f ms, du -s %.0f ms, ratio %.2f\n",
-                (long long)w.folders.size(), (long long)w.files.size(), median(&Figures::completeMs), peer,
-                median(&Figures::completeMs) / peer);
-    std::printf("workspace-page-200: first cards drawn %.1f ms (goal 100 ms), longest main-thread turn %.1f ms (goal 16 ms), "
-                "%.1f ms of processor time at most\n",
-                median(&Figures::firstCardsMs), median(&Figures::longestTurnMs), median(&Figures::longestTurnCpuMs));
-    std::printf("workspace-page-200: views built %.0f times while loading, cards updated in place %.0f times\n",
-                median(&Figures::builds), median(&Figures::inPlace));
+    const QString name = scale == 1 ? QStringLiteral("workspace-page-200") : QStringLiteral("workspace-page-200-x%1").arg(scale);
+    const QString sizes = QStringLiteral("%1 folders, %2 files").arg(w.folders.size()).arg(w.files.size());
+    Measured m{median(&Figures::completeMs), median(&Figures::firstCardsMs), median(&Figures::longestTurnMs),
+               median(&Figures::longestTurnCpuMs)};
+
+    BenchReport::Figure complete;
+    complete.name = name + QStringLiteral("-complete");
+    complete.ours = m.complete;
+    complete.peerName = QStringLiteral("du -s");
+    complete.peer = peer;
+    complete.note = QStringLiteral("%1: cards, changed lately and sizes in; du -s only sums the same folders; median of %2")
+                        .arg(sizes)
+                        .arg(kRuns);
+    BenchReport::report(complete);
+    BenchReport::against(name + QStringLiteral("-first-cards"), m.firstCards, 100, QStringLiteral("ms"), sizes);
+    BenchReport::against(name + QStringLiteral("-turn-max"), m.turn, 16, QStringLiteral("ms"),
+                         QStringLiteral("longest main-thread turn by wall clock while the load arrives; ") + sizes);
+    BenchReport::against(name + QStringLiteral("-turn-max-cpu"), m.turnCpu, 16, QStringLiteral("ms"),
+                         QStringLiteral("the main thread's own processor time in its busiest turn; ") + sizes);
+    BenchReport::shown(name + QStringLiteral("-builds"), median(&Figures::builds), QStringLiteral("times"),
+                       QStringLiteral("views built while loading (%1 cards updated in place)").arg(median(&Figures::inPlace)));
+    return m;
+}
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir(BenchFixtures::cacheBase());
+    // Nothing of the real home is read or written.
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, QFile::encodeName(dir.path()));
+    QApplication app(argc, argv);
+    if (!dir.isValid()) {
+        BenchReport::skipped(QStringLiteral("workspace-page-200"), QStringLiteral("no temporary folder"));
+        return 1;
+    }
+    const Measured small = measure(dir.path(), 1);
+    const int scale = BenchFixtures::scale();
+    if (scale > 1) {
+        const Measured large = measure(dir.path(), scale);
+        const QString sizes = QStringLiteral("%1 and %2 folders").arg(kFolders).arg(kFolders * scale);
+        BenchReport::growth(QStringLiteral("workspace-page-200-complete-growth"), small.complete, large.complete, scale, sizes);
+        BenchReport::growth(QStringLiteral("workspace-page-200-turn-max-cpu-growth"), small.turnCpu, large.turnCpu, scale, sizes);
+    }
     return 0;
 }
