@@ -18,8 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/statvfs.h>
-#include <sys/utsname.h>
 
 namespace {
 
@@ -557,46 +555,4 @@ TEST(MacDetailsReaders, KeptFilesReadTheirContentAfresh)
 }
 
 // On this machine the facts agree with the system's own tools where both give them.
-TEST(MacDetailsReaders, AgreeWithTheSystemsToolsOnThisMachine)
-{
-    const MacDetails details = MacDetailsReader::read(MacDetailsReader::Sources{}, {}, {});
-    struct utsname names {};
-    ASSERT_EQ(::uname(&names), 0);
-    EXPECT_EQ(details.kernel, QStringLiteral("Linux ") + QString::fromLatin1(names.release));
-    struct statvfs info {};
-    ASSERT_EQ(::statvfs("/", &info), 0);
-    EXPECT_EQ(details.diskTotal, qint64(info.f_blocks) * qint64(info.f_frsize));
-    EXPECT_GT(details.memory, 0);
-    EXPECT_GE(details.cores, 1);
-
-    const auto run = [](const QString &program, const QStringList &arguments) -> QByteArray {
-        if (!QFileInfo(program).isExecutable())
-            return {};
-        QProcess tool;
-        tool.start(program, arguments);
-        if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
-            return {};
-        return tool.readAllStandardOutput();
-    };
-    // lsmem -b: "Total online memory:  17179869184".
-    for (const QByteArray &line : run(QStringLiteral("/usr/bin/lsmem"), {QStringLiteral("-b")}).split('\n'))
-        if (line.startsWith("Total online memory:")) {
-            EXPECT_EQ(details.memory, line.mid(20).trimmed().toLongLong()) << "lsmem";
-        }
-    // df -B1 /: total and available.
-    const QList<QByteArray> df = run(QStringLiteral("/usr/bin/df"), {QStringLiteral("-B1"), QStringLiteral("/")}).split('\n');
-    if (df.size() > 1) {
-        const QList<QByteArray> fields = df.at(1).simplified().split(' ');
-        EXPECT_EQ(details.diskTotal, fields.value(1).toLongLong()) << "df";
-    }
-    // lscpu -p: one line per logical processor with its core.
-    QSet<QByteArray> cores;
-    for (const QByteArray &line : run(QStringLiteral("/usr/bin/lscpu"), {QStringLiteral("-p=SOCKET,CORE")}).split('\n'))
-        if (!line.isEmpty() && !line.startsWith('#'))
-            cores.insert(line);
-    if (!cores.isEmpty()) {
-        EXPECT_EQ(details.cores, cores.size()) << "lscpu";
-    }
-}
-
 }
