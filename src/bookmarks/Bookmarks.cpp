@@ -1,5 +1,6 @@
 #include "bookmarks/Bookmarks.h"
 
+#include "bookmarks/BookmarkQueries.h"
 #include "bookmarks/LinkDetector.h"
 #include "platform/Defaults.h"
 #include "platform/DefaultsRecords.h"
@@ -10,6 +11,7 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -21,6 +23,10 @@ Q_LOGGING_CATEGORY(lcBookmarks, "quendo.bookmarks")
 namespace {
 
 Bookmarks *g_sharedBookmarks = nullptr;
+
+// Sort keys and search texts are made ahead in slices this long, after this pause.
+constexpr int kPrepareSliceMs = 4;
+constexpr int kPrepareDelayMs = 250;
 
 // Trimmed and cut to `length` user-visible characters.
 QString bookmarksCutCharacters(const QString &text, int length)
@@ -70,8 +76,38 @@ Bookmarks::Bookmarks(Defaults &defaults, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_records(defaults, QLatin1String(kKey))
+    , m_prepare(new QTimer(this))
 {
     load();
+    m_prepare->setSingleShot(true);
+    connect(m_prepare, &QTimer::timeout, this, &Bookmarks::prepareSome);
+    connect(this, &Bookmarks::linksChanged, this, &Bookmarks::prepareSoon);
+    prepareSoon();
+}
+
+void Bookmarks::prepareSoon()
+{
+    // A moment's pause first: a burst of changes is prepared once, and a window being
+    // shown is not held up.
+    m_prepared = 0;
+    ++m_preparing;
+    m_preparedAll = m_links.isEmpty();
+    if (!m_preparedAll)
+        m_prepare->start(kPrepareDelayMs);
+}
+
+void Bookmarks::prepareSome()
+{
+    m_prepared = BookmarkQueries::prepare(m_links, m_prepared, QDeadlineTimer(kPrepareSliceMs));
+    if (m_prepared < m_links.size()) {
+        m_prepare->start(0);
+        return;
+    }
+    // Then the order of every title and site, on a worker.
+    BookmarkQueries::rankSoon(m_links, this, [this, preparing = m_preparing] {
+        if (preparing == m_preparing)
+            m_preparedAll = true;
+    });
 }
 
 void Bookmarks::load()
