@@ -12,6 +12,32 @@ QString Bookmark::bareHost() const
     return host;
 }
 
+namespace {
+
+bool sameData(const QString &a, const QString &b)
+{
+    return a.data_ptr() == b.data_ptr();
+}
+
+bool sameData(const std::optional<QString> &a, const std::optional<QString> &b)
+{
+    return a.has_value() == b.has_value() && (!a || sameData(*a, *b));
+}
+
+}
+
+bool Bookmark::sharesData(const Bookmark &other) const
+{
+    // QUrl shows its shared data only through the non-const accessor; it is only read.
+    return id == other.id && const_cast<QUrl &>(url).data_ptr() == const_cast<QUrl &>(other.url).data_ptr()
+        && sameData(pageTitle, other.pageTitle) && sameData(siteName, other.siteName)
+        && sameData(customTitle, other.customTitle) && saved == other.saved
+        && collections.isSharedWith(other.collections) && workspaces.isSharedWith(other.workspaces)
+        && read == other.read && unreachable == other.unreachable && hasPicture == other.hasPicture
+        && hasIcon == other.hasIcon && tags.isSharedWith(other.tags) && isFavourite == other.isFavourite
+        && sameData(pageKind, other.pageKind);
+}
+
 QString Bookmark::title() const
 {
     if (customTitle)

@@ -80,25 +80,31 @@ QHash<QString, int> &ranks()
 // same (making it again means writing out the URL, the costly part).
 const QString &searchText(const Bookmark &link)
 {
+    // The link as its text was made: a copy of it shares its data, so most look-ups read no
+    // text (the title and site are worked out of these fields).
     struct Entry {
-        QString title;
-        QUrl url;
-        QString site;
-        QStringList tags;
+        Bookmark link;
         QString folded;
     };
     static QHash<QUuid, Entry> cache;
     if (cache.size() > kCacheLimit)
         cache.clear();
-    const QString title = link.title();
-    const QString site = link.site();
     auto it = cache.find(link.id);
-    if (it != cache.end() && it->title == title && it->url == link.url && it->site == site && it->tags == link.tags)
-        return it->folded;
-    QString raw = title + QLatin1Char(' ') + link.url.toString() + QLatin1Char(' ') + site;
+    if (it != cache.end()) {
+        const Bookmark &was = it->link;
+        if (was.sharesData(link))
+            return it->folded;
+        if (was.customTitle == link.customTitle && was.pageTitle == link.pageTitle && was.siteName == link.siteName
+            && was.url == link.url && was.tags == link.tags) {
+            it->link = link;
+            return it->folded;
+        }
+    }
+    const QString site = link.site();
+    QString raw = link.title() + QLatin1Char(' ') + link.url.toString() + QLatin1Char(' ') + site;
     for (const QString &tag : link.tags)
         raw += QLatin1Char(' ') + tag;
-    it = cache.insert(link.id, Entry{title, link.url, site, link.tags, BookmarkQueries::folded(raw)});
+    it = cache.insert(link.id, Entry{link, BookmarkQueries::folded(raw)});
     return it->folded;
 }
 

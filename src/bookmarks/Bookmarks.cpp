@@ -599,9 +599,9 @@ void Bookmarks::putBack(const BookmarksSnapshot &before, const BookmarksSnapshot
             continue;
         const Bookmark &was = before.links.at(*b);
         const Bookmark &left = after.links.at(*a);
-        if (was == left)
+        if (was.sharesData(left) || was == left)
             continue;
-        if (link == left) {
+        if (link.sharesData(left) || link == left) {
             link = was;
             continue;
         }

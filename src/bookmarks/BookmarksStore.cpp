@@ -279,7 +279,7 @@ void Bookmarks::save()
     parts.reserve(m_links.size());
     for (const Bookmark &link : m_links) {
         auto it = m_encoded.find(link.id);
-        if (it == m_encoded.end() || !(it->first == link))
+        if (it == m_encoded.end() || !(it->first.sharesData(link) || it->first == link))
             it = m_encoded.insert(link.id, {link, QJsonDocument(linkObject(link, unknown)).toJson(QJsonDocument::Compact)});
         parts.append(it->second);
     }
