@@ -356,7 +356,7 @@ BookmarksSnapshot Bookmarks::remove(const QSet<QUuid> &ids)
     const BookmarksSnapshot before = snapshot();
     QList<Bookmark> kept;
     kept.reserve(m_links.size());
-    for (const Bookmark &link : m_links) {
+    for (const Bookmark &link : std::as_const(m_links)) {
         if (!ids.contains(link.id))
             kept.append(link);
     }
@@ -438,12 +438,12 @@ BookmarksSnapshot Bookmarks::deleteCollection(const QUuid &id)
 {
     const BookmarksSnapshot before = snapshot();
     QList<Bookmark> kept;
-    for (const Bookmark &link : m_links) {
+    for (const Bookmark &link : std::as_const(m_links)) {
         if (!link.collections.contains(id))
             kept.append(link);
     }
     QList<BookmarkCollection> collections;
-    for (const BookmarkCollection &c : m_collections) {
+    for (const BookmarkCollection &c : std::as_const(m_collections)) {
         if (c.id != id)
             collections.append(c);
     }

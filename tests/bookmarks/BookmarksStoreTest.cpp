@@ -422,4 +422,22 @@ TEST(BookmarksStore, KeysAndTextsMadeAheadAnswerAsIfMadeOnTheSpot)
     }
 }
 
+
+// A save reads the links where they are: a page holding the same list (thousands of links)
+// keeps sharing it, where a copy of the whole list was made at every change.
+TEST(BookmarksStore, SavingReadsTheLinksWithoutCopyingAListHeldElsewhere)
+{
+    Store s;
+    const QUuid a = s.store.add(url("https://a.example/"))->id;
+    s.store.add(url("https://b.example/"));
+    const QList<Bookmark> held = s.store.links();
+    s.store.save();
+    EXPECT_TRUE(held.isSharedWith(s.store.links()));
+    const BookmarksSnapshot before = s.store.remove({a});
+    const QList<Bookmark> after = s.store.links();
+    s.store.putBack(before, s.store.snapshot());
+    EXPECT_EQ(s.store.links(), held);
+    EXPECT_EQ(after.size(), 1);
+}
+
 }
