@@ -79,9 +79,34 @@ MarkdownEditorFeed::~MarkdownEditorFeed()
     feedDrop(std::exchange(m_text, QString()));
 }
 
+namespace {
+
+// Where the first break other than "\n" lies in `text`, or its end. A large file is shown
+// in the turn that asks for it, so most of the text is read in blocks without a branch.
+QString::const_iterator feedFirstOtherBreak(const QString &text)
+{
+    const char16_t *data = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    constexpr qsizetype kBlock = 64;
+    qsizetype at = 0;
+    for (; at + kBlock <= size; at += kBlock) {
+        bool any = false;
+        for (qsizetype k = 0; k < kBlock; ++k) {
+            const char16_t c = data[at + k];
+            any |= (c == u'\r') | ((c & 0xFFFE) == 0x2028) | ((c & 0xFFFE) == 0xFDD0);
+        }
+        if (any)
+            break;
+    }
+    const auto from = text.cbegin() + at;
+    return std::find_if(from, text.cend(), [](QChar c) { return c != QLatin1Char('\n') && feedIsBreak(c); });
+}
+
+}
+
 QString MarkdownEditorFeed::editorForm(const QString &text)
 {
-    const auto first = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c != QLatin1Char('\n') && feedIsBreak(c); });
+    const auto first = feedFirstOtherBreak(text);
     if (first == text.cend())
         return text;
     QString out;
