@@ -29,6 +29,10 @@ constexpr qsizetype kFeedDirectEdit = 100'000;
 // each line put in costs the editor more, and a larger piece alone outlasts a frame.
 constexpr qsizetype kFeedFillPiece = 4 * 1024;
 constexpr qint64 kFeedFillTurnMs = 6;
+// When the rest of the event loop took this long since the last piece (a paint of the page, the
+// preview's blocks arriving), a turn puts in pieces for only the shorter time.
+constexpr qint64 kFeedBusyLoopMs = 10;
+constexpr qint64 kFeedFillBusyTurnMs = 2;
 // How long a fill waits for its first screen to be painted before it goes on anyway.
 constexpr int kFeedFirstPaintWaitMs = 50;
 
@@ -301,6 +305,8 @@ void MarkdownEditorFeed::fillStep(bool once)
         return;
     QElapsedTimer clock;
     clock.start();
+    const qint64 turnMs = m_sinceStep.isValid() && m_sinceStep.elapsed() > kFeedBusyLoopMs ? kFeedFillBusyTurnMs
+                                                                                           : kFeedFillTurnMs;
     QTextDocument *document = m_editor->document();
     const QTextCursor before = m_editor->textCursor();
     const int anchor = before.anchor(), position = before.position();
@@ -316,7 +322,7 @@ void MarkdownEditorFeed::fillStep(bool once)
         }
         end.insertText(m_source.mid(m_at, stop - m_at));
         m_at = stop;
-    } while (!once && m_at < m_source.size() && clock.elapsed() < kFeedFillTurnMs);
+    } while (!once && m_at < m_source.size() && clock.elapsed() < turnMs);
     m_syncing = false;
     // A caret at the end was carried along by the pieces put in: it stays where it was.
     const QTextCursor after = m_editor->textCursor();
@@ -326,8 +332,11 @@ void MarkdownEditorFeed::fillStep(bool once)
         caret.setPosition(position, QTextCursor::KeepAnchor);
         m_editor->setTextCursor(caret);
     }
-    if (m_at < m_source.size())
+    if (m_at < m_source.size()) {
+        m_sinceStep.start();
         return;
+    }
+    m_sinceStep.invalidate();
     m_filling = false;
     m_fill->stop();
     m_source = QString();
