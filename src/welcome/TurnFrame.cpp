@@ -62,6 +62,17 @@ void frameTag(QPainter &painter, const QString &text, const QColor &fill, const 
     painter.drawText(r, Qt::AlignCenter, text);
 }
 
+// A picture kept per device-pixel ratio, made by `make` the first time.
+template <typename Picture, typename Make>
+const Picture &perRatio(QHash<int, Picture> &kept, double ratio, Make make)
+{
+    const int key = int(std::lround(ratio * 100));
+    auto found = kept.constFind(key);
+    if (found != kept.constEnd())
+        return *found;
+    return *kept.insert(key, make());
+}
+
 // Half the width of the sweep line with its glow.
 constexpr double kSweepHalfWidth = 40;
 
@@ -69,27 +80,25 @@ constexpr double kSweepHalfWidth = 40;
 const QImage &sweepImage(double ratio)
 {
     static QHash<int, QImage> images;
-    const int key = int(std::lround(ratio * 100));
-    auto found = images.find(key);
-    if (found != images.end())
-        return *found;
-    QImage image(QSize(int(std::ceil(2 * kSweepHalfWidth * ratio)), int(std::ceil(kTurnArea.height() * ratio))),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    const QRectF line(kSweepHalfWidth - 3, 0, 6, kTurnArea.height());
-    frameGlow(painter, line, QColor(0x7A, 0x65, 0xE6, 90), 34);
-    frameGlow(painter, line, QColor(0x7A, 0x65, 0xE6, 190), 12);
-    QLinearGradient core(line.topLeft(), line.bottomLeft());
-    core.setColorAt(0, QColor(0xC3, 0xB8, 0xF8, 0));
-    core.setColorAt(0.2, QColor(0xC3B8F8));
-    core.setColorAt(0.5, Qt::white);
-    core.setColorAt(0.8, QColor(0xC3B8F8));
-    core.setColorAt(1, QColor(0xC3, 0xB8, 0xF8, 0));
-    painter.fillRect(line, core);
-    painter.end();
-    return *images.insert(key, image);
+    return perRatio(images, ratio, [ratio] {
+        QImage image(QSize(int(std::ceil(2 * kSweepHalfWidth * ratio)), int(std::ceil(kTurnArea.height() * ratio))),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        const QRectF line(kSweepHalfWidth - 3, 0, 6, kTurnArea.height());
+        frameGlow(painter, line, QColor(0x7A, 0x65, 0xE6, 90), 34);
+        frameGlow(painter, line, QColor(0x7A, 0x65, 0xE6, 190), 12);
+        QLinearGradient core(line.topLeft(), line.bottomLeft());
+        core.setColorAt(0, QColor(0xC3, 0xB8, 0xF8, 0));
+        core.setColorAt(0.2, QColor(0xC3B8F8));
+        core.setColorAt(0.5, Qt::white);
+        core.setColorAt(0.8, QColor(0xC3B8F8));
+        core.setColorAt(1, QColor(0xC3, 0xB8, 0xF8, 0));
+        painter.fillRect(line, core);
+        painter.end();
+        return image;
+    });
 }
 
 // A picture that only shows around the windows area's edges (its shadow, its hairline),
@@ -165,11 +174,7 @@ bool ringsCopy(const QPainter &painter, double ratio)
 const QPixmap &iconPixmap(double ratio)
 {
     static QHash<int, QPixmap> icons;
-    const int key = int(std::lround(ratio * 100));
-    auto found = icons.constFind(key);
-    if (found != icons.constEnd())
-        return *found;
-    return *icons.insert(key, QIcon(QStringLiteral(":/icons/quendo.svg")).pixmap(QSize(64, 64), ratio * 1.1));
+    return perRatio(icons, ratio, [ratio] { return QIcon(QStringLiteral(":/icons/quendo.svg")).pixmap(QSize(64, 64), ratio * 1.1); });
 }
 
 }
