@@ -39,10 +39,10 @@ ReviewPage::ReviewPage(BrushUpModel &model, BrushUp::Kind kind, Reveal reveal, Q
     m_list->verticalScrollBar()->setAccessibleName(BrushUp::cleanText("Scroll the review", "Smart Clean: spoken name of a review page's scroll bar"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(false);
-    // Thousands of lines are laid out a batch a turn, so no turn of the event loop waits
-    // for all of them.
-    m_list->setLayoutMode(QListView::Batched);
-    m_list->setBatchSize(400);
+    // Laid out in one pass (a line's height is known from its kind, so 100,000 lines take a
+    // few milliseconds): a list laid out in batches shows no line and scrolls only over its
+    // first batch until the last batch is placed.
+    m_list->setLayoutMode(QListView::SinglePass);
     m_list->setMouseTracking(true);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
