@@ -306,8 +306,7 @@ const QList<int> &PackagesModel::rowIndexes() const
                     narrowed << index;
             m_rowIndexes = std::move(narrowed);
         } else {
-            m_rowIndexes = m_report->shownIndexes(m_tool, m_why, m_query, m_column, m_reversed, &m_digest->nameKeys,
-                                                  &m_digest->nameRanks, &m_digest->searchTexts);
+            m_rowIndexes = m_digest->rowsFor(now);
         }
         m_rowsWords = words;
     }
