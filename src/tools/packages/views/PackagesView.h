@@ -16,7 +16,7 @@ class PackageTable;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
+class PackagesShownPart;
 class SaveListSheet;
 class TidyFilters;
 class TidyList;
@@ -87,7 +87,7 @@ private:
     PackagesModel &m_model;
     std::function<void(const QString &)> m_openFolder;
     QScrollArea *m_scroll;
-    QStackedWidget *m_stack;
+    PackagesShownPart *m_stack; // shows the placeholder, the empty page or the content
     QWidget *m_placeholder;
     QWidget *m_empty;
     QWidget *m_content;
