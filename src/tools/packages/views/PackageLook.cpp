@@ -184,6 +184,9 @@ PackageChip::PackageChip(QWidget *parent) : QAbstractButton(parent)
 
 void PackageChip::setFace(const Face &face)
 {
+    // A report arrives many times while a read goes on: an unchanged face lays nothing out.
+    if (face == m_face && !text().isEmpty())
+        return;
     m_face = face;
     setText(face.count.isEmpty() ? face.title : face.title + QStringLiteral(", ") + face.count);
     setAccessibleName(text());

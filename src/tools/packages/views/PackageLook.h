@@ -111,6 +111,7 @@ public:
         double radius = -1;                // below 0: a capsule
         double inset = 11;
         double spacing = 5;
+        friend bool operator==(const Face &, const Face &) = default;
     };
     explicit PackageChip(QWidget *parent = nullptr);
     void setFace(const Face &face);

@@ -227,14 +227,14 @@ WhyFilters::WhyFilters(PackagesModel &model, QWidget *parent) : QWidget(parent),
 
 void WhyFilters::rebuild()
 {
+    // Each reason keeps its chip while the reports of a read arrive; the chips that go are
+    // still in a click (theirs may have brought us here), so they go afterwards.
     auto *row = static_cast<QHBoxLayout *>(layout());
-    for (PackageChip *chip : std::as_const(m_chips)) {
-        chip->setObjectName(QString());
-        chip->hide();
-        chip->deleteLater();
-    }
-    m_chips.clear();
-    m_whys.clear();
+    QHash<int, PackageChip *> before;
+    for (int i = 0; i < m_chips.size(); ++i)
+        before.insert(m_whys[i] ? int(*m_whys[i]) : -1, m_chips[i]);
+    QList<PackageChip *> chips;
+    QList<std::optional<PackageWhy>> whys;
     QHash<PackageWhy, int> counts;
     int all = 0;
     if (const PackageDigest *digest = m_model.digest())
@@ -243,28 +243,43 @@ void WhyFilters::rebuild()
             all += counts[why];
         }
     const auto add = [&](std::optional<PackageWhy> why, const QString &title, int count) {
-        auto *chip = new PackageChip(this);
+        PackageChip *chip = before.take(why ? int(*why) : -1);
+        if (!chip) {
+            chip = new PackageChip(this);
+            chip->setObjectName(why ? QStringLiteral("why.") + QString::number(int(*why)) : QStringLiteral("why.all"));
+            connect(chip, &QAbstractButton::clicked, this, [this, why] {
+                if (!why)
+                    m_model.setWhy(std::nullopt);
+                else
+                    m_model.setWhy(m_model.why() == why && !m_model.lens() ? std::nullopt : why);
+                m_model.setLens(std::nullopt);
+            });
+        }
         PackageChip::Face face;
         face.title = title;
         face.count = QLocale().toString(count);
         chip->setFace(face);
-        chip->setObjectName(why ? QStringLiteral("why.") + QString::number(int(*why)) : QStringLiteral("why.all"));
-        connect(chip, &QAbstractButton::clicked, this, [this, why] {
-            if (!why)
-                m_model.setWhy(std::nullopt);
-            else
-                m_model.setWhy(m_model.why() == why && !m_model.lens() ? std::nullopt : why);
-            m_model.setLens(std::nullopt);
-        });
-        row->insertWidget(int(m_chips.size()), chip);
-        m_chips << chip;
-        m_whys << why;
+        chips << chip;
+        whys << why;
     };
     add(std::nullopt, PackageTexts::text("All", "Installed: the first filter over the table: every package."),
         all);
     for (const PackageWhy why : PackageWhys::all())
         if (counts.value(why) > 0)
             add(why, PackageWhys::title(why), counts.value(why));
+    for (PackageChip *chip : std::as_const(before)) {
+        chip->setObjectName(QString());
+        chip->hide();
+        chip->deleteLater();
+    }
+    if (chips != m_chips) {
+        for (PackageChip *chip : std::as_const(chips))
+            row->removeWidget(chip);
+        for (int i = 0; i < chips.size(); ++i)
+            row->insertWidget(i, chips[i]);
+    }
+    m_chips = chips;
+    m_whys = whys;
     refreshOn();
 }
 

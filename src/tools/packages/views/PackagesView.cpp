@@ -507,21 +507,25 @@ void PackagesView::refreshHead()
 
 void PackagesView::refreshToolChips()
 {
-    // The chip whose click changed the tool is still in its click: chips go afterwards.
-    for (PackageChip *chip : std::as_const(m_toolChips)) {
-        chip->setObjectName(QString());
-        chip->hide();
-        chip->deleteLater();
-    }
-    m_toolChips.clear();
-    QLayout *row = m_chipRow->layout();
-    while (QLayoutItem *item = row->takeAt(0))
-        delete item;
+    // Each tool keeps its chip while the reports of a read arrive: making and showing a
+    // dozen chips again for each cost a frame. The chip whose click changed the tool is
+    // still in its click: chips that go, go afterwards.
+    QHash<PackageTool, PackageChip *> before;
+    for (PackageChip *chip : std::as_const(m_toolChips))
+        before.insert(m_toolChipTools.value(chip), chip);
+    QList<PackageChip *> chips;
     if (m_model.digest()) {
         const bool measured = !unmeasured(m_model);
         for (const PackageReport::ToolSummary &summary : m_model.digest()->tools) {
-            auto *chip = new PackageChip(m_chipRow);
-            chip->setObjectName(QStringLiteral("tool.") + PackageTools::rawValue(summary.tool));
+            PackageChip *chip = before.take(summary.tool);
+            if (!chip) {
+                chip = new PackageChip(m_chipRow);
+                chip->setObjectName(QStringLiteral("tool.") + PackageTools::rawValue(summary.tool));
+                connect(chip, &QAbstractButton::clicked, this, [this, tool = summary.tool] {
+                    m_model.setTool(m_model.tool() == tool ? std::nullopt : std::optional<PackageTool>(tool));
+                });
+                m_toolChipTools.insert(chip, summary.tool);
+            }
             PackageChip::Face face;
             face.title = PackageTools::title(summary.tool);
             face.count = measured ? PackageTexts::text("%1 · %2", nullptr)
@@ -538,12 +542,22 @@ void PackagesView::refreshToolChips()
             chip->setOn(on);
             chip->setToolTip(on ? PackageTexts::text("Show every tool's packages", nullptr)
                                 : PackageTexts::text("Show only %1's packages", nullptr).arg(PackageTools::title(summary.tool)));
-            connect(chip, &QAbstractButton::clicked, this, [this, tool = summary.tool] {
-                m_model.setTool(m_model.tool() == tool ? std::nullopt : std::optional<PackageTool>(tool));
-            });
-            row->addWidget(chip);
-            m_toolChips << chip;
+            chips << chip;
         }
+    }
+    for (PackageChip *chip : std::as_const(before)) {
+        m_toolChipTools.remove(chip);
+        chip->setObjectName(QString());
+        chip->hide();
+        chip->deleteLater();
+    }
+    if (chips != m_toolChips) {
+        QLayout *row = m_chipRow->layout();
+        while (QLayoutItem *item = row->takeAt(0))
+            delete item;
+        for (PackageChip *chip : std::as_const(chips))
+            row->addWidget(chip);
+        m_toolChips = chips;
     }
     m_spaceBar->update();
 }

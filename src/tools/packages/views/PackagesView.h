@@ -3,6 +3,7 @@
 #include "tools/packages/views/SaveListSheet.h"
 
 #include <QPointer>
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -100,6 +101,7 @@ private:
     QWidget *m_spaceBar = nullptr;
     QWidget *m_chipRow = nullptr;
     QList<PackageChip *> m_toolChips;
+    QHash<PackageChip *, PackageTool> m_toolChipTools;
     QPushButton *m_leftBehind;
     WhyFilters *m_why;
     TidyFilters *m_tidyFilters;
