@@ -193,6 +193,26 @@ TEST_F(Model, OnlyAWholeNumberIsRemembered)
     EXPECT_EQ(noStore.rememberedCount(), std::nullopt);
 }
 
+// A report replaced by a newer one is let go off the main thread: nothing of it stays held,
+// and the model shows the newer one at once.
+TEST_F(Model, AReplacedReportIsLetGo)
+{
+    PackagesModel model([] { return PackageSources{}; }, nullptr);
+    Package first;
+    first.name = QStringLiteral("first");
+    QList<Package> older{first};
+    model.setReportForTesting(PackageReport{older});
+    (void)model.rows(); // the rows' copies are held too
+    EXPECT_FALSE(older.isDetached()) << "the model holds the report";
+    Package second;
+    second.name = QStringLiteral("second");
+    model.setReportForTesting(PackageReport{{second}});
+    ASSERT_TRUE(model.report());
+    EXPECT_EQ(model.report()->packages.value(0).name, QStringLiteral("second"));
+    EXPECT_EQ(model.rows().value(0).name, QStringLiteral("second"));
+    ASSERT_EVENTUALLY(older.isDetached()); // the older report was let go
+}
+
 TEST_F(Model, SortLensAndPickToggle)
 {
     PackagesModel model(sources(), nullptr);
