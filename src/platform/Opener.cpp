@@ -191,16 +191,21 @@ struct Opener::Index {
     {
         QStringList result;
         QSet<QString> removed;
+        QSet<QString> listed;
         for (const AssociationList &list : lists) {
             for (const QString &id : list.added.value(type))
-                if (!removed.contains(id) && entries.contains(id) && !result.contains(id))
+                if (!removed.contains(id) && entries.contains(id) && !listed.contains(id)) {
                     result << id;
+                    listed.insert(id);
+                }
             for (const QString &id : list.removed.value(type))
                 removed.insert(id);
         }
         for (const QString &id : byType.value(type))
-            if (!removed.contains(id) && !result.contains(id))
+            if (!removed.contains(id) && !listed.contains(id)) {
                 result << id;
+                listed.insert(id);
+            }
         return result;
     }
 
@@ -375,15 +380,20 @@ QList<DesktopEntry> Opener::applications(const QString &mimeType) const
     // One look at the folders for the whole list: the default comes from the same index.
     const std::shared_ptr<const Index> current = index();
     QStringList ids;
-    if (const std::optional<DesktopEntry> preferred = defaultIn(*current, mimeType))
+    QSet<QString> listed;
+    if (const std::optional<DesktopEntry> preferred = defaultIn(*current, mimeType)) {
         ids << preferred->id;
+        listed.insert(preferred->id);
+    }
     for (const QString &type : typeChain(mimeType)) {
         for (const QString &id : current->associated(type)) {
-            if (ids.contains(id))
+            if (listed.contains(id))
                 continue;
-            if (current->entries.value(id).noDisplay && !current->userAssociated(type, id))
+            if (const auto found = current->entries.constFind(id);
+                found != current->entries.cend() && found->noDisplay && !current->userAssociated(type, id))
                 continue;
             ids << id;
+            listed.insert(id);
         }
     }
     QList<DesktopEntry> result;

@@ -111,6 +111,23 @@ TEST_F(HomeChipsTest, ManyMatchesComeNewestFirstUpToTheLimit)
     EXPECT_EQ(hits.last().path, home.path(QString("Papers/p%1.pdf").arg(4100 - HomeFinder::kHits + 1)));
 }
 
+TEST_F(HomeChipsTest, AFewMatchesBehindManyNewerNamesAreAllFound)
+{
+    // The walk from the newest gives up long before it meets the three old ones: they are
+    // read through their own index instead, newest first.
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-3600);
+    for (int i = 0; i < 8000; ++i)
+        TempHome::setModified(home.file(QString("Notes/n%1.txt").arg(i), "txt"), start.addSecs(i));
+    for (int i = 0; i < 3; ++i)
+        TempHome::setModified(home.file(QString("Old/o%1.pdf").arg(i), "pdf"), start.addYears(-1).addSecs(i));
+    auto index = started();
+    const IndexFilter look = HomeFinder::indexFilter(HomeFilter::pdfs, QDateTime::currentDateTime());
+    QStringList found;
+    for (const ComputerSearch::Hit &hit : index->find(look))
+        found.append(hit.path.mid(home.path().size() + 1));
+    EXPECT_EQ(found, (QStringList{"Documents/Tax 2025.PDF", "Old/o2.pdf", "Old/o1.pdf", "Old/o0.pdf"}));
+}
+
 TEST_F(HomeChipsTest, ScreenshotRuleIsTheFolderViewsToo)
 {
     const struct {

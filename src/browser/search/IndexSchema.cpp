@@ -34,15 +34,11 @@ UPDATE entries SET recency = o.place, misplaced = 0
 // new segment at every row, and merged into one segment, which the small segments of later
 // changes then leave alone (merged with them, each change would rewrite it); they keep no
 // sizes (nothing here ranks by them). Folders have one of their own, so a look-up for
-// folders never reads the many files that share their words.
+// folders never reads the many files that share their words. The other indexes come after
+// the trigram tables' merge, so they fill the pages it freed. A walk along the dates reads
+// `entries_walk`, which holds what its tests read, so only the rows it keeps are looked up.
 const char *const kIndexes = R"sql(
 CREATE UNIQUE INDEX entries_recency ON entries(recency);
-CREATE INDEX entries_misplaced ON entries(recency) WHERE misplaced = 1;
-CREATE INDEX entries_parent ON entries(parent);
-CREATE INDEX entries_born ON entries(born);
-CREATE INDEX entries_size ON entries(size);
-CREATE INDEX entries_folded ON entries(folded);
-CREATE INDEX entries_lead ON entries(substr(folded, 1, 2), recency);
 CREATE INDEX entries_folders ON entries(recency) WHERE kind = 1;
 CREATE VIEW folder_rows AS SELECT recency, folded FROM entries WHERE kind = 1;
 CREATE VIRTUAL TABLE names USING fts5(folded, content='entries', content_rowid='recency',
@@ -54,6 +50,13 @@ INSERT INTO folder_names(rowid, folded) SELECT recency, folded FROM entries INDE
     ORDER BY recency;
 INSERT INTO names(names) VALUES ('optimize');
 INSERT INTO folder_names(folder_names) VALUES ('optimize');
+CREATE INDEX entries_misplaced ON entries(recency) WHERE misplaced = 1;
+CREATE INDEX entries_parent ON entries(parent);
+CREATE INDEX entries_born ON entries(born);
+CREATE INDEX entries_size ON entries(size);
+CREATE INDEX entries_folded ON entries(folded);
+CREATE INDEX entries_lead ON entries(substr(folded, 1, 2), recency);
+CREATE INDEX entries_walk ON entries(recency, folded, parent, kind);
 CREATE TRIGGER entries_added AFTER INSERT ON entries BEGIN
     INSERT INTO names(rowid, folded) VALUES (new.recency, new.folded);
     INSERT INTO folder_names(rowid, folded) SELECT new.recency, new.folded WHERE new.kind = 1;
@@ -87,6 +90,7 @@ DROP INDEX entries_size;
 DROP INDEX entries_folded;
 DROP INDEX entries_lead;
 DROP INDEX entries_folders;
+DROP INDEX entries_walk;
 )sql";
 
 int run(sqlite3 *db, const QByteArray &sql)

@@ -23,7 +23,7 @@ struct sqlite3;
 namespace IndexSchema {
 
 // Database format; a file of another format is moved aside and built anew.
-inline constexpr int kFormat = 5;
+inline constexpr int kFormat = 6;
 // A database whose first crawl has not finished.
 inline constexpr int kUnfinished = 1000 + kFormat;
 

@@ -283,7 +283,7 @@ QString indexSuffixPattern(const QString &suffix)
 } // namespace
 
 bool SearchIndex::collect(sqlite3 *db, const QByteArray &sql, const QList<QVariant> &values, int limit,
-                          QList<ComputerSearch::Hit> &hits, bool inPlaceOnly) const
+                          QList<ComputerSearch::Hit> &hits, bool inPlaceOnly, qint64 rows, bool *cut) const
 {
     sqlite3_stmt *statement = nullptr;
     if (const int code = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr); code != SQLITE_OK) {
@@ -293,6 +293,15 @@ bool SearchIndex::collect(sqlite3 *db, const QByteArray &sql, const QList<QVaria
         return false;
     }
     bindAll(statement, values);
+    // About this many steps of the statement read one row of a walk (its key and the tests on it).
+    constexpr qint64 kStepsPerRow = 8;
+    constexpr int kStepsPerCall = 100;
+    qint64 calls = rows * kStepsPerRow / kStepsPerCall + 1;
+    if (cut) {
+        *cut = false;
+        sqlite3_progress_handler(db, kStepsPerCall, [](void *left) { return --*static_cast<qint64 *>(left) < 0 ? 1 : 0; },
+                                 &calls);
+    }
     int code = SQLITE_ROW;
     int counted = 0;
     while (counted < limit && (code = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -304,6 +313,13 @@ bool SearchIndex::collect(sqlite3 *db, const QByteArray &sql, const QList<QVaria
         counted += inPlaceOnly && sqlite3_column_int(statement, 3) != 0 ? 0 : 1;
     }
     sqlite3_finalize(statement);
+    if (cut) {
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        if (code == SQLITE_INTERRUPT && calls < 0) {
+            *cut = true;
+            return true;
+        }
+    }
     if (code != SQLITE_ROW && code != SQLITE_DONE) {
         qWarning("search index: %s", sqlite3_errmsg(db));
         readFailed(code);
@@ -380,14 +396,28 @@ QList<ComputerSearch::Hit> SearchIndex::find(const IndexFilter &filter) const
 
     QList<ComputerSearch::Hit> candidates;
     const QByteArray columns = "SELECT e.path, e.kind, e.modified, e.misplaced FROM ";
+    const QByteArray walk = columns + "entries e INDEXED BY entries_walk WHERE " + test + files + " ORDER BY e.recency DESC";
+    if (filter.kind == IndexFilter::Kind::extension) {
+        // A name's test reads the walk's own index, so walking newest first costs little a row:
+        // a common ending meets its limit long before its candidates would all be read.
+        bool cut = false;
+        if (!collect(db, walk, bound.values, wanted, hits, true, kSparseCandidates, &cut))
+            return {};
+        if (!cut) {
+            std::stable_sort(hits.begin(), hits.end(), ComputerSearch::newestFirst);
+            if (hits.size() > wanted)
+                hits.resize(wanted);
+            return hits;
+        }
+        hits.clear();
+    }
     if (!collect(db, prelude + columns + from + " WHERE " + condition + files + " LIMIT " + QByteArray::number(kSparseCandidates + 1),
                  bound.values, kSparseCandidates + 1, candidates))
         return hits;
     if (candidates.size() <= kSparseCandidates) {
         std::stable_sort(candidates.begin(), candidates.end(), ComputerSearch::newestFirst);
         hits = candidates.mid(0, wanted);
-    } else if (collect(db, columns + "entries e INDEXED BY entries_recency WHERE " + test + files + " ORDER BY e.recency DESC",
-                       bound.values, wanted, hits, true)) {
+    } else if (collect(db, walk, bound.values, wanted, hits, true)) {
         // Entries out of place met on the way are sorted in by their times.
         std::stable_sort(hits.begin(), hits.end(), ComputerSearch::newestFirst);
         if (hits.size() > wanted)

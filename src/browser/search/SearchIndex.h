@@ -148,9 +148,10 @@ private:
     // The look-up itself, over any connection; the failing code or SQLITE_OK (0).
     static int lookUp(sqlite3 *db, const IndexQuery &query, QList<ComputerSearch::Hit> &hits);
     // Runs one bound statement, appending up to `limit` hits (with `inPlaceOnly`, up to `limit`
-    // in their place and the misplaced met on the way); false when the read failed.
+    // in their place and the misplaced met on the way); false when the read failed. With `cut`,
+    // the read stops after about `rows` rows read and says so there (its hits so far stand).
     bool collect(sqlite3 *db, const QByteArray &sql, const QList<QVariant> &values, int limit,
-                 QList<ComputerSearch::Hit> &hits, bool inPlaceOnly = false) const;
+                 QList<ComputerSearch::Hit> &hits, bool inPlaceOnly = false, qint64 rows = 0, bool *cut = nullptr) const;
     void closeReader() const;
 
     Options m_options;

@@ -231,7 +231,7 @@ int SearchIndex::lookUp(sqlite3 *db, const IndexQuery &query, QList<ComputerSear
         return QByteArray("e.recency");
     };
     const auto alongDates = [&](Bound &bound) -> QByteArray {
-        bound.sql = columns + "entries e INDEXED BY " + (folders ? "entries_folders" : "entries_recency") + " WHERE 1";
+        bound.sql = columns + "entries e INDEXED BY " + (folders ? "entries_folders" : "entries_walk") + " WHERE 1";
         return QByteArray("e.recency");
     };
     // How many candidates a walk reads before the few it looks among are read and sorted instead:

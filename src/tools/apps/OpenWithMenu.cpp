@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <vector>
+
 namespace OpenWithMenu {
 
 namespace {
@@ -35,18 +37,32 @@ QString nameOf(const DesktopEntry &app)
 
 QList<DesktopEntry> apps(const std::optional<DesktopEntry> &defaultApp, const QList<DesktopEntry> &all)
 {
-    QList<DesktopEntry> others;
+    // Each name's collation key is made once: comparing keys costs little, where the
+    // collator would weigh both names again at every step of the sort.
+    struct Other {
+        const DesktopEntry *app;
+        QString name;
+        QCollatorSortKey key;
+    };
+    std::vector<Other> others;
     for (const DesktopEntry &app : all)
-        if (!defaultApp || app.id != defaultApp->id)
-            others << app;
-    std::stable_sort(others.begin(), others.end(), [](const DesktopEntry &a, const DesktopEntry &b) {
-        return SortKeys::compareTexts(nameOf(a), nameOf(b)) < 0;
+        if (!defaultApp || app.id != defaultApp->id) {
+            const QString name = nameOf(app);
+            others.push_back({&app, name, SortKeys::key(name)});
+        }
+    std::stable_sort(others.begin(), others.end(), [](const Other &a, const Other &b) {
+        const int order = a.key.compare(b.key);
+        return (order != 0 ? order : a.name.compare(b.name)) < 0; // only identical names are equal
     });
+    std::vector<const DesktopEntry *> ordered;
     if (defaultApp)
-        others.prepend(*defaultApp);
+        ordered.push_back(&*defaultApp);
+    for (const Other &other : others)
+        ordered.push_back(other.app);
     QList<DesktopEntry> list;
     QSet<QString> seen;
-    for (const DesktopEntry &app : others) {
+    for (const DesktopEntry *entry : ordered) {
+        const DesktopEntry &app = *entry;
         const QString file = app.filePath.isEmpty() ? QString() : QFileInfo(app.filePath).canonicalFilePath();
         if (seen.contains(app.id) || (!file.isEmpty() && seen.contains(file)))
             continue;

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <vector>
+
 namespace {
 
 QString archiveRowsTr(const char *text, const char *comment = nullptr)
@@ -40,11 +42,13 @@ void archiveRowsTree(const QList<Archive::Node> &nodes, const QSet<QString> &ope
     }
 }
 
-void archiveRowsIndex(const QList<Archive::Node> &nodes, const std::optional<QString> &place,
-                      QList<ArchiveRows::Index::Entry> &out)
+void archiveRowsIndex(const QList<Archive::Node> &nodes, const std::optional<QString> &place, ArchiveRows::Index &out)
 {
     for (const Archive::Node &node : nodes) {
-        out.append({&node, ComputerSearch::folded(node.name), place});
+        out.entries.append({&node, place});
+        out.starts.append(out.folded.size());
+        out.folded += ComputerSearch::folded(node.name);
+        out.folded += QChar(0);
         if (node.isFolder && !node.children.isEmpty()) {
             const QString shown = ArchiveRows::shownName(node.name);
             archiveRowsIndex(node.children, place ? *place + archiveRowsPlaceSeparator() + shown : shown, out);
@@ -63,7 +67,8 @@ std::shared_ptr<const ArchiveRows::Index> ArchiveRows::index(const QList<Archive
 {
     auto made = std::make_shared<Index>();
     made->nodes = std::make_shared<const QList<Archive::Node>>(nodes);
-    archiveRowsIndex(*made->nodes, std::nullopt, made->entries);
+    archiveRowsIndex(*made->nodes, std::nullopt, *made);
+    made->starts.append(made->folded.size()); // the end of the last
     return made;
 }
 
@@ -82,9 +87,26 @@ QList<ArchiveRows::Row> ArchiveRows::rows(const QList<Archive::Node> &nodes, con
         own = ArchiveRows::index(nodes);
         index = own.get();
     }
-    for (const Index::Entry &entry : index->entries)
-        if (entry.folded.contains(needle))
-            out.append({*entry.node, 0, false, entry.place});
+    // The hits are found first, in one sweep of the joined names (no name holds U+0000, so a
+    // match never spans two), and the rows made once in a list of their own size.
+    std::vector<qsizetype> hits;
+    const QStringView names(index->folded);
+    if (needle.isEmpty()) {
+        for (qsizetype entry = 0; entry < index->entries.size(); ++entry)
+            hits.push_back(entry);
+    } else if (!needle.contains(QChar(0))) {
+        for (qsizetype at = names.indexOf(needle), entry = 0; at >= 0;) {
+            while (index->starts.at(entry + 1) <= at)
+                ++entry;
+            hits.push_back(entry);
+            at = names.indexOf(needle, index->starts.at(entry + 1));
+        }
+    }
+    out.reserve(qsizetype(hits.size()));
+    for (const qsizetype entry : hits) {
+        const Index::Entry &found = index->entries.at(entry);
+        out.emplaceBack(Row{*found.node, 0, false, found.place});
+    }
     return out;
 }
 

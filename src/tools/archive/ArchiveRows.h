@@ -23,16 +23,18 @@ struct Row {
     friend bool operator==(const Row &, const Row &) = default;
 };
 
-// Every node of a listing depth first, with its name folded (case and diacritics away)
-// and its place: made once per listing, so a search keystroke folds only the query.
+// Every node of a listing depth first, with its place, and the names folded (case and
+// diacritics away) in one array: made once per listing, so a search keystroke folds only
+// the query and reads the names in one sweep of memory.
 struct Index {
     struct Entry {
         const Archive::Node *node = nullptr;
-        QString folded;
         std::optional<QString> place;
     };
     std::shared_ptr<const QList<Archive::Node>> nodes; // what the pointers point into
     QList<Entry> entries;
+    QString folded;            // each entry's folded name followed by U+0000, in their order
+    QList<qsizetype> starts;   // where each entry's name begins in `folded`
 };
 std::shared_ptr<const Index> index(const QList<Archive::Node> &nodes);
 

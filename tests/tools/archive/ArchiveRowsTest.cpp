@@ -79,6 +79,11 @@ TEST(ArchiveRowsTest, TreeAndSearchRows)
         {"folded", {}, QStringLiteral("RESUME"), {{pdf, 0, false, reports}}},
         {"folder hit", {}, QStringLiteral("repo"), {{"docs/Reports", 0, false, QStringLiteral("docs")}}},
         {"nothing", {}, QStringLiteral("zzz"), {}},
+        // One row for a name that holds the word twice; never a word made of one name's end
+        // and the next one's start.
+        {"twice in a name", {}, QStringLiteral("me"), {{pdf, 0, false, reports}, {"docs/readme.txt", 0, false, QStringLiteral("docs")}, {"README.md", 0, false, {}}}},
+        {"across two names", {}, QStringLiteral("pdfreadme"), {}},
+        {"across two names with a separator", {}, QStringLiteral("pdf\u0000readme"), {}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(archiveRowsShown(ArchiveRows::rows(tree, c.open, c.query, index.get())), c.rows) << c.what;
