@@ -410,9 +410,11 @@ void FileListView::paintEvent(QPaintEvent *event)
         QPainter painter(viewport());
         painter.fillRect(event->rect(), m_look.content);
     }
+    auto *delegate = static_cast<ListRowDelegate *>(itemDelegate());
+    delegate->beginPaint();
     QTreeView::paintEvent(event);
     // Only the rows on screen keep their thumbnails.
-    const QSet<QString> drawn = static_cast<ListRowDelegate *>(itemDelegate())->takeThumbnailPaths();
+    const QSet<QString> drawn = delegate->takeThumbnailPaths();
     if (event->rect().contains(viewport()->rect()))
         ThumbnailLoader::shared().keepOnly(this, drawn);
 }
