@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <deque>
 #include <limits>
+#include <optional>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -27,7 +29,29 @@ QString tr(const char *text, const char *comment = nullptr)
 
 QString batchRenameNameOf(const QString &path)
 {
-    return path.section(QLatin1Char('/'), -1);
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// `text` in lower case, as QString::toLower gives it; plain ASCII without its tables,
+// which cost most of a preview's time.
+QString lowered(const QString &text)
+{
+    bool upper = false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return text.toLower();
+        upper = upper || (u >= 'A' && u <= 'Z');
+    }
+    if (!upper)
+        return text;
+    QString lower(text.size(), Qt::Uninitialized);
+    QChar *out = lower.data();
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        *out++ = QChar(char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u));
+    }
+    return lower;
 }
 
 using OperationNames::join;
@@ -82,6 +106,54 @@ QString padded(qint64 number, int width)
     }
     return digits.rightJustified(width, QLatin1Char('0'));
 }
+
+// Names grouped by their lower case in one flat table of places: a preview builds its
+// sets on every keystroke, and tables of nodes cost more than the names themselves.
+class NameGroups {
+public:
+    explicit NameGroups(const QList<QString> &names)
+        : m_names(names)
+    {
+        size_t size = 16;
+        while (size < size_t(names.size()) * 2)
+            size <<= 1;
+        m_mask = size - 1;
+        m_slots.assign(size, Slot{});
+    }
+    // The place of the first name equal to `name`, or -1.
+    int find(QStringView name, size_t hash) const
+    {
+        for (size_t s = hash & m_mask;; s = (s + 1) & m_mask) {
+            const Slot &slot = m_slots[s];
+            if (slot.place < 0)
+                return -1;
+            if (slot.hash == hash && m_names.at(slot.place) == name)
+                return slot.place;
+        }
+    }
+    // The first place of the name at `place`, which joins its group.
+    int add(int place, size_t hash)
+    {
+        for (size_t s = hash & m_mask;; s = (s + 1) & m_mask) {
+            Slot &slot = m_slots[s];
+            if (slot.place < 0) {
+                slot = {hash, place};
+                return place;
+            }
+            if (slot.hash == hash && m_names.at(slot.place) == m_names.at(place))
+                return slot.place;
+        }
+    }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        int place = -1;
+    };
+    const QList<QString> &m_names;
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+};
 
 
 }
@@ -400,17 +472,15 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
     const int width = std::max<int>(2, int(QString::number(last).size()));
     const QString numberName = rule.name.trimmed();
 
-    QHash<QString, int> newCounts;
-    newCounts.reserve(items.size());
-    QSet<QString> ownNames;
-    ownNames.reserve(items.size());
     QList<QString> lowerNew;
     lowerNew.reserve(items.size());
     QList<qsizetype> extensionLengths;
     extensionLengths.reserve(items.size());
+    QList<qsizetype> stemLengths;
+    stemLengths.reserve(items.size());
     for (qsizetype i = 0; i < items.size(); ++i) {
         const BatchRenameItem &item = items.at(i);
-        const QString old = batchRenameNameOf(item.path);
+        QString old = batchRenameNameOf(item.path);
         const auto [stem, extension] = split(old, item.isFolder);
         QString newStem;
         switch (rule.mode) {
@@ -428,21 +498,44 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
             break;
         }
         }
-        QString fresh = newStem + extension;
-        const QString lower = fresh.toLower();
-        newCounts[lower] += 1;
-        ownNames.insert(old.toLower());
-        lowerNew.append(lower);
-        extensionLengths.append(extension.isEmpty() ? 0 : graphemes(extension));
-        rows.append({item.path, old, std::move(fresh), std::nullopt});
+        QString fresh;
+        fresh.reserve(newStem.size() + extension.size());
+        fresh.append(newStem).append(extension);
+        lowerNew.append(lowered(fresh));
+        // The stem ends where the extension's characters begin, unless its last character
+        // could join the extension's first (outside ASCII); only then are they counted.
+        const bool plainEnd = newStem.isEmpty() || newStem.back().unicode() < 0x80;
+        stemLengths.append(plainEnd ? newStem.size() : -1);
+        extensionLengths.append(extension.isEmpty() || plainEnd ? 0 : graphemes(extension));
+        rows.append({item.path, std::move(old), std::move(fresh), std::nullopt});
     }
 
-    QSet<QString> others;
-    others.reserve(listedNames.size());
+    // Rows that would share a name, and names the folder holds besides the items' own.
+    NameGroups newGroups(lowerNew);
+    QList<int> group(rows.size());
+    QList<int> members(rows.size(), 0);
+    for (int i = 0; i < int(rows.size()); ++i) {
+        group[i] = newGroups.add(i, qHash(lowerNew.at(i)));
+        ++members[group.at(i)];
+    }
+    QList<bool> taken(rows.size(), false);
+    QList<QString> lowerOld;
+    std::optional<NameGroups> oldNames;
     for (const QString &name : listedNames) {
-        const QString lower = name.toLower();
-        if (!ownNames.contains(lower))
-            others.insert(lower);
+        const QString lower = lowered(name);
+        const int place = newGroups.find(lower, qHash(lower));
+        if (place < 0 || taken.at(place))
+            continue;
+        if (!oldNames) {
+            lowerOld.reserve(rows.size());
+            for (const BatchRenameRow &row : std::as_const(rows))
+                lowerOld.append(lowered(row.oldName));
+            oldNames.emplace(lowerOld);
+            for (int i = 0; i < int(rows.size()); ++i)
+                oldNames->add(i, qHash(lowerOld.at(i)));
+        }
+        if (oldNames->find(lower, qHash(lower)) < 0)
+            taken[place] = true;
     }
 
     const QString typeName = tr("Type a name.");
@@ -457,17 +550,21 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
             continue;
         }
         const QString &fresh = row.newName;
-        if (fresh.trimmed().isEmpty() || dropLast(QStringView(fresh), extensionLengths.at(i)).trimmed().isEmpty())
+        const qsizetype stemLength = stemLengths.at(i);
+        const QStringView stem = stemLength >= 0 ? QStringView(fresh).left(stemLength)
+                                                 : dropLast(QStringView(fresh), extensionLengths.at(i));
+        if (QStringView(fresh).trimmed().isEmpty() || stem.trimmed().isEmpty())
             row.problem = typeName;
         else if (fresh.contains(QLatin1Char('/')) || fresh.contains(QChar(0)))
             row.problem = slash;
         else if (fresh.startsWith(QLatin1Char('.')) && !row.oldName.startsWith(QLatin1Char('.')))
             row.problem = hidden;
-        else if (PathText::encode(fresh).size() >= 256)
+        // Each UTF-16 unit takes at most three bytes, so short names need no encoding.
+        else if (fresh.size() * 3 >= 256 && PathText::encode(fresh).size() >= 256)
             row.problem = tooLong;
-        else if (newCounts.value(lowerNew.at(i)) > 1)
+        else if (members.at(group.at(i)) > 1)
             row.problem = duplicateProblem(fresh);
-        else if (row.changes() && others.contains(lowerNew.at(i)))
+        else if (row.changes() && taken.at(group.at(i)))
             row.problem = tr("“%1” is already in this folder.").arg(fresh);
     }
     return rows;

@@ -92,6 +92,8 @@ FileListView::FileListView(DirectoryModel *pane, QWidget *parent)
             [this] { setAccessibleName(ViewAccessibility::folderName(m_pane->currentFolder())); });
     // Rows show the pane's selection only: no hover or current-row highlight of the style.
     viewport()->setAttribute(Qt::WA_Hover, false);
+    // The paint fills its own background, once: the system's fill under it was wasted.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
     QHeaderView *head = header();
     head->setSectionsClickable(true);
@@ -405,14 +407,20 @@ QRect FileListView::rowRect(const QString &path) const
 void FileListView::paintEvent(QPaintEvent *event)
 {
     m_look = ViewLook::current(this);
-    // The theme's list background, when it has one, under the rows.
-    if (m_look.content.isValid()) {
+    {
+        // The viewport's own background, and the theme's list background over it when it
+        // has one.
         QPainter painter(viewport());
-        painter.fillRect(event->rect(), m_look.content);
+        if (!m_look.content.isValid() || m_look.content.alpha() < 255)
+            painter.fillRect(event->rect(), viewport()->palette().brush(viewport()->backgroundRole()));
+        if (m_look.content.isValid())
+            painter.fillRect(event->rect(), m_look.content);
     }
+    auto *delegate = static_cast<ListRowDelegate *>(itemDelegate());
+    delegate->beginPaint();
     QTreeView::paintEvent(event);
     // Only the rows on screen keep their thumbnails.
-    const QSet<QString> drawn = static_cast<ListRowDelegate *>(itemDelegate())->takeThumbnailPaths();
+    const QSet<QString> drawn = delegate->takeThumbnailPaths();
     if (event->rect().contains(viewport()->rect()))
         ThumbnailLoader::shared().keepOnly(this, drawn);
 }

@@ -137,7 +137,7 @@ void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
             drawText(painter, text, item ? item->name : group->title, font, false, Qt::ElideMiddle);
         }
     } else {
-        const QString text = item ? ListRows::itemText(*item, column) : ListRows::groupText(*group, column);
+        const QString text = item ? ListRows::itemText(*item, column, &m_dates) : ListRows::groupText(*group, column);
         painter->setPen(selected ? look.onAccent : look.secondary);
         drawText(painter, cell, text, font, column == ListRows::Column::size, Qt::ElideRight);
     }

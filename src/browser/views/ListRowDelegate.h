@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/views/ListRows.h"
+
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -28,6 +30,9 @@ public:
     // Space between the icon and the name.
     static constexpr int kIconGap = 8;
 
+    // Called before each paint of the table: the date texts read today once.
+    void beginPaint() const { m_dates.beginPaint(); }
+
     // The files whose thumbnails the paints since the last take drew or asked for.
     QSet<QString> takeThumbnailPaths() const { return std::exchange(m_thumbnailPaths, {}); }
 
@@ -47,4 +52,5 @@ private:
     mutable QHash<QString, QStaticText> m_olderTexts;
     mutable QFont m_textsFont;
     mutable QSet<QString> m_thumbnailPaths;
+    mutable ListRows::DateTexts m_dates;
 };

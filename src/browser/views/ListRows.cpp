@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QUrl>
 
+#include <utility>
+
 namespace ListRows {
 
 namespace {
@@ -69,12 +71,11 @@ bool isGroupRow(const QString &identity)
     return groupRowID(identity).has_value();
 }
 
-QString listDateText(const std::optional<QDateTime> &date)
+namespace {
+
+QString dateText(const QDateTime &date, const QDate &today)
 {
-    if (!date || !date->isValid())
-        return QStringLiteral("—");
-    const QDateTime local = date->toLocalTime();
-    const QDate today = Clock::shared().now().toLocalTime().date();
+    const QDateTime local = date.toLocalTime();
     const QLocale locale;
     const QString time = locale.toString(local.time(), QLocale::ShortFormat);
     if (local.date() == today)
@@ -82,6 +83,45 @@ QString listDateText(const std::optional<QDateTime> &date)
     if (local.date() == today.addDays(-1))
         return tr("Yesterday, %1").arg(time);
     return locale.toString(local.date(), QStringLiteral("d MMM yyyy"));
+}
+
+QDate today()
+{
+    return Clock::shared().now().toLocalTime().date();
+}
+
+}
+
+QString listDateText(const std::optional<QDateTime> &date)
+{
+    if (!date || !date->isValid())
+        return QStringLiteral("—");
+    return dateText(*date, today());
+}
+
+void DateTexts::beginPaint()
+{
+    const QDate now = today();
+    if (now != m_today) {
+        m_texts.clear();
+        m_older.clear();
+        m_today = now;
+    }
+}
+
+QString DateTexts::text(const std::optional<QDateTime> &date)
+{
+    if (!date || !date->isValid())
+        return QStringLiteral("—");
+    // The texts show minutes at most, so one second has one text.
+    const qint64 second = date->toSecsSinceEpoch();
+    if (const auto found = m_texts.constFind(second); found != m_texts.cend())
+        return *found;
+    if (m_texts.size() >= kPerGeneration)
+        m_older = std::exchange(m_texts, {});
+    if (const auto older = m_older.constFind(second); older != m_older.cend())
+        return *m_texts.insert(second, *older);
+    return *m_texts.insert(second, dateText(*date, m_today.isValid() ? m_today : today()));
 }
 
 std::optional<QDateTime> itemAdded(const FileItem &item)
@@ -127,12 +167,12 @@ QString groupAccessibleText(const FileGroup &group)
     return tr("%1, %2, opens like a folder").arg(group.title, Counts::files(group.items.size()));
 }
 
-QString itemText(const FileItem &item, Column column)
+QString itemText(const FileItem &item, Column column, DateTexts *dates)
 {
     switch (column) {
     case Column::name: return PathText::shown(item.name);
-    case Column::dateModified: return listDateText(item.modified);
-    case Column::dateAdded: return listDateText(itemAdded(item));
+    case Column::dateModified: return dates ? dates->text(item.modified) : listDateText(item.modified);
+    case Column::dateAdded: return dates ? dates->text(itemAdded(item)) : listDateText(itemAdded(item));
     case Column::size:
         // A folder that could not be read has no size to wait for.
         if (item.isFolder && !item.size && item.contents && item.contents->unreadable)

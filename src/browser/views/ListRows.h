@@ -5,6 +5,7 @@
 #include "platform/FileItem.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -34,6 +35,22 @@ bool isGroupRow(const QString &identity);
 // dash without a date. "Today" is taken from the shared clock.
 QString listDateText(const std::optional<QDateTime> &date);
 
+// The date texts of a list's paints, as listDateText writes them: "today" is read once a
+// paint, and each second's text is made once, since turning a date into local time reads
+// the time zone every time.
+class DateTexts {
+public:
+    // Reads today from the shared clock; the texts of another day are forgotten.
+    void beginPaint();
+    QString text(const std::optional<QDateTime> &date);
+
+private:
+    static constexpr qsizetype kPerGeneration = 2048;
+    QDate m_today;
+    QHash<qint64, QString> m_texts;
+    QHash<qint64, QString> m_older;
+};
+
 // The values of a group row.
 std::optional<QDateTime> groupModified(const FileGroup &group);
 std::optional<QDateTime> groupAdded(const FileGroup &group);
@@ -43,7 +60,8 @@ QString groupAccessibleText(const FileGroup &group); // "Images, 3 files, opens 
 
 // The texts of an item row.
 std::optional<QDateTime> itemAdded(const FileItem &item); // added, else created
-QString itemText(const FileItem &item, Column column);
+// `dates`, when given, writes the date columns.
+QString itemText(const FileItem &item, Column column, DateTexts *dates = nullptr);
 QString groupText(const FileGroup &group, Column column);
 
 // Every text the list shows in `column` (title first), walking folders and groups opened

@@ -111,6 +111,45 @@ TEST(BatchRename, ProblemsOfClashingAndOddNames)
               std::optional<QString>(QStringLiteral("That name is too long.")));
 }
 
+// Names are compared in lower case, ASCII or not; a listed name that is one of the
+// items' own is not taken.
+TEST(BatchRename, ClashesAreFoundWhateverTheLetterCase)
+{
+    struct Case {
+        const char *what;
+        BatchRenameRule rule;
+        QStringList names;
+        QSet<QString> listed;
+        QList<std::optional<QString>> problems;
+    };
+    BatchRenameRule after;
+    after.mode = BatchRenameMode::add;
+    after.text = QStringLiteral(" (1)");
+    after.before = false;
+    BatchRenameRule same;
+    same.mode = BatchRenameMode::replace;
+    same.find = QStringLiteral("q");
+    const std::optional<QString> none;
+    const Case cases[] = {
+        {"a listed name in other case is taken, an own name is not", numbered(QStringLiteral("Trip"), 1),
+         {QStringLiteral("TRIP 02.txt"), QStringLiteral("x.txt")},
+         {QStringLiteral("TRIP 02.txt"), QStringLiteral("x.txt"), QStringLiteral("trip 01.TXT")},
+         {QStringLiteral("“Trip 01.txt” is already in this folder."), none}},
+        {"outside ASCII", after, {QStringLiteral("Émile.txt")}, {QStringLiteral("Émile.txt"), QStringLiteral("émile (1).TXT")},
+         {QStringLiteral("“Émile (1).txt” is already in this folder.")}},
+        {"two new names in other case, outside ASCII", same, {QStringLiteral("Ä.txt"), QStringLiteral("ä.txt")}, {},
+         {QStringLiteral("Two would be called “Ä.txt”."), QStringLiteral("Two would be called “ä.txt”.")}},
+        {"an unchanged name is never taken by itself", same, {QStringLiteral("Notes.md")}, {QStringLiteral("notes.MD")}, {none}},
+    };
+    for (const Case &c : cases) {
+        const QList<BatchRenameRow> rows = BatchRename::rows(c.rule, itemsIn(QStringLiteral("/p"), c.names), c.listed);
+        QList<std::optional<QString>> problems;
+        for (const BatchRenameRow &row : rows)
+            problems.append(row.problem);
+        EXPECT_EQ(problems, c.problems) << c.what;
+    }
+}
+
 TEST(BatchRename, NamesPassBetweenTheSelectedItems)
 {
     TempHome home;

@@ -1,3 +1,4 @@
+#include "platform/Clock.h"
 #include "platform/FileItem.h"
 #include "browser/views/DemoFolderCards.h"
 #include "browser/views/FolderCaptions.h"
@@ -122,6 +123,27 @@ TEST(FolderCaptions, WhatCouldNotBeReadIsUnknownNeverZero)
     const FileItem file = FileItem::make(QStringLiteral("/data"), QStringLiteral("a.txt"), FileResourceValues());
     EXPECT_FALSE(file.size.has_value());
     EXPECT_NE(ListRows::itemText(file, ListRows::Column::size), QStringLiteral("0 bytes"));
+}
+
+// The list's memo of date texts writes what listDateText writes, and a new day is read at
+// the next paint: what was today's becomes yesterday's.
+TEST(ListRows, TheDateTextsOfAPaintAreTheListsOwn)
+{
+    const QDateTime now(QDate(2026, 1, 15), QTime(10, 0, 30), Qt::UTC);
+    ManualClock clock(now);
+    Clock::setShared(&clock);
+    ListRows::DateTexts texts;
+    const std::optional<QDateTime> dates[] = {now, now.addMSecs(400), now.addSecs(-3600), now.addDays(-1),
+                                              now.addDays(-40), now.addYears(-3), QDateTime(), std::nullopt};
+    for (int day = 0; day < 2; ++day) {
+        texts.beginPaint();
+        for (int pass = 0; pass < 2; ++pass)
+            for (const std::optional<QDateTime> &date : dates)
+                EXPECT_EQ(texts.text(date), ListRows::listDateText(date)) << day << " " << (date ? date->toString().toStdString() : "none");
+        clock.setNow(now.addDays(1));
+    }
+    EXPECT_TRUE(texts.text(now).startsWith(QStringLiteral("Yesterday"))) << texts.text(now).toStdString();
+    Clock::setShared(nullptr);
 }
 
 TEST(FolderCaptions, FaceAndScale)
