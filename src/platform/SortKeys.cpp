@@ -193,7 +193,8 @@ quint64 keyPrefix(const char *key)
     return i == 0 ? 0 : (i == 8 ? prefix : prefix << (8 * (8 - i)));
 }
 
-// <0, 0 or >0 as the keys compare, the same as strcmp on the whole keys.
+// <0, 0 or >0 as the keys compare, the same as strcmp on the whole keys (`key` points past
+// the bytes every key shares).
 int compareKeys(const NameEntry &a, const NameEntry &b)
 {
     if (a.prefix != b.prefix)
@@ -207,12 +208,27 @@ int compareKeys(const NameEntry &a, const NameEntry &b)
 
 void SortKeys::sortPositionsByName(const FileItem *items, std::vector<int> &positions, bool ascending)
 {
+    if (positions.empty())
+        return;
+    // The bytes every key begins with (a folder of "IMG_0001.jpg" … shares many) decide
+    // nothing: the number is taken from the bytes after them.
+    const char *first = items[positions.front()].nameKey.bytes();
+    Q_ASSERT(first);
+    size_t common = std::strlen(first);
+    for (const int position : positions) {
+        const char *key = items[position].nameKey.bytes();
+        size_t same = 0;
+        while (same < common && key[same] == first[same])
+            ++same;
+        common = same;
+        if (common == 0)
+            break;
+    }
     std::vector<NameEntry> entries(positions.size());
     ParallelSlices::forEach(qsizetype(positions.size()), [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i) {
             const int position = positions[size_t(i)];
-            const char *key = items[position].nameKey.bytes();
-            Q_ASSERT(key);
+            const char *key = items[position].nameKey.bytes() + common;
             entries[size_t(i)] = {keyPrefix(key), key, position};
         }
     });
