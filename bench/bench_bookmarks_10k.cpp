@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 #include <functional>
@@ -109,6 +110,19 @@ Run measure(int count)
     std::unique_ptr<Bookmarks> store;
     run.add(QStringLiteral("load"), timeOf([&] { store = std::make_unique<Bookmarks>(defaults); }));
     run.peers[QStringLiteral("load")] = {QStringLiteral("JSON parse"), timeOf([&] { QJsonDocument::fromJson(stored); }).cpu};
+
+    // A moment after loading, the store makes its links' sort keys and search texts ahead,
+    // a slice per idle turn; each of those turns stands against a frame like every step.
+    {
+        Spent longest{0, 0};
+        QElapsedTimer waited;
+        waited.start();
+        while (!store->isPrepared() && waited.elapsed() < 60000) {
+            longest = worst(longest, timeOf([] { QCoreApplication::processEvents(); }, 1));
+            QThread::msleep(1);
+        }
+        run.add(QStringLiteral("prepare-turn-max"), longest);
+    }
 
     store->save(); // fills the cache of encoded records, as the first change of a run does
     const QUuid some = store->links().at(count / 2).id;

@@ -29,6 +29,9 @@ struct Bookmark {
     std::optional<QString> pageKind;
 
     bool operator==(const Bookmark &) const = default;
+    // Whether both are copies of one value, every field sharing its data: a yes means equal
+    // without reading a text; a no says nothing (ask ==).
+    bool sharesData(const Bookmark &other) const;
 
     // The host (or the whole URL text without one), one leading "www." dropped.
     QString bareHost() const;

@@ -6,6 +6,8 @@
 #include <QCollatorSortKey>
 #include <QCoreApplication>
 #include <QHash>
+#include <QPointer>
+#include <QThreadPool>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -65,29 +67,44 @@ QCollatorSortKey sortKey(const QString &text)
     return *it;
 }
 
+// Every title and site last ranked, by its place in collation order (texts that collate
+// equal share a place). Any two texts in it compare as their keys do, so an older table
+// still orders the texts it holds; it is replaced whole by the next one.
+QHash<QString, int> &ranks()
+{
+    static QHash<QString, int> table;
+    return table;
+}
+
 // The folded search text of a link, kept by id while the fields it is made of stay the
 // same (making it again means writing out the URL, the costly part).
 const QString &searchText(const Bookmark &link)
 {
+    // The link as its text was made: a copy of it shares its data, so most look-ups read no
+    // text (the title and site are worked out of these fields).
     struct Entry {
-        QString title;
-        QUrl url;
-        QString site;
-        QStringList tags;
+        Bookmark link;
         QString folded;
     };
     static QHash<QUuid, Entry> cache;
     if (cache.size() > kCacheLimit)
         cache.clear();
-    const QString title = link.title();
-    const QString site = link.site();
     auto it = cache.find(link.id);
-    if (it != cache.end() && it->title == title && it->url == link.url && it->site == site && it->tags == link.tags)
-        return it->folded;
-    QString raw = title + QLatin1Char(' ') + link.url.toString() + QLatin1Char(' ') + site;
+    if (it != cache.end()) {
+        const Bookmark &was = it->link;
+        if (was.sharesData(link))
+            return it->folded;
+        if (was.customTitle == link.customTitle && was.pageTitle == link.pageTitle && was.siteName == link.siteName
+            && was.url == link.url && was.tags == link.tags) {
+            it->link = link;
+            return it->folded;
+        }
+    }
+    const QString site = link.site();
+    QString raw = link.title() + QLatin1Char(' ') + link.url.toString() + QLatin1Char(' ') + site;
     for (const QString &tag : link.tags)
         raw += QLatin1Char(' ') + tag;
-    it = cache.insert(link.id, Entry{title, link.url, site, link.tags, BookmarkQueries::folded(raw)});
+    it = cache.insert(link.id, Entry{link, BookmarkQueries::folded(raw)});
     return it->folded;
 }
 
@@ -285,6 +302,34 @@ QList<Bookmark> sorted(QList<Bookmark> links, BookmarkSort sort)
     }
     case BookmarkSort::name:
     case BookmarkSort::site: {
+        // Places in the ranked order when every text has one: whole numbers to compare.
+        const QHash<QString, int> &ranked = ranks();
+        QList<int> titleRanks, siteRanks;
+        bool allRanked = !ranked.isEmpty();
+        if (allRanked) {
+            titleRanks.reserve(links.size());
+            if (sort == BookmarkSort::site)
+                siteRanks.reserve(links.size());
+            for (const Bookmark &link : std::as_const(links)) {
+                const auto title = ranked.constFind(link.title());
+                const auto site = sort == BookmarkSort::site ? ranked.constFind(link.site()) : ranked.cend();
+                if (title == ranked.cend() || (sort == BookmarkSort::site && site == ranked.cend())) {
+                    allRanked = false;
+                    break;
+                }
+                titleRanks.append(*title);
+                if (sort == BookmarkSort::site)
+                    siteRanks.append(*site);
+            }
+        }
+        if (allRanked) {
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                if (!siteRanks.isEmpty() && siteRanks.at(a) != siteRanks.at(b))
+                    return siteRanks.at(a) < siteRanks.at(b);
+                return titleRanks.at(a) < titleRanks.at(b);
+            });
+            break;
+        }
         QList<QCollatorSortKey> titles, sites;
         titles.reserve(links.size());
         for (const Bookmark &link : std::as_const(links)) {
@@ -371,6 +416,63 @@ const QList<Bookmark> &VisibleMemo::visible(const QList<Bookmark> &links, const 
         m_shown.append(m_base.at(i));
     m_words = words;
     return m_shown;
+}
+
+qsizetype prepare(const QList<Bookmark> &links, qsizetype from, const QDeadlineTimer &until)
+{
+    qsizetype i = std::max<qsizetype>(0, from);
+    for (; i < links.size(); ++i) {
+        // The clock is read every few links: one link takes a few microseconds.
+        if ((i - from) % 16 == 15 && until.hasExpired())
+            break;
+        const Bookmark &link = links.at(i);
+        sortKey(link.title());
+        sortKey(link.site());
+        searchText(link);
+    }
+    return i;
+}
+
+void rankSoon(const QList<Bookmark> &links, QObject *context, std::function<void()> done)
+{
+    // A table made for an earlier store never replaces one made for a later.
+    static quint64 issued = 0;
+    static quint64 installed = 0;
+    const quint64 turn = ++issued;
+    QThreadPool::globalInstance()->start([links, turn, guard = QPointer<QObject>(context), done = std::move(done)] {
+        const QCollator collator = SortKeys::nameCollator();
+        QHash<QString, QCollatorSortKey> keys;
+        for (const Bookmark &link : links) {
+            for (const QString &text : {link.title(), link.site()}) {
+                if (!keys.contains(text))
+                    keys.insert(text, collator.sortKey(text));
+            }
+        }
+        QList<std::pair<QCollatorSortKey, QString>> order;
+        order.reserve(keys.size());
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            order.append({it.value(), it.key()});
+        std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+        QHash<QString, int> table;
+        table.reserve(order.size());
+        int place = 0;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            if (i > 0 && order.at(i - 1).first.compare(order.at(i).first) != 0)
+                ++place;
+            table.insert(order.at(i).second, place);
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, done, turn, table = std::move(table)]() mutable {
+                if (turn > installed) {
+                    installed = turn;
+                    ranks() = std::move(table);
+                }
+                if (guard && done)
+                    done();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QList<std::pair<QString, QDateTime>> dayStarts(const QDateTime &now, const QLocale &locale)

@@ -4,10 +4,13 @@
 #include "browser/panes/PanesPage.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QLocale>
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The kind filters under the Bookmarks page's title, in chip order.
@@ -80,5 +83,16 @@ QString savedText(const QDateTime &saved, const QDateTime &now, const QLocale &l
 
 // Text without case and diacritics, for the search.
 QString folded(const QString &text);
+
+// Makes the links' sort keys and search texts ahead, from place `from` on until `until`
+// passes, so that the first sort by name or site and the first keystroke find them made
+// (ICU's collation keys and the folded texts are most of those steps' cost). Returns the
+// place to go on from: links.size() when every link is ready.
+qsizetype prepare(const QList<Bookmark> &links, qsizetype from, const QDeadlineTimer &until);
+// Puts every title and site of `links` in collation order on a worker, with a collator of
+// its own; once the order is in, sorting by name or site compares places in it (whole
+// numbers) in place of collation keys, wherever every text sorted has a place. `done` runs
+// on the main thread after that, unless `context` is gone.
+void rankSoon(const QList<Bookmark> &links, QObject *context, std::function<void()> done);
 
 }

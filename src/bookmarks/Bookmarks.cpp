@@ -1,5 +1,6 @@
 #include "bookmarks/Bookmarks.h"
 
+#include "bookmarks/BookmarkQueries.h"
 #include "bookmarks/LinkDetector.h"
 #include "platform/Defaults.h"
 #include "platform/DefaultsRecords.h"
@@ -10,6 +11,7 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -21,6 +23,10 @@ Q_LOGGING_CATEGORY(lcBookmarks, "quendo.bookmarks")
 namespace {
 
 Bookmarks *g_sharedBookmarks = nullptr;
+
+// Sort keys and search texts are made ahead in slices this long, after this pause.
+constexpr int kPrepareSliceMs = 4;
+constexpr int kPrepareDelayMs = 250;
 
 // Trimmed and cut to `length` user-visible characters.
 QString bookmarksCutCharacters(const QString &text, int length)
@@ -70,8 +76,38 @@ Bookmarks::Bookmarks(Defaults &defaults, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_records(defaults, QLatin1String(kKey))
+    , m_prepare(new QTimer(this))
 {
     load();
+    m_prepare->setSingleShot(true);
+    connect(m_prepare, &QTimer::timeout, this, &Bookmarks::prepareSome);
+    connect(this, &Bookmarks::linksChanged, this, &Bookmarks::prepareSoon);
+    prepareSoon();
+}
+
+void Bookmarks::prepareSoon()
+{
+    // A moment's pause first: a burst of changes is prepared once, and a window being
+    // shown is not held up.
+    m_prepared = 0;
+    ++m_preparing;
+    m_preparedAll = m_links.isEmpty();
+    if (!m_preparedAll)
+        m_prepare->start(kPrepareDelayMs);
+}
+
+void Bookmarks::prepareSome()
+{
+    m_prepared = BookmarkQueries::prepare(m_links, m_prepared, QDeadlineTimer(kPrepareSliceMs));
+    if (m_prepared < m_links.size()) {
+        m_prepare->start(0);
+        return;
+    }
+    // Then the order of every title and site, on a worker.
+    BookmarkQueries::rankSoon(m_links, this, [this, preparing = m_preparing] {
+        if (preparing == m_preparing)
+            m_preparedAll = true;
+    });
 }
 
 void Bookmarks::load()
@@ -320,7 +356,7 @@ BookmarksSnapshot Bookmarks::remove(const QSet<QUuid> &ids)
     const BookmarksSnapshot before = snapshot();
     QList<Bookmark> kept;
     kept.reserve(m_links.size());
-    for (const Bookmark &link : m_links) {
+    for (const Bookmark &link : std::as_const(m_links)) {
         if (!ids.contains(link.id))
             kept.append(link);
     }
@@ -402,12 +438,12 @@ BookmarksSnapshot Bookmarks::deleteCollection(const QUuid &id)
 {
     const BookmarksSnapshot before = snapshot();
     QList<Bookmark> kept;
-    for (const Bookmark &link : m_links) {
+    for (const Bookmark &link : std::as_const(m_links)) {
         if (!link.collections.contains(id))
             kept.append(link);
     }
     QList<BookmarkCollection> collections;
-    for (const BookmarkCollection &c : m_collections) {
+    for (const BookmarkCollection &c : std::as_const(m_collections)) {
         if (c.id != id)
             collections.append(c);
     }
@@ -563,9 +599,9 @@ void Bookmarks::putBack(const BookmarksSnapshot &before, const BookmarksSnapshot
             continue;
         const Bookmark &was = before.links.at(*b);
         const Bookmark &left = after.links.at(*a);
-        if (was == left)
+        if (was.sharesData(left) || was == left)
             continue;
-        if (link == left) {
+        if (link.sharesData(left) || link == left) {
             link = was;
             continue;
         }

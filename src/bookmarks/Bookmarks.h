@@ -12,6 +12,7 @@
 #include <optional>
 
 class Defaults;
+class QTimer;
 
 // The one store of saved web links and their collections, kept as one JSON value under the
 // settings key "bookmarks". Every change is written back before it returns (the settings
@@ -83,6 +84,11 @@ public:
     // hold what the change left. Anything saved or edited since stays.
     void putBack(const BookmarksSnapshot &before, const BookmarksSnapshot &after);
     BookmarksSnapshot snapshot() const { return {m_links, m_collections}; }
+    // Whether every link's sort keys, search text and place in name order are made ahead: a
+    // few milliseconds a turn while the program is idle (the order on a worker), a moment
+    // after loading and after each change, so the page's first sort by name or site and its
+    // first keystroke find them made.
+    bool isPrepared() const { return m_preparedAll; }
 
     // Link rules shared by the intake.
     static bool isWebLink(const QUrl &url);
@@ -118,6 +124,8 @@ private:
     void setMembership(const QUuid &linkId, QList<QUuid> Bookmark::*member, const QUuid &group, bool on);
     int collectionIndex(const QUuid &id) const;
     void load();
+    void prepareSoon();
+    void prepareSome();
 
     Defaults &m_defaults;
     QList<Bookmark> m_links;
@@ -125,4 +133,8 @@ private:
     DefaultsRecords m_records;
     // Encoded link objects by id, so a change re-encodes only what changed.
     mutable QHash<QUuid, std::pair<Bookmark, QByteArray>> m_encoded;
+    QTimer *m_prepare = nullptr;
+    qsizetype m_prepared = 0; // links of m_links made ready so far
+    bool m_preparedAll = false;
+    quint64 m_preparing = 0; // changes since loading, so a late answer for an earlier one is known
 };

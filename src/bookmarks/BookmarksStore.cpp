@@ -277,16 +277,16 @@ void Bookmarks::save()
     const UnknownMembers &unknown = m_records.unknown();
     QList<QByteArray> parts;
     parts.reserve(m_links.size());
-    for (const Bookmark &link : m_links) {
+    for (const Bookmark &link : std::as_const(m_links)) {
         auto it = m_encoded.find(link.id);
-        if (it == m_encoded.end() || !(it->first == link))
+        if (it == m_encoded.end() || !(it->first.sharesData(link) || it->first == link))
             it = m_encoded.insert(link.id, {link, QJsonDocument(linkObject(link, unknown)).toJson(QJsonDocument::Compact)});
         parts.append(it->second);
     }
     if (m_encoded.size() > m_links.size() * 2 + 64) {
         // Drop what removed links left behind.
         QHash<QUuid, std::pair<Bookmark, QByteArray>> kept;
-        for (const Bookmark &link : m_links)
+        for (const Bookmark &link : std::as_const(m_links))
             kept.insert(link.id, m_encoded.value(link.id));
         m_encoded = std::move(kept);
     }

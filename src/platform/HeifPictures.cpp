@@ -2,6 +2,8 @@
 // header, so the plugin below registers itself inside the program.
 #include "platform/HeifPictures.h"
 
+#include "platform/LateLibrary.h"
+
 #include <QImage>
 #include <QImageIOHandler>
 #include <QImageIOPlugin>
@@ -13,28 +15,53 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
-// libheif keeps its decoders registered from the first use to the end of the program.
-void heifInit()
+#define QUENDO_HEIF_FUNCTIONS(F)                                                                             \
+    F(heif_init) F(heif_check_filetype) F(heif_context_alloc) F(heif_context_free)                           \
+    F(heif_context_set_maximum_image_size_limit) F(heif_context_read_from_memory_without_copy)               \
+    F(heif_context_get_primary_image_handle) F(heif_image_handle_release) F(heif_image_handle_get_width)     \
+    F(heif_image_handle_get_height) F(heif_image_handle_get_number_of_thumbnails)                           \
+    F(heif_image_handle_get_list_of_thumbnail_IDs) F(heif_image_handle_get_thumbnail) F(heif_decode_image)   \
+    F(heif_image_release) F(heif_image_get_width) F(heif_image_get_height) F(heif_image_get_plane_readonly)
+
+// libheif is opened on the first HEIF file (with its codecs it costs the start of every run
+// otherwise) and keeps its decoders registered from then to the end of the program.
+struct Heif {
+#define QUENDO_HEIF_SLOT(name) decltype(&::name) name = nullptr;
+    QUENDO_HEIF_FUNCTIONS(QUENDO_HEIF_SLOT)
+#undef QUENDO_HEIF_SLOT
+};
+
+// The library's functions; null where it cannot be opened (no HEIF file then reads).
+const Heif *heif()
 {
-    static const bool ready = [] {
-        heif_init(nullptr);
-        return true;
+    static const std::optional<Heif> functions = []() -> std::optional<Heif> {
+        void *library = LateLibrary::open(QUENDO_HEIF_LIBRARY);
+        Heif found;
+        bool all = true;
+#define QUENDO_HEIF_BIND(name) all = LateLibrary::bind(library, #name, found.name) && all;
+        QUENDO_HEIF_FUNCTIONS(QUENDO_HEIF_BIND)
+#undef QUENDO_HEIF_BIND
+        if (!all)
+            return std::nullopt;
+        found.heif_init(nullptr);
+        return found;
     }();
-    (void)ready;
+    return functions ? &*functions : nullptr;
 }
 
 struct ContextFree {
-    void operator()(heif_context *context) const { heif_context_free(context); }
+    void operator()(heif_context *context) const { heif()->heif_context_free(context); }
 };
 struct HandleFree {
-    void operator()(heif_image_handle *handle) const { heif_image_handle_release(handle); }
+    void operator()(heif_image_handle *handle) const { heif()->heif_image_handle_release(handle); }
 };
 struct ImageFree {
-    void operator()(heif_image *image) const { heif_image_release(image); }
+    void operator()(heif_image *image) const { heif()->heif_image_release(image); }
 };
 using Context = std::unique_ptr<heif_context, ContextFree>;
 using Handle = std::unique_ptr<heif_image_handle, HandleFree>;
@@ -48,7 +75,7 @@ bool withinLimit(const QSize &size)
 
 QSize sizeOf(const heif_image_handle *handle)
 {
-    return {heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)};
+    return {heif()->heif_image_handle_get_width(handle), heif()->heif_image_handle_get_height(handle)};
 }
 
 // The file opened: its bytes, read once, and the primary picture's handle.
@@ -60,20 +87,20 @@ struct Opened {
 
 std::unique_ptr<Opened> open(QByteArray bytes)
 {
-    heifInit();
     if (bytes.size() > HeifPictures::kMostFileBytes || !HeifPictures::looksLikeHeif(bytes))
         return nullptr;
+    const Heif *h = heif();
     auto opened = std::make_unique<Opened>();
     opened->bytes = std::move(bytes);
-    opened->context.reset(heif_context_alloc());
+    opened->context.reset(h->heif_context_alloc());
     if (!opened->context)
         return nullptr;
-    heif_context_set_maximum_image_size_limit(opened->context.get(), 32768);
-    if (heif_context_read_from_memory_without_copy(opened->context.get(), opened->bytes.constData(),
+    h->heif_context_set_maximum_image_size_limit(opened->context.get(), 32768);
+    if (h->heif_context_read_from_memory_without_copy(opened->context.get(), opened->bytes.constData(),
                                                    size_t(opened->bytes.size()), nullptr).code != heif_error_Ok)
         return nullptr;
     heif_image_handle *primary = nullptr;
-    if (heif_context_get_primary_image_handle(opened->context.get(), &primary).code != heif_error_Ok || !primary)
+    if (h->heif_context_get_primary_image_handle(opened->context.get(), &primary).code != heif_error_Ok || !primary)
         return nullptr;
     opened->primary.reset(primary);
     return opened;
@@ -82,15 +109,16 @@ std::unique_ptr<Opened> open(QByteArray bytes)
 // The smallest thumbnail the file carries that covers `wanted`; none when there is none.
 Handle thumbnailCovering(const heif_image_handle *primary, const QSize &wanted)
 {
-    const int count = heif_image_handle_get_number_of_thumbnails(primary);
+    const Heif *h = heif();
+    const int count = h->heif_image_handle_get_number_of_thumbnails(primary);
     if (count <= 0 || count > 16)
         return nullptr;
     std::vector<heif_item_id> ids(static_cast<size_t>(count));
-    heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
+    h->heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
     Handle best;
     for (const heif_item_id id : ids) {
         heif_image_handle *thumbnail = nullptr;
-        if (heif_image_handle_get_thumbnail(primary, id, &thumbnail).code != heif_error_Ok || !thumbnail)
+        if (h->heif_image_handle_get_thumbnail(primary, id, &thumbnail).code != heif_error_Ok || !thumbnail)
             continue;
         Handle held(thumbnail);
         const QSize size = sizeOf(thumbnail);
@@ -106,15 +134,16 @@ QImage decode(const heif_image_handle *handle)
 {
     if (!withinLimit(sizeOf(handle)))
         return {};
+    const Heif *h = heif();
     heif_image *decoded = nullptr;
-    if (heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code != heif_error_Ok
+    if (h->heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code != heif_error_Ok
         || !decoded)
         return {};
     const Image image(decoded);
-    const int width = heif_image_get_width(decoded, heif_channel_interleaved);
-    const int height = heif_image_get_height(decoded, heif_channel_interleaved);
+    const int width = h->heif_image_get_width(decoded, heif_channel_interleaved);
+    const int height = h->heif_image_get_height(decoded, heif_channel_interleaved);
     int stride = 0;
-    const uint8_t *plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    const uint8_t *plane = h->heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
     if (!plane || width <= 0 || height <= 0 || stride < width * 4 || !withinLimit(QSize(width, height)))
         return {};
     QImage picture(width, height, QImage::Format_RGBA8888);
@@ -218,8 +247,8 @@ bool looksLikeHeif(const QByteArray &start)
 {
     if (start.size() < 12 || start.mid(4, 4) != "ftyp")
         return false;
-    heifInit();
-    return heif_check_filetype(reinterpret_cast<const uint8_t *>(start.constData()), int(std::min<qsizetype>(start.size(), 64)))
+    const Heif *h = heif();
+    return h && h->heif_check_filetype(reinterpret_cast<const uint8_t *>(start.constData()), int(std::min<qsizetype>(start.size(), 64)))
         == heif_filetype_yes_supported;
 }
 

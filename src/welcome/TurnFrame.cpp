@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace TurnFrame {
 
@@ -61,6 +62,17 @@ void frameTag(QPainter &painter, const QString &text, const QColor &fill, const 
     painter.drawText(r, Qt::AlignCenter, text);
 }
 
+// A picture kept per device-pixel ratio, made by `make` the first time.
+template <typename Picture, typename Make>
+const Picture &perRatio(QHash<int, Picture> &kept, double ratio, Make make)
+{
+    const int key = int(std::lround(ratio * 100));
+    auto found = kept.constFind(key);
+    if (found != kept.constEnd())
+        return *found;
+    return *kept.insert(key, make());
+}
+
 // Half the width of the sweep line with its glow.
 constexpr double kSweepHalfWidth = 40;
 
@@ -68,27 +80,101 @@ constexpr double kSweepHalfWidth = 40;
 const QImage &sweepImage(double ratio)
 {
     static QHash<int, QImage> images;
-    const int key = int(std::lround(ratio * 100));
-    auto found = images.find(key);
-    if (found != images.end())
+    return perRatio(images, ratio, [ratio] {
+        QImage image(QSize(int(std::ceil(2 * kSweepHalfWidth * ratio)), int(std::ceil(kTurnArea.height() * ratio))),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        const QRectF line(kSweepHalfWidth - 3, 0, 6, kTurnArea.height());
+        frameGlow(painter, line, QColor(0x7A, 0x65, 0xE6, 90), 34);
+        frameGlow(painter, line, QColor(0x7A, 0x65, 0xE6, 190), 12);
+        QLinearGradient core(line.topLeft(), line.bottomLeft());
+        core.setColorAt(0, QColor(0xC3, 0xB8, 0xF8, 0));
+        core.setColorAt(0.2, QColor(0xC3B8F8));
+        core.setColorAt(0.5, Qt::white);
+        core.setColorAt(0.8, QColor(0xC3B8F8));
+        core.setColorAt(1, QColor(0xC3, 0xB8, 0xF8, 0));
+        painter.fillRect(line, core);
+        painter.end();
+        return image;
+    });
+}
+
+// A picture that only shows around the windows area's edges (its shadow, its hairline),
+// drawn once per look and device-pixel ratio at the pixels it lands on, then copied band by
+// band so that no frame rasterises its curves again nor copies the transparent middle.
+struct Ring {
+    QImage image; // device pixels, from `origin`
+    QPoint origin;
+};
+
+// Where `box` (points) lies in whole device pixels.
+QRect ringPixels(const QRectF &box, double ratio)
+{
+    return QRectF(box.topLeft() * ratio, box.size() * ratio).toAlignedRect();
+}
+
+const Ring &keptRing(const QString &key, const QRectF &bounds, double ratio, const std::function<void(QPainter &)> &draw)
+{
+    static QHash<QString, Ring> rings;
+    auto found = rings.constFind(key);
+    if (found != rings.constEnd())
         return *found;
-    QImage image(QSize(int(std::ceil(2 * kSweepHalfWidth * ratio)), int(std::ceil(kTurnArea.height() * ratio))),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    const QRectF line(kSweepHalfWidth - 3, 0, 6, kTurnArea.height());
-    frameGlow(painter, line, QColor(0x7A, 0x65, 0xE6, 90), 34);
-    frameGlow(painter, line, QColor(0x7A, 0x65, 0xE6, 190), 12);
-    QLinearGradient core(line.topLeft(), line.bottomLeft());
-    core.setColorAt(0, QColor(0xC3, 0xB8, 0xF8, 0));
-    core.setColorAt(0.2, QColor(0xC3B8F8));
-    core.setColorAt(0.5, Qt::white);
-    core.setColorAt(0.8, QColor(0xC3B8F8));
-    core.setColorAt(1, QColor(0xC3, 0xB8, 0xF8, 0));
-    painter.fillRect(line, core);
-    painter.end();
-    return *images.insert(key, image);
+    Ring ring;
+    const QRect pixels = ringPixels(bounds, ratio);
+    ring.origin = pixels.topLeft();
+    ring.image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    ring.image.fill(Qt::transparent);
+    {
+        QPainter painter(&ring.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-ring.origin);
+        painter.scale(ratio, ratio);
+        draw(painter);
+    }
+    if (rings.size() > 16)
+        rings.clear();
+    return *rings.insert(key, ring);
+}
+
+// Copies the ring's pixels outside `inside` (points), unscaled onto whole device pixels.
+void paintRing(QPainter &painter, const Ring &ring, const QRectF &inside, double ratio)
+{
+    const QRect all(ring.origin, ring.image.size());
+    const QRect hole = ringPixels(inside, ratio).intersected(all);
+    const QRect bands[] = {
+        QRect(all.left(), all.top(), all.width(), hole.top() - all.top()),
+        QRect(all.left(), hole.bottom() + 1, all.width(), all.bottom() - hole.bottom()),
+        QRect(all.left(), hole.top(), hole.left() - all.left(), hole.height()),
+        QRect(hole.right() + 1, hole.top(), all.right() - hole.right(), hole.height()),
+    };
+    painter.save();
+    const QTransform world = painter.worldTransform();
+    painter.setWorldTransform(QTransform(1 / ratio, 0, 0, 1 / ratio, world.dx(), world.dy()));
+    for (const QRect &band : bands)
+        if (!band.isEmpty())
+            painter.drawImage(band.topLeft(), ring.image, band.translated(-ring.origin));
+    painter.restore();
+}
+
+// Copied bands stand for drawing straight only where they give the same pixels: upright,
+// unscaled on whole device pixels and at full strength (translucent layers drawn one by one
+// differ from their sum drawn translucent).
+bool ringsCopy(const QPainter &painter, double ratio)
+{
+    const QTransform world = painter.worldTransform();
+    const auto whole = [ratio](double v) { return std::abs(v * ratio - std::round(v * ratio)) < 1e-6; };
+    return world.type() <= QTransform::TxTranslate && painter.opacity() >= 1 && whole(world.dx()) && whole(world.dy())
+        && painter.device() && std::abs(painter.device()->devicePixelRatioF() - ratio) < 1e-6;
+}
+
+// The program's icon at the ratio it is drawn at; reading its picture again each frame would
+// read and draw the file each time.
+const QPixmap &iconPixmap(double ratio)
+{
+    static QHash<int, QPixmap> icons;
+    return perRatio(icons, ratio, [ratio] { return QIcon(QStringLiteral(":/icons/quendo.svg")).pixmap(QSize(64, 64), ratio * 1.1); });
 }
 
 }
@@ -169,22 +255,32 @@ void paint(QPainter &painter, const Moment &m)
     area.addRoundedRect(kTurnArea, 12, 12);
     // Under the area the opaque pictures cover all but their cut corners: the shadow is only
     // filled where it can show.
-    painter.save();
-    QRegion showing(QRect(0, 0, 880, 680).adjusted(-100, -100, 100, 100));
-    showing -= kTurnArea.adjusted(12, 1, -12, -1).toRect();
-    showing -= kTurnArea.adjusted(1, 12, -1, -12).toRect();
-    painter.setClipRegion(showing, Qt::IntersectClip);
-    for (int i = 4; i >= 1; --i) {
-        QPainterPath shadow;
-        shadow.addRoundedRect(kTurnArea.translated(0, 18).adjusted(-i * 4, -i * 2, i * 4, i * 4), 12 + i * 4, 12 + i * 4);
-        painter.fillPath(shadow, QColor(0, 0, 0, int(255 * 0.3 / 8)));
+    const double ratio = m.devicePixelRatio;
+    const bool copyRings = ringsCopy(painter, ratio);
+    const auto paintShadow = [](QPainter &p) {
+        p.save();
+        QRegion showing(QRect(0, 0, 880, 680).adjusted(-100, -100, 100, 100));
+        showing -= kTurnArea.adjusted(12, 1, -12, -1).toRect();
+        showing -= kTurnArea.adjusted(1, 12, -1, -12).toRect();
+        p.setClipRegion(showing, Qt::IntersectClip);
+        for (int i = 4; i >= 1; --i) {
+            QPainterPath shadow;
+            shadow.addRoundedRect(kTurnArea.translated(0, 18).adjusted(-i * 4, -i * 2, i * 4, i * 4), 12 + i * 4, 12 + i * 4);
+            p.fillPath(shadow, QColor(0, 0, 0, int(255 * 0.3 / 8)));
+        }
+        p.restore();
+    };
+    if (copyRings) {
+        const QString key = QStringLiteral("shadow/%1").arg(ratio);
+        paintRing(painter, keptRing(key, kTurnArea.adjusted(-18, -18, 18, 40), ratio, paintShadow),
+                  kTurnArea.adjusted(12, 12, -12, -12), ratio);
+    } else {
+        paintShadow(painter);
     }
-    painter.restore();
     painter.save();
     // The pictures come with their corners cut: plain image copies and a rectangular clip
     // keep every frame cheap.
     painter.setClipRect(kTurnArea);
-    const double ratio = m.devicePixelRatio;
     const QImage plain = TurnPictures::plainWindow(int(kTurnArea.width()), ratio, m.dark);
     const QRectF whole(0, 0, kTurnArea.width() * ratio, kTurnArea.height() * ratio);
     const double split = shownSplit(m);
@@ -261,9 +357,19 @@ void paint(QPainter &painter, const Moment &m)
         }
     }
     painter.restore();
-    painter.setPen(QPen(m.dark ? QColor(255, 255, 255, 41) : QColor(255, 255, 255, 153), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(area);
+    const QColor hairline = m.dark ? QColor(255, 255, 255, 41) : QColor(255, 255, 255, 153);
+    const auto paintHairline = [&area, hairline](QPainter &p) {
+        p.setPen(QPen(hairline, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(area);
+    };
+    if (copyRings) {
+        const QString key = QStringLiteral("edge/%1/%2").arg(ratio).arg(hairline.rgba());
+        paintRing(painter, keptRing(key, kTurnArea.adjusted(-2, -2, 2, 2), ratio, paintHairline),
+                  kTurnArea.adjusted(14, 14, -14, -14), ratio);
+    } else {
+        paintHairline(painter);
+    }
 
     // The controls area: the caption before the turn, then the icon and the heading.
     const double intro = introOpacity(m.time);
@@ -283,7 +389,7 @@ void paint(QPainter &painter, const Moment &m)
             const QPointF centre(440, 486 + 20 + 32);
             painter.translate(centre);
             painter.scale(scale, scale);
-            const QPixmap icon = QIcon(QStringLiteral(":/icons/quendo.svg")).pixmap(QSize(64, 64), m.devicePixelRatio * 1.1);
+            const QPixmap &icon = iconPixmap(m.devicePixelRatio);
             painter.drawPixmap(QRectF(-32, -32, 64, 64), icon, icon.rect());
             painter.restore();
             QTextLayout layout(m.heading, frameFont(22, QFont::Bold));

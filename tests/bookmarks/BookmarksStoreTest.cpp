@@ -1,5 +1,7 @@
+#include "bookmarks/BookmarkQueries.h"
 #include "bookmarks/Bookmarks.h"
 #include "platform/Defaults.h"
+#include "platform/SortKeys.h"
 
 #include "TempHome.h"
 
@@ -8,6 +10,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -374,6 +377,67 @@ TEST(BookmarksStore, AllTagsCountsAndOrdersByName)
     EXPECT_EQ(all.at(0), std::make_pair(QStringLiteral("tag9"), 2));
     EXPECT_EQ(all.at(1), std::make_pair(QStringLiteral("tag10"), 1));
     EXPECT_EQ(all.at(2).first, QStringLiteral("zed"));
+}
+
+
+// The store makes its links' sort keys and search texts ahead while idle; what it made
+// answers as keys and texts made on the spot would, also after a title, a site name and
+// tags changed since they were made, before and after they are made again.
+TEST(BookmarksStore, KeysAndTextsMadeAheadAnswerAsIfMadeOnTheSpot)
+{
+    Store s;
+    const char *const titles[] = {"Zebra crossing", "item 10", "Item 9", "Éclair recipes", "apple pie", "Banana"};
+    QList<QUuid> ids;
+    for (int i = 0; i < 60; ++i) {
+        ids << s.store.add(QUrl(QStringLiteral("https://site%1.example/p%2").arg(i % 7).arg(i)))->id;
+        s.store.rename(ids.last(), QStringLiteral("%1 %2").arg(QString::fromUtf8(titles[i % 6])).arg(i));
+    }
+    EXPECT_FALSE(s.store.isPrepared()); // a moment's pause first
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.store.isPrepared(); }, 10000));
+    s.store.rename(ids.at(0), QStringLiteral("Aardvark"));
+    s.store.applyPage(ids.at(1), std::nullopt, QStringLiteral("Wombat Weekly"), false, false, std::nullopt);
+    s.store.setTags(ids.at(2), {QStringLiteral("quokka")});
+    EXPECT_FALSE(s.store.isPrepared());
+    QCollator collator = SortKeys::nameCollator();
+    for (const bool again : {false, true}) {
+        if (again) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return s.store.isPrepared(); }, 10000));
+        }
+        const QList<Bookmark> links = s.store.links();
+        QList<Bookmark> byName = links;
+        std::stable_sort(byName.begin(), byName.end(),
+                         [&](const Bookmark &a, const Bookmark &b) { return collator.compare(a.title(), b.title()) < 0; });
+        EXPECT_EQ(BookmarkQueries::sorted(links, BookmarkSort::name), byName) << "again " << again;
+        QList<Bookmark> bySite = links;
+        std::stable_sort(bySite.begin(), bySite.end(), [&](const Bookmark &a, const Bookmark &b) {
+            const int c = collator.compare(a.site(), b.site());
+            return c != 0 ? c < 0 : collator.compare(a.title(), b.title()) < 0;
+        });
+        EXPECT_EQ(BookmarkQueries::sorted(links, BookmarkSort::site), bySite) << "again " << again;
+        EXPECT_EQ(BookmarkQueries::matching(links, QStringLiteral("aardvark")), QList<Bookmark>{*s.store.link(ids.at(0))});
+        EXPECT_EQ(BookmarkQueries::matching(links, QStringLiteral("zebra")).size(), 9);
+        EXPECT_EQ(BookmarkQueries::matching(links, QStringLiteral("wombat")), QList<Bookmark>{*s.store.link(ids.at(1))});
+        EXPECT_EQ(BookmarkQueries::matching(links, QStringLiteral("#quokka")), QList<Bookmark>{*s.store.link(ids.at(2))});
+        EXPECT_EQ(BookmarkQueries::matching(links, QStringLiteral("eclair")).size(), 10);
+    }
+}
+
+
+// A save reads the links where they are: a page holding the same list (thousands of links)
+// keeps sharing it, where a copy of the whole list was made at every change.
+TEST(BookmarksStore, SavingReadsTheLinksWithoutCopyingAListHeldElsewhere)
+{
+    Store s;
+    const QUuid a = s.store.add(url("https://a.example/"))->id;
+    s.store.add(url("https://b.example/"));
+    const QList<Bookmark> held = s.store.links();
+    s.store.save();
+    EXPECT_TRUE(held.isSharedWith(s.store.links()));
+    const BookmarksSnapshot before = s.store.remove({a});
+    const QList<Bookmark> after = s.store.links();
+    s.store.putBack(before, s.store.snapshot());
+    EXPECT_EQ(s.store.links(), held);
+    EXPECT_EQ(after.size(), 1);
 }
 
 }

@@ -505,4 +505,45 @@ TEST(WelcomeFlowTest, RenderedFramesShowTheRightWindowAtKnownPixels)
     EXPECT_EQ(dragged.pixel(farRight), before.pixel(farRight));
 }
 
+
+// The area's shadow and hairline are kept as pictures per look and pixel ratio: each render,
+// in whatever order, shows its own look's edge at its own ratio's pixels.
+TEST(WelcomeFlowTest, TheKeptEdgeAndShadowFollowTheLookAndThePixelRatio)
+{
+    TempHome home;
+    auto render = [](bool dark, double ratio) {
+        QImage image(QSize(880, 680) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        TurnFrame::Moment moment;
+        moment.time = -1;
+        moment.dark = dark;
+        moment.accent = QColor(0x6B56DC);
+        moment.devicePixelRatio = ratio;
+        TurnFrame::paint(painter, moment);
+        return image;
+    };
+    // Just above the area's top edge only the hairline's half lies over the black ground:
+    // white at 60 % in the light look, 16 % in the dark one.
+    const auto edge = [](const QImage &image, double ratio) {
+        return qRed(image.pixel(int(440 * ratio), int(std::lround(46 * ratio)) - 1));
+    };
+    for (const bool darkFirst : {false, true}) {
+        const QImage first = render(darkFirst, 1);
+        const QImage second = render(!darkFirst, 1);
+        const int light = edge(darkFirst ? second : first, 1), dark = edge(darkFirst ? first : second, 1);
+        EXPECT_GT(light, dark + 15) << "dark first: " << darkFirst;
+        EXPECT_GT(dark, 0) << "dark first: " << darkFirst;
+    }
+    const QImage one = render(false, 1);
+    const QImage two = render(false, 2);
+    EXPECT_GT(edge(two, 2), edge(one, 1)); // two whole rows of pixels under the line at twice the ratio
+    // The shadow under the area's bottom edge, at each ratio's own pixels.
+    const QColor under = one.pixelColor(440, 486 + 16);
+    EXPECT_GT(under.alpha(), 0);
+    EXPECT_EQ(two.pixelColor(2 * 440, 2 * (486 + 16)), under);
+    EXPECT_EQ(two.pixelColor(2 * 440, 2 * 560), QColor(Qt::black));
+}
+
 }

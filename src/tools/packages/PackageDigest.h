@@ -38,6 +38,17 @@ struct PackageDigest {
     QList<PackageReport::Idle> notRunLately;
     Order order;
     QList<int> rows;                  // the table's rows for `order`
+    // Every package in the table's order by each column (by PackageReport::Column, not
+    // reversed), so that any filters and sort are one walk on the main thread, no sort.
+    std::array<QList<int>, 5> orders;
+    // Each package's tool, reason and whether it has a summary (its row is taller), side by
+    // side so that a walk over 50,000 rows never reads the packages themselves.
+    QList<PackageTool> toolOf;
+    QList<PackageWhy> whyOf;
+    QList<bool> summaryOf;
+
+    // The table's rows for `order`: what PackageReport::shownIndexes gives, by one walk.
+    QList<int> rowsFor(const Order &order) const;
 
     // `now` dates the Not run lately list; `order` names the rows worked out ahead.
     static PackageDigest of(const PackageReport &report, const QDateTime &now, const Order &order);

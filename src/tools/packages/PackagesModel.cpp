@@ -23,6 +23,13 @@ QThreadPool *scanPool()
     return pool;
 }
 
+// Where replaced reports are freed: one thread of its own, never behind a long scan.
+QThreadPool *releasePool()
+{
+    static QThreadPool *const pool = WorkerPools::make(1, 30000);
+    return pool;
+}
+
 // Hands `result` to `apply` on the main thread while the model lives. What one thread hands
 // over arrives in the order it was handed.
 template <typename Apply, typename Result>
@@ -157,6 +164,15 @@ void PackagesModel::setReading(bool reading, bool addsCaches)
 
 void PackagesModel::setReport(PackageReport report, PackageDigest digest)
 {
+    // What the new report replaces is let go on a worker: freeing 50,000 packages' texts
+    // and sort keys on the main thread took a frame at each part of a read.
+    if (m_report || m_digest)
+        releasePool()->start([old = std::move(m_report), oldDigest = std::move(m_digest),
+                              oldRows = std::exchange(m_rows, std::nullopt)]() mutable {
+            old.reset();
+            oldDigest.reset();
+            oldRows.reset();
+        });
     m_report = std::move(report);
     m_digest = std::move(digest);
     m_rowsMade = false; // rows of another report are never narrowed
@@ -306,8 +322,7 @@ const QList<int> &PackagesModel::rowIndexes() const
                     narrowed << index;
             m_rowIndexes = std::move(narrowed);
         } else {
-            m_rowIndexes = m_report->shownIndexes(m_tool, m_why, m_query, m_column, m_reversed, &m_digest->nameKeys,
-                                                  &m_digest->nameRanks, &m_digest->searchTexts);
+            m_rowIndexes = m_digest->rowsFor(now);
         }
         m_rowsWords = words;
     }

@@ -30,7 +30,10 @@ public:
 
 private:
     QString readUpright(const QImage &grey, int *confidentCharacters);
-    std::unique_ptr<tesseract::TessBaseAPI> m_api;
+    struct ApiEnd {
+        void operator()(tesseract::TessBaseAPI *api) const;
+    };
+    std::unique_ptr<tesseract::TessBaseAPI, ApiEnd> m_api;
     bool m_ready = false;
 };
 

@@ -193,6 +193,26 @@ TEST_F(Model, OnlyAWholeNumberIsRemembered)
     EXPECT_EQ(noStore.rememberedCount(), std::nullopt);
 }
 
+// A report replaced by a newer one is let go off the main thread: nothing of it stays held,
+// and the model shows the newer one at once.
+TEST_F(Model, AReplacedReportIsLetGo)
+{
+    PackagesModel model([] { return PackageSources{}; }, nullptr);
+    Package first;
+    first.name = QStringLiteral("first");
+    QList<Package> older{first};
+    model.setReportForTesting(PackageReport{older});
+    (void)model.rows(); // the rows' copies are held too
+    EXPECT_FALSE(older.isDetached()) << "the model holds the report";
+    Package second;
+    second.name = QStringLiteral("second");
+    model.setReportForTesting(PackageReport{{second}});
+    ASSERT_TRUE(model.report());
+    EXPECT_EQ(model.report()->packages.value(0).name, QStringLiteral("second"));
+    EXPECT_EQ(model.rows().value(0).name, QStringLiteral("second"));
+    ASSERT_EVENTUALLY(older.isDetached()); // the older report was let go
+}
+
 TEST_F(Model, SortLensAndPickToggle)
 {
     PackagesModel model(sources(), nullptr);
@@ -251,6 +271,8 @@ TEST(PackageDigests, SayWhatTheReportsQueriesSay)
             p.neededBy = {QStringLiteral("x")};
         p.installed = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).addDays(i);
         p.lastRun = i % 2 ? Package::LastRun::notSinceInstalled() : Package::LastRun::unknown();
+        if (i % 4 == 0)
+            p.summary = QStringLiteral("Tool number %1").arg(i);
         packages << p;
     }
     const PackageReport report{packages};
@@ -276,6 +298,8 @@ TEST(PackageDigests, SayWhatTheReportsQueriesSay)
         EXPECT_EQ(digest.doubles, report.doubles());
         EXPECT_EQ(digest.notRunLately, report.notRunLately(now));
         EXPECT_EQ(digest.rows, report.shownIndexes(c.order.tool, c.order.why, c.order.query, c.order.column, c.order.reversed));
+        for (int i = 0; i < packages.size(); ++i)
+            EXPECT_EQ(digest.summaryOf[i], packages[i].summary.has_value()) << i;
     }
     // A search typed on narrows the rows shown; any other change, or a wider search, works
     // them out anew: either way the rows are the report's own answer.
@@ -301,6 +325,22 @@ TEST(PackageDigests, SayWhatTheReportsQueriesSay)
     EXPECT_EQ(model.rowIndexes(), model.digest()->rows);
     model.sort(PackageReport::Column::name);
     EXPECT_EQ(model.rowIndexes(), report.shownIndexes(std::nullopt, std::nullopt, QString(), PackageReport::Column::name, false));
+    // Every column, both ways, under each filter: the walk of the orders made ahead gives
+    // what sorting the report gives.
+    const std::optional<PackageTool> toolFilters[] = {std::nullopt, PackageTool::npm};
+    const std::optional<PackageWhy> whyFilters[] = {std::nullopt, PackageWhy::leftBehind, PackageWhy::askedFor};
+    const QString queries[] = {QString(), QStringLiteral("pkg-1"), QStringLiteral("NUMBER 2")};
+    const PackageDigest digest = PackageDigest::of(report, now, {});
+    for (const PackageReport::Column column : PackageColumns::all())
+        for (const bool reversed : {false, true})
+            for (const auto &tool : toolFilters)
+                for (const auto &why : whyFilters)
+                    for (const QString &query : queries) {
+                        const PackageDigest::Order order{tool, why, query, column, reversed};
+                        EXPECT_EQ(packageRowsAsVector(digest.rowsFor(order)),
+                                  packageRowsAsVector(report.shownIndexes(tool, why, query, column, reversed)))
+                            << int(column) << reversed << query.toStdString();
+                    }
 }
 
 }

@@ -141,8 +141,8 @@ void AgentsView::modelChanged()
     // One rebuild for a burst of changes; drafts only refresh the marks.
     QTimer::singleShot(0, this, [this] {
         m_rebuildQueued = false;
-        if (shapeKey() != m_shape)
-            rebuild();
+        if (QString shape = shapeKey(); shape != m_shape)
+            rebuild(std::move(shape));
         else if (m_page)
             m_page->refreshMarks();
     });
@@ -176,10 +176,10 @@ void AgentsView::buildSome()
     }
 }
 
-void AgentsView::rebuild()
+void AgentsView::rebuild(QString shape)
 {
     m_pending.clear();
-    m_shape = shapeKey();
+    m_shape = shape.isEmpty() ? shapeKey() : std::move(shape);
     // The same page made anew keeps where the user was: its scroll and the keyboard's card.
     const QString shownPage = m_model.openProject().value_or(QString());
     const bool samePage = m_scroll->widget() && shownPage == m_shownPage;

@@ -44,7 +44,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void rebuild();
+    // `shape`: the page's shape key when the caller has just made it.
+    void rebuild(QString shape = {});
     void modelChanged();
     void showToast();
     void syncSheet();

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QHBoxLayout>
@@ -70,6 +71,16 @@ ServerCards::ServerCards(AgentsModel &model, const QList<MCPEntry> &entries, QWi
     : PaintedItemsWidget(parent), m_model(model)
 {
     setAccessibleName(mcpText("MCP servers"));
+    // The same agent names and places come back on card after card: each text is measured once.
+    const CardFonts &f = cardFonts();
+    const QFontMetrics chipName(f.chipName), chipPlace(f.chipPlace);
+    QHash<QString, int> nameWidths, placeWidths;
+    const auto widthOf = [](QHash<QString, int> &known, const QFontMetrics &metrics, const QString &text) {
+        auto found = known.constFind(text);
+        if (found == known.cend())
+            found = known.insert(text, metrics.horizontalAdvance(text));
+        return *found;
+    };
     for (const MCPEntry &entry : entries) {
         const MCPServer shown = Secrets::masked(entry.server);
         Card card;
@@ -87,11 +98,10 @@ ServerCards::ServerCards(AgentsModel &model, const QList<MCPEntry> &entries, QWi
                     chip.toolTip = mcpText("In %1").arg(Agents::andList(names->second));
                 card.chips << chip;
             }
-        const CardFonts &f = cardFonts();
-        const QFontMetrics chipName(f.chipName), chipPlace(f.chipPlace);
         for (const Card::Chip &chip : std::as_const(card.chips))
             // A pixel or two spare: advances of fractional sizes round.
-            card.chipWidths << 4 + 18 + 6 + chipName.horizontalAdvance(chip.name) + 6 + chipPlace.horizontalAdvance(chip.place) + 9 + 2;
+            card.chipWidths << 4 + 18 + 6 + widthOf(nameWidths, chipName, chip.name) + 6 + widthOf(placeWidths, chipPlace, chip.place)
+                    + 9 + 2;
         card.give = MCPGrid::offersMoreAgents(entry);
         if (card.give)
             card.giveTip = mcpText("Add %1 to more agents: Quendo writes each one's own file, and Undo takes it out again").arg(entry.server.name);

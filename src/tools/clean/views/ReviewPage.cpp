@@ -39,9 +39,7 @@ ReviewPage::ReviewPage(BrushUpModel &model, BrushUp::Kind kind, Reveal reveal, Q
     m_list->verticalScrollBar()->setAccessibleName(BrushUp::cleanText("Scroll the review", "Smart Clean: spoken name of a review page's scroll bar"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(false);
-    // Thousands of lines are laid out a batch a turn, so no turn of the event loop waits
-    // for all of them.
-    m_list->setLayoutMode(QListView::Batched);
+    // The layout mode follows the number of lines (see rebuild).
     m_list->setBatchSize(400);
     m_list->setMouseTracking(true);
     m_list->viewport()->setAutoFillBackground(false);
@@ -173,8 +171,14 @@ void ReviewPage::rebuild()
     const std::optional<BrushUp::Suggestion> suggestion = m_model.suggestion(m_kind);
     const int scroll = m_list->verticalScrollBar()->value();
     const QModelIndex current = m_list->currentIndex();
-    m_lines->setLayout(suggestion ? BrushUp::ReviewLayout::make(*suggestion, m_folded, m_openedAside, m_model.copiesNotListed())
-                                  : BrushUp::ReviewLayout());
+    BrushUp::ReviewLayout layout = suggestion ? BrushUp::ReviewLayout::make(*suggestion, m_folded, m_openedAside, m_model.copiesNotListed())
+                                              : BrushUp::ReviewLayout();
+    // A list laid out in batches shows no line, and scrolls only over its first batch, until
+    // its last batch is placed: up to this many lines are laid out in one pass (a few ms);
+    // beyond, one pass would hold a turn too long.
+    constexpr qsizetype kOnePassLines = 20000;
+    m_list->setLayoutMode(layout.lines.size() <= kOnePassLines ? QListView::SinglePass : QListView::Batched);
+    m_lines->setLayout(std::move(layout));
     if (current.isValid() && current.row() < m_lines->rowCount())
         m_list->setCurrentIndex(m_lines->index(current.row()));
     m_list->verticalScrollBar()->setValue(scroll);

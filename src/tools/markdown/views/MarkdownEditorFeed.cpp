@@ -29,6 +29,10 @@ constexpr qsizetype kFeedDirectEdit = 100'000;
 // each line put in costs the editor more, and a larger piece alone outlasts a frame.
 constexpr qsizetype kFeedFillPiece = 4 * 1024;
 constexpr qint64 kFeedFillTurnMs = 6;
+// When the rest of the event loop took this long since the last piece (a paint of the page, the
+// preview's blocks arriving), a turn puts in pieces for only the shorter time.
+constexpr qint64 kFeedBusyLoopMs = 10;
+constexpr qint64 kFeedFillBusyTurnMs = 2;
 // How long a fill waits for its first screen to be painted before it goes on anyway.
 constexpr int kFeedFirstPaintWaitMs = 50;
 
@@ -79,9 +83,34 @@ MarkdownEditorFeed::~MarkdownEditorFeed()
     feedDrop(std::exchange(m_text, QString()));
 }
 
+namespace {
+
+// Where the first break other than "\n" lies in `text`, or its end. A large file is shown
+// in the turn that asks for it, so most of the text is read in blocks without a branch.
+QString::const_iterator feedFirstOtherBreak(const QString &text)
+{
+    const char16_t *data = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    constexpr qsizetype kBlock = 64;
+    qsizetype at = 0;
+    for (; at + kBlock <= size; at += kBlock) {
+        bool any = false;
+        for (qsizetype k = 0; k < kBlock; ++k) {
+            const char16_t c = data[at + k];
+            any |= (c == u'\r') | ((c & 0xFFFE) == 0x2028) | ((c & 0xFFFE) == 0xFDD0);
+        }
+        if (any)
+            break;
+    }
+    const auto from = text.cbegin() + at;
+    return std::find_if(from, text.cend(), [](QChar c) { return c != QLatin1Char('\n') && feedIsBreak(c); });
+}
+
+}
+
 QString MarkdownEditorFeed::editorForm(const QString &text)
 {
-    const auto first = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c != QLatin1Char('\n') && feedIsBreak(c); });
+    const auto first = feedFirstOtherBreak(text);
     if (first == text.cend())
         return text;
     QString out;
@@ -276,6 +305,8 @@ void MarkdownEditorFeed::fillStep(bool once)
         return;
     QElapsedTimer clock;
     clock.start();
+    const qint64 turnMs = m_sinceStep.isValid() && m_sinceStep.elapsed() > kFeedBusyLoopMs ? kFeedFillBusyTurnMs
+                                                                                           : kFeedFillTurnMs;
     QTextDocument *document = m_editor->document();
     const QTextCursor before = m_editor->textCursor();
     const int anchor = before.anchor(), position = before.position();
@@ -291,7 +322,7 @@ void MarkdownEditorFeed::fillStep(bool once)
         }
         end.insertText(m_source.mid(m_at, stop - m_at));
         m_at = stop;
-    } while (!once && m_at < m_source.size() && clock.elapsed() < kFeedFillTurnMs);
+    } while (!once && m_at < m_source.size() && clock.elapsed() < turnMs);
     m_syncing = false;
     // A caret at the end was carried along by the pieces put in: it stays where it was.
     const QTextCursor after = m_editor->textCursor();
@@ -301,8 +332,11 @@ void MarkdownEditorFeed::fillStep(bool once)
         caret.setPosition(position, QTextCursor::KeepAnchor);
         m_editor->setTextCursor(caret);
     }
-    if (m_at < m_source.size())
+    if (m_at < m_source.size()) {
+        m_sinceStep.start();
         return;
+    }
+    m_sinceStep.invalidate();
     m_filling = false;
     m_fill->stop();
     m_source = QString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -94,4 +95,5 @@ private:
     std::vector<Typed> m_undone; // those taken back by Undo meanwhile, the last one last
     bool m_typedUndoing = false; // the feed itself takes back or redoes a typed edit
     QTimer *m_fill;
+    QElapsedTimer m_sinceStep;   // since a fill last put pieces in
 };

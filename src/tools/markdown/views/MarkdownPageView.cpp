@@ -9,6 +9,7 @@
 #include "tools/markdown/MarkdownLinks.h"
 #include "tools/markdown/views/MarkdownCheatSheetView.h"
 #include "tools/markdown/views/MarkdownEditorFeed.h"
+#include "tools/markdown/views/MarkdownOutlineRows.h"
 #include "tools/markdown/views/MarkdownView.h"
 
 #include <QAction>
@@ -246,7 +247,8 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
     // A long file has thousands of headings, each row measured with its wrapping: the rows
     // are laid out a batch per turn, the first screen at once.
     m_outline->setLayoutMode(QListView::Batched);
-    m_outline->setBatchSize(200);
+    m_outline->setBatchSize(100);
+    m_outlineRows = new MarkdownOutlineRows(m_outline, &m_headings);
     m_outline->setContentsMargins(10, 6, 10, 6);
     // Row i is heading i: an edit shifts the headings' blocks without touching the rows.
     connect(m_outline, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
@@ -472,6 +474,7 @@ void MarkdownPageView::refreshHeadings()
     const QList<MarkdownBlock> &blocks = m_preview->blocks();
     const MarkdownParse::Change change = m_preview->lastChange();
     const bool whole = change.head == 0 && change.newTail == blocks.size();
+    m_outlineRows->finish(); // rows edited one by one are the headings' own
     // Only the headings between the change's ends are new; those after it move along.
     const auto firstAt = [this](qsizetype block) {
         return std::lower_bound(m_headings.cbegin(), m_headings.cend(), block,
@@ -503,16 +506,16 @@ void MarkdownPageView::refreshHeadings()
     m_headings.insert(from, made.size(), {});
     std::copy(made.cbegin(), made.cend(), m_headings.begin() + from);
     if (whole) {
-        m_outline->clear();
+        m_outlineRows->replaceAll();
     } else {
         for (qsizetype k = to - 1; k >= from; --k)
             delete m_outline->takeItem(int(k));
+        QStringList titles;
+        titles.reserve(made.size());
+        for (const MarkdownDocument::Heading &heading : std::as_const(made))
+            titles.append(heading.title);
+        m_outline->insertItems(int(from), titles);
     }
-    QStringList titles;
-    titles.reserve(made.size());
-    for (const MarkdownDocument::Heading &heading : std::as_const(made))
-        titles.append(heading.title);
-    m_outline->insertItems(int(from), titles);
     if (wereEmpty != m_headings.isEmpty())
         refresh();
 }

@@ -13,6 +13,7 @@ class MarkdownView;
 class QButtonGroup;
 class QLabel;
 class QListWidget;
+class MarkdownOutlineRows;
 class QMessageBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -116,6 +117,7 @@ private:
     QPushButton *m_cheatTab = nullptr;
     QStackedWidget *m_sideStack = nullptr;
     QListWidget *m_outline = nullptr;
+    MarkdownOutlineRows *m_outlineRows = nullptr; // the outline's rows, a slice per turn
     MarkdownCheatSheetView *m_cheatSheet = nullptr;
     QMessageBox *m_question = nullptr;
     QMessageBox *m_problemBox = nullptr;

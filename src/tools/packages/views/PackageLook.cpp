@@ -184,6 +184,9 @@ PackageChip::PackageChip(QWidget *parent) : QAbstractButton(parent)
 
 void PackageChip::setFace(const Face &face)
 {
+    // A report arrives many times while a read goes on: an unchanged face lays nothing out.
+    if (face == m_face && !text().isEmpty())
+        return;
     m_face = face;
     setText(face.count.isEmpty() ? face.title : face.title + QStringLiteral(", ") + face.count);
     setAccessibleName(text());
@@ -272,4 +275,52 @@ void PackageChip::paintEvent(QPaintEvent *)
         painter.setPen(PackageLook::secondary(this));
         painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, m_face.count);
     }
+}
+
+// ---- LaidOutTexts
+
+int LaidOutTexts::fontSlot(const QFont &font)
+{
+    for (int i = 0; i < m_fonts.size(); ++i)
+        if (m_fonts[i] == font)
+            return i;
+    m_fonts << font;
+    return int(m_fonts.size()) - 1;
+}
+
+const QStaticText &LaidOutTexts::laid(const QString &text, const QFont &font)
+{
+    const std::pair<int, QString> key{fontSlot(font), text};
+    auto found = m_texts.find(key);
+    if (found != m_texts.end())
+        return *found;
+    if (m_texts.size() >= kPerGeneration)
+        m_older = std::exchange(m_texts, {});
+    auto older = m_older.constFind(key);
+    if (older != m_older.constEnd())
+        return *m_texts.insert(key, *older);
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.prepare(QTransform(), font);
+    return *m_texts.insert(key, laid);
+}
+
+const QStaticText &LaidOutTexts::fitted(const QString &text, const QFont &font, double width, Qt::TextElideMode mode)
+{
+    const QStaticText &whole = laid(text, font);
+    if (whole.size().width() <= width)
+        return whole;
+    return laid(QFontMetricsF(font).elidedText(text, mode, width), font);
+}
+
+void LaidOutTexts::draw(QPainter &painter, const QRectF &box, const QStaticText &laid, Qt::Alignment align)
+{
+    const QSizeF size = laid.size();
+    double x = box.left();
+    if (align & Qt::AlignRight)
+        x = box.right() - size.width();
+    else if (align & Qt::AlignHCenter)
+        x = box.center().x() - size.width() / 2;
+    painter.drawStaticText(QPointF(x, box.center().y() - size.height() / 2), laid);
 }

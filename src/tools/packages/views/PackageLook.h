@@ -5,7 +5,9 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
 
 class QPainter;
@@ -33,6 +35,32 @@ void paintCard(QPainter &painter, const QRectF &rect, double radius, const QWidg
 void paintSymbol(QPainter &painter, const QRectF &rect, const QString &name, const QColor &tint);
 
 }
+
+// Texts laid out once and drawn many times: a table's names, versions, dates, sizes and
+// chips, kept for the paints that follow, where drawing a plain text shapes it again at
+// every paint (a scroll step draws mostly rows drawn before; tools and reasons repeat).
+// Two generations instead of one big store: a full one is dropped whole when the next
+// fills. Main thread.
+class LaidOutTexts {
+public:
+    // `text` laid out in `font`.
+    const QStaticText &laid(const QString &text, const QFont &font);
+    // The same, cut with `mode` to fit `width` when it is wider.
+    const QStaticText &fitted(const QString &text, const QFont &font, double width, Qt::TextElideMode mode);
+    // Draws `laid` in `box`, centred vertically and placed across by `align` (left, right
+    // or centre).
+    static void draw(QPainter &painter, const QRectF &box, const QStaticText &laid, Qt::Alignment align = Qt::AlignLeft);
+    qsizetype size() const { return m_texts.size() + m_older.size(); }
+
+    static constexpr qsizetype kPerGeneration = 2048;
+
+private:
+    int fontSlot(const QFont &font);
+
+    QList<QFont> m_fonts;
+    QHash<std::pair<int, QString>, QStaticText> m_texts;
+    QHash<std::pair<int, QString>, QStaticText> m_older;
+};
 
 // A tool's mark as a widget of its own, `side` points square; hidden from readers.
 class PackageMark : public QWidget {
@@ -83,6 +111,7 @@ public:
         double radius = -1;                // below 0: a capsule
         double inset = 11;
         double spacing = 5;
+        friend bool operator==(const Face &, const Face &) = default;
     };
     explicit PackageChip(QWidget *parent = nullptr);
     void setFace(const Face &face);

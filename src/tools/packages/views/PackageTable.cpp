@@ -227,14 +227,14 @@ WhyFilters::WhyFilters(PackagesModel &model, QWidget *parent) : QWidget(parent),
 
 void WhyFilters::rebuild()
 {
+    // Each reason keeps its chip while the reports of a read arrive; the chips that go are
+    // still in a click (theirs may have brought us here), so they go afterwards.
     auto *row = static_cast<QHBoxLayout *>(layout());
-    for (PackageChip *chip : std::as_const(m_chips)) {
-        chip->setObjectName(QString());
-        chip->hide();
-        chip->deleteLater();
-    }
-    m_chips.clear();
-    m_whys.clear();
+    QHash<int, PackageChip *> before;
+    for (int i = 0; i < m_chips.size(); ++i)
+        before.insert(m_whys[i] ? int(*m_whys[i]) : -1, m_chips[i]);
+    QList<PackageChip *> chips;
+    QList<std::optional<PackageWhy>> whys;
     QHash<PackageWhy, int> counts;
     int all = 0;
     if (const PackageDigest *digest = m_model.digest())
@@ -243,28 +243,43 @@ void WhyFilters::rebuild()
             all += counts[why];
         }
     const auto add = [&](std::optional<PackageWhy> why, const QString &title, int count) {
-        auto *chip = new PackageChip(this);
+        PackageChip *chip = before.take(why ? int(*why) : -1);
+        if (!chip) {
+            chip = new PackageChip(this);
+            chip->setObjectName(why ? QStringLiteral("why.") + QString::number(int(*why)) : QStringLiteral("why.all"));
+            connect(chip, &QAbstractButton::clicked, this, [this, why] {
+                if (!why)
+                    m_model.setWhy(std::nullopt);
+                else
+                    m_model.setWhy(m_model.why() == why && !m_model.lens() ? std::nullopt : why);
+                m_model.setLens(std::nullopt);
+            });
+        }
         PackageChip::Face face;
         face.title = title;
         face.count = QLocale().toString(count);
         chip->setFace(face);
-        chip->setObjectName(why ? QStringLiteral("why.") + QString::number(int(*why)) : QStringLiteral("why.all"));
-        connect(chip, &QAbstractButton::clicked, this, [this, why] {
-            if (!why)
-                m_model.setWhy(std::nullopt);
-            else
-                m_model.setWhy(m_model.why() == why && !m_model.lens() ? std::nullopt : why);
-            m_model.setLens(std::nullopt);
-        });
-        row->insertWidget(int(m_chips.size()), chip);
-        m_chips << chip;
-        m_whys << why;
+        chips << chip;
+        whys << why;
     };
     add(std::nullopt, PackageTexts::text("All", "Installed: the first filter over the table: every package."),
         all);
     for (const PackageWhy why : PackageWhys::all())
         if (counts.value(why) > 0)
             add(why, PackageWhys::title(why), counts.value(why));
+    for (PackageChip *chip : std::as_const(before)) {
+        chip->setObjectName(QString());
+        chip->hide();
+        chip->deleteLater();
+    }
+    if (chips != m_chips) {
+        for (PackageChip *chip : std::as_const(chips))
+            row->removeWidget(chip);
+        for (int i = 0; i < chips.size(); ++i)
+            row->insertWidget(i, chips[i]);
+    }
+    m_chips = chips;
+    m_whys = whys;
     refreshOn();
 }
 
@@ -344,20 +359,31 @@ void PackageTable::refresh()
     }
 }
 
-void PackageTable::paintEvent(QPaintEvent *)
+void PackageTable::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QColor ink = PackageLook::primary(this);
-    QPainterPath outline;
-    outline.addRoundedRect(box, 12, 12);
-    painter.setClipPath(outline);
-    painter.fillRect(QRectF(0, 0, width(), kHeadHeight + 1), PackageLook::withAlpha(ink, 0.035));
-    painter.setClipping(false);
+    // The table is as tall as all its rows: only the outline's part near what is painted is
+    // made, its cut ends (never its corners) lying beyond the painted part's edges.
+    const auto outlineOf = [&box](double from, double to) {
+        QRectF part = box;
+        part.setTop(std::max(box.top(), from));
+        part.setBottom(std::min(box.bottom(), to));
+        QPainterPath outline;
+        outline.addRoundedRect(part, 12, 12);
+        return outline;
+    };
+    constexpr double kBeyond = 16;
+    if (event->rect().top() <= kHeadHeight + 1) {
+        painter.setClipPath(outlineOf(box.top(), kHeadHeight + 1 + kBeyond));
+        painter.fillRect(QRectF(0, 0, width(), kHeadHeight + 1), PackageLook::withAlpha(ink, 0.035));
+        painter.setClipping(false);
+    }
     painter.setPen(QPen(PackageLook::withAlpha(ink, 0.1), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(outline);
+    painter.drawPath(outlineOf(event->rect().top() - kBeyond, event->rect().bottom() + kBeyond));
 }
 
 // ---- PackageTableRows
@@ -375,8 +401,9 @@ PackageTableRows::PackageTableRows(PackagesModel &model, QWidget *parent) : QWid
 void PackageTableRows::relayout()
 {
     const QList<int> &rows = m_model.rowIndexes();
-    static const QList<Package> none;
-    const QList<Package> &packages = m_model.report() ? m_model.report()->packages : none;
+    // Read beside the rows, not from the packages: 50,000 of them are laid out at each change.
+    static const QList<bool> none;
+    const QList<bool> &summaries = m_model.digest() ? m_model.digest()->summaryOf : none;
     const int withSummary = std::max(kMinimumRow,
                                      10 + QFontMetrics(PackageLook::font(13, QFont::DemiBold)).height() + 1
                                          + QFontMetrics(PackageLook::font(11.5)).height());
@@ -384,7 +411,7 @@ void PackageTableRows::relayout()
     int y = 0;
     for (int i = 0; i < rows.size(); ++i) {
         m_tops[i] = y;
-        y += packages[rows[i]].summary ? withSummary : kMinimumRow;
+        y += summaries[rows[i]] ? withSummary : kMinimumRow;
     }
     m_tops[rows.size()] = y;
     m_hovered = -1;
@@ -518,33 +545,37 @@ void PackageTableRows::paintRow(QPainter &painter, int row, const Look &look)
     }
 
     const double mid = box.center().y() + 0.5;
+    LaidOutTexts &texts = m_texts;
     // Name, version and summary.
     {
         const auto [x, w] = look.cells[0];
         PackageLook::paintMark(painter, QRectF(x, mid - 11, 22, 22), p.tool);
         const double textX = x + 32;
         const double textWidth = w - 32;
-        const QString version = p.version ? QStringLiteral("  ") + *p.version : QString();
-        const double versionWidth = std::min(std::ceil(look.versionMetrics.horizontalAdvance(version)) + 2, textWidth / 2);
-        const QString name = look.nameMetrics.elidedText(p.shownName(), Qt::ElideMiddle, textWidth - versionWidth);
+        const QStaticText *version = p.version ? &texts.laid(QStringLiteral("  ") + *p.version, look.versionFont) : nullptr;
+        const double versionWidth = version ? std::min(std::ceil(version->size().width()) + 2, textWidth / 2) : 0;
+        const QStaticText &name = texts.fitted(p.shownName(), look.nameFont, textWidth - versionWidth, Qt::ElideMiddle);
         const double nameHeight = look.nameMetrics.height();
         const double summaryHeight = p.summary ? look.summaryMetrics.height() + 1 : 0;
         const double top = mid - (nameHeight + summaryHeight) / 2;
         painter.setFont(look.nameFont);
         painter.setPen(look.ink);
-        const double nameWidth = std::ceil(look.nameMetrics.horizontalAdvance(name));
-        painter.drawText(QRectF(textX, top, nameWidth + 1, nameHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
-        if (!version.isEmpty()) {
+        const double nameWidth = std::ceil(name.size().width());
+        LaidOutTexts::draw(painter, QRectF(textX, top, nameWidth + 1, nameHeight), name);
+        if (version) {
             painter.setFont(look.versionFont);
             painter.setPen(look.soft);
-            painter.drawText(QRectF(textX + nameWidth, top, versionWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                             look.versionMetrics.elidedText(version, Qt::ElideRight, versionWidth));
+            LaidOutTexts::draw(painter, QRectF(textX + nameWidth, top, versionWidth, nameHeight),
+                               version->size().width() <= versionWidth
+                                   ? *version
+                                   : texts.fitted(QStringLiteral("  ") + *p.version, look.versionFont, versionWidth,
+                                                  Qt::ElideRight));
         }
         if (p.summary) {
             painter.setFont(look.summaryFont);
             painter.setPen(look.soft);
-            painter.drawText(QRectF(textX, top + nameHeight + 1, textWidth, summaryHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                             look.summaryMetrics.elidedText(*p.summary, Qt::ElideRight, textWidth));
+            LaidOutTexts::draw(painter, QRectF(textX, top + nameHeight + 1, textWidth, summaryHeight),
+                               texts.fitted(*p.summary, look.summaryFont, textWidth, Qt::ElideRight));
         }
     }
     // Tool.
@@ -553,14 +584,14 @@ void PackageTableRows::paintRow(QPainter &painter, int row, const Look &look)
         PackageLook::paintMark(painter, QRectF(x, mid - 8, 16, 16), p.tool);
         painter.setFont(look.toolFont);
         painter.setPen(look.soft);
-        painter.drawText(QRect(x + 23, box.top(), w - 23, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         look.versionMetrics.elidedText(PackageTools::title(p.tool), Qt::ElideRight, w - 23));
+        LaidOutTexts::draw(painter, QRectF(x + 23, box.top(), w - 23, box.height()),
+                           texts.fitted(PackageTools::title(p.tool), look.toolFont, w - 23, Qt::ElideRight));
     }
     // Why: a chip in the reason's own colours.
     {
         const auto [x, w] = look.cells[2];
-        const QString text = look.chipMetrics.elidedText(PackageTexts::reasonText(p), Qt::ElideRight, w - 16);
-        const double chipWidth = std::ceil(look.chipMetrics.horizontalAdvance(text)) + 16;
+        const QStaticText &text = texts.fitted(PackageTexts::reasonText(p), look.chipFont, w - 16, Qt::ElideRight);
+        const double chipWidth = std::ceil(text.size().width()) + 16;
         const double chipHeight = look.chipMetrics.height() + 4;
         const QRectF chip(x, mid - chipHeight / 2.0, chipWidth, chipHeight);
         const int why = int(p.why());
@@ -569,26 +600,25 @@ void PackageTableRows::paintRow(QPainter &painter, int row, const Look &look)
         painter.drawRoundedRect(chip, chipHeight / 2.0, chipHeight / 2.0);
         painter.setFont(look.chipFont);
         painter.setPen(look.chipText[why]);
-        painter.drawText(chip, Qt::AlignCenter, text);
+        LaidOutTexts::draw(painter, chip, text, Qt::AlignHCenter);
     }
     // Installed.
     if (p.installed) {
         const auto [x, w] = look.cells[3];
         painter.setFont(look.versionFont);
         painter.setPen(look.soft);
-        painter.drawText(QRect(x, box.top(), w, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         PackageTexts::tableDate(*p.installed, look.now));
+        LaidOutTexts::draw(painter, QRectF(x, box.top(), w, box.height()),
+                           texts.laid(m_dates.text(*p.installed, look.now), look.versionFont));
     }
     // Size: the share bar, then the size.
     {
         const auto [x, w] = look.cells[4];
-        const QString size = p.size ? PackageTexts::sizeText(*p.size) : QStringLiteral("…");
-        const double textWidth = std::max(66.0, std::ceil(look.sizeMetrics.horizontalAdvance(size)));
+        const QStaticText &size = texts.laid(p.size ? PackageTexts::sizeText(*p.size) : QStringLiteral("…"), look.sizeFont);
+        const double textWidth = std::max(66.0, std::ceil(size.size().width()));
         const double right = x + w;
         painter.setFont(look.sizeFont);
         painter.setPen(look.soft);
-        painter.drawText(QRectF(right - textWidth, box.top(), textWidth, box.height()), Qt::AlignRight | Qt::AlignVCenter,
-                         size);
+        LaidOutTexts::draw(painter, QRectF(right - textWidth, box.top(), textWidth, box.height()), size, Qt::AlignRight);
         const QRectF track(right - textWidth - 8 - kBarWidth, mid - 2, kBarWidth, 4);
         // A narrowed column keeps the size and drops the bar.
         if (track.left() >= x) {

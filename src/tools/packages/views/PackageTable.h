@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tools/packages/PackageReport.h"
+#include "tools/packages/views/PackageLook.h"
+#include "tools/packages/views/PackageTexts.h"
 
 #include <QAbstractButton>
 #include <QList>
@@ -101,6 +103,8 @@ private:
     void paintRow(QPainter &painter, int row, const Look &look);
 
     PackagesModel &m_model;
+    LaidOutTexts m_texts;
+    PackageTexts::TableDates m_dates;
     QList<int> m_tops; // the top of each row, and the bottom of the last
     int m_hovered = -1;
     int m_cursor = -1;

@@ -43,6 +43,24 @@ QString tableDate(const QDateTime &date, const QDateTime &now)
     return LocaleDates::fromSkeleton(day, thisYear ? QStringLiteral("dMMM") : QStringLiteral("dMMMy"));
 }
 
+QString TableDates::text(const QDateTime &installed, const QDateTime &now)
+{
+    const qint64 at = now.toMSecsSinceEpoch();
+    const QString language = QLocale().name();
+    if (at < m_yearFrom || at >= m_yearTo || language != m_language || m_texts.size() >= kKept) {
+        m_texts.clear();
+        const int year = now.toLocalTime().date().year();
+        m_yearFrom = QDate(year, 1, 1).startOfDay().toMSecsSinceEpoch();
+        m_yearTo = QDate(year + 1, 1, 1).startOfDay().toMSecsSinceEpoch();
+        m_language = language;
+    }
+    const qint64 key = installed.toMSecsSinceEpoch();
+    auto found = m_texts.constFind(key);
+    if (found != m_texts.constEnd())
+        return *found;
+    return *m_texts.insert(key, tableDate(installed, now));
+}
+
 QString reasonText(const Package &package)
 {
     const Package::Reason reason = package.reason();

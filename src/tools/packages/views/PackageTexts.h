@@ -6,6 +6,7 @@
 #include "tools/packages/PackagesModel.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 // The Installed page's words: why a package is here, when it last ran, the Tidy up lists'
@@ -22,6 +23,19 @@ QString dayText(const QDateTime &date, const QDateTime &now);
 // The table's installed column: the day and month within this year, else with the year.
 QString tableDate(const QDateTime &date, const QDateTime &now);
 QString sizeText(qint64 bytes);
+
+// The table's dates as tableDate writes them, each written once while the year and the
+// language hold: a row's date is drawn again at every paint and scroll step.
+class TableDates {
+public:
+    QString text(const QDateTime &installed, const QDateTime &now);
+
+private:
+    static constexpr qsizetype kKept = 4096;
+    QHash<qint64, QString> m_texts;
+    qint64 m_yearFrom = 0, m_yearTo = -1; // the year of the texts kept, in ms since the epoch
+    QString m_language;
+};
 
 // ---- A package
 // The table's chip: "You installed it", "App", "Came with openssl +2", "Left behind".

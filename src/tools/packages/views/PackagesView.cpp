@@ -30,9 +30,42 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
+
+// The page's one shown part (the placeholder, the empty page or the content), the others
+// hidden. A stacked widget would do, but it asks every part for its height at each layout,
+// so each report that arrived shaped the hidden parts' wrapped texts again.
+class PackagesShownPart : public QWidget {
+public:
+    explicit PackagesShownPart(QWidget *parent) : QWidget(parent)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+    }
+    void addWidget(QWidget *part)
+    {
+        layout()->addWidget(part);
+        part->setVisible(!m_current);
+        if (!m_current)
+            m_current = part;
+    }
+    QWidget *currentWidget() const { return m_current; }
+    void setCurrentWidget(QWidget *part)
+    {
+        if (part == m_current)
+            return;
+        // The new part shows before the old one hides, so the keyboard never falls out of the page.
+        part->show();
+        if (m_current)
+            m_current->hide();
+        m_current = part;
+    }
+
+private:
+    QWidget *m_current = nullptr;
+};
 
 namespace {
 
@@ -224,7 +257,7 @@ PackagesView::PackagesView(PackagesModel &model, std::function<void(const QStrin
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(28, 24, 28, 24 + 40);
     columnLayout->setSpacing(16);
-    m_stack = new QStackedWidget(column);
+    m_stack = new PackagesShownPart(column);
     columnLayout->addWidget(m_stack);
     columnLayout->addStretch();
     m_scroll->setWidget(column);
@@ -262,9 +295,8 @@ PackagesView::PackagesView(PackagesModel &model, std::function<void(const QStrin
     content->addWidget(m_table);
     m_tidyList = new TidyList(m_model, [this](const QString &text, const QString &note) { copy(text, note); }, m_content);
     content->addWidget(m_tidyList);
-    m_stack->addWidget(m_placeholder);
-    m_stack->addWidget(m_empty);
-    m_stack->addWidget(m_content);
+    for (QWidget *part : {m_placeholder, m_empty, m_content})
+        m_stack->addWidget(part);
 
     m_divider = new QFrame(this);
     static_cast<QFrame *>(m_divider)->setFrameShape(QFrame::VLine);
@@ -435,11 +467,6 @@ void PackagesView::refreshState()
     QWidget *wanted = !m_model.report() ? m_placeholder : m_model.report()->packages.isEmpty() ? m_empty : m_content;
     const bool arriving = wanted == m_content && m_stack->currentWidget() != m_content;
     m_stack->setCurrentWidget(wanted);
-    // The stack is as tall as what it shows.
-    for (int i = 0; i < m_stack->count(); ++i)
-        m_stack->widget(i)->setSizePolicy(QSizePolicy::Preferred,
-                                          m_stack->widget(i) == wanted ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    m_stack->updateGeometry();
     refreshHead();
     refreshToolChips();
     refreshLeftBehind();
@@ -480,21 +507,25 @@ void PackagesView::refreshHead()
 
 void PackagesView::refreshToolChips()
 {
-    // The chip whose click changed the tool is still in its click: chips go afterwards.
-    for (PackageChip *chip : std::as_const(m_toolChips)) {
-        chip->setObjectName(QString());
-        chip->hide();
-        chip->deleteLater();
-    }
-    m_toolChips.clear();
-    QLayout *row = m_chipRow->layout();
-    while (QLayoutItem *item = row->takeAt(0))
-        delete item;
+    // Each tool keeps its chip while the reports of a read arrive: making and showing a
+    // dozen chips again for each cost a frame. The chip whose click changed the tool is
+    // still in its click: chips that go, go afterwards.
+    QHash<PackageTool, PackageChip *> before;
+    for (PackageChip *chip : std::as_const(m_toolChips))
+        before.insert(m_toolChipTools.value(chip), chip);
+    QList<PackageChip *> chips;
     if (m_model.digest()) {
         const bool measured = !unmeasured(m_model);
         for (const PackageReport::ToolSummary &summary : m_model.digest()->tools) {
-            auto *chip = new PackageChip(m_chipRow);
-            chip->setObjectName(QStringLiteral("tool.") + PackageTools::rawValue(summary.tool));
+            PackageChip *chip = before.take(summary.tool);
+            if (!chip) {
+                chip = new PackageChip(m_chipRow);
+                chip->setObjectName(QStringLiteral("tool.") + PackageTools::rawValue(summary.tool));
+                connect(chip, &QAbstractButton::clicked, this, [this, tool = summary.tool] {
+                    m_model.setTool(m_model.tool() == tool ? std::nullopt : std::optional<PackageTool>(tool));
+                });
+                m_toolChipTools.insert(chip, summary.tool);
+            }
             PackageChip::Face face;
             face.title = PackageTools::title(summary.tool);
             face.count = measured ? PackageTexts::text("%1 · %2", nullptr)
@@ -511,12 +542,22 @@ void PackagesView::refreshToolChips()
             chip->setOn(on);
             chip->setToolTip(on ? PackageTexts::text("Show every tool's packages", nullptr)
                                 : PackageTexts::text("Show only %1's packages", nullptr).arg(PackageTools::title(summary.tool)));
-            connect(chip, &QAbstractButton::clicked, this, [this, tool = summary.tool] {
-                m_model.setTool(m_model.tool() == tool ? std::nullopt : std::optional<PackageTool>(tool));
-            });
-            row->addWidget(chip);
-            m_toolChips << chip;
+            chips << chip;
         }
+    }
+    for (PackageChip *chip : std::as_const(before)) {
+        m_toolChipTools.remove(chip);
+        chip->setObjectName(QString());
+        chip->hide();
+        chip->deleteLater();
+    }
+    if (chips != m_toolChips) {
+        QLayout *row = m_chipRow->layout();
+        while (QLayoutItem *item = row->takeAt(0))
+            delete item;
+        for (PackageChip *chip : std::as_const(chips))
+            row->addWidget(chip);
+        m_toolChips = chips;
     }
     m_spaceBar->update();
 }

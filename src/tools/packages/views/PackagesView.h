@@ -3,6 +3,7 @@
 #include "tools/packages/views/SaveListSheet.h"
 
 #include <QPointer>
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -16,7 +17,7 @@ class PackageTable;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
+class PackagesShownPart;
 class SaveListSheet;
 class TidyFilters;
 class TidyList;
@@ -87,7 +88,7 @@ private:
     PackagesModel &m_model;
     std::function<void(const QString &)> m_openFolder;
     QScrollArea *m_scroll;
-    QStackedWidget *m_stack;
+    PackagesShownPart *m_stack; // shows the placeholder, the empty page or the content
     QWidget *m_placeholder;
     QWidget *m_empty;
     QWidget *m_content;
@@ -100,6 +101,7 @@ private:
     QWidget *m_spaceBar = nullptr;
     QWidget *m_chipRow = nullptr;
     QList<PackageChip *> m_toolChips;
+    QHash<PackageChip *, PackageTool> m_toolChipTools;
     QPushButton *m_leftBehind;
     WhyFilters *m_why;
     TidyFilters *m_tidyFilters;

@@ -11,6 +11,7 @@
 #include "settings/AppSettings.h"
 #include "tools/agents/AgentsModel.h"
 #include "tools/agents/views/AddServerSheet.h"
+#include "tools/agents/views/AgentLook.h"
 #include "tools/agents/views/AgentsParts.h"
 #include "tools/agents/views/AgentsView.h"
 #include "tools/agents/views/McpViews.h"
@@ -375,6 +376,36 @@ namespace {
 // One table of secrets, each in the form an agent's configuration holds it, checked on every
 // surface that shows a server or a configuration: the cards and their tooltips, the project's
 // side column, the "Give to more agents" sheet and a project's configuration in the editor.
+TEST_F(AgentsPage, EachChipOfAServerCardIsAsWideAsItsOwnTexts)
+{
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    ServerCards *cards = view->findChild<MCPGrid *>()->ownCards();
+    ASSERT_TRUE(cards);
+    cards->resize(1300, cards->heightForWidth(1300));
+    // Names and places repeat from card to card and are measured once: each chip still has
+    // the width of its own two texts.
+    const QFontMetrics name(AgentLook::font(12, QFont::DemiBold)), place(AgentLook::font(12));
+    QSet<QString> places;
+    int chips = 0;
+    for (const PaintedItem &item : cards->items()) {
+        if (item.parent < 0 || item.role != QAccessible::StaticText)
+            continue;
+        for (AgentKind agent : Agents::allAgents()) {
+            const QString agentName = Agents::name(agent);
+            if (!item.name.startsWith(agentName + QLatin1Char(' ')))
+                continue;
+            const QString where = item.name.mid(agentName.size() + 1);
+            places << where;
+            ++chips;
+            EXPECT_EQ(item.rect.width(), 4 + 18 + 6 + name.horizontalAdvance(agentName) + 6 + place.horizontalAdvance(where) + 9 + 2)
+                << item.name.toStdString();
+        }
+    }
+    EXPECT_GE(chips, 3);
+    EXPECT_GE(places.size(), 2); // texts of different widths
+}
+
 TEST_F(AgentsPage, SecretsAreMaskedOnEverySurface)
 {
     struct Secret { const char *server; const char *json; const char *secret; } secrets[] = {

@@ -16,6 +16,7 @@
 #include "settings/views/ToastView.h"
 #include "tools/clean/BrushUpModel.h"
 #include "tools/clean/BrushUpTexts.h"
+#include "tools/clean/Duplicates.h"
 #include "tools/clean/views/BrushUpView.h"
 #include "tools/clean/views/CleanCards.h"
 #include "tools/clean/views/ReviewBar.h"
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <fcntl.h>
@@ -426,4 +428,55 @@ TEST_F(SmartCleanPageTest, BackAfterSmartCleanReturnsToThePageItWasOpenedFrom)
     window->state().goBack();
     EXPECT_FALSE(window->state().showsSmartClean());
     EXPECT_FALSE(window->state().panes().page());
+}
+
+// A review longer than a few hundred lines shows its lines in its first drawing and scrolls
+// over all of them from the start, before the event loop turns again.
+TEST(SmartCleanReviewPage, ALongReviewShowsItsLinesAndWholeHeightFromTheFirstDrawing)
+{
+    TempHome home;
+    constexpr int kSets = 200; // three copies each: a card and its two spare copies
+    for (int set = 0; set < kSets; ++set) {
+        const QByteArray tag = QByteArray::number(set).rightJustified(12, '0');
+        for (int copy = 0; copy < 3; ++copy) {
+            const QString path = home.file(QStringLiteral("Documents/shoot%1/frame%2%3.raw")
+                                                .arg(set / 50)
+                                                .arg(set)
+                                                .arg(copy ? QStringLiteral(" copy %1").arg(copy) : QString()));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.write(tag);
+            file.seek(kSmallestDuplicate - tag.size());
+            file.write(tag); // a hole between the two tags
+        }
+    }
+    Defaults defaults(home.path(QStringLiteral("store.json")));
+    BrushUpModel::Setup setup;
+    setup.root = home.folder(QStringLiteral("root"));
+    setup.trashURL = home.folder(QStringLiteral("data/Trash"));
+    setup.defaults = &defaults;
+    const Places places = Places::empty(home.path(), QDateTime::currentDateTimeUtc().addDays(30));
+    setup.places = [places] { return places; };
+    setup.sound = [](SoundEffects::Effect) {};
+    setup.isPreview = true;
+    BrushUpModel model(setup);
+    model.search();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.hasSearched() && !model.isSearching() && !model.isMeasuring(); }, 20000));
+    ASSERT_TRUE(model.suggestion(Kind::duplicates));
+    ASSERT_EQ(model.suggestion(Kind::duplicates)->items.size(), 2 * kSets);
+
+    ReviewPage page(model, Kind::duplicates, {});
+    ASSERT_GT(page.lines()->rowCount(), 3 * kSets - 1);
+    page.resize(1100, 800);
+    page.show();
+    QListView *list = page.list();
+    list->viewport()->grab(); // the first drawing, in this turn
+    // The first line is where the drawing put it, and the last one is reachable by the scroll bar.
+    EXPECT_EQ(list->indexAt(QPoint(list->viewport()->width() / 2, 4)).row(), 0);
+    const QModelIndex last = page.lines()->index(page.lines()->rowCount() - 1);
+    const QRect lastRect = list->visualRect(last);
+    ASSERT_TRUE(lastRect.isValid());
+    EXPECT_GE(list->verticalScrollBar()->maximum() + list->viewport()->height(), lastRect.bottom() + list->verticalScrollBar()->value());
+    list->scrollTo(last);
+    EXPECT_EQ(list->indexAt(list->visualRect(last).center()), last);
 }

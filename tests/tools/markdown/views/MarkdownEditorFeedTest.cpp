@@ -256,3 +256,35 @@ TEST(MarkdownEditorFeed, TellsWhenHandingOutWouldCopyTheText)
 }
 
 }
+
+// Every kind of break becomes one "\n", wherever in a long text the first of them lies.
+TEST(MarkdownEditorFeed, EditorFormTurnsEveryBreakIntoOneLineEnd)
+{
+    const struct {
+        const char16_t *name;
+        QString breakText;
+    } breaks[] = {
+        {u"carriage return", QStringLiteral("\r")},
+        {u"carriage return and line feed", QStringLiteral("\r\n")},
+        {u"line separator", QString(QChar(0x2028))},
+        {u"paragraph separator", QString(QChar(0x2029))},
+        {u"frame mark", QString(QChar(0xFDD0))},
+        {u"frame end mark", QString(QChar(0xFDD1))},
+    };
+    const QString filler(300, QLatin1Char('w'));
+    for (const auto &b : breaks) {
+        for (const qsizetype at : {qsizetype(0), qsizetype(1), qsizetype(63), qsizetype(64), qsizetype(65),
+                                   qsizetype(200), qsizetype(299)}) {
+            QString text = filler;
+            text.insert(at, b.breakText);
+            QString expected = filler;
+            expected.insert(at, QLatin1Char('\n'));
+            EXPECT_EQ(MarkdownEditorFeed::editorForm(text), expected)
+                << QString::fromUtf16(b.name).toStdString() << " at " << at;
+        }
+    }
+    // Plain line ends and look-alike characters stay as they are.
+    const QString plain = filler + QStringLiteral("\n") + QChar(0x2027) + QChar(0x202A) + QChar(0xFDCF) + QChar(0xFDD2)
+        + QChar(0x0C) + QChar(0x0E) + filler;
+    EXPECT_EQ(MarkdownEditorFeed::editorForm(plain), plain);
+}

@@ -668,4 +668,52 @@ TEST_F(MarkdownPage, SaveAllAtQuitAsksBeforeWritingOverAChangeOnDisk)
 
 }
 
+// A file with many headings gets its outline rows over a few turns, always the first headings
+// in order; an edit while they come in finds every row in place.
+TEST_F(MarkdownPage, AManyHeadedOutlineComesInOverTurnsAndFollowsAnEditMeanwhile)
+{
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    auto *preview = part<MarkdownView>("markdownPreview");
+    auto *outline = part<QListWidget>("markdownOutline");
+    ASSERT_TRUE(preview && outline);
+    const auto headed = [](const QString &word, int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += QStringLiteral("%1 %2 %3\n\nWords.\n\n").arg(i % 3 == 0 ? u"#" : u"##", word).arg(i);
+        return text;
+    };
+    const auto rowsMatch = [&](const QList<MarkdownDocument::Heading> &want) {
+        if (outline->count() > want.size())
+            return false;
+        for (int i = 0; i < outline->count(); ++i)
+            if (outline->item(i)->text() != want[i].title)
+                return false;
+        return true;
+    };
+    QString text = headed(QStringLiteral("Chapter"), 1200);
+    page()->document().setText(text);
+    preview->flush();
+    QList<MarkdownDocument::Heading> want = MarkdownDocument::headingsOf(MarkdownBlock::parse(text));
+    ASSERT_EQ(want.size(), 1200);
+    EXPECT_EQ(page()->headings(), want);
+    EXPECT_GT(outline->count(), 0);
+    EXPECT_TRUE(rowsMatch(want));
+    ASSERT_EVENTUALLY_EQ(outline->count(), int(want.size()));
+    EXPECT_TRUE(rowsMatch(want));
+
+    // A new text, then at once a heading near its end renamed and one removed before the rows are all in.
+    text = headed(QStringLiteral("Part"), 1200);
+    page()->document().setText(text);
+    preview->flush();
+    text.replace(QStringLiteral("## Part 1100\n"), QStringLiteral("## Renamed part\n"));
+    text.replace(QStringLiteral("## Part 1000\n"), QStringLiteral("Part 1000 as words\n"));
+    page()->document().setText(text);
+    preview->flush();
+    want = MarkdownDocument::headingsOf(MarkdownBlock::parse(text));
+    ASSERT_EQ(want.size(), 1199);
+    EXPECT_EQ(page()->headings(), want);
+    ASSERT_EQ(outline->count(), want.size());
+    EXPECT_TRUE(rowsMatch(want));
+}
+
 #include "MarkdownPageTest.moc"

@@ -1,5 +1,7 @@
+#include "tools/packages/views/PackageLook.h"
 #include "tools/packages/views/PackageTexts.h"
 
+#include <QFontMetricsF>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,46 @@ TEST_F(PackageTextsTest, DaysReadTodayYesterdayOrTheDate)
               QStringLiteral("Not run since you installed it, Feb 2"));
     ran.lastRun = Package::LastRun::ran(QDateTime(QDate(2026, 2, 5), QTime(12, 0)));
     EXPECT_EQ(PackageTexts::notRunText(ran, ran.lastRun.date, now), QStringLiteral("Not run since Feb 5, last month"));
+}
+
+// The table keeps its dates and laid-out texts between paints: each answer is what writing
+// or laying it out anew gives, after the year, the language or the font changed.
+TEST_F(PackageTextsTest, TheTablesKeptDatesAndTextsAnswerAsNewOnesWould)
+{
+    PackageTexts::TableDates dates;
+    const QDateTime installed(QDate(2026, 1, 1), QTime(12, 0));
+    const QDateTime thisYear(QDate(2026, 3, 10), QTime(9, 0)), nextYear(QDate(2027, 1, 2), QTime(9, 0));
+    EXPECT_EQ(dates.text(installed, thisYear), QStringLiteral("Jan 1"));
+    EXPECT_EQ(dates.text(installed, thisYear), QStringLiteral("Jan 1"));
+    EXPECT_EQ(dates.text(installed, nextYear), QStringLiteral("Jan 1, 2026")) << "a new year writes the year";
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(dates.text(installed, nextYear), PackageTexts::tableDate(installed, nextYear)) << "a new language";
+    EXPECT_NE(dates.text(installed, nextYear), QStringLiteral("Jan 1, 2026"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (int day = 0; day < 5000; ++day) {
+        const QDateTime when = installed.addDays(-day);
+        if (day % 997 == 0) {
+            EXPECT_EQ(dates.text(when, thisYear), PackageTexts::tableDate(when, thisYear)) << day;
+        } else {
+            dates.text(when, thisYear);
+        }
+    }
+
+    LaidOutTexts texts;
+    QFont small = PackageLook::font(11), large = PackageLook::font(20);
+    const QString name = QStringLiteral("a-package-with-a-long-name");
+    EXPECT_LT(texts.laid(name, small).size().width(), texts.laid(name, large).size().width())
+        << "one text in two fonts is laid out twice";
+    EXPECT_EQ(texts.laid(name, large).size().width(), QStaticText(texts.laid(name, large)).size().width());
+    const double narrow = texts.laid(name, small).size().width() / 2;
+    EXPECT_EQ(texts.fitted(name, small, narrow, Qt::ElideMiddle).text(),
+              QFontMetricsF(small).elidedText(name, Qt::ElideMiddle, narrow));
+    EXPECT_EQ(texts.fitted(name, small, narrow * 3, Qt::ElideMiddle).text(), name) << "a text that fits is whole";
+    for (int i = 0; i < 3 * LaidOutTexts::kPerGeneration; ++i)
+        texts.laid(QString::number(i), small);
+    EXPECT_LE(texts.size(), 2 * LaidOutTexts::kPerGeneration);
+    EXPECT_EQ(texts.laid(QStringLiteral("7"), small).text(), QStringLiteral("7"));
+    EXPECT_EQ(texts.laid(name, small).text(), name);
 }
 
 TEST_F(PackageTextsTest, LastRunTextsSayWhatCanBeTold)

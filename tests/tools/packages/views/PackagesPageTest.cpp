@@ -172,12 +172,19 @@ TEST_F(PackagesPage, TheFirstReadShowsItsFirstRowsBeforeTheWholeReportIsIn)
         int rows;
         bool table;
         QString count;
+        QStringList toolChips, whyChips; // the chips' texts
     };
     QList<Shown> shown;
+    const auto texts = [](const QList<PackageChip *> &chips) {
+        QStringList out;
+        for (PackageChip *chip : chips)
+            out << chip->text();
+        return out;
+    };
     // After the page's own: the rows are laid out when this runs.
     QObject::connect(&model, &PackagesModel::rowsChanged, view, [&] {
         shown << Shown{model.isPartial(), view->table()->rows()->rowCount(), view->content()->isVisible() && !view->placeholder()->isVisible(),
-                       view->countLabel()->text()};
+                       view->countLabel()->text(), texts(view->toolChips()), texts(view->whyFilters()->chips())};
     });
     ASSERT_EVENTUALLY(!model.isReading());
     ASSERT_GE(shown.size(), 2);
@@ -188,6 +195,15 @@ TEST_F(PackagesPage, TheFirstReadShowsItsFirstRowsBeforeTheWholeReportIsIn)
     EXPECT_FALSE(shown.last().partial);
     EXPECT_EQ(shown.last().rows, 7);
     EXPECT_EQ(installedRow()->count, QStringLiteral("7"));
+    // The chips kept from one report to the next say the newest one's counts.
+    const QString brew = PackageTools::title(PackageTool::homebrew);
+    EXPECT_EQ(shown.first().toolChips, QStringList{brew + QStringLiteral(", 5")});
+    EXPECT_EQ(shown.first().whyChips.value(0), QStringLiteral("All, 5"));
+    ASSERT_EQ(shown.last().toolChips.size(), 3) << shown.last().toolChips.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.last().toolChips[0].startsWith(brew + QStringLiteral(", 5 · "))) << shown.last().toolChips[0].toStdString();
+    EXPECT_TRUE(shown.last().toolChips[1].startsWith(PackageTools::title(PackageTool::npm) + QStringLiteral(", 1")));
+    EXPECT_EQ(shown.last().whyChips.value(0), QStringLiteral("All, 7"));
+    EXPECT_EQ(view->findChildren<PackageChip *>(QStringLiteral("tool.homebrew")).size(), 1) << "one chip a tool";
 
     shown.clear();
     view->refreshButton()->click();

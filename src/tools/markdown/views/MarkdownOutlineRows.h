@@ -1,0 +1,31 @@
+#pragma once
+
+#include "tools/markdown/MarkdownDocument.h"
+
+#include <QList>
+#include <QObject>
+
+class QListWidget;
+class QTimer;
+
+// Puts a whole outline's rows into its list a slice per turn of the event loop, so a file
+// with thousands of headings never holds one turn up. The rows shown are always the first
+// headings, row i heading i. Main thread.
+class MarkdownOutlineRows : public QObject {
+    Q_OBJECT
+public:
+    MarkdownOutlineRows(QListWidget *list, const QList<MarkdownDocument::Heading> *headings);
+
+    // Shows every heading's row in place of the list's rows: the first slice now.
+    void replaceAll();
+    // Puts in at once the rows still waiting, before the rows are edited one by one.
+    void finish();
+    bool isFilling() const;
+
+private:
+    void putIn(qsizetype most);
+
+    QListWidget *m_list;
+    const QList<MarkdownDocument::Heading> *m_headings;
+    QTimer *m_next;
+};
