@@ -178,9 +178,12 @@ std::optional<DesktopEntry> DesktopEntry::load(const QString &filePath, const QS
 {
     // Only a regular file is read: a FIFO or device named like an entry would hold the reader.
     QFile file;
-    if (!RegularFile::open(file, filePath) || file.size() > kMaxEntryFileSize)
+    const qint64 size = RegularFile::open(file, filePath) ? file.size() : -1;
+    if (size < 0 || size > kMaxEntryFileSize)
         return std::nullopt;
-    return parse(file.read(kMaxEntryFileSize), id, filePath, locale);
+    // Read what the file holds, not the cap: a read of the cap takes a block of that size
+    // for every entry, and hundreds are read at once at start-up.
+    return parse(file.read(size), id, filePath, locale);
 }
 
 bool DesktopEntry::isLaunchable() const

@@ -39,10 +39,11 @@ void forEach(qsizetype count, Work work)
         helper.join();
 }
 
-// Sorts positions with a total order (`before` never finds two positions equal): slices
-// sorted in parallel, then merged pairwise, also in parallel.
-template <typename Less>
-void sort(std::vector<int> &order, Less before)
+// Sorts with a total order (`before` never finds two elements equal): slices sorted in
+// parallel, then merged pairwise, also in parallel. Elements are positions or small
+// records of a position and its key, so the comparisons read no item.
+template <typename T, typename Less>
+void sort(std::vector<T> &order, Less before)
 {
     const qsizetype count = qsizetype(order.size());
     const unsigned threads = threadCount();
@@ -62,9 +63,9 @@ void sort(std::vector<int> &order, Less before)
         for (std::thread &helper : helpers)
             helper.join();
     }
-    std::vector<int> buffer(order.size());
-    std::vector<int> *from = &order;
-    std::vector<int> *to = &buffer;
+    std::vector<T> buffer(order.size());
+    std::vector<T> *from = &order;
+    std::vector<T> *to = &buffer;
     while (runs.size() > 1) {
         std::vector<std::pair<qsizetype, qsizetype>> merged;
         std::vector<std::thread> helpers;

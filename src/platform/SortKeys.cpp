@@ -9,6 +9,7 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -172,22 +173,86 @@ void SortKeys::ensureNameKeys(QList<FileItem> &items)
     });
 }
 
+namespace {
+
+// One position with the first eight bytes of its name key as a number and the key itself:
+// most comparisons end in the number, so a sort of many names reads neither the items nor
+// their keys' blocks, which lie all over the heap.
+struct NameEntry {
+    quint64 prefix;
+    const char *key;
+    int position;
+};
+
+quint64 keyPrefix(const char *key)
+{
+    quint64 prefix = 0;
+    int i = 0;
+    for (; i < 8 && key[i]; ++i)
+        prefix = (prefix << 8) | quint64(static_cast<unsigned char>(key[i]));
+    return i == 0 ? 0 : (i == 8 ? prefix : prefix << (8 * (8 - i)));
+}
+
+// <0, 0 or >0 as the keys compare, the same as strcmp on the whole keys (`key` points past
+// the bytes every key shares).
+int compareKeys(const NameEntry &a, const NameEntry &b)
+{
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix ? -1 : 1;
+    if ((a.prefix & 0xFF) == 0)
+        return 0; // both keys ended inside the equal prefix
+    return std::strcmp(a.key + 8, b.key + 8);
+}
+
+}
+
+void SortKeys::sortPositionsByName(const FileItem *items, std::vector<int> &positions, bool ascending)
+{
+    if (positions.empty())
+        return;
+    // The bytes every key begins with (a folder of "IMG_0001.jpg" … shares many) decide
+    // nothing: the number is taken from the bytes after them.
+    const char *first = items[positions.front()].nameKey.bytes();
+    Q_ASSERT(first);
+    size_t common = std::strlen(first);
+    for (const int position : positions) {
+        const char *key = items[position].nameKey.bytes();
+        size_t same = 0;
+        while (same < common && key[same] == first[same])
+            ++same;
+        common = same;
+        if (common == 0)
+            break;
+    }
+    std::vector<NameEntry> entries(positions.size());
+    ParallelSlices::forEach(qsizetype(positions.size()), [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            const int position = positions[size_t(i)];
+            const char *key = items[position].nameKey.bytes() + common;
+            entries[size_t(i)] = {keyPrefix(key), key, position};
+        }
+    });
+    ParallelSlices::sort(entries, [items, ascending](const NameEntry &a, const NameEntry &b) {
+        int result = compareKeys(a, b);
+        if (result == 0)
+            result = items[a.position].name.compare(items[b.position].name);
+        if (result == 0)
+            return a.position < b.position;
+        return ascending ? result < 0 : result > 0;
+    });
+    for (size_t i = 0; i < entries.size(); ++i)
+        positions[i] = entries[i].position;
+}
+
 void SortKeys::sortByName(QList<FileItem> &items, bool ascending)
 {
     ensureNameKeys(items);
     // Sort positions, not the records: moving a record is far dearer than moving an int.
     // Names tie only across folders; the position settles those, so the order is the
-    // stable one and a plain sort may be used, in parallel.
+    // stable one.
     std::vector<int> order(size_t(items.size()));
     std::iota(order.begin(), order.end(), 0);
-    const FileItem *data = items.constData();
-    const auto before = [data, ascending](int a, int b) {
-        const int result = compareNames(data[a], data[b]);
-        if (result == 0)
-            return a < b;
-        return ascending ? result < 0 : result > 0;
-    };
-    ParallelSlices::sort(order, before);
+    sortPositionsByName(items.constData(), order, ascending);
     if (std::is_sorted(order.cbegin(), order.cend()))
         return; // already in order: the list stays shared
     QList<FileItem> sorted;

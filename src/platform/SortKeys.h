@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 struct FileItem;
 
@@ -48,5 +49,10 @@ void ensureNameKeys(QList<FileItem> &items);
 
 // Sorts by name, ascending or descending, stable.
 void sortByName(QList<FileItem> &items, bool ascending = true);
+
+// Puts `positions` (into `items`) in the order of their items' names, ascending or
+// descending; equal names keep the order of their positions. Every item must have its
+// name key.
+void sortPositionsByName(const FileItem *items, std::vector<int> &positions, bool ascending);
 
 }

@@ -8,6 +8,10 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace {
 
 TEST(FileItem, MissingValuesGiveTheFallbacks)
@@ -219,6 +223,41 @@ TEST(SortKeys, SortingASharedListLeavesTheOtherHoldersAlone)
     QList<FileItem> again = sorted;
     SortKeys::sortByName(again);
     EXPECT_TRUE(again.isSharedWith(sorted));
+}
+
+TEST(SortKeys, PositionsSortByTheWholeKeyAndTiesKeepTheirOrder)
+{
+    // Enough names for the parallel sort; most keys share far more than their first eight
+    // bytes, a few end inside them, and each name is listed in two folders (a tie only the
+    // position settles).
+    // Once with short names among them, once with only names that share a long beginning.
+    for (const bool withShortNames : {true, false}) {
+        QList<FileItem> items;
+        const QStringList shortNames = withShortNames
+            ? QStringList{QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("B"), QString(), QStringLiteral("Quarterly"),
+                          QStringLiteral("quarterly")}
+            : QStringList{QStringLiteral("Quarterly report draft"), QStringLiteral("Quarterly report draft 1")};
+        for (const QString &folder : {QStringLiteral("/d1"), QStringLiteral("/d2")}) {
+            for (int i = 0; i < 3000; ++i)
+                items.append(FileItem::make(folder, QStringLiteral("Quarterly report draft %1.%2").arg((i * 7919) % 3000).arg(i % 2 ? "pdf" : "PDF"),
+                                            FileResourceValues()));
+            for (const QString &name : shortNames)
+                items.append(FileItem::make(folder, name, FileResourceValues()));
+        }
+        SortKeys::ensureNameKeys(items);
+        for (const bool ascending : {true, false}) {
+            std::vector<int> expected(size_t(items.size()));
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                const int order = SortKeys::compareNames(items[a], items[b]);
+                return ascending ? order < 0 : order > 0;
+            });
+            std::vector<int> got(size_t(items.size()));
+            std::iota(got.begin(), got.end(), 0);
+            SortKeys::sortPositionsByName(items.constData(), got, ascending);
+            EXPECT_EQ(got, expected) << (ascending ? "ascending" : "descending") << withShortNames;
+        }
+    }
 }
 
 TEST(SortKeys, SortFieldRawValues)

@@ -24,8 +24,10 @@
 #include <QUuid>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class Defaults;
@@ -472,6 +474,11 @@ private:
         std::shared_ptr<FolderQueue> summaries;
         std::shared_ptr<FolderQueue> sizes;
         QHash<QString, std::optional<QDateTime>> modified;
+        // Results wait here in arrival order and the main thread takes them a few
+        // milliseconds at a time: a pile of them never holds one turn long.
+        std::mutex inboxLock;
+        std::deque<std::function<void(DirectoryModel *)>> inbox;
+        bool drainPosted = false;
     };
     struct LastRecord {
         FileOperationRecord record;
@@ -551,6 +558,11 @@ private:
     std::optional<PatchedListing> patchInPlace(const PendingStats &stats);
     void applyStats(const PendingStats &stats, std::optional<PatchedListing> patched);
     void finishFolderStats(const std::shared_ptr<StatsRun> &run);
+    // Queues a result of `run` for the main thread; drainStats takes them in order.
+    static void postStats(const std::shared_ptr<StatsRun> &run, const QPointer<DirectoryModel> &guard,
+                          std::function<void(DirectoryModel *)> action);
+    void drainStats(const std::shared_ptr<StatsRun> &run);
+    static void postDrain(const std::shared_ptr<StatsRun> &run, const QPointer<DirectoryModel> &guard);
     // Ends a run whose end waited for results still to be merged.
     void finishAfterFlush();
     void refreshAvailableSpace(const QString &folder);

@@ -6,6 +6,7 @@
 #include "browser/model/DirectoryModelPrivate.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <utility>
 
@@ -20,6 +21,8 @@ constexpr double kStatsFlushDelay = 0.1;
 // Results wait at most this long for a worker reading a long listing to finish, after
 // which the listing is copied and patched instead of changed in place.
 constexpr double kStatsWaitForReaders = 1.0;
+// How long one main-thread turn takes arrived results before it lets other events in.
+constexpr qint64 kStatsDrainTurnNs = 4'000'000;
 
 QStringList foldersToMeasure(const QList<std::pair<QString, std::optional<QDateTime>>> &folders,
                              const QHash<QString, FolderStats> &cache, bool onlyStale)
@@ -102,7 +105,7 @@ void DirectoryModel::startFolderStats(bool onlyStale)
             [](const QString &folder) { return FolderStatsCalculator::summary(folder); },
             [run, guard](const QString &folder, std::optional<FolderSummary> summary) {
                 FolderSummary taken = summary.value_or(FolderSummary{0, std::nullopt, FolderContents::unreadableFolder()});
-                toMainThread(guard, [run, folder, taken](DirectoryModel *model) { model->takeSummary(run, folder, taken); });
+                postStats(run, guard, [run, folder, taken](DirectoryModel *model) { model->takeSummary(run, folder, taken); });
             },
             cancelled);
         if (run->cancelled)
@@ -120,15 +123,67 @@ void DirectoryModel::startFolderStats(bool onlyStale)
                 if (!sizes)
                     return;
                 const std::optional<QDateTime> modified = run->modified.value(folder);
-                toMainThread(guard, [run, folder, sizes = *sizes, modified](DirectoryModel *model) {
+                postStats(run, guard, [run, folder, sizes = *sizes, modified](DirectoryModel *model) {
                     model->takeSizes(run, folder, sizes, modified);
                 });
             },
             cancelled);
         if (run->cancelled)
             return;
-        toMainThread(guard, [run](DirectoryModel *model) { model->finishFolderStats(run); });
+        postStats(run, guard, [run](DirectoryModel *model) { model->finishFolderStats(run); });
     });
+}
+
+void DirectoryModel::postStats(const std::shared_ptr<StatsRun> &run, const QPointer<DirectoryModel> &guard,
+                               std::function<void(DirectoryModel *)> action)
+{
+    {
+        const std::lock_guard lock(run->inboxLock);
+        run->inbox.push_back(std::move(action));
+        if (run->drainPosted)
+            return;
+        run->drainPosted = true;
+    }
+    postDrain(run, guard);
+}
+
+void DirectoryModel::postDrain(const std::shared_ptr<StatsRun> &run, const QPointer<DirectoryModel> &guard)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [run, guard] {
+            if (guard) {
+                guard->drainStats(run);
+                return;
+            }
+            // The model is gone: its results go too (they hold the run).
+            const std::lock_guard lock(run->inboxLock);
+            run->inbox.clear();
+            run->drainPosted = false;
+        },
+        Qt::QueuedConnection);
+}
+
+void DirectoryModel::drainStats(const std::shared_ptr<StatsRun> &run)
+{
+    QElapsedTimer turn;
+    turn.start();
+    for (;;) {
+        std::function<void(DirectoryModel *)> action;
+        {
+            const std::lock_guard lock(run->inboxLock);
+            if (run->inbox.empty()) {
+                run->drainPosted = false;
+                return;
+            }
+            if (turn.nsecsElapsed() > kStatsDrainTurnNs)
+                break; // the rest in the next turn, after what else waits
+            action = std::move(run->inbox.front());
+            run->inbox.pop_front();
+        }
+        action(this);
+    }
+    postDrain(run, QPointer<DirectoryModel>(this));
 }
 
 void DirectoryModel::takeSummary(const std::shared_ptr<StatsRun> &run, const QString &folder,

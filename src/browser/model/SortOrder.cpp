@@ -84,11 +84,36 @@ void sortPositions(const QList<FileItem> &items, std::vector<int> &subset, const
 {
     if (order.isEmpty() || subset.size() < 2)
         return;
+    const FileItem *data = items.constData();
+    if (order.size() == 1) {
+        // One key, the usual order: sorted as a compact array of keys and positions.
+        const SortComparator &only = order.first();
+        if (only.field == SortField::name) {
+            SortKeys::sortPositionsByName(data, subset, only.ascending);
+            return;
+        }
+        const FieldKeys keys = keysFor(items, only.field);
+        struct ValueEntry {
+            qint64 value;
+            int position;
+        };
+        std::vector<ValueEntry> entries(subset.size());
+        for (size_t i = 0; i < subset.size(); ++i)
+            entries[i] = {keys.values[size_t(subset[i])], subset[i]};
+        const bool ascending = only.ascending;
+        ParallelSlices::sort(entries, [ascending](const ValueEntry &a, const ValueEntry &b) {
+            if (a.value != b.value)
+                return ascending ? a.value < b.value : a.value > b.value;
+            return a.position < b.position;
+        });
+        for (size_t i = 0; i < entries.size(); ++i)
+            subset[i] = entries[i].position;
+        return;
+    }
     std::vector<FieldKeys> keys;
     keys.reserve(size_t(order.size()));
     for (const SortComparator &comparator : order)
         keys.push_back(keysFor(items, comparator.field));
-    const FileItem *data = items.constData();
     std::vector<bool> ascending;
     for (const SortComparator &comparator : order)
         ascending.push_back(comparator.ascending);

@@ -1,6 +1,9 @@
 #include "DirectoryModelFixture.h"
 
 #include <QSignalSpy>
+#include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -316,6 +319,35 @@ TEST_F(LongListing, SizesAreInWhenMeasuringEndsAndListsHeldElsewhereStayAsTheyWe
     EXPECT_GE(*sizeWhenDone, 5000);
     EXPECT_EQ(shownSizeWhenDone, sizeWhenDone);
     EXPECT_NE(subIn(held).size, sizeWhenDone); // changed in a copy, never in a list someone else holds
+}
+
+}
+
+namespace {
+
+TEST_F(ModelTest, FolderStatisticsThatPileUpArriveWholeOverSeveralTurns)
+{
+    // Many folders measured while the main thread is busy: their results wait, and are
+    // taken a few milliseconds at a time; every one must still reach its item, and the
+    // measuring must end only after the last.
+    constexpr int kFolders = 4000;
+    const QString folder = home.folder(QStringLiteral("Many"));
+    for (int i = 0; i < kFolders; ++i)
+        home.file(QStringLiteral("Many/d%1/inside.bin").arg(i, 4, 10, QLatin1Char('0')), QByteArray(i + 1, 'x'));
+    auto model = std::make_unique<DirectoryModel>(folder, nullptr, home.path());
+    ASSERT_TRUE(waitFor([&] { return !model->isListing() && model->isComputingSizes(); }));
+    QThread::msleep(3000); // the results pile up meanwhile
+    bool sawEveryResultWhenDone = false;
+    QObject::connect(model.get(), &DirectoryModel::isComputingSizesChanged, model.get(), [&] {
+        if (model->isComputingSizes())
+            return;
+        const QList<FileItem> items = model->items();
+        sawEveryResultWhenDone = items.size() == kFolders && std::all_of(items.cbegin(), items.cend(), [](const FileItem &item) {
+            return item.size && *item.size >= item.name.mid(1).toInt() + 1 && item.itemCount == 1;
+        });
+    });
+    ASSERT_TRUE(waitFor([&] { return !model->isComputingSizes(); }, 60000));
+    EXPECT_TRUE(sawEveryResultWhenDone);
 }
 
 }
