@@ -477,7 +477,9 @@ private:
         // Results wait here in arrival order and the main thread takes them a few
         // milliseconds at a time: a pile of them never holds one turn long.
         std::mutex inboxLock;
-        std::deque<std::function<void(DirectoryModel *)>> inbox;
+        // Each result is given its run as it is taken: one held here would keep the run
+        // alive through its own inbox when the program ends with results still waiting.
+        std::deque<std::function<void(DirectoryModel *, const std::shared_ptr<StatsRun> &)>> inbox;
         bool drainPosted = false;
     };
     struct LastRecord {
@@ -559,8 +561,9 @@ private:
     void applyStats(const PendingStats &stats, std::optional<PatchedListing> patched);
     void finishFolderStats(const std::shared_ptr<StatsRun> &run);
     // Queues a result of `run` for the main thread; drainStats takes them in order.
+    using StatsAction = std::function<void(DirectoryModel *, const std::shared_ptr<StatsRun> &)>;
     static void postStats(const std::shared_ptr<StatsRun> &run, const QPointer<DirectoryModel> &guard,
-                          std::function<void(DirectoryModel *)> action);
+                          StatsAction action);
     void drainStats(const std::shared_ptr<StatsRun> &run);
     static void postDrain(const std::shared_ptr<StatsRun> &run, const QPointer<DirectoryModel> &guard);
     // Ends a run whose end waited for results still to be merged.

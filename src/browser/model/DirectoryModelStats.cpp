@@ -105,7 +105,9 @@ void DirectoryModel::startFolderStats(bool onlyStale)
             [](const QString &folder) { return FolderStatsCalculator::summary(folder); },
             [run, guard](const QString &folder, std::optional<FolderSummary> summary) {
                 FolderSummary taken = summary.value_or(FolderSummary{0, std::nullopt, FolderContents::unreadableFolder()});
-                postStats(run, guard, [run, folder, taken](DirectoryModel *model) { model->takeSummary(run, folder, taken); });
+                postStats(run, guard, [folder, taken](DirectoryModel *model, const std::shared_ptr<StatsRun> &taker) {
+                    model->takeSummary(taker, folder, taken);
+                });
             },
             cancelled);
         if (run->cancelled)
@@ -123,19 +125,22 @@ void DirectoryModel::startFolderStats(bool onlyStale)
                 if (!sizes)
                     return;
                 const std::optional<QDateTime> modified = run->modified.value(folder);
-                postStats(run, guard, [run, folder, sizes = *sizes, modified](DirectoryModel *model) {
-                    model->takeSizes(run, folder, sizes, modified);
+                postStats(run, guard, [folder, sizes = *sizes, modified](DirectoryModel *model,
+                                                                        const std::shared_ptr<StatsRun> &taker) {
+                    model->takeSizes(taker, folder, sizes, modified);
                 });
             },
             cancelled);
         if (run->cancelled)
             return;
-        postStats(run, guard, [run](DirectoryModel *model) { model->finishFolderStats(run); });
+        postStats(run, guard, [](DirectoryModel *model, const std::shared_ptr<StatsRun> &taker) {
+            model->finishFolderStats(taker);
+        });
     });
 }
 
 void DirectoryModel::postStats(const std::shared_ptr<StatsRun> &run, const QPointer<DirectoryModel> &guard,
-                               std::function<void(DirectoryModel *)> action)
+                               StatsAction action)
 {
     {
         const std::lock_guard lock(run->inboxLock);
@@ -169,7 +174,7 @@ void DirectoryModel::drainStats(const std::shared_ptr<StatsRun> &run)
     QElapsedTimer turn;
     turn.start();
     for (;;) {
-        std::function<void(DirectoryModel *)> action;
+        StatsAction action;
         {
             const std::lock_guard lock(run->inboxLock);
             if (run->inbox.empty()) {
@@ -181,7 +186,7 @@ void DirectoryModel::drainStats(const std::shared_ptr<StatsRun> &run)
             action = std::move(run->inbox.front());
             run->inbox.pop_front();
         }
-        action(this);
+        action(this, run);
     }
     postDrain(run, QPointer<DirectoryModel>(this));
 }
