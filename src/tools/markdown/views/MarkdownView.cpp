@@ -262,8 +262,8 @@ void MarkdownView::apply(Parsed result, bool partial)
     m_measures = std::move(result.measures);
     m_changedHeadings = std::move(result.headings);
     m_partial = partial;
-    for (Run &run : cut(from, to))
-        runs.push_back(std::move(run));
+    cut(from, to, runs);
+    runs.reserve(runs.size() + (m_runs.size() - j));
     for (; j < m_runs.size(); ++j) {
         m_runs[j].first += shift;
         runs.push_back(std::move(m_runs[j]));
@@ -277,34 +277,32 @@ void MarkdownView::apply(Parsed result, bool partial)
     Q_EMIT parsed();
 }
 
-std::vector<MarkdownView::Run> MarkdownView::cut(qsizetype from, qsizetype to) const
+void MarkdownView::cut(qsizetype from, qsizetype to, std::vector<Run> &out) const
 {
-    std::vector<Run> out;
     const QList<Measure> &blocks = m_measures;
     if (blocks.isEmpty()) {
         Run empty; // "Empty"
         empty.height = m_lineHeight + 10;
         out.push_back(std::move(empty));
-        return out;
+        return;
     }
+    const qreal width = std::max<qreal>(columnWidth(), 50);
+    out.reserve(out.size() + size_t((to - from) / kRunBlocks) + 1);
     for (qsizetype i = from; i < to;) {
-        Run run;
+        Run &run = out.emplace_back();
         run.first = i;
         qsizetype chars = 0;
         while (i < to && run.count < kRunBlocks && chars < kRunChars) {
             chars += blocks[i].chars + 1;
-            run.height += estimate(blocks[i]);
+            run.height += estimate(blocks[i], width);
             ++run.count;
             ++i;
         }
-        out.push_back(std::move(run));
     }
-    return out;
 }
 
-qreal MarkdownView::estimate(const Measure &b) const
+qreal MarkdownView::estimate(const Measure &b, qreal width) const
 {
-    const qreal width = std::max<qreal>(columnWidth(), 50);
     const auto lines = [&](qsizetype chars, qreal scale, qreal indent) {
         const qreal room = std::max<qreal>(width - indent, 50);
         return std::max<qreal>(1, std::ceil(chars * m_charWidth * scale / room));

@@ -126,8 +126,9 @@ private:
     void redraw();
     void parseNow();
     void apply(Parsed parsed, bool partial);
-    std::vector<Run> cut(qsizetype from, qsizetype to) const;
-    qreal estimate(const Measure &block) const;
+    // Cuts blocks [from, to) into runs of estimated heights at the end of `out`.
+    void cut(qsizetype from, qsizetype to, std::vector<Run> &out) const;
+    qreal estimate(const Measure &block, qreal width) const;
     void restyle();
     void relayout(); // the width changed
     void retop();
