@@ -265,8 +265,9 @@ namespace {
 // The folded words of a search, leading "#" dropped.
 QStringList searchWords(const QString &query)
 {
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
     QStringList words;
-    for (QString word : query.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    for (QString word : query.split(spaces, Qt::SkipEmptyParts)) {
         while (word.startsWith(QLatin1Char('#')))
             word.remove(0, 1);
         if (!word.isEmpty())
