@@ -161,7 +161,7 @@ public:
             const Slot &slot = m_slots[s];
             if (slot.place < 0)
                 return -1;
-            if (slot.hash == hash && foldedEqual(m_keys.at(slot.place), key))
+            if (slot.hash == quint32(hash) && foldedEqual(m_keys.at(slot.place), key))
                 return slot.place;
         }
     }
@@ -171,17 +171,18 @@ public:
         for (size_t s = hash & m_mask;; s = (s + 1) & m_mask) {
             Slot &slot = m_slots[s];
             if (slot.place < 0) {
-                slot = {hash, place};
+                slot = {quint32(hash), place};
                 return place;
             }
-            if (slot.hash == hash && foldedEqual(m_keys.at(slot.place), m_keys.at(place)))
+            if (slot.hash == quint32(hash) && foldedEqual(m_keys.at(slot.place), m_keys.at(place)))
                 return slot.place;
         }
     }
 
 private:
+    // Eight bytes: at 100,000 names the table is read at random, so its size is its cost.
     struct Slot {
-        size_t hash = 0;
+        quint32 hash = 0;
         int place = -1;
     };
     const NameKeys &m_keys;
