@@ -65,10 +65,13 @@ public:
             | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
         return m_fd >= 0 && ::inotify_add_watch(m_fd, folder.constData(), kChanges | IN_ONLYDIR) >= 0;
     }
-    // Whether any change came since the watches were set; once one came, always.
+    // Whether any change came since the watches were set; once one came, always. Without a
+    // watch nothing is covered, so every entry is stat'd instead.
     bool changed()
     {
-        if (m_changed || m_fd < 0)
+        if (m_fd < 0)
+            return false;
+        if (m_changed)
             return true;
         alignas(struct inotify_event) char buffer[4096];
         const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
