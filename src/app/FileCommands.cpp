@@ -158,7 +158,7 @@ MenuCommand FileCommands::viaHandler(const QString &name, const QString &title) 
         return disabled(title);
     MenuCommand command;
     command.title = title;
-    command.isDisabled = handler->isEnabled && !handler->isEnabled(*m);
+    command.isDisabled = m_askHandlers && handler->isEnabled && !handler->isEnabled(*m);
     command.perform = [pane = target(), name] {
         const CommandHandlers::Handler *h = CommandHandlers::find(name);
         if (DirectoryModel *p = pane(); h && h->perform && p && (!h->isEnabled || h->isEnabled(*p)))
@@ -177,7 +177,7 @@ MenuCommand FileCommands::viaWindowHandler(const QString &name, const QString &t
         return disabled(title);
     MenuCommand command;
     command.title = title;
-    command.isDisabled = handler->isEnabled && !handler->isEnabled(*m);
+    command.isDisabled = m_askHandlers && handler->isEnabled && !handler->isEnabled(*m);
     QPointer<ContentState> window(m_context.window);
     command.perform = [window, name] {
         const CommandHandlers::Handler *h = CommandHandlers::find(name);
@@ -400,13 +400,14 @@ MenuCommand editItem(const FileCommands &self, const QString &title, FileCommand
                      const QString &handlerName, const std::function<bool()> &textFocused, DirectoryModel *pane,
                      bool pageHandler = false)
 {
+    const bool ask = self.asksHandlers();
     const CommandHandlers::Handler *handler = CommandHandlers::find(handlerName);
     MenuCommand c;
     c.title = title;
     const bool text = textFocused && textFocused();
     // The pane's files: greyed out without the feature, without a pane, or when its
     // handler says there is nothing to act on (nothing selected, nothing to paste).
-    const bool files = handler && pane && (!handler->isEnabled || handler->isEnabled(*pane));
+    const bool files = handler && pane && (!ask || !handler->isEnabled || handler->isEnabled(*pane));
     c.isDisabled = !text && !files;
     c.perform = [self, action, handlerName, pageHandler] { self.performEdit(action, handlerName, pageHandler); };
     return c;

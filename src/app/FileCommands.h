@@ -110,6 +110,12 @@ public:
     // page's own handler, the page's items).
     void performEdit(TextAction action, const QString &handlerName, bool pageHandler = false) const;
 
+    // Whether the features' handlers are asked if their commands can run now (Paste reads
+    // the clipboard, a round trip to its owner). Not asked, those commands are enabled:
+    // for titles and visibility where nobody sees the enablement.
+    void setAsksHandlers(bool ask) { m_askHandlers = ask; }
+    bool asksHandlers() const { return m_askHandlers; }
+
     // Shared enablement rules.
     bool selectionIsEmpty() const;
     bool noFolderSelected() const;
@@ -140,4 +146,5 @@ private:
     void stepIconSize(int by) const;
 
     Context m_context;
+    bool m_askHandlers = true;
 };

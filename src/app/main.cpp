@@ -5,6 +5,7 @@
 #include "app/UrlIntake.h"
 #include "app/WhatsNewState.h"
 #include "app/window/AppLook.h"
+#include "app/window/LateIconStyle.h"
 #include "app/settings/views/SettingsPageParts.h"
 #include "settings/ProgramLanguage.h"
 #include "settings/Shortcuts.h"
@@ -69,6 +70,7 @@ int main(int argc, char **argv)
     MediaBackend::choose();
     Archive::keepTimeZone();
     QApplication app(argc, argv);
+    QApplication::setStyle(new LateIconStyle);
     QApplication::setApplicationName(QStringLiteral("Quendo"));
     QApplication::setApplicationVersion(QStringLiteral(QUENDO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quendo"));

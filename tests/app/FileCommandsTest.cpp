@@ -330,3 +330,39 @@ TEST_F(FileCommandsTest, TextFieldsTakeEditCommandsFirst)
 }
 
 }
+
+// The menus are filled once for their lasting actions before the window shows: the features
+// are not asked then whether their commands can run (Paste would read the clipboard), and
+// asked again for every filling after.
+TEST_F(FileCommandsTest, HandlersAreAskedOnlyWhenTheEnablementIsWanted)
+{
+    struct Case {
+        const char *handler;
+        std::function<MenuCommand(const FileCommands &)> command;
+    };
+    const std::vector<Case> cases{
+        {"paste", [](const FileCommands &c) { return c.paste(); }},
+        {"cut", [](const FileCommands &c) { return c.cut(); }},
+        {"moveItemHere", [](const FileCommands &c) { return c.command(A::moveItemHere); }},
+        {"newCollection", [](const FileCommands &c) { return c.command(A::newCollection); }},
+    };
+    for (const Case &test : cases) {
+        const QString name = QString::fromLatin1(test.handler);
+        const CommandHandlers::Handler *found = CommandHandlers::find(name);
+        const std::optional<CommandHandlers::Handler> earlier = found ? std::optional(*found) : std::nullopt;
+        int asked = 0;
+        CommandHandlers::install(name, {[&](DirectoryModel &) { ++asked; return false; }, [](DirectoryModel &) {}});
+        FileCommands filling = commands();
+        filling.setAsksHandlers(false);
+        const MenuCommand unasked = test.command(filling);
+        EXPECT_EQ(asked, 0) << test.handler;
+        EXPECT_FALSE(unasked.isDisabled) << test.handler;
+        filling.setAsksHandlers(true);
+        EXPECT_TRUE(test.command(filling).isDisabled) << test.handler;
+        EXPECT_GT(asked, 0) << test.handler;
+        if (earlier)
+            CommandHandlers::install(name, *earlier);
+        else
+            CommandHandlers::remove(name);
+    }
+}

@@ -97,7 +97,11 @@ QMenu *MenuBar::addMenu(const QString &title, const QString &name)
         for (QAction *action : std::as_const(m_actions))
             action->setEnabled(true);
     });
+    // Filled now for the lasting actions and their keys, which stay enabled: whether each
+    // can run is asked when the menu opens or the key is pressed.
+    m_commands.setAsksHandlers(false);
     refresh(menu);
+    m_commands.setAsksHandlers(true);
     for (QAction *action : std::as_const(m_actions))
         action->setEnabled(true);
     return menu;

@@ -304,6 +304,8 @@ struct AppsModel::MeasureRun {
     std::shared_ptr<SizeMemo> memo = std::make_shared<SizeMemo>();
     std::shared_ptr<std::optional<QHash<QString, QDateTime>>> uses = std::make_shared<std::optional<QHash<QString, QDateTime>>>();
     std::shared_ptr<QMutex> usesLock = std::make_shared<QMutex>();
+    // What every app's plan reads of `all`, made once by the first task (under usesLock).
+    std::shared_ptr<const UninstallPlan::Installed> installed;
 };
 
 void AppsModel::measureAll()
@@ -350,13 +352,17 @@ void AppsModel::measureNext()
         Measured measured{facts.path, {}, {}, {}, {}};
         if (!*run->cancelled) {
             QHash<QString, QDateTime> known;
+            std::shared_ptr<const UninstallPlan::Installed> installed;
             {
                 QMutexLocker locker(run->usesLock.get());
                 if (!*run->uses)
                     *run->uses = lastUses ? lastUses() : QHash<QString, QDateTime>();
                 known = **run->uses;
+                if (!run->installed)
+                    run->installed = std::make_shared<const UninstallPlan::Installed>(*run->all);
+                installed = run->installed;
             }
-            measured = measure(facts, *run->all, leftovers, known, *run->memo);
+            measured = measure(facts, *installed, leftovers, known, *run->memo);
         }
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation = run->generation, measured] {
             if (self)
@@ -365,7 +371,7 @@ void AppsModel::measureNext()
     });
 }
 
-AppsModel::Measured AppsModel::measure(const AppFacts &facts, const QList<AppFacts> &all, const UninstallPlan::Places &places,
+AppsModel::Measured AppsModel::measure(const AppFacts &facts, const UninstallPlan::Installed &all, const UninstallPlan::Places &places,
                                        const QHash<QString, QDateTime> &lastUses, SizeMemo &memo)
 {
     Measured measured;
@@ -562,7 +568,8 @@ void AppsModel::measureOne(const AppFacts &facts)
     const auto lastUses = m_places.lastUses;
     appsPool()->start([self, facts, all, places, lastUses] {
         SizeMemo memo;
-        const Measured measured = measure(facts, all, places, lastUses ? lastUses() : QHash<QString, QDateTime>(), memo);
+        const Measured measured =
+            measure(facts, UninstallPlan::Installed(all), places, lastUses ? lastUses() : QHash<QString, QDateTime>(), memo);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, measured] {
             if (!self)
                 return;

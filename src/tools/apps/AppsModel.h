@@ -140,7 +140,7 @@ public:
     static QList<AppEntry> applied(QList<AppEntry> apps, const QList<Measured> &batch);
     // Measures one app off the main thread: its size where it lies (a package's installed
     // size), its last use, its uninstall plan among `all` and the size of what it left.
-    static Measured measure(const AppFacts &facts, const QList<AppFacts> &all, const UninstallPlan::Places &places,
+    static Measured measure(const AppFacts &facts, const UninstallPlan::Installed &all, const UninstallPlan::Places &places,
                             const QHash<QString, QDateTime> &lastUses, SizeMemo &memo);
 
 Q_SIGNALS:

@@ -275,9 +275,37 @@ QStringList UninstallPlan::list(const QString &folder)
     return planList(folder);
 }
 
+UninstallPlan::Installed::Installed(const QList<AppFacts> &all) : m_all(all)
+{
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const AppFacts &other = all.at(i);
+        m_paths << QDir::cleanPath(other.path);
+        m_ids << other.id.toLower();
+        m_displayNames << other.displayName();
+        QStringList names;
+        for (const QString &name : other.names)
+            names << name.toLower();
+        m_names << names;
+        QStringList keys{planKey(other.id), other.id.toLower()};
+        for (const QString &name : other.names)
+            keys << planKey(name);
+        keys.removeDuplicates();
+        for (const QString &key : std::as_const(keys))
+            if (!key.isEmpty())
+                m_claims[key] << i;
+    }
+}
+
 UninstallPlan UninstallPlan::find(const AppFacts &app, const QList<AppFacts> &all, const Places &places, const SizeOf &sizeOf,
                                   const ListOf &listOf)
 {
+    return find(app, Installed(all), places, sizeOf, listOf);
+}
+
+UninstallPlan UninstallPlan::find(const AppFacts &app, const Installed &installed, const Places &places, const SizeOf &sizeOf,
+                                  const ListOf &listOf)
+{
+    const QList<AppFacts> &all = installed.m_all;
     const auto planList = [&listOf](const QString &folder) { return listOf ? listOf(folder) : ::planList(folder); };
     UninstallPlan plan;
     plan.app = app;
@@ -288,20 +316,23 @@ UninstallPlan UninstallPlan::find(const AppFacts &app, const QList<AppFacts> &al
 
     const QString ownPath = QDir::cleanPath(app.path);
     QList<const AppFacts *> others;
-    for (const AppFacts &other : all)
-        if (QDir::cleanPath(other.path) != ownPath)
-            others << &other;
+    QList<qsizetype> otherPlaces; // in `all`
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (installed.m_paths.at(i) != ownPath) {
+            others << &all.at(i);
+            otherPlaces << i;
+        }
     const QString id = app.id.toLower();
-    for (const AppFacts *other : std::as_const(others))
-        if (other->id.toLower() == id) {
-            plan.anotherCopy = other->path;
+    for (const qsizetype i : std::as_const(otherPlaces))
+        if (installed.m_ids.at(i) == id) {
+            plan.anotherCopy = all.at(i).path;
             return plan;
         }
     if (app.app.systemPackage)
         return plan;
     QSet<QString> otherIDs;
-    for (const AppFacts *other : std::as_const(others))
-        otherIDs << other->id.toLower();
+    for (const qsizetype i : std::as_const(otherPlaces))
+        otherIDs << installed.m_ids.at(i);
 
     QSet<QString> seenPaths;
     const auto add = [&](const QString &path, Leftover::Place place, Leftover::State state, const QString &note = {}) {
@@ -336,25 +367,24 @@ UninstallPlan UninstallPlan::find(const AppFacts &app, const QList<AppFacts> &al
 
     // Who else claims a folder name: another installed app whose ID or name it is. Such a
     // folder is kept, and says so; the desktop's own folders are never offered at all.
-    QHash<QString, QStringList> claimedBy; // a name's key → the other apps' display names
-    for (const AppFacts *other : std::as_const(others)) {
-        QStringList keys{planKey(other->id), other->id.toLower()};
-        for (const QString &name : other->names)
-            keys << planKey(name);
-        keys.removeDuplicates();
-        for (const QString &key : std::as_const(keys))
-            if (!key.isEmpty() && !claimedBy[key].contains(other->displayName()))
-                claimedBy[key] << other->displayName();
-    }
+    QHash<QString, QStringList> clashing; // a name's key → the apps whose longer names begin with it
+    // A name's key → the other apps' display names.
+    const auto claimedBy = [&](const QString &key) {
+        QStringList names;
+        for (const qsizetype i : installed.m_claims.value(key))
+            if (installed.m_paths.at(i) != ownPath && !names.contains(installed.m_displayNames.at(i)))
+                names << installed.m_displayNames.at(i);
+        return names + clashing.value(key);
+    };
     // `matched`: the name's key it was found by ("acme" for acmerc).
     const auto addFound = [&](const QString &path, Leftover::Place place, const QString &matched = {}) {
         const QString name = QFileInfo(path).fileName();
         if (planIsDesktopsOwn(name))
             return;
-        QStringList sharers = claimedBy.value(name.toLower());
+        QStringList sharers = claimedBy(name.toLower());
 
         for (const QString &key : {planKey(name), matched})
-            for (const QString &sharer : claimedBy.value(key))
+            for (const QString &sharer : claimedBy(key))
                 if (!sharers.contains(sharer))
                     sharers << sharer;
         if (!sharers.isEmpty()) {
@@ -395,9 +425,8 @@ UninstallPlan UninstallPlan::find(const AppFacts &app, const QList<AppFacts> &al
     // at least, none of the common names or the desktop's folders, and no other app's name
     // beginning with it. Names are compared by their letters and digits ("Tool-2", "tool2").
     QStringList otherNames;
-    for (const AppFacts *other : std::as_const(others))
-        for (const QString &name : other->names)
-            otherNames << name.toLower();
+    for (const qsizetype i : std::as_const(otherPlaces))
+        otherNames << installed.m_names.at(i);
     QStringList candidates = app.names;
     if (!id.contains(u'.'))
         candidates << app.id;
@@ -413,7 +442,7 @@ UninstallPlan UninstallPlan::find(const AppFacts &app, const QList<AppFacts> &al
             continue;
         // "Acme" while "Acme Pro" is installed: its folders may be Acme Pro's; they are kept.
         if (std::any_of(otherNames.begin(), otherNames.end(), [&lower](const QString &other) { return lower != other && planNamesClash(lower, other); }))
-            claimedBy[key] << planClashingNames(lower, others);
+            clashing[key] << planClashingNames(lower, others);
         distinctive << key;
     }
     const QList<ByID> byName{

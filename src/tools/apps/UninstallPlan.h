@@ -2,7 +2,9 @@
 
 #include "tools/apps/AppEntry.h"
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -52,6 +54,24 @@ struct UninstallPlan {
     // The names in a folder (a reading lists each folder once for all its apps).
     using ListOf = std::function<QStringList(const QString &folder)>;
     static UninstallPlan find(const AppFacts &app, const QList<AppFacts> &all, const Places &places, const SizeOf &sizeOf,
+                              const ListOf &listOf = {});
+    // What every look-up reads of the installed apps (their folders, IDs, names and the
+    // name keys they claim), made once for a reading that looks for every app's leftovers.
+    // It keeps `all` by reference: `all` must outlive it.
+    class Installed {
+    public:
+        explicit Installed(const QList<AppFacts> &all);
+
+    private:
+        friend struct UninstallPlan;
+        const QList<AppFacts> &m_all;
+        QStringList m_paths;        // cleaned
+        QStringList m_ids;          // lower case
+        QStringList m_displayNames;
+        QList<QStringList> m_names; // lower case
+        QHash<QString, QList<qsizetype>> m_claims; // a name's key → the apps claiming it, in order
+    };
+    static UninstallPlan find(const AppFacts &app, const Installed &installed, const Places &places, const SizeOf &sizeOf,
                               const ListOf &listOf = {});
     // The names in `folder`, hidden ones too; none for a folder that can't be listed.
     static QStringList list(const QString &folder);

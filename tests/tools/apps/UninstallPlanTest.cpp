@@ -226,4 +226,15 @@ TEST(UninstallPlan, AnAppImageFindsItsFoldersByItsNameAndKeepsWhatAnotherAppClai
     // Alone, it is the app's own.
     for (const Leftover &item : UninstallPlan::find(sketch, {tool, sketch}, fixture.places, {}).items)
         EXPECT_EQ(item.state, Leftover::State::ticked);
+    // A reading looks for every app's leftovers through one account of all the apps: each
+    // app's own names are still its own, and the others' still kept.
+    const QList<AppFacts> all{tool, sketch, packaged};
+    const UninstallPlan::Installed installed(all);
+    for (const AppFacts &app : all) {
+        SCOPED_TRACE(app.id.toStdString());
+        const UninstallPlan once = UninstallPlan::find(app, installed, fixture.places, {});
+        EXPECT_EQ(planLines(once, home.path()), planLines(UninstallPlan::find(app, all, fixture.places, {}), home.path()));
+    }
+    EXPECT_EQ(planLines(UninstallPlan::find(tool, installed, fixture.places, {}), home.path()),
+              QStringList({"0 ~/.local/share/Tool2 2", "5 ~/.config/Tool2 2"}));
 }
