@@ -175,7 +175,7 @@ void PackagesModel::setReport(PackageReport report, PackageDigest digest)
         });
     m_report = std::move(report);
     m_digest = std::move(digest);
-    m_rowsMade = false; // rows of another report are never narrowed
+    m_matchesMade = false; // another report's matches say nothing of this one's
     // The count is kept once the read is whole.
     if (m_countDefaults && !m_partial)
         m_countDefaults->setInteger(kCountKey, m_report->packages.size());
@@ -304,31 +304,22 @@ const QList<int> &PackagesModel::rowIndexes() const
     m_rows.reset();
     const PackageDigest::Order now = order();
     if (m_report && m_digest) {
-        const QString words = PackageReport::queryWords(now.query);
-        PackageDigest::Order before = m_rowsOrder;
-        before.query = now.query;
         // The rows the worker made for the filters and sort still in force cost nothing here.
         if (m_digest->order == now) {
             m_rowIndexes = m_digest->rows;
-        } else if (m_rowsMade && before == now && !m_rowsWords.isEmpty()
-                   && words.contains(m_rowsWords, Qt::CaseInsensitive)) {
-            // A search narrowed by typing on: the rows shown already, in their order, that
-            // still match.
-            QList<int> narrowed;
-            narrowed.reserve(m_rowIndexes.size());
-            const QString folded = words.toCaseFolded();
-            for (const int index : std::as_const(m_lastRows))
-                if (m_digest->searchTexts.value(index).contains(folded))
-                    narrowed << index;
-            m_rowIndexes = std::move(narrowed);
         } else {
-            m_rowIndexes = m_digest->rowsFor(now);
+            const QString words = PackageReport::queryWords(now.query).toCaseFolded();
+            if (!words.isEmpty() && !(m_matchesMade && m_matchWords == words)) {
+                // A search typed on looks only at the packages the shorter one matched.
+                const bool narrower = m_matchesMade && words.contains(m_matchWords);
+                m_matches = m_digest->matching(words, narrower ? &m_matches : nullptr);
+                m_matchWords = words;
+                m_matchesMade = true;
+            }
+            // A tool, reason or sort changed under a search keeps its matches.
+            m_rowIndexes = m_digest->rowsFor(now, words.isEmpty() ? nullptr : &m_matches);
         }
-        m_rowsWords = words;
     }
-    m_rowsOrder = now;
-    m_rowsMade = m_report.has_value();
-    m_lastRows = m_rowIndexes;
     m_rowsValid = true;
     return m_rowIndexes;
 }
