@@ -30,6 +30,13 @@ QThreadPool *releasePool()
     return pool;
 }
 
+// Where the parts of a first read are digested: beside the read, never in its way.
+QThreadPool *partPool()
+{
+    static QThreadPool *const pool = WorkerPools::make(1, 30000);
+    return pool;
+}
+
 // Hands `result` to `apply` on the main thread while the model lives. What one thread hands
 // over arrives in the order it was handed.
 template <typename Apply, typename Result>
@@ -218,20 +225,28 @@ void PackagesModel::scan(bool force)
     runPhase(
         this, QThread::HighPriority,
         [sources, now, order, firstPartMs, guard] {
-            const auto digested = [&now, &order](QList<Package> packages) {
+            const auto digested = [now, order](QList<Package> packages) {
                 Phase phase{PackageReport::settle(std::move(packages)), {}};
                 phase.digest = PackageDigest::of(PackageReport{phase.packages}, now, order);
                 return phase;
             };
             std::optional<PackageReport::Parts> parts;
+            // The parts are digested in the order handed, on one thread beside the read, and
+            // all handed to the page before the whole report.
+            QList<QFuture<void>> digesting;
             if (firstPartMs)
                 parts.emplace(
-                    [&digested, &guard](QList<Package> soFar) {
-                        deliver(guard, [](PackagesModel *model, Phase part) { model->applyPart(std::move(part)); },
-                                digested(std::move(soFar)));
+                    [&digested, &guard, &digesting](QList<Package> soFar) {
+                        digesting << QtConcurrent::run(partPool(), [digested, guard, soFar = std::move(soFar)]() mutable {
+                            deliver(guard, [](PackagesModel *model, Phase part) { model->applyPart(std::move(part)); },
+                                    digested(std::move(soFar)));
+                        });
                     },
                     *firstPartMs);
-            return digested(PackageReport::read(sources(), parts ? &*parts : nullptr));
+            Phase whole = digested(PackageReport::read(sources(), parts ? &*parts : nullptr));
+            for (QFuture<void> &part : digesting)
+                part.waitForFinished();
+            return whole;
         },
         [](PackagesModel *model, Phase phase) { model->applyPackages(std::move(phase)); });
 }
