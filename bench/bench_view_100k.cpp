@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <vector>
@@ -70,8 +71,16 @@ struct Scroll {
     double firstPassMaxMs = 0;
     double meanMs = 0;
     double p99Ms = 0;
+    double cpuMaxMs = 0; // the main thread's own CPU in its costliest step, each step at its best
     int steps = 0;
 };
+
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 // Scrolls `bar` from the top to the bottom a page at a time, painting `viewport` after
 // each step as the window system would.
@@ -79,21 +88,26 @@ Scroll scrollThrough(QScrollBar *bar, QWidget *viewport)
 {
     Scroll scroll;
     std::vector<double> best;
+    std::vector<double> bestCpu;
     for (int pass = 0; pass < kScrollPasses; ++pass) {
         bar->setValue(0);
         viewport->repaint();
         for (size_t step = 0; bar->value() < bar->maximum(); ++step) {
             QElapsedTimer timer;
             timer.start();
+            const double cpuStart = threadCpuMs();
             bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep()));
             QCoreApplication::sendPostedEvents();
             viewport->repaint();
             const double ms = timer.nsecsElapsed() / 1e6;
+            const double cpu = threadCpuMs() - cpuStart;
             if (pass == 0) {
                 best.push_back(ms);
+                bestCpu.push_back(cpu);
                 scroll.firstPassMaxMs = std::max(scroll.firstPassMaxMs, ms);
             } else if (step < best.size()) {
                 best[step] = std::min(best[step], ms);
+                bestCpu[step] = std::min(bestCpu[step], cpu);
             }
         }
     }
@@ -104,6 +118,7 @@ Scroll scrollThrough(QScrollBar *bar, QWidget *viewport)
     for (double ms : best)
         total += ms;
     scroll.meanMs = total / best.size();
+    scroll.cpuMaxMs = *std::max_element(bestCpu.cbegin(), bestCpu.cend());
     std::sort(best.begin(), best.end());
     scroll.maxMs = best.back();
     scroll.p99Ms = best.at(std::min(best.size() - 1, size_t(best.size() * 0.99)));
@@ -308,14 +323,17 @@ int main(int argc, char **argv)
                        .arg(figures.sizesTurnMs, 0, 'f', 1));
             report(step + suffix, figures.scroll.maxMs, QStringLiteral("QListView"), peer.scroll.maxMs, kScrollStepGoalMs,
                    QStringLiteral("%1; %2 page steps at their best of %3 runs: mean %4 ms, p99 %5 ms; the first run's "
-                                  "slowest %6 ms (the peer's %7 ms)")
+                                  "slowest %6 ms (the peer's %7 ms); the main thread's own CPU in its costliest step "
+                                  "%8 ms (the peer's %9 ms)")
                        .arg(items)
                        .arg(figures.scroll.steps)
                        .arg(kScrollPasses)
                        .arg(figures.scroll.meanMs, 0, 'f', 2)
                        .arg(figures.scroll.p99Ms, 0, 'f', 2)
                        .arg(figures.scroll.firstPassMaxMs, 0, 'f', 1)
-                       .arg(peer.scroll.firstPassMaxMs, 0, 'f', 1));
+                       .arg(peer.scroll.firstPassMaxMs, 0, 'f', 1)
+                       .arg(figures.scroll.cpuMaxMs, 0, 'f', 1)
+                       .arg(peer.scroll.cpuMaxMs, 0, 'f', 1));
             figuresAt[size][first] = figures.firstFrameMs;
             figuresAt[size][step] = figures.scroll.maxMs;
         }

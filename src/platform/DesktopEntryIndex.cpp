@@ -10,8 +10,12 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <cerrno>
 
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,10 +45,50 @@ struct Parsed {
     std::optional<DesktopEntry> entry;
 };
 
+// The kernel's word that something in the watched folders changed, so that a look does not
+// stat every entry: one read that finds nothing stands for all the entries of those folders.
+class FolderWatch {
+public:
+    FolderWatch() : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~FolderWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderWatch(const FolderWatch &) = delete;
+    FolderWatch &operator=(const FolderWatch &) = delete;
+
+    // False when the folder cannot be watched (absent, or the kernel's limit reached).
+    bool add(const QByteArray &folder)
+    {
+        constexpr uint32_t kChanges = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE
+            | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
+        return m_fd >= 0 && ::inotify_add_watch(m_fd, folder.constData(), kChanges | IN_ONLYDIR) >= 0;
+    }
+    // Whether any change came since the watches were set; once one came, always. Without a
+    // watch nothing is covered, so every entry is stat'd instead.
+    bool changed()
+    {
+        if (m_fd < 0)
+            return false;
+        if (m_changed)
+            return true;
+        alignas(struct inotify_event) char buffer[4096];
+        const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+        m_changed = got > 0 || (got < 0 && errno != EAGAIN && errno != EINTR);
+        return m_changed;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_changed = false;
+};
+
 struct Reading {
     std::shared_ptr<const DesktopEntryIndex::Entries> entries;
     QHash<QString, EntryStamp> stamps; // the folders and entries it was read from
-    QList<std::pair<QByteArray, EntryStamp>> checks; // the same, by encoded path: each look is only the stats
+    QList<std::pair<QByteArray, EntryStamp>> checks; // what the watch does not cover, by encoded path
+    std::shared_ptr<FolderWatch> watch;              // covers the entries of the watched folders
 };
 
 struct IndexCache {
@@ -61,6 +105,8 @@ IndexCache &indexCache()
 
 bool isCurrent(const Reading &reading)
 {
+    if (reading.watch && reading.watch->changed())
+        return false;
     return std::all_of(reading.checks.cbegin(), reading.checks.cend(),
                        [](const auto &check) { return stampOfEncoded(check.first) == check.second; });
 }
@@ -93,19 +139,34 @@ std::shared_ptr<const Entries> read(const QStringList &dataFolders)
         QString id;
     };
     Reading reading;
+    reading.watch = std::make_shared<FolderWatch>();
+    QSet<QString> folders; // every folder walked: each is always looked at (one may be absent, then made)
+    QSet<QString> watched; // those whose entries the watch covers
+    QSet<QString> linked;  // entries that are links: what they point to may change elsewhere
+    // A folder is watched before its entries are looked at, so a change after their stamps
+    // are taken is never missed.
+    const auto walked = [&](const QString &folder) {
+        reading.stamps.insert(folder, stampOf(folder));
+        folders.insert(folder);
+        if (reading.watch->add(PathText::encode(folder)))
+            watched.insert(folder);
+    };
     QList<Candidate> candidates;
     QSet<QString> seen;
     for (qsizetype folder = 0; folder < roots.size(); ++folder) {
         const QString &root = roots.at(folder);
-        reading.stamps.insert(root, stampOf(root));
+        walked(root);
         QStringList files;
         QDirIterator it(root, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            if (it.fileInfo().isDir())
-                reading.stamps.insert(path, stampOf(path));
-            else if (path.endsWith(QLatin1String(".desktop")))
+            if (it.fileInfo().isDir()) {
+                walked(path);
+            } else if (path.endsWith(QLatin1String(".desktop"))) {
                 files << path;
+                if (it.fileInfo().isSymLink())
+                    linked.insert(path);
+            }
         }
         // By ID within a folder, so the result does not hang on the file system's order.
         files.sort();
@@ -149,9 +210,14 @@ std::shared_ptr<const Entries> read(const QStringList &dataFolders)
         it = under && !listed.contains(it.key()) ? cache.parsed.erase(it) : std::next(it);
     }
     reading.entries = entries;
-    reading.checks.reserve(reading.stamps.size());
-    for (auto it = reading.stamps.cbegin(); it != reading.stamps.cend(); ++it)
-        reading.checks.append({PathText::encode(it.key()), it.value()});
+    // An entry is looked at only when its folder is not watched or it is a link.
+    for (auto it = reading.stamps.cbegin(); it != reading.stamps.cend(); ++it) {
+        const QString &path = it.key();
+        const bool covered = !folders.contains(path) && !linked.contains(path)
+            && watched.contains(path.left(path.lastIndexOf(u'/')));
+        if (!covered)
+            reading.checks.append({PathText::encode(path), it.value()});
+    }
     // Each test home brings folders of its own; a program has one or two lists.
     if (cache.readings.size() >= 8 && !cache.readings.contains(key))
         cache.readings.clear();

@@ -17,7 +17,8 @@
 // "kde-konsole.desktop"); the first entry of an ID wins, even one marked Hidden or one that
 // cannot be read, which hides the ID further down. Within a folder the entries come by ID.
 // A later reading looks again at the folders and entries and reads only what changed since
-// (an entry added, removed or rewritten). Any thread; blocking.
+// (an entry added, removed or rewritten); the folders are watched, so that look reads the
+// watch and stats only the folders and the entries it cannot cover. Any thread; blocking.
 namespace DesktopEntryIndex {
 
 struct Found {

@@ -10,6 +10,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <vector>
 #include <sys/stat.h>
 
 namespace LatestDownloads {
@@ -22,11 +23,21 @@ QString downloadsTr(const char *text, const char *comment = nullptr)
 }
 
 // Newer first; equal dates by name in plain order.
+bool newer(const QDateTime &addedA, const QString &nameA, const QDateTime &addedB, const QString &nameB)
+{
+    if (addedA != addedB)
+        return addedA > addedB;
+    return nameA < nameB;
+}
+
 bool downloadNewer(const Download &a, const Download &b)
 {
-    if (a.added != b.added)
-        return a.added > b.added;
-    return QFileInfo(a.path).fileName() < QFileInfo(b.path).fileName();
+    return newer(a.added, QFileInfo(a.path).fileName(), b.added, QFileInfo(b.path).fileName());
+}
+
+QDateTime addedOf(const FileItem &item)
+{
+    return item.added ? *item.added : item.created.value_or(FileItem::distantPast());
 }
 
 }
@@ -42,17 +53,26 @@ Found scan(const QString &folder, int limit)
             return Found::access();
         return {};
     }
-    QList<Download> all;
-    all.reserve(listed.items.size());
+    // The newest are chosen among the items themselves; only those kept get a path.
+    std::vector<const FileItem *> all;
+    all.reserve(size_t(listed.items.size()));
     for (const FileItem &item : listed.items) {
         if (item.isHidden || item.isFolder)
             continue;
-        if (FileCategories::isDownloadingExtension(QFileInfo(item.name).suffix().toLower()))
+        const qsizetype dot = item.name.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0 && FileCategories::isDownloadingExtension(item.name.mid(dot + 1).toLower()))
             continue;
-        const QDateTime added = item.added ? *item.added : item.created.value_or(FileItem::distantPast());
-        all.append({item.path(), added});
+        all.push_back(&item);
     }
-    return {false, newest(std::move(all), limit)};
+    const size_t keep = size_t(std::clamp<qsizetype>(limit, 0, qsizetype(all.size())));
+    std::partial_sort(all.begin(), all.begin() + keep, all.end(), [](const FileItem *a, const FileItem *b) {
+        return newer(addedOf(*a), a->name, addedOf(*b), b->name);
+    });
+    QList<Download> newestFirst;
+    newestFirst.reserve(qsizetype(keep));
+    for (size_t i = 0; i < keep; ++i)
+        newestFirst.append({all[i]->path(), addedOf(*all[i])});
+    return {false, newestFirst};
 }
 
 QList<Download> newest(QList<Download> all, int limit)

@@ -75,6 +75,7 @@ TEST_F(DesktopEntryIndexTest, ALaterReadingReadsWhatChangedAndOnlyThen)
     entry(2, QStringLiteral("tools/viewer.desktop"), "Name=Viewer\nExec=viewer\n");
     const auto first = DesktopEntryIndex::read(folders);
     EXPECT_EQ(DesktopEntryIndex::read(folders), first) << "nothing changed: the same list";
+    QString linkedTarget;
 
     struct Step {
         const char *what;
@@ -99,12 +100,30 @@ TEST_F(DesktopEntryIndexTest, ALaterReadingReadsWhatChangedAndOnlyThen)
         {"the user's own folder made, with an entry",
          [&] { entry(0, QStringLiteral("tools-extra.desktop"), "Name=Mine\nExec=extra\n"); },
          {QStringLiteral("0:tools-extra.desktop:Mine"), QStringLiteral("2:editor.desktop:Editor Two")}},
+        {"an entry that links to a file elsewhere",
+         [&] {
+             linkedTarget = home.file(QStringLiteral("elsewhere/linked.desktop"),
+                                      "[Desktop Entry]\nType=Application\nName=Linked\nExec=linked\n");
+             ASSERT_TRUE(QFile::link(linkedTarget, folders.at(2) + QStringLiteral("/applications/linked.desktop")));
+         },
+         {QStringLiteral("0:tools-extra.desktop:Mine"), QStringLiteral("2:editor.desktop:Editor Two"),
+          QStringLiteral("2:linked.desktop:Linked")}},
+        {"the file it links to rewritten, outside the applications folders",
+         [&] {
+             QFile file(linkedTarget);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write("[Desktop Entry]\nType=Application\nName=Linked Two\nExec=linked\n");
+         },
+         {QStringLiteral("0:tools-extra.desktop:Mine"), QStringLiteral("2:editor.desktop:Editor Two"),
+          QStringLiteral("2:linked.desktop:Linked Two")}},
     };
     for (const Step &step : steps) {
         const auto before = DesktopEntryIndex::read(folders);
         step.change();
         EXPECT_EQ(listed(), step.expected) << step.what;
-        EXPECT_NE(DesktopEntryIndex::read(folders), before) << step.what;
+        const auto after = DesktopEntryIndex::read(folders);
+        EXPECT_NE(after, before) << step.what;
+        EXPECT_EQ(DesktopEntryIndex::read(folders), after) << step.what << ": nothing changed since, the same list";
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "browser/sidebar/SavedFolders.h"
 #include "platform/Defaults.h"
+#include "platform/Listing.h"
 #include "shelf/HeldFiles.h"
 #include "shelf/LatestDownloads.h"
 #include "shelf/MenuBarModel.h"
@@ -67,6 +68,16 @@ TEST_F(MenuBarModelTest, TheScanListsTheNewestFilesAndNeverFoldersHiddenFilesOrD
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.zip"), QStringLiteral("c.txt")}));
     EXPECT_EQ(LatestDownloads::scan(home.path(QStringLiteral("Downloads")), 2).downloads.size(), 2);
+    // The scan keeps the newest itself: what it gives is the first of every file, newest first.
+    QList<Download> every;
+    for (const FileItem &item : Listing::list(home.path(QStringLiteral("Downloads"))).items)
+        if (!item.isFolder && !item.isHidden && !item.name.contains(QLatin1String(".crdownload"))
+            && !item.name.contains(QLatin1String(".PART")))
+            every.append({item.path(), item.added ? *item.added : item.created.value_or(FileItem::distantPast())});
+    for (int limit = 0; limit <= 4; ++limit)
+        EXPECT_EQ(LatestDownloads::scan(home.path(QStringLiteral("Downloads")), limit).downloads,
+                  LatestDownloads::newest(every, limit))
+            << limit;
 
     // A missing folder holds nothing; one that cannot be read says so.
     EXPECT_EQ(LatestDownloads::scan(home.path(QStringLiteral("Nowhere")), 5), LatestDownloads::Found());

@@ -32,27 +32,61 @@ QString batchRenameNameOf(const QString &path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// `text` in lower case, as QString::toLower gives it; plain ASCII without its tables,
-// which cost most of a preview's time.
-QString lowered(const QString &text)
+bool isAscii(QStringView text)
 {
-    bool upper = false;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80)
-            return text.toLower();
-        upper = upper || (u >= 'A' && u <= 'Z');
-    }
-    if (!upper)
-        return text;
-    QString lower(text.size(), Qt::Uninitialized);
-    QChar *out = lower.data();
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        *out++ = QChar(char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u));
-    }
-    return lower;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
 }
+
+// Names are compared in lower case, as QString::toLower gives it. A plain ASCII name is its
+// own key, folded as it is read; any other name's key is its toLower, which holds no ASCII
+// capital, so folding ASCII capitals while hashing and comparing keys compares lower cases.
+// A preview builds no lowered copy of the plain names it checks on every keystroke.
+char16_t foldAscii(char16_t u)
+{
+    return u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;
+}
+
+size_t foldedHash(QStringView key)
+{
+    size_t hash = 14695981039346656037ULL;
+    for (QChar c : key)
+        hash = (hash ^ foldAscii(c.unicode())) * 1099511628211ULL;
+    return hash;
+}
+
+bool foldedEqual(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (foldAscii(a[i].unicode()) != foldAscii(b[i].unicode()))
+            return false;
+    return true;
+}
+
+// The keys of names, each a view of the name or of its lowered copy kept here.
+class NameKeys {
+public:
+    explicit NameKeys(qsizetype count) { m_keys.reserve(count); }
+    void append(const QString &name)
+    {
+        if (isAscii(name)) {
+            m_keys.push_back(QStringView(name));
+        } else {
+            m_lowered.push_back(name.toLower()); // a deque: earlier copies stay where they are
+            m_keys.push_back(QStringView(m_lowered.back()));
+        }
+    }
+    QStringView at(qsizetype i) const { return m_keys[size_t(i)]; }
+    qsizetype size() const { return qsizetype(m_keys.size()); }
+
+private:
+    std::vector<QStringView> m_keys;
+    std::deque<QString> m_lowered;
+};
 
 using OperationNames::join;
 
@@ -111,23 +145,23 @@ QString padded(qint64 number, int width)
 // sets on every keystroke, and tables of nodes cost more than the names themselves.
 class NameGroups {
 public:
-    explicit NameGroups(const QList<QString> &names)
-        : m_names(names)
+    explicit NameGroups(const NameKeys &keys)
+        : m_keys(keys)
     {
         size_t size = 16;
-        while (size < size_t(names.size()) * 2)
+        while (size < size_t(keys.size()) * 2)
             size <<= 1;
         m_mask = size - 1;
         m_slots.assign(size, Slot{});
     }
-    // The place of the first name equal to `name`, or -1.
-    int find(QStringView name, size_t hash) const
+    // The place of the first name whose key is `key`, or -1.
+    int find(QStringView key, size_t hash) const
     {
         for (size_t s = hash & m_mask;; s = (s + 1) & m_mask) {
             const Slot &slot = m_slots[s];
             if (slot.place < 0)
                 return -1;
-            if (slot.hash == hash && m_names.at(slot.place) == name)
+            if (slot.hash == quint32(hash) && foldedEqual(m_keys.at(slot.place), key))
                 return slot.place;
         }
     }
@@ -137,24 +171,24 @@ public:
         for (size_t s = hash & m_mask;; s = (s + 1) & m_mask) {
             Slot &slot = m_slots[s];
             if (slot.place < 0) {
-                slot = {hash, place};
+                slot = {quint32(hash), place};
                 return place;
             }
-            if (slot.hash == hash && m_names.at(slot.place) == m_names.at(place))
+            if (slot.hash == quint32(hash) && foldedEqual(m_keys.at(slot.place), m_keys.at(place)))
                 return slot.place;
         }
     }
 
 private:
+    // Eight bytes: at 100,000 names the table is read at random, so its size is its cost.
     struct Slot {
-        size_t hash = 0;
+        quint32 hash = 0;
         int place = -1;
     };
-    const QList<QString> &m_names;
+    const NameKeys &m_keys;
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
 };
-
 
 }
 
@@ -472,8 +506,6 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
     const int width = std::max<int>(2, int(QString::number(last).size()));
     const QString numberName = rule.name.trimmed();
 
-    QList<QString> lowerNew;
-    lowerNew.reserve(items.size());
     QList<qsizetype> extensionLengths;
     extensionLengths.reserve(items.size());
     QList<qsizetype> stemLengths;
@@ -482,59 +514,71 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
         const BatchRenameItem &item = items.at(i);
         QString old = batchRenameNameOf(item.path);
         const auto [stem, extension] = split(old, item.isFolder);
-        QString newStem;
+        // The new name is built in place: its stem, then the extension.
+        QString fresh;
         switch (rule.mode) {
         case BatchRenameMode::replace:
-            newStem = stem.toString();
+            fresh.reserve(old.size() + 16);
+            fresh.append(stem);
             if (!rule.find.isEmpty())
-                newStem.replace(rule.find, rule.replaceWith, Qt::CaseSensitive);
+                fresh.replace(rule.find, rule.replaceWith, Qt::CaseSensitive);
             break;
         case BatchRenameMode::add:
-            newStem = rule.before ? QString(rule.text + stem) : QString(stem + rule.text);
+            fresh.reserve(old.size() + rule.text.size());
+            if (rule.before)
+                fresh.append(rule.text).append(stem);
+            else
+                fresh.append(stem).append(rule.text);
             break;
         case BatchRenameMode::number: {
             const QString number = padded(overflows ? rule.start : rule.start + i, width);
-            newStem = numberName.isEmpty() ? number : numberName + QLatin1Char(' ') + number;
+            fresh.reserve(numberName.size() + 1 + number.size() + extension.size());
+            if (!numberName.isEmpty())
+                fresh.append(numberName).append(QLatin1Char(' '));
+            fresh.append(number);
             break;
         }
         }
-        QString fresh;
-        fresh.reserve(newStem.size() + extension.size());
-        fresh.append(newStem).append(extension);
-        lowerNew.append(lowered(fresh));
+        const qsizetype newStemLength = fresh.size();
         // The stem ends where the extension's characters begin, unless its last character
         // could join the extension's first (outside ASCII); only then are they counted.
-        const bool plainEnd = newStem.isEmpty() || newStem.back().unicode() < 0x80;
-        stemLengths.append(plainEnd ? newStem.size() : -1);
+        const bool plainEnd = newStemLength == 0 || fresh.back().unicode() < 0x80;
+        fresh.append(extension);
+        stemLengths.append(plainEnd ? newStemLength : -1);
         extensionLengths.append(extension.isEmpty() || plainEnd ? 0 : graphemes(extension));
         rows.append({item.path, std::move(old), std::move(fresh), std::nullopt});
     }
 
     // Rows that would share a name, and names the folder holds besides the items' own.
-    NameGroups newGroups(lowerNew);
+    NameKeys newKeys(rows.size());
+    for (const BatchRenameRow &row : std::as_const(rows))
+        newKeys.append(row.newName);
+    NameGroups newGroups(newKeys);
     QList<int> group(rows.size());
     QList<int> members(rows.size(), 0);
     for (int i = 0; i < int(rows.size()); ++i) {
-        group[i] = newGroups.add(i, qHash(lowerNew.at(i)));
+        group[i] = newGroups.add(i, foldedHash(newKeys.at(i)));
         ++members[group.at(i)];
     }
     QList<bool> taken(rows.size(), false);
-    QList<QString> lowerOld;
+    std::optional<NameKeys> oldKeys;
     std::optional<NameGroups> oldNames;
     for (const QString &name : listedNames) {
-        const QString lower = lowered(name);
-        const int place = newGroups.find(lower, qHash(lower));
+        const QString lower = isAscii(name) ? QString() : name.toLower();
+        const QStringView key = lower.isNull() ? QStringView(name) : QStringView(lower);
+        const size_t hash = foldedHash(key);
+        const int place = newGroups.find(key, hash);
         if (place < 0 || taken.at(place))
             continue;
         if (!oldNames) {
-            lowerOld.reserve(rows.size());
+            oldKeys.emplace(rows.size());
             for (const BatchRenameRow &row : std::as_const(rows))
-                lowerOld.append(lowered(row.oldName));
-            oldNames.emplace(lowerOld);
+                oldKeys->append(row.oldName);
+            oldNames.emplace(*oldKeys);
             for (int i = 0; i < int(rows.size()); ++i)
-                oldNames->add(i, qHash(lowerOld.at(i)));
+                oldNames->add(i, foldedHash(oldKeys->at(i)));
         }
-        if (oldNames->find(lower, qHash(lower)) < 0)
+        if (oldNames->find(key, hash) < 0)
             taken[place] = true;
     }
 

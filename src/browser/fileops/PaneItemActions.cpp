@@ -147,8 +147,12 @@ QSet<QString> PaneItemActions::listedNames() const
     QSet<QString> names;
     if (!m_pane)
         return names;
-    for (const FileItem &item : m_pane->items())
-        names.insert(nameOf(item.path()));
+    const QList<FileItem> &items = m_pane->items();
+    names.reserve(items.size());
+    // A name without "/" is the last part of its path: shared, not rebuilt from the path (the
+    // batch rename preview asks for these names on every keystroke).
+    for (const FileItem &item : items)
+        names.insert(item.name.contains(QLatin1Char('/')) ? nameOf(item.path()) : item.name);
     return names;
 }
 

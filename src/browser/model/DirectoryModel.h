@@ -437,6 +437,7 @@ private:
     struct Arranged {
         QList<FileItem> base;
         QHash<QString, int> positions;
+        bool reorder = false; // a replayed patch may have moved an item in this order
     };
     // A listing's arrangement made on the listing worker for the choices expected at apply.
     struct PreArranged {
@@ -518,7 +519,10 @@ private:
     void requestArrangement() const;
     // An arrangement of the current listing made for other choices; none when there is none.
     const ListedCache *previousArrangement() const;
+    void takeArrangement(quint64 generation, const ArrangeInputs &inputs, Arranged arranged);
     void installArrangement(const ArrangeInputs &inputs, Arranged arranged);
+    static bool replayPatches(Arranged &arranged, const QList<LoggedPatch> &patches, const QString &listedFolder,
+                              const SortOrder &order);
     void rememberListing(const QList<FileItem> &items, const QString &folder, const QHash<QString, int> &positions);
     void scheduleReload();
     void cancelTimer(Clock::Handle &handle);
@@ -568,6 +572,8 @@ private:
     static void postDrain(const std::shared_ptr<StatsRun> &run, const QPointer<DirectoryModel> &guard);
     // Ends a run whose end waited for results still to be merged.
     void finishAfterFlush();
+    PendingStats takePendingSlice();
+    void flushRestNextTurn();
     void refreshAvailableSpace(const QString &folder);
     void watchNewPictures(const QDateTime &now);
     void lookForNewPictures(quint64 generation, const QDateTime &deadline, const QStringList &pictures,
@@ -657,6 +663,7 @@ private:
     // Listings this long are arranged on a worker when a choice changes; the previous
     // arrangement of the same listing stays shown until the new one arrives.
     static constexpr qsizetype kArrangeOnWorker = 20000;
+    static constexpr qsizetype kPatchesReplayedOnWorker = 256; // patches logged while arranging
     quint64 m_listingGeneration = 1;
     mutable std::optional<ListedCache> m_lastArranged;
     mutable std::optional<ArrangeInputs> m_arranging;
@@ -722,6 +729,7 @@ private:
     Clock::Handle m_statsFlushTimer = 0;
     // A long shared listing is copied and patched on a worker; one such patch at a time.
     bool m_statsPatchInFlight = false;
+    bool m_statsRestPosted = false; // a flush of results left over is posted for the next turn
     quint64 m_statsPatchGeneration = 0;
     std::shared_ptr<StatsRun> m_finishAfterPatch;
     // Since when results have waited for a worker to let go of the long listing (monotonic

@@ -75,11 +75,56 @@ void DirectoryModel::requestArrangement() const
             return arranged;
         },
         [generation, inputs](DirectoryModel *model, Arranged arranged) {
-            if (generation != model->m_arrangeGeneration)
-                return; // a newer arrangement was asked for
-            model->m_arranging.reset();
-            model->installArrangement(inputs, std::move(arranged));
+            model->takeArrangement(generation, inputs, std::move(arranged));
         });
+}
+
+void DirectoryModel::takeArrangement(quint64 generation, const ArrangeInputs &inputs, Arranged arranged)
+{
+    if (generation != m_arrangeGeneration) {
+        // A newer arrangement was asked for.
+        const qsizetype count = arranged.base.size();
+        PaneModel::releaseInBackground(std::move(arranged), count);
+        return;
+    }
+    // Folder statistics keep arriving while a long listing is arranged: tens of thousands
+    // put in here would hold this thread for a quarter of a second, so many are put in on a
+    // worker, and what arrives meanwhile is logged for the next round.
+    if (m_patchLog.size() >= kPatchesReplayedOnWorker) {
+        QList<LoggedPatch> patches = std::exchange(m_patchLog, {});
+        PaneModel::runInBackground<Arranged>(
+            this,
+            [arranged = std::move(arranged), patches = std::move(patches), folder = m_listedFolder,
+             order = inputs.sortOrder]() mutable {
+                arranged.reorder |= replayPatches(arranged, patches, folder, order);
+                return std::move(arranged);
+            },
+            [generation, inputs](DirectoryModel *model, Arranged replayed) {
+                model->takeArrangement(generation, inputs, std::move(replayed));
+            });
+        return;
+    }
+    m_arranging.reset();
+    installArrangement(inputs, std::move(arranged));
+}
+
+bool DirectoryModel::replayPatches(Arranged &arranged, const QList<LoggedPatch> &patches, const QString &listedFolder,
+                                   const SortOrder &order)
+{
+    if (patches.isEmpty())
+        return false;
+    const bool sortsBySize =
+        std::any_of(order.cbegin(), order.cend(), [](const SortComparator &c) { return c.field == SortField::size; });
+    bool reorder = false;
+    for (const LoggedPatch &patch : patches) {
+        const int row = PaneModel::parentPath(patch.path) == listedFolder
+                            ? arranged.positions.value(PaneModel::fileName(patch.path), -1)
+                            : -1;
+        if (row >= 0)
+            patch.change(arranged.base[row]);
+        reorder |= patch.mayReorder && sortsBySize;
+    }
+    return reorder;
 }
 
 void DirectoryModel::installArrangement(const ArrangeInputs &inputs, Arranged arranged)
@@ -90,20 +135,7 @@ void DirectoryModel::installArrangement(const ArrangeInputs &inputs, Arranged ar
     if (!(inputs == currentArrangeInputs()))
         return; // the choices moved on; the next read asks again
     // Patches that arrived while it was made.
-    bool reorder = false;
-    if (!patches.isEmpty()) {
-        const QHash<QString, int> &positions = arranged.positions;
-        const bool sortsBySize = std::any_of(inputs.sortOrder.cbegin(), inputs.sortOrder.cend(),
-                                             [](const SortComparator &c) { return c.field == SortField::size; });
-        for (const LoggedPatch &patch : patches) {
-            const int row = PaneModel::parentPath(patch.path) == m_listedFolder
-                                ? positions.value(PaneModel::fileName(patch.path), -1)
-                                : -1;
-            if (row >= 0)
-                patch.change(base[row]);
-            reorder |= patch.mayReorder && sortsBySize;
-        }
-    }
+    const bool reorder = replayPatches(arranged, patches, m_listedFolder, inputs.sortOrder) || arranged.reorder;
     const QString query = PaneModel::trimmedQuery(m_searchText);
     const QList<FileItem> listed = query.isEmpty() ? base : SortOrders::matching(base, query);
     storeListedCache(ListedCache{inputs.showHidden, query, inputs.sortOrder, base, listed,

@@ -23,6 +23,10 @@ constexpr double kStatsFlushDelay = 0.1;
 constexpr double kStatsWaitForReaders = 1.0;
 // How long one main-thread turn takes arrived results before it lets other events in.
 constexpr qint64 kStatsDrainTurnNs = 4'000'000;
+// At most this many results go into the shown lists in one turn (each takes a few
+// microseconds there, and a million-item folder holds tens of thousands of folders); the
+// rest follow in the next turns.
+constexpr qsizetype kStatsPerTurn = 1000;
 
 QStringList foldersToMeasure(const QList<std::pair<QString, std::optional<QDateTime>>> &folders,
                              const QHash<QString, FolderStats> &cache, bool onlyStale)
@@ -266,22 +270,24 @@ void DirectoryModel::flushStats()
         return;
     if (m_statsPatchInFlight)
         return; // what came meanwhile is flushed when the patch in flight lands
-    auto takePending = [this] {
-        m_statsWaitingSince = -1;
-        return PendingStats{std::exchange(m_pendingSummaries, {}), std::exchange(m_pendingSizes, {})};
-    };
     if (m_items.size() < kArrangeOnWorker || m_items.isDetached()) {
-        applyStats(takePending(), std::nullopt);
-        finishAfterFlush();
+        m_statsWaitingSince = -1;
+        applyStats(takePendingSlice(), std::nullopt);
+        flushRestNextTurn();
         return;
     }
     // The listing is shared with the shown lists and the views, which all take the change:
     // patched in place, it is never held twice.
-    if (std::optional<PatchedListing> patched = patchInPlace(PendingStats{m_pendingSummaries, m_pendingSizes})) {
-        applyStats(takePending(), std::move(patched));
-        finishAfterFlush();
+    PendingStats slice = takePendingSlice();
+    if (std::optional<PatchedListing> patched = patchInPlace(slice)) {
+        m_statsWaitingSince = -1;
+        applyStats(slice, std::move(patched));
+        flushRestNextTurn();
         return;
     }
+    // Not taken yet: back with the rest, none of which is newer.
+    m_pendingSummaries.insert(slice.summaries);
+    m_pendingSizes.insert(slice.sizes);
     // A worker still reads it (a tally, an arrangement) and soon lets go: the results wait.
     const double now = Clock::shared().monotonic();
     if (m_statsWaitingSince < 0)
@@ -291,7 +297,8 @@ void DirectoryModel::flushStats()
         scheduleStatsFlush();
         return;
     }
-    const PendingStats stats = takePending();
+    m_statsWaitingSince = -1;
+    const PendingStats stats = takePendingSlice();
     // Held longer: it is copied and patched on a worker, since copying a long listing here
     // would hold the main thread for tens of milliseconds.
     m_statsPatchInFlight = true;
@@ -328,11 +335,49 @@ void DirectoryModel::flushStats()
                 }
             }
             PaneModel::releaseInBackground(std::move(snapshot), count);
-            if (std::shared_ptr<StatsRun> run = std::exchange(model->m_finishAfterPatch, nullptr))
-                model->finishFolderStats(run);
+            if (model->m_finishAfterPatch)
+                model->flushRestNextTurn();
             else if (!model->m_pendingSummaries.isEmpty() || !model->m_pendingSizes.isEmpty())
                 model->scheduleStatsFlush();
         });
+}
+
+DirectoryModel::PendingStats DirectoryModel::takePendingSlice()
+{
+    if (m_pendingSummaries.size() + m_pendingSizes.size() <= kStatsPerTurn)
+        return PendingStats{std::exchange(m_pendingSummaries, {}), std::exchange(m_pendingSizes, {})};
+    PendingStats slice;
+    auto take = [&](auto &pending, auto &into) {
+        // (erase by iterator: finding the first entry again after each erase is slow)
+        auto it = pending.begin();
+        while (it != pending.end() && slice.summaries.size() + slice.sizes.size() < kStatsPerTurn) {
+            into.insert(it.key(), it.value());
+            it = pending.erase(it);
+        }
+    };
+    take(m_pendingSummaries, slice.summaries);
+    take(m_pendingSizes, slice.sizes);
+    return slice;
+}
+
+void DirectoryModel::flushRestNextTurn()
+{
+    if (m_pendingSummaries.isEmpty() && m_pendingSizes.isEmpty()) {
+        finishAfterFlush();
+        return;
+    }
+    if (m_statsRestPosted)
+        return;
+    m_statsRestPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_statsRestPosted = false;
+            flushStats();
+            if (m_finishAfterPatch && !m_statsPatchInFlight)
+                flushRestNextTurn(); // nothing was left to flush: measuring can end now
+        },
+        Qt::QueuedConnection);
 }
 
 std::optional<DirectoryModel::PatchedListing> DirectoryModel::patchInPlace(const PendingStats &stats)

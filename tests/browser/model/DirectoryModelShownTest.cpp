@@ -276,17 +276,37 @@ TEST_F(LongListing, ANewOrderArrivesFromAWorkerWhileThePreviousOneStays)
 
 TEST_F(LongListing, PatchesMadeWhileArrangingAreKept)
 {
-    model->shownItems();
-    model->setSortOrder(SortOrders::comparators(SortField::name, false));
-    model->shownItems();
-    ASSERT_TRUE(model->isArranging());
-    model->markListedScreenshot(folder + QStringLiteral("/f00007.txt"));
-    ASSERT_TRUE(waitFor([&] { return !model->isArranging(); }));
-    const QList<FileItem> shown = model->shownItems();
-    const auto marked = std::find_if(shown.cbegin(), shown.cend(),
-                                     [](const FileItem &item) { return item.name == QLatin1String("f00007.txt"); });
-    ASSERT_NE(marked, shown.cend());
-    EXPECT_TRUE(marked->isScreenshot);
+    // A few patches are put in as the order arrives, many on a worker; those made while
+    // the worker puts them in come in the next round.
+    const auto nameOf = [](int i) { return QStringLiteral("f%1.txt").arg(i, 5, 10, QLatin1Char('0')); };
+    int marked = 0;
+    bool ascending = true;
+    for (const int before : {1, 3000}) {
+        ascending = !ascending;
+        model->shownItems();
+        model->setSortOrder(SortOrders::comparators(SortField::name, ascending));
+        model->shownItems();
+        ASSERT_TRUE(model->isArranging());
+        const int first = marked;
+        for (; marked < first + before; ++marked)
+            model->markListedScreenshot(folder + u'/' + nameOf(marked));
+        ASSERT_TRUE(waitFor([&] {
+            if (marked < first + before + 200)
+                model->markListedScreenshot(folder + u'/' + nameOf(marked++));
+            model->shownItems();
+            return !model->isArranging();
+        }));
+        QSet<QString> screenshots;
+        const QList<FileItem> shown = model->shownItems();
+        for (const FileItem &item : shown)
+            if (item.isScreenshot)
+                screenshots.insert(item.name);
+        // (a new order is made from the listing, which the caller marks first: marks of the
+        // round before are not in it here)
+        for (int i = first; i < marked; ++i)
+            EXPECT_TRUE(screenshots.contains(nameOf(i))) << nameOf(i).toStdString();
+        EXPECT_EQ(shown.at(1).name, ascending ? nameOf(0) : nameOf(kFiles - 1)) << before;
+    }
 }
 
 TEST_F(LongListing, SizesAreInWhenMeasuringEndsAndListsHeldElsewhereStayAsTheyWere)
@@ -336,15 +356,20 @@ TEST_F(ModelTest, FolderStatisticsThatPileUpArriveWholeOverSeveralTurns)
         home.file(QStringLiteral("Many/d%1/inside.bin").arg(i, 4, 10, QLatin1Char('0')), QByteArray(i + 1, 'x'));
     auto model = std::make_unique<DirectoryModel>(folder, nullptr, home.path());
     ASSERT_TRUE(waitFor([&] { return !model->isListing() && model->isComputingSizes(); }));
+    model->shownItems(); // the shown list is kept, and patched as results come
     QThread::msleep(3000); // the results pile up meanwhile
     bool sawEveryResultWhenDone = false;
     QObject::connect(model.get(), &DirectoryModel::isComputingSizesChanged, model.get(), [&] {
         if (model->isComputingSizes())
             return;
-        const QList<FileItem> items = model->items();
-        sawEveryResultWhenDone = items.size() == kFolders && std::all_of(items.cbegin(), items.cend(), [](const FileItem &item) {
-            return item.size && *item.size >= item.name.mid(1).toInt() + 1 && item.itemCount == 1;
-        });
+        // In the listing and in the shown list alike, which take them a slice a turn.
+        for (const QList<FileItem> &items : {model->items(), model->shownItems()}) {
+            sawEveryResultWhenDone = items.size() == kFolders && std::all_of(items.cbegin(), items.cend(), [](const FileItem &item) {
+                return item.size && *item.size >= item.name.mid(1).toInt() + 1 && item.itemCount == 1;
+            });
+            if (!sawEveryResultWhenDone)
+                return;
+        }
     });
     ASSERT_TRUE(waitFor([&] { return !model->isComputingSizes(); }, 60000));
     EXPECT_TRUE(sawEveryResultWhenDone);
