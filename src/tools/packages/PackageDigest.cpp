@@ -36,9 +36,14 @@ PackageDigest PackageDigest::of(const PackageReport &report, const QDateTime &no
     digest.doubles = report.doubles();
     digest.notRunLately = report.notRunLately(now);
     digest.order = order;
-    digest.searchTexts.reserve(report.packages.size());
-    for (const Package &package : report.packages)
-        digest.searchTexts << PackageReport::searchText(package);
+    digest.searchStarts.reserve(report.packages.size() + 1);
+    for (const Package &package : report.packages) {
+        digest.searchStarts << digest.searchBuffer.size();
+        digest.searchBuffer += PackageReport::searchText(package);
+        digest.searchBuffer += QChar(u'\0');
+    }
+    digest.searchStarts << digest.searchBuffer.size();
+    digest.searchBuffer.squeeze();
     digest.toolOf.reserve(report.packages.size());
     digest.whyOf.reserve(report.packages.size());
     digest.summaryOf.reserve(report.packages.size());
@@ -83,9 +88,50 @@ PackageDigest PackageDigest::of(const PackageReport &report, const QDateTime &no
     return digest;
 }
 
-QList<int> PackageDigest::rowsFor(const Order &order) const
+QStringView PackageDigest::searchText(int index) const
+{
+    const qsizetype from = searchStarts[index];
+    // Less its U+0000.
+    return QStringView(searchBuffer).sliced(from, searchStarts[index + 1] - from - 1);
+}
+
+QList<bool> PackageDigest::matching(const QString &foldedWords, const QList<bool> *within) const
+{
+    const qsizetype count = searchStarts.size() - 1;
+    QList<bool> matches(count, false);
+    if (count <= 0 || foldedWords.isEmpty())
+        return matches;
+    if (within && within->size() == count) {
+        for (int i = 0; i < count; ++i)
+            matches[i] = (*within)[i] && searchText(i).contains(foldedWords);
+        return matches;
+    }
+    const QStringView buffer(searchBuffer);
+    qsizetype from = 0;
+    int package = 0;
+    while (true) {
+        const qsizetype at = buffer.indexOf(foldedWords, from);
+        if (at < 0)
+            break;
+        // The package holding the match, from the last one found on (matches come in order).
+        package = int(std::upper_bound(searchStarts.cbegin() + package, searchStarts.cend(), at) - searchStarts.cbegin()) - 1;
+        const qsizetype end = searchStarts[package + 1] - 1; // its U+0000
+        if (at + foldedWords.size() <= end) {
+            matches[package] = true;
+            from = end + 1; // the next package's text
+        } else {
+            from = at + 1; // a match across two texts (words holding U+0000) counts for neither
+        }
+    }
+    return matches;
+}
+
+QList<int> PackageDigest::rowsFor(const Order &order, const QList<bool> *matches) const
 {
     const QString words = PackageReport::queryWords(order.query).toCaseFolded();
+    std::optional<QList<bool>> own;
+    if (!words.isEmpty() && !matches)
+        matches = &own.emplace(matching(words));
     const QList<int> &sorted = orders[size_t(order.column)];
     QList<int> rows;
     rows.reserve(sorted.size());
@@ -94,7 +140,7 @@ QList<int> PackageDigest::rowsFor(const Order &order) const
             return;
         if (order.why && whyOf[index] != *order.why)
             return;
-        if (!words.isEmpty() && !searchTexts[index].contains(words))
+        if (!words.isEmpty() && !(*matches)[index])
             return;
         rows << index;
     };

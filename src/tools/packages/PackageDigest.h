@@ -27,7 +27,11 @@ struct PackageDigest {
 
     QList<QCollatorSortKey> nameKeys; // one per package of the report
     QList<int> nameRanks;             // each package's place when sorted by name
-    QStringList searchTexts;          // each package's PackageReport::searchText
+    // Every package's PackageReport::searchText in one buffer, each followed by U+0000, and
+    // where each begins (one more place: the buffer's end): a search over 50,000 packages is
+    // one pass over contiguous text, not 50,000 strings.
+    QString searchBuffer;
+    QList<qsizetype> searchStarts;
     QList<PackageReport::ToolSummary> tools;
     qint64 totalSize = 0;
     qint64 largestSize = 0;
@@ -47,8 +51,16 @@ struct PackageDigest {
     QList<PackageWhy> whyOf;
     QList<bool> summaryOf;
 
+    // The package's search text, as PackageReport::searchText gives it.
+    QStringView searchText(int index) const;
+    // Whether each package's search text holds `foldedWords` (already case folded, not
+    // empty). `within`, when given, holds the packages that matched a search `foldedWords`
+    // contains: only those can match, so only those are looked at.
+    QList<bool> matching(const QString &foldedWords, const QList<bool> *within = nullptr) const;
+
     // The table's rows for `order`: what PackageReport::shownIndexes gives, by one walk.
-    QList<int> rowsFor(const Order &order) const;
+    // `matches`, when given, is matching() for the order's query words.
+    QList<int> rowsFor(const Order &order, const QList<bool> *matches = nullptr) const;
 
     // `now` dates the Not run lately list; `order` names the rows worked out ahead.
     static PackageDigest of(const PackageReport &report, const QDateTime &now, const Order &order);

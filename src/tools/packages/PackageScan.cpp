@@ -94,25 +94,26 @@ QString PackageReport::nameKey(PackageTool tool, const QString &name)
 
 QList<Package> PackageReport::settle(QList<Package> packages)
 {
+    // Each package is moved once into its tool's place, never copied: a report of 50,000
+    // packages is settled at every phase of a read.
     QList<Package> result;
     result.reserve(packages.size());
     for (const PackageTool tool : PackageTools::all()) {
-        QList<Package> ofTool;
+        QHash<QString, QStringList> dependents;
         for (const Package &package : std::as_const(packages))
             if (package.tool == tool)
-                ofTool << package;
-        QHash<QString, QStringList> dependents;
-        for (const Package &package : std::as_const(ofTool))
-            for (const QString &need : package.needs)
-                dependents[nameKey(tool, need)] << package.name;
-        for (Package &package : ofTool) {
-            if (!package.neededBy.isEmpty())
+                for (const QString &need : package.needs)
+                    dependents[nameKey(tool, need)] << package.name;
+        for (Package &package : packages) {
+            if (package.tool != tool)
                 continue;
-            QStringList names = dependents.value(nameKey(tool, package.name));
-            std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a < b; });
-            package.neededBy = names;
+            if (package.neededBy.isEmpty() && !dependents.isEmpty()) {
+                QStringList names = dependents.value(nameKey(tool, package.name));
+                std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a < b; });
+                package.neededBy = names;
+            }
+            result << std::move(package);
         }
-        result += ofTool;
     }
     return result;
 }

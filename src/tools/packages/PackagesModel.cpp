@@ -30,6 +30,13 @@ QThreadPool *releasePool()
     return pool;
 }
 
+// Where the parts of a first read are digested: beside the read, never in its way.
+QThreadPool *partPool()
+{
+    static QThreadPool *const pool = WorkerPools::make(1, 30000);
+    return pool;
+}
+
 // Hands `result` to `apply` on the main thread while the model lives. What one thread hands
 // over arrives in the order it was handed.
 template <typename Apply, typename Result>
@@ -175,7 +182,7 @@ void PackagesModel::setReport(PackageReport report, PackageDigest digest)
         });
     m_report = std::move(report);
     m_digest = std::move(digest);
-    m_rowsMade = false; // rows of another report are never narrowed
+    m_matchesMade = false; // another report's matches say nothing of this one's
     // The count is kept once the read is whole.
     if (m_countDefaults && !m_partial)
         m_countDefaults->setInteger(kCountKey, m_report->packages.size());
@@ -218,20 +225,28 @@ void PackagesModel::scan(bool force)
     runPhase(
         this, QThread::HighPriority,
         [sources, now, order, firstPartMs, guard] {
-            const auto digested = [&now, &order](QList<Package> packages) {
+            const auto digested = [now, order](QList<Package> packages) {
                 Phase phase{PackageReport::settle(std::move(packages)), {}};
                 phase.digest = PackageDigest::of(PackageReport{phase.packages}, now, order);
                 return phase;
             };
             std::optional<PackageReport::Parts> parts;
+            // The parts are digested in the order handed, on one thread beside the read, and
+            // all handed to the page before the whole report.
+            QList<QFuture<void>> digesting;
             if (firstPartMs)
                 parts.emplace(
-                    [&digested, &guard](QList<Package> soFar) {
-                        deliver(guard, [](PackagesModel *model, Phase part) { model->applyPart(std::move(part)); },
-                                digested(std::move(soFar)));
+                    [&digested, &guard, &digesting](QList<Package> soFar) {
+                        digesting << QtConcurrent::run(partPool(), [digested, guard, soFar = std::move(soFar)]() mutable {
+                            deliver(guard, [](PackagesModel *model, Phase part) { model->applyPart(std::move(part)); },
+                                    digested(std::move(soFar)));
+                        });
                     },
                     *firstPartMs);
-            return digested(PackageReport::read(sources(), parts ? &*parts : nullptr));
+            Phase whole = digested(PackageReport::read(sources(), parts ? &*parts : nullptr));
+            for (QFuture<void> &part : digesting)
+                part.waitForFinished();
+            return whole;
         },
         [](PackagesModel *model, Phase phase) { model->applyPackages(std::move(phase)); });
 }
@@ -304,31 +319,22 @@ const QList<int> &PackagesModel::rowIndexes() const
     m_rows.reset();
     const PackageDigest::Order now = order();
     if (m_report && m_digest) {
-        const QString words = PackageReport::queryWords(now.query);
-        PackageDigest::Order before = m_rowsOrder;
-        before.query = now.query;
         // The rows the worker made for the filters and sort still in force cost nothing here.
         if (m_digest->order == now) {
             m_rowIndexes = m_digest->rows;
-        } else if (m_rowsMade && before == now && !m_rowsWords.isEmpty()
-                   && words.contains(m_rowsWords, Qt::CaseInsensitive)) {
-            // A search narrowed by typing on: the rows shown already, in their order, that
-            // still match.
-            QList<int> narrowed;
-            narrowed.reserve(m_rowIndexes.size());
-            const QString folded = words.toCaseFolded();
-            for (const int index : std::as_const(m_lastRows))
-                if (m_digest->searchTexts.value(index).contains(folded))
-                    narrowed << index;
-            m_rowIndexes = std::move(narrowed);
         } else {
-            m_rowIndexes = m_digest->rowsFor(now);
+            const QString words = PackageReport::queryWords(now.query).toCaseFolded();
+            if (!words.isEmpty() && !(m_matchesMade && m_matchWords == words)) {
+                // A search typed on looks only at the packages the shorter one matched.
+                const bool narrower = m_matchesMade && words.contains(m_matchWords);
+                m_matches = m_digest->matching(words, narrower ? &m_matches : nullptr);
+                m_matchWords = words;
+                m_matchesMade = true;
+            }
+            // A tool, reason or sort changed under a search keeps its matches.
+            m_rowIndexes = m_digest->rowsFor(now, words.isEmpty() ? nullptr : &m_matches);
         }
-        m_rowsWords = words;
     }
-    m_rowsOrder = now;
-    m_rowsMade = m_report.has_value();
-    m_lastRows = m_rowIndexes;
     m_rowsValid = true;
     return m_rowIndexes;
 }

@@ -152,11 +152,11 @@ private:
 
     mutable bool m_rowsValid = false;
     mutable QList<int> m_rowIndexes;
-    // What the last rows were made for, so that a search typed on narrows them.
-    mutable PackageDigest::Order m_rowsOrder;
-    mutable QString m_rowsWords;
-    mutable QList<int> m_lastRows;
-    mutable bool m_rowsMade = false;
+    // Which packages the search words (case folded) match, kept while only the tool,
+    // reason or sort change, and narrowed as a search is typed on.
+    mutable QString m_matchWords;
+    mutable QList<bool> m_matches;
+    mutable bool m_matchesMade = false;
     mutable std::optional<QList<Package>> m_rows;
     std::optional<PackageDigest> m_digest;
 };

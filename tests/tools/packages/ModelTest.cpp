@@ -298,25 +298,51 @@ TEST(PackageDigests, SayWhatTheReportsQueriesSay)
         EXPECT_EQ(digest.doubles, report.doubles());
         EXPECT_EQ(digest.notRunLately, report.notRunLately(now));
         EXPECT_EQ(digest.rows, report.shownIndexes(c.order.tool, c.order.why, c.order.query, c.order.column, c.order.reversed));
-        for (int i = 0; i < packages.size(); ++i)
+        for (int i = 0; i < packages.size(); ++i) {
             EXPECT_EQ(digest.summaryOf[i], packages[i].summary.has_value()) << i;
+            EXPECT_EQ(digest.searchText(i), PackageReport::searchText(packages[i])) << i;
+        }
     }
-    // A search typed on narrows the rows shown; any other change, or a wider search, works
-    // them out anew: either way the rows are the report's own answer.
+    // A search typed on narrows the packages it matches; a tool, reason or sort changed under
+    // a search keeps them; a wider search, another one or a new report works them out anew:
+    // whichever, the rows are the report's own answer.
     {
         PackagesModel typing([] { return PackageSources{}; }, nullptr);
         typing.setReportForTesting(report);
-        struct Step { QString query; std::optional<PackageWhy> why; } steps[] = {
+        QList<Package> others = packages;
+        for (int i = 0; i < others.size(); ++i)
+            others[i].name = QStringLiteral("other-%1").arg(i);
+        others[3].name = QStringLiteral("pkg-12-again");
+        const PackageReport otherReport{others};
+        using C = PackageReport::Column;
+        struct Step {
+            QString query;
+            std::optional<PackageWhy> why;
+            std::optional<PackageTool> tool = std::nullopt;
+            C column = C::size;
+            const PackageReport *arrives = nullptr;
+        } steps[] = {
             {"p", {}}, {"pk", {}}, {"PKG-1", {}}, {"pkg-12", {}}, {"pkg-1", {}}, {"kg-1", PackageWhy::leftBehind},
-            {"kg-12", PackageWhy::leftBehind}, {"  KG-12 ", {}}, {"", {}},
+            {"kg-12", PackageWhy::leftBehind}, {"  KG-12 ", {}}, {"kg-12", {}, {}, C::name}, {"kg-12", {}, PackageTool::npm, C::name},
+            {"kg-12", {}, {}, C::installed}, {"kg-12", {}, {}, C::installed, &otherReport}, {"kg-12", {}, {}, C::name},
+            {"kg-1", {}, {}, C::name}, {"kg-1", {}, {}, C::name, &report}, {"kg-1", {}, {}, C::installed}, {"number", {}},
+            {"number 2", {}, {}, C::tool}, {"er", {}}, {QString::fromUtf16(u"0\0pkg", 5), {}}, {"", {}},
         };
+        const PackageReport *shown = &report;
         for (const Step &step : steps) {
+            if (step.arrives) {
+                typing.setReportForTesting(*step.arrives);
+                shown = step.arrives;
+            }
             typing.setWhy(step.why);
+            typing.setTool(step.tool);
+            if (typing.column() != step.column)
+                typing.sort(step.column);
             typing.setQuery(step.query);
             // As vectors: Qt 6.4 compares two empty lists with memcmp on a null pointer.
             EXPECT_EQ(packageRowsAsVector(typing.rowIndexes()),
-                      packageRowsAsVector(report.shownIndexes(std::nullopt, step.why, step.query, PackageReport::Column::size, false)))
-                << step.query.toStdString();
+                      packageRowsAsVector(shown->shownIndexes(step.tool, step.why, step.query, step.column, false)))
+                << step.query.toStdString() << " " << int(step.column) << (shown == &report ? "" : " (the other report)");
         }
     }
     // The model shows the worker's rows while the order holds, and works them out anew after.
