@@ -650,8 +650,9 @@ void FakePhone::serveFiles(int fd)
                 reply = afcFrame(1, notFound, packet);
             }
         } else if (operation == 0x0F) { // read
-            const quint64 handle = qFromLittleEndian<quint64>(payload.constData());
-            const quint64 count = qFromLittleEndian<quint64>(payload.constData() + 8);
+            // A short request names no handle, as a real device would answer it.
+            const quint64 handle = payload.size() >= 16 ? qFromLittleEndian<quint64>(payload.constData()) : 0;
+            const quint64 count = payload.size() >= 16 ? qFromLittleEndian<quint64>(payload.constData() + 8) : 0;
             if (!open.contains(handle)) {
                 reply = afcFrame(1, notFound, packet);
             } else {
@@ -687,7 +688,8 @@ void FakePhone::serveFiles(int fd)
                 reply = afcFrame(1, notFound, packet);
             }
         } else if (operation == 0x14) {
-            open.remove(qFromLittleEndian<quint64>(payload.constData()));
+            if (payload.size() >= 8)
+                open.remove(qFromLittleEndian<quint64>(payload.constData()));
             reply = status0;
         } else {
             reply = afcFrame(1, notFound, packet);
