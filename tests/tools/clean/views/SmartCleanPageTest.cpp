@@ -491,6 +491,18 @@ TEST(SmartCleanReviewPage, ALongReviewShowsItsLinesAndWholeHeightFromTheFirstDra
     ReviewPage page(model, Kind::duplicates, {});
     ASSERT_GT(page.lines()->rowCount(), 3 * kSets - 1);
     expectLinesFromTheFirstDrawing(page);
+
+    // The summary line is kept through ticks and made again once a move changes the items.
+    const QString before = page.header()->summary()->text();
+    const QList<Item> items = model.suggestion(Kind::duplicates)->items;
+    model.setTicked(items, false, Kind::duplicates);
+    EXPECT_EQ(page.header()->summary()->text(), before);
+    model.setTicked(items.mid(0, 3), true, Kind::duplicates);
+    model.moveTickedToTrash(Kind::duplicates);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isMoving() && model.suggestion(Kind::duplicates)->items.size() == 2 * kSets - 3; }, 20000));
+    const QString after = reviewFirstLine(Kind::duplicates, model.suggestion(Kind::duplicates)->items);
+    ASSERT_NE(after, before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.header()->summary()->text() == after; }, 5000)) << page.header()->summary()->text().toStdString();
 }
 
 // Longer than Qt's list lays out in one pass cheaply: 20,200 big files, a line each.
