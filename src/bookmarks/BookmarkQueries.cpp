@@ -108,6 +108,29 @@ const QString &searchText(const Bookmark &link)
     return it->folded;
 }
 
+// The kind of a link, kept by id while its address and declared page type stay the same
+// (working it out writes out the path and host of each link a filter passes over).
+std::optional<BookmarkKind> kindOf(const Bookmark &link)
+{
+    struct Entry {
+        QUrl url;
+        std::optional<QString> pageKind;
+        std::optional<BookmarkKind> kind;
+    };
+    static QHash<QUuid, Entry> cache;
+    if (cache.size() > kCacheLimit)
+        cache.clear();
+    auto it = cache.find(link.id);
+    if (it != cache.end()) {
+        // QUrl shows its shared data only through the non-const accessor; it is only read.
+        const bool sameUrl = it->url.data_ptr() == const_cast<QUrl &>(link.url).data_ptr() || it->url == link.url;
+        if (sameUrl && it->pageKind == link.pageKind)
+            return it->kind;
+    }
+    it = cache.insert(link.id, Entry{link.url, link.pageKind, BookmarkKinds::of(link)});
+    return it->kind;
+}
+
 }
 
 namespace BookmarkFilters {
@@ -147,10 +170,10 @@ bool passes(const Bookmark &link, BookmarkFilter filter)
     switch (filter) {
     case BookmarkFilter::all: return true;
     case BookmarkFilter::favourites: return link.isFavourite;
-    case BookmarkFilter::article: return BookmarkKinds::of(link) == BookmarkKind::article;
-    case BookmarkFilter::video: return BookmarkKinds::of(link) == BookmarkKind::video;
-    case BookmarkFilter::image: return BookmarkKinds::of(link) == BookmarkKind::image;
-    case BookmarkFilter::file: return BookmarkKinds::of(link) == BookmarkKind::file;
+    case BookmarkFilter::article: return kindOf(link) == BookmarkKind::article;
+    case BookmarkFilter::video: return kindOf(link) == BookmarkKind::video;
+    case BookmarkFilter::image: return kindOf(link) == BookmarkKind::image;
+    case BookmarkFilter::file: return kindOf(link) == BookmarkKind::file;
     }
     return true;
 }
@@ -242,8 +265,9 @@ namespace {
 // The folded words of a search, leading "#" dropped.
 QStringList searchWords(const QString &query)
 {
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
     QStringList words;
-    for (QString word : query.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    for (QString word : query.split(spaces, Qt::SkipEmptyParts)) {
         while (word.startsWith(QLatin1Char('#')))
             word.remove(0, 1);
         if (!word.isEmpty())
@@ -410,11 +434,17 @@ const QList<Bookmark> &VisibleMemo::visible(const QList<Bookmark> &links, const 
             keep(i);
     }
     m_kept = std::move(kept);
+    m_words = words;
+    // A search that keeps every link answers with the base itself: no link copied, and the
+    // wall that holds the answer holds the same list.
+    if (m_kept.size() == m_base.size()) {
+        m_shown = m_base;
+        return m_shown;
+    }
     m_shown.clear();
     m_shown.reserve(m_kept.size());
     for (const int i : std::as_const(m_kept))
         m_shown.append(m_base.at(i));
-    m_words = words;
     return m_shown;
 }
 
@@ -429,6 +459,7 @@ qsizetype prepare(const QList<Bookmark> &links, qsizetype from, const QDeadlineT
         sortKey(link.title());
         sortKey(link.site());
         searchText(link);
+        kindOf(link);
     }
     return i;
 }

@@ -583,10 +583,30 @@ void restoreMembers(QList<T> &current, const QList<T> &before, const QHash<QUuid
     current = std::move(result);
 }
 
+// Whether `part` is `whole` with some items left out, the rest in their order (by id).
+template <typename T>
+bool leavesOutOnly(const QList<T> &part, const QList<T> &whole)
+{
+    qsizetype p = 0;
+    for (qsizetype w = 0; w < whole.size() && p < part.size(); ++w) {
+        if (whole.at(w).id == part.at(p).id)
+            ++p;
+    }
+    return p == part.size();
+}
+
 }
 
 void Bookmarks::putBack(const BookmarksSnapshot &before, const BookmarksSnapshot &after)
 {
+    // Nothing changed since a change that only took links out or altered their fields: what
+    // comes back is the list before it, whole, with no link copied or looked up.
+    if (m_links.isSharedWith(after.links) && leavesOutOnly(after.links, before.links)) {
+        setLinks(before.links);
+        putBackCollections(before, after);
+        save();
+        return;
+    }
     const QHash<QUuid, int> inBefore = indexById(before.links);
     const QHash<QUuid, int> inAfter = indexById(after.links);
     QList<Bookmark> links = m_links;
@@ -610,6 +630,13 @@ void Bookmarks::putBack(const BookmarksSnapshot &before, const BookmarksSnapshot
         if (link.workspaces == left.workspaces)
             link.workspaces = was.workspaces;
     }
+    setLinks(links);
+    putBackCollections(before, after);
+    save();
+}
+
+void Bookmarks::putBackCollections(const BookmarksSnapshot &before, const BookmarksSnapshot &after)
+{
     const QHash<QUuid, int> cBefore = indexById(before.collections);
     const QHash<QUuid, int> cAfter = indexById(after.collections);
     QList<BookmarkCollection> collections = m_collections;
@@ -620,7 +647,5 @@ void Bookmarks::putBack(const BookmarksSnapshot &before, const BookmarksSnapshot
         if (b != cBefore.cend() && a != cAfter.cend() && c == after.collections.at(*a))
             c = before.collections.at(*b);
     }
-    setLinks(links);
     setCollections(collections);
-    save();
 }

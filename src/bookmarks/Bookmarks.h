@@ -123,6 +123,7 @@ private:
     // Puts the link in the group of `member` (its collections or workspaces) or takes it out.
     void setMembership(const QUuid &linkId, QList<QUuid> Bookmark::*member, const QUuid &group, bool on);
     int collectionIndex(const QUuid &id) const;
+    void putBackCollections(const BookmarksSnapshot &before, const BookmarksSnapshot &after);
     void load();
     void prepareSoon();
     void prepareSome();

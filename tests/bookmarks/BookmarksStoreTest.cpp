@@ -391,12 +391,22 @@ TEST(BookmarksStore, KeysAndTextsMadeAheadAnswerAsIfMadeOnTheSpot)
     for (int i = 0; i < 60; ++i) {
         ids << s.store.add(QUrl(QStringLiteral("https://site%1.example/p%2").arg(i % 7).arg(i)))->id;
         s.store.rename(ids.last(), QStringLiteral("%1 %2").arg(QString::fromUtf8(titles[i % 6])).arg(i));
+        if (i % 5 == 0)
+            s.store.applyPage(ids.last(), std::nullopt, std::nullopt, false, false, QStringLiteral("article"));
     }
     EXPECT_FALSE(s.store.isPrepared()); // a moment's pause first
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.store.isPrepared(); }, 10000));
     s.store.rename(ids.at(0), QStringLiteral("Aardvark"));
     s.store.applyPage(ids.at(1), std::nullopt, QStringLiteral("Wombat Weekly"), false, false, std::nullopt);
     s.store.setTags(ids.at(2), {QStringLiteral("quokka")});
+    // The kind follows the declared page type and the address.
+    s.store.applyPage(ids.at(5), std::nullopt, std::nullopt, false, false, QStringLiteral("video.other"));
+    QList<Bookmark> moved = s.store.links();
+    for (Bookmark &link : moved) {
+        if (link.id == ids.at(4))
+            link.url = QUrl(QStringLiteral("https://site4.example/photo.PNG"));
+    }
+    s.store.setLinks(moved);
     EXPECT_FALSE(s.store.isPrepared());
     QCollator collator = SortKeys::nameCollator();
     for (const bool again : {false, true}) {
@@ -419,6 +429,17 @@ TEST(BookmarksStore, KeysAndTextsMadeAheadAnswerAsIfMadeOnTheSpot)
         EXPECT_EQ(BookmarkQueries::matching(links, QStringLiteral("wombat")), QList<Bookmark>{*s.store.link(ids.at(1))});
         EXPECT_EQ(BookmarkQueries::matching(links, QStringLiteral("#quokka")), QList<Bookmark>{*s.store.link(ids.at(2))});
         EXPECT_EQ(BookmarkQueries::matching(links, QStringLiteral("eclair")).size(), 10);
+        for (const auto &[filter, kind] : {std::pair{BookmarkFilter::article, BookmarkKind::article},
+                                           std::pair{BookmarkFilter::video, BookmarkKind::video},
+                                           std::pair{BookmarkFilter::image, BookmarkKind::image}}) {
+            QList<Bookmark> passing;
+            for (const Bookmark &link : links) {
+                if (BookmarkKinds::of(link) == kind)
+                    passing << link;
+            }
+            EXPECT_EQ(BookmarkQueries::filtered(links, filter), passing) << "again " << again;
+            EXPECT_FALSE(passing.isEmpty());
+        }
     }
 }
 

@@ -402,6 +402,40 @@ TEST_F(TourPicturesTest, KeptPicturesGoWithTheTour)
     EXPECT_EQ(TourPictures::keptBytes(), 0);
 }
 
+// A frame rendered into a picture of twice the screen's ratio is drawn at the picture's
+// pixels: the kept window and texts are made at that ratio, not made at the screen's and
+// blown up (every 2 × 2 block of one colour, for one of the two ways the blocks can lie).
+TEST_F(TourPicturesTest, AFrameRenderedAtTwiceTheRatioIsDrawnAtThatRatio)
+{
+    TourPictures::releaseKept();
+    TourFrame frame;
+    frame.resize(1000, 760);
+    const qreal ratio = 2;
+    QImage image(frame.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    for (const TourPage page : {TourPage::downloads, TourPage::shelf}) {
+        frame.display(page, 1, false);
+        for (int twice = 0; twice < 2; ++twice) { // made, then copied from what is kept
+            image.fill(Qt::white);
+            QPainter p(&image);
+            frame.render(&p);
+            p.end();
+            const QRect window = frame.pictureRect().toAlignedRect();
+            int fewest = INT_MAX;
+            for (const int shift : {0, 1}) {
+                int mixed = 0;
+                for (int y = window.top() * 2 + shift; y + 1 < window.bottom() * 2; y += 2)
+                    for (int x = window.left() * 2 + shift; x + 1 < window.right() * 2; x += 2) {
+                        const QRgb a = image.pixel(x, y);
+                        mixed += a != image.pixel(x + 1, y) || a != image.pixel(x, y + 1) || a != image.pixel(x + 1, y + 1);
+                    }
+                fewest = std::min(fewest, mixed);
+            }
+            EXPECT_GT(fewest, 20000) << TourPages::name(page).toStdString() << " pass " << twice;
+        }
+    }
+}
+
 // The last page's grid is one container for readers, with an element for each tile that
 // holds its name and key, laid over the tile it names.
 TEST_F(TourPicturesTest, FeatureGridIsOneContainerWithAnElementPerTile)

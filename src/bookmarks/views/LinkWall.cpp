@@ -233,9 +233,12 @@ double LinkWall::tileHeight(const Bookmark &link, double width) const
 // thousands of links for too long.
 double LinkWall::textHeight(const Bookmark &link, double width) const
 {
+    // Asked of the font once: each answer goes through the font engine.
     static const QFontMetricsF title(themedFont(12, QFont::DemiBold));
-    const bool twoLines = title.averageCharWidth() * link.title().size() > width - 24;
-    return 7 + title.height() * (twoLines ? 2 : 1) + (link.tags.isEmpty() ? 0 : 7 + 14);
+    static const double charWidth = title.averageCharWidth();
+    static const double lineHeight = title.height();
+    const bool twoLines = charWidth * link.title().size() > width - 24;
+    return 7 + lineHeight * (twoLines ? 2 : 1) + (link.tags.isEmpty() ? 0 : 7 + 14);
 }
 
 void LinkWall::askShapes()

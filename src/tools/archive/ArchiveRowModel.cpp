@@ -25,7 +25,7 @@ bool ArchiveRowModel::resetInstead(const QList<ArchiveRows::Row> &rows, const QH
     int next = 0; // the new row expected after the last kept one
     bool going = false;
     for (const ArchiveRows::Row &row : m_rows) {
-        const auto found = newRowOf.constFind(row.node.id);
+        const auto found = newRowOf.constFind(row.node->id);
         if (found == newRowOf.constEnd()) {
             runs += going ? 0 : 1;
             going = true;
@@ -49,7 +49,7 @@ void ArchiveRowModel::setRows(QList<ArchiveRows::Row> rows)
     QHash<QString, int> newRowOf;
     newRowOf.reserve(rows.size());
     for (int i = 0; i < int(rows.size()); ++i)
-        newRowOf.insert(rows.at(i).node.id, i);
+        newRowOf.insert(rows.at(i).node->id, i);
     if (m_rows.isEmpty() || resetInstead(rows, newRowOf)) {
         if (m_rows.isEmpty() && !rows.isEmpty()) {
             beginInsertRows({}, 0, int(rows.size()) - 1);
@@ -66,12 +66,12 @@ void ArchiveRowModel::setRows(QList<ArchiveRows::Row> rows)
     }
     // Rows that went, from the end so the rows before keep their numbers.
     for (int i = int(m_rows.size()) - 1; i >= 0;) {
-        if (newRowOf.contains(m_rows.at(i).node.id)) {
+        if (newRowOf.contains(m_rows.at(i).node->id)) {
             --i;
             continue;
         }
         const int end = i;
-        while (i >= 0 && !newRowOf.contains(m_rows.at(i).node.id))
+        while (i >= 0 && !newRowOf.contains(m_rows.at(i).node->id))
             --i;
         beginRemoveRows({}, i + 1, end);
         m_rows.remove(i + 1, end - i);
@@ -86,21 +86,21 @@ void ArchiveRowModel::setRows(QList<ArchiveRows::Row> rows)
         changedFrom = -1;
     };
     for (int j = 0; j < int(rows.size());) {
-        if (kept < int(m_rows.size()) && m_rows.at(kept).node.id == rows.at(j).node.id) {
+        if (kept < int(m_rows.size()) && m_rows.at(kept).node->id == rows.at(j).node->id) {
             if (!(m_rows.at(kept) == rows.at(j))) {
-                m_rows[kept] = rows.at(j);
                 if (changedFrom < 0)
                     changedFrom = kept;
             } else {
                 tellChanged(kept - 1);
             }
+            m_rows[kept] = rows.at(j); // an equal row too: the earlier listing is let go
             ++kept;
             ++j;
             continue;
         }
         tellChanged(kept - 1);
         const int start = j;
-        while (j < int(rows.size()) && (kept >= int(m_rows.size()) || rows.at(j).node.id != m_rows.at(kept).node.id))
+        while (j < int(rows.size()) && (kept >= int(m_rows.size()) || rows.at(j).node->id != m_rows.at(kept).node->id))
             ++j;
         beginInsertRows({}, kept, kept + (j - start) - 1);
         m_rows.insert(kept, j - start, ArchiveRows::Row());
@@ -120,7 +120,7 @@ int ArchiveRowModel::rowOf(const QString &id) const
 std::optional<Archive::Node> ArchiveRowModel::nodeOf(const QString &id) const
 {
     const int row = rowOf(id);
-    return row < 0 ? std::nullopt : std::optional<Archive::Node>(m_rows.at(row).node);
+    return row < 0 ? std::nullopt : std::optional<Archive::Node>(*m_rows.at(row).node);
 }
 
 void ArchiveRowModel::changedRow(const QString &id)
@@ -156,10 +156,10 @@ int ArchiveRowModel::rowCount(const QModelIndex &parent) const
 
 QString ArchiveRowModel::figure(const ArchiveRows::Row &row) const
 {
-    if (row.node.isFolder)
-        return QString::number(row.node.fileCount);
-    if (row.node.size && m_bytes)
-        return m_bytes(*row.node.size);
+    if (row.node->isFolder)
+        return QString::number(row.node->fileCount);
+    if (row.node->size && m_bytes)
+        return m_bytes(*row.node->size);
     return {};
 }
 
@@ -170,32 +170,32 @@ QVariant ArchiveRowModel::data(const QModelIndex &index, int role) const
     const ArchiveRows::Row &row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return ArchiveRows::shownName(row.node.name);
+        return ArchiveRows::shownName(row.node->name);
     case Qt::AccessibleTextRole: {
-        QStringList parts{ArchiveRows::shownName(row.node.name)};
+        QStringList parts{ArchiveRows::shownName(row.node->name)};
         if (row.place)
             parts << *row.place;
-        if (row.node.isFolder)
+        if (row.node->isFolder)
             parts << (row.isOpen ? archiveRowModelTr("open folder") : archiveRowModelTr("folder"));
-        if (row.node.isLocked)
+        if (row.node->isLocked)
             parts << archiveRowModelTr("Locked");
         const QString end = figure(row);
         if (!end.isEmpty())
-            parts << (row.node.isFolder ? (row.node.fileCount == 1 ? archiveRowModelTr("1 file")
+            parts << (row.node->isFolder ? (row.node->fileCount == 1 ? archiveRowModelTr("1 file")
                                                                      : archiveRowModelTr("%1 files").arg(end))
                                         : end);
         return parts.join(QStringLiteral(", "));
     }
     case Qt::ToolTipRole:
-        if (row.node.isFolder)
+        if (row.node->isFolder)
             return {};
         return archiveRowModelTr("Double-click to open a copy \u00B7 drag out to copy it");
     case RowRole:
         return QVariant::fromValue(static_cast<const void *>(&row));
     case PickedRole:
-        return row.node.id == m_picked;
+        return row.node->id == m_picked;
     case CopyProgressRole: {
-        const auto found = m_progress.constFind(row.node.id);
+        const auto found = m_progress.constFind(row.node->id);
         return found == m_progress.constEnd() ? QVariant() : QVariant(*found);
     }
     default:

@@ -32,13 +32,14 @@ QString archiveRowsTrimmed(const QString &query)
     return query.mid(start, end - start);
 }
 
-void archiveRowsTree(const QList<Archive::Node> &nodes, const QSet<QString> &open, int depth, QList<ArchiveRows::Row> &out)
+void archiveRowsTree(const std::shared_ptr<const QList<Archive::Node>> &owner, const QList<Archive::Node> &nodes,
+                     const QSet<QString> &open, int depth, QList<ArchiveRows::Row> &out)
 {
     for (const Archive::Node &node : nodes) {
         const bool isOpen = node.isFolder && open.contains(node.id);
-        out.append({node, depth, isOpen, std::nullopt});
+        out.append({std::shared_ptr<const Archive::Node>(owner, &node), depth, isOpen, std::nullopt});
         if (isOpen)
-            archiveRowsTree(node.children, open, depth + 1, out);
+            archiveRowsTree(owner, node.children, open, depth + 1, out);
     }
 }
 
@@ -78,7 +79,9 @@ QList<ArchiveRows::Row> ArchiveRows::rows(const QList<Archive::Node> &nodes, con
     QList<Row> out;
     const QString trimmed = archiveRowsTrimmed(query);
     if (trimmed.isEmpty()) {
-        archiveRowsTree(nodes, open, 0, out);
+        // The rows point into a copy that shares the nodes' data and keeps it alive.
+        const auto owner = std::make_shared<const QList<Archive::Node>>(nodes);
+        archiveRowsTree(owner, *owner, open, 0, out);
         return out;
     }
     const QString needle = ComputerSearch::folded(trimmed);
@@ -105,7 +108,7 @@ QList<ArchiveRows::Row> ArchiveRows::rows(const QList<Archive::Node> &nodes, con
     out.reserve(qsizetype(hits.size()));
     for (const qsizetype entry : hits) {
         const Index::Entry &found = index->entries.at(entry);
-        out.emplaceBack(Row{*found.node, 0, false, found.place});
+        out.emplaceBack(Row{std::shared_ptr<const Archive::Node>(index->nodes, found.node), 0, false, found.place});
     }
     return out;
 }

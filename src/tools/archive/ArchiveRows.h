@@ -15,12 +15,19 @@
 namespace ArchiveRows {
 
 struct Row {
-    Archive::Node node;
+    // The entry within its listing, which the row keeps alive: rows share the listing's
+    // nodes (a keystroke over 20,000 hits copies no entry).
+    std::shared_ptr<const Archive::Node> node;
     int depth = 0;          // 0 at the top level; always 0 for a search hit
     bool isOpen = false;    // a folder whose children follow it
     std::optional<QString> place; // a search hit's folders joined by " › "; none at the top
-    QString id() const { return node.id; }
-    friend bool operator==(const Row &, const Row &) = default;
+    QString id() const { return node->id; }
+    // Equal entries are equal rows, whichever listing holds them.
+    friend bool operator==(const Row &a, const Row &b)
+    {
+        return a.depth == b.depth && a.isOpen == b.isOpen && a.place == b.place
+            && (a.node == b.node || (a.node && b.node && *a.node == *b.node));
+    }
 };
 
 // Every node of a listing depth first, with its place, and the names folded (case and

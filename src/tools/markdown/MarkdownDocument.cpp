@@ -125,8 +125,13 @@ bool MarkdownDocument::hasDraft() const
 
 QList<MarkdownDocument::Heading> MarkdownDocument::headingsOf(const QList<MarkdownBlock> &blocks)
 {
+    return headingsOf(blocks, 0, blocks.size());
+}
+
+QList<MarkdownDocument::Heading> MarkdownDocument::headingsOf(const QList<MarkdownBlock> &blocks, qsizetype from, qsizetype to)
+{
     QList<Heading> headings;
-    for (qsizetype i = 0; i < blocks.size(); ++i)
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < std::min(to, blocks.size()); ++i)
         if (blocks[i].kind == MarkdownBlock::Kind::heading)
             headings.append({int(i), blocks[i].level, blocks[i].text});
     return headings;

@@ -73,6 +73,8 @@ public:
     // The headings of the current text, in document order.
     QList<Heading> headings() const;
     static QList<Heading> headingsOf(const QList<MarkdownBlock> &blocks);
+    // The headings among blocks [from, to). Any thread.
+    static QList<Heading> headingsOf(const QList<MarkdownBlock> &blocks, qsizetype from, qsizetype to);
 
     // Reads the file again off the main thread; a running read is abandoned.
     void load();

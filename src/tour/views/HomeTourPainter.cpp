@@ -410,7 +410,7 @@ void paintHome(QPainter &p, const QSizeF &canvas, double t, bool dark)
                     {HomeSticker::Kind::emoji(QStringLiteral("🌸")), 84, 17, 8},
                     {HomeSticker::Kind::emoji(QStringLiteral("⛩️")), 31, 65, 5},
                     {HomeSticker::Kind::emoji(QStringLiteral("🗻")), 101, 94, -6}};
-    const qreal dpr = p.device() ? std::max<qreal>(1, p.device()->devicePixelRatioF()) : 1;
+    const qreal dpr = std::max<qreal>(1, TourPaint::deviceRatio(p));
     for (int i = 0; i < HomeTourPicture::kStickerCount; ++i) {
         const auto s = HomeTourPicture::sticker(i, t);
         if (!s.shown)

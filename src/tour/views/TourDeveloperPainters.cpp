@@ -25,7 +25,7 @@ namespace {
 // The agents page's own monogram square of an agent, `side` points.
 void agentIcon(QPainter &p, const QRectF &box, AgentKind agent)
 {
-    const qreal ratio = std::clamp<qreal>((p.device() ? p.device()->devicePixelRatioF() : 1.0) * p.worldTransform().m11(), 1, 4);
+    const qreal ratio = std::clamp<qreal>((TourPaint::deviceRatio(p)) * p.worldTransform().m11(), 1, 4);
     const QPixmap icon = AgentLook::monogramIcon(agent, qRound(box.width()), ratio);
     p.drawPixmap(box, icon, QRectF(icon.rect()));
 }

@@ -390,7 +390,7 @@ void TourFrame::paintEvent(QPaintEvent *event)
     if (textsWritten()) {
         // Once written out, the texts stand still: kept as one picture per page and look.
         QHash<QString, Inked> &kept = keptTexts();
-        const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        const qreal ratio = TourPaint::deviceRatio(p);
         const QString key = QString::number(int(m_page)) + u'|' + line + u'|' + QString::number(stepNumber()) + u'|'
             + QString::number(width()) + u'|' + QString::number(ratio) + u'|'
             + QString::number(palette().color(QPalette::WindowText).rgba()) + u'|'
@@ -418,9 +418,7 @@ void TourFrame::paintEvent(QPaintEvent *event)
             p.save();
             p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
             p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            QImage pixels = it->image;
-            pixels.setDevicePixelRatio(1);
-            p.drawImage(QPointF(std::round(at.x()), std::round(at.y())), pixels);
+            p.drawImage(QPointF(std::round(at.x()), std::round(at.y())), TourPaint::devicePixels(it->image));
             p.restore();
         } else {
             p.drawImage(QPointF(0, textTop) + QPointF(it->at) / ratio, it->image);

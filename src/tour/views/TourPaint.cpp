@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QPaintEngine>
 #include <QLayout>
 #include <QWidget>
 #include <QPainterPath>
@@ -131,7 +132,7 @@ void popIn(QPainter &p, const QRectF &box, double progress, const std::function<
 void symbol(QPainter &p, const QString &name, const QRectF &box, const QColor &tint)
 {
     const int side = std::max(1, qRound(std::min(box.width(), box.height())));
-    const qreal dpr = std::max<qreal>(1, p.device() ? p.device()->devicePixelRatioF() : 1) * std::max(1.0, p.transform().m11());
+    const qreal dpr = std::max<qreal>(1, TourPaint::deviceRatio(p)) * std::max(1.0, p.transform().m11());
     const QImage image = Symbols::image(name, side, tint, std::min<qreal>(dpr, 4));
     const QRectF target(box.center().x() - side / 2.0, box.center().y() - side / 2.0, side, side);
     p.drawImage(target, image);
@@ -215,7 +216,30 @@ QImage blurredShape(int w, int h, double radius, double blur)
 
 }
 
+qreal deviceRatio(const QPainter &p)
+{
+    const QPaintDevice *device = p.paintEngine() ? p.paintEngine()->paintDevice() : p.device();
+    return device ? device->devicePixelRatioF() : 1.0;
+}
+
+QImage devicePixels(const QImage &image)
+{
+    if (image.devicePixelRatio() == 1)
+        return image;
+    if (image.colorCount() > 0) { // its colours go with a copy
+        QImage copy = image;
+        copy.setDevicePixelRatio(1);
+        return copy;
+    }
+    return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format());
+}
+
 void blit(QPainter &p, const QPointF &at, const QImage &image, bool untransformed, QPoint shift)
+{
+    blitAtRatio(p, at, image, image.devicePixelRatio(), untransformed, shift);
+}
+
+void blitAtRatio(QPainter &p, const QPointF &at, const QImage &image, qreal ratio, bool untransformed, QPoint shift)
 {
     // At whole device pixels and without smoothing the image is copied row by row; any
     // scaling or smoothing sends it through the slow sampled path.
@@ -223,15 +247,12 @@ void blit(QPainter &p, const QPointF &at, const QImage &image, bool untransforme
     // transform at all and takes its straight blend (a scale of exactly 1 still goes through
     // its sampling loop).
     p.save();
-    const qreal ratio = image.devicePixelRatio();
-    const qreal deviceRatio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const qreal deviceRatio = TourPaint::deviceRatio(p);
     const QPointF device = (untransformed ? at : p.worldTransform().map(at)) * deviceRatio;
     p.setWorldTransform(QTransform::fromScale(1 / deviceRatio, 1 / deviceRatio));
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (qFuzzyCompare(ratio, deviceRatio)) {
-        QImage pixels = image;
-        pixels.setDevicePixelRatio(1);
-        p.drawImage(QPointF(std::round(device.x()) + shift.x(), std::round(device.y()) + shift.y()), pixels);
+        p.drawImage(QPointF(std::round(device.x()) + shift.x(), std::round(device.y()) + shift.y()), devicePixels(image));
     } else {
         p.drawImage(QRectF(std::round(device.x()), std::round(device.y()), image.width() * deviceRatio / ratio,
                            image.height() * deviceRatio / ratio),
@@ -246,7 +267,7 @@ void shadow(QPainter &p, const QRectF &r, double radius, double blur, double dy,
     QHash<QString, QImage> &cache = keptShadows();
     const QTransform t = p.worldTransform();
     const bool plain = t.type() <= QTransform::TxScale;
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const qreal dpr = TourPaint::deviceRatio(p);
     const double scale = plain ? std::max(0.05, std::abs(t.m11())) : 1.0;
     const double px = scale * dpr;
     const int w = std::max(1, qRound(r.width() * px)), h = std::max(1, qRound(r.height() * px));
@@ -262,9 +283,7 @@ void shadow(QPainter &p, const QRectF &r, double radius, double blur, double dy,
     p.setOpacity(p.opacity() * opacity);
     if (plain) {
         const QPointF topLeft = t.map(QPointF(r.left(), r.top() + dy));
-        QImage image = *it;
-        image.setDevicePixelRatio(dpr);
-        blit(p, QPointF(topLeft.x() - pad / dpr, topLeft.y() - pad / dpr), image, true);
+        blitAtRatio(p, QPointF(topLeft.x() - pad / dpr, topLeft.y() - pad / dpr), *it, dpr, true);
     } else {
         p.drawImage(QRectF(r.left() - pad / px, r.top() - pad / px + dy, (w + 2 * pad) / px, (h + 2 * pad) / px), *it);
     }
@@ -277,7 +296,7 @@ namespace {
 // quarter steps, so a pop-in's changing scale reuses a few images.
 double layerScale(const QPainter &p)
 {
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const qreal dpr = TourPaint::deviceRatio(p);
     const QTransform &t = p.worldTransform();
     const double m = std::sqrt(t.m11() * t.m11() + t.m12() * t.m12());
     return std::clamp(std::ceil(dpr * m * 4) / 4, 0.25, 6.0);
@@ -309,7 +328,7 @@ void keptLayer(QPainter &p, const QString &key, const QRectF &box, const ShadowS
     QHash<QString, QImage> &cache = keptLayers();
     // A layer at rest is kept at the exact scale it lands at and copied pixel for pixel; one
     // inside a pop-in (its scale changing every frame) uses the nearest quarter step, smoothed.
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const qreal dpr = TourPaint::deviceRatio(p);
     const QTransform &world = p.worldTransform();
     const bool plain = world.type() <= QTransform::TxScale && world.m11() > 0 && qFuzzyCompare(world.m11(), world.m22());
     const double exact = std::round(dpr * world.m11() * 1000) / 1000;
@@ -342,9 +361,7 @@ void keptLayer(QPainter &p, const QString &key, const QRectF &box, const ShadowS
         it = cache.insert(full, image);
     }
     if (atRest) {
-        QImage pixels = *it;
-        pixels.setDevicePixelRatio(dpr);
-        blit(p, box.topLeft(), pixels, false, QPoint(-pad, -pad));
+        blitAtRatio(p, box.topLeft(), *it, dpr, false, QPoint(-pad, -pad));
         return;
     }
     p.save();

@@ -51,6 +51,14 @@ void capsule(QPainter &p, const QRectF &r, const QColor &fill, const QColor &bor
 // coordinates, or in device-independent pixels of the device when `untransformed`.
 // `shift` moves it by whole device pixels after the rounding.
 void blit(QPainter &p, const QPointF &at, const QImage &image, bool untransformed, QPoint shift = QPoint());
+// The same, for pixels made at `ratio` whatever the ratio `image` is marked with.
+void blitAtRatio(QPainter &p, const QPointF &at, const QImage &image, qreal ratio, bool untransformed, QPoint shift = QPoint());
+// The pixels per point of what `p` really paints on: a widget rendered into a picture of
+// another ratio paints at the picture's ratio, not at its own screen's.
+qreal deviceRatio(const QPainter &p);
+// `image`'s pixels marked at ratio 1, sharing its memory: setting the ratio of a shared
+// image copies it whole (megabytes a frame at ratio 2). Valid while `image` lives.
+QImage devicePixels(const QImage &image);
 // A soft shadow under a rounded rectangle, drawn once per size and kept.
 void shadow(QPainter &p, const QRectF &r, double radius, double blur, double dy, double opacity);
 // Draws `draw` (given a painter and the box in its own coordinates) into a cached image of

@@ -276,7 +276,7 @@ void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool d
     const QRectF kept = keptWindowRect();
     // Pages that draw over their page area get the edge laid over them afterwards.
     const bool pageOver = page != TourPage::shelf && page != TourPage::menuBar && page != TourPage::more;
-    const qreal deviceRatio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const qreal deviceRatio = TourPaint::deviceRatio(p);
     const QTransform world = p.worldTransform();
     const KeptWindow *window = nullptr;
     QPointF windowAt; // in the device's pixels when copied straight
@@ -287,12 +287,14 @@ void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool d
         window = &chrome(picture, dark, pixels, deviceRatio, pageOver, ground);
         const QPointF at = world.map(kept.topLeft()) * deviceRatio;
         windowAt = QPointF(std::round(at.x()), std::round(at.y()));
+        // In device pixels with no transform left, the screen's ratio undone too: a scale of
+        // exactly 1 would still go through the engine's sampling loop.
         p.save();
-        p.resetTransform();
+        p.setWorldTransform(QTransform::fromScale(1 / deviceRatio, 1 / deviceRatio));
         p.setRenderHint(QPainter::SmoothPixmapTransform, false); // a straight copy, no sampling
         if (window->image.format() == QImage::Format_RGB32)
             p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(windowAt / deviceRatio, window->image);
+        p.drawImage(windowAt, devicePixels(window->image));
         p.restore();
     } else {
         const qreal dpr = deviceRatio * std::max(1.0, world.m11());
@@ -342,10 +344,10 @@ void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool d
     // The edge over the page area, from the same kept pixels.
     if (plain) {
         p.save();
-        p.resetTransform();
+        p.setWorldTransform(QTransform::fromScale(1 / deviceRatio, 1 / deviceRatio));
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage((windowAt + QPointF(window->rightAt)) / deviceRatio, window->right);
-        p.drawImage((windowAt + QPointF(window->bottomAt)) / deviceRatio, window->bottom);
+        p.drawImage(windowAt + QPointF(window->rightAt), devicePixels(window->right));
+        p.drawImage(windowAt + QPointF(window->bottomAt), devicePixels(window->bottom));
         p.restore();
     } else {
         const double scale = window->image.width() / kept.width();

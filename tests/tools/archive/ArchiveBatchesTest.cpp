@@ -71,7 +71,7 @@ QStringList batchesIds(const QList<ArchiveRows::Row> &rows)
 {
     QStringList ids;
     for (const ArchiveRows::Row &row : rows)
-        ids.append(row.node.id);
+        ids.append(row.node->id);
     return ids;
 }
 
@@ -219,7 +219,7 @@ TEST_F(ArchiveBatches, TheRowModelTakesEachBatchAsInsertsKeepingItsPickAndOrder)
     QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
     model.setRows(ArchiveRows::rows(heard.first().nodes, open, QString()));
     ASSERT_GT(model.rowCount(), 0);
-    const QString picked = model.rows().last().node.id;
+    const QString picked = model.rows().last().node->id;
     model.setPicked(picked);
     const QPersistentModelIndex followed = model.index(model.rowOf(picked));
     for (const Archive::Listing &listing : std::as_const(heard)) {
@@ -227,13 +227,13 @@ TEST_F(ArchiveBatches, TheRowModelTakesEachBatchAsInsertsKeepingItsPickAndOrder)
         model.setRows(rows);
         ASSERT_TRUE(batchesSame(model.rows(), rows));
         for (int i = 0; i < model.rowCount(); ++i)
-            ASSERT_EQ(model.rowOf(rows.at(i).node.id), i);
+            ASSERT_EQ(model.rowOf(rows.at(i).node->id), i);
     }
     EXPECT_EQ(resets.count(), 0);
     EXPECT_GT(inserts.count(), 1);
     EXPECT_EQ(model.picked(), picked);
     ASSERT_TRUE(followed.isValid());
-    EXPECT_EQ(model.rows().at(followed.row()).node.id, picked);
+    EXPECT_EQ(model.rows().at(followed.row()).node->id, picked);
 }
 
 TEST_F(ArchiveBatches, TheRowModelMovesRowsByTheLeastChange)
@@ -244,7 +244,7 @@ TEST_F(ArchiveBatches, TheRowModelMovesRowsByTheLeastChange)
         node.name = id.section(u'/', -1);
         node.size = size;
         node.fileCount = 1;
-        return ArchiveRows::Row{node, 0, false, std::nullopt};
+        return ArchiveRows::Row{std::make_shared<const Archive::Node>(std::move(node)), 0, false, std::nullopt};
     };
     const auto folder = [](const QString &id, int files) {
         Archive::Node node;
@@ -252,7 +252,7 @@ TEST_F(ArchiveBatches, TheRowModelMovesRowsByTheLeastChange)
         node.name = id;
         node.isFolder = true;
         node.fileCount = files;
-        return ArchiveRows::Row{node, 0, false, std::nullopt};
+        return ArchiveRows::Row{std::make_shared<const Archive::Node>(std::move(node)), 0, false, std::nullopt};
     };
     using Rows = QList<ArchiveRows::Row>;
     QList<Rows> many;
@@ -303,7 +303,7 @@ TEST_F(ArchiveBatches, TheRowModelMovesRowsByTheLeastChange)
             EXPECT_EQ(changes.count(), each.changes);
         }
         for (int i = 0; i < model.rowCount(); ++i)
-            EXPECT_EQ(model.rowOf(each.after.at(i).node.id), i);
+            EXPECT_EQ(model.rowOf(each.after.at(i).node->id), i);
     }
 }
 

@@ -1,5 +1,8 @@
 // The rows, search hits and summary an archive list shows.
 #include "tools/archive/ArchiveRows.h"
+#include "tools/archive/ArchiveRowModel.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +57,7 @@ QList<ShownRow> archiveRowsShown(const QList<ArchiveRows::Row> &rows)
 {
     QList<ShownRow> shown;
     for (const ArchiveRows::Row &row : rows)
-        shown.append({row.node.id, row.depth, row.isOpen, row.place});
+        shown.append({row.node->id, row.depth, row.isOpen, row.place});
     return shown;
 }
 
@@ -126,4 +129,37 @@ TEST(ArchiveRowsTest, SummaryAndListHeight)
     EXPECT_EQ(ArchiveRows::paneListHeight(13), 340);
 }
 
+}
+
+// Rows share their listing's entries: they keep it alive for as long as they live, and a
+// model handed equal rows of a newer listing holds that one, letting the earlier one go.
+TEST(ArchiveRowsTest, RowsKeepTheirListingAndAModelLetsAnEarlierOneGo)
+{
+    QList<ArchiveRows::Row> tree, hits;
+    std::weak_ptr<const Archive::Node> earlier;
+    ArchiveRowModel model;
+    {
+        const QList<Archive::Node> nodes = archiveRowsTree();
+        const auto index = ArchiveRows::index(nodes);
+        tree = ArchiveRows::rows(nodes, {QStringLiteral("docs")}, QString());
+        hits = ArchiveRows::rows(nodes, {}, QStringLiteral("read"), index.get());
+        model.setRows(tree);
+        earlier = model.rows().first().node;
+    }
+    const QList<ShownRow> open{{"docs", 0, true, {}}, {"docs/Reports", 1, false, {}}, {"docs/readme.txt", 1, false, {}}, {"README.md", 0, false, {}}};
+    EXPECT_EQ(archiveRowsShown(tree), open);
+    ASSERT_EQ(hits.size(), 3);
+    EXPECT_EQ(hits.at(1).node->name, QStringLiteral("readme.txt"));
+    EXPECT_EQ(hits.at(1).place, std::optional<QString>(QStringLiteral("docs")));
+
+    const QList<Archive::Node> newer = archiveRowsTree();
+    const QList<ArchiveRows::Row> again = ArchiveRows::rows(newer, {QStringLiteral("docs")}, QString());
+    EXPECT_EQ(again, tree); // equal entries are equal rows
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setRows(again);
+    EXPECT_EQ(changed.count(), 0);
+    tree.clear();
+    EXPECT_TRUE(earlier.expired());
+    EXPECT_EQ(model.rows().first().node.get(), &newer.first());
+    EXPECT_EQ(archiveRowsShown(model.rows()), open);
 }

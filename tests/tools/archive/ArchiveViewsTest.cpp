@@ -87,7 +87,7 @@ protected:
     {
         QStringList shown;
         for (const ArchiveRows::Row &row : list->rows()->rows())
-            shown.append(row.node.id);
+            shown.append(row.node->id);
         return shown;
     }
     // The row of an entry as assistive technology reaches it.

@@ -307,17 +307,17 @@ bool ArchiveBrowser::treeKey(int key, bool act)
         return false;
     const ArchiveRows::Row row = m_rows->rows().at(at);
     if (key == Qt::Key_Right) {
-        if (!row.node.isFolder)
+        if (!row.node->isFolder)
             return false;
         if (act && !row.isOpen)
-            toggle(row.node.id);
+            toggle(row.node->id);
         else if (act && at + 1 < m_rows->rowCount() && m_rows->rows().at(at + 1).depth > row.depth)
             pickRow(at + 1);
         return true;
     }
     if (row.isOpen) {
         if (act)
-            toggle(row.node.id);
+            toggle(row.node->id);
         return true;
     }
     for (int above = at - 1; above >= 0 && row.depth > 0; --above)
@@ -341,7 +341,7 @@ void ArchiveBrowser::offerTreeKeys()
 
 void ArchiveBrowser::pickRow(int next)
 {
-    const Archive::Node node = m_rows->rows().at(next).node;
+    const Archive::Node node = *m_rows->rows().at(next).node;
     const bool changed = !m_picked || m_picked->id != node.id;
     m_picked = node;
     m_userPicked = true;

@@ -77,8 +77,8 @@ public:
         QAccessible::State state;
         state.selectable = true;
         if (const ArchiveRows::Row *row = this->row()) {
-            state.selected = row->node.id == m_list->rows()->picked();
-            state.expandable = row->node.isFolder && !row->place;
+            state.selected = row->node->id == m_list->rows()->picked();
+            state.expandable = row->node->isFolder && !row->place;
             state.expanded = row->isOpen;
             state.collapsed = state.expandable && !row->isOpen;
         }
@@ -96,7 +96,7 @@ public:
         const ArchiveRows::Row *row = this->row();
         if (!row)
             return {};
-        if (row->node.isFolder)
+        if (row->node->isFolder)
             return {pressAction()};
         return {pressAction(), openCopyAction()};
     }
@@ -109,10 +109,10 @@ public:
         const ArchiveRows::Row *row = this->row();
         if (!row)
             return;
-        const QString id = row->node.id; // the rows may be made anew by the owner
+        const QString id = row->node->id; // the rows may be made anew by the owner
         if (name == pressAction())
             Q_EMIT m_list->picked(id);
-        else if (name == openCopyAction() && !row->node.isFolder)
+        else if (name == openCopyAction() && !row->node->isFolder)
             Q_EMIT m_list->openCopyAsked(id);
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
@@ -206,7 +206,7 @@ ArchiveList::ArchiveList(ArchiveRowModel *rows, QWidget *parent)
     // Rows made anew keep the row at the top where it was.
     connect(rows, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         const QModelIndex top = indexAt(QPoint(1, 1));
-        m_anchorId = top.isValid() && top.row() < m_rows->rowCount() ? m_rows->rows().at(top.row()).node.id : QString();
+        m_anchorId = top.isValid() && top.row() < m_rows->rowCount() ? m_rows->rows().at(top.row()).node->id : QString();
         m_anchorOffset = top.isValid() ? visualRect(top).top() : 0;
     });
     connect(rows, &QAbstractItemModel::modelReset, this, [this] {
@@ -266,16 +266,16 @@ void ArchiveList::mousePressEvent(QMouseEvent *event)
     }
     m_pressed = true;
     m_pressAt = event->position().toPoint();
-    m_pressId = row->node.id;
-    if (row->node.isFolder && !row->place
+    m_pressId = row->node->id;
+    if (row->node->isFolder && !row->place
         && ArchiveRowView::arrowRect(visualRect(index), row->depth).contains(event->position().toPoint())) {
         m_pressId.clear(); // the arrow only toggles
-        const QString id = row->node.id; // the rows may be made anew by the owner
+        const QString id = row->node->id; // the rows may be made anew by the owner
         Q_EMIT toggled(id);
         event->accept();
         return;
     }
-    const QString id = row->node.id; // the rows may be made anew by the owner
+    const QString id = row->node->id; // the rows may be made anew by the owner
     Q_EMIT picked(id);
     event->accept();
 }
@@ -291,7 +291,7 @@ void ArchiveList::mouseMoveEvent(QMouseEvent *event)
     const int at = m_rows->rowOf(m_pressId);
     if (at < 0)
         return;
-    const Archive::Node node = m_rows->rows().at(at).node;
+    const Archive::Node node = *m_rows->rows().at(at).node;
     m_pressId.clear();
     if (node.isFolder || node.isLocked)
         return; // folders and locked files are not dragged
@@ -311,8 +311,8 @@ void ArchiveList::mouseReleaseEvent(QMouseEvent *event)
 void ArchiveList::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const ArchiveRows::Row *row = archiveListRow(indexAt(event->position().toPoint()));
-    if (event->button() == Qt::LeftButton && row && !row->node.isFolder && !row->node.isLocked) {
-        const QString id = row->node.id;
+    if (event->button() == Qt::LeftButton && row && !row->node->isFolder && !row->node->isLocked) {
+        const QString id = row->node->id;
         Q_EMIT openCopyAsked(id);
     }
     event->accept();

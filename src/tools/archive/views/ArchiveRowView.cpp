@@ -79,7 +79,7 @@ void ArchiveRowView::paint(QPainter *painter, const QStyleOptionViewItem &option
 
     int x = rect.left() + row->depth * 14 + 2;
     const int middle = rect.center().y();
-    if (row->node.isFolder && !row->place) {
+    if (row->node->isFolder && !row->place) {
         const QPixmap arrow = Symbols::pixmap(QStringLiteral("chevron.right"), 9, secondary, dpr);
         painter->save();
         painter->translate(x + kArchiveRowArrow / 2.0, middle + 0.5);
@@ -89,7 +89,7 @@ void ArchiveRowView::paint(QPainter *painter, const QStyleOptionViewItem &option
         painter->restore();
     }
     x += kArchiveRowArrow + kArchiveRowSpacing;
-    icon(row->node).paint(painter, QRect(x, middle - kArchiveRowIcon / 2, kArchiveRowIcon, kArchiveRowIcon));
+    icon(*row->node).paint(painter, QRect(x, middle - kArchiveRowIcon / 2, kArchiveRowIcon, kArchiveRowIcon));
     x += kArchiveRowIcon + kArchiveRowSpacing;
 
     // From the trailing edge: the figure (or the copy's progress), then the lock.
@@ -108,7 +108,7 @@ void ArchiveRowView::paint(QPainter *painter, const QStyleOptionViewItem &option
         painter->drawText(QRect(right - width, rect.top(), width, rect.height()), Qt::AlignVCenter | Qt::AlignRight, figure);
         right -= width + kArchiveRowSpacing;
     }
-    if (row->node.isLocked) {
+    if (row->node->isLocked) {
         const QPixmap lock = Symbols::pixmap(QStringLiteral("lock.fill"), 9, primary, dpr);
         painter->drawPixmap(QPointF(right - 9, middle - 4.5), lock, QRectF(QPointF(0, 0), lock.size()));
         right -= 9 + kArchiveRowSpacing;

@@ -16,6 +16,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Texts this long get their own copy on a worker after they are handed out.
@@ -93,6 +97,23 @@ QString::const_iterator feedFirstOtherBreak(const QString &text)
     const qsizetype size = text.size();
     constexpr qsizetype kBlock = 64;
     qsizetype at = 0;
+#if defined(__SSE2__)
+    // Eight characters a step: the compiler does not vectorise the plain loop below.
+    const __m128i cr = _mm_set1_epi16(0x0D), pair = _mm_set1_epi16(short(0xFFFE));
+    const __m128i separators = _mm_set1_epi16(0x2028), frames = _mm_set1_epi16(short(0xFDD0));
+    for (; at + kBlock <= size; at += kBlock) {
+        __m128i any = _mm_setzero_si128();
+        for (qsizetype k = 0; k < kBlock; k += 8) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at + k));
+            const __m128i paired = _mm_and_si128(c, pair);
+            any = _mm_or_si128(any, _mm_or_si128(_mm_cmpeq_epi16(c, cr),
+                                                 _mm_or_si128(_mm_cmpeq_epi16(paired, separators),
+                                                              _mm_cmpeq_epi16(paired, frames))));
+        }
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+    }
+#else
     for (; at + kBlock <= size; at += kBlock) {
         bool any = false;
         for (qsizetype k = 0; k < kBlock; ++k) {
@@ -102,6 +123,7 @@ QString::const_iterator feedFirstOtherBreak(const QString &text)
         if (any)
             break;
     }
+#endif
     const auto from = text.cbegin() + at;
     return std::find_if(from, text.cend(), [](QChar c) { return c != QLatin1Char('\n') && feedIsBreak(c); });
 }

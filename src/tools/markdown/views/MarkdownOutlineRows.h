@@ -18,8 +18,11 @@ public:
 
     // Shows every heading's row in place of the list's rows: the first slice now.
     void replaceAll();
-    // Puts in at once the rows still waiting, before the rows are edited one by one.
+    // Puts in at once the rows still waiting.
     void finish();
+    // Headings [from, from + removed) were replaced by `added` new ones (the headings are
+    // already the new ones): the rows follow, a long run of new rows a slice per turn.
+    void edit(qsizetype from, qsizetype removed, qsizetype added);
     bool isFilling() const;
 
 private:

@@ -474,7 +474,6 @@ void MarkdownPageView::refreshHeadings()
     const QList<MarkdownBlock> &blocks = m_preview->blocks();
     const MarkdownParse::Change change = m_preview->lastChange();
     const bool whole = change.head == 0 && change.newTail == blocks.size();
-    m_outlineRows->finish(); // rows edited one by one are the headings' own
     // Only the headings between the change's ends are new; those after it move along.
     const auto firstAt = [this](qsizetype block) {
         return std::lower_bound(m_headings.cbegin(), m_headings.cend(), block,
@@ -483,10 +482,7 @@ void MarkdownPageView::refreshHeadings()
     };
     const qsizetype from = whole ? 0 : firstAt(change.head);
     const qsizetype to = whole ? m_headings.size() : firstAt(change.oldTail);
-    QList<MarkdownDocument::Heading> made;
-    for (qsizetype i = change.head; i < change.newTail && i < blocks.size(); ++i)
-        if (blocks[i].kind == MarkdownBlock::Kind::heading)
-            made.append({int(i), blocks[i].level, blocks[i].text});
+    const QList<MarkdownDocument::Heading> made = m_preview->changedHeadings();
     if (whole && made == m_headings)
         return;
     bool same = to - from == made.size();
@@ -505,17 +501,10 @@ void MarkdownPageView::refreshHeadings()
     m_headings.remove(from, to - from);
     m_headings.insert(from, made.size(), {});
     std::copy(made.cbegin(), made.cend(), m_headings.begin() + from);
-    if (whole) {
+    if (whole)
         m_outlineRows->replaceAll();
-    } else {
-        for (qsizetype k = to - 1; k >= from; --k)
-            delete m_outline->takeItem(int(k));
-        QStringList titles;
-        titles.reserve(made.size());
-        for (const MarkdownDocument::Heading &heading : std::as_const(made))
-            titles.append(heading.title);
-        m_outline->insertItems(int(from), titles);
-    }
+    else
+        m_outlineRows->edit(from, to - from, made.size());
     if (wereEmpty != m_headings.isEmpty())
         refresh();
 }

@@ -160,34 +160,33 @@ void MarkdownView::redraw()
     // parsed on a worker, and only the newest result is drawn.
     if (m_parse.text.isEmpty() && !m_partial) {
         const qsizetype cut = m_text.lastIndexOf(QLatin1String("\n\n"), kFirstScreenText);
-        if (cut > 0) {
-            MarkdownParse::Change change;
-            MarkdownParse start = MarkdownParse::update(m_parse, m_text.left(cut), &change);
-            apply(std::move(start), change, true);
-        }
+        if (cut > 0)
+            apply(parseFrom(m_parse, m_measures, m_text.left(cut)), true);
     }
     m_working = true;
     QPointer<MarkdownView> self(this);
-    (void)QtConcurrent::run(QThreadPool::globalInstance(), [self, generation, base = m_parse, text = m_text]() mutable {
-        MarkdownParse::Change change;
-        MarkdownParse parse = MarkdownParse::update(base, text, &change);
+    (void)QtConcurrent::run(QThreadPool::globalInstance(),
+                            [self, generation, base = m_parse, measures = m_measures, text = m_text]() mutable {
+        Parsed result = parseFrom(base, measures, text);
         const qsizetype baseBlocks = base.blocks.size();
         base = {};
+        measures = {};
         QMetaObject::invokeMethod(
             qApp,
-            [self, generation, baseBlocks, change, parse = std::move(parse)]() mutable {
+            [self, generation, baseBlocks, result = std::move(result)]() mutable {
                 if (!self || self->m_generation != generation) {
                     // Let go of the unused parse off the main thread.
-                    QThreadPool::globalInstance()->start([dropped = std::move(parse)] {});
+                    QThreadPool::globalInstance()->start([dropped = std::move(result)] {});
                     return;
                 }
                 self->m_working = false;
                 // The change is counted from the parse the worker started with, which is
                 // the one shown, as every later text had a newer generation.
-                MarkdownParse::Change shown = change;
-                if (baseBlocks != self->m_parse.blocks.size())
-                    shown = {0, self->m_parse.blocks.size(), parse.blocks.size()};
-                self->apply(std::move(parse), shown, false);
+                if (baseBlocks != self->m_parse.blocks.size()) {
+                    result.change = {0, self->m_parse.blocks.size(), result.parse.blocks.size()};
+                    result.headings = MarkdownDocument::headingsOf(result.parse.blocks, 0, result.parse.blocks.size());
+                }
+                self->apply(std::move(result), false);
             },
             Qt::QueuedConnection);
     });
@@ -195,13 +194,55 @@ void MarkdownView::redraw()
 
 void MarkdownView::parseNow()
 {
-    MarkdownParse::Change change;
-    MarkdownParse parse = MarkdownParse::update(m_parse, m_text, &change);
-    apply(std::move(parse), change, false);
+    apply(parseFrom(m_parse, m_measures, m_text), false);
 }
 
-void MarkdownView::apply(MarkdownParse parse, const MarkdownParse::Change &change, bool partial)
+MarkdownView::Measure MarkdownView::measureOf(const MarkdownBlock &b)
 {
+    Measure m;
+    m.kind = b.kind;
+    m.level = b.level;
+    m.chars = int(std::min<qsizetype>(b.text.size(), INT_MAX));
+    switch (b.kind) {
+    case MarkdownBlock::Kind::code:
+        m.lines = int(std::min<qsizetype>(b.text.count(QLatin1Char('\n')) + 1 + (b.language.isEmpty() ? 0 : 1), INT_MAX));
+        break;
+    case MarkdownBlock::Kind::settings:
+        m.lines = int(b.lines.size() + 1);
+        break;
+    case MarkdownBlock::Kind::table:
+        m.lines = int(b.rows.size());
+        break;
+    default:
+        break;
+    }
+    return m;
+}
+
+MarkdownView::Parsed MarkdownView::parseFrom(const MarkdownParse &base, const QList<Measure> &measures, const QString &text)
+{
+    Parsed out;
+    out.parse = MarkdownParse::update(base, text, &out.change);
+    const MarkdownParse::Change &c = out.change;
+    const QList<MarkdownBlock> &blocks = out.parse.blocks;
+    // The blocks the change kept keep their measures.
+    const bool kept = measures.size() == base.blocks.size();
+    out.measures.resize(blocks.size());
+    Measure *to = out.measures.data();
+    if (kept) {
+        std::copy_n(measures.constData(), c.head, to);
+        std::copy(measures.constData() + c.oldTail, measures.constData() + measures.size(), to + c.newTail);
+    }
+    for (qsizetype i = kept ? c.head : 0; i < (kept ? c.newTail : blocks.size()); ++i)
+        to[i] = measureOf(blocks[i]);
+    out.headings = MarkdownDocument::headingsOf(blocks, c.head, c.newTail);
+    return out;
+}
+
+void MarkdownView::apply(Parsed result, bool partial)
+{
+    MarkdownParse &parse = result.parse;
+    const MarkdownParse::Change change = result.change;
     const qsizetype shift = change.newTail - change.oldTail;
     std::vector<Run> runs;
     runs.reserve(m_runs.size() + 8);
@@ -218,9 +259,11 @@ void MarkdownView::apply(MarkdownParse parse, const MarkdownParse::Change &chang
     // let go off the main thread.
     QThreadPool::globalInstance()->start([dropped = std::exchange(m_parse, std::move(parse))] {});
     m_lastChange = change;
+    m_measures = std::move(result.measures);
+    m_changedHeadings = std::move(result.headings);
     m_partial = partial;
-    for (Run &run : cut(from, to))
-        runs.push_back(std::move(run));
+    cut(from, to, runs);
+    runs.reserve(runs.size() + (m_runs.size() - j));
     for (; j < m_runs.size(); ++j) {
         m_runs[j].first += shift;
         runs.push_back(std::move(m_runs[j]));
@@ -234,34 +277,32 @@ void MarkdownView::apply(MarkdownParse parse, const MarkdownParse::Change &chang
     Q_EMIT parsed();
 }
 
-std::vector<MarkdownView::Run> MarkdownView::cut(qsizetype from, qsizetype to) const
+void MarkdownView::cut(qsizetype from, qsizetype to, std::vector<Run> &out) const
 {
-    std::vector<Run> out;
-    const QList<MarkdownBlock> &blocks = m_parse.blocks;
+    const QList<Measure> &blocks = m_measures;
     if (blocks.isEmpty()) {
         Run empty; // "Empty"
         empty.height = m_lineHeight + 10;
         out.push_back(std::move(empty));
-        return out;
+        return;
     }
+    const qreal width = std::max<qreal>(columnWidth(), 50);
+    out.reserve(out.size() + size_t((to - from) / kRunBlocks) + 1);
     for (qsizetype i = from; i < to;) {
-        Run run;
+        Run &run = out.emplace_back();
         run.first = i;
         qsizetype chars = 0;
         while (i < to && run.count < kRunBlocks && chars < kRunChars) {
-            chars += blocks[i].text.size() + 1;
-            run.height += estimate(blocks[i]);
+            chars += blocks[i].chars + 1;
+            run.height += estimate(blocks[i], width);
             ++run.count;
             ++i;
         }
-        out.push_back(std::move(run));
     }
-    return out;
 }
 
-qreal MarkdownView::estimate(const MarkdownBlock &b) const
+qreal MarkdownView::estimate(const Measure &b, qreal width) const
 {
-    const qreal width = std::max<qreal>(columnWidth(), 50);
     const auto lines = [&](qsizetype chars, qreal scale, qreal indent) {
         const qreal room = std::max<qreal>(width - indent, 50);
         return std::max<qreal>(1, std::ceil(chars * m_charWidth * scale / room));
@@ -270,20 +311,19 @@ qreal MarkdownView::estimate(const MarkdownBlock &b) const
     case MarkdownBlock::Kind::heading: {
         static constexpr int kFactors[] = {24, 19, 16, 14, 13, 13};
         const qreal scale = kFactors[std::clamp(b.level, 1, 6) - 1] / 13.0;
-        return lines(b.text.size(), scale, 0) * m_lineHeight * scale + (b.level <= 2 ? 25 : 12);
+        return lines(b.chars, scale, 0) * m_lineHeight * scale + (b.level <= 2 ? 25 : 12);
     }
     case MarkdownBlock::Kind::paragraph:
     case MarkdownBlock::Kind::quote:
-        return lines(b.text.size(), 1, 10) * (m_lineHeight + 3) + 10;
+        return lines(b.chars, 1, 10) * (m_lineHeight + 3) + 10;
     case MarkdownBlock::Kind::bullet:
     case MarkdownBlock::Kind::numbered:
-        return lines(b.text.size() + 3, 1, b.level * 18 + 4) * m_lineHeight + 4;
+        return lines(qsizetype(b.chars) + 3, 1, b.level * 18 + 4) * m_lineHeight + 4;
     case MarkdownBlock::Kind::code:
-        return (b.text.count(QLatin1Char('\n')) + 1 + (b.language.isEmpty() ? 0 : 1)) * m_monoLineHeight + 10;
     case MarkdownBlock::Kind::settings:
-        return (b.lines.size() + 1) * m_monoLineHeight + 10;
+        return b.lines * m_monoLineHeight + 10;
     case MarkdownBlock::Kind::table:
-        return b.rows.size() * (m_lineHeight * 12 / m_size + 6) + 10;
+        return b.lines * (m_lineHeight * 12 / m_size + 6) + 10;
     case MarkdownBlock::Kind::rule:
         return 9;
     }

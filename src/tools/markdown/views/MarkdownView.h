@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/markdown/MarkdownBlock.h"
+#include "tools/markdown/MarkdownDocument.h"
 #include "tools/markdown/MarkdownRender.h"
 
 #include <QAbstractScrollArea>
@@ -45,6 +46,9 @@ public:
     const QList<MarkdownBlock> &blocks() const { return m_parse.blocks; }
     // Which blocks the last parse changed, counted from the blocks before it.
     MarkdownParse::Change lastChange() const { return m_lastChange; }
+    // The headings among the blocks the last parse changed ([head, newTail) of lastChange),
+    // in order: found beside the parse, so a large text's blocks are not walked again here.
+    const QList<MarkdownDocument::Heading> &changedHeadings() const { return m_changedHeadings; }
     // All the text drawn, as plain text.
     QString toPlainText() const;
     QString selectedText() const;
@@ -94,6 +98,24 @@ private:
         QList<int> starts;   // where each of its blocks starts in the document
         QList<Shape> shapes; // in the run's document, when drawn
     };
+    // What a block's estimated height needs, kept one per block beside the parse, so that
+    // cutting a large text into runs reads a small record instead of every block.
+    struct Measure {
+        MarkdownBlock::Kind kind = MarkdownBlock::Kind::paragraph;
+        int level = 0;
+        int chars = 0; // the length of its text
+        int lines = 0; // code: its lines and caption; settings: its lines; table: its rows
+    };
+    struct Parsed {
+        MarkdownParse parse;
+        MarkdownParse::Change change;
+        QList<Measure> measures;      // one per block of parse
+        QList<MarkdownDocument::Heading> headings; // those in [change.head, change.newTail)
+    };
+    static Measure measureOf(const MarkdownBlock &block);
+    // The parse of `text` from `base` (whose blocks `measures` measures), with its measures
+    // and the headings it changed. Any thread.
+    static Parsed parseFrom(const MarkdownParse &base, const QList<Measure> &measures, const QString &text);
     struct Place {
         qsizetype run = -1;
         int position = 0;
@@ -103,9 +125,10 @@ private:
 
     void redraw();
     void parseNow();
-    void apply(MarkdownParse parse, const MarkdownParse::Change &change, bool partial);
-    std::vector<Run> cut(qsizetype from, qsizetype to) const;
-    qreal estimate(const MarkdownBlock &block) const;
+    void apply(Parsed parsed, bool partial);
+    // Cuts blocks [from, to) into runs of estimated heights at the end of `out`.
+    void cut(qsizetype from, qsizetype to, std::vector<Run> &out) const;
+    qreal estimate(const Measure &block, qreal width) const;
     void restyle();
     void relayout(); // the width changed
     void retop();
@@ -132,6 +155,8 @@ private:
     QString m_text;
     MarkdownParse m_parse;
     MarkdownParse::Change m_lastChange;
+    QList<Measure> m_measures; // one per block of m_parse
+    QList<MarkdownDocument::Heading> m_changedHeadings;
     bool m_partial = false; // m_parse covers only the start of the text, for the first screen
     bool m_pending = false; // m_text is newer than m_parse
     bool m_working = false; // a worker is parsing

@@ -701,18 +701,32 @@ TEST_F(MarkdownPage, AManyHeadedOutlineComesInOverTurnsAndFollowsAnEditMeanwhile
     ASSERT_EVENTUALLY_EQ(outline->count(), int(want.size()));
     EXPECT_TRUE(rowsMatch(want));
 
-    // A new text, then at once a heading near its end renamed and one removed before the rows are all in.
+    // A new text, then edits before the rows are all in: the rows stay the first headings
+    // and all come in. A heading among the rows shown renamed (rows edited in place); then
+    // 300 headings put in among them, one near the end renamed and one removed (the rows
+    // from the first change on come in again a slice per turn).
     text = headed(QStringLiteral("Part"), 1200);
     page()->document().setText(text);
     preview->flush();
+    ASSERT_LT(outline->count(), 1200);
+    text.replace(QStringLiteral("# Part 3\n"), QStringLiteral("# Renamed 3\n"));
+    page()->document().setText(text);
+    preview->flush();
+    want = MarkdownDocument::headingsOf(MarkdownBlock::parse(text));
+    EXPECT_EQ(page()->headings(), want);
+    ASSERT_GT(outline->count(), 3);
+    EXPECT_TRUE(rowsMatch(want));
+    EXPECT_EQ(outline->item(3)->text(), QStringLiteral("Renamed 3"));
+    text.replace(QStringLiteral("## Part 7\n"), QStringLiteral("## Part 7\n\n") + headed(QStringLiteral("Put in"), 300));
     text.replace(QStringLiteral("## Part 1100\n"), QStringLiteral("## Renamed part\n"));
     text.replace(QStringLiteral("## Part 1000\n"), QStringLiteral("Part 1000 as words\n"));
     page()->document().setText(text);
     preview->flush();
     want = MarkdownDocument::headingsOf(MarkdownBlock::parse(text));
-    ASSERT_EQ(want.size(), 1199);
+    ASSERT_EQ(want.size(), 1499);
     EXPECT_EQ(page()->headings(), want);
-    ASSERT_EQ(outline->count(), want.size());
+    EXPECT_TRUE(rowsMatch(want));
+    ASSERT_EVENTUALLY_EQ(outline->count(), int(want.size()));
     EXPECT_TRUE(rowsMatch(want));
 }
 

@@ -64,6 +64,47 @@ TEST(MarkdownView, ALongTextIsDrawnOnlyNearTheWindowAndFollowsEdits)
     EXPECT_TRUE(read.contains(QStringLiteral("Part 4999")));
 }
 
+// Blocks far from the window take estimated heights, kept block by block across edits: an
+// edited text is as tall as the same text shown anew, whatever kind of block the edit changed.
+TEST(MarkdownView, AnEditedLongTextIsAsTallAsTheSameTextShownAnew)
+{
+    const QString middle = QStringLiteral("## Part 2500\n");
+    QString base = longText(5000);
+    base.replace(middle, middle + QStringLiteral("\n```cpp\nint a;\n```\n\n| A | B |\n| - | - |\n| 1 | 2 |\n\n- an item\n\n"));
+    base.prepend(QStringLiteral("---\ntitle: Long\n---\n"));
+    const struct {
+        const char *what;
+        QString from, to;
+    } edits[] = {
+        {"code lines", QStringLiteral("int a;\n"), QStringLiteral("int a;\nint b;\nint c;\nint d;\n")},
+        {"table rows", QStringLiteral("| 1 | 2 |\n"), QStringLiteral("| 1 | 2 |\n| 3 | 4 |\n| 5 | 6 |\n")},
+        {"a longer paragraph", QStringLiteral("## Part 2600\n\nSome words"),
+         QStringLiteral("## Part 2600\n\n") + QString(3000, QLatin1Char('w')) + QStringLiteral(" words")},
+        {"a deeper item", QStringLiteral("- an item\n"), QStringLiteral("        - an item with a much longer text than before\n")},
+        {"blocks removed", QStringLiteral("## Part 2700\n\nSome words with **marks** in them, and more words.\n\n"), QString()},
+        {"blocks put in", QStringLiteral("## Part 2800\n"), QStringLiteral("## Part 2800\n\n# New\n\nMore.\n\n---\n\n")},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.what);
+        MarkdownView edited(14), fresh(14);
+        for (MarkdownView *view : {&edited, &fresh}) {
+            view->resize(700, 500);
+            view->show();
+        }
+        edited.setMarkdown(base);
+        edited.flush();
+        QString text = base;
+        ASSERT_TRUE(text.contains(edit.from));
+        text.replace(edit.from, edit.to);
+        edited.setMarkdown(text);
+        edited.flush();
+        fresh.setMarkdown(text);
+        fresh.flush();
+        ASSERT_EQ(edited.blocks(), fresh.blocks());
+        EXPECT_NEAR(edited.verticalScrollBar()->maximum(), fresh.verticalScrollBar()->maximum(), 1);
+    }
+}
+
 TEST(MarkdownView, AnEmptyTextSaysEmptyAndALinkClickGoesToTheHandler)
 {
     MarkdownView view(14);
