@@ -95,7 +95,10 @@ void ReviewHeader::refresh()
             ++suggested;
         anyTicked = anyTicked || m_model.isTicked(item.url, m_kind);
     }
-    m_summary->setText(BrushUp::reviewFirstLine(m_kind, items));
+    if (!m_summarised || !m_summarised->isSharedWith(items) || m_summarised->size() != items.size()) {
+        m_summary->setText(BrushUp::reviewFirstLine(m_kind, items));
+        m_summarised = items;
+    }
     m_tick->setText(BrushUp::tickButtonTitle(m_kind, suggested, items.size()));
     m_tick->setEnabled(suggested > 0);
     m_tick->setToolTip(BrushUp::tickButtonHelp(suggested));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "tools/clean/BrushUp.h"
 
 #include <QWidget>
@@ -29,4 +31,7 @@ private:
     QLabel *m_summary;
     QPushButton *m_tick;
     QPushButton *m_untick;
+    // The items the summary line was made from: made again only for other items (a tick
+    // changes no word of it, and counting the groups of 100,000 items takes tens of ms).
+    std::optional<QList<BrushUp::Item>> m_summarised;
 };

@@ -6,6 +6,7 @@
 #include "tools/clean/views/CleanLook.h"
 #include "tools/clean/views/ReviewDelegate.h"
 #include "tools/clean/views/ReviewHeader.h"
+#include "tools/clean/views/ReviewList.h"
 #include "tools/clean/views/ReviewListModel.h"
 
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@ ReviewPage::ReviewPage(BrushUpModel &model, BrushUp::Kind kind, Reveal reveal, Q
 
     m_lines = new ReviewListModel(model, kind, this);
     m_lines->isOpen = [this](const QString &id, bool aside) { return isOpen(id, aside); };
-    m_list = new QListView(this);
+    m_list = new ReviewList([this](int row) { return ReviewDelegate::lineHeight(m_lines->line(row), row == 0); }, this);
     m_list->setObjectName(QStringLiteral("reviewList"));
     m_list->setAccessibleName(BrushUp::fullTitle(kind));
     m_list->setFrameShape(QFrame::NoFrame);
@@ -38,9 +39,6 @@ ReviewPage::ReviewPage(BrushUpModel &model, BrushUp::Kind kind, Reveal reveal, Q
     m_list->verticalScrollBar()->setSingleStep(24);
     m_list->verticalScrollBar()->setAccessibleName(BrushUp::cleanText("Scroll the review", "Smart Clean: spoken name of a review page's scroll bar"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setUniformItemSizes(false);
-    // The layout mode follows the number of lines (see rebuild).
-    m_list->setBatchSize(400);
     m_list->setMouseTracking(true);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
@@ -173,11 +171,6 @@ void ReviewPage::rebuild()
     const QModelIndex current = m_list->currentIndex();
     BrushUp::ReviewLayout layout = suggestion ? BrushUp::ReviewLayout::make(*suggestion, m_folded, m_openedAside, m_model.copiesNotListed())
                                               : BrushUp::ReviewLayout();
-    // A list laid out in batches shows no line, and scrolls only over its first batch, until
-    // its last batch is placed: up to this many lines are laid out in one pass (a few ms);
-    // beyond, one pass would hold a turn too long.
-    constexpr qsizetype kOnePassLines = 20000;
-    m_list->setLayoutMode(layout.lines.size() <= kOnePassLines ? QListView::SinglePass : QListView::Batched);
     m_lines->setLayout(std::move(layout));
     if (current.isValid() && current.row() < m_lines->rowCount())
         m_list->setCurrentIndex(m_lines->index(current.row()));

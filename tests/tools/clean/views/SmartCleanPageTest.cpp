@@ -430,6 +430,29 @@ TEST_F(SmartCleanPageTest, BackAfterSmartCleanReturnsToThePageItWasOpenedFrom)
     EXPECT_FALSE(window->state().panes().page());
 }
 
+// The page's first drawing, in the turn it is shown, has its lines in place: the first line
+// where the drawing put it, the last one reachable by the scroll bar, and a line far down
+// found where it is drawn after a scroll.
+static void expectLinesFromTheFirstDrawing(ReviewPage &page)
+{
+    page.resize(1100, 800);
+    page.show();
+    QListView *list = page.list();
+    list->viewport()->grab(); // the first drawing, in this turn
+    EXPECT_EQ(list->indexAt(QPoint(list->viewport()->width() / 2, 4)).row(), 0);
+    const QModelIndex last = page.lines()->index(page.lines()->rowCount() - 1);
+    const QRect lastRect = list->visualRect(last);
+    ASSERT_TRUE(lastRect.isValid());
+    EXPECT_GE(list->verticalScrollBar()->maximum() + list->viewport()->height(), lastRect.bottom() + list->verticalScrollBar()->value());
+    list->scrollTo(last);
+    EXPECT_EQ(list->indexAt(list->visualRect(last).center()), last);
+    const QModelIndex middle = page.lines()->index(page.lines()->rowCount() / 2);
+    list->scrollTo(middle, QAbstractItemView::PositionAtTop);
+    list->viewport()->grab();
+    EXPECT_EQ(list->indexAt(QPoint(list->viewport()->width() / 2, list->visualRect(middle).center().y())), middle);
+    EXPECT_EQ(list->visualRect(middle).top(), 0);
+}
+
 // A review longer than a few hundred lines shows its lines in its first drawing and scrolls
 // over all of them from the start, before the event loop turns again.
 TEST(SmartCleanReviewPage, ALongReviewShowsItsLinesAndWholeHeightFromTheFirstDrawing)
@@ -467,16 +490,51 @@ TEST(SmartCleanReviewPage, ALongReviewShowsItsLinesAndWholeHeightFromTheFirstDra
 
     ReviewPage page(model, Kind::duplicates, {});
     ASSERT_GT(page.lines()->rowCount(), 3 * kSets - 1);
-    page.resize(1100, 800);
-    page.show();
-    QListView *list = page.list();
-    list->viewport()->grab(); // the first drawing, in this turn
-    // The first line is where the drawing put it, and the last one is reachable by the scroll bar.
-    EXPECT_EQ(list->indexAt(QPoint(list->viewport()->width() / 2, 4)).row(), 0);
-    const QModelIndex last = page.lines()->index(page.lines()->rowCount() - 1);
-    const QRect lastRect = list->visualRect(last);
-    ASSERT_TRUE(lastRect.isValid());
-    EXPECT_GE(list->verticalScrollBar()->maximum() + list->viewport()->height(), lastRect.bottom() + list->verticalScrollBar()->value());
-    list->scrollTo(last);
-    EXPECT_EQ(list->indexAt(list->visualRect(last).center()), last);
+    expectLinesFromTheFirstDrawing(page);
+
+    // The summary line is kept through ticks and made again once a move changes the items.
+    const QString before = page.header()->summary()->text();
+    const QList<Item> items = model.suggestion(Kind::duplicates)->items;
+    model.setTicked(items, false, Kind::duplicates);
+    EXPECT_EQ(page.header()->summary()->text(), before);
+    model.setTicked(items.mid(0, 3), true, Kind::duplicates);
+    model.moveTickedToTrash(Kind::duplicates);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isMoving() && model.suggestion(Kind::duplicates)->items.size() == 2 * kSets - 3; }, 20000));
+    const QString after = reviewFirstLine(Kind::duplicates, model.suggestion(Kind::duplicates)->items);
+    ASSERT_NE(after, before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.header()->summary()->text() == after; }, 5000)) << page.header()->summary()->text().toStdString();
+}
+
+// Longer than Qt's list lays out in one pass cheaply: 20,200 big files, a line each.
+TEST(SmartCleanReviewPage, AVeryLongReviewShowsItsLinesFromTheFirstDrawingToo)
+{
+    TempHome home;
+    constexpr int kFiles = 20200;
+    for (int i = 0; i < kFiles; ++i) {
+        QFile file(home.file(QStringLiteral("Documents/folder%1/big%2.bin").arg(i / 1000).arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    Defaults defaults(home.path(QStringLiteral("store.json")));
+    BrushUpModel::Setup setup;
+    setup.root = home.folder(QStringLiteral("root"));
+    setup.trashURL = home.folder(QStringLiteral("data/Trash"));
+    setup.defaults = &defaults;
+    // A year from now, every file is one not opened lately, and each counts as big.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    Places places = Places::empty(home.path(), now.addDays(400));
+    places.bigFileSize = 1;
+    places.lastOpened = [now](const FileURL &) -> std::optional<QDateTime> { return now; };
+    setup.places = [places] { return places; };
+    setup.sound = [](SoundEffects::Effect) {};
+    setup.isPreview = true;
+    BrushUpModel model(setup);
+    model.search();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.hasSearched() && !model.isSearching() && !model.isMeasuring(); }, 60000));
+    ASSERT_TRUE(model.suggestion(Kind::bigFiles));
+    ASSERT_EQ(model.suggestion(Kind::bigFiles)->items.size(), kFiles);
+
+    ReviewPage page(model, Kind::bigFiles, {});
+    ASSERT_GT(page.lines()->rowCount(), 20000);
+    expectLinesFromTheFirstDrawing(page);
 }
