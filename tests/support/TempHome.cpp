@@ -47,7 +47,10 @@ TempHome::TempHome()
         else
             m_unset << name;
     }
-    const QString root = m_dir.path();
+    // Named as the temporary folder is, so the home keeps a long, unique name of its own.
+    m_home = m_dir.path() + QLatin1Char('/') + QFileInfo(m_dir.path()).fileName();
+    QDir().mkpath(m_home);
+    const QString root = m_home;
     QDir(root).mkpath(QStringLiteral(".config"));
     QDir(root).mkpath(QStringLiteral(".local/share"));
     QDir(root).mkpath(QStringLiteral(".cache"));
@@ -86,7 +89,7 @@ TempHome::~TempHome()
 
 QString TempHome::path(const QString &relative) const
 {
-    return QDir(m_dir.path()).filePath(relative);
+    return QDir(m_home).filePath(relative);
 }
 
 QString TempHome::systemData() const

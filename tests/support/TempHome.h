@@ -17,7 +17,7 @@ public:
     TempHome(const TempHome &) = delete;
     TempHome &operator=(const TempHome &) = delete;
 
-    QString path() const { return m_dir.path(); }
+    QString path() const { return m_home; }
     // An absolute path for a path relative to the home.
     QString path(const QString &relative) const;
 
@@ -38,6 +38,9 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    // One folder down, so that a look beside a gone folder's parent (a moved folder found
+    // again) searches this fixture and never the machine's temporary folder.
+    QString m_home;
     QHash<QByteArray, QByteArray> m_saved;
     QList<QByteArray> m_unset;
 };
