@@ -288,7 +288,7 @@ int LaidOutTexts::fontSlot(const QFont &font)
     return int(m_fonts.size()) - 1;
 }
 
-const QStaticText &LaidOutTexts::laid(const QString &text, const QFont &font)
+QStaticText LaidOutTexts::laid(const QString &text, const QFont &font)
 {
     const std::pair<int, QString> key{fontSlot(font), text};
     auto found = m_texts.find(key);
@@ -306,9 +306,9 @@ const QStaticText &LaidOutTexts::laid(const QString &text, const QFont &font)
     return *m_texts.insert(key, laid);
 }
 
-const QStaticText &LaidOutTexts::fitted(const QString &text, const QFont &font, double width, Qt::TextElideMode mode)
+QStaticText LaidOutTexts::fitted(const QString &text, const QFont &font, double width, Qt::TextElideMode mode)
 {
-    const QStaticText &whole = laid(text, font);
+    QStaticText whole = laid(text, font);
     if (whole.size().width() <= width)
         return whole;
     return laid(QFontMetricsF(font).elidedText(text, mode, width), font);

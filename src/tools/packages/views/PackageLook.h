@@ -43,10 +43,11 @@ void paintSymbol(QPainter &painter, const QRectF &rect, const QString &name, con
 // fills. Main thread.
 class LaidOutTexts {
 public:
-    // `text` laid out in `font`.
-    const QStaticText &laid(const QString &text, const QFont &font);
+    // `text` laid out in `font`. A shared copy: the store's own entry moves or goes as
+    // later texts come in, while a paint still holds the ones it took.
+    QStaticText laid(const QString &text, const QFont &font);
     // The same, cut with `mode` to fit `width` when it is wider.
-    const QStaticText &fitted(const QString &text, const QFont &font, double width, Qt::TextElideMode mode);
+    QStaticText fitted(const QString &text, const QFont &font, double width, Qt::TextElideMode mode);
     // Draws `laid` in `box`, centred vertically and placed across by `align` (left, right
     // or centre).
     static void draw(QPainter &painter, const QRectF &box, const QStaticText &laid, Qt::Alignment align = Qt::AlignLeft);

@@ -22,6 +22,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 constexpr int kInset = 14;
@@ -552,7 +554,8 @@ void PackageTableRows::paintRow(QPainter &painter, int row, const Look &look)
         PackageLook::paintMark(painter, QRectF(x, mid - 11, 22, 22), p.tool);
         const double textX = x + 32;
         const double textWidth = w - 32;
-        const QStaticText *version = p.version ? &texts.laid(QStringLiteral("  ") + *p.version, look.versionFont) : nullptr;
+        const std::optional<QStaticText> version =
+            p.version ? std::optional(texts.laid(QStringLiteral("  ") + *p.version, look.versionFont)) : std::nullopt;
         const double versionWidth = version ? std::min(std::ceil(version->size().width()) + 2, textWidth / 2) : 0;
         const QStaticText &name = texts.fitted(p.shownName(), look.nameFont, textWidth - versionWidth, Qt::ElideMiddle);
         const double nameHeight = look.nameMetrics.height();

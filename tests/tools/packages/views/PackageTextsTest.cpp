@@ -144,8 +144,13 @@ TEST_F(PackageTextsTest, TheTablesKeptDatesAndTextsAnswerAsNewOnesWould)
     EXPECT_EQ(texts.fitted(name, small, narrow, Qt::ElideMiddle).text(),
               QFontMetricsF(small).elidedText(name, Qt::ElideMiddle, narrow));
     EXPECT_EQ(texts.fitted(name, small, narrow * 3, Qt::ElideMiddle).text(), name) << "a text that fits is whole";
+    // A text a paint holds stays whole while the texts laid after it turn the store over.
+    const QStaticText &held = texts.laid(QStringLiteral("held while others come"), small);
+    const QSizeF heldSize = held.size();
     for (int i = 0; i < 3 * LaidOutTexts::kPerGeneration; ++i)
         texts.laid(QString::number(i), small);
+    EXPECT_EQ(held.text(), QStringLiteral("held while others come"));
+    EXPECT_EQ(held.size(), heldSize);
     EXPECT_LE(texts.size(), 2 * LaidOutTexts::kPerGeneration);
     EXPECT_EQ(texts.laid(QStringLiteral("7"), small).text(), QStringLiteral("7"));
     EXPECT_EQ(texts.laid(name, small).text(), name);
