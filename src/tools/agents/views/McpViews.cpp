@@ -92,7 +92,7 @@ ServerCards::ServerCards(AgentsModel &model, const QList<MCPEntry> &entries, QWi
         card.howTip = shown.how;
         for (AgentKind agent : Agents::allAgents())
             if (entry.users.count(agent)) {
-                Card::Chip chip{agent, Agents::name(agent), MCPGrid::placeText(entry, agent), {}};
+                Card::Chip chip{agent, Agents::name(agent), MCPGrid::placeText(entry, agent), {}, {}, {}};
                 const auto names = entry.projects.find(agent);
                 if (names != entry.projects.end() && names->second.size() >= 2)
                     chip.toolTip = mcpText("In %1").arg(Agents::andList(names->second));
@@ -271,6 +271,15 @@ const QPixmap &ServerCards::agentIcon(AgentKind agent) const
     return *found;
 }
 
+QStringList ServerCards::shownTexts(int index) const
+{
+    const Card &card = m_cards.at(index);
+    QStringList texts{card.nameLine.shown(), card.kindLine.shown(), card.appLine.shown(), card.howLine.shown()};
+    for (const Card::Chip &chip : card.chips)
+        texts << chip.nameLine.shown() << chip.placeLine.shown();
+    return texts;
+}
+
 void ServerCards::pressed(int index)
 {
     const int card = m_giveOf.value(index, -1);
@@ -292,49 +301,39 @@ void ServerCards::paintEvent(QPaintEvent *event)
             break;
         if (!one.box.intersects(region))
             continue;
-        const Card &card = m_cards[one.card];
+        Card &card = m_cards[one.card];
         drawPanel(p, one.box, 11, AgentLook::withAlpha(primary, 0.035), AgentLook::withAlpha(primary, 0.09));
         const int x0 = one.box.left() + kPadX, inner = one.box.width() - 2 * kPadX;
         // Title line: the name, then its kind and the app it came with, on one baseline.
-        const QFontMetrics nameMetrics(f.name);
-        const int lineHeight = std::max(nameMetrics.height(), 20);
+        const int lineHeight = std::max(QFontMetrics(f.name).height(), 20);
         const QRect line(x0, one.titleTop, inner, lineHeight);
-        p.setFont(f.name);
         p.setPen(primary);
-        const QString name = nameMetrics.elidedText(card.entry.server.name, Qt::ElideRight, inner);
-        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, name);
-        int x = x0 + nameMetrics.horizontalAdvance(name) + 8;
+        int x = x0 + card.nameLine.draw(p, line, card.entry.server.name, f.name) + 8;
         p.setPen(secondary);
-        for (const auto &[text, font] : {std::pair{card.kind, f.kind}, std::pair{card.app, f.app}}) {
-            if (text.isEmpty() || x >= x0 + inner)
+        for (const auto &[text, font, kept] : {std::tuple{&card.kind, &f.kind, &card.kindLine}, std::tuple{&card.app, &f.app, &card.appLine}}) {
+            if (text->isEmpty() || x >= x0 + inner) {
+                if (!kept->shown().isEmpty())
+                    *kept = {}; // not drawn at this width
                 continue;
-            p.setFont(font);
-            const QFontMetrics m(font);
-            const QString shown = m.elidedText(text, Qt::ElideRight, x0 + inner - x);
-            p.drawText(QRect(x, line.top(), x0 + inner - x, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, shown);
-            x += m.horizontalAdvance(shown) + 8;
+            }
+            x += kept->draw(p, QRect(x, line.top(), x0 + inner - x, lineHeight), *text, *font) + 8;
         }
-        p.setFont(f.how);
-        p.drawText(one.how, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(f.how).elidedText(card.how, Qt::ElideRight, one.how.width()));
-        p.setFont(f.used);
-        p.drawText(QRect(x0, one.usedTop, inner, QFontMetrics(f.used).height()), Qt::AlignLeft | Qt::AlignVCenter, mcpText("USED BY"));
+        card.howLine.draw(p, one.how, card.how, f.how);
+        m_usedLine.draw(p, QRect(x0, one.usedTop, inner, QFontMetrics(f.used).height()), mcpText("USED BY"), f.used, Qt::ElideNone);
         for (int c = 0; c < one.chips.size(); ++c) {
             const QRect chip = one.chips[c];
+            Card::Chip &shown = card.chips[c];
             drawPanel(p, chip, 8, AgentLook::withAlpha(primary, 0.035), AgentLook::withAlpha(primary, 0.09));
-            p.drawPixmap(QPointF(chip.left() + 4, chip.top() + 4), agentIcon(card.chips[c].agent));
+            p.drawPixmap(QPointF(chip.left() + 4, chip.top() + 4), agentIcon(shown.agent));
             int cx = chip.left() + 4 + 18 + 6;
             const int right = chip.left() + chip.width() - 9;
             p.setPen(primary);
-            p.setFont(f.chipName);
-            const QFontMetrics nameM(f.chipName);
-            const QString chipName = nameM.elidedText(card.chips[c].name, Qt::ElideRight, std::max(0, right - cx));
-            p.drawText(QRect(cx, chip.top(), std::max(0, right - cx), chip.height()), Qt::AlignLeft | Qt::AlignVCenter, chipName);
-            cx += nameM.horizontalAdvance(chipName) + 6;
+            cx += shown.nameLine.draw(p, QRect(cx, chip.top(), std::max(0, right - cx), chip.height()), shown.name, f.chipName) + 6;
             if (cx < right) {
                 p.setPen(secondary);
-                p.setFont(f.chipPlace);
-                p.drawText(QRect(cx, chip.top(), right - cx, chip.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                           QFontMetrics(f.chipPlace).elidedText(card.chips[c].place, Qt::ElideRight, right - cx));
+                shown.placeLine.draw(p, QRect(cx, chip.top(), right - cx, chip.height()), shown.place, f.chipPlace);
+            } else if (!shown.placeLine.shown().isEmpty()) {
+                shown.placeLine = {};
             }
         }
         if (card.give) {
@@ -346,10 +345,9 @@ void ServerCards::paintEvent(QPaintEvent *event)
             }
             p.drawPixmap(QPointF(one.give.left() + 6, one.give.top() + 7), Symbols::pixmap(QStringLiteral("plus"), 12, accent, dpr));
             p.setPen(accent);
-            p.setFont(f.give);
             const int textLeft = one.give.left() + 6 + 12 + 6;
-            p.drawText(QRect(textLeft, one.give.top(), one.give.left() + one.give.width() - textLeft, one.give.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetrics(f.give).elidedText(mcpText("Give to another agent"), Qt::ElideRight, one.give.left() + one.give.width() - textLeft));
+            m_giveLine.draw(p, QRect(textLeft, one.give.top(), one.give.left() + one.give.width() - textLeft, one.give.height()),
+                            mcpText("Give to another agent"), f.give);
         }
         if (!card.warning.isEmpty()) {
             p.setPen(QColor(0xE0, 0x7B, 0x00));

@@ -26,6 +26,9 @@ public:
     static constexpr int kSpacing = 10;
     // The badge's word: where the server is reached, never a claim that it answers.
     static QString kindText(const MCPServer &server);
+    // What card `index` shows now: its name, kind, app, how and each chip's name and place
+    // lines after their cuts.
+    QStringList shownTexts(int index) const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -42,12 +45,14 @@ private:
         struct Chip {
             AgentKind agent;
             QString name, place, toolTip;
+            PaintedLine nameLine, placeLine;
         };
         MCPEntry entry;
         QString kind, app, how, howTip, warning, giveTip;
         QList<Chip> chips;
         QList<int> chipWidths; // each chip's own width, measured once
         QStaticText warningText; // wrapped once per width, not at every paint
+        PaintedLine nameLine, kindLine, appLine, howLine; // laid out once, not at every paint
         bool give = false;
     };
 
@@ -61,6 +66,7 @@ private:
     };
     QList<Placed> place(int width, QList<PaintedItem> *items) const;
     const QPixmap &agentIcon(AgentKind agent) const;
+    PaintedLine m_usedLine, m_giveLine; // the same words on every card
     AgentsModel &m_model;
     QList<Card> m_cards;
     QList<Placed> m_placed;

@@ -249,6 +249,55 @@ void PaintedItemsWidget::drawPanel(QPainter &painter, const QRect &box, qreal ra
     painter.drawPixmap(box.topLeft(), *found);
 }
 
+int PaintedLine::set(const QString &text, const QFont &font, int width, Qt::TextElideMode mode, qreal ratio, qreal shrink)
+{
+    width = std::max(0, width);
+    if (width == m_width && mode == m_mode && shrink == m_shrink && ratio == m_ratio && text == m_text && font == m_font)
+        return m_advance;
+    m_text = text;
+    m_font = font;
+    m_width = width;
+    m_mode = mode;
+    m_shrink = shrink;
+    m_ratio = ratio;
+    m_shownFont = font;
+    if (shrink < 1) {
+        const int natural = QFontMetrics(font).horizontalAdvance(text);
+        if (natural > width)
+            m_shownFont.setPointSizeF(font.pointSizeF() * std::max(double(shrink), double(width) / natural));
+    }
+    const QFontMetrics metrics(m_shownFont);
+    const QString shown = mode == Qt::ElideNone ? text : metrics.elidedText(text, mode, width);
+    m_advance = metrics.horizontalAdvance(shown);
+    const QFontMetricsF exact(m_shownFont);
+    m_exactAdvance = exact.horizontalAdvance(shown);
+    m_height = exact.height();
+    m_static.setText(shown);
+    m_static.setTextFormat(Qt::PlainText);
+    m_static.setTextWidth(-1);
+    m_static.prepare(QTransform(), m_shownFont);
+    return m_advance;
+}
+
+void PaintedLine::paint(QPainter &painter, const QRect &box, Qt::Alignment align) const
+{
+    if (m_static.text().isEmpty())
+        return;
+    // Where drawText puts a single line aligned in the box.
+    const qreal x = align & Qt::AlignRight ? box.left() + box.width() - m_exactAdvance : box.left();
+    const qreal y = box.top() + (box.height() - m_height) / 2;
+    painter.setFont(m_shownFont);
+    painter.drawStaticText(QPointF(x, y), m_static);
+}
+
+int PaintedLine::draw(QPainter &painter, const QRect &box, const QString &text, const QFont &font, Qt::TextElideMode mode,
+                      Qt::Alignment align, qreal shrink)
+{
+    const int advance = set(text, font, box.width(), mode, painter.device() ? painter.device()->devicePixelRatioF() : 1, shrink);
+    paint(painter, box, align);
+    return advance;
+}
+
 int PaintedItemsWidget::itemAt(const QPoint &point) const
 {
     // Children come after what holds them: the last hit is the deepest.

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QList>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -21,6 +22,32 @@ struct PaintedItem {
     QString description;
     QString toolTip;
     bool pressable = false;
+};
+
+// One line of an item's text, cut to its box and laid out once: a repaint draws the kept
+// glyphs instead of shaping the text again. A change of the text, font, width, cut or screen
+// lays it out afresh, so the line never shows an old text.
+class PaintedLine {
+public:
+    // Draws `text` in `box`, centred vertically, cut with `mode` to the box's width. Where
+    // `shrink` is below 1 the font first shrinks, down to that share of its size, to fit.
+    // Answers the width the shown text takes.
+    int draw(QPainter &painter, const QRect &box, const QString &text, const QFont &font,
+             Qt::TextElideMode mode = Qt::ElideRight, Qt::Alignment align = Qt::AlignLeft, qreal shrink = 1);
+    // The two halves of draw: lay out (only when something changed), answering the shown
+    // text's width, then paint what was laid out in a box.
+    int set(const QString &text, const QFont &font, int width, Qt::TextElideMode mode, qreal ratio, qreal shrink = 1);
+    void paint(QPainter &painter, const QRect &box, Qt::Alignment align = Qt::AlignLeft) const;
+    // What the line shows now (the text after its cut); empty before its first drawing.
+    QString shown() const { return m_static.text(); }
+
+private:
+    QString m_text;
+    QFont m_font, m_shownFont;
+    int m_width = -1, m_advance = 0;
+    qreal m_exactAdvance = 0, m_height = 0, m_ratio = 0, m_shrink = 1;
+    Qt::TextElideMode m_mode = Qt::ElideNone;
+    QStaticText m_static;
 };
 
 // A widget drawing many items itself, painting only those inside the region asked for.

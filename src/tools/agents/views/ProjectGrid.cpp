@@ -23,7 +23,7 @@ ProjectGrid::ProjectGrid(AgentsModel &model, const QList<AgentProject> &projects
 {
     setAccessibleName(gridText("Projects"));
     for (const AgentProject &project : projects) {
-        Tile tile{project, {}, {}, {}, {}};
+        Tile tile{project, {}, {}, {}, {}, {}, {}, {}, {}};
         tile.title = project.isHome ? Agents::yourMac() : project.folderName();
         if (project.isHome) {
             tile.place = gridText("What every project gets");
@@ -69,6 +69,8 @@ void ProjectGrid::refreshLive()
         if (port != tile.port || counts != tile.counts) {
             tile.port = port;
             tile.counts = counts;
+            if (port.isEmpty())
+                tile.portLine = {};
             changed = true;
         }
     }
@@ -115,6 +117,12 @@ void ProjectGrid::layOut()
     setItems(std::move(items));
 }
 
+QStringList ProjectGrid::shownTexts(int index) const
+{
+    const Tile &tile = m_tiles.at(index);
+    return {tile.titleLine.shown(), tile.placeLine.shown(), tile.countsLine.shown(), tile.portLine.shown()};
+}
+
 void ProjectGrid::pressed(int index) { m_model.open(m_tiles[index].project); }
 
 void ProjectGrid::paintEvent(QPaintEvent *event)
@@ -126,7 +134,6 @@ void ProjectGrid::paintEvent(QPaintEvent *event)
     const QFont titleFont = AgentLook::font(13.5, QFont::Bold), smallFont = AgentLook::font(11.5),
                 portFont = AgentLook::font(11.5, QFont::DemiBold);
     const QColor serverGreen = AgentLook::serverGreen();
-    const QFontMetrics titleMetrics(titleFont), smallMetrics(smallFont);
     const qreal dpr = devicePixelRatioF();
     const QColor accent = AgentLook::accent();
     const QList<PaintedItem> &all = items();
@@ -145,7 +152,7 @@ void ProjectGrid::paintEvent(QPaintEvent *event)
         const QRect box = all[i].rect;
         if (!box.intersects(event->rect()))
             continue;
-        const Tile &tile = m_tiles[i];
+        Tile &tile = m_tiles[i];
         const QColor fill = tile.project.isHome ? AgentLook::withAlpha(accent, 0.09)
                                                 : AgentLook::withAlpha(primary, hoveredItem() == i ? 0.06 : 0.035);
         drawPanel(p, box, 12, fill, AgentLook::withAlpha(primary, focusedItem() == i ? 0.4 : 0.09));
@@ -154,26 +161,20 @@ void ProjectGrid::paintEvent(QPaintEvent *event)
         // A green dot and the port of the first server running in the project.
         int portWidth = 0;
         if (!tile.port.isEmpty()) {
-            const QFontMetrics portMetrics(portFont);
-            portWidth = 7 + 4 + portMetrics.horizontalAdvance(tile.port);
+            portWidth = 7 + 4 + tile.portLine.set(tile.port, portFont, 100000, Qt::ElideNone, dpr);
             const int right = x0 + w - 14;
             p.setPen(Qt::NoPen);
             p.setBrush(serverGreen);
             p.drawEllipse(QRectF(right - portWidth, y0 + 10 + 11 - 3.5, 7, 7));
             p.setPen(serverGreen);
-            p.setFont(portFont);
-            p.drawText(QRect(right - portWidth + 11, y0 + 10, portWidth - 11, 22), Qt::AlignLeft | Qt::AlignVCenter, tile.port);
+            tile.portLine.paint(p, QRect(right - portWidth + 11, y0 + 10, portWidth - 11, 22));
             portWidth += 4;
         }
         p.setPen(primary);
-        p.setFont(titleFont);
         const int textWidth = w - 14 - 36 - portWidth;
-        p.drawText(QRect(x0 + 36, y0 + 10, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                   titleMetrics.elidedText(tile.title, Qt::ElideRight, textWidth));
+        tile.titleLine.draw(p, QRect(x0 + 36, y0 + 10, textWidth, 22), tile.title, titleFont);
         p.setPen(secondary);
-        p.setFont(smallFont);
-        p.drawText(QRect(x0 + 14, y0 + 33, w - 28, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                   smallMetrics.elidedText(tile.place, Qt::ElideMiddle, w - 28));
+        tile.placeLine.draw(p, QRect(x0 + 14, y0 + 33, w - 28, 18), tile.place, smallFont, Qt::ElideMiddle);
         int x = x0 + 14;
         for (qsizetype s = 0; s < tile.project.setups.size() && s < 5; ++s) {
             const AgentKind agent = tile.project.setups[s].agent;
@@ -185,13 +186,7 @@ void ProjectGrid::paintEvent(QPaintEvent *event)
         }
         // The counts shrink to 80 % of their size before they are cut.
         const int countsWidth = x0 + w - x - 20;
-        QFont countsFont = smallFont;
-        if (smallMetrics.horizontalAdvance(tile.counts) > countsWidth)
-            countsFont.setPointSizeF(smallFont.pointSizeF()
-                                     * std::max(0.8, double(countsWidth) / smallMetrics.horizontalAdvance(tile.counts)));
         p.setPen(secondary);
-        p.setFont(countsFont);
-        p.drawText(QRect(x + 6, y0 + 58, countsWidth, 20), Qt::AlignRight | Qt::AlignVCenter,
-                   QFontMetrics(countsFont).elidedText(tile.counts, Qt::ElideRight, countsWidth));
+        tile.countsLine.draw(p, QRect(x + 6, y0 + 58, countsWidth, 20), tile.counts, smallFont, Qt::ElideRight, Qt::AlignRight, 0.8);
     }
 }

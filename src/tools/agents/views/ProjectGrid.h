@@ -28,6 +28,8 @@ public:
 
     // "2 files · 0 MCP · 1.2M tokens": the tile's counts, this week's tokens for a project.
     static QString countsText(const AgentsModel &model, const AgentProject &project);
+    // What tile `index` shows now: its title, place, counts and port lines after their cuts.
+    QStringList shownTexts(int index) const;
 
 protected:
     void layOut() override;
@@ -39,6 +41,7 @@ private:
         AgentProject project;
         QString title, place, counts;
         QString port; // ":5173" when a server runs in the project
+        PaintedLine titleLine, placeLine, countsLine, portLine; // laid out once, not at every paint
     };
     void refreshLive();
     AgentsModel &m_model;

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -764,6 +765,96 @@ TEST_F(AgentsPage, ThePageKeepsItsScrollAndTheKeyboardsPlaceWhenItIsMadeAnew)
     EXPECT_EQ(scroll->verticalScrollBar()->value(), serversScrolled);
     EXPECT_EQ(focusedName().toStdString(), "Add a Server…");
     EXPECT_TRUE(allText(view).contains("web")) << "the new server is on the page";
+}
+
+}
+
+namespace {
+
+// A kept line is laid out again whenever what it shows changes: after any one change it
+// shows and draws exactly what a line drawn for the first time does.
+TEST(PaintedLineTest, AKeptLineShowsWhatAFreshOneShowsAfterEveryChange)
+{
+    struct Input {
+        QString text;
+        QFont font;
+        int width;
+        Qt::TextElideMode mode;
+        qreal shrink;
+    };
+    QFont small = AgentLook::font(12), large = AgentLook::font(16, QFont::Bold);
+    const Input base{"A rather long server name, cut", small, 90, Qt::ElideRight, 1};
+    struct Case {
+        const char *what;
+        Input changed;
+    };
+    const Case cases[] = {
+        {"text", {"Another long name that is cut", small, 90, Qt::ElideRight, 1}},
+        {"width", {base.text, small, 50, Qt::ElideRight, 1}},
+        {"font", {base.text, large, 90, Qt::ElideRight, 1}},
+        {"cut", {base.text, small, 90, Qt::ElideLeft, 1}},
+        {"shrink", {base.text, small, 90, Qt::ElideRight, 0.6}},
+    };
+    const auto drawn = [](PaintedLine &line, const Input &in) {
+        QImage image(220, 30, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setPen(Qt::black);
+        line.draw(p, QRect(4, 2, in.width, 26), in.text, in.font, in.mode, Qt::AlignLeft, in.shrink);
+        return image;
+    };
+    for (const Case &c : cases) {
+        PaintedLine kept, fresh, first;
+        const QImage before = drawn(first, base);
+        drawn(kept, base);
+        const QImage again = drawn(kept, c.changed), expected = drawn(fresh, c.changed);
+        EXPECT_NE(expected, before) << c.what << ": the change shows";
+        EXPECT_EQ(kept.shown(), fresh.shown()) << c.what;
+        EXPECT_EQ(again, expected) << c.what;
+    }
+}
+
+}
+
+namespace {
+
+// The tiles and cards keep their laid-out texts between paints; a new width lays them out
+// again, so a narrowed grid draws what a grid made at that width draws.
+TEST_F(AgentsPage, KeptTextsFollowANewWidth)
+{
+    ASSERT_TRUE(openPage());
+    AgentsModel &model = AgentsModel::shared();
+    QList<AgentProject> tiles;
+    if (model.home())
+        tiles << *model.home();
+    for (const AgentProject &project : model.projects())
+        if (!project.setups.isEmpty())
+            tiles << project;
+    QList<MCPEntry> own;
+    for (const MCPEntry &entry : model.gatheredServers())
+        if (!entry.app)
+            own << entry;
+    ASSERT_FALSE(tiles.isEmpty());
+    ASSERT_FALSE(own.isEmpty());
+    ProjectGrid keptGrid(model, tiles), freshGrid(model, tiles);
+    ServerCards keptCards(model, own), freshCards(model, own);
+    const auto shown = [](PaintedItemsWidget *w) {
+        if (auto *grid = qobject_cast<ProjectGrid *>(w))
+            return grid->shownTexts(0);
+        return static_cast<ServerCards *>(w)->shownTexts(0);
+    };
+    const QList<std::pair<PaintedItemsWidget *, PaintedItemsWidget *>> pairs{{&keptGrid, &freshGrid}, {&keptCards, &freshCards}};
+    for (const auto &[kept, fresh] : pairs) {
+        kept->resize(1300, kept->heightForWidth(1300));
+        (void)kept->grab();
+        const QStringList wide = shown(kept);
+        kept->resize(130, kept->heightForWidth(130));
+        fresh->resize(130, fresh->heightForWidth(130));
+        const QImage narrowed = kept->grab().toImage(), expected = fresh->grab().toImage();
+        EXPECT_NE(shown(kept), wide) << "the narrow width cuts the texts";
+        EXPECT_EQ(shown(kept), shown(fresh));
+        EXPECT_EQ(narrowed, expected);
+    }
 }
 
 }
