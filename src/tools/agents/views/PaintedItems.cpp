@@ -261,33 +261,38 @@ int PaintedLine::set(const QString &text, const QFont &font, int width, Qt::Text
     m_shrink = shrink;
     m_ratio = ratio;
     m_shownFont = font;
-    if (shrink < 1) {
-        const int natural = QFontMetrics(font).horizontalAdvance(text);
-        if (natural > width)
-            m_shownFont.setPointSizeF(font.pointSizeF() * std::max(double(shrink), double(width) / natural));
+    // One measure answers most lines: a text that fits is shown whole, as elidedText does.
+    qreal natural = QFontMetricsF(font).horizontalAdvance(text);
+    if (shrink < 1 && qRound(natural) > width) { // whole pixels, as the grid measured before
+        m_shownFont.setPointSizeF(font.pointSizeF() * std::max(double(shrink), double(width) / qRound(natural)));
+        natural = QFontMetricsF(m_shownFont).horizontalAdvance(text);
     }
-    const QFontMetrics metrics(m_shownFont);
-    const QString shown = mode == Qt::ElideNone ? text : metrics.elidedText(text, mode, width);
-    m_advance = metrics.horizontalAdvance(shown);
-    const QFontMetricsF exact(m_shownFont);
-    m_exactAdvance = exact.horizontalAdvance(shown);
-    m_height = exact.height();
-    m_static.setText(shown);
-    m_static.setTextFormat(Qt::PlainText);
-    m_static.setTextWidth(-1);
-    m_static.prepare(QTransform(), m_shownFont);
+    QString shown = text;
+    if (mode != Qt::ElideNone && natural > width) {
+        shown = QFontMetrics(m_shownFont).elidedText(text, mode, width);
+        natural = QFontMetricsF(m_shownFont).horizontalAdvance(shown);
+    }
+    m_exactAdvance = natural;
+    m_advance = qRound(natural);
+    m_height = QFontMetricsF(m_shownFont).height();
+    if (!m_static)
+        m_static.emplace();
+    m_static->setText(shown);
+    m_static->setTextFormat(Qt::PlainText);
+    m_static->setTextWidth(-1);
+    m_static->prepare(QTransform(), m_shownFont);
     return m_advance;
 }
 
 void PaintedLine::paint(QPainter &painter, const QRect &box, Qt::Alignment align) const
 {
-    if (m_static.text().isEmpty())
+    if (!m_static || m_static->text().isEmpty())
         return;
     // Where drawText puts a single line aligned in the box.
     const qreal x = align & Qt::AlignRight ? box.left() + box.width() - m_exactAdvance : box.left();
     const qreal y = box.top() + (box.height() - m_height) / 2;
     painter.setFont(m_shownFont);
-    painter.drawStaticText(QPointF(x, y), m_static);
+    painter.drawStaticText(QPointF(x, y), *m_static);
 }
 
 int PaintedLine::draw(QPainter &painter, const QRect &box, const QString &text, const QFont &font, Qt::TextElideMode mode,

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QPainter;
 
 // One thing a painted widget draws: its place, words and whether it can be pressed. The
@@ -39,7 +41,7 @@ public:
     int set(const QString &text, const QFont &font, int width, Qt::TextElideMode mode, qreal ratio, qreal shrink = 1);
     void paint(QPainter &painter, const QRect &box, Qt::Alignment align = Qt::AlignLeft) const;
     // What the line shows now (the text after its cut); empty before its first drawing.
-    QString shown() const { return m_static.text(); }
+    QString shown() const { return m_static ? m_static->text() : QString(); }
 
 private:
     QString m_text;
@@ -47,7 +49,7 @@ private:
     int m_width = -1, m_advance = 0;
     qreal m_exactAdvance = 0, m_height = 0, m_ratio = 0, m_shrink = 1;
     Qt::TextElideMode m_mode = Qt::ElideNone;
-    QStaticText m_static;
+    std::optional<QStaticText> m_static; // made at the first drawing: a grid holds thousands of lines
 };
 
 // A widget drawing many items itself, painting only those inside the region asked for.
