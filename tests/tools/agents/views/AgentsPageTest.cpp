@@ -803,6 +803,20 @@ TEST(PaintedLineTest, AKeptLineShowsWhatAFreshOneShowsAfterEveryChange)
         line.draw(p, QRect(4, 2, in.width, 26), in.text, in.font, in.mode, Qt::AlignLeft, in.shrink);
         return image;
     };
+    // What the grids drew before they kept their lines: the cut text through drawText.
+    const auto byDrawText = [](const Input &in) {
+        QImage image(220, 30, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setPen(Qt::black);
+        QFont font = in.font;
+        const int natural = QFontMetrics(font).horizontalAdvance(in.text);
+        if (in.shrink < 1 && natural > in.width)
+            font.setPointSizeF(font.pointSizeF() * std::max(double(in.shrink), double(in.width) / natural));
+        p.setFont(font);
+        p.drawText(QRect(4, 2, in.width, 26), Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(in.text, in.mode, in.width));
+        return image;
+    };
     for (const Case &c : cases) {
         PaintedLine kept, fresh, first;
         const QImage before = drawn(first, base);
@@ -811,6 +825,7 @@ TEST(PaintedLineTest, AKeptLineShowsWhatAFreshOneShowsAfterEveryChange)
         EXPECT_NE(expected, before) << c.what << ": the change shows";
         EXPECT_EQ(kept.shown(), fresh.shown()) << c.what;
         EXPECT_EQ(again, expected) << c.what;
+        EXPECT_EQ(expected, byDrawText(c.changed)) << c.what << ": the line looks as drawText drew it";
     }
 }
 
