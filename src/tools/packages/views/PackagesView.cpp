@@ -79,9 +79,11 @@ constexpr int kLeftBehindNames = 4;
 
 // The page's arrival over what is on screen: one picture of it, taken at the first frame,
 // faded and moved down by `dy` at each, so that no frame lays out or draws the page again.
+// The picture's memory is the page's, kept from one arrival to the next: each arrival draws
+// into it again while its size and pixel ratio stay.
 class ArrivalFade : public QGraphicsEffect {
 public:
-    using QGraphicsEffect::QGraphicsEffect;
+    ArrivalFade(QWidget *source, QPixmap &picture) : QGraphicsEffect(source), m_source(source), m_picture(picture) {}
     void set(double opacity, int dy)
     {
         if (opacity == m_opacity && dy == m_dy)
@@ -90,12 +92,26 @@ public:
         m_dy = dy;
         update();
     }
+    bool taken() const { return m_taken; }
 
 protected:
     void draw(QPainter *painter) override
     {
-        if (m_picture.isNull())
-            m_picture = sourcePixmap(Qt::DeviceCoordinates, &m_offset, QGraphicsEffect::NoPad);
+        if (!m_taken) {
+            // What the effect's own picture would be (the source in device pixels, no pad),
+            // drawn while the effect is drawing, so the source paints itself without it.
+            const QRect area = painter->worldTransform().mapRect(QRectF(m_source->rect())).toAlignedRect();
+            const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+            const QSize pixels = area.size() * ratio;
+            if (m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio) {
+                m_picture = QPixmap(pixels);
+                m_picture.setDevicePixelRatio(ratio);
+            }
+            m_picture.fill(Qt::transparent);
+            m_source->render(&m_picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            m_offset = area.topLeft();
+            m_taken = true;
+        }
         painter->save();
         painter->setWorldTransform(QTransform());
         painter->setOpacity(m_opacity);
@@ -104,9 +120,11 @@ protected:
     }
 
 private:
+    QWidget *m_source;
+    QPixmap &m_picture;
     double m_opacity = 1;
     int m_dy = 0;
-    QPixmap m_picture;
+    bool m_taken = false;
     QPoint m_offset;
 };
 
@@ -336,6 +354,8 @@ PackagesView::PackagesView(PackagesModel &model, std::function<void(const QStrin
     connect(m_arrival, &ArrivalMotion::changed, this, &PackagesView::placeArrival);
 
     connect(&m_model, &PackagesModel::reportChanged, this, &PackagesView::refreshState);
+    // After the table's rows took their new height.
+    connect(&m_model, &PackagesModel::rowsChanged, this, &PackagesView::layOutBeforePicture);
     connect(&m_model, &PackagesModel::readingChanged, this, &PackagesView::refreshHead);
     connect(&m_model, &PackagesModel::toolChanged, this, &PackagesView::refreshToolChips);
     connect(&m_model, &PackagesModel::lensChanged, this, &PackagesView::refreshLens);
@@ -670,8 +690,9 @@ void PackagesView::placeArrival()
     if (opacity < 0.999 || dy != 0) {
         auto *effect = dynamic_cast<ArrivalFade *>(faded->graphicsEffect());
         if (!effect) {
-            effect = new ArrivalFade(faded);
+            effect = new ArrivalFade(faded, m_fadePicture);
             faded->setGraphicsEffect(effect);
+            layOutBeforePicture();
         }
         effect->set(opacity, dy);
     } else if (faded->graphicsEffect()) {
@@ -689,6 +710,27 @@ void PackagesView::showEvent(QShowEvent *event)
         static_cast<SpaceBar *>(m_spaceBar)->grow();
         m_arrival->appeared();
     }
+}
+
+void PackagesView::layOutBeforePicture()
+{
+    // The page is laid out before the fade's picture is taken, not a turn after it: the
+    // scroll bar the new content needs is in the picture, and the page at rest is drawn at
+    // the width the picture shows. Each part's new size asks its parent to lay out again in
+    // a request of its own, so the requests are handled once for each level of the page.
+    const auto *effect = dynamic_cast<ArrivalFade *>(m_scroll->viewport()->graphicsEffect());
+    if (!effect || effect->taken())
+        return;
+    for (int level = 0; level < 10; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+void PackagesView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A hidden page keeps no picture of itself.
+    if (!m_scroll->viewport()->graphicsEffect())
+        m_fadePicture = QPixmap();
 }
 
 void PackagesView::resizeEvent(QResizeEvent *event)

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QHash>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -63,11 +64,14 @@ public:
     TidyList *tidyList() const { return m_tidyList; }
     PackageDetails *details() const { return m_details; }
     SaveListSheet *sheet() const { return m_sheet; }
+    // The arrival fade's picture, kept from one arrival to the next while the page shows.
+    const QPixmap &arrivalPicture() const { return m_fadePicture; }
 
     static constexpr double kNoteSeconds = 3.5;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -84,6 +88,7 @@ private:
     void refreshSheet();
     void placeNote();
     void placeArrival();
+    void layOutBeforePicture();
 
     PackagesModel &m_model;
     std::function<void(const QString &)> m_openFolder;
@@ -113,5 +118,6 @@ private:
     ClockTimer *m_noteTimer;
     QPointer<SaveListSheet> m_sheet;
     ArrivalMotion *m_arrival;
+    QPixmap m_fadePicture; // the arrival's picture, kept for the next while the page shows
     bool m_arrived = false;
 };

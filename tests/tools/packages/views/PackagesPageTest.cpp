@@ -515,4 +515,55 @@ TEST_F(PackagesPage, TheArrivalFadesOnlyWhatIsOnScreenHoweverLongTheTable)
     EXPECT_GE(PackagesModel::shared().report()->packages.size(), 3000);
 }
 
+
+// The fade's picture is taken of the page laid out for what arrived (its scroll bar shown),
+// and a later arrival's picture, drawn into the kept memory, shows that arrival's rows.
+TEST(PackagesArrival, TheFadesPictureShowsThePageAsItWillRest)
+{
+    const auto packagesOf = [](const QString &name, int count) {
+        QList<Package> packages;
+        for (int i = 0; i < count; ++i) {
+            Package package;
+            package.tool = PackageTools::all().first();
+            package.name = QString("%1-%2").arg(name).arg(i, 4, 10, QChar('0'));
+            package.version = QString("1.0.%1").arg(i);
+            package.summary = QString("Package %1 number %2").arg(name).arg(i);
+            package.size = 4096 * (i + 1);
+            package.location = QString("/nowhere/%1/%2").arg(name).arg(i);
+            packages << package;
+        }
+        return PackageReport{packages};
+    };
+    PackagesModel model([] { return PackageSources{}; }, nullptr);
+    PackagesView view(model, {});
+    view.resize(1000, 600);
+    view.QWidget::show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.report() && !model.isReading(); }, 5000));
+    auto *scroll = view.findChild<QScrollArea *>("pageScroll");
+    ASSERT_TRUE(scroll);
+    QWidget *viewport = scroll->viewport();
+    for (const QString &name : {QString("first"), QString("second")}) {
+        SCOPED_TRACE(name.toStdString());
+        model.setReportForTesting(PackageReport{});
+        QTest::qWait(50);
+        model.setReportForTesting(packagesOf(name, 200));
+        ASSERT_TRUE(viewport->graphicsEffect()) << "the arrival fades";
+        viewport->repaint(); // the fade's first frame, drawn before anything else is handled
+        ASSERT_FALSE(view.arrivalPicture().isNull());
+        // The page as it is now, drawn the way the picture is (its column, which the fade
+        // does not lie on): the kept memory holds this arrival, not the last.
+        const qreal ratio = viewport->devicePixelRatio();
+        QPixmap now(viewport->size() * ratio);
+        now.setDevicePixelRatio(ratio);
+        now.fill(Qt::transparent);
+        scroll->widget()->render(&now, QPoint(), QRegion(viewport->rect()), QWidget::DrawChildren);
+        EXPECT_EQ(view.arrivalPicture().toImage(), now.toImage()) << "the picture shows this arrival's page";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewport->graphicsEffect(); }, 3000)) << "the fade ends";
+        ASSERT_TRUE(scroll->verticalScrollBar()->isVisible());
+        EXPECT_EQ(view.arrivalPicture().size(), viewport->size() * ratio)
+            << "the picture was taken at the width the page rests at";
+    }
+}
+
 }
