@@ -196,6 +196,9 @@ public:
     void markListedScreenshot(const QString &path);
     void setListedSizes(const QString &path, qint64 size, qint64 onThisMac);
     void applyListedSummary(const QString &path, const FolderSummary &summary);
+    // The same for many items: one pass over the cached lists, as one batch of row signals.
+    void setListedSizes(const QHash<QString, FolderStatsCalculator::Sizes> &sizes);
+    void applyListedSummaries(const QHash<QString, FolderSummary> &summaries);
 
     // ---- Grouping ----
     QList<FileGroup> groups(GroupMode mode) const;
@@ -494,7 +497,11 @@ private:
     void resetRows(Rows from);
     void dropListedCache();
     void storeListedCache(std::optional<ListedCache> cache) const;
-    void patchListed(const QString &path, const std::function<void(FileItem &)> &change, bool mayReorder);
+    struct ListedChange {
+        QString path;
+        std::function<void(FileItem &)> change;
+    };
+    void patchListed(const QList<ListedChange> &changes, bool mayReorder);
     // Patches made between begin and end reach the views as one signal of each kind.
     void beginPatches();
     void endPatches();

@@ -255,30 +255,59 @@ void DirectoryModel::closeOpened()
 
 void DirectoryModel::markListedScreenshot(const QString &path)
 {
-    patchListed(path, [](FileItem &item) { item.isScreenshot = true; }, false);
+    patchListed({{path, [](FileItem &item) { item.isScreenshot = true; }}}, false);
 }
+
+namespace {
+
+std::function<void(FileItem &)> sizesChange(const FolderStatsCalculator::Sizes &sizes)
+{
+    return [size = sizes.total, onThisMac = sizes.onThisMac](FileItem &item) {
+        item.size = size;
+        item.onThisMac = onThisMac;
+    };
+}
+
+std::function<void(FileItem &)> summaryChange(const FolderSummary &summary)
+{
+    return [summary](FileItem &item) {
+        item.itemCount = summary.itemCount;
+        item.lastAdded = summary.lastAdded;
+        item.contents = summary.contents;
+    };
+}
+
+} // namespace
 
 void DirectoryModel::setListedSizes(const QString &path, qint64 size, qint64 onThisMac)
 {
-    patchListed(
-        path,
-        [size, onThisMac](FileItem &item) {
-            item.size = size;
-            item.onThisMac = onThisMac;
-        },
-        true);
+    FolderStatsCalculator::Sizes sizes;
+    sizes.total = size;
+    sizes.onThisMac = onThisMac;
+    patchListed({{path, sizesChange(sizes)}}, true);
 }
 
 void DirectoryModel::applyListedSummary(const QString &path, const FolderSummary &summary)
 {
-    patchListed(
-        path,
-        [summary](FileItem &item) {
-            item.itemCount = summary.itemCount;
-            item.lastAdded = summary.lastAdded;
-            item.contents = summary.contents;
-        },
-        false);
+    patchListed({{path, summaryChange(summary)}}, false);
+}
+
+void DirectoryModel::setListedSizes(const QHash<QString, FolderStatsCalculator::Sizes> &sizes)
+{
+    QList<ListedChange> changes;
+    changes.reserve(sizes.size());
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+        changes.append({it.key(), sizesChange(it.value())});
+    patchListed(changes, true);
+}
+
+void DirectoryModel::applyListedSummaries(const QHash<QString, FolderSummary> &summaries)
+{
+    QList<ListedChange> changes;
+    changes.reserve(summaries.size());
+    for (auto it = summaries.cbegin(); it != summaries.cend(); ++it)
+        changes.append({it.key(), summaryChange(it.value())});
+    patchListed(changes, false);
 }
 
 void DirectoryModel::beginPatches()
@@ -331,72 +360,96 @@ bool DirectoryModel::isPatchedListing(const QList<FileItem> &list) const
     return m_itemsBefore && (list.isSharedWith(*m_itemsBefore) || list.isSharedWith(m_items));
 }
 
-void DirectoryModel::patchListed(const QString &path, const std::function<void(FileItem &)> &change, bool mayReorder)
+void DirectoryModel::patchListed(const QList<ListedChange> &changes, bool mayReorder)
 {
-    if (m_arranging)
-        m_patchLog.append({path, change, mayReorder});
-    const int index = positionOf(path);
-    const bool isFolder = index >= 0 && m_items.at(index).isFolder;
-    if (!m_listedCache) {
-        if (!isFolder)
-            m_folderOnlyPending = false;
+    if (changes.isEmpty())
         return;
+    if (m_arranging) {
+        for (const ListedChange &change : changes)
+            m_patchLog.append({change.path, change.change, mayReorder});
     }
-
+    std::vector<bool> isFolder(size_t(changes.size()));
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        const int index = positionOf(changes.at(i).path);
+        isFolder[size_t(i)] = index >= 0 && m_items.at(index).isFolder;
+    }
     const bool batched = m_patches.has_value();
     beginPatches();
-    m_patches->any = true;
-
-    m_changingFolderOnly = isFolder;
-    ListedCache copy = std::move(*m_listedCache);
-    m_listedCache.reset(); // taken out: the store below keeps no empty shell
-    storeListedCache(std::nullopt);
-
-    const bool sortsBySize = std::any_of(copy.sortOrder.cbegin(), copy.sortOrder.cend(),
-                                         [](const SortComparator &c) { return c.field == SortField::size; });
-    if (mayReorder && sortsBySize) {
+    auto finish = [&] {
+        if (!batched)
+            endPatches();
+    };
+    qsizetype first = 0;
+    if (m_listedCache && mayReorder
+        && std::any_of(m_listedCache->sortOrder.cbegin(), m_listedCache->sortOrder.cend(),
+                       [](const SortComparator &c) { return c.field == SortField::size; })) {
         // The order may change: the next read sorts again.
-        if (isFolder)
+        m_patches->any = true;
+        m_changingFolderOnly = isFolder.front();
+        ListedCache copy = std::move(*m_listedCache);
+        m_listedCache.reset(); // taken out: the store below keeps no empty shell
+        storeListedCache(std::nullopt);
+        if (isFolder.front())
             m_folderOnlyPending = true;
         m_changingFolderOnly = false;
         m_lastArranged = std::move(copy); // shown until sorted again
         m_patches->resetShown = true;
-        if (!batched)
-            endPatches();
+        first = 1;
+    }
+    if (!m_listedCache) {
+        for (size_t i = size_t(first); i < isFolder.size(); ++i) {
+            if (!isFolder[i])
+                m_folderOnlyPending = false;
+        }
+        finish();
         return;
     }
 
+    m_patches->any = true;
+    const bool foldersOnly = std::all_of(isFolder.cbegin(), isFolder.cend(), [](bool folder) { return folder; });
+    m_changingFolderOnly = foldersOnly;
+    ListedCache copy = std::move(*m_listedCache);
+    m_listedCache.reset(); // taken out: the store below keeps no empty shell
+    storeListedCache(std::nullopt);
+
     // Every listed item lies in the listed folder: positions go by name.
-    const QString name = PaneModel::parentPath(path) == m_listedFolder ? PaneModel::fileName(path) : QString();
+    QStringList names;
+    names.reserve(changes.size());
+    for (const ListedChange &change : changes)
+        names.append(PaneModel::parentPath(change.path) == m_listedFolder ? PaneModel::fileName(change.path) : QString());
     const bool queryEmpty = copy.query.isEmpty();
     if (!copy.positions)
         copy.positions = queryEmpty && copy.basePositions ? *copy.basePositions : PaneModel::positionsByName(copy.items);
     const bool displayShared = m_displayRows && m_displayRows->isSharedWith(copy.items);
     if (queryEmpty)
         copy.base = {}; // hold the list once while it changes
-    const int row = name.isEmpty() ? -1 : copy.positions->value(name, -1);
-    if (row >= 0) {
-        if (isPatchedListing(copy.items)) {
-            copy.items = m_items;
+    // Patches a list at the rows found: a list that is the listing itself already has them.
+    auto patch = [&](QList<FileItem> &list, qsizetype i, int row) {
+        if (isPatchedListing(list)) {
+            list = m_items;
         } else {
-            PaneModel::makeUnique(copy.items);
-            change(copy.items[row]);
+            PaneModel::makeUnique(list);
+            changes.at(i).change(list[row]);
         }
+    };
+    QList<int> rows(changes.size(), -1);
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        rows[i] = names.at(i).isEmpty() ? -1 : copy.positions->value(names.at(i), -1);
+        if (rows.at(i) >= 0)
+            patch(copy.items, i, rows.at(i));
     }
     if (queryEmpty) {
         copy.base = copy.items;
         copy.basePositions = copy.positions;
-    } else if (!name.isEmpty()) {
-        if (!copy.basePositions)
-            copy.basePositions = PaneModel::positionsByName(copy.base);
-        const int baseRow = copy.basePositions->value(name, -1);
-        if (baseRow >= 0) {
-            if (isPatchedListing(copy.base)) {
-                copy.base = m_items;
-            } else {
-                PaneModel::makeUnique(copy.base);
-                change(copy.base[baseRow]);
-            }
+    } else {
+        for (qsizetype i = 0; i < changes.size(); ++i) {
+            if (names.at(i).isEmpty())
+                continue;
+            if (!copy.basePositions)
+                copy.basePositions = PaneModel::positionsByName(copy.base);
+            const int baseRow = copy.basePositions->value(names.at(i), -1);
+            if (baseRow >= 0)
+                patch(copy.base, i, baseRow);
         }
     }
     const QList<FileItem> patchedItems = copy.items;
@@ -407,32 +460,39 @@ void DirectoryModel::patchListed(const QString &path, const std::function<void(F
     // What the views see.
     if (m_opened) {
         m_patches->resetShown = true;
-    } else {
+        finish();
+        return;
+    }
+    for (const int row : std::as_const(rows)) {
         if (row >= 0)
             m_patches->shownRows.append(row);
-        if (!isFolder) {
-            m_patches->resetDisplay = true; // a file may change its group
-        } else if (displayShared) {
-            // The rows are the listed items themselves.
-            m_displayRows = patchedItems;
-            m_displayPositions = patchedPositions;
+    }
+    if (!foldersOnly)
+        m_patches->resetDisplay = true; // a file may change its group
+    if (m_patches->resetDisplay || m_patches->resetShown) {
+        finish(); // the display rows are made again
+        return;
+    }
+    if (displayShared) {
+        // The rows are the listed items themselves.
+        m_displayRows = patchedItems;
+        m_displayPositions = patchedPositions;
+        for (const int row : std::as_const(rows)) {
             if (row >= 0)
                 m_patches->displayRows.append(row);
-        } else if (m_displayRows && !name.isEmpty()) {
+        }
+    } else if (m_displayRows) {
+        for (qsizetype i = 0; i < changes.size(); ++i) {
+            if (names.at(i).isEmpty())
+                continue;
             if (!m_displayPositions)
                 m_displayPositions = PaneModel::positionsByName(*m_displayRows, m_listedFolder);
-            const int displayRow = m_displayPositions->value(name, -1);
+            const int displayRow = m_displayPositions->value(names.at(i), -1);
             if (displayRow >= 0) {
-                if (isPatchedListing(*m_displayRows)) {
-                    m_displayRows = m_items;
-                } else {
-                    PaneModel::makeUnique(*m_displayRows);
-                    change((*m_displayRows)[displayRow]);
-                }
+                patch(*m_displayRows, i, displayRow);
                 m_patches->displayRows.append(displayRow);
             }
         }
     }
-    if (!batched)
-        endPatches();
+    finish();
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -434,14 +435,15 @@ void DirectoryModel::applyStats(const PendingStats &stats, std::optional<Patched
     }
     m_itemsBefore = before;
     beginPatches();
-    for (auto it = stats.summaries.cbegin(); it != stats.summaries.cend(); ++it) {
-        if (positionOf(it.key()) >= 0)
-            applyListedSummary(it.key(), it.value());
-    }
-    for (auto it = stats.sizes.cbegin(); it != stats.sizes.cend(); ++it) {
-        if (positionOf(it.key()) >= 0)
-            setListedSizes(it.key(), it->total, it->onThisMac);
-    }
+    // Results for items no longer listed are left out.
+    auto listed = [this](auto all) {
+        auto gone = [this](const QString &path) { return positionOf(path) < 0; };
+        if (std::any_of(all.keyBegin(), all.keyEnd(), gone))
+            all.removeIf([&](const auto &entry) { return gone(entry.key()); });
+        return all;
+    };
+    applyListedSummaries(listed(stats.summaries));
+    setListedSizes(listed(stats.sizes));
     m_itemsBefore.reset();
     if (changed)
         Q_EMIT itemsChanged();

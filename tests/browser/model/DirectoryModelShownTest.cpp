@@ -376,3 +376,126 @@ TEST_F(ModelTest, FolderStatisticsThatPileUpArriveWholeOverSeveralTurns)
 }
 
 }
+
+namespace {
+
+// What a pane shows of each item, with the figures that arrive for folders.
+QStringList shownFigures(const QList<FileItem> &items)
+{
+    QStringList lines;
+    for (const FileItem &item : items)
+        lines.append(QStringLiteral("%1 %2 %3 %4")
+                         .arg(item.name, item.size ? QString::number(*item.size) : QStringLiteral("-"),
+                              item.onThisMac ? QString::number(*item.onThisMac) : QStringLiteral("-"))
+                         .arg(item.itemCount ? QString::number(*item.itemCount) : QStringLiteral("-")));
+    return lines;
+}
+
+// The rows each signal named, and whether the lists were made again.
+struct RowSignals {
+    QSet<int> shown;
+    QSet<int> display;
+    bool shownReset = false;
+    bool displayReset = false;
+};
+
+TEST_F(ModelTest, ABatchOfFolderFiguresShowsWhatOneAtATimeShows)
+{
+    // Figures that arrive together are put into the shown lists in one pass; what the pane
+    // shows, and which rows it says changed, must be what patching them one by one gives.
+    const QString folder = home.folder(QStringLiteral("Mixed"));
+    for (const char *name : {"Alpha", "Beta", "Gamma", ".Hidden", "Delta"})
+        home.file(QStringLiteral("Mixed/%1/inside.bin").arg(QLatin1String(name)), "x");
+    home.file(QStringLiteral("Mixed/alpha notes.txt"), "xx");
+    home.file(QStringLiteral("Mixed/.hidden file"), "xxx");
+    const QString gone = folder + QStringLiteral("/Gone");
+    const QString elsewhere = home.path() + QStringLiteral("/Alpha");
+
+    struct Case {
+        const char *what;
+        std::function<void(DirectoryModel &)> arrange;
+        QStringList sized;   // names given a size, in this order
+        QStringList summed;  // names given a summary
+    };
+    const QList<Case> cases{
+        {"sorted by name", [](DirectoryModel &) {}, {"Alpha", "Gamma"}, {"Beta"}},
+        {"sorted by size", [](DirectoryModel &m) { m.setSortOrder(SortOrders::comparators(SortField::size, false)); },
+         {"Gamma", "Alpha"}, {"Delta"}},
+        {"a hidden folder not shown", [](DirectoryModel &) {}, {".Hidden", "Delta"}, {".Hidden"}},
+        {"hidden items shown", [](DirectoryModel &m) { m.setShowHidden(true); }, {".Hidden", "Beta"}, {}},
+        {"filtered by a search", [](DirectoryModel &m) { m.setSearchText(QStringLiteral("a")); },
+         {"Alpha", "Beta", "Gamma"}, {"Delta", "Alpha"}},
+        {"search hiding some", [](DirectoryModel &m) { m.setSearchText(QStringLiteral("gam")); },
+         {"Alpha", "Gamma"}, {"Beta"}},
+        {"grouped by kind", [](DirectoryModel &m) { m.setGroupMode(GroupMode::kind); }, {"Alpha", "Delta"}, {"Gamma"}},
+        {"a file among the folders", [](DirectoryModel &) {}, {"Alpha", "alpha notes.txt"}, {}},
+        {"gone or elsewhere", [](DirectoryModel &) {}, {"Gone", "Beta", "Elsewhere"}, {"Gone"}},
+    };
+    auto pathOf = [&](const QString &name) {
+        if (name == QLatin1String("Gone"))
+            return gone;
+        if (name == QLatin1String("Elsewhere"))
+            return elsewhere;
+        return QString(folder + u'/' + name);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<DirectoryModel> models[2] = {open(folder), open(folder)};
+        std::shared_ptr<RowSignals> seen[2];
+        for (int i = 0; i < 2; ++i) {
+            DirectoryModel &model = *models[i];
+            ASSERT_TRUE(waitFor([&] { return !model.isComputingSizes(); }));
+            c.arrange(model);
+            ASSERT_TRUE(waitFor([&] { return !model.isArranging(); }));
+            model.shownItems(); // kept, and patched as figures come
+            model.displayRows();
+            seen[i] = std::make_shared<RowSignals>();
+            auto rows = seen[i];
+            QObject::connect(&model, &DirectoryModel::shownItemsPatched, &model, [rows](const QList<int> &list) {
+                rows->shown.unite(QSet<int>(list.cbegin(), list.cend()));
+            });
+            QObject::connect(&model, &DirectoryModel::displayRowsPatched, &model, [rows](const QList<int> &list) {
+                rows->display.unite(QSet<int>(list.cbegin(), list.cend()));
+            });
+            QObject::connect(&model, &DirectoryModel::shownItemsReset, &model, [rows] { rows->shownReset = true; });
+            QObject::connect(&model, &DirectoryModel::displayRowsReset, &model, [rows] { rows->displayReset = true; });
+        }
+        QHash<QString, FolderStatsCalculator::Sizes> sizes;
+        QHash<QString, FolderSummary> summaries;
+        for (qsizetype i = 0; i < c.sized.size(); ++i) {
+            FolderStatsCalculator::Sizes size;
+            size.total = 1000 * (i + 1);
+            size.onThisMac = 4096 * (i + 1);
+            sizes.insert(pathOf(c.sized.at(i)), size);
+        }
+        for (qsizetype i = 0; i < c.summed.size(); ++i) {
+            FolderSummary summary;
+            summary.itemCount = 7 + int(i);
+            summaries.insert(pathOf(c.summed.at(i)), summary);
+        }
+        // One model takes them as a batch, the other one at a time.
+        models[0]->applyListedSummaries(summaries);
+        models[0]->setListedSizes(sizes);
+        for (auto it = summaries.cbegin(); it != summaries.cend(); ++it)
+            models[1]->applyListedSummary(it.key(), it.value());
+        for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+            models[1]->setListedSizes(it.key(), it->total, it->onThisMac);
+
+        EXPECT_EQ(shownFigures(models[0]->shownItems()), shownFigures(models[1]->shownItems()));
+        EXPECT_EQ(shownFigures(models[0]->displayRows()), shownFigures(models[1]->displayRows()));
+        EXPECT_EQ(seen[0]->shownReset, seen[1]->shownReset);
+        EXPECT_EQ(seen[0]->displayReset, seen[1]->displayReset);
+        if (!seen[1]->shownReset) {
+            EXPECT_EQ(seen[0]->shown, seen[1]->shown);
+        }
+        if (!seen[1]->shownReset && !seen[1]->displayReset) {
+            EXPECT_EQ(seen[0]->display, seen[1]->display);
+        }
+        // What the search hid was patched too: it shows once the search is cleared.
+        for (auto &model : models)
+            model->setSearchText(QString());
+        EXPECT_EQ(shownFigures(models[0]->shownItems()), shownFigures(models[1]->shownItems()));
+    }
+}
+
+}
