@@ -201,6 +201,11 @@ TEST(ElidedTexts, AKeptCutFollowsWidthFontAndName)
         EXPECT_EQ(changes, int(std::size(steps)) - 1);
         EXPECT_EQ(kept.elided(longName, small, 2000), longName);
     }
+    // Uncut, the kept text is the whole one at any width, and its width the whole text's.
+    ElidedTexts whole(Qt::ElideNone);
+    EXPECT_EQ(whole.elided(longName, small, 90), longName);
+    EXPECT_DOUBLE_EQ(whole.advance(longName, small, 90), QFontMetricsF(small).horizontalAdvance(longName));
+    EXPECT_GT(whole.advance(longName, small, 90), 90);
 }
 
 TEST(DemoFolderCards, TheMotionDemoDrawsTheIconViewsCardAndSizeCaption)
