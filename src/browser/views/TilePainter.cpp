@@ -2,6 +2,7 @@
 
 #include "browser/model/InstalledFeatures.h"
 #include "browser/views/BrowserHooks.h"
+#include "browser/views/ElidedTexts.h"
 #include "browser/views/FolderCaptions.h"
 #include "browser/views/ItemNames.h"
 #include "browser/views/SizeText.h"
@@ -360,14 +361,15 @@ void paintFolderCard(QPainter &painter, const QRectF &tile, const FileItem &item
     if (m.spec.countUnderName) {
         const QRectF captionRect(tile.center().x() - (w + 14) / 2, label.bottom() + kNameToCaption, w + 14,
                                  lineHeight(m.caption));
-        const QFontMetricsF metrics(m.caption);
-        QString caption = FolderCaptions::captionUnderName(item, m.spec.sizeUnderName);
-        if (metrics.horizontalAdvance(caption) > captionRect.width())
-            caption = metrics.elidedText(FolderCaptions::shortCaptionUnderName(item), Qt::ElideMiddle,
-                                         captionRect.width());
+        static ElidedTexts whole(Qt::ElideNone);
+        static ElidedTexts cut(Qt::ElideMiddle);
+        const QString caption = FolderCaptions::captionUnderName(item, m.spec.sizeUnderName);
         painter.setFont(m.caption);
         painter.setPen(look.secondary);
-        painter.drawText(captionRect, Qt::AlignHCenter | Qt::AlignTop, caption);
+        painter.drawText(captionRect, Qt::AlignHCenter | Qt::AlignTop,
+                         whole.advance(caption, m.caption, captionRect.width()) > captionRect.width()
+                             ? cut.elided(FolderCaptions::shortCaptionUnderName(item), m.caption, captionRect.width())
+                             : caption);
     }
     if (chrome)
         painter.drawPixmap(tile.topLeft(), chrome->over);
@@ -551,11 +553,12 @@ void paintFileCard(QPainter &painter, const QRectF &tile, const FileItem &item, 
     if (selected)
         painter.fillRect(area, withAlpha(look.accent, 0.1));
     const QRectF nameRect = m.fileNameRect(tile);
-    const QFontMetricsF nameMetrics(m.fileName);
     if (!editing) {
-        const QString name = nameMetrics.elidedText(PathText::shown(item.name), Qt::ElideMiddle, nameRect.width() - 8);
+        static ElidedTexts names(Qt::ElideMiddle);
+        const QString shown = PathText::shown(item.name);
+        const QString &name = names.elided(shown, m.fileName, nameRect.width() - 8);
         if (selected) {
-            const qreal width = std::min(nameRect.width(), nameMetrics.horizontalAdvance(name) + 8);
+            const qreal width = std::min(nameRect.width(), names.advance(shown, m.fileName, nameRect.width() - 8) + 8);
             const QRectF pill(nameRect.left(), nameRect.top() - 1.5, width, nameRect.height() + 3);
             NameText::fillRounded(painter, pill, std::min(pill.height() / 2,
                                                           pillRadius(look, 12, m.spec.miniCard ? 4 : 6)),
@@ -577,8 +580,9 @@ void paintFileCard(QPainter &painter, const QRectF &tile, const FileItem &item, 
                                   lineHeight(m.fileSubtitle));
         painter.setFont(m.fileSubtitle);
         painter.setPen(look.secondary);
+        static ElidedTexts subtitles(Qt::ElideRight);
         painter.drawText(subtitleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(m.fileSubtitle).elidedText(subtitle, Qt::ElideRight, subtitleRect.width()));
+                         subtitles.elided(subtitle, m.fileSubtitle, subtitleRect.width()));
         // The "More" button opens the item menu, so it shows only when the program has one.
         if (BrowserHooks::menuFiller()) {
             const QRectF menu = m.fileMenuRect(tile);

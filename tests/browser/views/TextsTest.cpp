@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/FileItem.h"
 #include "browser/views/DemoFolderCards.h"
+#include "browser/views/ElidedTexts.h"
 #include "browser/views/FolderCaptions.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/SizeText.h"
@@ -10,6 +11,7 @@
 #include "settings/IconSize.h"
 #include "settings/views/MotionDemoWindow.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
@@ -162,6 +164,49 @@ TEST(FolderCaptions, FaceAndScale)
 }
 
 namespace {
+
+// Kept cut texts answer as a fresh cut would after each change a card can see: a narrower
+// or wider card, a new font (a look or size change), a renamed item, and back again.
+TEST(ElidedTexts, AKeptCutFollowsWidthFontAndName)
+{
+    const QString longName = QStringLiteral("Quarterly report for the whole team, final draft.pdf");
+    const QString renamed = QStringLiteral("Notes from the planning meeting of March.txt");
+    QFont small;
+    small.setPointSizeF(9);
+    QFont large = small;
+    large.setPointSizeF(15);
+    QFont bold = small;
+    bold.setBold(true);
+    const struct {
+        const QString *text;
+        const QFont *font;
+        qreal width;
+    } steps[] = {
+        {&longName, &small, 160}, {&longName, &small, 160}, {&longName, &small, 90},  {&longName, &large, 90},
+        {&longName, &bold, 90},   {&renamed, &bold, 90},    {&longName, &small, 160}, {&longName, &small, 2000},
+    };
+    for (const Qt::TextElideMode mode : {Qt::ElideMiddle, Qt::ElideRight}) {
+        ElidedTexts kept(mode);
+        QString previous;
+        int changes = 0;
+        for (const auto &step : steps) {
+            const QFontMetricsF metrics(*step.font);
+            const QString fresh = metrics.elidedText(*step.text, mode, step.width);
+            EXPECT_EQ(kept.elided(*step.text, *step.font, step.width), fresh) << step.width;
+            EXPECT_DOUBLE_EQ(kept.advance(*step.text, *step.font, step.width), metrics.horizontalAdvance(fresh));
+            changes += fresh != previous;
+            previous = fresh;
+        }
+        // Every step but the repeated first shows another cut, so a cut kept too long fails.
+        EXPECT_EQ(changes, int(std::size(steps)) - 1);
+        EXPECT_EQ(kept.elided(longName, small, 2000), longName);
+    }
+    // Uncut, the kept text is the whole one at any width, and its width the whole text's.
+    ElidedTexts whole(Qt::ElideNone);
+    EXPECT_EQ(whole.elided(longName, small, 90), longName);
+    EXPECT_DOUBLE_EQ(whole.advance(longName, small, 90), QFontMetricsF(small).horizontalAdvance(longName));
+    EXPECT_GT(whole.advance(longName, small, 90), 90);
+}
 
 TEST(DemoFolderCards, TheMotionDemoDrawsTheIconViewsCardAndSizeCaption)
 {
