@@ -22,7 +22,7 @@ ElidedTexts::Text &ElidedTexts::entry(const QString &text, const QFont &font, qr
     return *m_texts.insert(text, Text{QFontMetricsF(font).elidedText(text, m_mode, width), -1});
 }
 
-const QString &ElidedTexts::elided(const QString &text, const QFont &font, qreal width)
+QString ElidedTexts::elided(const QString &text, const QFont &font, qreal width)
 {
     return entry(text, font, width).shown;
 }

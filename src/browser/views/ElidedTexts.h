@@ -17,8 +17,9 @@ public:
         qreal advance = -1; // the shown text's width; -1 until asked
     };
 
-    // `text` cut to `width` in `font`, as QFontMetricsF::elidedText cuts it.
-    const QString &elided(const QString &text, const QFont &font, qreal width);
+    // `text` cut to `width` in `font`, as QFontMetricsF::elidedText cuts it. A shared copy:
+    // a later call may start the set over.
+    QString elided(const QString &text, const QFont &font, qreal width);
     // The width of elided(text, font, width).
     qreal advance(const QString &text, const QFont &font, qreal width);
 

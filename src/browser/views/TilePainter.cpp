@@ -556,7 +556,7 @@ void paintFileCard(QPainter &painter, const QRectF &tile, const FileItem &item, 
     if (!editing) {
         static ElidedTexts names(Qt::ElideMiddle);
         const QString shown = PathText::shown(item.name);
-        const QString &name = names.elided(shown, m.fileName, nameRect.width() - 8);
+        const QString name = names.elided(shown, m.fileName, nameRect.width() - 8);
         if (selected) {
             const qreal width = std::min(nameRect.width(), names.advance(shown, m.fileName, nameRect.width() - 8) + 8);
             const QRectF pill(nameRect.left(), nameRect.top() - 1.5, width, nameRect.height() + 3);
