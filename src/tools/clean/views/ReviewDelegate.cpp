@@ -81,6 +81,22 @@ QPixmap reviewPageTickBoxPixmap(ReviewListModel::Tick tick, const QColor &accent
     return pixmap;
 }
 
+QStaticText reviewPageLaid(const QString &text, const QFont &font)
+{
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.prepare(QTransform(), font);
+    return laid;
+}
+
+// `laid` centred down `box`, at its left or right edge.
+void reviewPageDrawLaid(QPainter *painter, const QRectF &box, const QStaticText &laid, bool right = false)
+{
+    const QSizeF size = laid.size();
+    painter->drawStaticText(QPointF(right ? box.right() - size.width() : box.left(), box.center().y() - size.height() / 2), laid);
+}
+
 void reviewPagePaintTickBox(QPainter *painter, const QRectF &box, ReviewListModel::Tick tick, const ReviewLook &look)
 {
     const QPixmap &pixmap = tick == ReviewListModel::Tick::on ? look.tickOn : tick == ReviewListModel::Tick::some ? look.tickSome : look.tickOff;
@@ -142,7 +158,7 @@ ReviewRowSpots reviewPageRowSpots(const QRect &card, bool inGroup)
 }
 
 
-ReviewLook ReviewLook::of(const QWidget *widget)
+ReviewLook ReviewLook::of(const QWidget *widget, const ReviewLook *previous)
 {
     ReviewLook look;
     const ThemePalette palette = ThemePalette::current();
@@ -167,21 +183,72 @@ ReviewLook ReviewLook::of(const QWidget *widget)
     look.greenStroke = CleanLook::systemGreen();
     look.greenStroke.setAlphaF(0.4);
     look.devicePixelRatio = widget ? widget->devicePixelRatioF() : 1.0;
+    look.flatFolders = palette.flatFolders;
+    look.bodyMetrics.emplace(look.body);
+    look.captionMetrics.emplace(look.caption);
+    if (previous && previous->devicePixelRatio == look.devicePixelRatio && previous->accent == look.accent
+        && previous->onAccent == palette.onAccent.color() && previous->secondary == look.secondary
+        && previous->tickStroke == look.tickStroke && !previous->tickOn.isNull()) {
+        look.onAccent = previous->onAccent;
+        look.checkmark = previous->checkmark;
+        look.minus = previous->minus;
+        look.chevron = previous->chevron;
+        look.eye = previous->eye;
+        look.folder = previous->folder;
+        look.tickOn = previous->tickOn;
+        look.tickSome = previous->tickSome;
+        look.tickOff = previous->tickOff;
+        return look;
+    }
+    look.onAccent = palette.onAccent.color();
     look.checkmark = Symbols::pixmap(QStringLiteral("checkmark"), 10, palette.onAccent.color(), look.devicePixelRatio);
     look.minus = Symbols::pixmap(QStringLiteral("minus"), 10, palette.onAccent.color(), look.devicePixelRatio);
     look.chevron = Symbols::pixmap(QStringLiteral("chevron.right"), 12, look.secondary, look.devicePixelRatio);
     look.eye = Symbols::pixmap(QStringLiteral("eye"), 14, look.secondary, look.devicePixelRatio);
     look.folder = Symbols::pixmap(QStringLiteral("folder"), 14, look.secondary, look.devicePixelRatio);
-    look.flatFolders = palette.flatFolders;
     look.tickOn = reviewPageTickBoxPixmap(ReviewListModel::Tick::on, look.accent, look.tickStroke, look.checkmark, look.devicePixelRatio);
     look.tickSome = reviewPageTickBoxPixmap(ReviewListModel::Tick::some, look.accent, look.tickStroke, look.minus, look.devicePixelRatio);
     look.tickOff = reviewPageTickBoxPixmap(ReviewListModel::Tick::off, look.accent, look.tickStroke, {}, look.devicePixelRatio);
-    look.bodyMetrics.emplace(look.body);
-    look.captionMetrics.emplace(look.caption);
     return look;
 }
 
+bool ReviewLook::sameFonts(const ReviewLook &other) const
+{
+    return body == other.body && caption == other.caption && captionBold == other.captionBold && title == other.title
+        && bodyBold == other.bodyBold;
+}
+
 ReviewDelegate::ReviewDelegate(ReviewPage *page) : QStyledItemDelegate(page), m_page(page) {}
+
+void ReviewDelegate::refreshLook(const QWidget *viewport)
+{
+    ReviewLook look = ReviewLook::of(viewport, &m_look);
+    if (!look.sameFonts(m_look))
+        forgetTexts();
+    m_look = std::move(look);
+}
+
+void ReviewDelegate::forgetTexts()
+{
+    m_texts.clear();
+    m_olderTexts.clear();
+}
+
+ReviewLineTexts &ReviewDelegate::textsOf(int row, double width) const
+{
+    auto found = m_texts.find(row);
+    if (found == m_texts.end()) {
+        if (m_texts.size() >= kTextsPerGeneration)
+            m_olderTexts = std::exchange(m_texts, {});
+        const auto older = m_olderTexts.constFind(row);
+        found = m_texts.insert(row, older != m_olderTexts.constEnd() ? *older : ReviewLineTexts());
+    }
+    if (found->width != width) {
+        *found = ReviewLineTexts();
+        found->width = width;
+    }
+    return *found;
+}
 
 int ReviewDelegate::lineHeight(const ReviewLine &line, bool firstLine)
 {
@@ -288,17 +355,30 @@ void ReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         const QFont &titleFont = look.title;
         painter->setFont(titleFont);
         painter->setPen(look.primary);
-        const QFontMetricsF titleMetrics(titleFont);
         double badge = 0;
         QString keep;
         if (kind == BrushUp::Kind::duplicates) {
             keep = BrushUp::cleanText("Keep", "Smart Clean: badge on a duplicates card; this copy stays");
             badge = QFontMetricsF(look.captionBold).horizontalAdvance(keep) + 16 + 8;
         }
-        const QString title = titleMetrics.elidedText(PathText::shown(group.title), Qt::ElideMiddle,
-                                                      std::max(0.0, spots.text.width() - badge));
-        const QRectF titleRect(spots.text.left(), spots.text.top(), titleMetrics.horizontalAdvance(title) + 1, 20);
-        painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, title);
+        const double titleWidth = std::max(0.0, spots.text.width() - badge);
+        ReviewLineTexts &texts = textsOf(index.row(), titleWidth);
+        if (!texts.filled) {
+            texts.filled = true;
+            const QFontMetricsF titleMetrics(titleFont);
+            const QString title = titleMetrics.elidedText(PathText::shown(group.title), Qt::ElideMiddle, titleWidth);
+            texts.first = reviewPageLaid(title, titleFont);
+            texts.firstAdvance = titleMetrics.horizontalAdvance(title) + 1;
+            texts.second = reviewPageLaid(look.captionMetrics->elidedText(PathText::shown(group.line), Qt::ElideRight, spots.text.width()),
+                                          captionFont);
+            texts.count = reviewPageLaid(BrushUp::countText(cardData.rows.size(), kind), bodyFont);
+            qint64 total = 0;
+            for (const BrushUp::ReviewRow &r : cardData.rows)
+                total += r.item.bytes;
+            texts.size = reviewPageLaid(BrushUp::sizeText(total), look.bodyBold);
+        }
+        const QRectF titleRect(spots.text.left(), spots.text.top(), texts.firstAdvance, 20);
+        reviewPageDrawLaid(painter, titleRect, texts.first);
         if (!keep.isEmpty()) {
             const QFont &badgeFont = look.captionBold;
             const QRectF pill(titleRect.right() + 8, titleRect.center().y() - 9, badge - 8, 18);
@@ -311,16 +391,12 @@ void ReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         }
         painter->setFont(captionFont);
         painter->setPen(look.secondary);
-        painter->drawText(QRectF(spots.text.left(), spots.text.top() + 22, spots.text.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
-                          look.captionMetrics->elidedText(PathText::shown(group.line), Qt::ElideRight, spots.text.width()));
+        reviewPageDrawLaid(painter, QRectF(spots.text.left(), spots.text.top() + 22, spots.text.width(), 16), texts.second);
         painter->setFont(bodyFont);
-        painter->drawText(spots.count, Qt::AlignRight | Qt::AlignVCenter, BrushUp::countText(cardData.rows.size(), kind));
-        qint64 total = 0;
-        for (const BrushUp::ReviewRow &r : cardData.rows)
-            total += r.item.bytes;
+        reviewPageDrawLaid(painter, spots.count, texts.count, true);
         painter->setFont(look.bodyBold);
         painter->setPen(look.primary);
-        painter->drawText(spots.size, Qt::AlignRight | Qt::AlignVCenter, BrushUp::sizeText(total));
+        reviewPageDrawLaid(painter, spots.size, texts.size, true);
         const bool open = index.data(ReviewListModel::OpenRole).toBool();
         const QPixmap &chevron = look.chevron;
         painter->save();
@@ -363,17 +439,23 @@ void ReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
             textRight = capsule.left() - 8;
         }
         const double textWidth = std::max(0.0, textRight - spots.text.left());
+        ReviewLineTexts &texts = textsOf(index.row(), textWidth);
+        if (!texts.filled) {
+            texts.filled = true;
+            texts.first = reviewPageLaid(look.bodyMetrics->elidedText(PathText::shown(row.title), Qt::ElideMiddle, textWidth), bodyFont);
+            texts.second = reviewPageLaid(look.captionMetrics->elidedText(PathText::shown(row.detail), Qt::ElideMiddle, textWidth),
+                                          captionFont);
+            texts.size = reviewPageLaid(BrushUp::sizeText(row.item.ownSize.value_or(row.item.bytes)), bodyFont);
+        }
         painter->setFont(bodyFont);
         painter->setPen(look.primary);
-        painter->drawText(QRectF(spots.text.left(), spots.text.top(), textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                          look.bodyMetrics->elidedText(PathText::shown(row.title), Qt::ElideMiddle, textWidth));
+        reviewPageDrawLaid(painter, QRectF(spots.text.left(), spots.text.top(), textWidth, 18), texts.first);
         painter->setFont(captionFont);
         painter->setPen(look.secondary);
-        painter->drawText(QRectF(spots.text.left(), spots.text.top() + 18, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
-                          look.captionMetrics->elidedText(PathText::shown(row.detail), Qt::ElideMiddle, textWidth));
+        reviewPageDrawLaid(painter, QRectF(spots.text.left(), spots.text.top() + 18, textWidth, 14), texts.second);
         painter->setFont(bodyFont);
         painter->setPen(look.primary);
-        painter->drawText(spots.size, Qt::AlignRight | Qt::AlignVCenter, BrushUp::sizeText(row.item.ownSize.value_or(row.item.bytes)));
+        reviewPageDrawLaid(painter, spots.size, texts.size, true);
         painter->drawPixmap(QPointF(spots.peek.center().x() - 7, spots.peek.center().y() - 7), look.eye);
         painter->drawPixmap(QPointF(spots.reveal.center().x() - 7, spots.reveal.center().y() - 7), look.folder);
     }

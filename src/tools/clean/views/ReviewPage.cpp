@@ -47,6 +47,7 @@ ReviewPage::ReviewPage(BrushUpModel &model, BrushUp::Kind kind, Reveal reveal, Q
     m_delegate = new ReviewDelegate(this);
     m_delegate->refreshLook(m_list->viewport());
     m_list->setItemDelegate(m_delegate);
+    connect(m_lines, &QAbstractItemModel::modelReset, this, [this] { m_delegate->forgetTexts(); });
     m_list->viewport()->installEventFilter(this);
     column->addWidget(m_list, 1);
     m_lines->onCardTicked = [this](const QString &id, bool aside) { setOpen(id, aside, true); };

@@ -538,3 +538,69 @@ TEST(SmartCleanReviewPage, AVeryLongReviewShowsItsLinesFromTheFirstDrawingToo)
     ASSERT_GT(page.lines()->rowCount(), 20000);
     expectLinesFromTheFirstDrawing(page);
 }
+
+// The review keeps each line's texts from one paint to the next; a page whose lines were laid
+// out again (a fold moves every later line up) or that got narrower draws what a page made
+// afresh in that state draws, never a text kept for the line that was there before.
+TEST(SmartCleanReviewPage, KeptLineTextsNeverOutliveTheirLineOrWidth)
+{
+    TempHome home;
+    constexpr int kSets = 6;
+    for (int set = 0; set < kSets; ++set) {
+        const QByteArray tag = QByteArray::number(set).rightJustified(12, '0');
+        for (int copy = 0; copy < 3; ++copy) {
+            QFile file(home.file(QStringLiteral("Documents/set%1/%2%3.raw")
+                                     .arg(set)
+                                     .arg(QString(set + 1, QLatin1Char('a' + set)))
+                                     .arg(copy ? QStringLiteral(" copy %1").arg(copy) : QString())));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.write(tag);
+            file.seek(kSmallestDuplicate - tag.size());
+            file.write(tag);
+        }
+    }
+    Defaults defaults(home.path(QStringLiteral("store.json")));
+    BrushUpModel::Setup setup;
+    setup.root = home.folder(QStringLiteral("root"));
+    setup.trashURL = home.folder(QStringLiteral("data/Trash"));
+    setup.defaults = &defaults;
+    const Places places = Places::empty(home.path(), QDateTime::currentDateTimeUtc().addDays(30));
+    setup.places = [places] { return places; };
+    setup.sound = [](SoundEffects::Effect) {};
+    setup.isPreview = true;
+    BrushUpModel model(setup);
+    model.search();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.hasSearched() && !model.isSearching() && !model.isMeasuring(); }, 20000));
+    ASSERT_TRUE(model.suggestion(Kind::duplicates));
+
+    struct Step {
+        const char *what;
+        int width;
+        QList<int> folded; // cards folded, by place
+    };
+    const Step steps[] = {
+        {"as opened", 1100, {}},
+        {"the first card folded", 1100, {0}},
+        {"narrower", 640, {0}},
+        {"two cards folded, wider", 900, {0, 2}},
+        {"all open again", 900, {}},
+    };
+    ReviewPage kept(model, Kind::duplicates, {});
+    const QList<ReviewCard> cards = kept.lines()->layout().cards;
+    ASSERT_GE(cards.size(), 3);
+    auto setUp = [&](ReviewPage &page, const Step &step) {
+        page.resize(step.width, 800);
+        for (int card = 0; card < cards.size(); ++card)
+            page.setOpen(cards.at(card).id, false, !step.folded.contains(card));
+        page.show();
+        return page.list()->viewport()->grab().toImage();
+    };
+    for (const Step &step : steps) {
+        const QImage drawn = setUp(kept, step);
+        kept.hide();
+        ReviewPage fresh(model, Kind::duplicates, {});
+        const QImage expected = setUp(fresh, step);
+        fresh.hide();
+        EXPECT_EQ(drawn, expected) << step.what;
+    }
+}
