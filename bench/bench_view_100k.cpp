@@ -1,9 +1,10 @@
 // How fast the three browser views show and scroll a pane of 100,000 items (offscreen):
 // the time from the listing being applied to the first painted frame, and every step of
-// scrolling from the top to the bottom page by page. Goals: first frame within 100 ms, no
-// scroll step above 16 ms, at the fixture's size and at ten times it (with how each grew). The
-// peer is a plain QListView over a QStringListModel of the same names: the cheapest item view
-// Qt offers, shown beside ours (it draws names only, so the goals are ours alone).
+// scrolling from the top to the bottom page by page (ten pages a step at ten times the
+// size). Goals: first frame within 100 ms, no scroll step above 16 ms, at the fixture's size
+// and at ten times it (with how each grew). The peer is a plain QListView over a
+// QStringListModel of the same names: the cheapest item view Qt offers, shown beside ours
+// (it draws names only, so the goals are ours alone).
 //
 // QUENDO_BENCH_VIEWS=icons,list picks views.
 
@@ -82,11 +83,19 @@ double threadCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-// Scrolls `bar` from the top to the bottom a page at a time, painting `viewport` after
-// each step as the window system would.
+// Scrolls `bar` from the top to the bottom, painting `viewport` after each step as the
+// window system would. A step moves a page at the fixture's size; in a folder ten times as
+// large it moves ten pages, so both sizes take as many steps, each showing only rows not
+// shown before, and the slowest step is the worst of as many samples at both sizes.
+int pagesPerStep()
+{
+    return std::max(1, g_items / kItems);
+}
+
 Scroll scrollThrough(QScrollBar *bar, QWidget *viewport)
 {
     Scroll scroll;
+    const int stride = pagesPerStep();
     std::vector<double> best;
     std::vector<double> bestCpu;
     for (int pass = 0; pass < kScrollPasses; ++pass) {
@@ -96,7 +105,7 @@ Scroll scrollThrough(QScrollBar *bar, QWidget *viewport)
             QElapsedTimer timer;
             timer.start();
             const double cpuStart = threadCpuMs();
-            bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep()));
+            bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep() * stride));
             QCoreApplication::sendPostedEvents();
             viewport->repaint();
             const double ms = timer.nsecsElapsed() / 1e6;
@@ -322,7 +331,7 @@ int main(int argc, char **argv)
                        .arg(figures.firstFrameMs - model, 0, 'f', 1)
                        .arg(figures.sizesTurnMs, 0, 'f', 1));
             report(step + suffix, figures.scroll.maxMs, QStringLiteral("QListView"), peer.scroll.maxMs, kScrollStepGoalMs,
-                   QStringLiteral("%1; %2 page steps at their best of %3 runs: mean %4 ms, p99 %5 ms; the first run's "
+                   QStringLiteral("%1; %2 steps of %10 at their best of %3 runs: mean %4 ms, p99 %5 ms; the first run's "
                                   "slowest %6 ms (the peer's %7 ms); the main thread's own CPU in its costliest step "
                                   "%8 ms (the peer's %9 ms)")
                        .arg(items)
@@ -333,7 +342,8 @@ int main(int argc, char **argv)
                        .arg(figures.scroll.firstPassMaxMs, 0, 'f', 1)
                        .arg(peer.scroll.firstPassMaxMs, 0, 'f', 1)
                        .arg(figures.scroll.cpuMaxMs, 0, 'f', 1)
-                       .arg(peer.scroll.cpuMaxMs, 0, 'f', 1));
+                       .arg(peer.scroll.cpuMaxMs, 0, 'f', 1)
+                       .arg(pagesPerStep() == 1 ? QStringLiteral("a page") : QStringLiteral("%1 pages").arg(pagesPerStep())));
             figuresAt[size][first] = figures.firstFrameMs;
             figuresAt[size][step] = figures.scroll.maxMs;
         }
