@@ -48,6 +48,39 @@ using namespace BrushUp;
 
 namespace {
 
+// A Smart Clean model over a test home's files, alone (no window): `places` says what the
+// machine around them is.
+class ModelOverHome {
+public:
+    ModelOverHome(TempHome &home, const Places &places)
+        : m_defaults(home.path(QStringLiteral("store.json"))), m_model(setupFor(home, places, &m_defaults))
+    {
+    }
+    BrushUpModel &model() { return m_model; }
+    // Looks once; answers whether the look and its measuring ended within `ms`.
+    bool look(int ms)
+    {
+        m_model.search();
+        return QTest::qWaitFor([this] { return m_model.hasSearched() && !m_model.isSearching() && !m_model.isMeasuring(); }, ms);
+    }
+
+private:
+    static BrushUpModel::Setup setupFor(TempHome &home, const Places &places, Defaults *defaults)
+    {
+        BrushUpModel::Setup setup;
+        setup.root = home.folder(QStringLiteral("root"));
+        setup.trashURL = home.folder(QStringLiteral("data/Trash"));
+        setup.defaults = defaults;
+        setup.places = [places] { return places; };
+        setup.sound = [](SoundEffects::Effect) {};
+        setup.isPreview = true;
+        return setup;
+    }
+
+    Defaults m_defaults;
+    BrushUpModel m_model;
+};
+
 void setOld(const QString &path, const QDateTime &when)
 {
     struct timespec times[2];
@@ -473,18 +506,9 @@ TEST(SmartCleanReviewPage, ALongReviewShowsItsLinesAndWholeHeightFromTheFirstDra
             file.write(tag); // a hole between the two tags
         }
     }
-    Defaults defaults(home.path(QStringLiteral("store.json")));
-    BrushUpModel::Setup setup;
-    setup.root = home.folder(QStringLiteral("root"));
-    setup.trashURL = home.folder(QStringLiteral("data/Trash"));
-    setup.defaults = &defaults;
-    const Places places = Places::empty(home.path(), QDateTime::currentDateTimeUtc().addDays(30));
-    setup.places = [places] { return places; };
-    setup.sound = [](SoundEffects::Effect) {};
-    setup.isPreview = true;
-    BrushUpModel model(setup);
-    model.search();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.hasSearched() && !model.isSearching() && !model.isMeasuring(); }, 20000));
+    ModelOverHome over(home, Places::empty(home.path(), QDateTime::currentDateTimeUtc().addDays(30)));
+    ASSERT_TRUE(over.look(20000));
+    BrushUpModel &model = over.model();
     ASSERT_TRUE(model.suggestion(Kind::duplicates));
     ASSERT_EQ(model.suggestion(Kind::duplicates)->items.size(), 2 * kSets);
 
@@ -515,22 +539,14 @@ TEST(SmartCleanReviewPage, AVeryLongReviewShowsItsLinesFromTheFirstDrawingToo)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
     }
-    Defaults defaults(home.path(QStringLiteral("store.json")));
-    BrushUpModel::Setup setup;
-    setup.root = home.folder(QStringLiteral("root"));
-    setup.trashURL = home.folder(QStringLiteral("data/Trash"));
-    setup.defaults = &defaults;
     // A year from now, every file is one not opened lately, and each counts as big.
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Places places = Places::empty(home.path(), now.addDays(400));
     places.bigFileSize = 1;
     places.lastOpened = [now](const FileURL &) -> std::optional<QDateTime> { return now; };
-    setup.places = [places] { return places; };
-    setup.sound = [](SoundEffects::Effect) {};
-    setup.isPreview = true;
-    BrushUpModel model(setup);
-    model.search();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.hasSearched() && !model.isSearching() && !model.isMeasuring(); }, 60000));
+    ModelOverHome over(home, places);
+    ASSERT_TRUE(over.look(60000));
+    BrushUpModel &model = over.model();
     ASSERT_TRUE(model.suggestion(Kind::bigFiles));
     ASSERT_EQ(model.suggestion(Kind::bigFiles)->items.size(), kFiles);
 
@@ -559,18 +575,9 @@ TEST(SmartCleanReviewPage, KeptLineTextsNeverOutliveTheirLineOrWidth)
             file.write(tag);
         }
     }
-    Defaults defaults(home.path(QStringLiteral("store.json")));
-    BrushUpModel::Setup setup;
-    setup.root = home.folder(QStringLiteral("root"));
-    setup.trashURL = home.folder(QStringLiteral("data/Trash"));
-    setup.defaults = &defaults;
-    const Places places = Places::empty(home.path(), QDateTime::currentDateTimeUtc().addDays(30));
-    setup.places = [places] { return places; };
-    setup.sound = [](SoundEffects::Effect) {};
-    setup.isPreview = true;
-    BrushUpModel model(setup);
-    model.search();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.hasSearched() && !model.isSearching() && !model.isMeasuring(); }, 20000));
+    ModelOverHome over(home, Places::empty(home.path(), QDateTime::currentDateTimeUtc().addDays(30)));
+    ASSERT_TRUE(over.look(20000));
+    BrushUpModel &model = over.model();
     ASSERT_TRUE(model.suggestion(Kind::duplicates));
 
     struct Step {
