@@ -3,6 +3,7 @@
 #include "browser/fileops/FileClipboard.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/FileListView.h"
+#include "browser/views/LaidOutText.h"
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/ThumbnailLoader.h"
 #include "browser/views/TilePainter.h"
@@ -47,11 +48,7 @@ const QStaticText &ListRowDelegate::laidOut(const QString &text, const QFont &fo
     auto older = m_olderTexts.constFind(text);
     if (older != m_olderTexts.constEnd())
         return *m_texts.insert(text, *older);
-    QStaticText laid(text);
-    laid.setTextFormat(Qt::PlainText);
-    laid.setPerformanceHint(QStaticText::AggressiveCaching);
-    laid.prepare(QTransform(), font);
-    return *m_texts.insert(text, laid);
+    return *m_texts.insert(text, LaidOutText::make(text, font));
 }
 
 void ListRowDelegate::drawText(QPainter *painter, const QRectF &rect, const QString &text, const QFont &font,
@@ -62,9 +59,7 @@ void ListRowDelegate::drawText(QPainter *painter, const QRectF &rect, const QStr
         const QString cut = QFontMetricsF(font).elidedText(text, elide, rect.width());
         laid = &laidOut(cut, font);
     }
-    const QSizeF size = laid->size();
-    const qreal x = trailing ? rect.right() - size.width() : rect.left();
-    painter->drawStaticText(QPointF(x, rect.center().y() - size.height() / 2), *laid);
+    LaidOutText::draw(*painter, rect, *laid, trailing ? Qt::AlignRight : Qt::AlignLeft);
 }
 
 std::optional<QImage> ListRowDelegate::thumbnailOf(const FileItem &item, qreal side, qreal ratio) const

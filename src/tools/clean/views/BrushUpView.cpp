@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QListView>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>

@@ -1,5 +1,6 @@
 #include "tools/clean/views/ReviewDelegate.h"
 
+#include "browser/views/LaidOutText.h"
 #include "platform/DesktopEntry.h"
 #include "platform/PathText.h"
 #include "platform/Symbols.h"
@@ -79,22 +80,6 @@ QPixmap reviewPageTickBoxPixmap(ReviewListModel::Tick tick, const QColor &accent
     if (filled)
         painter.drawPixmap(QPointF(box.center().x() - 5, box.center().y() - 5), mark);
     return pixmap;
-}
-
-QStaticText reviewPageLaid(const QString &text, const QFont &font)
-{
-    QStaticText laid(text);
-    laid.setTextFormat(Qt::PlainText);
-    laid.setPerformanceHint(QStaticText::AggressiveCaching);
-    laid.prepare(QTransform(), font);
-    return laid;
-}
-
-// `laid` centred down `box`, at its left or right edge.
-void reviewPageDrawLaid(QPainter *painter, const QRectF &box, const QStaticText &laid, bool right = false)
-{
-    const QSizeF size = laid.size();
-    painter->drawStaticText(QPointF(right ? box.right() - size.width() : box.left(), box.center().y() - size.height() / 2), laid);
 }
 
 void reviewPagePaintTickBox(QPainter *painter, const QRectF &box, ReviewListModel::Tick tick, const ReviewLook &look)
@@ -367,18 +352,18 @@ void ReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
             texts.filled = true;
             const QFontMetricsF titleMetrics(titleFont);
             const QString title = titleMetrics.elidedText(PathText::shown(group.title), Qt::ElideMiddle, titleWidth);
-            texts.first = reviewPageLaid(title, titleFont);
+            texts.first = LaidOutText::make(title, titleFont);
             texts.firstAdvance = titleMetrics.horizontalAdvance(title) + 1;
-            texts.second = reviewPageLaid(look.captionMetrics->elidedText(PathText::shown(group.line), Qt::ElideRight, spots.text.width()),
+            texts.second = LaidOutText::make(look.captionMetrics->elidedText(PathText::shown(group.line), Qt::ElideRight, spots.text.width()),
                                           captionFont);
-            texts.count = reviewPageLaid(BrushUp::countText(cardData.rows.size(), kind), bodyFont);
+            texts.count = LaidOutText::make(BrushUp::countText(cardData.rows.size(), kind), bodyFont);
             qint64 total = 0;
             for (const BrushUp::ReviewRow &r : cardData.rows)
                 total += r.item.bytes;
-            texts.size = reviewPageLaid(BrushUp::sizeText(total), look.bodyBold);
+            texts.size = LaidOutText::make(BrushUp::sizeText(total), look.bodyBold);
         }
         const QRectF titleRect(spots.text.left(), spots.text.top(), texts.firstAdvance, 20);
-        reviewPageDrawLaid(painter, titleRect, texts.first);
+        LaidOutText::draw(*painter, titleRect, texts.first);
         if (!keep.isEmpty()) {
             const QFont &badgeFont = look.captionBold;
             const QRectF pill(titleRect.right() + 8, titleRect.center().y() - 9, badge - 8, 18);
@@ -391,12 +376,12 @@ void ReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         }
         painter->setFont(captionFont);
         painter->setPen(look.secondary);
-        reviewPageDrawLaid(painter, QRectF(spots.text.left(), spots.text.top() + 22, spots.text.width(), 16), texts.second);
+        LaidOutText::draw(*painter, QRectF(spots.text.left(), spots.text.top() + 22, spots.text.width(), 16), texts.second);
         painter->setFont(bodyFont);
-        reviewPageDrawLaid(painter, spots.count, texts.count, true);
+        LaidOutText::draw(*painter, spots.count, texts.count, Qt::AlignRight);
         painter->setFont(look.bodyBold);
         painter->setPen(look.primary);
-        reviewPageDrawLaid(painter, spots.size, texts.size, true);
+        LaidOutText::draw(*painter, spots.size, texts.size, Qt::AlignRight);
         const bool open = index.data(ReviewListModel::OpenRole).toBool();
         const QPixmap &chevron = look.chevron;
         painter->save();
@@ -442,20 +427,20 @@ void ReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         ReviewLineTexts &texts = textsOf(index.row(), textWidth);
         if (!texts.filled) {
             texts.filled = true;
-            texts.first = reviewPageLaid(look.bodyMetrics->elidedText(PathText::shown(row.title), Qt::ElideMiddle, textWidth), bodyFont);
-            texts.second = reviewPageLaid(look.captionMetrics->elidedText(PathText::shown(row.detail), Qt::ElideMiddle, textWidth),
+            texts.first = LaidOutText::make(look.bodyMetrics->elidedText(PathText::shown(row.title), Qt::ElideMiddle, textWidth), bodyFont);
+            texts.second = LaidOutText::make(look.captionMetrics->elidedText(PathText::shown(row.detail), Qt::ElideMiddle, textWidth),
                                           captionFont);
-            texts.size = reviewPageLaid(BrushUp::sizeText(row.item.ownSize.value_or(row.item.bytes)), bodyFont);
+            texts.size = LaidOutText::make(BrushUp::sizeText(row.item.ownSize.value_or(row.item.bytes)), bodyFont);
         }
         painter->setFont(bodyFont);
         painter->setPen(look.primary);
-        reviewPageDrawLaid(painter, QRectF(spots.text.left(), spots.text.top(), textWidth, 18), texts.first);
+        LaidOutText::draw(*painter, QRectF(spots.text.left(), spots.text.top(), textWidth, 18), texts.first);
         painter->setFont(captionFont);
         painter->setPen(look.secondary);
-        reviewPageDrawLaid(painter, QRectF(spots.text.left(), spots.text.top() + 18, textWidth, 14), texts.second);
+        LaidOutText::draw(*painter, QRectF(spots.text.left(), spots.text.top() + 18, textWidth, 14), texts.second);
         painter->setFont(bodyFont);
         painter->setPen(look.primary);
-        reviewPageDrawLaid(painter, spots.size, texts.size, true);
+        LaidOutText::draw(*painter, spots.size, texts.size, Qt::AlignRight);
         painter->drawPixmap(QPointF(spots.peek.center().x() - 7, spots.peek.center().y() - 7), look.eye);
         painter->drawPixmap(QPointF(spots.reveal.center().x() - 7, spots.reveal.center().y() - 7), look.folder);
     }

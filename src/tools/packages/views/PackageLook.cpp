@@ -1,5 +1,6 @@
 #include "tools/packages/views/PackageLook.h"
 
+#include "browser/views/LaidOutText.h"
 #include "platform/Symbols.h"
 #include "settings/ColourMath.h"
 #include "settings/ThemePalette.h"
@@ -299,11 +300,7 @@ QStaticText LaidOutTexts::laid(const QString &text, const QFont &font)
     auto older = m_older.constFind(key);
     if (older != m_older.constEnd())
         return *m_texts.insert(key, *older);
-    QStaticText laid(text);
-    laid.setTextFormat(Qt::PlainText);
-    laid.setPerformanceHint(QStaticText::AggressiveCaching);
-    laid.prepare(QTransform(), font);
-    return *m_texts.insert(key, laid);
+    return *m_texts.insert(key, LaidOutText::make(text, font));
 }
 
 QStaticText LaidOutTexts::fitted(const QString &text, const QFont &font, double width, Qt::TextElideMode mode)
@@ -316,11 +313,5 @@ QStaticText LaidOutTexts::fitted(const QString &text, const QFont &font, double 
 
 void LaidOutTexts::draw(QPainter &painter, const QRectF &box, const QStaticText &laid, Qt::Alignment align)
 {
-    const QSizeF size = laid.size();
-    double x = box.left();
-    if (align & Qt::AlignRight)
-        x = box.right() - size.width();
-    else if (align & Qt::AlignHCenter)
-        x = box.center().x() - size.width() / 2;
-    painter.drawStaticText(QPointF(x, box.center().y() - size.height() / 2), laid);
+    LaidOutText::draw(painter, box, laid, align);
 }
