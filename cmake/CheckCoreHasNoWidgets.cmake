@@ -1,8 +1,9 @@
 # Fails when a core source (anything outside views/ and window/ folders) includes a
 # QtWidgets header, or when the core library links QtWidgets.
 file(GLOB widget_headers RELATIVE ${WIDGET_HEADERS} ${WIDGET_HEADERS}/*)
-file(GLOB_RECURSE sources ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
-list(FILTER sources EXCLUDE REGEX "/(views|window)/|/app/main\\.cpp$|/share/")
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+list(FILTER sources EXCLUDE REGEX "(^|/)(views|window)/|^app/main\\.cpp$|^share/")
+list(TRANSFORM sources PREPEND ${SOURCE_DIR}/)
 set(bad "")
 foreach(source ${sources})
   file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
