@@ -88,15 +88,18 @@ void ContentState::watchActivePane()
     m_watchedActive = pane;
     m_activeConnections << connect(pane, &DirectoryModel::selectionChanged, this, [this] { updatePreview(true); });
     m_activeConnections << connect(pane, &DirectoryModel::showPreviewChanged, this, [this] { updatePreview(false); });
-    m_activeConnections << connect(pane, &DirectoryModel::currentFolderChanged, this, &ContentState::noteActiveFolder);
+    m_activeConnections << connect(&pane->history(), &PaneHistory::currentFolderChanged, this,
+                                   &ContentState::noteActiveFolder);
     noteActiveFolder();
-    for (auto signal : {&DirectoryModel::currentFolderChanged, &DirectoryModel::searchTextChanged,
-                        &DirectoryModel::searchesContentsChanged, &DirectoryModel::stateChanged,
-                        &DirectoryModel::itemsChanged, &DirectoryModel::backStackChanged,
-                        &DirectoryModel::forwardStackChanged, &DirectoryModel::groupModeChanged,
-                        &DirectoryModel::sortOrderChanged, &DirectoryModel::filesFirstChanged,
-                        &DirectoryModel::showHiddenChanged, &DirectoryModel::selectionChanged,
-                        &DirectoryModel::showPreviewChanged, &DirectoryModel::openedChanged})
+    for (auto signal : {&PaneHistory::currentFolderChanged, &PaneHistory::backStackChanged,
+                        &PaneHistory::forwardStackChanged})
+        m_activeConnections << connect(&pane->history(), signal, this, &ContentState::stateChanged);
+    for (auto signal : {&DirectoryModel::searchTextChanged, &DirectoryModel::searchesContentsChanged,
+                        &DirectoryModel::stateChanged, &DirectoryModel::itemsChanged,
+                        &DirectoryModel::groupModeChanged, &DirectoryModel::sortOrderChanged,
+                        &DirectoryModel::filesFirstChanged, &DirectoryModel::showHiddenChanged,
+                        &DirectoryModel::selectionChanged, &DirectoryModel::showPreviewChanged,
+                        &DirectoryModel::openedChanged})
         m_activeConnections << connect(pane, signal, this, &ContentState::stateChanged);
     Q_EMIT stateChanged();
 }
@@ -105,7 +108,7 @@ void ContentState::watchPaneFolders()
 {
     for (DirectoryModel *pane : m_panes->models()) {
         // Unique connections: a pane that stays keeps one of each.
-        connect(pane, &DirectoryModel::currentFolderChanged, this, &ContentState::paneFoldersChanged,
+        connect(&pane->history(), &PaneHistory::currentFolderChanged, this, &ContentState::paneFoldersChanged,
                 Qt::UniqueConnection);
         for (auto signal : {&DirectoryModel::viewModeChanged, &DirectoryModel::openedChanged,
                             &DirectoryModel::arrivalChanged, &DirectoryModel::toastChanged, &DirectoryModel::peekChanged})
@@ -571,7 +574,7 @@ bool ContentState::canGoBack() const
     if (m_showsSmartClean || m_panes->page() || m_panes->openWorkspace())
         return true;
     const DirectoryModel *pane = active();
-    return pane->opened() || !pane->backStack().isEmpty();
+    return pane->opened() || !pane->history().backStack().isEmpty();
 }
 
 void ContentState::goBack()

@@ -266,7 +266,7 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
     }
     case A::forward:
         c.title = fileCommandsNavigationTr("Forward");
-        c.isDisabled = !m || m->forwardStack().isEmpty();
+        c.isDisabled = !m || m->history().forwardStack().isEmpty();
         c.perform = [pane] {
             if (pane)
                 pane->goForward();
@@ -351,7 +351,7 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
                 guardedPanes->setOpenWorkspace(std::nullopt);
             }
             if (pane)
-                pane->setEditingPath(true);
+                pane->history().setEditingPath(true);
         };
         return c;
     case A::quendoHelp:

@@ -300,11 +300,11 @@ TEST_F(FileCommandsTest, DesktopReturnsToTheFolderView)
 TEST_F(FileCommandsTest, GoToFolderAndTypeAPathLeaveAPageForThePathBar)
 {
     for (A action : {A::goToFolder, A::typePath}) {
-        state->active()->setEditingPath(false);
+        state->active()->history().setEditingPath(false);
         state->panes().setPage(PanesPage::bookmarks(BookmarkScope::all()));
         commands().command(action).perform();
         EXPECT_FALSE(state->panes().page()) << int(action);
-        EXPECT_TRUE(state->active()->isEditingPath()) << int(action);
+        EXPECT_TRUE(state->active()->history().isEditingPath()) << int(action);
     }
 }
 

@@ -311,8 +311,8 @@ void ExplorerTop::refresh()
     const bool twoPanes = panes.models().size() >= 2;
     m_buttons.value(QStringLiteral("back"))
         ->setEnabled(m_window.showsSmartClean() || panes.page() || panes.openWorkspace() || pane->opened()
-                     || !pane->backStack().isEmpty());
-    m_buttons.value(QStringLiteral("forward"))->setEnabled(!pane->forwardStack().isEmpty());
+                     || !pane->history().backStack().isEmpty());
+    m_buttons.value(QStringLiteral("forward"))->setEnabled(!pane->history().forwardStack().isEmpty());
     m_buttons.value(QStringLiteral("up"))
         ->setEnabled(pane->currentFolder() != QLatin1String("/") || pane->opened().has_value());
     m_buttons.value(QStringLiteral("folders"))->setOn(m_window.sidebarShown());

@@ -578,7 +578,7 @@ void MainToolbar::updateStates()
         back->setToolTip(ShortcutActions::withShortcut(tr("Back"), ShortcutAction::back));
     }
     if (QAction *forward = m_items.value(QStringLiteral("forward"))) {
-        forward->setEnabled(!pane->forwardStack().isEmpty());
+        forward->setEnabled(!pane->history().forwardStack().isEmpty());
         forward->setToolTip(ShortcutActions::withShortcut(tr("Forward"), ShortcutAction::forward));
     }
     if (QAction *newFolder = m_items.value(QStringLiteral("newFolder"))) {

@@ -76,7 +76,7 @@ FileTrashActions::FileTrashActions(DirectoryModel *pane)
 {
     setObjectName(QStringLiteral("FileTrashActions"));
     // A question about what the pane no longer shows is not left open.
-    connect(pane, &DirectoryModel::currentFolderChanged, this, [this] {
+    connect(&pane->history(), &PaneHistory::currentFolderChanged, this, [this] {
         setQuestion(std::nullopt);
         setHomeQuestion(std::nullopt);
     });

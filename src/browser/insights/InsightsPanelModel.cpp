@@ -12,13 +12,14 @@ InsightsPanelModel::InsightsPanelModel(DirectoryModel *model, QObject *parent)
     if (!model)
         return;
     // Anything that changes the listing as the pane lists it is tallied anew on the next turn.
-    for (auto signal : {&DirectoryModel::currentFolderChanged, &DirectoryModel::stateChanged,
-                        &DirectoryModel::showHiddenChanged, &DirectoryModel::searchTextChanged}) {
-        connect(model, signal, this, [this] {
-            m_needsRebuild = true;
-            schedule();
-        });
-    }
+    const auto rebuild = [this] {
+        m_needsRebuild = true;
+        schedule();
+    };
+    connect(&model->history(), &PaneHistory::currentFolderChanged, this, rebuild);
+    for (auto signal :
+         {&DirectoryModel::stateChanged, &DirectoryModel::showHiddenChanged, &DirectoryModel::searchTextChanged})
+        connect(model, signal, this, rebuild);
     // Folder sizes arriving, or the listing replaced: told apart when taken.
     connect(model, &DirectoryModel::itemsChanged, this, [this] {
         m_itemsChanged = true;

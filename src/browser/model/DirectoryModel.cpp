@@ -18,7 +18,7 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
     : QObject(parent)
     , m_everywhere(everywhere)
     , m_home(QDir::cleanPath(home))
-    , m_currentFolder(QDir::cleanPath(folder))
+    , m_history(folder)
     , m_sortOrder(SortOrders::byName())
 {
     m_services = PaneModel::defaultServices();
@@ -46,9 +46,9 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
     }
 
     const Defaults &standard = Defaults::shared();
-    setOpenInPlace(storedOpenInPlace(m_currentFolder, standard));
-    setOpenGroupsInPlace(storedOpenGroupsInPlace(m_currentFolder, standard));
-    assign(m_foldersFolded, standard.boolean(PaneModel::foldedKey(m_currentFolder)).value_or(false),
+    setOpenInPlace(storedOpenInPlace(currentFolder(), standard));
+    setOpenGroupsInPlace(storedOpenGroupsInPlace(currentFolder(), standard));
+    assign(m_foldersFolded, standard.boolean(PaneModel::foldedKey(currentFolder())).value_or(false),
            &DirectoryModel::foldersFoldedChanged);
 
     reload(false);
@@ -123,28 +123,6 @@ void DirectoryModel::setItems(const QList<FileItem> &items)
 void DirectoryModel::setState(const LoadState &state)
 {
     assign(m_state, state, &DirectoryModel::stateChanged);
-}
-
-void DirectoryModel::setBackStack(const QList<HistoryStop> &stack)
-{
-    m_backStack = stack;
-    Q_EMIT backStackChanged(); // notifies on every set
-}
-
-void DirectoryModel::setForwardStack(const QList<HistoryStop> &stack)
-{
-    m_forwardStack = stack;
-    Q_EMIT forwardStackChanged();
-}
-
-void DirectoryModel::setColumnsStart(const QString &folder)
-{
-    assign(m_columnsStart, folder.isEmpty() ? QString() : QDir::cleanPath(folder), &DirectoryModel::columnsStartChanged);
-}
-
-void DirectoryModel::setEditingPath(bool editing)
-{
-    assign(m_isEditingPath, editing, &DirectoryModel::isEditingPathChanged);
 }
 
 void DirectoryModel::setPendingSelection(const QString &path, bool peek, bool rename)

@@ -5,6 +5,7 @@
 #include "browser/model/DirectoryWatcher.h"
 #include "browser/model/FileGroups.h"
 #include "browser/model/FolderStatistics.h"
+#include "browser/model/PaneHistory.h"
 #include "browser/model/PaneServices.h"
 #include "browser/model/PaneTypes.h"
 #include "browser/model/PathComponent.h"
@@ -105,8 +106,13 @@ public:
     Defaults *everywhere() const { return m_everywhere; }
     QString home() const { return m_home; }
 
+    // ---- The parts ----
+    // Where the pane stands and has been: the current place, back and forward.
+    PaneHistory &history() { return m_history; }
+    const PaneHistory &history() const { return m_history; }
+
     // ---- Folder and listing ----
-    QString currentFolder() const { return m_currentFolder; }
+    QString currentFolder() const { return m_history.currentFolder(); }
     // The raw listing as last applied, hidden items included, in file-system order. Views
     // read shownItems() or displayRows() instead.
     const QList<FileItem> &items() const { return m_items; }
@@ -121,7 +127,6 @@ public:
     bool showsPreviousFolder() const { return m_showsPreviousFolder; }
     // Counts arrivals in another folder; views animate on its change, forward or back.
     int arrival() const { return m_arrival; }
-    bool arrivedForward() const { return m_arrivedForward; }
 
     // Moves the pane to `folder` (history is navigation's business).
     void changeFolder(const QString &folder);
@@ -148,16 +153,6 @@ public:
     // Opens the folder holding `path` with it selected (with `alongside`, items of the same
     // folder, selected too) and scrolled into view.
     void showInEnclosingFolder(const QString &path, const QSet<QString> &alongside = {});
-    const QList<HistoryStop> &backStack() const { return m_backStack; }
-    const QList<HistoryStop> &forwardStack() const { return m_forwardStack; }
-    void setBackStack(const QList<HistoryStop> &stack);
-    void setForwardStack(const QList<HistoryStop> &stack);
-    std::optional<QUuid> workspaceOver() const { return m_workspaceOver; }
-    void setWorkspaceOver(const std::optional<QUuid> &workspace) { m_workspaceOver = workspace; }
-    QString columnsStart() const { return m_columnsStart; }
-    void setColumnsStart(const QString &folder);
-    bool isEditingPath() const { return m_isEditingPath; }
-    void setEditingPath(bool editing);
     // An item to select when its folder's listing arrives, and what to do with it then.
     QString pendingSelection() const { return m_pendingSelection; }
     void setPendingSelection(const QString &path, bool peek = false, bool rename = false);
@@ -360,14 +355,9 @@ public:
     static constexpr int kExpandDepth = 64;
 
 Q_SIGNALS:
-    void currentFolderChanged();
     void itemsChanged();
     void stateChanged();
     void arrivalChanged();
-    void backStackChanged();
-    void forwardStackChanged();
-    void columnsStartChanged();
-    void isEditingPathChanged();
     void viewModeChanged();
     void showHiddenChanged();
     void searchTextChanged();
@@ -622,7 +612,7 @@ private:
     QPointer<DirectoryModel> m_otherPane;
     QList<QPointer<DirectoryModel>> m_siblingPanes;
 
-    QString m_currentFolder;
+    PaneHistory m_history;
     QList<FileItem> m_items;
     QHash<QString, int> m_itemPositions; // by file name: every listed item lies in m_listedFolder
     QString m_listedFolder;
@@ -643,14 +633,8 @@ private:
     QStringList m_rememberedOrder;
     std::optional<QList<FileItem>> m_shownFromMemory;
     int m_arrival = 0;
-    bool m_arrivedForward = true;
     QString m_arrivedFolder;
 
-    QList<HistoryStop> m_backStack;
-    QList<HistoryStop> m_forwardStack;
-    std::optional<QUuid> m_workspaceOver;
-    QString m_columnsStart;
-    bool m_isEditingPath = false;
     QString m_pendingSelection;
     QSet<QString> m_pendingAlongside; // selected with the pending item, from the same folder
     bool m_peeksWhenPicked = false;

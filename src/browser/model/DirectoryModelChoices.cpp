@@ -43,14 +43,14 @@ void DirectoryModel::setGroupMode(GroupMode mode)
         m_everywhere->setText(QLatin1String(ViewChoices::kGroupModeEverywhere), GroupModes::rawValue(mode));
         ViewChoicesNotifier::shared().post(m_everywhere);
     } else {
-        Defaults::shared().setText(QLatin1String(ViewChoices::kGroupModePrefix) + QDir::cleanPath(m_currentFolder),
+        Defaults::shared().setText(QLatin1String(ViewChoices::kGroupModePrefix) + QDir::cleanPath(currentFolder()),
                                    GroupModes::rawValue(mode));
     }
 }
 
 void DirectoryModel::loadFolderChoices()
 {
-    const std::optional<GroupMode> folderMode = ViewChoices::folderGroupMode(Defaults::shared(), m_currentFolder);
+    const std::optional<GroupMode> folderMode = ViewChoices::folderGroupMode(Defaults::shared(), currentFolder());
     const ViewChoices::Settled settled = ViewChoices::settle(isDownloads(), m_everywhere, folderMode, m_sortOrder);
     if (assign(m_groupMode, settled.groupMode, &DirectoryModel::groupModeChanged))
         resetRows(Rows::display);
@@ -87,5 +87,5 @@ void DirectoryModel::applyEverywhereChoices()
 
 bool DirectoryModel::isDownloads() const
 {
-    return QDir::cleanPath(m_currentFolder) == ViewChoices::downloadsInUse();
+    return QDir::cleanPath(currentFolder()) == ViewChoices::downloadsInUse();
 }

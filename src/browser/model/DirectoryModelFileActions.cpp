@@ -178,7 +178,7 @@ void DirectoryModel::finishTidy(const FileOperationRecord &record, int skipped, 
             skipped > 0 ? Counts::text(skipped, tr("%1 file left in place", "Toast detail after Tidy"),
                                        tr("%1 files left in place", "Toast detail after Tidy; the value is how many were skipped"))
                         : tr("%1 is tidy", "Toast detail after Tidy; the value is the folder's name")
-                              .arg(displayName(m_currentFolder));
+                              .arg(displayName(currentFolder()));
         showToast(PaneToast::make(message, detail, true));
     }
     if (!notMoved.isEmpty())
@@ -194,7 +194,7 @@ void DirectoryModel::createFolderAndOpen(const QString &path)
     const int error = FileNames::makeFolders(path);
     if (error == 0) {
         // The folder this pane failed to show is listed now that it is there.
-        if (QDir::cleanPath(path) == QDir::cleanPath(m_currentFolder))
+        if (QDir::cleanPath(path) == QDir::cleanPath(currentFolder()))
             reload(false);
         else
             navigate(path, false);

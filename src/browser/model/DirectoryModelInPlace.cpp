@@ -72,7 +72,7 @@ void DirectoryModel::setOpenGroupsInPlace(const QSet<QString> &open)
 
 void DirectoryModel::saveOpenInPlace()
 {
-    const QString base = QDir::cleanPath(m_currentFolder);
+    const QString base = QDir::cleanPath(currentFolder());
     QStringList relative;
     for (const QString &path : std::as_const(m_openInPlace))
         if (PaneModel::isInside(path, base))
@@ -105,9 +105,9 @@ void DirectoryModel::resetOpenInPlace()
     m_nestedSorted.clear();
     m_openingAllInside.clear();
     const Defaults &standard = Defaults::shared();
-    setOpenInPlace(storedOpenInPlace(m_currentFolder, standard));
-    setOpenGroupsInPlace(storedOpenGroupsInPlace(m_currentFolder, standard));
-    if (assign(m_foldersFolded, standard.boolean(PaneModel::foldedKey(m_currentFolder)).value_or(false),
+    setOpenInPlace(storedOpenInPlace(currentFolder(), standard));
+    setOpenGroupsInPlace(storedOpenGroupsInPlace(currentFolder(), standard));
+    if (assign(m_foldersFolded, standard.boolean(PaneModel::foldedKey(currentFolder())).value_or(false),
                &DirectoryModel::foldersFoldedChanged))
         resetRows(Rows::display);
 }
@@ -116,7 +116,7 @@ void DirectoryModel::syncOpenInPlace()
 {
     if (m_openInPlace.isEmpty())
         return;
-    const QString base = QDir::cleanPath(m_currentFolder);
+    const QString base = QDir::cleanPath(currentFolder());
     QSet<QString> vanished;
     for (const QString &path : std::as_const(m_openInPlace))
         if (PaneModel::parentPath(path) == base && positionOf(path) < 0)
@@ -188,7 +188,7 @@ void DirectoryModel::loadNested(const QString &path)
         this, [path] { return Listing::list(path); },
         [path, token](DirectoryModel *model, Listing::Result result) {
             if (model->m_nestedTasks.value(path) != token || !model->m_openInPlace.contains(path)
-                || !PaneModel::isInside(path, QDir::cleanPath(model->m_currentFolder)))
+                || !PaneModel::isInside(path, QDir::cleanPath(model->currentFolder())))
                 return;
             model->m_nestedTasks.remove(path);
             model->applyNested(result.ok() ? std::optional<QList<FileItem>>(result.items) : std::nullopt, path);
@@ -400,7 +400,7 @@ void DirectoryModel::toggleGroupInPlace(const QString &id, bool open)
     QStringList ids(m_openGroupsInPlace.cbegin(), m_openGroupsInPlace.cend());
     std::sort(ids.begin(), ids.end());
     if (ids.isEmpty())
-        Defaults::shared().remove(openGroupsKey(m_currentFolder));
+        Defaults::shared().remove(openGroupsKey(currentFolder()));
     else
-        Defaults::shared().setValue(openGroupsKey(m_currentFolder), ids);
+        Defaults::shared().setValue(openGroupsKey(currentFolder()), ids);
 }

@@ -62,7 +62,7 @@ void DirectoryModel::changeFolder(const QString &given)
                                                  arrangement->filesFirst, 0},
                                                 m_items, arrangement->base,
                                                 arrangement->basePositions.value_or(QHash<QString, int>())});
-    assign(m_currentFolder, folder, &DirectoryModel::currentFolderChanged);
+    m_history.setCurrentFolder(folder);
     stopFolderStats();
     m_showsPreviousFolder = !m_items.isEmpty();
     cancelTimer(m_staleTimer);
@@ -71,7 +71,7 @@ void DirectoryModel::changeFolder(const QString &given)
     if (m_showsPreviousFolder) {
         m_staleTimer = Clock::shared().after(kStaleWindow, this, [this, folder] {
             m_staleTimer = 0;
-            if (m_currentFolder != folder || !m_showsPreviousFolder)
+            if (currentFolder() != folder || !m_showsPreviousFolder)
                 return;
             m_showsPreviousFolder = false;
             if (m_preferencesWaiting) {
@@ -112,7 +112,7 @@ void DirectoryModel::changeFolder(const QString &given)
 
 void DirectoryModel::reload(bool quiet)
 {
-    const QString folder = m_currentFolder;
+    const QString folder = currentFolder();
     if (m_items.isEmpty())
         setState(LoadState::loading());
     const quint64 generation = ++m_loadGeneration;
@@ -162,7 +162,7 @@ void DirectoryModel::reload(bool quiet)
         },
         [generation, folder, quiet](DirectoryModel *model, Listed listed) {
             --model->m_listingsInFlight;
-            if (generation != model->m_loadGeneration || model->m_currentFolder != folder)
+            if (generation != model->m_loadGeneration || model->currentFolder() != folder)
                 return; // superseded
             const Listing::Result &result = listed.result;
             if (model->m_shownFromMemory) {
@@ -403,7 +403,7 @@ void DirectoryModel::refreshAvailableSpace(const QString &folder)
             return std::nullopt;
         },
         [generation, folder](DirectoryModel *model, std::optional<qint64> space) {
-            if (generation != model->m_spaceGeneration || model->m_currentFolder != folder)
+            if (generation != model->m_spaceGeneration || model->currentFolder() != folder)
                 return;
             model->assign(model->m_availableSpace, space, &DirectoryModel::availableSpaceChanged);
         });

@@ -1,5 +1,5 @@
-// Navigation and history: moving between folders with back and forward stops that keep
-// the workspace shown over the pane and the column view's first folder.
+// Navigation: moving the pane between folders through its history (PaneHistory), and to
+// the folder that holds an item, with the item selected.
 #include "browser/model/DirectoryModel.h"
 
 #include "browser/model/DirectoryModelPrivate.h"
@@ -37,24 +37,15 @@ QString enclosingFolder(const QString &folder, const QString &home)
 
 void DirectoryModel::navigate(const QString &given, bool startsColumns)
 {
-    setEditingPath(false);
+    m_history.setEditingPath(false);
     const QString folder = QDir::cleanPath(given);
-    if (folder == QDir::cleanPath(m_currentFolder)) {
+    if (folder == currentFolder()) {
         if (startsColumns)
-            setColumnsStart(folder);
+            m_history.setColumnsStart(folder);
         closeOpened();
         return;
     }
-    QList<HistoryStop> back = m_backStack;
-    back.append({m_currentFolder, m_workspaceOver, m_columnsStart});
-    setBackStack(back);
-    m_workspaceOver.reset();
-    if (startsColumns)
-        setColumnsStart(folder);
-    else if (m_columnsStart.isEmpty() || !PaneModel::isAtOrInside(folder, m_columnsStart))
-        setColumnsStart(QString());
-    setForwardStack({});
-    m_arrivedForward = true;
+    m_history.advance(folder, startsColumns);
     if (m_services.openClick)
         m_services.openClick();
     changeFolder(folder);
@@ -76,26 +67,12 @@ void DirectoryModel::goForward()
 
 void DirectoryModel::stepThroughHistory(bool forward)
 {
-    QList<HistoryStop> from = forward ? m_forwardStack : m_backStack;
-    if (from.isEmpty())
+    const std::optional<QString> folder = m_history.step(forward);
+    if (!folder)
         return;
-    const HistoryStop stop = from.takeLast();
-    QList<HistoryStop> to = forward ? m_backStack : m_forwardStack;
-    to.append({m_currentFolder, m_workspaceOver, m_columnsStart});
-    // The stack the stop leaves is set first, so its signal comes first.
-    if (forward) {
-        setForwardStack(from);
-        setBackStack(to);
-    } else {
-        setBackStack(from);
-        setForwardStack(to);
-    }
-    m_workspaceOver = stop.workspace;
-    setColumnsStart(stop.columnsStart);
-    m_arrivedForward = forward;
     if (m_services.openClick)
         m_services.openClick();
-    changeFolder(stop.folder);
+    changeFolder(*folder);
 }
 
 void DirectoryModel::goUp()
@@ -104,7 +81,7 @@ void DirectoryModel::goUp()
         closeOpened();
         return;
     }
-    const QString current = QDir::cleanPath(m_currentFolder);
+    const QString current = currentFolder();
     const QString parent = enclosingFolder(current, m_home);
     if (parent == current)
         return;
@@ -115,7 +92,7 @@ void DirectoryModel::goUp()
 
 void DirectoryModel::goTo(const QString &given)
 {
-    setEditingPath(false);
+    m_history.setEditingPath(false);
     const QString path = QDir::cleanPath(given);
     if (!existsAt(path))
         return;
@@ -136,7 +113,7 @@ void DirectoryModel::showInEnclosingFolder(const QString &given, const QSet<QStr
     for (const QString &other : alongside)
         if (const QString clean = QDir::cleanPath(other); PaneModel::parentPath(clean) == parent)
             companions.insert(clean);
-    if (parent == QDir::cleanPath(m_currentFolder)) {
+    if (parent == currentFolder()) {
         QSet<QString> picked;
         for (const QString &item : companions + QSet<QString>{path})
             if (positionOf(item) >= 0)

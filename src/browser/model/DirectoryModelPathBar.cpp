@@ -7,7 +7,7 @@
 
 DirectoryModel::KnownFolder DirectoryModel::specialFolder() const
 {
-    const QString folder = QDir::cleanPath(m_currentFolder);
+    const QString folder = QDir::cleanPath(currentFolder());
     if (folder == ViewChoices::downloadsInUse())
         return KnownFolder::downloads;
     if (folder == ViewChoices::systemDocumentsPath())
@@ -28,8 +28,8 @@ QList<DownloadSuggestion> DirectoryModel::downloadSuggestions() const
 
 QList<PathComponent> DirectoryModel::pathComponents() const
 {
-    QList<PathComponent> parts = m_services.pathTrail ? m_services.pathTrail(m_currentFolder)
-                                                      : PathComponent::defaultTrail(m_currentFolder, m_home);
+    QList<PathComponent> parts = m_services.pathTrail ? m_services.pathTrail(currentFolder())
+                                                      : PathComponent::defaultTrail(currentFolder(), m_home);
     if (!m_opened)
         return parts;
     switch (m_opened->kind) {
@@ -40,27 +40,27 @@ QList<PathComponent> DirectoryModel::pathComponents() const
                          "The path bar's only part while showing the files of the whole computer with some words "
                          "inside them; the value is the words searched")
                           .arg(m_opened->text),
-                      m_currentFolder, true}};
+                      currentFolder(), true}};
             break;
         }
         parts.append({tr("Inside files: “%1”",
                          "The path bar's last part while showing the files with some words inside them; the value is "
                          "the words searched")
                           .arg(m_opened->text),
-                      m_currentFolder, true});
+                      currentFolder(), true});
         break;
     case OpenedPlace::Kind::group: {
         const QList<FileGroup> groupsNow = groups(m_groupMode);
         for (const FileGroup &group : groupsNow) {
             if (group.id == m_opened->text) {
-                parts.append({group.title, m_currentFolder, true});
+                parts.append({group.title, currentFolder(), true});
                 break;
             }
         }
         break;
     }
     case OpenedPlace::Kind::review:
-        parts.append({DownloadSuggestion::reviewName(m_opened->review), m_currentFolder, true});
+        parts.append({DownloadSuggestion::reviewName(m_opened->review), currentFolder(), true});
         break;
     }
     return parts;

@@ -25,7 +25,7 @@ void DirectoryModel::watchNewPictures(const QDateTime &now)
 {
     const quint64 generation = ++m_newImagesGeneration;
     cancelTimer(m_newImagesTimer);
-    const QString folder = m_currentFolder;
+    const QString folder = currentFolder();
     struct Recent {
         QStringList pictures;
         std::optional<qint64> latest;
@@ -51,7 +51,7 @@ void DirectoryModel::watchNewPictures(const QDateTime &now)
             return recent;
         },
         [generation, folder](DirectoryModel *model, Recent recent) {
-            if (generation != model->m_newImagesGeneration || model->m_currentFolder != folder
+            if (generation != model->m_newImagesGeneration || model->currentFolder() != folder
                 || recent.pictures.isEmpty())
                 return;
             model->lookForNewPictures(
@@ -76,7 +76,7 @@ void DirectoryModel::lookForNewPictures(quint64 generation, const QDateTime &dea
                                    [](const QString &path) { return Screenshots::hasScreenCaptureAttribute(path); });
             },
             [=](DirectoryModel *model, bool marked) {
-                if (generation != model->m_newImagesGeneration || model->m_currentFolder != folder)
+                if (generation != model->m_newImagesGeneration || model->currentFolder() != folder)
                     return;
                 if (marked) {
                     model->reload(false);
@@ -90,7 +90,7 @@ void DirectoryModel::lookForNewPictures(quint64 generation, const QDateTime &dea
 void DirectoryModel::checkScreenshotsInside()
 {
     const quint64 generation = ++m_insideGeneration;
-    const QString folder = m_currentFolder;
+    const QString folder = currentFolder();
     using Picture = std::pair<QString, std::optional<QDateTime>>;
     struct Sorted {
         QStringList known;      // screenshots by an earlier answer
@@ -117,7 +117,7 @@ void DirectoryModel::checkScreenshotsInside()
             return sorted;
         },
         [generation, folder](DirectoryModel *model, Sorted sorted) {
-            if (generation != model->m_insideGeneration || model->m_currentFolder != folder)
+            if (generation != model->m_insideGeneration || model->currentFolder() != folder)
                 return;
             model->markScreenshots(sorted.known);
             if (!sorted.toCheck.isEmpty())
@@ -140,7 +140,7 @@ void DirectoryModel::checkScreenshotBatch(quint64 generation,
             return answers;
         },
         [=](DirectoryModel *model, QList<Answer> answers) {
-            if (generation != model->m_insideGeneration || model->m_currentFolder != folder)
+            if (generation != model->m_insideGeneration || model->currentFolder() != folder)
                 return;
             QStringList marked;
             for (const auto &[path, modified, isScreenshot] : answers) {

@@ -223,7 +223,7 @@ void DirectoryModel::setFoldersFolded(bool folded)
     }
     if (ProcessInfo::isRunningTests())
         return;
-    const QString key = PaneModel::foldedKey(m_currentFolder);
+    const QString key = PaneModel::foldedKey(currentFolder());
     if (folded)
         Defaults::shared().setBoolean(key, true);
     else

@@ -178,13 +178,13 @@ void DirectoryModel::tidyFolder()
 {
     if (!canTidy())
         return; // Tidy arrives with the file operations, and stays out of the Trash
-    if (m_services.proposeTidy(m_items, m_currentFolder))
+    if (m_services.proposeTidy(m_items, currentFolder()))
         return;
     showToast(PaneToast::make(
         tr("Nothing to tidy", "Toast after Tidy when the folder has no loose files"),
         tr("There are no loose files in %1.",
            "Toast detail after Tidy when there's nothing to tidy; the value is the folder's name")
-            .arg(directoryModelToastsDisplayName(m_currentFolder))));
+            .arg(directoryModelToastsDisplayName(currentFolder()))));
 }
 
 QSet<QString> DirectoryModel::withoutProtectedFolders(const QSet<QString> &paths)

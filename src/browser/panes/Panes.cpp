@@ -181,7 +181,7 @@ void Panes::setOpenWorkspace(const std::optional<QUuid> &workspace)
     if (workspace == m_openWorkspace)
         return;
     m_openWorkspace = workspace;
-    active()->setWorkspaceOver(workspace);
+    active()->history().setWorkspaceOver(workspace);
     Q_EMIT openWorkspaceChanged();
 }
 
@@ -494,11 +494,11 @@ void Panes::showWorkspace(DirectoryModel *pane)
 {
     if (!pane)
         return;
-    const auto over = pane->workspaceOver();
+    const auto over = pane->history().workspaceOver();
     if (over && StoreLookups::shared().findWorkspace(*over)) {
         setOpenWorkspace(over);
         return;
     }
-    pane->setWorkspaceOver(std::nullopt);
+    pane->history().setWorkspaceOver(std::nullopt);
     setOpenWorkspace(std::nullopt);
 }

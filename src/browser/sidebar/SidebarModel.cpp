@@ -39,7 +39,7 @@ SidebarModel::SidebarModel(Panes &panes, AppSettings &settings, SavedFolders &sa
             disconnect(connection);
         m_paneConnections.clear();
         for (DirectoryModel *pane : m_panes.models())
-            m_paneConnections << connect(pane, &DirectoryModel::currentFolderChanged, this, changed);
+            m_paneConnections << connect(&pane->history(), &PaneHistory::currentFolderChanged, this, changed);
         Q_EMIT this->changed();
     };
     connect(&m_panes, &Panes::modelsChanged, this, watchPanes);

@@ -62,7 +62,8 @@ BrowserContent::BrowserContent(DirectoryModel *pane, QWidget *parent)
     options.make = [this](std::optional<MotionStyle> style) -> std::optional<MotionArrival> {
         if (!m_pane)
             return std::nullopt;
-        return MotionStyles::paneFolderArrival(style, m_pane->arrivedForward(), m_pane->viewMode() == ViewMode::icons);
+        return MotionStyles::paneFolderArrival(style, m_pane->history().arrivedForward(),
+                                               m_pane->viewMode() == ViewMode::icons);
     };
     m_arrival = new ArrivalMotion(options, this);
     m_arrival->setCrossFade(WindowCrossFade::forView(this));

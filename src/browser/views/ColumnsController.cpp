@@ -21,7 +21,7 @@ QStringList ColumnsController::chain() const
 {
     if (!m_pane)
         return {};
-    return ColumnListings::columnFolders(m_pane->currentFolder(), m_home, m_pane->columnsStart());
+    return ColumnListings::columnFolders(m_pane->currentFolder(), m_home, m_pane->history().columnsStart());
 }
 
 namespace {

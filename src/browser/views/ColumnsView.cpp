@@ -64,11 +64,11 @@ ColumnsView::ColumnsView(DirectoryModel *pane, const QString &home, QWidget *par
     connect(pane, &DirectoryModel::shownItemsReset, this, again);
     connect(pane, &DirectoryModel::shownItemsPatched, this, again);
     connect(pane, &DirectoryModel::groupedRowsChanged, this, &ColumnsView::refresh);
-    connect(pane, &DirectoryModel::columnsStartChanged, this, &ColumnsView::refresh);
+    connect(&pane->history(), &PaneHistory::columnsStartChanged, this, &ColumnsView::refresh);
     connect(pane, &DirectoryModel::showHiddenChanged, this, &ColumnsView::refresh);
     connect(pane, &DirectoryModel::groupModeChanged, this, &ColumnsView::refresh);
     connect(pane, &DirectoryModel::openedChanged, this, &ColumnsView::refresh);
-    connect(pane, &DirectoryModel::currentFolderChanged, this, [this] {
+    connect(&pane->history(), &PaneHistory::currentFolderChanged, this, [this] {
         m_columns.folderChanged();
         refresh();
     });

@@ -88,7 +88,7 @@ FileListView::FileListView(DirectoryModel *pane, QWidget *parent)
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setAccessibleName(ViewAccessibility::folderName(pane->currentFolder()));
-    connect(pane, &DirectoryModel::currentFolderChanged, this,
+    connect(&pane->history(), &PaneHistory::currentFolderChanged, this,
             [this] { setAccessibleName(ViewAccessibility::folderName(m_pane->currentFolder())); });
     // Rows show the pane's selection only: no hover or current-row highlight of the style.
     viewport()->setAttribute(Qt::WA_Hover, false);
@@ -162,7 +162,7 @@ FileListView::FileListView(DirectoryModel *pane, QWidget *parent)
             scrollTo(index);
     });
     // Group rows picked here never follow the pane to another folder or grouping.
-    connect(pane, &DirectoryModel::currentFolderChanged, this, [this] {
+    connect(&pane->history(), &PaneHistory::currentFolderChanged, this, [this] {
         m_pickedGroups.clear();
         verticalScrollBar()->setValue(0);
     });

@@ -91,7 +91,7 @@ IconGridView::IconGridView(DirectoryModel *pane, QWidget *parent)
     connect(pane, &DirectoryModel::selectionCursorChanged, this, &IconGridView::scrollToCursor);
     connect(pane, &DirectoryModel::selectionCursorChanged, this, [this] { IconGridAccessible::cursorMoved(this); });
     m_controller.followKeys(this, [this] { syncRenameField(); });
-    connect(pane, &DirectoryModel::currentFolderChanged, this, [this] {
+    connect(&pane->history(), &PaneHistory::currentFolderChanged, this, [this] {
         m_hoverRow = -1;
         verticalScrollBar()->setValue(0);
     });

@@ -635,14 +635,14 @@ TEST(RetroWindow, TheSinglePanesPathBarIsTheAddressRowAndItsGoButtonStartsTyping
     ExplorerButton *go = address->goButton();
     ASSERT_TRUE(go);
     DirectoryModel *pane = window.state().active();
-    EXPECT_FALSE(pane->isEditingPath());
+    EXPECT_FALSE(pane->history().isEditingPath());
     go->click();
-    EXPECT_TRUE(pane->isEditingPath());
+    EXPECT_TRUE(pane->history().isEditingPath());
     EXPECT_EQ(go->toolTip(), QStringLiteral("Go to this path"));
-    pane->setEditingPath(false);
+    pane->history().setEditingPath(false);
     address->findChild<QAbstractButton *>(QStringLiteral("addressList"))->click();
-    EXPECT_TRUE(pane->isEditingPath()) << "the drop-down of the address box starts typing too";
-    pane->setEditingPath(false);
+    EXPECT_TRUE(pane->history().isEditingPath()) << "the drop-down of the address box starts typing too";
+    pane->history().setEditingPath(false);
 
     window.state().panes().toggleDualPane();
     EXPECT_FALSE(top->address()) << "several panes carry compact bars of their own";

@@ -152,7 +152,7 @@ TEST_F(WindowControlsTest, TypeAPathSelectsTheWholePathSoTypingReplacesIt)
     QLineEdit *field = pathBar()->edit();
     for (int round = 0; round < 2; ++round) { // a second start selects it again
         QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
-        ASSERT_TRUE(pane->isEditingPath());
+        ASSERT_TRUE(pane->history().isEditingPath());
         ASSERT_EVENTUALLY(field->hasFocus());
         QCoreApplication::processEvents();
         EXPECT_EQ(field->text(), QStringLiteral("~/Downloads/Sub/"));
@@ -160,7 +160,7 @@ TEST_F(WindowControlsTest, TypeAPathSelectsTheWholePathSoTypingReplacesIt)
         QTest::keyClicks(field, QStringLiteral("~/Do"));
         EXPECT_EQ(field->text(), QStringLiteral("~/Do"));
         QTest::keyClick(field, Qt::Key_Escape);
-        ASSERT_FALSE(pane->isEditingPath());
+        ASSERT_FALSE(pane->history().isEditingPath());
     }
 }
 
@@ -273,7 +273,7 @@ TEST_F(WindowControlsTest, TypeAPathKeepsTheKeyboardWhileAPersonTypesSlowly)
                 return true;
             };
             steps << [&, key] {
-                EXPECT_TRUE(pane->isEditingPath() && bar && bar->edit()->hasFocus())
+                EXPECT_TRUE(pane->history().isEditingPath() && bar && bar->edit()->hasFocus())
                     << "the field went before the key after " << key.toLatin1();
                 return true;
             };
@@ -289,7 +289,7 @@ TEST_F(WindowControlsTest, TypeAPathKeepsTheKeyboardWhileAPersonTypesSlowly)
             return true;
         };
         ASSERT_TRUE(runInTheLoop(steps));
-        EXPECT_FALSE(pane->isEditingPath());
+        EXPECT_FALSE(pane->history().isEditingPath());
     }
 }
 

@@ -148,11 +148,11 @@ TEST_F(Loading, ArrivalCountsMovesToAnotherFolderOnly)
     model->navigate(b);
     ASSERT_TRUE(settled(*model));
     EXPECT_EQ(model->arrival(), 1);
-    EXPECT_TRUE(model->arrivedForward());
+    EXPECT_TRUE(model->history().arrivedForward());
     model->goBack();
     ASSERT_TRUE(settled(*model));
     EXPECT_EQ(model->arrival(), 2);
-    EXPECT_FALSE(model->arrivedForward());
+    EXPECT_FALSE(model->history().arrivedForward());
 }
 
 TEST_F(Loading, SelectionSurvivesAReloadByPath)

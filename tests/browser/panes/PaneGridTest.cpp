@@ -370,10 +370,10 @@ TEST(PathBarTest, AClickOnTheGitChipOpensItsDetailsWithoutStartingToType)
     ASSERT_EVENTUALLY_WITH_TIMEOUT(bar.chip()->isVisible() && bar.chip()->width() > 0, 5000);
     QTest::mouseClick(bar.chip(), Qt::LeftButton, {}, bar.chip()->rect().center());
     EXPECT_TRUE(bar.chip()->showsDetails());
-    EXPECT_FALSE(model.isEditingPath()) << "the chip's click stays with the chip";
+    EXPECT_FALSE(model.history().isEditingPath()) << "the chip's click stays with the chip";
     bar.chip()->setShowsDetails(false);
     QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(bar.width() - 40, bar.height() / 2));
-    EXPECT_TRUE(model.isEditingPath()) << "a click beside the crumbs starts typing";
+    EXPECT_TRUE(model.history().isEditingPath()) << "a click beside the crumbs starts typing";
 }
 
 TEST(PathBarTest, ATrailWiredInAfterTheBarIsShownRedrawsItsCrumbs)
@@ -575,14 +575,14 @@ TEST(PathBarTest, AHiddenBarOfTheSamePaneLeavesTheTypingToTheShownOne)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
-    model.setEditingPath(true);
+    model.history().setEditingPath(true);
     QLineEdit *field = shown->edit();
     ASSERT_EVENTUALLY(field->hasFocus() && field->selectedText() == field->text());
     for (const QChar key : QStringLiteral("~/Do")) {
         QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
         clock.advance(PathBar::kFocusGrace + 0.1);
         QCoreApplication::processEvents();
-        ASSERT_TRUE(model.isEditingPath()) << "typing ended after " << key.toLatin1();
+        ASSERT_TRUE(model.history().isEditingPath()) << "typing ended after " << key.toLatin1();
         ASSERT_TRUE(field->hasFocus());
     }
     EXPECT_EQ(field->text(), QStringLiteral("~/Do"));
@@ -594,5 +594,5 @@ TEST(PathBarTest, AHiddenBarOfTheSamePaneLeavesTheTypingToTheShownOne)
     ASSERT_EVENTUALLY(hidden->edit()->hasFocus());
     clock.advance(PathBar::kFocusGrace + 0.1);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(model.isEditingPath());
+    EXPECT_TRUE(model.history().isEditingPath());
 }

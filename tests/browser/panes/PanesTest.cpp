@@ -210,7 +210,7 @@ TEST_F(PanesTest, MarkdownPagesAskBeforeDroppingUnsavedTextAndReturnToTheirWorks
     EXPECT_FALSE(panes.markdown());
     EXPECT_FALSE(panes.page());
     EXPECT_EQ(panes.openWorkspace(), workspace);
-    EXPECT_EQ(panes.active()->workspaceOver(), workspace);
+    EXPECT_EQ(panes.active()->history().workspaceOver(), workspace);
 
     panes.openMarkdown(file);
     panes.setPage(Panes::Page::markdown(QUrl::fromLocalFile(QStringLiteral("/other.md"))));

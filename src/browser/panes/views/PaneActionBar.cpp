@@ -91,7 +91,8 @@ void PaneActionBar::watchModels()
     m_modelConnections.clear();
     for (DirectoryModel *model : m_panes.models()) {
         m_modelConnections << connect(model, &DirectoryModel::selectionChanged, this, &PaneActionBar::refresh)
-                           << connect(model, &DirectoryModel::currentFolderChanged, this, &PaneActionBar::refresh)
+                           << connect(&model->history(), &PaneHistory::currentFolderChanged, this,
+                                      &PaneActionBar::refresh)
                            << connect(model, &DirectoryModel::isComputingSizesChanged, this, &PaneActionBar::refresh)
                            << connect(model, &DirectoryModel::viewModeChanged, this, &PaneActionBar::refresh);
     }

@@ -64,7 +64,7 @@ PaneColumn::PaneColumn(Panes &panes, DirectoryModel &model, QWidget *body, QWidg
         if (m_model && !m_model->selection().isEmpty())
             m_panes.activate(m_model.data());
     });
-    connect(&model, &DirectoryModel::currentFolderChanged, this, &PaneColumn::refresh);
+    connect(&model.history(), &PaneHistory::currentFolderChanged, this, &PaneColumn::refresh);
     connect(&panes, &Panes::activeIndexChanged, this, &PaneColumn::refresh);
     connect(&panes, &Panes::modelsChanged, this, &PaneColumn::refresh);
     connect(&panes, &Panes::arrangementChanged, this, &PaneColumn::refresh);

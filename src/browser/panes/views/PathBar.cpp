@@ -58,7 +58,7 @@ PathBar::PathBar(DirectoryModel &model, bool compact, QWidget *parent)
         hostRow->addLayout(m_stack);
         auto *address = new AddressField(host, look, [this] {
             if (m_model)
-                m_model->setEditingPath(true);
+                m_model->history().setEditingPath(true);
         }, this);
         outer->setSpacing(8);
         outer->addWidget(address, 1);
@@ -69,10 +69,10 @@ PathBar::PathBar(DirectoryModel &model, bool compact, QWidget *parent)
         connect(m_go, &QToolButton::clicked, this, [this] {
             if (!m_model)
                 return;
-            if (m_model->isEditingPath())
+            if (m_model->history().isEditingPath())
                 go();
             else
-                m_model->setEditingPath(true);
+                m_model->history().setEditingPath(true);
         });
         outer->addWidget(m_go);
     } else {
@@ -131,8 +131,8 @@ PathBar::PathBar(DirectoryModel &model, bool compact, QWidget *parent)
         rebuildPanel();
     });
     connect(m_field, &PathField::goRequested, this, &PathBar::act);
-    connect(&model, &DirectoryModel::isEditingPathChanged, this, &PathBar::editingChanged);
-    connect(&model, &DirectoryModel::currentFolderChanged, this, [this] {
+    connect(&model.history(), &PaneHistory::isEditingPathChanged, this, &PathBar::editingChanged);
+    connect(&model.history(), &PaneHistory::currentFolderChanged, this, [this] {
         rebuildCrumbs();
         if (m_model)
             m_git->show(m_model->currentFolder());
@@ -146,7 +146,7 @@ PathBar::PathBar(DirectoryModel &model, bool compact, QWidget *parent)
             m_git->recountSoon();
     });
     connect(&OpenInCatalogue::Store::shared(), &OpenInCatalogue::Store::changed, this, [this] {
-        if (m_model && m_model->isEditingPath())
+        if (m_model && m_model->history().isEditingPath())
             rebuildPanel();
     });
     rebuildCrumbs();
@@ -164,9 +164,9 @@ void PathBar::editingChanged()
     if (!m_model)
         return;
     if (m_go)
-        m_go->setToolTip(m_model->isEditingPath() ? tr("Go to this path")
+        m_go->setToolTip(m_model->history().isEditingPath() ? tr("Go to this path")
                                                   : ShortcutActions::withShortcut(tr("Type a path"), ShortcutAction::typePath));
-    if (m_model->isEditingPath()) {
+    if (m_model->history().isEditingPath()) {
         m_stack->setCurrentWidget(m_typing);
         m_field->setContext(m_model->currentFolder(), m_model->showHidden());
         const auto terminal = chosen(OpenInCatalogue::Role::terminal);
@@ -206,7 +206,7 @@ void PathBar::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // A bar shown while its pane is typing picks the typing up.
-    if (m_model && m_model->isEditingPath()) {
+    if (m_model && m_model->history().isEditingPath()) {
         rebuildPanel();
         focusField(true);
     }
@@ -245,7 +245,7 @@ void PathBar::resizeEvent(QResizeEvent *event)
 
 void PathBar::go()
 {
-    if (m_model && m_model->isEditingPath())
+    if (m_model && m_model->history().isEditingPath())
         m_field->go();
 }
 
@@ -259,7 +259,7 @@ void PathBar::actOnRow(int index)
 void PathBar::endTyping()
 {
     if (m_model)
-        m_model->setEditingPath(false);
+        m_model->history().setEditingPath(false);
 }
 
 void PathBar::act(const ReturnAction &action)
@@ -302,8 +302,8 @@ void PathBar::act(const ReturnAction &action)
 void PathBar::mousePressEvent(QMouseEvent *event)
 {
     // A click on the crumb row beside the crumbs starts typing.
-    if (m_model && !m_model->isEditingPath() && event->button() == Qt::LeftButton)
-        m_model->setEditingPath(true);
+    if (m_model && !m_model->history().isEditingPath() && event->button() == Qt::LeftButton)
+        m_model->history().setEditingPath(true);
     QWidget::mousePressEvent(event);
 }
 
@@ -372,7 +372,8 @@ bool PathBar::eventFilter(QObject *watched, QEvent *event)
         QPointer<PathBar> self(this);
         Clock::shared().after(kFocusGrace, this, [self] {
             // A hidden bar's field losing the keyboard says nothing of the user's typing.
-            if (self && self->m_model && self->isVisible() && !self->m_edit->hasFocus() && self->m_model->isEditingPath()
+            if (self && self->m_model && self->isVisible() && !self->m_edit->hasFocus()
+                && self->m_model->history().isEditingPath()
                 && !(self->m_panel->isVisible() && self->m_panel->underMouse()))
                 self->endTyping();
         });

@@ -48,7 +48,7 @@ void PathBar::rebuildPanel()
     delete m_panel->layout();
     const auto children = m_panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     qDeleteAll(children);
-    const bool typing = m_model && m_model->isEditingPath();
+    const bool typing = m_model && m_model->history().isEditingPath();
     const auto &rows = m_field->rows();
     const auto &failure = m_field->failure();
     if (!typing || (!failure && rows.isEmpty()) || !isVisible()) {
