@@ -12,7 +12,7 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/IconGridView.h"
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "support/BenchFixtures.h"
 #include "support/BenchReport.h"
 

@@ -6,7 +6,7 @@
 #include "browser/views/ItemNames.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/SizeText.h"
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "browser/views/TilePainter.h"
 #include "browser/views/ViewLook.h"
 #include "platform/PathText.h"

@@ -10,7 +10,7 @@
 #include "browser/views/ViewAccessibility.h"
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/RenameField.h"
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "browser/views/ViewLook.h"
 #include "settings/AppSettings.h"
 #include "settings/views/PlainLabels.h"

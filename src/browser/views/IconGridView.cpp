@@ -10,7 +10,7 @@
 #include "browser/views/ItemDrag.h"
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/RenameField.h"
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "platform/PathText.h"
 #include "settings/AppSettings.h"
 #include "settings/views/PlainLabels.h"

@@ -1,7 +1,7 @@
 #include "browser/views/ItemTile.h"
 
 #include "browser/views/SizeText.h"
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "browser/views/TilePainter.h"
 #include "platform/Counts.h"
 #include "platform/FileItem.h"

@@ -5,7 +5,7 @@
 #include "browser/views/FileListView.h"
 #include "browser/views/LaidOutText.h"
 #include "browser/views/PaneItemModel.h"
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "browser/views/TilePainter.h"
 #include "browser/views/ViewLook.h"
 #include "settings/FolderIcon.h"

@@ -1,6 +1,6 @@
 #include "home/views/HomeFilmTile.h"
 
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "browser/views/ViewLook.h"
 #include "home/RecentTimeText.h"
 #include "home/views/HomeMotion.h"

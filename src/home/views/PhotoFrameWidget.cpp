@@ -1,6 +1,6 @@
 #include "home/views/PhotoFrameWidget.h"
 
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "browser/views/ViewLook.h"
 #include "home/HomeWidgetTasks.h"
 #include "home/views/WidgetPickFolder.h"

@@ -1,7 +1,7 @@
 #include "workspaces/views/ImageShelf.h"
 
 #include "browser/views/SizeText.h"
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "settings/SystemFolderIcon.h"
 #include "settings/views/ViewColours.h"
 #include "workspaces/views/AddItemsCard.h"

@@ -1,6 +1,6 @@
 #include "workspaces/views/PinnedFilesRow.h"
 
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/SystemFolderIcon.h"

@@ -4,7 +4,7 @@
 #include "browser/views/FileListView.h"
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/RenameField.h"
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "settings/AppSettings.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "support/Eventually.h"
 #include "support/TempHome.h"
 
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "home/WidgetReadings.h"
 #include "home/views/WidgetPickFolder.h"
 #include "home/views/WidgetThumbnail.h"

@@ -2,7 +2,7 @@
 
 #include "support/TempHome.h"
 
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "platform/HeifPictures.h"
 #include "tools/phone/PhonePictures.h"
 

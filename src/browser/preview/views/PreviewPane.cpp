@@ -10,7 +10,7 @@
 #include "browser/views/ListRows.h"
 #include "browser/views/RenameField.h"
 #include "browser/views/SizeText.h"
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "browser/views/TilePainter.h"
 #include "browser/views/ViewLook.h"
 #include "platform/PathText.h"

@@ -1,7 +1,7 @@
 #include "browser/preview/views/PreviewPicture.h"
 
 #include "browser/preview/views/PreviewMediaBar.h"
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "browser/views/TilePainter.h"
 #include "browser/views/ViewLook.h"
 #include "settings/FolderIcon.h"

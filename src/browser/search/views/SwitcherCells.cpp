@@ -5,7 +5,7 @@
 #include "browser/panes/SavedLayouts.h"
 #include "browser/panes/views/LayoutPicker.h"
 #include "browser/views/ListRows.h"
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"

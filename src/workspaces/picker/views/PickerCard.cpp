@@ -2,7 +2,7 @@
 
 #include "bookmarks/BookmarkPictures.h"
 #include "workspaces/Workspace.h"
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/ThemePalette.h"

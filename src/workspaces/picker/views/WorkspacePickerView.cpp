@@ -1,7 +1,7 @@
 #include "workspaces/picker/views/WorkspacePickerView.h"
 
 #include "browser/views/ListRows.h"
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"

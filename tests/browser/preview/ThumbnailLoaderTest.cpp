@@ -1,7 +1,7 @@
-#include "ViewFixture.h"
+#include "GlobalPoolStall.h"
+#include "TempHome.h"
 
-#include "browser/views/PaneController.h"
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "platform/PathText.h"
 
 #include <QCryptographicHash>
@@ -12,6 +12,8 @@
 #include <QPdfWriter>
 #include <QSignalSpy>
 #include <QUrl>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -33,7 +35,30 @@ qint64 mtimeOf(const QString &path)
     return QFileInfo(path).lastModified().toSecsSinceEpoch();
 }
 
-using Thumbnails = ViewTest;
+class Thumbnails : public ::testing::Test {
+protected:
+    TempHome home;
+};
+
+// A thumbnailer of the desktop for `mimeType`: a script that notes each run in `runs`, then
+// copies `picture` to its output (none: fails).
+QString thumbnailer(TempHome &home, const QString &name, const QByteArray &mimeType, const QString &picture = {})
+{
+    const QString runs = home.path(QStringLiteral("runs-") + name);
+    QByteArray body = "#!/bin/sh\necho \"$1\" >> '" + QFile::encodeName(runs) + "'\n";
+    body += picture.isEmpty() ? QByteArray("exit 1\n") : "cp '" + QFile::encodeName(picture) + "' \"$2\"\n";
+    const QString program = home.file(QStringLiteral("bin/") + name, body);
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    home.file(QStringLiteral(".local/share/thumbnailers/") + name + QStringLiteral(".thumbnailer"),
+              "[Thumbnailer Entry]\nExec=" + QFile::encodeName(program) + " %i %o %s\nMimeType=" + mimeType + ";\n");
+    return runs;
+}
+
+int runsIn(const QString &runs)
+{
+    QFile file(runs);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+}
 
 TEST_F(Thumbnails, MadeScaledAndWrittenToTheFreedesktopCache)
 {
@@ -110,8 +135,12 @@ TEST_F(Thumbnails, LoadsOffTheMainThreadAndLetsGoOfWhatIsNotShown)
     QSignalSpy ready(&loader, &ThumbnailLoader::ready);
     int view = 0;
     loader.keepOnly(&view, {photo});
-    EXPECT_FALSE(loader.thumbnail(photo, mtimeOf(photo), QSize(100, 100)).has_value());
-    ASSERT_TRUE(ready.wait(10000));
+    {
+        // Work stuck on the global pool (a dead mount elsewhere) never holds thumbnails up.
+        const GlobalPoolStall stall;
+        EXPECT_FALSE(loader.thumbnail(photo, mtimeOf(photo), QSize(100, 100)).has_value());
+        ASSERT_TRUE(ready.wait(10000));
+    }
     EXPECT_TRUE(loader.thumbnail(photo, mtimeOf(photo), QSize(100, 100)).has_value());
     loader.keepOnly(&view, {});
     EXPECT_FALSE(loader.thumbnail(photo, mtimeOf(photo), QSize(100, 100)).has_value());
@@ -222,72 +251,90 @@ TEST_F(Thumbnails, ANewModificationTimeAsksAgainInsteadOfServingTheOldPicture)
     loader.release(&view);
 }
 
-class Controller : public ViewTest {
-protected:
-    void SetUp() override
-    {
-        for (int i = 0; i < 8; ++i)
-            home.file(QStringLiteral("c/f%1.txt").arg(i), "x");
-        pane = open(QStringLiteral("c"), ViewMode::icons);
-        for (int i = 0; i < 8; ++i)
-            paths.append(path(QStringLiteral("c/f%1.txt").arg(i)));
-        // Two rows of four.
-        for (int i = 0; i < 8; ++i)
-            frames.insert(paths.at(i), QRectF((i % 4) * 100, (i / 4) * 100, 90, 90));
-        rows.count = int(paths.size());
-        rows.pathAt = [this](int i) { return paths.at(i); };
-        rows.indexOf = [this](const QString &p) { return int(paths.indexOf(p)); };
+}
+
+TEST_F(Thumbnails, ADrawingIsDrawnAtTheSizeAskedForNeverScaledUp)
+{
+    // A 48 px icon: its 512 px thumbnail is drawn at 512, crisp, not enlarged from 48.
+    const QString icon = home.file(
+        QStringLiteral("icons/disc.svg"),
+        "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48' viewBox='0 0 48 48'>"
+        "<rect width='48' height='48' fill='white'/><circle cx='24' cy='24' r='20' fill='#2040c0'/></svg>");
+    struct Case {
+        int side;
+        QSize expected;
+    };
+    const Case cases[] = {{128, {128, 128}}, {512, {512, 512}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.side);
+        const QImage thumb = ThumbnailLoader::make(icon, mtimeOf(icon), c.side);
+        ASSERT_FALSE(thumb.isNull());
+        EXPECT_EQ(thumb.size(), c.expected);
+        EXPECT_EQ(QImage(ThumbnailLoader::cachePath(icon, c.side)).size(), c.expected);
+        // The circle's edge is sharp: one pixel in from it is already the full colour.
+        const int edge = c.side * 4 / 48; // the circle leaves 4 of 48 units at each side
+        EXPECT_EQ(thumb.pixelColor(c.side / 2, edge + 2).rgb(), QColor(0x20, 0x40, 0xc0).rgb());
     }
-    std::unique_ptr<DirectoryModel> pane;
-    QStringList paths;
-    GridNavigation::Frames frames;
-    GridNavigation::Rows rows;
-};
-
-TEST_F(Controller, ArrowsStartFromTheCursorOrTheLastSelected)
-{
-    PaneController controller(pane.get());
-    controller.moveGridSelection(GridNavigation::ArrowKey::Down, false, rows, frames);
-    EXPECT_EQ(pane->selection(), QSet<QString>{paths.at(0)});
-    controller.moveGridSelection(GridNavigation::ArrowKey::Down, false, rows, frames);
-    EXPECT_EQ(pane->selection(), QSet<QString>{paths.at(4)});
-    // A Ctrl-click that takes the cursor's item out: keys go on from the last selected row.
-    pane->select(paths.at(1), true);
-    pane->select(paths.at(6), true);
-    pane->select(paths.at(6), true);
-    controller.moveGridSelection(GridNavigation::ArrowKey::Right, false, rows, frames);
-    EXPECT_EQ(pane->selection(), QSet<QString>{paths.at(5)});
-    EXPECT_EQ(pane->selectionAnchor(), paths.at(5));
 }
 
-TEST_F(Controller, BandAddsToTheSelectionOnlyWithAKeyAndNeverMovesTheAnchor)
+TEST_F(Thumbnails, EveryTypeADesktopThumbnailerDeclaresGoesToIt)
 {
-    PaneController controller(pane.get());
-    pane->select(paths.at(7), false);
-    controller.beginBand(false);
-    controller.updateBand({paths.at(0), paths.at(1)});
-    EXPECT_EQ(pane->selection(), (QSet<QString>{paths.at(0), paths.at(1)}));
-    controller.updateBand({paths.at(0)});
-    EXPECT_EQ(pane->selection(), QSet<QString>{paths.at(0)});
-    controller.endBand();
-    controller.beginBand(true);
-    controller.updateBand({paths.at(3)});
-    EXPECT_EQ(pane->selection(), (QSet<QString>{paths.at(0), paths.at(3)}));
-    controller.endBand();
-    EXPECT_EQ(pane->selectionAnchor(), paths.at(7));
-    EXPECT_EQ(pane->selectionCursor(), paths.at(7));
+    QImage cover(300, 400, QImage::Format_RGB32);
+    cover.fill(QColor(200, 30, 30));
+    const QString still = home.path(QStringLiteral("cover.png"));
+    ASSERT_TRUE(cover.save(still));
+    struct Case {
+        const char *type;
+        const char *file;
+    };
+    const Case cases[] = {
+        {"application/epub+zip", "books/novel.epub"},
+        {"application/vnd.oasis.opendocument.text", "docs/letter.odt"},
+        {"application/x-font-ttf", "fonts/face.ttf"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        const QString name = QString::fromLatin1(c.type).section(QLatin1Char('/'), 1).remove(QLatin1Char('+'));
+        const QString runs = thumbnailer(home, name, c.type, still);
+        const QString file = home.file(QString::fromLatin1(c.file), "content");
+        const QImage thumb = ThumbnailLoader::make(file, mtimeOf(file), 256);
+        ASSERT_FALSE(thumb.isNull());
+        EXPECT_EQ(thumb.size(), QSize(192, 256));
+        EXPECT_EQ(runsIn(runs), 1);
+    }
 }
 
-TEST_F(Controller, ClicksOnTheItemBeingRenamedAreLeftToTheField)
+TEST_F(Thumbnails, AFailureIsNotedSoTheFileIsNotDecodedAgainUntilItChanges)
 {
-    PaneController controller(pane.get());
-    pane->startRename(paths.at(2));
-    const int keys = pane->keysWanted();
-    const std::optional<FileItem> item = pane->selectedItem();
-    ASSERT_TRUE(item.has_value());
-    EXPECT_EQ(controller.click(*item, 1, Qt::NoModifier), ClickAction::Ignore);
-    EXPECT_EQ(pane->keysWanted(), keys);
-    EXPECT_FALSE(controller.space()); // a space belongs to the name
-}
+    const QString runs = thumbnailer(home, QStringLiteral("bookthumb"), "application/epub+zip");
+    const QString book = home.file(QStringLiteral("books/broken.epub"), "not a book");
+    EXPECT_TRUE(ThumbnailLoader::make(book, mtimeOf(book), 256).isNull());
+    EXPECT_EQ(runsIn(runs), 1);
+    const QString note = ThumbnailLoader::failPath(book);
+    const QByteArray version = QByteArray(QUENDO_VERSION).split('.').mid(0, 2).join('.');
+    const QByteArray md5 = QCryptographicHash::hash(QUrl::fromLocalFile(book).toEncoded(), QCryptographicHash::Md5).toHex();
+    EXPECT_EQ(note, home.path(QStringLiteral(".cache/thumbnails/fail/quendo-%1/%2.png")
+                                  .arg(QString::fromLatin1(version), QString::fromLatin1(md5))));
+    const QImage stamped(note);
+    ASSERT_FALSE(stamped.isNull());
+    EXPECT_EQ(stamped.text(QStringLiteral("Thumb::URI")), QUrl::fromLocalFile(book).toString(QUrl::FullyEncoded));
+    EXPECT_EQ(stamped.text(QStringLiteral("Thumb::MTime")).toLongLong(), mtimeOf(book));
+    EXPECT_EQ(QFileInfo(QFileInfo(note).path()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+              QFile::Permissions());
+    // Asked again (another visit, another run of the program): not decoded again.
+    EXPECT_TRUE(ThumbnailLoader::make(book, mtimeOf(book), 256).isNull());
+    EXPECT_TRUE(ThumbnailLoader::make(book, mtimeOf(book), 128).isNull());
+    EXPECT_EQ(runsIn(runs), 1);
+    // Changed, it is tried again.
+    TempHome::setModified(book, QDateTime::currentDateTimeUtc().addSecs(90));
+    EXPECT_TRUE(ThumbnailLoader::make(book, mtimeOf(book), 256).isNull());
+    EXPECT_EQ(runsIn(runs), 2);
 
+    // A damaged picture is noted too; a file no producer takes is not a failure.
+    const QString broken = home.file(QStringLiteral("pics/broken.png"), QByteArray("\x89PNG\r\n\x1a\n garbage", 17));
+    EXPECT_TRUE(ThumbnailLoader::make(broken, mtimeOf(broken), 128).isNull());
+    EXPECT_TRUE(QFileInfo::exists(ThumbnailLoader::failPath(broken)));
+    const QString text = home.file(QStringLiteral("notes.txt"), "words");
+    EXPECT_TRUE(ThumbnailLoader::make(text, mtimeOf(text), 128).isNull());
+    EXPECT_FALSE(QFileInfo::exists(ThumbnailLoader::failPath(text)));
 }

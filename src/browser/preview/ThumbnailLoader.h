@@ -15,12 +15,14 @@
 // (~/.cache/thumbnails/{normal,large,x-large,xx-large}/<md5 of the file URI>.png, checked
 // against Thumb::URI and Thumb::MTime, so other programs' thumbnails are used and ours are
 // theirs). A missing or stale thumbnail is made off the main thread from pictures
-// (QImageReader, scaled while decoding, within an allocation limit), PDFs (first page,
-// QtPdf) and videos (the desktop's thumbnailer programs), and written back atomically.
-// Decoded thumbnails are kept in PreviewCache. Only what the views ask for is loaded: a
-// view asks for the cards it draws and lets go of the rest, which drops their queued work
-// and stops their running work. Main thread; the work runs on the global thread pool, at
-// most one load per core at a time.
+// (QImageReader, scaled while decoding, within an allocation limit; a drawing such as an
+// SVG is drawn at the size asked for), PDFs (first page, QtPdf) and every other type one of
+// the desktop's thumbnailer programs declares, and written back atomically. A file that
+// fails is noted under fail/quendo-<version>/ as the thumbnail spec says, so it is not
+// decoded again until it changes. Decoded thumbnails are kept in PreviewCache. Only what
+// the views ask for is loaded: a view asks for the cards it draws and lets go of the rest,
+// which drops their queued work and stops their running work. Main thread; the work runs
+// on a pool of its own, at most one load per core at a time.
 class ThumbnailLoader : public QObject {
     Q_OBJECT
 public:
@@ -44,11 +46,15 @@ public:
     static QImage make(const QString &path, qint64 mtime, int side, const std::atomic<bool> *stop = nullptr);
     // How many loads may run at once: one per core.
     static int concurrentLoads();
+    // The note that making a thumbnail of `path` failed: fail/quendo-<major.minor>/<md5>.png.
+    static QString failPath(const QString &path);
 
     // Largest decode, in MB, that a picture may ask for.
     static constexpr int kAllocationLimitMB = 256;
     // Files larger than this are not decoded here.
     static constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
+    // A drawing is parsed whole in memory: larger ones are not.
+    static constexpr qint64 kMaxDrawingBytes = 16LL * 1024 * 1024;
 
 Q_SIGNALS:
     void ready(const QString &path);

@@ -1,4 +1,4 @@
-#include "browser/views/ThumbnailLoader.h"
+#include "browser/preview/ThumbnailLoader.h"
 
 #include "browser/preview/PreviewCache.h"
 #include "platform/DecoderLock.h"
@@ -6,8 +6,10 @@
 #include "platform/PathText.h"
 #include "platform/SharedInstances.h"
 #include "platform/SystemThumbnailers.h"
+#include "platform/WorkerPools.h"
 
 #include <QCryptographicHash>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -22,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QMutex>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -77,6 +80,11 @@ QImage readCached(const QString &file, const QByteArray &uri, qint64 mtime)
     return image;
 }
 
+bool isDrawing(const QByteArray &format)
+{
+    return format == "svg" || format == "svgz";
+}
+
 QImage decodePicture(const QString &path, int side)
 {
     const QReadLocker lock(&decoders());
@@ -86,9 +94,14 @@ QImage decodePicture(const QString &path, int side)
     QImageReader reader(&file);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(ThumbnailLoader::kAllocationLimitMB);
+    const bool drawing = isDrawing(reader.format());
+    if (drawing && file.size() > ThumbnailLoader::kMaxDrawingBytes)
+        return {};
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > side || size.height() > side))
-        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
+    // A drawing has no pixels of its own: it is drawn at the size asked for, never
+    // scaled up from its nominal size.
+    if (size.isValid() && (drawing || size.width() > side || size.height() > side))
+        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image = reader.read();
     if (image.isNull())
         return {};
@@ -124,58 +137,111 @@ QImage renderPdf(const QString &path, int side)
     return page_;
 }
 
-// The desktop's thumbnailers, read again only when the folders searched change.
+// The desktop's thumbnailers, read again only when the folders searched or what they hold
+// change (a thumbnailer installed while the program runs is used from then on).
 QList<SystemThumbnailers::Entry> thumbnailers()
 {
     static QMutex lock;
-    static QStringList folders;
+    static QStringList stamps;
     static QList<SystemThumbnailers::Entry> all;
+    const QStringList folders = SystemThumbnailers::folders();
+    QStringList now;
+    for (const QString &folder : folders) {
+        struct stat status {};
+        const bool there = ::stat(PathText::encode(folder).constData(), &status) == 0;
+        now << folder + QLatin1Char(' ')
+                + (there ? QString::number(status.st_mtim.tv_sec) + QLatin1Char('.') + QString::number(status.st_mtim.tv_nsec)
+                         : QString());
+    }
     const QMutexLocker locker(&lock);
-    const QStringList now = SystemThumbnailers::folders();
-    if (now != folders) {
-        folders = now;
+    if (now != stamps) {
+        stamps = now;
         all = SystemThumbnailers::entries(folders);
     }
     return all;
 }
 
-// A video's picture from the desktop's thumbnailer for its type, written into a private
-// folder (mode 0700) and decoded like any picture.
-QImage runThumbnailer(const QString &path, const QString &mimeType, int side, const std::atomic<bool> *stop)
+// The desktop's thumbnailer for a type (by its name or one of its aliases).
+std::optional<SystemThumbnailers::Entry> thumbnailerFor(const QMimeType &type)
 {
-    const auto entry = SystemThumbnailers::forMimeType(thumbnailers(), mimeType);
-    if (!entry)
-        return {};
+    const QList<SystemThumbnailers::Entry> all = thumbnailers();
+    for (const QString &name : QStringList{type.name()} + type.aliases())
+        if (auto entry = SystemThumbnailers::forMimeType(all, name))
+            return entry;
+    return std::nullopt;
+}
+
+// A picture from a desktop's thumbnailer, written into a private folder (mode 0700) and
+// decoded like any picture.
+QImage runThumbnailer(const SystemThumbnailers::Entry &entry, const QString &path, int side,
+                      const std::atomic<bool> *stop)
+{
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     QDir().mkpath(cache);
     const QTemporaryDir scratch(cache + QStringLiteral("/quendo-thumbnailer-XXXXXX"));
     if (!scratch.isValid())
         return {};
     const QString output = scratch.filePath(QStringLiteral("thumbnail.png"));
-    if (!SystemThumbnailers::produce(*entry, path, output, side, stop))
+    if (!SystemThumbnailers::produce(entry, path, output, side, stop))
         return {};
     return decodePicture(output, side);
 }
 
+// Writes a stamped thumbnail (or failure note) whole: encoded in memory first, then written
+// unbuffered, so a short write is seen before the file is put in place.
 void writeCache(const QString &file, const QImage &image, const QByteArray &uri, qint64 mtime)
 {
-    QDir().mkpath(QFileInfo(file).path());
-    QFile::setPermissions(QFileInfo(file).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString folder = QFileInfo(file).path();
+    QDir().mkpath(folder);
+    // Every folder of the cache is the user's alone.
+    for (QString at = folder; at.size() > cacheRoot().size() - 1; at = QFileInfo(at).path())
+        QFile::setPermissions(at, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QImage stamped = image;
     stamped.setText(QStringLiteral("Thumb::URI"), QString::fromUtf8(uri));
     stamped.setText(QStringLiteral("Thumb::MTime"), QString::number(mtime));
     stamped.setText(QStringLiteral("Software"), QStringLiteral("Quendo"));
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        const QReadLocker lock(&decoders());
+        QImageWriter writer(&buffer, "png");
+        if (!writer.write(stamped))
+            return;
+    }
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return;
-    const QReadLocker lock(&decoders());
-    QImageWriter writer(&out, "png");
-    if (!writer.write(stamped)) {
+    if (out.write(encoded) != encoded.size()) {
         out.cancelWriting();
         return;
     }
     if (out.commit())
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The folder of this program's failure notes: one per version, so a newer one tries again.
+QString failFolder()
+{
+    const QStringList parts = QStringLiteral(QUENDO_VERSION).split(QLatin1Char('.'));
+    return cacheRoot() + QStringLiteral("/fail/quendo-") + parts.value(0, QStringLiteral("0")) + QLatin1Char('.')
+        + parts.value(1, QStringLiteral("0"));
+}
+
+// A picture drawing nothing: what a failure note holds besides its stamps.
+QImage failureNote()
+{
+    QImage note(1, 1, QImage::Format_ARGB32);
+    note.fill(Qt::transparent);
+    return note;
+}
+
+// The thread pool of thumbnail work: apart from the global one, so a folder on a slow drive
+// full of pictures never holds the threads other work waits for.
+QThreadPool *thumbnailPool()
+{
+    static QThreadPool *pool = WorkerPools::make(ThumbnailLoader::concurrentLoads(), 30000);
+    return pool;
 }
 
 }
@@ -215,6 +281,12 @@ int ThumbnailLoader::concurrentLoads()
     return std::max(1, QThread::idealThreadCount());
 }
 
+QString ThumbnailLoader::failPath(const QString &path)
+{
+    const QByteArray hash = QCryptographicHash::hash(uriOf(path), QCryptographicHash::Md5).toHex();
+    return failFolder() + QLatin1Char('/') + QString::fromLatin1(hash) + QStringLiteral(".png");
+}
+
 QImage ThumbnailLoader::make(const QString &path, qint64 mtime, int side, const std::atomic<bool> *stop)
 {
     const QByteArray uri = uriOf(path);
@@ -234,17 +306,37 @@ QImage ThumbnailLoader::make(const QString &path, qint64 mtime, int side, const 
     if (::stat(PathText::encode(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)
         || status.st_size > kMaxFileBytes)
         return {};
+    // This file failed before, as it is now: it is not decoded again.
+    const QString failed = failPath(path);
+    if (!readCached(failed, uri, mtime).isNull())
+        return {};
     static const QMimeDatabase mimes;
     const QMimeType type = mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    static const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
     QImage image;
-    if (type.inherits(QStringLiteral("application/pdf")))
+    bool tried = false;
+    if (type.inherits(QStringLiteral("application/pdf"))) {
+        tried = true;
         image = renderPdf(path, side);
-    else if (type.name().startsWith(QLatin1String("image/")))
+    } else if (type.name().startsWith(QLatin1String("image/")) && readable.contains(type.name().toLatin1())) {
+        tried = true;
         image = decodePicture(path, side);
-    else if (type.name().startsWith(QLatin1String("video/")))
-        image = runThumbnailer(path, type.name(), side, stop);
-    if (image.isNull() || (stop && stop->load()))
+    }
+    // Every other type, and a picture the decoders here could not read, goes to the
+    // desktop's thumbnailer for it, when there is one.
+    if (image.isNull() && !(stop && stop->load())) {
+        if (const auto entry = thumbnailerFor(type)) {
+            tried = true;
+            image = runThumbnailer(*entry, path, side, stop);
+        }
+    }
+    if (stop && stop->load())
         return {};
+    if (image.isNull()) {
+        if (tried)
+            writeCache(failed, failureNote(), uri, mtime);
+        return {};
+    }
     writeCache(cachePath(path, side), image, uri, mtime);
     return image;
 }
@@ -316,7 +408,7 @@ void ThumbnailLoader::pump()
         auto stop = std::make_shared<std::atomic<bool>>(false);
         m_running.insert(request.key, stop);
         const QPointer<ThumbnailLoader> self(this);
-        (void)QtConcurrent::run([self, request, stop] {
+        (void)QtConcurrent::run(thumbnailPool(), [self, request, stop] {
             const QImage image = make(request.path, request.mtime, request.side, stop.get());
             QMetaObject::invokeMethod(
                 qApp,
