@@ -26,6 +26,9 @@ const QStringList kDir{QStringLiteral("%f")};
 
 // id, name, role, words, programs, terminal arguments, desktop IDs (distribution, Flathub, Snap)
 const QList<App> kCatalogue = {
+    // Debian's alternative for the terminal the administrator chose: first, so it is the one
+    // used when the user names none. Shown by the program it leads to (see findInstalled).
+    {"x-terminal-emulator", "Terminal", R::terminal, {}, {"x-terminal-emulator"}, {}, {}},
     {"gnome-terminal", "Terminal", R::terminal, {}, {"gnome-terminal", "kgx"}, {"--working-directory=%f"},
      {"org.gnome.Terminal", "org.gnome.Console"}},
     {"konsole", "Konsole", R::terminal, {"konsole"}, {"konsole"}, {"--workdir", "%f"}, {"org.kde.konsole"}},
@@ -121,7 +124,24 @@ QList<Installed> findInstalled(const QStringList &searchPath, const EntryLookup 
                     continue; // a relative search folder would depend on where the program runs
                 const QFileInfo info(folder + QLatin1Char('/') + program);
                 if (info.isFile() && info.isExecutable()) {
-                    found.append({app, info.absoluteFilePath()});
+                    if (app.id == QLatin1String("x-terminal-emulator")) {
+                        // An alternatives link: named by the terminal it leads to, and left out
+                        // when that is a terminal of the catalogue, which lists it itself.
+                        const QString target = QFileInfo(info.canonicalFilePath()).fileName();
+                        const bool known = std::any_of(kCatalogue.cbegin(), kCatalogue.cend(), [&](const App &other) {
+                            return other.id != app.id && other.role == Role::terminal && other.programs.contains(target);
+                        });
+                        if (known) {
+                            done = true;
+                            break;
+                        }
+                        App named = app;
+                        if (!target.isEmpty() && target != program)
+                            named.name = target;
+                        found.append({named, info.absoluteFilePath()});
+                    } else {
+                        found.append({app, info.absoluteFilePath()});
+                    }
                     done = true;
                     break;
                 }

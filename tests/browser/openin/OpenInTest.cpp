@@ -284,3 +284,35 @@ TEST(OpenInTerminalCommand, EachTerminalRunsACommandThroughItsOwnOption)
     EXPECT_FALSE(OpenInCatalogue::commandInTerminal(
         OpenInCatalogue::Installed(OpenInCatalogue::catalogue().at(0), QStringLiteral("/usr/bin/konsole")), {}, QString()));
 }
+
+TEST_F(OpenInTest, DebiansTerminalAlternativeIsATerminalNamedByTheProgramItLeadsTo)
+{
+    const struct {
+        const char *target;      // what x-terminal-emulator leads to
+        QStringList ids;         // the terminals found, in order
+        QString name;            // the first one's name
+    } cases[] = {
+        {"zutty", {"x-terminal-emulator"}, QStringLiteral("zutty")},
+        {"kitty", {"kitty"}, QStringLiteral("kitty")}, // the catalogue's own row lists it, once
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target);
+        QDir(desktop.bin).removeRecursively();
+        QDir().mkpath(desktop.bin);
+        const QString target = desktop.program(QString::fromLatin1(c.target));
+        const QString alternative = desktop.bin + QStringLiteral("/x-terminal-emulator");
+        ASSERT_TRUE(QFile::link(target, alternative));
+        const auto found = OpenInCatalogue::findInstalled({desktop.bin});
+        QStringList ids;
+        for (const auto &app : found)
+            ids << app.app.id;
+        ASSERT_EQ(ids, c.ids);
+        EXPECT_EQ(found.first().app.name, c.name);
+        EXPECT_EQ(found.first().app.role, OpenInCatalogue::Role::terminal);
+        // It opens the folder as its working folder, the one way every terminal takes.
+        const QList<Launch> launches = OpenInCatalogue::launchesFor(found.first(), {work});
+        ASSERT_EQ(launches.size(), 1);
+        EXPECT_EQ(launches.first().workingFolder, work);
+        EXPECT_EQ(launches.first().program, c.ids.first() == QLatin1String("kitty") ? target : alternative);
+    }
+}

@@ -190,3 +190,37 @@ TEST_F(OpenInWindowTest, TheToolbarMenuOffersTheChosenAppsThenEveryOtherForTheSe
 }
 
 }
+
+TEST(OpenInWindowAlternative, OpenInTerminalUsesDebiansTerminalAlternativeWhenItIsTheOnlyOne)
+{
+    TempHome home;
+    FixtureDesktop desktop{home};
+    const QString work = home.folder(QStringLiteral("Work"));
+    const QString zutty = desktop.program(QStringLiteral("zutty"));
+    ASSERT_TRUE(QFile::link(zutty, desktop.bin + QStringLiteral("/x-terminal-emulator")));
+    QList<Launch> started;
+    OpenInCatalogue::setStarter([&](const Launch &launch, QString *) {
+        started << launch;
+        return true;
+    });
+    registerBrowserParts();
+    registerAppsParts();
+    ASSERT_EVENTUALLY(OpenInCatalogue::Store::shared().installed().size() == 1);
+    MainWindow window(AppSettings::shared(), work);
+    window.show();
+    DirectoryModel *pane = window.state().active();
+    ASSERT_TRUE(pane);
+    ASSERT_EVENTUALLY(pane->state().isLoaded());
+    for (QMenu *menu : window.menus()->menus())
+        if (menu->objectName() == QLatin1String("fileMenu"))
+            window.menus()->refresh(menu);
+    QAction *terminal = window.menus()->action(QStringLiteral("openInTerminal"));
+    ASSERT_TRUE(terminal);
+    EXPECT_EQ(terminal->text(), QStringLiteral("Open in zutty"));
+    EXPECT_TRUE(terminal->isEnabled());
+    terminal->trigger();
+    ASSERT_EVENTUALLY(started.size() == 1);
+    EXPECT_EQ(started.first().program, desktop.bin + QStringLiteral("/x-terminal-emulator"));
+    EXPECT_EQ(started.first().workingFolder, work);
+    OpenInCatalogue::setStarter({});
+}
