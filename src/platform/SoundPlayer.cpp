@@ -1,27 +1,139 @@
 #include "platform/SoundPlayer.h"
 
+#include "platform/BaseDirs.h"
+#include "platform/PathText.h"
 #include "platform/ProcessInfo.h"
+#include "platform/RegularFile.h"
+#include "platform/VorbisSound.h"
+#include "platform/WorkerPools.h"
 
-#include <QAudioOutput>
+#include <QAudioDevice>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMediaPlayer>
+#include <QMediaDevices>
+#include <QPointer>
+#include <QSaveFile>
+#include <QSet>
 #include <QSoundEffect>
+#include <QThreadPool>
 #include <QUrl>
 #include <QVariantAnimation>
 
 namespace {
 
-struct Players {
-    QHash<QString, QSoundEffect *> effects;
-    QHash<QString, QMediaPlayer *> media;
+struct SoundPlayers {
+    QHash<QString, QSoundEffect *> effects; // by the file asked for
+    QHash<QString, float> readying;         // theme sounds being made into WAVs: the level asked for
+    QSet<QString> unplayable;               // a format or file that gives no WAV
 };
 
-Players &players()
+SoundPlayers &soundPlayers()
 {
-    static Players made;
+    static SoundPlayers made;
     return made;
+}
+
+std::function<bool()> &soundOutputCheck()
+{
+    static std::function<bool()> check;
+    return check;
+}
+
+bool soundHasOutput()
+{
+    if (const std::function<bool()> &check = soundOutputCheck())
+        return check();
+    return !QMediaDevices::defaultAudioOutput().isNull();
+}
+
+bool isWav(const QString &filePath)
+{
+    return filePath.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive);
+}
+
+bool isVorbis(const QString &filePath)
+{
+    return filePath.endsWith(QLatin1String(".oga"), Qt::CaseInsensitive)
+        || filePath.endsWith(QLatin1String(".ogg"), Qt::CaseInsensitive);
+}
+
+// Making a WAV reads and writes files: one worker of its own, so a sound never waits on the
+// disk work of anything else.
+QThreadPool *soundPool()
+{
+    static QThreadPool *const pool = WorkerPools::make(1, 10000);
+    return pool;
+}
+
+// The WAV made of a Vorbis sound, in the cache: named by the sound's path and stamp, so a
+// changed theme makes a new one. Empty when the sound cannot be made into one. Blocking.
+QString wavMadeOf(const QString &filePath)
+{
+    QFile in;
+    if (!RegularFile::open(in, filePath) || in.size() > VorbisSound::kMaxInputBytes)
+        return {};
+    const QFileInfo info(filePath);
+    const QByteArray bytes = in.read(VorbisSound::kMaxInputBytes + 1);
+    in.close();
+    const QByteArray wav = VorbisSound::wavOf(bytes);
+    if (wav.isEmpty())
+        return {};
+    const QByteArray key = PathText::encode(filePath) + '\n' + QByteArray::number(info.size()) + '\n'
+        + QByteArray::number(info.lastModified().toMSecsSinceEpoch());
+    const QString folder = BaseDirs::cacheHome() + QStringLiteral("/quendo/sounds");
+    const QString made = folder + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('-')
+        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16))
+        + QStringLiteral(".wav");
+    QFile existing(made);
+    if (RegularFile::open(existing, made) && existing.size() == wav.size() && existing.readAll() == wav)
+        return made;
+    existing.close();
+    if (!QDir().mkpath(folder))
+        return {};
+    QSaveFile out(made);
+    if (!out.open(QIODevice::WriteOnly) || out.write(wav) != wav.size() || !out.flush() || !out.commit())
+        return {};
+    return made;
+}
+
+void startEffect(const QString &filePath, const QString &wavPath, float level)
+{
+    SoundPlayers &all = soundPlayers();
+    QSoundEffect *effect = all.effects.value(filePath);
+    if (!effect) {
+        effect = new QSoundEffect(QCoreApplication::instance());
+        effect->setSource(QUrl::fromLocalFile(wavPath));
+        all.effects.insert(filePath, effect);
+    }
+    effect->stop();
+    effect->setVolume(level);
+    effect->play();
+}
+
+void readyVorbis(const QString &filePath)
+{
+    QPointer<QCoreApplication> app(QCoreApplication::instance());
+    soundPool()->start([filePath, app] {
+        const QString wav = wavMadeOf(filePath);
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(app, [filePath, wav] {
+            SoundPlayers &all = soundPlayers();
+            const auto asked = all.readying.constFind(filePath);
+            if (asked == all.readying.constEnd())
+                return;
+            const float level = *asked;
+            all.readying.erase(asked);
+            if (wav.isEmpty())
+                all.unplayable.insert(filePath);
+            else if (soundHasOutput())
+                startEffect(filePath, wav, level);
+        }, Qt::QueuedConnection);
+    });
 }
 
 }
@@ -30,57 +142,55 @@ namespace SoundPlayer {
 
 bool play(const QString &filePath, double volume)
 {
-    if (ProcessInfo::isRunningTests() || !QFileInfo(filePath).isFile() || !QCoreApplication::instance())
+    if ((ProcessInfo::isRunningTests() && !soundOutputCheck()) || !QCoreApplication::instance())
+        return false;
+    SoundPlayers &all = soundPlayers();
+    if (all.unplayable.contains(filePath) || (!isWav(filePath) && !isVorbis(filePath)) || !soundHasOutput())
         return false;
     const float level = float(qBound(0.0, volume, 1.0));
-    Players &all = players();
-    if (filePath.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) {
-        QSoundEffect *effect = all.effects.value(filePath);
-        if (!effect) {
-            effect = new QSoundEffect(QCoreApplication::instance());
-            effect->setSource(QUrl::fromLocalFile(filePath));
-            all.effects.insert(filePath, effect);
-        }
-        effect->stop();
-        effect->setVolume(level);
-        effect->play();
+    if (all.effects.contains(filePath)) {
+        startEffect(filePath, {}, level);
         return true;
     }
-    QMediaPlayer *player = all.media.value(filePath);
-    if (!player) {
-        player = new QMediaPlayer(QCoreApplication::instance());
-        player->setAudioOutput(new QAudioOutput(player));
-        player->setSource(QUrl::fromLocalFile(filePath));
-        all.media.insert(filePath, player);
+    if (isWav(filePath)) {
+        startEffect(filePath, filePath, level);
+        return true;
     }
-    player->audioOutput()->setVolume(level);
-    player->setPosition(0);
-    player->play();
+    // Made into a WAV first: the sound plays once that is done.
+    const bool started = all.readying.contains(filePath);
+    all.readying.insert(filePath, level);
+    if (!started)
+        readyVorbis(filePath);
     return true;
 }
 
 void fadeOut(const QString &filePath, double seconds)
 {
-    Players &all = players();
-    QObject *target = all.effects.value(filePath);
-    if (!target)
-        target = all.media.value(filePath);
-    if (!target)
+    soundPlayers().readying.remove(filePath);
+    QSoundEffect *effect = soundPlayers().effects.value(filePath);
+    if (!effect)
         return;
-    QSoundEffect *effect = all.effects.value(filePath);
-    QMediaPlayer *player = all.media.value(filePath);
-    const double from = effect ? effect->volume() : player->audioOutput()->volume();
-    auto *fade = new QVariantAnimation(target);
-    fade->setStartValue(from);
+    auto *fade = new QVariantAnimation(effect);
+    fade->setStartValue(double(effect->volume()));
     fade->setEndValue(0.0);
     fade->setDuration(int(seconds * 1000));
-    QObject::connect(fade, &QVariantAnimation::valueChanged, target, [effect, player](const QVariant &value) {
-        if (effect)
-            effect->setVolume(float(value.toDouble()));
-        else if (player)
-            player->audioOutput()->setVolume(float(value.toDouble()));
-    });
+    QObject::connect(fade, &QVariantAnimation::valueChanged, effect,
+                     [effect](const QVariant &value) { effect->setVolume(float(value.toDouble())); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void setOutputCheckForTests(std::function<bool()> hasOutput)
+{
+    soundOutputCheck() = std::move(hasOutput);
+}
+
+bool isReadying(const QString &filePath)
+{
+    const SoundPlayers &all = soundPlayers();
+    if (all.readying.contains(filePath))
+        return true;
+    const QSoundEffect *effect = all.effects.value(filePath);
+    return effect && (effect->status() == QSoundEffect::Null || effect->status() == QSoundEffect::Loading);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "settings/AppSettings.h"
 #include "settings/InterfaceSounds.h"
 #include "settings/SoundSynth.h"
+#include "support/Eventually.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,33 @@ TEST_F(InterfaceSoundsTest, NothingPlaysUnderATestHost)
     EXPECT_FALSE(SoundPlayer::play(ClickSounds::file(ClickSound::soft), 0.6));
     SoundEffects::play(SoundEffects::Effect::moved);
     ClickSounds::playOnOpen();
+}
+
+// Every sound the program makes, played through the player as the program plays it, with the
+// test host's guard lifted. Offscreen tests have no audio output, so each row meets the missing
+// device: told so, the player makes nothing; told a device is there, each player meets its
+// absence itself, and the program must live on once every sound has started.
+TEST_F(InterfaceSoundsTest, EverySoundIsSafeWithoutAnOutputDevice)
+{
+    // The backend the program itself chooses for its media.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    QStringList files;
+    for (SoundEffects::Effect effect : SoundEffects::all())
+        files << SoundEffects::file(effect);
+    for (ClickSound sound : ClickSounds::all())
+        if (sound != ClickSound::off)
+            files << ClickSounds::file(sound);
+    ASSERT_TRUE(std::any_of(files.begin(), files.end(), [](const QString &file) { return file.endsWith(QLatin1String(".oga")); }))
+        << "the theme's sounds are among them";
+    for (const bool deviceSaidThere : {false, true}) {
+        SoundPlayer::setOutputCheckForTests([deviceSaidThere] { return deviceSaidThere; });
+        for (const QString &file : std::as_const(files))
+            EXPECT_EQ(SoundPlayer::play(file, 0.5), deviceSaidThere) << qPrintable(file);
+        ASSERT_EVENTUALLY(std::none_of(files.begin(), files.end(), [](const QString &file) { return SoundPlayer::isReadying(file); }));
+    }
+    SoundPlayer::setOutputCheckForTests(nullptr);
+    EXPECT_FALSE(SoundPlayer::play(files.first(), 0.5));
 }
 
 TEST(ClickSoundTitles, TheSystemSoundIsNamedForThisPlatform)
