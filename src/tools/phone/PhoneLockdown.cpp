@@ -8,13 +8,38 @@
 #include <plist/plist.h>
 #include <usbmuxd.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/select.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
 constexpr char kNamingLabel[] = "Quendo";
+// Descriptors kept free below select()'s limit for the sockets one call of the libraries
+// opens, and for other threads opening files meanwhile.
+constexpr int kSelectSpare = 64;
+
+bool daemonMayBeAsked()
+{
+    return qEnvironmentVariableIsSet("USBMUXD_SOCKET_ADDRESS") || !ProcessInfo::isRunningTests();
+}
+
+// Whether the next descriptor the process opens is numbered well below FD_SETSIZE: the
+// kernel gives the lowest free number, so a probe tells what the libraries' next socket gets.
+bool socketsFitSelect()
+{
+    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (probe < 0)
+        return false;
+    ::close(probe);
+    return probe < FD_SETSIZE - kSelectSpare;
+}
 
 PhoneDaemon::Attached attachedOf(const usbmuxd_device_info_t &device)
 {
@@ -43,7 +68,7 @@ namespace PhoneDaemon {
 
 bool reachable()
 {
-    return qEnvironmentVariableIsSet("USBMUXD_SOCKET_ADDRESS") || !ProcessInfo::isRunningTests();
+    return daemonMayBeAsked() && socketsFitSelect();
 }
 
 std::optional<QList<Attached>> attached()
@@ -63,46 +88,103 @@ std::optional<QList<Attached>> attached()
     return phones;
 }
 
-struct Events::Subscription {
+struct Events::Watch {
     Handler handler;
-    usbmuxd_subscription_context_t context = nullptr;
+    Rest rest;
+    std::mutex lock;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::thread thread;
 
-    static void arrived(const usbmuxd_event_t *event, void *data)
+    bool stopped()
     {
-        if (!event || !data || event->device.conn_type != CONNECTION_TYPE_USB || !event->device.udid[0])
-            return;
-        const auto *self = static_cast<const Subscription *>(data);
-        switch (event->event) {
-        case UE_DEVICE_ADD: self->handler(Kind::attached, attachedOf(event->device)); break;
-        case UE_DEVICE_REMOVE: self->handler(Kind::detached, attachedOf(event->device)); break;
-        case UE_DEVICE_PAIRED: self->handler(Kind::paired, attachedOf(event->device)); break;
-        default: break;
+        const std::lock_guard<std::mutex> guard(lock);
+        return stopping;
+    }
+
+    bool restFor(std::chrono::milliseconds pause)
+    {
+        if (rest)
+            return !stopped() && rest(pause) && !stopped();
+        std::unique_lock<std::mutex> guard(lock);
+        return !wake.wait_for(guard, pause, [this] { return stopping; });
+    }
+
+    static bool hasPairRecord(const QString &serial)
+    {
+        if (!reachable())
+            return false;
+        const QuietPipe quiet;
+        char *record = nullptr;
+        uint32_t size = 0;
+        const bool found = usbmuxd_read_pair_record(serial.toUtf8().constData(), &record, &size) == 0;
+        std::free(record);
+        return found;
+    }
+
+    void run()
+    {
+        struct Known {
+            Attached phone;
+            bool trusted = false;
+        };
+        QList<Known> known;
+        std::chrono::milliseconds pause = kFirstRetry;
+        bool failedBefore = false;
+        for (;;) {
+            const std::optional<QList<Attached>> now = attached();
+            if (now) {
+                for (qsizetype i = 0; i < known.size(); ++i) {
+                    if (now->contains(known.at(i).phone))
+                        continue;
+                    handler(Kind::detached, known.at(i).phone);
+                    known.removeAt(i--);
+                }
+                for (const Attached &phone : *now) {
+                    auto found = std::find_if(known.begin(), known.end(), [&](const Known &k) { return k.phone == phone; });
+                    if (found == known.end()) {
+                        known.append({phone, hasPairRecord(phone.serial)});
+                        handler(Kind::attached, phone);
+                    } else if (!found->trusted && hasPairRecord(phone.serial)) {
+                        found->trusted = true;
+                        handler(Kind::paired, phone);
+                    }
+                }
+                failedBefore = false;
+                pause = kLookEvery;
+            } else {
+                for (const Known &gone : std::as_const(known))
+                    handler(Kind::detached, gone.phone);
+                known.clear();
+                pause = failedBefore ? std::min(pause * 2, kLongestRetry) : kFirstRetry;
+                failedBefore = true;
+            }
+            if (!restFor(pause))
+                return;
         }
     }
 };
 
-Events::Events(Handler handler)
-    : m_subscription(std::make_unique<Subscription>())
+Events::Events(Handler handler, Rest rest)
+    : m_watch(std::make_unique<Watch>())
 {
-    m_subscription->handler = std::move(handler);
-    if (!reachable())
+    m_watch->handler = std::move(handler);
+    m_watch->rest = std::move(rest);
+    if (!daemonMayBeAsked())
         return;
-    // The library waits for the daemon's socket to appear under /var/run; one named by the
-    // variable lies elsewhere, and is looked for again each second instead.
-    static std::once_flag elsewhere;
-    std::call_once(elsewhere, [] {
-        if (qEnvironmentVariableIsSet("USBMUXD_SOCKET_ADDRESS"))
-            libusbmuxd_set_use_inotify(0);
-    });
-    if (usbmuxd_events_subscribe(&m_subscription->context, &Subscription::arrived, m_subscription.get()) != 0)
-        m_subscription->context = nullptr;
+    m_watch->thread = std::thread([watch = m_watch.get()] { watch->run(); });
 }
 
 Events::~Events()
 {
-    // Once this returns, the library calls the handler no more.
-    if (m_subscription->context)
-        usbmuxd_events_unsubscribe(m_subscription->context);
+    {
+        const std::lock_guard<std::mutex> guard(m_watch->lock);
+        m_watch->stopping = true;
+    }
+    m_watch->wake.notify_all();
+    // Once this returns, the handler is called no more.
+    if (m_watch->thread.joinable())
+        m_watch->thread.join();
 }
 
 }

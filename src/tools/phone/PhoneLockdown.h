@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,7 +14,10 @@
 namespace PhoneDaemon {
 
 // Whether the daemon may be asked at all: the library's own socket, or the one
-// USBMUXD_SOCKET_ADDRESS names; under tests only the latter, never the system's.
+// USBMUXD_SOCKET_ADDRESS names; under tests only the latter, never the system's. Never while
+// a new socket would be numbered past what select() can watch: libusbmuxd and
+// libimobiledevice wait on their sockets with select(), which ends the program for such a
+// descriptor.
 bool reachable();
 
 struct Attached {
@@ -25,20 +29,30 @@ struct Attached {
 std::optional<QList<Attached>> attached();
 
 // The daemon's news of phones: arrivals, departures (all of them when the daemon goes) and
-// a Trust the owner tapped. The handler runs on the library's thread, never after the
-// object went; the library connects again by itself whenever the daemon comes back.
+// a Trust the owner tapped (its pair record appeared). A watch of its own reads the daemon's
+// list every kLookEvery and tells what changed, rather than the library's listening thread,
+// which connects again at once, without end and without closing, to a daemon that hangs up.
+// A daemon that does not answer is asked again after a rest that doubles each time, from
+// kFirstRetry up to kLongestRetry. The handler runs on the watch's thread, never after the
+// object went.
 class Events {
 public:
     enum class Kind : quint8 { attached, detached, paired };
     using Handler = std::function<void(Kind, const Attached &)>;
-    explicit Events(Handler handler);
+    // The watch's rest between looks: false when it is to end. Tests hand in their own.
+    using Rest = std::function<bool(std::chrono::milliseconds)>;
+    static constexpr std::chrono::milliseconds kLookEvery{1000};
+    static constexpr std::chrono::milliseconds kFirstRetry{500};
+    static constexpr std::chrono::milliseconds kLongestRetry{4000};
+
+    explicit Events(Handler handler, Rest rest = {});
     ~Events();
     Events(const Events &) = delete;
     Events &operator=(const Events &) = delete;
 
 private:
-    struct Subscription;
-    std::unique_ptr<Subscription> m_subscription;
+    struct Watch;
+    std::unique_ptr<Watch> m_watch;
 };
 
 }

@@ -400,6 +400,7 @@ void FakePhone::serve(int fd)
         QByteArray reply;
         {
             std::lock_guard guard(lock);
+            ++listsServed;
             if (listSilent)
                 return; // says nothing; the client's time-out ends it
             if (listReply) {

@@ -61,6 +61,8 @@ public:
     int factsBeforeHold = -1;
     int factsBeforeHangUp = -1;
     int factsServed = 0;
+    // Device lists served (ListDevices asked).
+    int listsServed = 0;
     // Reading this file hangs up after half of it.
     QString dropMidFile;
     // Reading this file never ends: past its bytes it goes on with more.

@@ -99,13 +99,18 @@ QStringList visibleNames(const QString &folder)
 
 }
 
-// Phones come and go as the daemon tells, through the library's subscription.
+// Phones come and go as the daemon's list tells, read by the program's own watch (never the
+// library's listening thread).
 TEST(IPhoneBrowser, FollowsPhonesThroughTheDaemonsNews)
 {
     BrowserFixture f;
+    const auto listsServed = [&f] {
+        std::lock_guard guard(f.fake.lock);
+        return f.fake.listsServed;
+    };
     f.browser->start();
     ASSERT_TRUE(f.browser->isStarted());
-    ASSERT_EVENTUALLY(f.fake.listeners() == 1);
+    ASSERT_EVENTUALLY(listsServed() >= 1);
     FakePhone::Device phone;
     f.fake.attach(phone);
     ASSERT_EVENTUALLY(f.browser->phones().size() == 1);
@@ -123,11 +128,15 @@ TEST(IPhoneBrowser, FollowsPhonesThroughTheDaemonsNews)
     f.fake.attach(network);
     ASSERT_EVENTUALLY(f.browser->phones().constFirst().deviceID == 9);
     f.fake.detach(1);
-    QTest::qWait(300);
+    // Two more looks at the list: the watch has seen the departure.
+    const int seen = listsServed();
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(listsServed() >= seen + 2, 10000);
+    QCoreApplication::processEvents();
     ASSERT_EQ(f.browser->phones().size(), 1);
     EXPECT_EQ(f.browser->phones().constFirst().deviceID, 9);
     f.fake.detach(9);
     ASSERT_EVENTUALLY(f.browser->phones().isEmpty());
+    EXPECT_EQ(f.fake.listeners(), 0);
 }
 
 TEST(IPhoneBrowser, SessionsEndRestrictedReadingOrReady)

@@ -2,11 +2,28 @@
 
 #include "tools/phone/PhoneLockdown.h"
 
+#include "support/Eventually.h"
+
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -94,4 +111,125 @@ TEST(PhoneLockdown, NoDaemonGivesNothingAndTestsNeverAskTheSystemsDaemon)
     EXPECT_FALSE(PhoneDaemon::reachable());
     EXPECT_FALSE(PhoneDaemon::attached().has_value());
     EXPECT_FALSE(PhoneLockdown::info(FakePhone::Device().serial).has_value());
+}
+
+namespace {
+
+// A daemon's socket that takes every connection and closes it at once, as a daemon in a
+// restart loop or another program on its socket does; USBMUXD_SOCKET_ADDRESS names it while
+// it lives.
+class HangingUpDaemon {
+public:
+    HangingUpDaemon()
+    {
+        m_path = m_dir.path() + QStringLiteral("/usbmuxd");
+        m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(m_path);
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(m_listen, 64) != 0)
+            ADD_FAILURE() << "no socket for the daemon";
+        qputenv("USBMUXD_SOCKET_ADDRESS", "UNIX:" + path);
+        m_acceptor = std::thread([this] {
+            while (!m_stop) {
+                pollfd one{m_listen, POLLIN, 0};
+                if (::poll(&one, 1, 20) <= 0)
+                    continue;
+                const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0) {
+                    ++m_connections;
+                    ::close(fd);
+                }
+            }
+        });
+    }
+    ~HangingUpDaemon()
+    {
+        m_stop = true;
+        m_acceptor.join();
+        ::close(m_listen);
+        qunsetenv("USBMUXD_SOCKET_ADDRESS");
+    }
+    int connections() const { return m_connections; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    int m_listen = -1;
+    std::atomic_bool m_stop{false};
+    std::atomic_int m_connections{0};
+    std::thread m_acceptor;
+};
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+}
+
+// A daemon that hangs up on every connection: the watch asks again only after rests that
+// double up to the longest, and closes each connection, so the process's descriptors stay as
+// they were (the library's listening thread connected again at once, a thousand times a
+// second, keeping every socket, until the program aborted past FD_SETSIZE).
+TEST(PhoneDaemon, ADaemonThatHangsUpIsAskedAgainAfterLongerRests)
+{
+    HangingUpDaemon daemon;
+    const int before = openDescriptors();
+    constexpr size_t kLooks = 12;
+    std::mutex lock;
+    std::vector<std::chrono::milliseconds> rests;
+    {
+        PhoneDaemon::Events events([](PhoneDaemon::Events::Kind, const PhoneDaemon::Attached &) {},
+                                   [&](std::chrono::milliseconds pause) {
+                                       std::lock_guard guard(lock);
+                                       rests.push_back(pause);
+                                       return rests.size() < kLooks;
+                                   });
+        ASSERT_EVENTUALLY([&] {
+            std::lock_guard guard(lock);
+            return rests.size() == kLooks;
+        }());
+    }
+    using std::chrono::milliseconds;
+    const std::vector<milliseconds> expected{milliseconds(500), milliseconds(1000), milliseconds(2000), milliseconds(4000),
+                                             milliseconds(4000), milliseconds(4000), milliseconds(4000), milliseconds(4000),
+                                             milliseconds(4000), milliseconds(4000), milliseconds(4000), milliseconds(4000)};
+    EXPECT_EQ(rests, expected);
+    EXPECT_EQ(PhoneDaemon::Events::kLongestRetry, milliseconds(4000));
+    EXPECT_GE(daemon.connections(), int(kLooks));
+    EXPECT_LE(daemon.connections(), int(2 * kLooks)); // a look or two each, never a storm
+    EXPECT_LE(openDescriptors(), before + 1);
+}
+
+// With the process's descriptors numbered up past select()'s limit, the libraries are not
+// asked at all (they would abort the program on such a socket), and they are again once
+// descriptors are free.
+TEST(PhoneDaemon, NoSocketPastSelectsLimitIsEverHandedToTheLibraries)
+{
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit saved = limit;
+    if (limit.rlim_cur < FD_SETSIZE + 64) {
+        if (limit.rlim_max < FD_SETSIZE + 64)
+            GTEST_SKIP() << "this machine allows too few descriptors";
+        limit.rlim_cur = FD_SETSIZE + 64;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    }
+    FakePhone fake;
+    fake.devices = {FakePhone::Device()};
+    ASSERT_TRUE(PhoneDaemon::attached().has_value());
+    std::vector<int> held;
+    for (int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); fd >= 0 && fd <= FD_SETSIZE + 8;
+         fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC))
+        held.push_back(fd);
+    EXPECT_FALSE(PhoneDaemon::reachable());
+    EXPECT_FALSE(PhoneDaemon::attached().has_value());
+    EXPECT_FALSE(PhoneLockdown::info(FakePhone::Device().serial).has_value());
+    for (const int fd : held)
+        ::close(fd);
+    EXPECT_TRUE(PhoneDaemon::reachable());
+    EXPECT_TRUE(PhoneDaemon::attached().has_value());
+    ::setrlimit(RLIMIT_NOFILE, &saved);
 }
