@@ -170,7 +170,16 @@ void DirectoryModel::togglePeek()
     const QList<FileItem> rows = displayRows();
     for (const FileItem &row : rows)
         rowPaths.append(row.path());
-    const std::optional<Peek> made = Peek::make(rowPaths, m_selection);
+    std::optional<Peek> made = Peek::make(rowPaths, m_selection);
+    if (!made) {
+        // Picked files that the arrangement keeps out of the rows (inside a closed group of
+        // Downloads, picked from another page) still show: those alone, in listing order.
+        QStringList picked;
+        for (const FileItem &item : selectedItems())
+            picked.append(item.path());
+        if (!picked.isEmpty())
+            made = Peek{picked, 0, false};
+    }
     assign(m_peek, made, &DirectoryModel::peekChanged);
     if (made)
         assign(m_quickLookPath, QString(), &DirectoryModel::quickLookPathChanged);

@@ -464,7 +464,14 @@ void BrushUpView::followQuickLook()
         delete m_peekModel;
         delete m_peek;
         m_peekModel = new DirectoryModel(folder, nullptr, QDir::homePath(), this);
-        m_peek = new PeekOverlay(this, [model = m_peekModel] { return model.data(); });
+        // Open Item Location leaves the page for the file's folder in the window's pane.
+        PeekOverlay::Reveal inFolder;
+        if (m_hooks.reveal)
+            inFolder.show = [reveal = m_hooks.reveal](const QStringList &paths) {
+                if (!paths.isEmpty())
+                    reveal(paths.first());
+            };
+        m_peek = new PeekOverlay(this, [model = m_peekModel] { return model.data(); }, inFolder);
         m_peek->setGeometry(rect());
         connect(m_peekModel, &DirectoryModel::peekChanged, m_peek, &PeekOverlay::refresh);
         connect(m_peekModel, &DirectoryModel::peekChanged, this, [this] {

@@ -14,6 +14,8 @@
 #include "platform/Trash.h"
 #include "settings/AppSettings.h"
 #include "settings/views/ToastView.h"
+#include "browser/preview/views/PeekOverlay.h"
+#include "browser/preview/views/PeekStage.h"
 #include "tools/clean/BrushUpModel.h"
 #include "tools/clean/BrushUpTexts.h"
 #include "tools/clean/Duplicates.h"
@@ -30,13 +32,16 @@
 #include <QApplication>
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QPointer>
 #include <QTest>
+#include <QToolButton>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -439,6 +444,35 @@ TEST_F(SmartCleanPageTest, TheReviewWorksFromTheKeyboardAlone)
     ASSERT_EVENTUALLY(QApplication::focusWidget()
                       && QApplication::focusWidget()->objectName() == QStringLiteral("cleanCard.installers"));
     EXPECT_TRUE(model->isTicked(installer, Kind::installers)) << "ticks stay in the model";
+}
+
+// The eye of a review row peeks at that file wherever it lies, Downloads (which shows its
+// files in groups) as well as a plain folder, and Peek's Open Item Location leaves the page
+// for the file picked in its folder in the window's pane.
+TEST_F(SmartCleanPageTest, PeekFromAReviewShowsTheRowsFileAndOpensItsLocation)
+{
+    struct Case {
+        Kind kind;
+        QString path;
+    };
+    for (const Case &test : {Case{Kind::duplicates, copy}, Case{Kind::bigFiles, big}}) {
+        SCOPED_TRACE(test.path.toStdString());
+        BrushUpView *view = openPage();
+        ASSERT_TRUE(view);
+        waitSearched(view);
+        model->setReviewing(test.kind);
+        ASSERT_EVENTUALLY(view->reviewPage());
+        model->setQuickLookURL(test.path); // what the row's eye does
+        PeekOverlay *peek = nullptr;
+        ASSERT_EVENTUALLY((peek = view->findChild<PeekOverlay *>()) && peek->isVisible() && peek->stage()->isLoaded());
+        EXPECT_EQ(peek->panel()->accessibleName(), QStringLiteral("Peek: ") + QFileInfo(test.path).fileName());
+        ASSERT_TRUE(peek->revealButton()->isEnabled()) << peek->revealButton()->toolTip().toStdString();
+        QPointer<BrushUpView> page(view);
+        peek->revealButton()->click();
+        ASSERT_EVENTUALLY(!window->state().showsSmartClean() && !page);
+        DirectoryModel *pane = window->state().active();
+        ASSERT_EVENTUALLY(pane->currentFolder() == QFileInfo(test.path).path() && pane->selection().contains(test.path));
+    }
 }
 
 TEST_F(SmartCleanPageTest, BackAfterSmartCleanReturnsToThePageItWasOpenedFrom)
