@@ -1,6 +1,7 @@
 #include "platform/Fiemap.h"
 
 #include "platform/PathText.h"
+#include "platform/RegularFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,10 +23,7 @@ int fiemapOpenForFiemap(const QString &path)
 {
     const QByteArray bytes = PathText::encode(path);
     const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(bytes.constData(), flags | O_NOATIME);
-    if (fd < 0 && errno == EPERM)
-        fd = ::open(bytes.constData(), flags);
-    return fd;
+    return RegularFile::openQuietly(bytes, flags);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "platform/DecoderLock.h"
 #include "platform/InstalledApplications.h"
 #include "platform/PathText.h"
+#include "platform/PictureMetadata.h"
 #include "platform/RegularFile.h"
 #include "platform/Xattr.h"
 
@@ -77,33 +78,6 @@ QStringList tagsOf(const QString &path)
         if (const QString name = tag.trimmed(); !name.isEmpty() && !tags.contains(name))
             tags << name;
     return tags;
-}
-
-std::mutex &infoXmpMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-void lockInfoXmp(void *, bool lock)
-{
-    if (lock)
-        infoXmpMutex().lock();
-    else
-        infoXmpMutex().unlock();
-}
-
-// The XMP toolkit takes the lock given by whichever caller initialises it first.
-void setUpExiv2()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize(lockInfoXmp, nullptr);
-#if defined(EXV_ENABLE_BMFF) && EXIV2_TEST_VERSION(0, 27, 4)
-        Exiv2::enableBMFF(true); // HEIC and AVIF pictures
-#endif
-    });
 }
 
 QString exifText(const Exiv2::ExifData &exif, const char *key)
@@ -182,12 +156,11 @@ void FileInfo::addPictureRows(const QString &path, const Texts &texts)
 {
     if (QFileInfo(path).size() > kDocumentLimit)
         return;
-    setUpExiv2();
+    const PictureMetadata picture(path, kDocumentLimit);
+    Exiv2::Image *image = picture.image();
+    if (!image)
+        return;
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(PathText::encode(path).toStdString());
-        if (!image.get())
-            return;
-        image->readMetadata();
         if (image->pixelWidth() > 0 && image->pixelHeight() > 0)
             addRow(infoText("Dimensions"), QString::number(image->pixelWidth()) + QStringLiteral(" × ")
                                              + QString::number(image->pixelHeight()));

@@ -2,9 +2,24 @@
 
 #include "platform/PathText.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+int RegularFile::openQuietly(const QByteArray &path, int flags)
+{
+    return openQuietlyAt(AT_FDCWD, path.constData(), flags);
+}
+
+int RegularFile::openQuietlyAt(int folder, const char *name, int flags)
+{
+    int fd = ::openat(folder, name, flags | O_NOATIME);
+    // O_NOATIME is refused on what another user owns; read it as anyone would.
+    if (fd < 0 && errno == EPERM)
+        fd = ::openat(folder, name, flags);
+    return fd;
+}
 
 bool RegularFile::is(const QString &path)
 {
@@ -18,7 +33,7 @@ bool RegularFile::open(QFile &file, const QString &path, QIODevice::OpenMode ext
     struct stat before {};
     if (::stat(bytes.constData(), &before) != 0 || !S_ISREG(before.st_mode))
         return false;
-    const int fd = ::open(bytes.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = openQuietly(bytes, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat opened {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
@@ -9,13 +10,21 @@
 // Paths are reached by their exact bytes (PathText). Blocking (a stat): workers only.
 namespace RegularFile {
 
+// Opens `path` (its bytes) with `flags` and O_NOATIME where the kernel allows it (on what
+// the user owns), so that the program's own reads (a listing, a preview, a thumbnail, a
+// size) never make a file look opened to a reader of access times. A descriptor, or -1
+// with errno set.
+int openQuietly(const QByteArray &path, int flags);
+// The same relative to the open folder `folder`.
+int openQuietlyAt(int folder, const char *name, int flags);
+
 // Whether `path`, links followed, is a regular file.
 bool is(const QString &path);
 
 // Opens `path` for reading when it is a regular file: a stat first, so that a device is
 // never opened at all, then the open itself with O_NONBLOCK, so that a FIFO put in its place
 // meanwhile cannot hold it, then a second look at what was opened. Reads then block as
-// usual. False, with `file` closed, for anything else.
+// usual, and leave the access time alone. False, with `file` closed, for anything else.
 bool open(QFile &file, const QString &path, QIODevice::OpenMode extra = {});
 
 }

@@ -2,6 +2,7 @@
 
 #include "platform/FileCategory.h"
 #include "platform/PathText.h"
+#include "platform/PictureMetadata.h"
 #include "platform/UserDirs.h"
 
 #include <QDir>
@@ -14,34 +15,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// The XMP toolkit registers namespaces while it parses; with this lock it does so one
-// thread at a time.
-std::mutex &xmpMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-void lockXmp(void *, bool lock)
-{
-    if (lock)
-        xmpMutex().lock();
-    else
-        xmpMutex().unlock();
-}
-
-void initialiseExiv2()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize(lockXmp, nullptr); // once, before any thread reads XMP
-#if defined(EXV_ENABLE_BMFF) && EXIV2_TEST_VERSION(0, 27, 4)
-        Exiv2::enableBMFF(true); // HEIC and AVIF pictures
-#endif
-    });
-}
 
 bool isScreenshotWord(const std::string &text)
 {
@@ -119,12 +92,11 @@ bool Screenshots::isScreenshotPicture(const QString &path)
     struct stat status;
     if (::lstat(file.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > Screenshots::kMaxPictureBytes)
         return false;
-    initialiseExiv2();
+    const PictureMetadata picture(path, Screenshots::kMaxPictureBytes);
+    Exiv2::Image *image = picture.image();
+    if (!image)
+        return false;
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(file.toStdString());
-        if (!image.get())
-            return false;
-        image->readMetadata();
         const Exiv2::ExifData &exif = image->exifData();
         const auto comment = exif.findKey(Exiv2::ExifKey("Exif.Photo.UserComment"));
         if (comment != exif.end()) {

@@ -138,7 +138,7 @@ struct brushUpLivePlacesFacts {
     const QHash<QString, QDateTime> &recentVisits()
     {
         std::call_once(recentOnce, [this] {
-            for (const RecentlyUsed::Entry &entry : RecentlyUsed::read(RecentlyUsed::desktopListPath())) {
+            for (const RecentlyUsed::Entry &entry : RecentlyUsed::readAll()) {
                 const std::optional<QDateTime> used = entry.lastUsed();
                 if (!used)
                     continue;
@@ -390,14 +390,14 @@ Places Places::live(const QDateTime &now)
         const auto found = recent.constFind(url);
         if (found != recent.constEnd())
             best = *found;
-        // relatime moves the access time at most daily; a noatime mount gives none newer.
+        // A file nobody noted opening was last "opened" when it came here.
         struct statx status;
-        if (::statx(AT_FDCWD, PathText::encode(url).constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                    STATX_ATIME, &status) == 0
-            && (status.stx_mask & STATX_ATIME)) {
-            const std::optional<QDateTime> accessed = brushUpStatxTime(status.stx_atime);
-            if (accessed && (!best || *best < *accessed))
-                best = accessed;
+        if (::statx(AT_FDCWD, PathText::encode(url).constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BTIME,
+                    &status) == 0
+            && (status.stx_mask & STATX_BTIME)) {
+            const std::optional<QDateTime> born = brushUpStatxTime(status.stx_btime);
+            if (born && (!best || *best < *born))
+                best = born;
         }
         return best;
     };

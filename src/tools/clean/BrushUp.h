@@ -185,8 +185,9 @@ struct Places {
     // The Downloads folder in use when it is not the standard one; none when it is.
     std::optional<FileURL> downloadsFolder;
     QDateTime now;
-    // When the user last opened a file: the later of its visit in recently-used.xbel and
-    // its access time.
+    // When the user last opened a file: its latest visit in the recently used lists (the
+    // desktop's and the program's own), else when it came to be (its birth time). Never its
+    // access time: the program's own reads (a listing, a preview, a size) move that.
     std::function<std::optional<QDateTime>(const FileURL &)> lastOpened;
     // The IDs of the applications running now.
     std::function<QSet<QString>()> running;

@@ -2,6 +2,7 @@
 
 #include "platform/Fiemap.h"
 #include "platform/PathText.h"
+#include "platform/RegularFile.h"
 #include "platform/PlatformWords.h"
 #include "platform/Sha256.h"
 #include "platform/WorkerPools.h"
@@ -52,11 +53,7 @@ int duplicatesOpenToHash(const QString &path)
 {
     const QByteArray bytes = PathText::encode(path);
     const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    // Reading moves the access time, which says when a file was last opened.
-    int fd = ::open(bytes.constData(), flags | O_NOATIME);
-    if (fd < 0 && errno == EPERM)
-        fd = ::open(bytes.constData(), flags);
-    return fd;
+    return RegularFile::openQuietly(bytes, flags);
 }
 
 qint64 duplicatesPreadFully(int fd, char *buffer, qint64 size, qint64 offset)

@@ -1,6 +1,7 @@
 #include "tools/clean/ScanRoutines.h"
 
 #include "platform/PathText.h"
+#include "platform/RegularFile.h"
 #include "tools/clean/AppRules.h"
 
 #include <cerrno>
@@ -20,10 +21,7 @@ QDateTime scanRoutinesMtimeOf(const struct stat &status)
 int scanRoutinesOpenFolderQuietly(const QByteArray &path)
 {
     const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(path.constData(), flags | O_NOATIME);
-    if (fd < 0 && errno == EPERM)
-        fd = ::open(path.constData(), flags);
-    return fd;
+    return RegularFile::openQuietly(path, flags);
 }
 
 }

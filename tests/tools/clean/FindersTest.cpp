@@ -1,6 +1,7 @@
 #include "CleanFixtures.h"
 
 #include "support/WithoutPermissionBypass.h"
+#include "platform/RecentlyUsed.h"
 #include "tools/clean/AppRules.h"
 #include "tools/clean/DeveloperCaches.h"
 #include "tools/clean/FactsWalk.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +231,62 @@ TEST(SmartCleanFinders, OldDownloadsAreEntriesNotAddedOpenedOrChangedFor90Days)
     // 89 days after it was made: nothing is old yet.
     places.now = nowAhead(89);
     EXPECT_TRUE(findOldDownloads(places, {}).isEmpty());
+}
+
+// "Last opened" is the latest visit the recently used lists note (the desktop's or the
+// program's own), else the birth time; never the access time, which the program's own
+// reads move. Each file here has an access time far ahead that must not count.
+TEST(SmartCleanPlaces, TheLiveLastOpenedIsTheLatestVisitElseTheBirthNeverTheAccessTime)
+{
+    TempHome home;
+    const QDateTime real = QDateTime::currentDateTimeUtc();
+    struct Case {
+        const char *name;
+        std::optional<int> desktopVisitDays; // a visit in the desktop's list, days from now
+        std::optional<int> ownVisitDays;     // a visit in the program's own list
+        bool visitCounts;                    // else the birth time is the answer
+    };
+    const Case cases[] = {
+        {"visited.pdf", 5, std::nullopt, true},
+        {"opened-here.pdf", std::nullopt, 3, true},
+        {"both.pdf", 2, 4, true},
+        {"visited-before-it-came.pdf", -30, std::nullopt, false},
+        {"never.pdf", std::nullopt, std::nullopt, false},
+    };
+    QList<RecentlyUsed::Entry> desktop, own;
+    for (const Case &c : cases) {
+        const QString path = sized(home, QStringLiteral("Downloads/") + QString::fromUtf8(c.name), 4096);
+        const auto visit = [&](int days) {
+            RecentlyUsed::Entry entry;
+            entry.path = path;
+            entry.modified = real.addDays(days);
+            return entry;
+        };
+        if (c.desktopVisitDays)
+            desktop << visit(*c.desktopVisitDays);
+        if (c.ownVisitDays)
+            own << visit(*c.ownVisitDays);
+        setTimes(path, real.addDays(-400), real.addDays(50));
+    }
+    for (const auto &[list, entries] : {std::pair{RecentlyUsed::desktopListPath(), desktop}, std::pair{RecentlyUsed::ownListPath(), own}}) {
+        QDir().mkpath(QFileInfo(list).path());
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(RecentlyUsed::write(entries));
+    }
+    const Places places = Places::live(nowAhead(100));
+    ASSERT_TRUE(places.lastOpened);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = home.path(QStringLiteral("Downloads/") + QString::fromUtf8(c.name));
+        const std::optional<QDateTime> opened = places.lastOpened(path);
+        ASSERT_TRUE(opened);
+        const std::optional<QDateTime> born = factsOf(path).created;
+        ASSERT_TRUE(born) << "this file system keeps no birth times";
+        int latestVisit = std::max(c.desktopVisitDays.value_or(-1000), c.ownVisitDays.value_or(-1000));
+        const QDateTime expected = c.visitCounts ? real.addDays(latestVisit) : *born;
+        EXPECT_LE(std::abs(opened->secsTo(expected)), 1) << opened->toString(Qt::ISODate).toStdString();
+    }
 }
 
 TEST(SmartCleanFinders, ScreenRecordingsByNameExtensionAndAge)
