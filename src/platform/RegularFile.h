@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileStamp.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -26,5 +28,17 @@ bool is(const QString &path);
 // meanwhile cannot hold it, then a second look at what was opened. Reads then block as
 // usual, and leave the access time alone. False, with `file` closed, for anything else.
 bool open(QFile &file, const QString &path, QIODevice::OpenMode extra = {});
+
+// A whole file read as a store or a document is read: opened as open() does, and never more
+// than `cap` bytes, so that a link to /dev/zero or a huge file cannot take all memory.
+struct Contents {
+    enum class Status : quint8 { read, absent, notRegular, tooBig, failed };
+    Status status = Status::failed;
+    QByteArray bytes;
+    FileStamp stamp; // of the file that was read, taken from its open descriptor
+    int error = 0;   // the system's error when failed
+    explicit operator bool() const { return status == Status::read; }
+};
+Contents read(const QString &path, qint64 cap);
 
 }
