@@ -1,7 +1,10 @@
 #include "platform/Defaults.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/BaseDirs.h"
 #include "platform/Clock.h"
+#include "platform/DefaultsMerge.h"
+#include "platform/RegularFile.h"
 #include "platform/SharedInstances.h"
 #include "platform/WorkerPools.h"
 
@@ -14,7 +17,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QThreadPool>
@@ -24,7 +26,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -363,7 +367,15 @@ Defaults &Defaults::shared()
     return *g_sharedDefaults;
 }
 
-Defaults::Defaults(const QString &filePath, QObject *parent) : QObject(parent), m_filePath(filePath)
+struct DefaultsDisk {
+    std::mutex lock;
+    QVariantMap base;               // this store's values when it last read or wrote the file
+    QVariantMap values;             // the file's values then
+    std::optional<FileStamp> stamp; // the file then; none when there was none
+};
+
+Defaults::Defaults(const QString &filePath, QObject *parent)
+    : QObject(parent), m_filePath(filePath), m_disk(std::make_shared<DefaultsDisk>())
 {
     m_writeTimer = new ClockTimer(this);
     connect(m_writeTimer, &ClockTimer::timeout, this, [this] { writeInBackground(); });
@@ -421,6 +433,58 @@ QString Defaults::unsavedCopyPath(const QString &filePath)
     return BaseDirs::stateHome() + QStringLiteral("/quendo/") + QFileInfo(filePath).completeBaseName() + QStringLiteral(".unsaved.json");
 }
 
+namespace {
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error ? error : EIO));
+}
+
+// Why a read file is no settings file; empty when its values were read into `values`.
+QString readValues(const RegularFile::Contents &read, QVariantMap &values)
+{
+    using Status = RegularFile::Contents::Status;
+    switch (read.status) {
+    case Status::read: {
+        QJsonParseError error{};
+        if (parseValues(read.bytes, values, error))
+            return {};
+        values.clear();
+        return error.errorString();
+    }
+    case Status::notRegular:
+        return QStringLiteral("not a regular file");
+    case Status::tooBig:
+        return QStringLiteral("larger than %1 MB").arg(Defaults::kLargestFile >> 20);
+    case Status::absent:
+    case Status::failed:
+        break;
+    }
+    return systemText(read.error);
+}
+
+// Moves a settings file that can't be read out of the way, under a name no earlier one has:
+// "<name>.bad-<time>.json". The name it got, or none with `error` set.
+std::optional<QString> keepAside(const QString &path, QString &error)
+{
+    const QFileInfo info(path);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const QString stem = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".bad-") + stamp;
+    QString aside = stem + QStringLiteral(".json");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = stem + u'-' + QString::number(n) + QStringLiteral(".json");
+    // The name itself moves, whatever it is (a FIFO, a link to a device): it is never opened.
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(aside);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0
+        || (errno == EINVAL && ::link(from.constData(), to.constData()) == 0 && ::unlink(from.constData()) == 0))
+        return aside;
+    error = systemText(errno);
+    return std::nullopt;
+}
+
+}
+
 void Defaults::load()
 {
     readFile();
@@ -429,10 +493,8 @@ void Defaults::load()
     const QFileInfo copy(unsavedCopyPath(m_filePath));
     const QFileInfo file(m_filePath);
     if (copy.isFile() && (!file.exists() || copy.lastModified() >= file.lastModified())) {
-        QFile kept(copy.filePath());
         QVariantMap values;
-        QJsonParseError error{};
-        if (kept.open(QIODevice::ReadOnly) && parseValues(kept.readAll(), values, error)) {
+        if (readValues(RegularFile::read(copy.filePath(), kLargestFile), values).isEmpty()) {
             m_values = values;
             m_restoredCopy = true;
             m_dirty = true;
@@ -447,42 +509,37 @@ void Defaults::load()
 
 void Defaults::readFile()
 {
-    QFile file(m_filePath);
-    if (!file.exists())
+    const RegularFile::Contents read = RegularFile::read(m_filePath, kLargestFile);
+    using Status = RegularFile::Contents::Status;
+    if (read.status == Status::absent)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (read.status == Status::failed) {
         // We cannot see what is there, so we must not replace it.
-        qCWarning(lcDefaults, "cannot read %s: %s; settings will not be saved",
-                  qUtf8Printable(m_filePath), qUtf8Printable(file.errorString()));
+        const QString reason = systemText(read.error);
+        qCWarning(lcDefaults, "cannot read %s: %s; settings will not be saved", qUtf8Printable(m_filePath),
+                  qUtf8Printable(reason));
         m_readOnly = true;
-        m_saveProblem = QStringLiteral("%1 can't be read (%2)").arg(m_filePath, file.errorString());
+        m_saveProblem = QStringLiteral("%1 can't be read (%2)").arg(m_filePath, reason);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    QJsonParseError error{};
-    if (parseValues(bytes, m_values, error))
+    const QString problem = readValues(read, m_values);
+    if (problem.isEmpty()) {
+        m_disk->base = m_values;
+        m_disk->values = m_values;
+        m_disk->stamp = read.stamp;
         return;
-    m_values.clear();
+    }
     // Keep the damaged file for the user; start empty.
-    const QFileInfo info(m_filePath);
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString aside = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".bad-") + stamp
-                    + QStringLiteral(".json");
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".bad-") + stamp + u'-'
-                + QString::number(n) + QStringLiteral(".json");
-    QFile damaged(m_filePath);
-    if (damaged.rename(aside)) {
-        m_setAsidePath = aside;
+    QString error;
+    if (const std::optional<QString> aside = keepAside(m_filePath, error)) {
+        m_setAsidePath = *aside;
         qCWarning(lcDefaults, "%s could not be read (%s); kept aside as %s", qUtf8Printable(m_filePath),
-                  qUtf8Printable(error.errorString()), qUtf8Printable(aside));
+                  qUtf8Printable(problem), qUtf8Printable(*aside));
     } else {
         qCWarning(lcDefaults, "%s could not be read (%s) and not be moved aside (%s); settings will not be saved",
-                  qUtf8Printable(m_filePath), qUtf8Printable(error.errorString()), qUtf8Printable(damaged.errorString()));
+                  qUtf8Printable(m_filePath), qUtf8Printable(problem), qUtf8Printable(error));
         m_readOnly = true;
-        m_saveProblem = QStringLiteral("%1 can't be read and can't be moved aside (%2)")
-                            .arg(m_filePath, damaged.errorString());
+        m_saveProblem = QStringLiteral("%1 can't be read and can't be moved aside (%2)").arg(m_filePath, error);
     }
 }
 
@@ -607,8 +664,8 @@ QThreadPool &defaultsWriter()
     return *pool;
 }
 
-// Writes the values atomically; the reason when it failed, empty when written.
-QString writeDefaults(const QVariantMap &values, const QString &filePath)
+// The file's text for these values.
+QByteArray fileText(const QVariantMap &values)
 {
     // Kept texts go in through a stand-in no stored text can be.
     KeptTexts texts{QStringLiteral("\u0001kept-%1-").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)), {}};
@@ -621,14 +678,66 @@ QString writeDefaults(const QVariantMap &values, const QString &filePath)
             QJsonDocument(QJsonArray{QString(texts.standIn + QString::number(i))}).toJson(QJsonDocument::Compact);
         text.replace(quoted.mid(1, quoted.size() - 2), texts.kept.at(i));
     }
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        const QString reason = QStringLiteral("%1 can't be written (%2)").arg(filePath, file.errorString());
-        qCWarning(lcDefaults, "%s", qUtf8Printable(reason));
-        return reason;
+    return text;
+}
+
+QString writeProblem(const QString &filePath, const AtomicFile::Result &result)
+{
+    const QString reason = QStringLiteral("%1 can't be written (%2)").arg(filePath, result.reason());
+    qCWarning(lcDefaults, "%s", qUtf8Printable(reason));
+    return reason;
+}
+
+// Another program writing the file just as this one does gets this many goes.
+constexpr int kMergeTries = 5;
+
+// Writes `ours` merged into what the file holds now; the reason when it failed, empty when
+// written. Runs on the writing thread, or on the main one once that is idle.
+QString writeMerged(const QVariantMap &ours, const QString &filePath, DefaultsDisk &disk)
+{
+    std::lock_guard lock(disk.lock);
+    for (int attempt = 0; attempt < kMergeTries; ++attempt) {
+        QVariantMap theirs = disk.values;
+        std::optional<FileStamp> expected = FileStamp::of(filePath);
+        // A file gone since tells nothing of what it held: the values known stand.
+        if (expected && expected != disk.stamp) {
+            const RegularFile::Contents read = RegularFile::read(filePath, Defaults::kLargestFile);
+            QVariantMap values;
+            const QString problem = readValues(read, values);
+            if (problem.isEmpty()) {
+                theirs = values;
+                expected = read.stamp;
+            } else if (read.status == RegularFile::Contents::Status::absent) {
+                expected = std::nullopt;
+            } else if (read.status == RegularFile::Contents::Status::failed) {
+                return QStringLiteral("%1 can't be read (%2)").arg(filePath, problem);
+            } else {
+                QString error;
+                const std::optional<QString> aside = keepAside(filePath, error);
+                if (!aside)
+                    return QStringLiteral("%1 can't be read and can't be moved aside (%2)").arg(filePath, error);
+                qCWarning(lcDefaults, "%s was changed to something that can't be read (%s); kept aside as %s",
+                          qUtf8Printable(filePath), qUtf8Printable(problem), qUtf8Printable(*aside));
+                expected = std::nullopt;
+            }
+        }
+        const QVariantMap merged = DefaultsMerge::merged(disk.base, ours, theirs);
+        AtomicFile::Options options;
+        options.unchangedSince = expected;
+        options.makeFolders = true;
+        const AtomicFile::Result result = AtomicFile::write(filePath, fileText(merged), options);
+        if (result.outcome == AtomicFile::Outcome::changed)
+            continue;
+        if (result.placed) {
+            disk.base = ours;
+            disk.values = merged;
+            disk.stamp = result.stamp;
+        }
+        return result.ok() ? QString() : writeProblem(filePath, result);
     }
-    return {};
+    const QString reason = QStringLiteral("%1 keeps being changed by another program").arg(filePath);
+    qCWarning(lcDefaults, "%s", qUtf8Printable(reason));
+    return reason;
 }
 
 } // namespace
@@ -642,8 +751,8 @@ void Defaults::writeInBackground()
     const QString path = m_filePath;
     m_dirty = false;
     QPointer<Defaults> self(this);
-    (void)QtConcurrent::run(&defaultsWriter(), [snapshot, path, self] {
-        const QString problem = writeDefaults(snapshot, path);
+    (void)QtConcurrent::run(&defaultsWriter(), [snapshot, path, self, disk = m_disk] {
+        const QString problem = writeMerged(snapshot, path, *disk);
         if (problem.isEmpty())
             QFile::remove(unsavedCopyPath(path));
         QMetaObject::invokeMethod(qApp, [self, problem] {
@@ -669,7 +778,7 @@ bool Defaults::flush()
     waitForWrites();
     if (!m_dirty)
         return true;
-    const QString problem = m_readOnly ? m_saveProblem : writeDefaults(m_values, m_filePath);
+    const QString problem = m_readOnly ? m_saveProblem : writeMerged(m_values, m_filePath, *m_disk);
     if (problem.isEmpty()) {
         m_dirty = false;
         QFile::remove(unsavedCopyPath(m_filePath));
@@ -686,7 +795,10 @@ bool Defaults::flushOrKeep()
         return true;
     // The changes of this run are kept where the next start finds them and writes them.
     const QString copy = unsavedCopyPath(m_filePath);
-    if (writeDefaults(m_values, copy).isEmpty())
+    AtomicFile::Options options;
+    options.makeFolders = true;
+    options.newMode = 0600;
+    if (AtomicFile::write(copy, fileText(m_values), options).ok())
         qCWarning(lcDefaults, "the settings could not be written (%s); they are kept in %s and written at the next start",
                   qUtf8Printable(m_saveProblem), qUtf8Printable(copy));
     else

@@ -6,16 +6,22 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 class ClockTimer;
+struct DefaultsDisk;
 
 // The typed user-defaults store: one JSON file under $XDG_CONFIG_HOME/quendo/, value
 // kinds kept exactly (text, Boolean, double, integer, data, array, dictionary). Keys are
-// plain strings and may hold "/" and ":". Writes are atomic and coalesced: one write a
-// moment after a burst of changes, and on quit. A file that cannot be read is moved aside
-// as "defaults.bad-<time>.json" and never overwritten; keys this version does not know
-// are kept. Main thread only.
+// plain strings and may hold "/" and ":". Writes are atomic (AtomicFile: a full disk keeps
+// the old file and is told through saveProblem) and coalesced: one write a moment after a
+// burst of changes, and on quit. A file that cannot be read (damaged, not a regular file,
+// past kLargestFile) is moved aside as "defaults.bad-<time>.json" and never overwritten;
+// keys this version does not know are kept. Each write merges this store's changes into
+// what the file holds then (DefaultsMerge), so a second running program on the same file,
+// or a hand edit, keeps its changes; this store shows them from its next start. Main
+// thread only.
 class Defaults : public QObject {
     Q_OBJECT
 public:
@@ -84,6 +90,9 @@ public:
 
     // Seconds between the first change of a burst and the write.
     static constexpr double kWriteDelay = 0.5;
+    // A settings file larger than this is no settings file this program wrote (a link to
+    // a device, a stray dump): it is kept aside unread.
+    static constexpr qint64 kLargestFile = 64 << 20;
 
     static QVariant normalised(const QVariant &value);
 
@@ -106,4 +115,6 @@ private:
     bool m_readOnly = false;
     bool m_restoredCopy = false;
     ClockTimer *m_writeTimer = nullptr;
+    // What the file held at this store's last read or write; used by the writing thread.
+    std::shared_ptr<DefaultsDisk> m_disk;
 };

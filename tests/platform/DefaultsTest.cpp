@@ -1,5 +1,8 @@
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
+#include "support/Eventually.h"
+#include "support/PrivateMounts.h"
 #include "support/TempHome.h"
 #include "support/WithoutPermissionBypass.h"
 
@@ -12,6 +15,10 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -300,6 +307,239 @@ TEST_F(DefaultsTest, AWriteThatFailsIsToldAndAWriteThatSucceedsClearsIt)
     EXPECT_TRUE(store.flush());
     EXPECT_TRUE(store.canSave());
     EXPECT_EQ(told.count(), 2);
+}
+
+
+// A full disk under the settings folder: the write fails, the file keeps every byte it had,
+// the store says why, and the values are kept for the next start. Run on a real small disk.
+TEST_F(DefaultsTest, AFullDiskKeepsTheFileWholeAndSaysSo)
+{
+    const QByteArray folder = QFile::encodeName(home.folder(QStringLiteral(".config/quendo")));
+    const QString path = storePath();
+    const std::optional<int> code = PrivateMounts::run([&]() -> int {
+        if (!PrivateMounts::tmpfs(folder, 64 * 1024))
+            return 2;
+        QByteArray before;
+        {
+            Defaults store(path);
+            store.setText(QStringLiteral("workspace"), QStringLiteral("Alpha"));
+            if (!store.flush())
+                return 3;
+            before = fileBytes();
+            const int filler = ::open(QByteArray(folder + "/filler").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            const QByteArray page(4096, 'f');
+            while (::write(filler, page.constData(), size_t(page.size())) > 0) {
+            }
+            while (::write(filler, "f", 1) > 0) {
+            }
+            ::close(filler);
+            store.setText(QStringLiteral("workspace"), QStringLiteral("Delta"));
+            store.setText(QStringLiteral("notes"), QString(8000, u'n'));
+            if (store.flushOrKeep()) {
+                std::fprintf(stderr, "the write on a full disk said it succeeded\n");
+                return 4;
+            }
+            if (!store.saveProblem().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) {
+                std::fprintf(stderr, "the problem told: %s\n", qPrintable(store.saveProblem()));
+                return 5;
+            }
+        }
+        if (fileBytes() != before || before.isEmpty()) {
+            std::fprintf(stderr, "the file holds %lld bytes, not the %lld it had\n", qint64(fileBytes().size()),
+                         qint64(before.size()));
+            return 6;
+        }
+        ::unlink(QByteArray(folder + "/filler").constData());
+        Defaults next(path);
+        if (!next.restoredUnsavedCopy() || next.text(QStringLiteral("workspace")) != QStringLiteral("Delta"))
+            return 7;
+        return 0;
+    });
+    if (!code)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(*code, 0);
+}
+
+// The same through the writer's seam, for each step and for both ways of writing (the
+// burst's thread and a flush): the old file stays and the store tells.
+TEST_F(DefaultsTest, EveryFailedStepOfAWriteIsToldAndTriedAgain)
+{
+    const struct {
+        const char *what;
+        AtomicFile::Step step;
+        int error;
+        bool inBackground;
+    } cases[] = {
+        {"full at the write, flushed", AtomicFile::Step::write, ENOSPC, false},
+        {"full at the write, a burst", AtomicFile::Step::write, ENOSPC, true},
+        {"the sync fails, a burst", AtomicFile::Step::sync, EIO, true},
+        {"a quota at the close, flushed", AtomicFile::Step::close, EDQUOT, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        home.file(QStringLiteral(".config/quendo/defaults.json"), R"({"theme": "dark"})");
+        Defaults store(storePath());
+        QSignalSpy told(&store, &Defaults::saveStateChanged);
+        AtomicFile::setFaultForTests([&c](AtomicFile::Step step, const QString &) { return step == c.step ? c.error : 0; });
+        store.setText(QStringLiteral("theme"), QStringLiteral("light"));
+        if (c.inBackground) {
+            clock.advance(Defaults::kWriteDelay + 0.01);
+            Defaults::waitForWrites();
+            ASSERT_EVENTUALLY(!store.canSave());
+        } else {
+            EXPECT_FALSE(store.flush());
+        }
+        AtomicFile::setFaultForTests({});
+        EXPECT_EQ(fileBytes(), QByteArray(R"({"theme": "dark"})"));
+        EXPECT_TRUE(store.saveProblem().contains(QString::fromLocal8Bit(std::strerror(c.error))));
+        EXPECT_EQ(told.count(), 1);
+        // With room again the change is written: it was not dropped as done.
+        EXPECT_TRUE(store.flush());
+        EXPECT_TRUE(store.canSave());
+        EXPECT_EQ(QJsonDocument::fromJson(fileBytes()).object().value(QStringLiteral("theme")).toString(),
+                  QStringLiteral("light"));
+    }
+}
+
+// What stands at the settings file's name is never opened unless it is a regular file of a
+// sane size: a FIFO would hold the start for good, a link to /dev/zero take all memory.
+TEST_F(DefaultsTest, AFileThatIsNoFileOrTooBigIsKeptAsideUnread)
+{
+    home.folder(QStringLiteral(".config/quendo"));
+    const struct {
+        const char *what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a FIFO", [&] { ::mkfifo(QFile::encodeName(storePath()).constData(), 0600); }},
+        {"a link to an endless device", [&] { QFile::link(QStringLiteral("/dev/zero"), storePath()); }},
+        {"a file past the cap", [&] {
+             QFile file(storePath());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(Defaults::kLargestFile + 1));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        std::future<QString> started = std::async(std::launch::async, [&] {
+            Defaults store(storePath());
+            return store.keys().isEmpty() && store.canSave() ? store.setAsidePath() : QString();
+        });
+        if (started.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ::close(::open(QFile::encodeName(storePath()).constData(), O_WRONLY | O_NONBLOCK)); // frees the reader
+            FAIL() << "the store waited on what stands at its name";
+        }
+        const QString aside = started.get();
+        ASSERT_FALSE(aside.isEmpty());
+        EXPECT_TRUE(QFileInfo(aside).fileName().startsWith(QStringLiteral("defaults.bad-")));
+        EXPECT_FALSE(QFileInfo::exists(storePath()) || QFileInfo(storePath()).isSymLink());
+        QFile::remove(aside);
+    }
+}
+
+// Two running programs on one file (two sessions of one user): each write carries only the
+// writer's own changes into what the file holds then.
+TEST_F(DefaultsTest, TwoStoresOnOneFileKeepEachOthersChanges)
+{
+    const auto records = [](std::initializer_list<const char *> ids) {
+        QJsonArray array;
+        for (const char *id : ids)
+            array.append(QJsonObject{{QStringLiteral("id"), QLatin1String(id)}, {QStringLiteral("url"), QLatin1String(id)}});
+        return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    };
+    const auto idsIn = [](const QByteArray &json) {
+        QStringList ids;
+        for (const QJsonValue &v : QJsonDocument::fromJson(json).array())
+            ids.append(v.toObject().value(QStringLiteral("id")).toString());
+        return ids;
+    };
+    const QString links = QStringLiteral("links");
+    const struct {
+        const char *what;
+        std::function<void(Defaults &)> first, second;
+        std::function<void(Defaults &)> check; // on a store reading the file afterwards
+    } cases[] = {
+        {"each changes a key of its own",
+         [](Defaults &d) { d.setText(QStringLiteral("theme"), QStringLiteral("dark")); },
+         [](Defaults &d) { d.setBoolean(QStringLiteral("showHidden"), true); },
+         [](Defaults &d) {
+             EXPECT_EQ(d.text(QStringLiteral("theme")), QStringLiteral("dark"));
+             EXPECT_EQ(d.boolean(QStringLiteral("showHidden")), true);
+             EXPECT_EQ(d.integer(QStringLiteral("kept")), 7);
+         }},
+        {"both change one key: the later word stands",
+         [](Defaults &d) { d.setText(QStringLiteral("theme"), QStringLiteral("dark")); },
+         [](Defaults &d) { d.setText(QStringLiteral("theme"), QStringLiteral("light")); },
+         [](Defaults &d) { EXPECT_EQ(d.text(QStringLiteral("theme")), QStringLiteral("light")); }},
+        {"one removes a key the other leaves alone",
+         [](Defaults &d) { d.remove(QStringLiteral("kept")); },
+         [](Defaults &d) { d.setText(QStringLiteral("theme"), QStringLiteral("light")); },
+         [](Defaults &d) {
+             EXPECT_FALSE(d.contains(QStringLiteral("kept")));
+             EXPECT_EQ(d.text(QStringLiteral("theme")), QStringLiteral("light"));
+         }},
+        {"each adds a record to one list",
+         [&](Defaults &d) { d.setData(links, records({"base", "A-link"})); },
+         [&](Defaults &d) { d.setData(links, records({"base", "B-link"})); },
+         [&](Defaults &d) {
+             EXPECT_EQ(idsIn(d.data(links).value_or(QByteArray())),
+                       QStringList({QStringLiteral("base"), QStringLiteral("A-link"), QStringLiteral("B-link")}));
+         }},
+        {"one removes a record the other's list still holds",
+         [&](Defaults &d) { d.setData(links, records({"A-link"})); },
+         [&](Defaults &d) { d.setData(links, records({"base", "B-link"})); },
+         [&](Defaults &d) {
+             EXPECT_EQ(idsIn(d.data(links).value_or(QByteArray())),
+                       QStringList({QStringLiteral("A-link"), QStringLiteral("B-link")}));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(storePath());
+        {
+            Defaults seed(storePath());
+            seed.setInteger(QStringLiteral("kept"), 7);
+            seed.setData(links, records({"base"}));
+        }
+        {
+            Defaults first(storePath());
+            Defaults second(storePath());
+            c.first(first);
+            ASSERT_TRUE(first.flush());
+            c.second(second);
+            ASSERT_TRUE(second.flush());
+            // A second write of the first (another change of its own) keeps the second's too.
+            first.setInteger(QStringLiteral("round"), 2);
+            ASSERT_TRUE(first.flush());
+        }
+        Defaults after(storePath());
+        c.check(after);
+        EXPECT_EQ(after.integer(QStringLiteral("round")), 2);
+    }
+}
+
+// A hand edit, or a restore that keeps the size and date, while the program runs: the keys
+// it changed stay, since the file is read again whenever it is not the one last written.
+TEST_F(DefaultsTest, AFileReplacedFromOutsideKeepsItsOwnChanges)
+{
+    Defaults store(storePath());
+    store.setText(QStringLiteral("theme"), QStringLiteral("dark"));
+    store.setText(QStringLiteral("view"), QStringLiteral("list"));
+    ASSERT_TRUE(store.flush());
+    QByteArray edited = fileBytes();
+    edited.replace("\"list\"", "\"icon\"");
+    struct stat status {};
+    ::stat(QFile::encodeName(storePath()).constData(), &status);
+    const QString other = home.file(QStringLiteral(".config/quendo/edited.json"), edited);
+    const timespec times[2] = {status.st_atim, status.st_mtim};
+    ::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0);
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(storePath()).constData()), 0);
+
+    store.setText(QStringLiteral("theme"), QStringLiteral("light"));
+    ASSERT_TRUE(store.flush());
+    Defaults after(storePath());
+    EXPECT_EQ(after.text(QStringLiteral("theme")), QStringLiteral("light"));
+    EXPECT_EQ(after.text(QStringLiteral("view")), QStringLiteral("icon"));
 }
 
 }
