@@ -117,17 +117,6 @@ std::optional<FileItem> listedItem(DirectoryModel &pane, const QString &path)
     return std::nullopt;
 }
 
-std::optional<FileItem> packageItem(DirectoryModel &pane, const QSet<QString> &paths)
-{
-    if (paths.size() != 1)
-        return std::nullopt;
-    const QString path = *paths.cbegin();
-    for (const FileItem &item : pane.items())
-        if (item.path() == path)
-            return item.isDirectoryOnDisk && !item.isFolder ? std::optional<FileItem>(item) : std::nullopt;
-    return std::nullopt;
-}
-
 bool shareOneFolder(const QSet<QString> &paths)
 {
     std::optional<QString> parent;
@@ -161,14 +150,14 @@ bool applies(MenuEntry entry, DirectoryModel &pane, const QSet<QString> &paths, 
 {
     switch (entry) {
     case E::packageContents:
-        return packageItem(pane, paths).has_value();
+        return false; // no package here is a folder in disguise
     case E::newFolderWithSelection:
         return shareOneFolder(paths);
     case E::otherPane:
         return pane.otherPane() != nullptr;
     case E::airDrop:
     case E::share:
-        return MenuEntries::isOnThisSystem(entry);
+        return false; // only a feature's own lines (MenuFeatures::entryLines) share anything
     case E::symbol:
     case E::colour:
         return !folders.isEmpty();
@@ -204,14 +193,8 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
     case E::quickLook:
         // The system's preview panel is Peek here, which has its own entry.
         return {};
-    case E::packageContents: {
-        const std::optional<FileItem> package = packageItem(pane, paths);
-        const QString path = package ? package->path() : QString();
-        return {command(QStringLiteral("packageContents"), fileContextMenuTr("Show Package Contents"), true, [guarded, path] {
-            if (guarded && !path.isEmpty())
-                guarded->navigate(path, false);
-        })};
-    }
+    case E::packageContents:
+        return {};
     case E::openIn:
         return openInItems(pane, folders.size() == 1 && count == 1 ? paths : QSet<QString>());
     case E::cut:

@@ -123,7 +123,7 @@ bool fitsBar(MenuEntry entry)
 
 bool isOnThisSystem(MenuEntry entry)
 {
-    return entry != MenuEntry::airDrop && entry != MenuEntry::share;
+    return entry != MenuEntry::airDrop && entry != MenuEntry::packageContents;
 }
 
 bool isAnotherHere(MenuEntry entry)

@@ -32,9 +32,10 @@ QString tileWord(MenuEntry entry);
 QString symbolName(MenuEntry entry);
 // Whether the entry may stand on the quick bar.
 bool fitsBar(MenuEntry entry);
-// Whether the entry can show on this system at all: no AirDrop or sharing service here. A
-// stored layout may hold the others; they show nowhere, settings included, and take no
-// place on the bar.
+// Whether the entry can show on this system at all: there is no AirDrop here, and no
+// package is a folder in disguise, so nothing has package contents to show. A stored layout
+// may hold those; they show nowhere, settings included, and take no place on the bar. Share
+// is here: its feature offers it where the desktop's mail portal answers, for files.
 bool isOnThisSystem(MenuEntry entry);
 // Whether the entry is another one here, so lists name that one only: the system's preview
 // panel is Peek (the quick bar still takes a stored one, as Peek on one item).

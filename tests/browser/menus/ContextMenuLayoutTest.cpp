@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -156,8 +158,10 @@ TEST(ContextMenuLayout, EditsFollowTheDragRules)
             EXPECT_FALSE(group.contains(entry));
     EXPECT_EQ(shown.at(7), QList<MenuEntry>({E::uninstall}));
     for (const auto &group : shown)
-        for (const MenuEntry nowhere : {E::airDrop, E::share, E::quickLook})
+        for (const MenuEntry nowhere : {E::airDrop, E::packageContents, E::quickLook})
             EXPECT_FALSE(group.contains(nowhere)) << "shown though it shows nowhere here";
+    // Share stands in the menu; its feature offers it where the mail portal takes the items.
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const auto &group) { return group.contains(E::share); }));
 }
 
 TEST(QuickActions, NothingIsWrittenUntilAnEditAndAnEditThatChangesNothingIsNotWritten)

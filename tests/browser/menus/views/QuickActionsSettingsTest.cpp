@@ -49,7 +49,7 @@ TEST(QuickActionsSettingsTest, AReorderDuringADragKeepsTheDraggedRowUntilTheDrag
 
 
 // The page lists only what the bar and the menu can show here, counted as such: no AirDrop,
-// no Share, one Peek.
+// no package contents, one Peek; Share is there.
 TEST(QuickActionsSettingsTest, ThePageListsOnlyWhatShowsHereAndCountsIt)
 {
     TempHome home;
@@ -61,9 +61,10 @@ TEST(QuickActionsSettingsTest, ThePageListsOnlyWhatShowsHereAndCountsIt)
     for (QFrame *frame : page.findChildren<QFrame *>())
         if (frame->objectName().startsWith(QLatin1String("bar-")) || frame->objectName().startsWith(QLatin1String("menu-")))
             rows << frame->objectName();
-    for (const QString &nowhere : {QStringLiteral("bar-airDrop"), QStringLiteral("menu-airDrop"), QStringLiteral("menu-share"),
-                                   QStringLiteral("menu-quickLook")})
+    for (const QString &nowhere : {QStringLiteral("bar-airDrop"), QStringLiteral("menu-airDrop"),
+                                   QStringLiteral("menu-packageContents"), QStringLiteral("menu-quickLook")})
         EXPECT_FALSE(rows.contains(nowhere)) << qPrintable(nowhere);
+    EXPECT_TRUE(rows.contains(QStringLiteral("menu-share"))) << "the item menu shares files by email";
     QStringList words;
     for (QLabel *label : page.findChildren<QLabel *>())
         if (label->isVisible())

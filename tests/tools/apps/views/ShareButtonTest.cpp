@@ -8,6 +8,7 @@
 #include "app/window/MainWindow.h"
 #include "browser/menus/MenuEntry.h"
 #include "browser/menus/MenuFeatures.h"
+#include "browser/menus/views/ContextMenuView.h"
 #include "browser/menus/views/ShareButton.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/preview/views/PeekOverlay.h"
@@ -133,4 +134,29 @@ TEST_F(ShareTest, PeekSharesTheShownFile)
     send->trigger();
     ASSERT_EVENTUALLY(sent == QList<QStringList>{QStringList{file}});
     EXPECT_TRUE(pane()->peek().has_value());
+}
+
+// The item menu shares as the toolbar does: a file's menu has Share › its services, a
+// folder's has no Share (nothing can take a folder), and the entry sends the picked file.
+TEST_F(ShareTest, TheItemMenuSharesAFileAndOffersNoShareForAFolder)
+{
+    struct MenuCase {
+        const char *name;
+        QString picked;
+        bool offered;
+    };
+    for (const MenuCase &row : {MenuCase{"a file", file, true}, MenuCase{"a folder", folder, false}}) {
+        SCOPED_TRACE(row.name);
+        QMenu menu;
+        ContextMenus::fill(menu, pane(), {row.picked});
+        QAction *share = titled(&menu, QStringLiteral("Share"));
+        ASSERT_EQ(share != nullptr, row.offered);
+        if (!share)
+            continue;
+        ASSERT_TRUE(share->menu());
+        QAction *send = titled(share->menu(), QStringLiteral("Send by test"));
+        ASSERT_TRUE(send);
+        send->trigger();
+        ASSERT_EVENTUALLY(sent == QList<QStringList>{QStringList{row.picked}});
+    }
 }
