@@ -64,6 +64,9 @@ public:
         // Asks for a layout's name (none: cancelled).
         std::function<std::optional<QString>()> askLayoutName;
         std::function<void(const QUrl &)> openUrl;
+        // Opens a file by the window's one rule for files (FileOpening): asking first for one
+        // that would run code.
+        std::function<void(const QString &path)> openFile;
         std::function<void()> customizeToolbar;
         // Whether a mail program takes mailto links (unset: assumed).
         std::function<bool()> hasMailClient;

@@ -2,6 +2,8 @@
 #include "app/ContentState.h"
 #include "app/Feedback.h"
 #include "app/FileCommands.h"
+
+#include "platform/PathText.h"
 #include "browser/menus/MenuFeatures.h"
 #include "app/WindowCommands.h"
 #include "browser/model/DirectoryModel.h"
@@ -514,16 +516,16 @@ std::optional<FileCommands::Section> FileCommands::pinnedSection() const
         return std::nullopt;
     Section section;
     section.heading = fileCommandsNavigationTr("Pinned in %1").arg(workspace->name);
-    auto open = m_context.openUrl;
+    auto open = m_context.openFile;
     for (int i = 0; i < workspace->pins.size() && i < 6; ++i) {
         const StoreLookups::WorkspacePin &pin = workspace->pins.at(i);
         MenuCommand c;
-        c.title = pin.url.fileName();
+        c.title = PathText::shown(pin.url.fileName());
         c.isDisabled = !pin.found || !open;
-        const QUrl url = pin.url;
-        c.perform = [open, url] {
+        const QString path = PathText::pathOfUrl(pin.url);
+        c.perform = [open, path] {
             if (open)
-                open(url);
+                open(path);
         };
         section.items << std::make_pair(c, QKeySequence(QKeyCombination(Qt::MetaModifier | Qt::AltModifier,
                                                                         Qt::Key(Qt::Key_1 + i))));

@@ -13,6 +13,7 @@
 #include "app/window/ExplorerTop.h"
 #include "app/window/MenuRow.h"
 #include "app/window/DriveEjectAlerts.h"
+#include "app/window/FileOpening.h"
 #include "app/window/MainToolbar.h"
 #include "app/window/MenuBar.h"
 #include "app/window/OpeningTransition.h"
@@ -186,6 +187,9 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     context.openUrl = [this](const QUrl &url) {
         if (!QDesktopServices::openUrl(url))
             m_state->active()->setAlertMessage(tr("No application could open “%1”.").arg(url.toDisplayString().left(200)));
+    };
+    context.openFile = [this](const QString &path) {
+        FileOpening::open(*m_state, path, m_state->panes().openWorkspace(), this);
     };
     context.customizeToolbar = [this] { m_toolbar->runCustomization(); };
     context.hasMailClient = [] {

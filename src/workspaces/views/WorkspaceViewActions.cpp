@@ -3,6 +3,7 @@
 #include "workspaces/views/WorkspaceView.h"
 
 #include "app/ContentState.h"
+#include "app/window/FileOpening.h"
 #include "app/window/WindowParts.h"
 #include "bookmarks/views/BookmarkMenu.h"
 #include "bookmarks/views/LinkWall.h"
@@ -11,13 +12,12 @@
 #include "browser/sidebar/SidebarDrafts.h"
 #include "browser/openin/OpenInCatalogue.h"
 #include "browser/panes/StoreLookups.h"
-#include "platform/Opener.h"
+#include "platform/PathText.h"
 #include "browser/menus/FileContextMenu.h"
 #include "browser/menus/MenuFeatures.h"
 #include "browser/menus/views/ContextMenuView.h"
 #include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
-#include "settings/MarkdownOpener.h"
 #include "workspaces/WorkspaceActions.h"
 #include "workspaces/WorkspaceTexts.h"
 #include "workspaces/Workspaces.h"
@@ -37,11 +37,6 @@
 
 namespace {
 
-bool isMarkdown(const QUrl &url)
-{
-    return MarkdownOpener::fileExtensions().contains(QFileInfo(url.toLocalFile()).suffix().toLower());
-}
-
 QString showInFileManagerTitle()
 {
     return PlatformWords::adapt(WorkspaceView::tr("Show in Finder", "Menu entry that shows an item in the file manager"));
@@ -58,43 +53,7 @@ void WorkspaceView::selectFile(const QUuid &file)
 
 void WorkspaceView::openFile(const QUrl &url)
 {
-    const QString path = url.toLocalFile();
-    if (isMarkdown(url) && m_window.settings().markdownOpener().kind() == MarkdownOpener::Kind::quendo &&
-        WindowParts::page(DetailRouting::View::markdown)) {
-        m_window.panes().openMarkdown(url, workspace() ? std::optional<QUuid>(m_id) : std::nullopt);
-        return;
-    }
-    // A chosen application opens Markdown files when it is still installed, as from a folder.
-    if (const MarkdownOpener opener = m_window.settings().markdownOpener();
-        isMarkdown(url) && opener.kind() == MarkdownOpener::Kind::app)
-        if (DirectoryModel *pane = activePane(); pane && pane->services().openWithApplication
-            && pane->services().openWithApplication(path, opener.applicationUrl().toLocalFile()))
-            return;
-    // The application is looked up and started off the main thread; a file that would run
-    // code asks first, and a failure becomes the pane's alert.
-    QPointer<WorkspaceView> self(this);
-    auto run = [self, path](Opener::Confirmation confirmation) {
-        QThreadPool::globalInstance()->start([self, path, confirmation] {
-            const Opener::Result result = Opener::shared().open(path, confirmation);
-            QMetaObject::invokeMethod(qApp, [self, path, result] {
-                if (!self || result.ok())
-                    return;
-                if (result.status == Opener::Status::NeedsConfirmation) {
-                    QMessageBox box(QMessageBox::Warning, QString(), result.message, QMessageBox::Cancel, self);
-                    PlainLabels::keep(&box); // the program's name is shown as typed
-                    QPushButton *open = box.addButton(WorkspaceView::tr("Open", "Confirms running a program"),
-                                                      QMessageBox::AcceptRole);
-                    box.exec();
-                    if (box.clickedButton() == open)
-                        QThreadPool::globalInstance()->start([path] { Opener::shared().open(path, Opener::Confirmation::Given); });
-                    return;
-                }
-                if (DirectoryModel *pane = self->activePane())
-                    pane->setAlertMessage(result.message);
-            });
-        });
-    };
-    run(Opener::Confirmation::NotAsked);
+    FileOpening::open(m_window, PathText::pathOfUrl(url), workspace() ? std::optional<QUuid>(m_id) : std::nullopt, this);
 }
 
 void WorkspaceView::openOrLocateFile(const WorkspaceFile &file)

@@ -2,6 +2,7 @@
 
 #include "app/ContentState.h"
 #include "app/window/WindowParts.h"
+#include "browser/views/PaneSheets.h"
 #include "settings/AppSettings.h"
 #include "workspaces/WorkspacePage.h"
 #include "workspaces/Workspaces.h"
@@ -68,7 +69,11 @@ void registerWorkspaceViews()
             if (model)
                 model->refresh();
         });
-        return new WorkspaceView(window, std::move(page), parent);
+        auto *view = new WorkspaceView(window, std::move(page), parent);
+        // The active pane's questions and alerts (a program about to start, a failed open)
+        // show over the page as they do over the folder.
+        new PaneSheets(window.active(), view);
+        return view;
     });
     WorkspaceView::installPasteCommand();
     WindowParts::registerWindowPart(WindowParts::WindowPart::workspaceSheet,
