@@ -5,17 +5,69 @@
 #include "browser/views/PaneActions.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Clock.h"
+#include "platform/PathText.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+// Takes the keys of one window that were meant for a rename field that closed on its own,
+// until the user shows they know: Return or Esc (taken too) or a click. Keys for another
+// window (the note that says why) pass.
+class ClosedFieldKeys : public QObject {
+public:
+    explicit ClosedFieldKeys(QWidget *window) : QObject(window), m_window(window) { qApp->installEventFilter(this); }
+
+    static void hold(QWidget *window)
+    {
+        if (window && !window->findChild<ClosedFieldKeys *>(QString(), Qt::FindDirectChildrenOnly))
+            new ClosedFieldKeys(window);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            event->accept(); // no shortcut of the window runs either
+            return true;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)
+                deleteLater();
+            return true;
+        }
+        case QEvent::KeyRelease:
+            return true;
+        case QEvent::MouseButtonPress:
+            deleteLater();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+}
 
 RenameField::RenameField(DirectoryModel *pane, const FileItem &item, qreal fontSize, bool centred, QWidget *parent)
     : QLineEdit(parent)
     , m_pane(pane)
     , m_path(item.path())
+    , m_folder(pane ? pane->currentFolder() : QString())
     , m_isFolder(item.isFolder)
 {
     setObjectName(QStringLiteral("RenameField"));
@@ -78,8 +130,9 @@ void RenameField::focusInEvent(QFocusEvent *event)
 void RenameField::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    // A popup (the field's own menu) takes the focus only for a moment.
-    if (event->reason() == Qt::PopupFocusReason)
+    // A popup (the field's own menu) takes the focus only for a moment, and a window that
+    // loses the focus gives it back to the field when it has it again.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
     if (m_settled)
         commit(true);
@@ -88,6 +141,7 @@ void RenameField::focusOutEvent(QFocusEvent *event)
 void RenameField::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
+        m_ownEnd = true;
         if (m_pane)
             m_pane->endRename();
         event->accept();
@@ -102,13 +156,37 @@ void RenameField::commit(bool fromFocusLoss)
 {
     if (!m_pane || m_pane->renaming() != m_path)
         return;
+    m_ownEnd = true;
     const QString oldName = QFileInfo(m_path).fileName();
     const PaneActions::RenameOutcome outcome = PaneActions::of(m_pane)->commitRename(m_path, text());
+    if (m_pane && m_pane->renaming() == m_path)
+        m_ownEnd = false; // refused: the field edits on
     if (fromFocusLoss && outcome.kind == PaneActions::RenameOutcome::Kind::problem && m_pane) {
         m_pane->endRename();
         m_pane->setAlertMessage(
             QCoreApplication::translate("RenameField", "“%1” wasn't renamed. %2").arg(oldName, outcome.text));
     }
+}
+
+bool RenameField::isListed() const
+{
+    const QString name = QFileInfo(m_path).fileName();
+    const QList<FileItem> all = m_pane->allItems();
+    return std::any_of(all.cbegin(), all.cend(), [&](const FileItem &item) { return item.name == name && item.path() == m_path; });
+}
+
+void RenameField::hideEvent(QHideEvent *event)
+{
+    QLineEdit::hideEvent(event);
+    // Hidden while it has the keyboard, by no act of the user's, in the folder it opened in,
+    // its item gone from the listing: the item left under it (the view drops the field as
+    // the row goes, before the pane ends the rename).
+    if (!hasFocus() || m_ownEnd || !m_pane || m_pane->currentFolder() != m_folder || isListed())
+        return;
+    m_ownEnd = true;
+    ClosedFieldKeys::hold(window());
+    m_pane->setAlertMessage(QCoreApplication::translate("RenameField", "“%1” is no longer here, so it wasn't renamed.")
+                                .arg(PathText::shown(QFileInfo(m_path).fileName())));
 }
 
 void RenameField::updateLook()

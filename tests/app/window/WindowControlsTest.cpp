@@ -11,6 +11,7 @@
 #include "browser/panes/Panes.h"
 #include "browser/panes/views/LayoutPicker.h"
 #include "browser/panes/views/PathBar.h"
+#include "browser/fileops/PaneItemActions.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/views/IconGridView.h"
 #include "browser/views/ItemDrag.h"
@@ -702,4 +703,45 @@ TEST_F(WindowControlsTest, TheSuggestionsPanelHoldsItsRowsAndKeysAsTheTypingChan
         holdsAll(typed);
     }
     QTest::keyClick(field, Qt::Key_Escape);
+}
+
+// The keys a person types into a rename field whose file another program took away (select
+// all, a name, Return, Return) rename nothing: the field says why it closed, and the keys
+// reach neither the window's Select All nor the batch rename that Return on two items opens.
+TEST_F(WindowControlsTest, KeysForARenameFieldWhoseFileVanishedRenameNothingElse)
+{
+    const QString gone = home.path(QStringLiteral("Downloads/Sub/a.txt"));
+    const QString b = home.file(QStringLiteral("Downloads/Sub/b.txt"), "b");
+    const QString c = home.file(QStringLiteral("Downloads/Sub/c.txt"), "c");
+    DirectoryModel *pane = window->state().active();
+    ASSERT_EVENTUALLY(pane->allItems().size() == 3);
+    pane->setSelection({gone});
+    pane->startRename(gone);
+    ASSERT_EVENTUALLY(qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr);
+    ASSERT_TRUE(QFile::remove(gone));
+    pane->reload(true);
+    ASSERT_EVENTUALLY(pane->renaming().isEmpty() && pane->allItems().size() == 2);
+    const auto note = [&] {
+        for (QMessageBox *box : window->findChildren<QMessageBox *>())
+            if (box->informativeText().contains(QStringLiteral("“a.txt” is no longer here")))
+                return true;
+        return pane->alertMessage() && pane->alertMessage()->contains(QStringLiteral("“a.txt” is no longer here"));
+    };
+    EXPECT_TRUE(note()) << "the field says why it closed";
+
+    const auto type = [this](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QCoreApplication::processEvents();
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        QTest::keyClick(target ? target : window.get(), Qt::Key(key), modifiers);
+    };
+    type(Qt::Key_A, Qt::ControlModifier);
+    for (const int key : {Qt::Key_Y, Qt::Key_Period, Qt::Key_T, Qt::Key_X, Qt::Key_T})
+        type(key);
+    type(Qt::Key_Return);
+    type(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pane->selection().isEmpty()) << "Select All was meant for the field";
+    EXPECT_FALSE(PaneItemActions::of(pane)->batchRename()) << "Return opened a batch rename";
+    EXPECT_TRUE(QFileInfo::exists(b));
+    EXPECT_TRUE(QFileInfo::exists(c));
 }
