@@ -51,9 +51,30 @@ void leaveHome(MainWindow &window)
         panes.setPage(std::nullopt);
 }
 
+namespace {
+
+// The folder a plain new window shows: while new windows open on the folder open last, the
+// front window's folder, or with no window the one the last window showed (kept across
+// runs; a folder gone since leaves the pane on the home folder); otherwise the Downloads
+// folder in use, which the pane shows behind Home.
+QString plainStart()
+{
+    AppSettings &settings = AppSettings::shared();
+    if (!settings.opensOnHome()) {
+        if (MainWindow *window = front())
+            if (DirectoryModel *pane = window->state().active())
+                return pane->currentFolder();
+        if (const QStringList stored = settings.paneFolders(); !stored.isEmpty() && !stored.first().isEmpty())
+            return stored.first();
+    }
+    return ViewChoices::downloadsInUse();
+}
+
+}
+
 MainWindow *open(const QString &startFolder)
 {
-    const QString folder = startFolder.isEmpty() ? ViewChoices::downloadsInUse() : startFolder;
+    const QString folder = startFolder.isEmpty() ? plainStart() : startFolder;
     auto *window = new MainWindow(AppSettings::shared(), folder);
     // Only a plain new window opens on Home: one opened for a folder shows that folder.
     if (!startFolder.isEmpty())

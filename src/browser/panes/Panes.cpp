@@ -1,5 +1,8 @@
 #include "browser/panes/Panes.h"
 
+#include "browser/model/PaneHistory.h"
+#include "platform/PathText.h"
+
 #include "browser/panes/StoreLookups.h"
 #include "browser/fileops/ArchiveActions.h"
 #include "browser/fileops/PaneItemActions.h"
@@ -82,13 +85,17 @@ DirectoryModel *Panes::makePane(const QString &folder)
 void Panes::adoptPane(DirectoryModel *pane)
 {
     pane->setViewMode(m_settings.viewMode());
+    // The folders shown are kept as they change: a layout comes back on them, and a window
+    // opening on the folder open last finds it after the program started again.
+    connect(&pane->history(), &PaneHistory::currentFolderChanged, this, &Panes::persist);
     connect(pane, &DirectoryModel::viewModeChanged, this,
             [this, pane] { m_settings.setViewMode(pane->viewMode()); });
     PaneServices services = pane->services();
     QPointer<Panes> self(this);
     services.opensMarkdown = [self](const QString &path) {
+        // Opened from a workspace page, the note belongs to it and closing it goes back there.
         if (self)
-            self->openMarkdown(QUrl::fromLocalFile(path));
+            self->openMarkdown(PathText::fileUrl(path), self->m_openWorkspace);
     };
     AppSettings *settings = &m_settings;
     services.markdownOpener = [settings] { return settings->markdownOpener(); };

@@ -323,6 +323,8 @@ TEST_F(ItemCommandsTest, AWorkspaceFilesMenuOpensWithTheItemMenusApplications)
             quendo->trigger();
             ASSERT_EVENTUALLY(state().panes().page() && state().panes().page()->kind == PanesPage::Kind::markdown);
             EXPECT_EQ(state().panes().page()->url.toLocalFile(), notes);
+            ASSERT_TRUE(state().panes().markdown());
+            EXPECT_EQ(state().panes().markdown()->workspace, trip) << "closing the note goes back to the workspace";
             state().panes().setPage(std::nullopt);
             state().panes().setOpenWorkspace(trip);
             ASSERT_EVENTUALLY((view = window->findChild<WorkspaceView *>()) && view->page().files().size() == 2);

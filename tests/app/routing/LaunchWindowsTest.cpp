@@ -160,3 +160,25 @@ TEST_F(LaunchWindows, AHandOffSaysWhereNothingIsAndOpensAFolderByItsBytes)
 }
 
 }
+
+// With new windows opening on the folder open last, a plain new window shows the front
+// window's folder, and after the last window closed the folder it showed.
+TEST_F(LaunchWindows, APlainNewWindowOpensOnTheFolderOpenLastWhenHomeIsNotWanted)
+{
+    AppSettings::shared().setOpensOnHome(false);
+    const QString pictures = home.folder(QStringLiteral("Pictures"));
+    MainWindow *first = BrowserWindows::open(documents);
+    ASSERT_EVENTUALLY(listed(first));
+    first->state().active()->navigate(pictures);
+    ASSERT_EVENTUALLY(listed(first) && first->state().active()->currentFolder() == pictures);
+
+    MainWindow *next = BrowserWindows::open();
+    EXPECT_FALSE(next->state().panes().page()) << "no Home page";
+    EXPECT_EQ(next->state().active()->currentFolder(), pictures);
+
+    BrowserWindows::closeAll();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(BrowserWindows::all().isEmpty());
+    MainWindow *again = BrowserWindows::open();
+    EXPECT_EQ(again->state().active()->currentFolder(), pictures) << "the folder is kept across windows";
+}
