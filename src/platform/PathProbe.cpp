@@ -1,10 +1,8 @@
 #include "platform/PathProbe.h"
 
-#include "platform/Volumes.h"
 #include "platform/WorkerPools.h"
 
 #include <QDir>
-#include <QFile>
 #include <QThreadPool>
 
 #include <condition_variable>
@@ -13,10 +11,6 @@
 
 namespace {
 
-// Checks run side by side on this many mounts at most; a dead mount holds one of them.
-constexpr int kGateThreads = 8;
-// The mount table is read again after this long: mounts change rarely, checks come in bursts.
-constexpr auto kMountTableAge = std::chrono::seconds(2);
 // How often a waiting caller looks at its cancel flag.
 constexpr auto kCancelPoll = std::chrono::milliseconds(20);
 
@@ -166,7 +160,7 @@ int PathProbe::Gate::started() const
 PathProbe::Gate &PathProbe::shared()
 {
     // Never destroyed: its pool is drained with the program's other pools at the end.
-    static Gate *gate = new Gate(WorkerPools::make(kGateThreads, 30000));
+    static Gate *gate = new Gate(WorkerPools::pool(WorkerPools::Pool::Probes));
     return *gate;
 }
 
@@ -186,21 +180,5 @@ QString PathProbe::laneOf(const QString &given, const QStringList &mountPoints)
 
 QStringList PathProbe::currentMountPoints()
 {
-    static std::mutex lock;
-    static QStringList points;
-    static std::optional<SteadyClock::time_point> readAt;
-    const std::lock_guard guard(lock);
-    const auto now = SteadyClock::now();
-    if (!readAt || now - *readAt >= kMountTableAge) {
-        readAt = now;
-        QFile table(QStringLiteral("/proc/self/mountinfo"));
-        // procfs answers from memory: reading it never waits on a mount.
-        if (table.open(QIODevice::ReadOnly)) {
-            QStringList fresh;
-            for (const MountEntry &entry : Volumes::parseMountInfo(table.readAll()))
-                fresh.append(entry.mountPoint);
-            points = fresh;
-        }
-    }
-    return points;
+    return WorkerPools::mountPoints();
 }

@@ -1,34 +1,98 @@
 #include "platform/WorkerPools.h"
 
+#include "platform/Volumes.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QList>
 #include <QLoggingCategory>
+#include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <list>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcPools, "quendo.pools")
 
+using SteadyClock = std::chrono::steady_clock;
+using WorkerPools::Pool;
+
 // Long enough for cancelled work to reach its next check, short enough that a stuck call
 // never holds the program's end for long.
 constexpr int kDrainAtExitMs = 3000;
-// Callers waiting on disk checks at once: the sidebar, the drives, a workspace, sizes.
-constexpr int kCheckWaiters = 4;
+// Work running this long no longer counts against its pool's size: a listing or a check
+// answers in far less, so it is stuck on a mount or is a long walk that should not hold
+// back short work.
+constexpr auto kLongRunning = std::chrono::milliseconds(1000);
+// How often the long-running work is looked for while any runs.
+constexpr auto kLongRunningLook = std::chrono::milliseconds(250);
+// The mount table is read again after this long: mounts change rarely, work comes in bursts.
+constexpr auto kMountTableAge = std::chrono::seconds(2);
+// Threads of a pool whose size follows the machine, however few its cores.
+const int kCores = std::clamp(QThread::idealThreadCount(), 2, 8);
 
-std::mutex &poolsLock()
+// One pool: at most `threads` at once, idle threads end after `idleMs`; work of one mount
+// runs at most `perMount` at once (0: the pool's size). A pool of one thread runs its work
+// in the order it was handed over, and never grows past it.
+struct Row {
+    Pool pool;
+    const char *name;
+    int threads;
+    int idleMs;
+    int perMount;
+};
+
+// Every pool of the program. Why each is apart:
+const std::array kRows = {
+    // Waits on checks that run in Probes: apart, so a waiter never holds a thread a check needs.
+    Row{Pool::Checks, "checks", 4, 30000, 0},
+    // One check per mount at once (PathProbe's lanes); a dead mount holds one.
+    Row{Pool::Probes, "probes", 8, 30000, 0},
+    // Reads of the folders panes show; two per mount keeps a second pane or an in-place
+    // folder listing beside a long one.
+    Row{Pool::PaneDisk, "pane-disk", 6, 30000, 2},
+    // Memory only: as wide as the machine.
+    Row{Pool::PaneArranging, "pane-arranging", kCores, 30000, 0},
+    // One thread: lists waiting to be freed never add up on the others.
+    Row{Pool::PaneRelease, "pane-release", 1, 30000, 0},
+    // One per measuring pane; each waits on StatsWork for its whole run.
+    Row{Pool::StatsRuns, "stats-runs", 8, 10000, 0},
+    // The walks themselves; apart from StatsRuns, so the two never starve each other.
+    Row{Pool::StatsWork, "stats-work", 6, 10000, 3},
+};
+
+const Row &rowOf(Pool which)
+{
+    const auto found = std::find_if(kRows.begin(), kRows.end(), [which](const Row &row) { return row.pool == which; });
+    Q_ASSERT(found != kRows.end());
+    return *found;
+}
+
+// ---- The pools made here, for draining ----
+
+std::mutex &madeLock()
 {
     static std::mutex lock;
     return lock;
 }
 
-QList<QThreadPool *> &pools()
+QList<QThreadPool *> &made()
 {
     // Never destroyed: the pools live as long as the process and stay reachable.
-    static auto *made = new QList<QThreadPool *>;
-    return *made;
+    static auto *pools = new QList<QThreadPool *>;
+    return *pools;
 }
 
 void drainAtExit()
@@ -37,37 +101,369 @@ void drainAtExit()
         qCWarning(lcPools) << "work still running as the program ends";
 }
 
-}
-
-QThreadPool *WorkerPools::make(int maxThreads, int expiryMs)
+QThreadPool *makePool(int maxThreads, int expiryMs, const char *name)
 {
     auto *pool = new QThreadPool;
     pool->setMaxThreadCount(maxThreads);
     pool->setExpiryTimeout(expiryMs);
-    std::lock_guard guard(poolsLock());
-    if (pools().isEmpty())
+    if (name)
+        pool->setObjectName(QString::fromLatin1(name));
+    std::lock_guard guard(madeLock());
+    if (made().isEmpty())
         qAddPostRoutine(drainAtExit);
-    pools().append(pool);
+    made().append(pool);
     return pool;
+}
+
+// ---- Work handed over through start() ----
+
+// Work not finished yet, in every pool, for drainAll.
+struct Outstanding {
+    std::mutex mutex;
+    std::condition_variable none;
+    qint64 count = 0;
+};
+
+Outstanding &outstanding()
+{
+    static auto *all = new Outstanding;
+    return *all;
+}
+
+struct Running {
+    QString lane;
+    SteadyClock::time_point since;
+    bool counted = false; // running long: no longer counted against the pool's size
+};
+
+struct Lane {
+    int running = 0;
+    std::deque<std::function<void()>> waiting;
+};
+
+struct PoolState {
+    const Row *row = nullptr;
+    QThreadPool *threads = nullptr;
+    std::mutex mutex;
+    QHash<QString, Lane> lanes;
+    std::list<Running> running;
+    int grown = 0; // threads added for work running long
+    std::mutex resizing; // keeps the pool's size changes in the order of the counts
+};
+
+PoolState &stateOf(Pool which)
+{
+    static std::array<PoolState *, kRows.size()> states = [] {
+        std::array<PoolState *, kRows.size()> made{};
+        for (size_t i = 0; i < kRows.size(); ++i) {
+            auto *state = new PoolState; // never destroyed, as the pools
+            state->row = &kRows[i];
+            state->threads = makePool(kRows[i].threads, kRows[i].idleMs, kRows[i].name);
+            made[i] = state;
+        }
+        return made;
+    }();
+    const auto index = size_t(&rowOf(which) - kRows.data());
+    return *states[index];
+}
+
+int laneLimit(const PoolState &state, const QString &lane)
+{
+    const Row &row = *state.row;
+    if (lane.isEmpty() || row.perMount <= 0)
+        return row.threads;
+    return std::min(row.perMount, row.threads);
+}
+
+bool canGrow(const PoolState &state)
+{
+    return state.row->threads > 1;
+}
+
+// Gives the pool its size for the work running long now. Never under the state's lock: a
+// new size may start threads.
+void resize(PoolState &state)
+{
+    std::lock_guard order(state.resizing);
+    int size = 0;
+    {
+        std::lock_guard guard(state.mutex);
+        size = state.row->threads + state.grown;
+    }
+    state.threads->setMaxThreadCount(size);
+}
+
+// Looks for work running long in every pool while any runs, and lets each pool start a
+// thread in place of each.
+class LongRunningWatch {
+public:
+    static LongRunningWatch &shared()
+    {
+        static auto *watch = new LongRunningWatch; // its thread runs until the process ends
+        return *watch;
+    }
+
+    void wake()
+    {
+        {
+            std::lock_guard guard(m_mutex);
+            m_awake = true;
+        }
+        m_changed.notify_one();
+    }
+
+private:
+    LongRunningWatch()
+    {
+        std::thread([this] { watch(); }).detach();
+    }
+
+    void watch()
+    {
+        for (;;) {
+            {
+                std::unique_lock guard(m_mutex);
+                m_changed.wait(guard, [this] { return m_awake; });
+            }
+            std::this_thread::sleep_for(kLongRunningLook);
+            bool anyRunning = false;
+            for (const Row &row : kRows) {
+                PoolState &state = stateOf(row.pool);
+                bool grew = false;
+                {
+                    std::lock_guard guard(state.mutex);
+                    const auto now = SteadyClock::now();
+                    for (Running &each : state.running) {
+                        anyRunning = true;
+                        if (!each.counted && canGrow(state) && now - each.since >= kLongRunning) {
+                            each.counted = true;
+                            ++state.grown;
+                            grew = true;
+                        }
+                    }
+                }
+                if (grew)
+                    resize(state);
+            }
+            if (!anyRunning) {
+                std::lock_guard guard(m_mutex);
+                m_awake = false; // a start() wakes it again
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_awake = false;
+};
+
+void finishedOne()
+{
+    Outstanding &all = outstanding();
+    std::lock_guard guard(all.mutex);
+    if (--all.count == 0)
+        all.none.notify_all();
+}
+
+void launch(PoolState &state, const QString &lane, std::function<void()> work);
+
+// Runs one piece of work of `lane`, then hands the lane's next one over (to the back of the
+// pool's queue, so lanes take turns).
+void runOne(PoolState &state, const QString &lane, const std::function<void()> &work)
+{
+    std::list<Running>::iterator mine;
+    {
+        std::lock_guard guard(state.mutex);
+        mine = state.running.insert(state.running.end(), Running{lane, SteadyClock::now(), false});
+    }
+    LongRunningWatch::shared().wake();
+    work();
+    std::function<void()> next;
+    bool shrink = false;
+    {
+        std::lock_guard guard(state.mutex);
+        if (mine->counted) {
+            --state.grown;
+            shrink = true;
+        }
+        state.running.erase(mine);
+        const auto found = state.lanes.find(lane);
+        Q_ASSERT(found != state.lanes.end());
+        if (!found->waiting.empty()) {
+            next = std::move(found->waiting.front());
+            found->waiting.pop_front();
+        } else if (--found->running == 0) {
+            state.lanes.erase(found);
+        }
+    }
+    if (shrink)
+        resize(state);
+    if (next)
+        launch(state, lane, std::move(next));
+    finishedOne();
+}
+
+void launch(PoolState &state, const QString &lane, std::function<void()> work)
+{
+    // QThreadPool::start queues when the pool is full; the pool's threads never expire while
+    // they have work, so no start waits for a thread to end (see the table's idle times).
+    state.threads->start([&state, lane, work = std::move(work)] { runOne(state, lane, work); });
+}
+
+void handOver(Pool which, const QString &lane, std::function<void()> work)
+{
+    if (!work)
+        return;
+    {
+        Outstanding &all = outstanding();
+        std::lock_guard guard(all.mutex);
+        ++all.count;
+    }
+    PoolState &state = stateOf(which);
+    {
+        std::lock_guard guard(state.mutex);
+        Lane &mine = state.lanes[lane];
+        if (mine.running >= laneLimit(state, lane)) {
+            mine.waiting.push_back(std::move(work));
+            return;
+        }
+        ++mine.running;
+    }
+    launch(state, lane, std::move(work));
+}
+
+// ---- The mount table ----
+
+struct MountTable {
+    std::mutex mutex;
+    QString source = QStringLiteral("/proc/self/mountinfo");
+    QStringList points; // cleaned, longest first
+    std::optional<SteadyClock::time_point> readAt;
+};
+
+MountTable &mountTable()
+{
+    static auto *table = new MountTable;
+    return *table;
+}
+
+// The mount points, longest first; read again when old. Under the table's lock.
+const QStringList &currentPoints(MountTable &table)
+{
+    const auto now = SteadyClock::now();
+    if (table.readAt && now - *table.readAt < kMountTableAge)
+        return table.points;
+    table.readAt = now;
+    QFile file(table.source);
+    // procfs answers from memory: reading it never waits on a mount. A fixture table is a
+    // test's own small file.
+    if (!file.open(QIODevice::ReadOnly))
+        return table.points;
+    QStringList fresh;
+    for (const MountEntry &entry : Volumes::parseMountInfo(file.readAll()))
+        fresh.append(QDir::cleanPath(entry.mountPoint));
+    fresh.removeDuplicates();
+    std::stable_sort(fresh.begin(), fresh.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    table.points = fresh;
+    return table.points;
+}
+
+bool holds(const QString &mount, const QString &path)
+{
+    if (mount == QLatin1String("/"))
+        return path.startsWith(u'/');
+    return path.startsWith(mount) && (path.size() == mount.size() || path.at(mount.size()) == u'/');
+}
+
+}
+
+QThreadPool *WorkerPools::pool(Pool which)
+{
+    return stateOf(which).threads;
+}
+
+void WorkerPools::start(Pool which, std::function<void()> work)
+{
+    handOver(which, QString(), std::move(work));
+}
+
+void WorkerPools::start(Pool which, const QString &path, std::function<void()> work)
+{
+    QString lane = mountOf(path);
+    if (lane.isEmpty())
+        lane = QStringLiteral("/"); // a relative or empty path: no mount of its own
+    handOver(which, lane, std::move(work));
+}
+
+QString WorkerPools::mountOf(const QString &given)
+{
+    const QString path = QDir::cleanPath(given);
+    MountTable &table = mountTable();
+    std::lock_guard guard(table.mutex);
+    for (const QString &mount : currentPoints(table)) {
+        if (holds(mount, path))
+            return mount;
+    }
+    return path.startsWith(u'/') ? QStringLiteral("/") : QString();
+}
+
+QStringList WorkerPools::mountPoints()
+{
+    MountTable &table = mountTable();
+    std::lock_guard guard(table.mutex);
+    return currentPoints(table);
+}
+
+bool WorkerPools::isStalled(const QString &mountPoint)
+{
+    const QString lane = QDir::cleanPath(mountPoint);
+    const auto now = SteadyClock::now();
+    for (const Row &row : kRows) {
+        PoolState &state = stateOf(row.pool);
+        std::lock_guard guard(state.mutex);
+        for (const Running &each : state.running) {
+            if (each.lane == lane && now - each.since >= kLongRunning)
+                return true;
+        }
+    }
+    return false;
+}
+
+void WorkerPools::useMountTable(const QString &mountInfoPath)
+{
+    MountTable &table = mountTable();
+    std::lock_guard guard(table.mutex);
+    table.source = mountInfoPath.isEmpty() ? QStringLiteral("/proc/self/mountinfo") : mountInfoPath;
+    table.readAt.reset();
+}
+
+QThreadPool *WorkerPools::make(int maxThreads, int expiryMs)
+{
+    return makePool(maxThreads, expiryMs, nullptr);
 }
 
 QThreadPool *WorkerPools::checks()
 {
-    // A waiter holds its thread at most one check's time per item.
-    static QThreadPool *const pool = make(kCheckWaiters, 30000);
-    return pool;
+    return pool(Pool::Checks);
 }
 
 bool WorkerPools::drainAll(int msecs)
 {
-    QList<QThreadPool *> all;
-    {
-        std::lock_guard guard(poolsLock());
-        all = pools();
-    }
     const QDeadlineTimer deadline(msecs);
+    {
+        Outstanding &all = outstanding();
+        std::unique_lock guard(all.mutex);
+        if (!all.none.wait_for(guard, std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)),
+                               [&all] { return all.count == 0; }))
+            return false;
+    }
+    QList<QThreadPool *> pools;
+    {
+        std::lock_guard guard(madeLock());
+        pools = made();
+    }
     bool done = true;
-    for (QThreadPool *pool : all)
-        done = pool->waitForDone(int(std::max<qint64>(deadline.remainingTime(), 0))) && done;
+    for (QThreadPool *each : pools)
+        done = each->waitForDone(int(std::max<qint64>(deadline.remainingTime(), 0))) && done;
     return done;
 }
