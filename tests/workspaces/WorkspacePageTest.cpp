@@ -89,7 +89,7 @@ protected:
         gate.release(1000);
         WorkspaceReaders::pool()->waitForDone();
         // A stopped load's measures may still be inside the fake disk too.
-        FolderStatsDetail::workPool()->waitForDone();
+        WorkerPools::pool(WorkerPools::Pool::StatsWork)->waitForDone();
         QThreadPool::globalInstance()->waitForDone();
     }
     WorkspaceItem item(const QString &path, WorkspaceItemState state = {})

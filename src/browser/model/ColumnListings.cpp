@@ -66,8 +66,8 @@ void ColumnListings::readNext(quint64 generation, const QStringList &folders, qs
         m_watchers.insert(path, watcher);
     }
     const bool showHidden = m_showHidden;
-    PaneModel::runInBackground<std::optional<QList<FileItem>>>(
-        this, [path, showHidden] { return readFolder(path, showHidden); },
+    PaneModel::runOnDisk<std::optional<QList<FileItem>>>(
+        path, this, [path, showHidden] { return readFolder(path, showHidden); },
         [generation, folders, index, path](ColumnListings *self, std::optional<QList<FileItem>> items) {
             if (generation != self->m_syncGeneration)
                 return; // a newer sync took over
@@ -87,8 +87,8 @@ void ColumnListings::scheduleReread(const QString &path)
                          if (m_rereadTokens.value(path) != token || !m_watchers.contains(path))
                              return;
                          const bool showHidden = m_showHidden;
-                         PaneModel::runInBackground<std::optional<QList<FileItem>>>(
-                             this, [path, showHidden] { return readFolder(path, showHidden); },
+                         PaneModel::runOnDisk<std::optional<QList<FileItem>>>(
+                             path, this, [path, showHidden] { return readFolder(path, showHidden); },
                              [path, token](ColumnListings *self, std::optional<QList<FileItem>> items) {
                                  if (self->m_rereadTokens.value(path) != token || !self->m_watchers.contains(path))
                                      return;

@@ -4,7 +4,6 @@
 #include "browser/model/PaneUndo.h"
 #include "browser/model/ViewChoices.h"
 #include "platform/Defaults.h"
-#include "platform/WorkerPools.h"
 #include "settings/InterfaceSounds.h"
 
 #include <QClipboard>
@@ -382,14 +381,6 @@ void makeUnique(QList<FileItem> &items)
     std::vector<int> all(size_t(items.size()));
     std::iota(all.begin(), all.end(), 0);
     items = SortOrders::gathered(items, all);
-}
-
-QThreadPool &releasePool()
-{
-    // One thread of its own: the global pool may be busy measuring folders, and lists
-    // waiting there to be freed would add up.
-    static QThreadPool *pool = WorkerPools::make(1, 30000);
-    return *pool;
 }
 
 QHash<QString, int> positionsByName(const QList<FileItem> &items, const QString &folder)

@@ -128,8 +128,8 @@ void DirectoryModel::trashItems(const TrashTrouble &trouble)
         FileOperationRecord record;
         QStringList rest;
     };
-    PaneModel::runInBackground<Done>(
-        this,
+    PaneModel::runOnDisk<Done>(
+        (locked.isEmpty() ? rest : locked).value(0), this,
         [locked, rest] {
             Done done {{}, rest};
             if (!locked.isEmpty()) {
@@ -244,8 +244,8 @@ void DirectoryModel::undoFileOperation(const FileOperationRecord &record, const 
         m_lastRecord->entry->spent = true;
     m_lastRecord.reset();
     // On a worker: putting an item back from the home Trash onto a drive copies it.
-    PaneModel::runInBackground<QList<OperationUndo::Failure>>(
-        this, [record] { return OperationUndo::undo(record); },
+    PaneModel::runOnDisk<QList<OperationUndo::Failure>>(
+        currentFolder(), this, [record] { return OperationUndo::undo(record); },
         [name](DirectoryModel *model, const QList<OperationUndo::Failure> &failures) {
             if (!failures.isEmpty())
                 model->setAlertMessage(OperationUndo::alertText(failures));

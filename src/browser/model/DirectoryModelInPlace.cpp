@@ -184,8 +184,8 @@ void DirectoryModel::loadNested(const QString &path)
 {
     const quint64 token = ++m_nestedTaskCounter;
     m_nestedTasks.insert(path, token);
-    PaneModel::runInBackground<Listing::Result>(
-        this, [path] { return Listing::list(path); },
+    PaneModel::runOnDisk<Listing::Result>(
+        path, this, [path] { return Listing::list(path); },
         [path, token](DirectoryModel *model, Listing::Result result) {
             if (model->m_nestedTasks.value(path) != token || !model->m_openInPlace.contains(path)
                 || !PaneModel::isInside(path, QDir::cleanPath(model->currentFolder())))

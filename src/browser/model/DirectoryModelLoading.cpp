@@ -130,8 +130,8 @@ void DirectoryModel::reload(bool quiet)
         std::optional<PreArranged> arranged;
         QHash<QString, int> positions;
     };
-    PaneModel::runInBackground<Listed>(
-        this,
+    PaneModel::runOnDisk<Listed>(
+        folder, this,
         [folder, expected, stats] {
             Listed listed{Listing::list(folder), std::nullopt, {}};
             QList<FileItem> &items = listed.result.items;
@@ -395,8 +395,8 @@ void DirectoryModel::watchFolder(const QString &folder)
 void DirectoryModel::refreshAvailableSpace(const QString &folder)
 {
     const quint64 generation = ++m_spaceGeneration;
-    PaneModel::runInBackground<std::optional<qint64>>(
-        this,
+    PaneModel::runOnDisk<std::optional<qint64>>(
+        folder, this,
         [folder]() -> std::optional<qint64> {
             if (const std::optional<VolumeSpace> space = VolumeSpace::read(folder))
                 return space->available;

@@ -5,13 +5,13 @@
 #include "browser/model/FolderStatistics.h"
 #include "browser/model/PaneServices.h"
 #include "platform/FileItem.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 
 #include <atomic>
 
@@ -36,13 +36,12 @@ QString quotedNames(const QStringList &names);
 void makeUnique(QList<FileItem> &items);
 // Drops `value` (lists of `count` items) on a background thread of its own: freeing a long
 // list's last copy takes tens of milliseconds the main thread need not wait for.
-QThreadPool &releasePool();
 template <typename T>
 void releaseInBackground(T value, qsizetype count)
 {
     if (count < 1000)
         return;
-    releasePool().start([value = std::move(value)]() mutable { value = T(); });
+    WorkerPools::start(WorkerPools::Pool::PaneRelease, [value = std::move(value)]() mutable { value = T(); });
 }
 // Each name to its position, the first of a name winning; with a folder, only the items
 // that lie in it.
@@ -55,13 +54,14 @@ QString trimmedQuery(const QString &text);
 
 namespace PaneModel {
 
-// Runs `work` on the global pool and hands its result to `apply(model, result)` on the
-// main thread, only while `model` still exists. Workers never touch the model.
+// Runs `work` on `pool` (in the share of the mount holding `path`, when given) and hands
+// its result to `apply(model, result)` on the main thread, only while `model` still exists.
+// Workers never touch the model.
 template <typename Result, typename Model, typename Work, typename Apply>
-void runInBackground(Model *model, Work work, Apply apply)
+void runOn(WorkerPools::Pool pool, const QString &path, Model *model, Work work, Apply apply)
 {
     QPointer<Model> guard(model);
-    QThreadPool::globalInstance()->start([guard, work = std::move(work), apply = std::move(apply)]() mutable {
+    auto task = [guard, work = std::move(work), apply = std::move(apply)]() mutable {
         Result result = work();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -70,7 +70,26 @@ void runInBackground(Model *model, Work work, Apply apply)
                     apply(guard.data(), std::move(result));
             },
             Qt::QueuedConnection);
-    });
+    };
+    if (path.isEmpty())
+        WorkerPools::start(pool, std::move(task));
+    else
+        WorkerPools::start(pool, path, std::move(task));
+}
+
+// Work in memory only (sorting, grouping, looking through a listing).
+template <typename Result, typename Model, typename Work, typename Apply>
+void runInBackground(Model *model, Work work, Apply apply)
+{
+    runOn<Result>(WorkerPools::Pool::PaneArranging, QString(), model, std::move(work), std::move(apply));
+}
+
+// Work that reads or writes at or below `path` (a listing, free space, the Trash): a dead
+// mount holds only its own share of the pane's disk threads.
+template <typename Result, typename Model, typename Work, typename Apply>
+void runOnDisk(const QString &path, Model *model, Work work, Apply apply)
+{
+    runOn<Result>(WorkerPools::Pool::PaneDisk, path, model, std::move(work), std::move(apply));
 }
 
 }

@@ -69,8 +69,8 @@ void DirectoryModel::lookForNewPictures(quint64 generation, const QDateTime &dea
         m_newImagesTimer = 0;
         if (generation != m_newImagesGeneration)
             return;
-        PaneModel::runInBackground<bool>(
-            this,
+        PaneModel::runOnDisk<bool>(
+            folder, this,
             [pictures] {
                 return std::any_of(pictures.cbegin(), pictures.cend(),
                                    [](const QString &path) { return Screenshots::hasScreenCaptureAttribute(path); });
@@ -131,8 +131,8 @@ void DirectoryModel::checkScreenshotBatch(quint64 generation,
 {
     using Answer = std::tuple<QString, std::optional<QDateTime>, bool>;
     const auto batch = pictures.mid(from, kScreenshotBatch);
-    PaneModel::runInBackground<QList<Answer>>(
-        this,
+    PaneModel::runOnDisk<QList<Answer>>(
+        folder, this,
         [batch] {
             QList<Answer> answers;
             for (const auto &[path, modified] : batch)

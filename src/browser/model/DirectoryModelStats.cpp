@@ -103,7 +103,8 @@ void DirectoryModel::startFolderStats(bool onlyStale)
     selectionDidChange(); // front-queues a folder selected alone
 
     QPointer<DirectoryModel> guard(this);
-    QThreadPool::globalInstance()->start([run, guard] {
+    // Waits on the walks for its whole run, apart from them (a cancelled run returns at once).
+    WorkerPools::start(WorkerPools::Pool::StatsRuns, [run, guard] {
         const std::function<bool()> cancelled = [run] { return run->cancelled.load(); };
         measureQueuedFolders<std::optional<FolderSummary>>(
             kSummaryWidth, *run->summaries,

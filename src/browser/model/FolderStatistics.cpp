@@ -2,10 +2,8 @@
 
 #include "browser/model/FolderStatisticsDetail.h"
 #include "platform/PathText.h"
-#include "platform/WorkerPools.h"
 
 #include <QFile>
-#include <QThreadPool>
 
 #include <cerrno>
 #include <dirent.h>
@@ -26,8 +24,6 @@ namespace {
 
 // Entries between two looks at the stop test of a walk.
 constexpr quint64 kCancelCheckEvery = 2000;
-// Folders measured at once across all panes; walks are I/O bound.
-constexpr int kWorkThreads = 6;
 // Threads that walk the subtrees of one tree.
 constexpr int kWalkThreads = 4;
 
@@ -86,12 +82,6 @@ bool isSystemMirrorPath(const QString &path)
 {
     const QByteArray bytes = path.toUtf8();
     return isMirrorPath(bytes.constData(), size_t(bytes.size()));
-}
-
-QThreadPool *FolderStatsDetail::workPool()
-{
-    static QThreadPool *pool = WorkerPools::make(kWorkThreads, 10000);
-    return pool;
 }
 
 std::optional<FolderSummary> FolderStatsCalculator::summary(const QString &folder)

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <optional>
 
-#include <QThreadPool>
+#include "platform/WorkerPools.h"
 
 // The top level of a folder: entries (hidden ones not counted), the newest date added
 // among them, and the kinds they are.
@@ -83,12 +83,6 @@ std::optional<qint64> totalSize(const QString &path, const std::function<bool()>
 // True for "/.nofollow", "/.resolve", "/.vol", "/System/Volumes" and paths below them.
 bool isSystemMirrorPath(const QString &path);
 
-namespace FolderStatsDetail {
-// The pool the per-folder work of measureQueuedFolders runs in (apart from the global
-// pool, where the measuring task itself waits, so the two never starve each other).
-QThreadPool *workPool();
-}
-
 // Runs `work` over the folders of `queue`, at most `width` at once, and hands each result
 // to `handler` on the calling thread, one at a time, in finishing order; the next folder
 // is taken from the queue only when a slot frees, so a folder moved to the front is the
@@ -114,7 +108,8 @@ void measureQueuedFolders(int width, FolderQueue &queue, std::function<Result(co
         if (!folder)
             return;
         ++running;
-        FolderStatsDetail::workPool()->start([shared, workCopy, path = *folder]() {
+        // In the folder's mount's share: a dead drive holds only that, never every pane's walks.
+        WorkerPools::start(WorkerPools::Pool::StatsWork, *folder, [shared, workCopy, path = *folder]() {
             Result result = (*workCopy)(path);
             std::lock_guard guard(shared->mutex);
             shared->finished.emplace_back(path, std::move(result));
