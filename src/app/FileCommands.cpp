@@ -193,7 +193,7 @@ MenuCommand FileCommands::command(ShortcutAction action) const
     using A = ShortcutAction;
     switch (action) {
     case A::asList: case A::asIcons: case A::asColumns: case A::iconsBigger: case A::iconsSmaller:
-    case A::sidebar: case A::preview: case A::insights: case A::hiddenFiles: case A::dualPane:
+    case A::sidebar: case A::preview: case A::insights: case A::hiddenFiles: case A::reload: case A::dualPane:
     case A::swapPanes: case A::openInOtherPane: case A::groupByKind: case A::groupByDateAdded:
     case A::noGrouping: case A::sortByName: case A::sortByDateModified: case A::layoutOne:
     case A::layoutSideBySide: case A::layoutStacked: case A::layoutThree: case A::layoutBigAndTwo:

@@ -13,6 +13,7 @@
 #include "browser/panes/StoreLookups.h"
 #include "platform/UserDirs.h"
 #include "settings/AppSettings.h"
+#include "settings/Shortcuts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -162,6 +163,15 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
         c.perform = [pane] {
             if (DirectoryModel *p = pane())
                 p->setShowHidden(!p->showHidden());
+        };
+        return c;
+    case A::reload:
+        // The folder the pane shows, listed again from the disk.
+        c.title = fileCommandsNavigationTr("Reload");
+        c.isDisabled = !m;
+        c.perform = [pane] {
+            if (DirectoryModel *p = pane())
+                p->reload(false);
         };
         return c;
     case A::dualPane:
@@ -550,7 +560,7 @@ std::optional<FileCommands::Section> FileCommands::workspacesSection() const
             if (p)
                 p->setOpenWorkspace(id);
         };
-        section.items << std::make_pair(c, QKeySequence(QKeyCombination(Qt::MetaModifier, Qt::Key(Qt::Key_1 + i))));
+        section.items << std::make_pair(c, FixedShortcut::workspaceKey(i));
     }
     return section;
 }

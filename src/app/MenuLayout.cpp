@@ -52,6 +52,7 @@ const Layout &view()
         {f(K::iconSize), a(A::iconsBigger), a(A::iconsSmaller)},
         {f(K::groupBy), f(K::sortBy)},
         {a(A::sidebar), a(A::preview), a(A::insights), a(A::hiddenFiles)},
+        {a(A::reload)},
         {a(A::dualPane), f(K::layout), a(A::swapPanes), a(A::openInOtherPane)},
     };
     return layout;

@@ -82,6 +82,12 @@ QStringList keycapLabels(const QString &keys)
             }
         }
     }
+    // A range repeats its modifiers after the ellipsis ("Alt+1 … Alt+9"): the caps hold them once.
+    if (!labels.isEmpty()) {
+        const QString repeated = QStringLiteral(" … ") + labels.join(u'+') + u'+';
+        if (const qsizetype at = rest.indexOf(repeated); at > 0)
+            rest = rest.left(at) + QStringLiteral(" … ") + rest.mid(at + repeated.size());
+    }
     if (!rest.isEmpty())
         labels << rest;
     return labels;

@@ -22,7 +22,7 @@ QList<Modifier> legend();
 // when the cap says itself ("N", "F5").
 std::optional<QString> spokenName(const QString &cap);
 // A keys text's keycaps: each leading modifier alone, then the rest as one cap
-// ("Ctrl+Shift+N" -> Ctrl, Shift, N; "Meta+1 … Meta+9" -> Meta, "1 … Meta+9").
+// ("Ctrl+Shift+N" -> Ctrl, Shift, N; "Alt+1 … Alt+9" -> Alt, "1 … 9").
 QStringList keycapLabels(const QString &keys);
 // A keys text as a screen reader says it: its caps by their spoken names ("Control Shift N").
 QString spoken(const QString &keys);

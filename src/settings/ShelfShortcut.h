@@ -34,6 +34,6 @@ struct ShelfShortcut {
     // Ctrl+Alt+Space (Command-Option-Space): Alt+Space alone opens the window menu on the
     // common Linux desktops. keyCode holds a Qt key (0x20 is Qt::Key_Space).
     static ShelfShortcut defaultShelf() { return {0x20, kCommand | kOption, QStringLiteral("Space")}; }
-    // Meta+Alt+Ctrl+B (Control-Option-Command-B); keyCode is Qt::Key_B, as the grab takes it.
-    static ShelfShortcut defaultLink() { return {0x42, kControl | kOption | kCommand, QStringLiteral("B")}; }
+    // Ctrl+Alt+Shift+B: the desktop keeps Meta for itself. keyCode is Qt::Key_B, as the grab takes it.
+    static ShelfShortcut defaultLink() { return {0x42, kShift | kOption | kCommand, QStringLiteral("B")}; }
 };

@@ -9,7 +9,6 @@ namespace {
 
 constexpr quint32 Cmd = KeyCombo::Command;
 constexpr quint32 Opt = KeyCombo::Option;
-constexpr quint32 Ctl = KeyCombo::Control;
 constexpr quint32 Sft = KeyCombo::Shift;
 
 struct ShortcutActionRow {
@@ -20,45 +19,48 @@ struct ShortcutActionRow {
     quint32 modifiers;
 };
 
-// One row per command, in declaration order. Defaults are the program's own, with this
-// desktop's conventions where they clash: Delete (⌦) for Move to Trash, Alt+arrows for
-// Back, Forward and Enclosing Folder, Ctrl+H for hidden files.
+// One row per command, in declaration order. The defaults are the keys Dolphin and Nautilus
+// share (Return opens, F5 reloads, F3 a second pane, F4 a terminal, F9 the sidebar, F1 help,
+// Delete trashes, Alt+arrows and Alt+Home move, Ctrl+H, Ctrl+L, Ctrl+D, Ctrl+M), Dolphin's
+// Shift+F5/F6 for the other pane, else the program's own. No default holds Meta (the desktop
+// keeps it) nor Ctrl+Alt+T or Ctrl+Alt+L (its terminal and its lock).
 const ShortcutActionRow kShortcutActionRows[] = {
     {ShortcutAction::newFolder, "newFolder", QT_TRANSLATE_NOOP("Shortcut", "New Folder"), "N", Sft | Cmd},
-    {ShortcutAction::newFolderWithSelection, "newFolderWithSelection", QT_TRANSLATE_NOOP("Shortcut", "New Folder with Selection"), "N", Ctl | Cmd},
+    {ShortcutAction::newFolderWithSelection, "newFolderWithSelection", QT_TRANSLATE_NOOP("Shortcut", "New Folder with Selection"), nullptr, 0},
     {ShortcutAction::newWorkspace, "newWorkspace", QT_TRANSLATE_NOOP("Shortcut", "New Workspace"), "N", Opt | Cmd},
     {ShortcutAction::newCollection, "newCollection", QT_TRANSLATE_NOOP("Shortcut", "New Collection"), "N", Opt | Sft | Cmd},
     {ShortcutAction::addLink, "addLink", QT_TRANSLATE_NOOP("Shortcut", "Add Link"), "L", Sft | Cmd},
-    {ShortcutAction::open, "open", QT_TRANSLATE_NOOP("Shortcut", "Open"), "↓", Cmd},
+    {ShortcutAction::open, "open", QT_TRANSLATE_NOOP("Shortcut", "Open"), "↩", 0},
     {ShortcutAction::quickLook, "quickLook", QT_TRANSLATE_NOOP("Shortcut", "Quick Look"), "Y", Cmd},
     {ShortcutAction::quickActions, "quickActions", QT_TRANSLATE_NOOP("Shortcut", "Quick Actions"), ".", Cmd},
-    {ShortcutAction::openInTerminal, "openInTerminal", QT_TRANSLATE_NOOP("Shortcut", "Open in Terminal"), "T", Opt | Sft | Cmd},
+    {ShortcutAction::openInTerminal, "openInTerminal", QT_TRANSLATE_NOOP("Shortcut", "Open in Terminal"), "F4", 0},
     {ShortcutAction::openInEditor, "openInEditor", QT_TRANSLATE_NOOP("Shortcut", "Open in Code Editor"), "E", Opt | Sft | Cmd},
     {ShortcutAction::duplicate, "duplicate", QT_TRANSLATE_NOOP("Shortcut", "Duplicate"), nullptr, 0},
-    {ShortcutAction::makeAlias, "makeAlias", QT_TRANSLATE_NOOP("Shortcut", "Make Alias"), "A", Ctl | Cmd},
-    {ShortcutAction::copyToOtherPane, "copyToOtherPane", QT_TRANSLATE_NOOP("Shortcut", "Copy to Other Pane"), "F5", 0},
-    {ShortcutAction::moveToOtherPane, "moveToOtherPane", QT_TRANSLATE_NOOP("Shortcut", "Move to Other Pane"), "F6", 0},
-    {ShortcutAction::airDrop, "airDrop", QT_TRANSLATE_NOOP("Shortcut", "AirDrop"), "R", Sft | Cmd},
-    {ShortcutAction::showInFinder, "showInFinder", QT_TRANSLATE_NOOP("Shortcut", "Show in Finder"), "R", Cmd},
+    {ShortcutAction::makeAlias, "makeAlias", QT_TRANSLATE_NOOP("Shortcut", "Make Alias"), "M", Cmd},
+    {ShortcutAction::copyToOtherPane, "copyToOtherPane", QT_TRANSLATE_NOOP("Shortcut", "Copy to Other Pane"), "F5", Sft},
+    {ShortcutAction::moveToOtherPane, "moveToOtherPane", QT_TRANSLATE_NOOP("Shortcut", "Move to Other Pane"), "F6", Sft},
+    {ShortcutAction::airDrop, "airDrop", QT_TRANSLATE_NOOP("Shortcut", "AirDrop"), nullptr, 0},
+    {ShortcutAction::showInFinder, "showInFinder", QT_TRANSLATE_NOOP("Shortcut", "Show in Finder"), "O", Opt | Cmd},
     {ShortcutAction::copyPath, "copyPath", QT_TRANSLATE_NOOP("Shortcut", "Copy Path"), "C", Opt | Cmd},
-    {ShortcutAction::addToSidebar, "addToSidebar", QT_TRANSLATE_NOOP("Shortcut", "Add to Sidebar"), "T", Ctl | Cmd},
+    {ShortcutAction::addToSidebar, "addToSidebar", QT_TRANSLATE_NOOP("Shortcut", "Add to Sidebar"), "D", Cmd},
     {ShortcutAction::pinToShelf, "pinToShelf", QT_TRANSLATE_NOOP("Shortcut", "Pin to Drop Shelf"), nullptr, 0},
     {ShortcutAction::addToQuickAccess, "addToQuickAccess", QT_TRANSLATE_NOOP("Shortcut", "Add to Quick Access"), nullptr, 0},
-    {ShortcutAction::tidy, "tidy", QT_TRANSLATE_NOOP("Shortcut", "Tidy Folder"), "T", Opt | Cmd},
+    {ShortcutAction::tidy, "tidy", QT_TRANSLATE_NOOP("Shortcut", "Tidy Folder"), "T", Sft | Cmd},
     {ShortcutAction::eject, "eject", QT_TRANSLATE_NOOP("Shortcut", "Eject"), "E", Cmd},
     {ShortcutAction::moveToTrash, "moveToTrash", QT_TRANSLATE_NOOP("Shortcut", "Move to Trash"), "⌦", 0},
-    {ShortcutAction::moveItemHere, "moveItemHere", QT_TRANSLATE_NOOP("Shortcut", "Move Item Here"), "V", Opt | Cmd},
+    {ShortcutAction::moveItemHere, "moveItemHere", QT_TRANSLATE_NOOP("Shortcut", "Move Item Here"), "V", Sft | Cmd},
     {ShortcutAction::search, "search", QT_TRANSLATE_NOOP("Shortcut", "Search"), "F", Cmd},
     {ShortcutAction::asList, "asList", QT_TRANSLATE_NOOP("Shortcut", "as List"), "1", Cmd},
     {ShortcutAction::asIcons, "asIcons", QT_TRANSLATE_NOOP("Shortcut", "as Icons"), "2", Cmd},
     {ShortcutAction::asColumns, "asColumns", QT_TRANSLATE_NOOP("Shortcut", "as Columns"), "3", Cmd},
     {ShortcutAction::iconsBigger, "iconsBigger", QT_TRANSLATE_NOOP("Shortcut", "Make Icons Bigger"), "+", Cmd},
     {ShortcutAction::iconsSmaller, "iconsSmaller", QT_TRANSLATE_NOOP("Shortcut", "Make Icons Smaller"), "-", Cmd},
-    {ShortcutAction::sidebar, "sidebar", QT_TRANSLATE_NOOP("Shortcut", "Show or Hide Sidebar"), "S", Ctl | Cmd},
+    {ShortcutAction::sidebar, "sidebar", QT_TRANSLATE_NOOP("Shortcut", "Show or Hide Sidebar"), "F9", 0},
     {ShortcutAction::preview, "preview", QT_TRANSLATE_NOOP("Shortcut", "Show or Hide Preview"), "P", Sft | Cmd},
     {ShortcutAction::insights, "insights", QT_TRANSLATE_NOOP("Shortcut", "Show or Hide Insights"), "I", Opt | Cmd},
     {ShortcutAction::hiddenFiles, "hiddenFiles", QT_TRANSLATE_NOOP("Shortcut", "Show or Hide Hidden Files"), "H", Cmd},
-    {ShortcutAction::dualPane, "dualPane", QT_TRANSLATE_NOOP("Shortcut", "Show or Hide Dual Pane"), "D", Cmd},
+    {ShortcutAction::reload, "reload", QT_TRANSLATE_NOOP("Shortcut", "Reload"), "F5", 0},
+    {ShortcutAction::dualPane, "dualPane", QT_TRANSLATE_NOOP("Shortcut", "Show or Hide Dual Pane"), "F3", 0},
     {ShortcutAction::swapPanes, "swapPanes", QT_TRANSLATE_NOOP("Shortcut", "Swap Panes"), "U", Cmd},
     {ShortcutAction::openInOtherPane, "openInOtherPane", QT_TRANSLATE_NOOP("Shortcut", "Open This Folder in the Other Pane"), nullptr, 0},
     {ShortcutAction::homeScreen, "homeScreen", QT_TRANSLATE_NOOP("Shortcut", "Home"), "H", Sft | Cmd},
@@ -67,21 +69,21 @@ const ShortcutActionRow kShortcutActionRows[] = {
     {ShortcutAction::enclosingFolder, "enclosingFolder", QT_TRANSLATE_NOOP("Shortcut", "Enclosing Folder"), "↑", Opt},
     {ShortcutAction::documents, "documents", QT_TRANSLATE_NOOP("Shortcut", "Documents"), "O", Sft | Cmd},
     {ShortcutAction::desktop, "desktop", QT_TRANSLATE_NOOP("Shortcut", "Desktop"), "D", Sft | Cmd},
-    {ShortcutAction::downloads, "downloads", QT_TRANSLATE_NOOP("Shortcut", "Downloads"), "L", Opt | Cmd},
-    {ShortcutAction::home, "home", QT_TRANSLATE_NOOP("Shortcut", "Home Folder"), "H", Opt | Sft | Cmd},
-    {ShortcutAction::iCloudDrive, "iCloudDrive", QT_TRANSLATE_NOOP("Shortcut", "iCloud Drive"), "I", Sft | Cmd},
+    {ShortcutAction::downloads, "downloads", QT_TRANSLATE_NOOP("Shortcut", "Downloads"), "J", Sft | Cmd},
+    {ShortcutAction::home, "home", QT_TRANSLATE_NOOP("Shortcut", "Home Folder"), "↖", Opt},
+    {ShortcutAction::iCloudDrive, "iCloudDrive", QT_TRANSLATE_NOOP("Shortcut", "iCloud Drive"), nullptr, 0},
     {ShortcutAction::applications, "applications", QT_TRANSLATE_NOOP("Shortcut", "Applications"), "A", Sft | Cmd},
     {ShortcutAction::bookmarks, "bookmarks", QT_TRANSLATE_NOOP("Shortcut", "Bookmarks"), "B", Opt | Cmd},
     {ShortcutAction::smartClean, "smartClean", QT_TRANSLATE_NOOP("Shortcut", "Smart Clean"), "K", Opt | Cmd},
     {ShortcutAction::quickSwitch, "quickSwitch", QT_TRANSLATE_NOOP("Shortcut", "Go to Workspace or Folder"), "K", Cmd},
     {ShortcutAction::goToFolder, "goToFolder", QT_TRANSLATE_NOOP("Shortcut", "Go to Folder"), "G", Sft | Cmd},
     {ShortcutAction::typePath, "typePath", QT_TRANSLATE_NOOP("Shortcut", "Type a Path"), "L", Cmd},
-    {ShortcutAction::quendoHelp, "quendoHelp", QT_TRANSLATE_NOOP("Shortcut", "Quendo Help"), "?", Cmd},
-    {ShortcutAction::groupByKind, "groupByKind", QT_TRANSLATE_NOOP("Shortcut", "Group by Kind"), "K", Ctl | Cmd},
-    {ShortcutAction::groupByDateAdded, "groupByDateAdded", QT_TRANSLATE_NOOP("Shortcut", "Group by Date Added"), "D", Ctl | Cmd},
-    {ShortcutAction::noGrouping, "noGrouping", QT_TRANSLATE_NOOP("Shortcut", "Don't Group"), "0", Ctl | Cmd},
-    {ShortcutAction::sortByName, "sortByName", QT_TRANSLATE_NOOP("Shortcut", "Sort by Name"), "1", Ctl | Opt | Cmd},
-    {ShortcutAction::sortByDateModified, "sortByDateModified", QT_TRANSLATE_NOOP("Shortcut", "Sort by Date Modified"), "3", Ctl | Opt | Cmd},
+    {ShortcutAction::quendoHelp, "quendoHelp", QT_TRANSLATE_NOOP("Shortcut", "Quendo Help"), "F1", 0},
+    {ShortcutAction::groupByKind, "groupByKind", QT_TRANSLATE_NOOP("Shortcut", "Group by Kind"), "K", Opt | Sft | Cmd},
+    {ShortcutAction::groupByDateAdded, "groupByDateAdded", QT_TRANSLATE_NOOP("Shortcut", "Group by Date Added"), "D", Opt | Sft | Cmd},
+    {ShortcutAction::noGrouping, "noGrouping", QT_TRANSLATE_NOOP("Shortcut", "Don't Group"), nullptr, 0},
+    {ShortcutAction::sortByName, "sortByName", QT_TRANSLATE_NOOP("Shortcut", "Sort by Name"), nullptr, 0},
+    {ShortcutAction::sortByDateModified, "sortByDateModified", QT_TRANSLATE_NOOP("Shortcut", "Sort by Date Modified"), nullptr, 0},
     {ShortcutAction::layoutOne, "layoutOne", QT_TRANSLATE_NOOP("Shortcut", "One Pane"), "1", Opt | Cmd},
     {ShortcutAction::layoutSideBySide, "layoutSideBySide", QT_TRANSLATE_NOOP("Shortcut", "Side by Side"), "2", Opt | Cmd},
     {ShortcutAction::layoutStacked, "layoutStacked", QT_TRANSLATE_NOOP("Shortcut", "Stacked"), "3", Opt | Cmd},
@@ -90,7 +92,7 @@ const ShortcutActionRow kShortcutActionRows[] = {
     {ShortcutAction::layoutFour, "layoutFour", QT_TRANSLATE_NOOP("Shortcut", "Four"), "6", Opt | Cmd},
 };
 
-static_assert(std::size(kShortcutActionRows) == 64);
+static_assert(std::size(kShortcutActionRows) == 65);
 
 const ShortcutActionRow &row(ShortcutAction action)
 {

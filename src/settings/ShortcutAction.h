@@ -22,7 +22,7 @@ enum class ShortcutAction {
     moveItemHere, search,
     // View
     asList, asIcons, asColumns, iconsBigger, iconsSmaller,
-    sidebar, preview, insights, hiddenFiles,
+    sidebar, preview, insights, hiddenFiles, reload,
     dualPane, swapPanes, openInOtherPane,
     // Go
     homeScreen, back, forward, enclosingFolder,
@@ -63,17 +63,17 @@ Q_SIGNALS:
 
 namespace ShortcutActions {
 
-// All 64 commands in declaration order.
+// All 65 commands in declaration order.
 QList<ShortcutAction> all();
 // The stable name ("newFolder", "moveToTrash", ...).
 QString name(ShortcutAction action);
 std::optional<ShortcutAction> fromName(const QString &name);
 // The command's localized name, as the shortcut settings list it.
 QString title(ShortcutAction action);
-// The default combination on this platform; none when the command has none. Where the
-// other platform's default clashes with this desktop's conventions, the desktop's wins
-// (Delete for Move to Trash, Alt+arrows for Back, Forward and Enclosing Folder, Ctrl+H for
-// hidden files).
+// The default combination: the keys Dolphin and Nautilus share where they have one (Return
+// opens, F5 reloads, F3 a second pane, F4 a terminal, F1 help, Delete trashes, Alt+arrows
+// go back, forward and up, Alt+Home home, Ctrl+H hidden files), else the program's own.
+// None holds Meta, which the desktop keeps for itself. None when the command has none.
 std::optional<KeyCombo> defaultCombo(ShortcutAction action);
 
 // The combination in force: the user's change when a provider is installed and has one

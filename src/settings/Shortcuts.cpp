@@ -44,60 +44,110 @@ std::optional<KeyCombo> comboFromJson(const QJsonValue &value, bool *ok)
 
 // ---- Fixed keys
 
+namespace {
+
+KeyCombo plain(const char *key, quint32 modifiers = 0)
+{
+    return KeyCombo{QString::fromUtf8(key), modifiers};
+}
+
+}
+
 const QList<FixedShortcut> &FixedShortcut::all()
 {
     using A = FixedShortcut::Area;
-    // The standard keys come from the desktop's own bindings, as the window binds them.
-    auto standard = [](QKeySequence::StandardKey key) {
-        // The window binds a standard key's first binding (QAction::setShortcut).
-        QList<KeyCombo> combos;
-        const QKeySequence sequence(key);
-        if (!sequence.isEmpty())
-            if (const std::optional<KeyCombo> combo = KeyCombos::fromKey(sequence[0].key(), sequence[0].keyboardModifiers()))
-                combos.append(*combo);
-        return combos;
-    };
-    static const QList<FixedShortcut> keys = [&standard] {
+    using K = FixedShortcut::Key;
+    constexpr quint32 ctrl = KeyCombo::Command;
+    constexpr quint32 alt = KeyCombo::Option;
+    constexpr quint32 shift = KeyCombo::Shift;
+    static const QList<FixedShortcut> keys = [] {
         QList<KeyCombo> workspaces;
         for (char digit = '1'; digit <= '9'; ++digit)
-            workspaces.append(KeyCombo{QString(QLatin1Char(digit)), KeyCombo::Control});
-        auto row = [](A area, const QString &title, QList<KeyCombo> combos) {
-            return FixedShortcut{area, title, std::move(combos), {}};
+            workspaces.append(KeyCombo{QString(QLatin1Char(digit)), alt});
+        auto row = [](K key, A area, const QString &title, QList<KeyCombo> combos) {
+            return FixedShortcut{key, area, title, std::move(combos), {}, false, std::nullopt};
         };
+        // The keys this desktop's file managers share; the editing keys are the same on
+        // every desktop here, so they are written out rather than asked of the platform
+        // theme, which has none for some (full screen) under a bare window manager.
         QList<FixedShortcut> list{
-            row(A::files, fixedTr("Peek"), {}),
-            row(A::files, fixedTr("Rename"), {KeyCombo{QStringLiteral("F2"), 0}}),
-            row(A::files, fixedTr("Cut"), standard(QKeySequence::Cut)),
-            row(A::files, fixedTr("Copy"), standard(QKeySequence::Copy)),
-            row(A::files, fixedTr("Paste"), standard(QKeySequence::Paste)),
-            row(A::files, fixedTr("Select All"), standard(QKeySequence::SelectAll)),
-            row(A::files, fixedTr("Undo"), standard(QKeySequence::Undo)),
-            row(A::files, fixedTr("Redo"), standard(QKeySequence::Redo)),
-            row(A::panes, fixedTr("Switch Pane"), {}),
-            row(A::go, fixedTr("Workspace 1 to 9"), workspaces),
-            row(A::shelf, fixedTr("Open a pinned folder"), {}),
-            row(A::shelf, fixedTr("Put the Drop Shelf away"), {}),
-            row(A::app, fixedTr("Settings"), {KeyCombo{QStringLiteral(","), KeyCombo::Command}}),
-            row(A::app, fixedTr("New Window"), standard(QKeySequence::New)),
-            row(A::app, fixedTr("Close Window"), standard(QKeySequence::Close)),
-            row(A::app, fixedTr("Full Screen"), standard(QKeySequence::FullScreen)),
-            row(A::app, fixedTr("Quit"), standard(QKeySequence::Quit)),
+            row(K::peek, A::files, fixedTr("Peek"), {}),
+            row(K::rename, A::files, fixedTr("Rename"), {plain("F2")}),
+            row(K::deleteForGood, A::files, fixedTr("Delete Permanently"), {plain("⌦", shift)}),
+            row(K::cut, A::files, fixedTr("Cut"), {plain("x", ctrl)}),
+            row(K::copy, A::files, fixedTr("Copy"), {plain("c", ctrl)}),
+            row(K::paste, A::files, fixedTr("Paste"), {plain("v", ctrl)}),
+            row(K::selectAll, A::files, fixedTr("Select All"), {plain("a", ctrl)}),
+            row(K::undo, A::files, fixedTr("Undo"), {plain("z", ctrl)}),
+            row(K::redo, A::files, fixedTr("Redo"), {plain("z", ctrl | shift)}),
+            row(K::reload, A::view, fixedTr("Reload"), {plain("r", ctrl)}),
+            row(K::switchPane, A::panes, fixedTr("Switch Pane"), {}),
+            row(K::goBack, A::go, fixedTr("Back"), {plain("⌫")}),
+            row(K::workspaces, A::go, fixedTr("Workspace 1 to 9"), workspaces),
+            row(K::pinnedFolder, A::shelf, fixedTr("Open a pinned folder"), {}),
+            row(K::shelfAway, A::shelf, fixedTr("Put the Drop Shelf away"), {}),
+            row(K::settings, A::app, fixedTr("Settings"), {plain(",", ctrl)}),
+            row(K::newWindow, A::app, fixedTr("New Window"), {plain("n", ctrl)}),
+            row(K::closeWindow, A::app, fixedTr("Close Window"), {plain("w", ctrl)}),
+            row(K::fullScreen, A::app, fixedTr("Full Screen"), {plain("F11")}),
+            row(K::quit, A::app, fixedTr("Quit"), {plain("q", ctrl)}),
         };
         for (FixedShortcut &fixed : list) {
-            if (fixed.area == A::go)
+            if (fixed.key == K::workspaces)
                 fixed.keys = KeyCombos::display(workspaces.first()) + QStringLiteral(" … ")
                     + KeyCombos::display(workspaces.last());
             else if (!fixed.combos.isEmpty())
                 fixed.keys = KeyCombos::display(fixed.combos.first());
+            fixed.inViews = fixed.key == K::deleteForGood;
+            if (fixed.key == K::reload)
+                fixed.alsoFor = ShortcutAction::reload;
+            if (fixed.key == K::goBack)
+                fixed.alsoFor = ShortcutAction::back;
         }
-        auto keysOf = [&list](int index, const QString &keys) { list[index].keys = keys; };
-        keysOf(0, QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText));
-        keysOf(8, QKeySequence(Qt::Key_Tab).toString(QKeySequence::NativeText));
-        keysOf(10, QStringLiteral("1 … 9"));
-        keysOf(11, QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText));
+        auto keysOf = [&list](K key, const QString &text) {
+            for (FixedShortcut &fixed : list)
+                if (fixed.key == key)
+                    fixed.keys = text;
+        };
+        keysOf(K::peek, QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText));
+        keysOf(K::switchPane, QKeySequence(Qt::Key_Tab).toString(QKeySequence::NativeText));
+        keysOf(K::pinnedFolder, QStringLiteral("1 … 9"));
+        keysOf(K::shelfAway, QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText));
         return list;
     }();
     return keys;
+}
+
+const FixedShortcut &FixedShortcut::of(Key key)
+{
+    for (const FixedShortcut &fixed : all())
+        if (fixed.key == key)
+            return fixed;
+    Q_UNREACHABLE();
+}
+
+QKeySequence FixedShortcut::sequence(Key key)
+{
+    const FixedShortcut &fixed = of(key);
+    return fixed.combos.isEmpty() ? QKeySequence() : ShortcutActions::keySequence(fixed.combos.first());
+}
+
+QList<QKeySequence> FixedShortcut::alternatesOf(ShortcutAction action)
+{
+    QList<QKeySequence> sequences;
+    for (const FixedShortcut &fixed : all())
+        if (fixed.alsoFor == action)
+            for (const KeyCombo &combo : fixed.combos)
+                sequences << ShortcutActions::keySequence(combo);
+    return sequences;
+}
+
+QKeySequence FixedShortcut::workspaceKey(int index)
+{
+    const QList<KeyCombo> &combos = of(Key::workspaces).combos;
+    if (index < 0 || index >= combos.size())
+        return {};
+    return ShortcutActions::keySequence(combos.at(index));
 }
 
 // ---- Combinations
@@ -402,7 +452,7 @@ Area of(ShortcutAction action)
     switch (action) {
     case S::asList: case S::asIcons: case S::asColumns: case S::iconsBigger: case S::iconsSmaller:
     case S::groupByKind: case S::groupByDateAdded: case S::noGrouping: case S::preview: case S::insights:
-    case S::hiddenFiles: case S::sidebar: case S::search: case S::sortByName: case S::sortByDateModified:
+    case S::hiddenFiles: case S::reload: case S::sidebar: case S::search: case S::sortByName: case S::sortByDateModified:
         return Area::view;
     case S::dualPane: case S::copyToOtherPane: case S::moveToOtherPane: case S::swapPanes: case S::openInOtherPane:
     case S::layoutOne: case S::layoutSideBySide: case S::layoutStacked: case S::layoutThree: case S::layoutBigAndTwo:

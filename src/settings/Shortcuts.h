@@ -16,13 +16,30 @@ class Defaults;
 // A key that cannot change: listed beside the commands and refused for anything else.
 struct FixedShortcut {
     enum class Area { files, view, panes, go, workspaces, shelf, app };
+    // What each fixed key does.
+    enum class Key {
+        peek, rename, deleteForGood, cut, copy, paste, selectAll, undo, redo, reload, switchPane, goBack,
+        workspaces, pinnedFolder, shelfAway, settings, newWindow, closeWindow, fullScreen, quit,
+    };
+    Key key;
     Area area;
     QString title;
     QList<KeyCombo> combos; // empty where the key needs no clash check
     QString keys;           // as drawn
+    // Taken by the file views while they have the keys, not by the window.
+    bool inViews = false;
+    // A second key of this command, bound beside the command's own.
+    std::optional<ShortcutAction> alsoFor;
 
     // The keys the window really binds and that no command may take, in listing order.
     static const QList<FixedShortcut> &all();
+    static const FixedShortcut &of(Key key);
+    // Its first combination as the window binds it; empty without one.
+    static QKeySequence sequence(Key key);
+    // The fixed second keys of a command.
+    static QList<QKeySequence> alternatesOf(ShortcutAction action);
+    // The key that opens the workspace at `index` (0 to 8) of the active list.
+    static QKeySequence workspaceKey(int index);
 };
 
 // The user's changes to the keyboard shortcuts, kept in Defaults under "shortcuts" as one

@@ -285,7 +285,7 @@ TEST_F(FileCommandsTest, TheGoMenuListsTheFirstNineWorkspaces)
     const auto section = commands().workspacesSection();
     ASSERT_TRUE(section);
     ASSERT_EQ(section->items.size(), 9);
-    EXPECT_EQ(section->items.last().second, QKeySequence(Qt::META | Qt::Key_9));
+    EXPECT_EQ(section->items.last().second, QKeySequence(Qt::ALT | Qt::Key_9)) << "the desktop keeps Meta";
 }
 
 TEST_F(FileCommandsTest, DesktopReturnsToTheFolderView)

@@ -23,9 +23,14 @@ TEST(KeyNamesTest, KeysSplitIntoCapsAndAreSpokenByName)
         {QStringLiteral("Ctrl+,"), {QStringLiteral("Ctrl"), QStringLiteral(",")}, QStringLiteral("Control Comma")},
         {QStringLiteral("Meta+Ctrl+PgUp"), {QStringLiteral("Meta"), QStringLiteral("Ctrl"), QStringLiteral("PgUp")},
          QStringLiteral("Super Control Page Up")},
-        // A range keeps its rest whole, the modifiers repeated after the ellipsis.
-        {QStringLiteral("Meta+1 … Meta+9"), {QStringLiteral("Meta"), QStringLiteral("1 … Meta+9")},
-         QStringLiteral("Super 1 to Super 9")},
+        // A range's modifiers are one cap: their repetition after the ellipsis is dropped.
+        {QStringLiteral("Alt+1 … Alt+9"), {QStringLiteral("Alt"), QStringLiteral("1 … 9")},
+         QStringLiteral("Alt 1 to 9")},
+        {QStringLiteral("Ctrl+Alt+1 … Ctrl+Alt+6"), {QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("1 … 6")},
+         QStringLiteral("Control Alt 1 to 6")},
+        // A range of other modifiers after the ellipsis is kept as written.
+        {QStringLiteral("Alt+1 … Ctrl+9"), {QStringLiteral("Alt"), QStringLiteral("1 … Ctrl+9")},
+         QStringLiteral("Alt 1 to Control 9")},
         {QStringLiteral("Del"), {QStringLiteral("Del")}, QStringLiteral("Delete")},
         {QStringLiteral("F5"), {QStringLiteral("F5")}, QStringLiteral("F5")},
         {QStringLiteral("Shift+F6"), {QStringLiteral("Shift"), QStringLiteral("F6")}, QStringLiteral("Shift F6")},

@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyNames,
 TEST(ShortcutAction, NamesAreUniqueAndRoundTrip)
 {
     const auto all = ShortcutActions::all();
-    ASSERT_EQ(all.size(), 64);
+    ASSERT_EQ(all.size(), 65);
     QSet<QString> names;
     for (ShortcutAction action : all) {
         const QString name = ShortcutActions::name(action);
@@ -43,19 +43,50 @@ TEST(ShortcutAction, NamesAreUniqueAndRoundTrip)
     EXPECT_EQ(ShortcutActions::fromName(QStringLiteral("nothing")), std::nullopt);
 }
 
-TEST(ShortcutAction, DefaultsFollowThisDesktopsConventionsWhereTheyClash)
+// The keys this desktop's file managers share are the defaults.
+TEST(ShortcutAction, DefaultsAreTheKeysThisDesktopsFileManagersShare)
 {
     using S = ShortcutAction;
-    EXPECT_EQ(ShortcutActions::shortcut(S::moveToTrash), QKeySequence(Qt::Key_Delete));
-    EXPECT_EQ(ShortcutActions::shortcut(S::back), QKeySequence(Qt::ALT | Qt::Key_Left));
-    EXPECT_EQ(ShortcutActions::shortcut(S::forward), QKeySequence(Qt::ALT | Qt::Key_Right));
-    EXPECT_EQ(ShortcutActions::shortcut(S::enclosingFolder), QKeySequence(Qt::ALT | Qt::Key_Up));
-    EXPECT_EQ(ShortcutActions::shortcut(S::hiddenFiles), QKeySequence(Qt::CTRL | Qt::Key_H));
-    // The rest keep the program's own, with Command as Ctrl and Control as Meta.
-    EXPECT_EQ(ShortcutActions::shortcut(S::newFolder), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-    EXPECT_EQ(ShortcutActions::shortcut(S::groupByKind), QKeySequence(Qt::META | Qt::CTRL | Qt::Key_K));
-    EXPECT_EQ(ShortcutActions::shortcut(S::copyToOtherPane), QKeySequence(Qt::Key_F5));
-    EXPECT_TRUE(ShortcutActions::shortcut(S::duplicate).isEmpty());
+    const struct {
+        ShortcutAction action;
+        QKeySequence keys;
+    } rows[] = {
+        {S::open, QKeySequence(Qt::Key_Return)},
+        {S::reload, QKeySequence(Qt::Key_F5)},
+        {S::hiddenFiles, QKeySequence(Qt::CTRL | Qt::Key_H)},
+        {S::enclosingFolder, QKeySequence(Qt::ALT | Qt::Key_Up)},
+        {S::back, QKeySequence(Qt::ALT | Qt::Key_Left)},
+        {S::forward, QKeySequence(Qt::ALT | Qt::Key_Right)},
+        {S::moveToTrash, QKeySequence(Qt::Key_Delete)},
+        {S::newFolder, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
+        {S::typePath, QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {S::openInTerminal, QKeySequence(Qt::Key_F4)},
+        {S::dualPane, QKeySequence(Qt::Key_F3)},
+        {S::quendoHelp, QKeySequence(Qt::Key_F1)},
+        {S::home, QKeySequence(Qt::ALT | Qt::Key_Home)},
+        {S::sidebar, QKeySequence(Qt::Key_F9)},
+        {S::copyToOtherPane, QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+        {S::moveToOtherPane, QKeySequence(Qt::SHIFT | Qt::Key_F6)},
+        {S::search, QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {S::duplicate, QKeySequence()},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(ShortcutActions::shortcut(row.action), row.keys) << ShortcutActions::name(row.action).toStdString();
+}
+
+// The desktop keeps Meta, its terminal (Ctrl+Alt+T) and its lock (Ctrl+Alt+L) for itself.
+TEST(ShortcutAction, NoDefaultTakesAKeyTheDesktopKeeps)
+{
+    const QKeySequence desktops[] = {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L)};
+    for (ShortcutAction action : ShortcutActions::all()) {
+        const std::optional<KeyCombo> combo = ShortcutActions::defaultCombo(action);
+        if (!combo)
+            continue;
+        const std::string name = ShortcutActions::name(action).toStdString();
+        EXPECT_FALSE(combo->modifiers & KeyCombo::Control) << name << " holds Meta";
+        for (const QKeySequence &taken : desktops)
+            EXPECT_NE(ShortcutActions::keySequence(*combo), taken) << name;
+    }
 }
 
 TEST(ShortcutAction, NoTwoDefaultsShareAKey)

@@ -137,8 +137,14 @@ TEST(ShortcutsTest, TheOwnerOfACombinationComparesCombinationsFixedKeysFirst)
     using K = Shortcuts::Owner::Kind;
     EXPECT_EQ(shortcuts.owner(ctrl("c"), std::nullopt)->kind, K::fixed);
     EXPECT_EQ(shortcuts.owner(ctrl("c"), std::nullopt)->fixedTitle, QStringLiteral("Copy"));
-    EXPECT_EQ(shortcuts.owner(ctrl("d"), std::nullopt)->action, S::dualPane);
-    EXPECT_FALSE(shortcuts.owner(ctrl("d"), S::dualPane));
+    EXPECT_EQ(shortcuts.owner(ctrl("d"), std::nullopt)->action, S::addToSidebar);
+    EXPECT_FALSE(shortcuts.owner(ctrl("d"), S::addToSidebar));
+    // This desktop's fixed keys: Full Screen, Reload's second key, Delete Permanently.
+    EXPECT_EQ(shortcuts.owner(KeyCombo{QStringLiteral("F11"), 0}, std::nullopt)->fixedTitle, QStringLiteral("Full Screen"));
+    EXPECT_EQ(shortcuts.owner(ctrl("r"), std::nullopt)->fixedTitle, QStringLiteral("Reload"));
+    EXPECT_EQ(shortcuts.owner(KeyCombo{QStringLiteral("⌦"), KeyCombo::Shift}, std::nullopt)->fixedTitle,
+              QStringLiteral("Delete Permanently"));
+    EXPECT_EQ(shortcuts.owner(KeyCombo{QStringLiteral("F5"), 0}, std::nullopt)->action, S::reload);
     EXPECT_EQ(shortcuts.owner(ctrl("N", KeyCombo::Shift), std::nullopt)->action, S::newFolder);
     EXPECT_EQ(shortcuts.owner(ctrl("n"), std::nullopt)->fixedTitle, QStringLiteral("New Window"));
     // The shelf's key by its combination, whatever the letter case of its name.
@@ -205,8 +211,8 @@ TEST(ShortcutRecordingTest, EscapeBackspaceDeleteAndPlainKeys)
     EXPECT_TRUE(r.recording.recording());
     EXPECT_TRUE(r.recording.note());
     // A function key alone is fine for a command.
-    r.recording.handleKey(Qt::Key_F9, Qt::NoModifier);
-    EXPECT_EQ(r.shortcuts.combo(S::eject), (KeyCombo{QStringLiteral("F9"), 0}));
+    r.recording.handleKey(Qt::Key_F7, Qt::NoModifier);
+    EXPECT_EQ(r.shortcuts.combo(S::eject), (KeyCombo{QStringLiteral("F7"), 0}));
     // Backspace on Move to Trash turns on Backspace alone and keeps its keys.
     r.recording.start(T::of(S::moveToTrash));
     r.recording.handleKey(Qt::Key_Backspace, Qt::NoModifier);
@@ -240,16 +246,16 @@ TEST(ShortcutRecordingTest, AClashAsksAndUseItHereMovesTheKeysOnlyWhenTheyApply)
     r.recording.start(T::of(S::eject));
     r.recording.handleKey(Qt::Key_D, Qt::ControlModifier, QStringLiteral("d"));
     ASSERT_TRUE(r.recording.clash());
-    EXPECT_EQ(r.recording.clash()->owner, S::dualPane);
+    EXPECT_EQ(r.recording.clash()->owner, S::addToSidebar);
     r.recording.keepClash();
-    EXPECT_EQ(r.shortcuts.combo(S::dualPane), ctrl("d"));
+    EXPECT_EQ(r.shortcuts.combo(S::addToSidebar), ctrl("d"));
     EXPECT_EQ(r.shortcuts.combo(S::eject), ShortcutActions::defaultCombo(S::eject));
     // Use It Here: the keys move.
     r.recording.start(T::of(S::eject));
     r.recording.handleKey(Qt::Key_D, Qt::ControlModifier, QStringLiteral("d"));
     r.recording.useClash();
     EXPECT_EQ(r.shortcuts.combo(S::eject), ctrl("d"));
-    EXPECT_FALSE(r.shortcuts.combo(S::dualPane));
+    EXPECT_FALSE(r.shortcuts.combo(S::addToSidebar));
     // The shelf taking a command's keys that the desktop refuses: nothing changes.
     r.refuse = true;
     r.recording.start(T::dropShelf());
@@ -289,7 +295,7 @@ TEST(ShortcutRecordingTest, TheLinkKeysRowTurnsOffTakesKeysTheDesktopAllowsAndCo
     // The default is a key the grab can take, drawn in this desktop's words, first in its area.
     EXPECT_EQ(GlobalHotKey::keysymOf(int(ShelfShortcut::defaultLink().keyCode)), quint32('b'));
     EXPECT_EQ(linkRow().id, QStringLiteral("link"));
-    EXPECT_EQ(linkRow().keys, QStringLiteral("Ctrl+Alt+Meta+B"));
+    EXPECT_EQ(linkRow().keys, QStringLiteral("Ctrl+Alt+Shift+B"));
     EXPECT_FALSE(linkRow().changed);
     // Delete turns it off: the row counts as changed and has no keys.
     r.recording.start(T::saveLink());
@@ -334,7 +340,7 @@ TEST(ShortcutRecordingTest, TheSearchKeepsRowsWhoseTitleKeysOrAreaMatch)
     Recorder r;
     r.recording.setQuery(QStringLiteral("trash"));
     EXPECT_EQ(r.recording.rows(ShortcutAreas::Area::files).size(), 1);
-    r.recording.setQuery(QStringLiteral("ctrl+d"));
+    r.recording.setQuery(QStringLiteral("f3"));
     const auto panes = r.recording.rows(ShortcutAreas::Area::panes);
     ASSERT_EQ(panes.size(), 1);
     EXPECT_EQ(panes.first().id, QStringLiteral("dualPane"));

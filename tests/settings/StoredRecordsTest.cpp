@@ -30,7 +30,7 @@ TEST(StoredRecords, ShortcutJsonNeedsAllThreeMembers)
     EXPECT_EQ(ShelfShortcut::fromJson("not json"), std::nullopt);
     EXPECT_FALSE((ShelfShortcut{49, ShelfShortcut::kShift, recordText("Space")}).hasCommandKey());
     EXPECT_TRUE(ShelfShortcut::defaultLink().hasCommandKey());
-    EXPECT_EQ(ShelfShortcut::defaultLink().modifiers, 0x1C0000u);
+    EXPECT_EQ(ShelfShortcut::defaultLink().modifiers, 0x1A0000u); // Ctrl+Alt+Shift: the desktop keeps Meta
 }
 
 TEST(StoredRecords, AccessReportAtTheReferenceDate)

@@ -42,6 +42,7 @@
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
 #include "settings/ThemePalette.h"
+#include "settings/Shortcuts.h"
 #include "settings/window/SettingsWindow.h"
 
 #include <QAction>
@@ -373,29 +374,29 @@ QHash<QString, QAction *> MainWindow::makeWindowActions()
         addAction(action);
         actions.insert(name, action);
     };
-    make(QStringLiteral("newWindow"), tr("New Window"), QKeySequence::New, [] { BrowserWindows::open(); });
-    make(QStringLiteral("closeWindow"), tr("Close Window"), QKeySequence::Close, [this] { close(); });
+    make(QStringLiteral("newWindow"), tr("New Window"), FixedShortcut::sequence(FixedShortcut::Key::newWindow), [] { BrowserWindows::open(); });
+    make(QStringLiteral("closeWindow"), tr("Close Window"), FixedShortcut::sequence(FixedShortcut::Key::closeWindow), [this] { close(); });
     // Quit ends the program also while its tray icon keeps it running without windows.
-    make(QStringLiteral("quit"), tr("Quit"), QKeySequence::Quit, [this] {
+    make(QStringLiteral("quit"), tr("Quit"), FixedShortcut::sequence(FixedShortcut::Key::quit), [this] {
         if (!QuitGuard::mayQuit(this))
             return;
         BrowserWindows::closeAll();
         QCoreApplication::quit();
     });
-    make(QStringLiteral("settings"), tr("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
+    make(QStringLiteral("settings"), tr("Settings…"), FixedShortcut::sequence(FixedShortcut::Key::settings),
          [] { SettingsWindow::open(); });
     // No settings page exists yet: the command is there but greyed out.
     actions.value(QStringLiteral("settings"))->setEnabled(!SettingsWindow::registeredPages().isEmpty());
-    make(QStringLiteral("fullScreen"), tr("Full Screen"), QKeySequence::FullScreen,
+    make(QStringLiteral("fullScreen"), tr("Full Screen"), FixedShortcut::sequence(FixedShortcut::Key::fullScreen),
          [this] { isFullScreen() ? showNormal() : showFullScreen(); });
     QAction *undo = m_undo->createUndoAction(this, tr("Undo"));
     undo->setObjectName(QStringLiteral("undo"));
-    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcut(FixedShortcut::sequence(FixedShortcut::Key::undo));
     addAction(undo);
     actions.insert(QStringLiteral("undo"), undo);
     QAction *redo = m_undo->createRedoAction(this, tr("Redo"));
     redo->setObjectName(QStringLiteral("redo"));
-    redo->setShortcut(QKeySequence::Redo);
+    redo->setShortcut(FixedShortcut::sequence(FixedShortcut::Key::redo));
     addAction(redo);
     actions.insert(QStringLiteral("redo"), redo);
     return actions;

@@ -1,6 +1,7 @@
 #include "app/window/MenuBar.h"
 
 #include "browser/views/MenuRefill.h"
+#include "settings/Shortcuts.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -16,13 +17,32 @@ using Kind = MenuLayout::Item::Kind;
 QKeySequence fixedKeys(Kind kind)
 {
     switch (kind) {
-    case Kind::cut: return QKeySequence::Cut;
-    case Kind::copy: return QKeySequence::Copy;
-    case Kind::paste: return QKeySequence::Paste;
-    case Kind::selectAll: return QKeySequence::SelectAll;
-    case Kind::rename: return QKeySequence(Qt::Key_F2); // this desktop's key for renaming
+    case Kind::cut: return FixedShortcut::sequence(FixedShortcut::Key::cut);
+    case Kind::copy: return FixedShortcut::sequence(FixedShortcut::Key::copy);
+    case Kind::paste: return FixedShortcut::sequence(FixedShortcut::Key::paste);
+    case Kind::selectAll: return FixedShortcut::sequence(FixedShortcut::Key::selectAll);
+    case Kind::rename: return FixedShortcut::sequence(FixedShortcut::Key::rename);
     default: return {};
     }
+}
+
+// A command's keys: its own and its fixed second keys. Return and Enter alone stay with the
+// focused field or view (the file views open with them): the menu shows the key, the window
+// does not take it from a text field.
+void bindKeys(QAction *action, ShortcutAction command)
+{
+    QList<QKeySequence> keys;
+    if (const QKeySequence own = ShortcutActions::shortcut(command); !own.isEmpty())
+        keys << own;
+    keys += FixedShortcut::alternatesOf(command);
+    action->setShortcuts(keys);
+    bool typing = false;
+    if (!keys.isEmpty()) {
+        const QKeyCombination first = keys.first()[0];
+        typing = (first.key() == Qt::Key_Return || first.key() == Qt::Key_Enter)
+            && !(first.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
+    action->setShortcutContext(typing ? Qt::WidgetShortcut : Qt::WindowShortcut);
 }
 
 bool isSubmenu(Kind kind)
@@ -129,7 +149,7 @@ QAction *MenuBar::lastingAction(const MenuLayout::Item &item)
     action->setObjectName(name);
     action->setShortcutContext(Qt::WindowShortcut);
     if (item.kind == Kind::action)
-        action->setShortcut(ShortcutActions::shortcut(item.action));
+        bindKeys(action, item.action);
     else
         action->setShortcut(fixedKeys(item.kind));
     if (item.kind == Kind::action) {
@@ -162,7 +182,7 @@ void MenuBar::updateShortcuts()
 {
     for (ShortcutAction a : ShortcutActions::all())
         if (QAction *action = m_actions.value(ShortcutActions::name(a)))
-            action->setShortcut(ShortcutActions::shortcut(a));
+            bindKeys(action, a);
 }
 
 void MenuBar::applyCommand(QAction *action, const MenuCommand &command)

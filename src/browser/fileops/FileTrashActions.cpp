@@ -125,6 +125,21 @@ void FileTrashActions::askToDelete(const QStringList &paths)
     setQuestion(TrashQuestion{QUuid::createUuid(), TrashQuestion::Kind::deleteItems, inTrash, int(inTrash.size())});
 }
 
+void FileTrashActions::askToDeleteForGood(const QStringList &paths)
+{
+    if (!m_pane)
+        return;
+    // The folders the desktop relies on (the home, its user folders) are never deleted.
+    const QSet<QString> kept = m_pane->withoutProtectedFolders(QSet<QString>(paths.begin(), paths.end()));
+    QStringList picked;
+    for (const QString &path : paths)
+        if (kept.contains(path))
+            picked.append(QDir::cleanPath(path));
+    if (picked.isEmpty())
+        return;
+    setQuestion(TrashQuestion{QUuid::createUuid(), TrashQuestion::Kind::deleteItems, picked, int(picked.size())});
+}
+
 bool FileTrashActions::canEmpty() const
 {
     if (!m_pane || !showsTrash(*m_pane))
@@ -174,7 +189,8 @@ void FileTrashActions::erase(const TrashQuestion &question)
                 break; // what is done stays done; the rest is left as it was
             progress.currentName = PathText::shown(OperationNames::nameOf(path));
             report(progress);
-            const TreeRemover::Outcome outcome = Trash::erase(path);
+            // An item of a trash goes with its info; any other is removed where it is.
+            const TreeRemover::Outcome outcome = isInTrash(path) ? Trash::erase(path) : TreeRemover::remove(path);
             if (outcome.whole()) {
                 ++deleted;
                 erased << path;

@@ -70,8 +70,11 @@ public:
     const std::optional<PutBackQuestion> &homeQuestion() const { return m_homeQuestion; }
     void setHomeQuestion(const std::optional<PutBackQuestion> &question);
 
-    // Asks, then deletes the items for good.
+    // Asks, then deletes the items of a trash for good (others are left out).
     void askToDelete(const QStringList &paths);
+    // Asks, then deletes the items for good wherever they are (Shift+Delete); the home
+    // and the desktop's own folders are left out.
+    void askToDeleteForGood(const QStringList &paths);
     // Asks, then empties the Trash the pane shows (nothing when it shows none, or it is empty).
     void askToEmpty();
     bool canEmpty() const;

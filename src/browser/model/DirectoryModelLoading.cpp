@@ -113,7 +113,8 @@ void DirectoryModel::changeFolder(const QString &given)
 void DirectoryModel::reload(bool quiet)
 {
     const QString folder = currentFolder();
-    if (m_items.isEmpty())
+    // A folder shown from memory is loaded, empty or not, until its listing says otherwise.
+    if (m_items.isEmpty() && !m_shownFromMemory)
         setState(LoadState::loading());
     const quint64 generation = ++m_loadGeneration;
     ++m_listingsInFlight;

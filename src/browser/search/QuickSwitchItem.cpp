@@ -3,6 +3,7 @@
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "settings/PaneArrangement.h"
+#include "settings/Shortcuts.h"
 
 #include <QCoreApplication>
 #include <QKeySequence>
@@ -249,8 +250,7 @@ Item workspaceItem(int position, const StoreLookups::WorkspaceInfo &workspace, c
     item.colour = workspace.colour;
     if (position <= 8)
         // Written as this platform writes the key, as the Go menu shows it.
-        item.key = QKeySequence(QKeyCombination(Qt::MetaModifier, Qt::Key(Qt::Key_1 + position)))
-                       .toString(QKeySequence::NativeText);
+        item.key = FixedShortcut::workspaceKey(position).toString(QKeySequence::NativeText);
     return item;
 }
 

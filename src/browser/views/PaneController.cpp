@@ -148,8 +148,14 @@ std::optional<bool> PaneController::commandKey(int key, Qt::KeyboardModifiers mo
     case Qt::Key_Enter:
         return returnKey();
     case Qt::Key_Backspace:
-        return !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))
-            && deleteKey(AppSettings::shared().trashWithDeleteKey());
+        if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))
+            break;
+        // Otherwise the window's Back takes it; a view reached with it goes back all the same.
+        return deleteKey(AppSettings::shared().trashWithDeleteKey()) || backKey();
+    case Qt::Key_Delete:
+        if ((modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier)) == Qt::ShiftModifier)
+            return deleteForGoodKey();
+        break;
     default:
         break;
     }
@@ -191,7 +197,7 @@ bool PaneController::commander(CommanderCommand command)
         return false;
     switch (command) {
     case CommanderCommand::rename:
-        return returnKey();
+        return renameKey();
     case CommanderCommand::peek:
         if (m_pane->selection().isEmpty() || !InstalledFeatures::has(InstalledFeatures::Feature::peek))
             return false;
@@ -226,8 +232,33 @@ bool PaneController::settlesKey(QKeyEvent *event)
     return false;
 }
 
+namespace {
+
+// Lets the view keep the keys it acts on before the window's shortcuts see them.
+class ShortcutKeeper : public QObject {
+public:
+    ShortcutKeeper(QWidget *view, DirectoryModel *pane) : QObject(view), m_pane(pane)
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && PaneController::takesShortcut(m_pane, static_cast<QKeyEvent *>(event)))
+            event->accept();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<DirectoryModel> m_pane;
+};
+
+}
+
 void PaneController::followKeys(QWidget *view, const std::function<void()> &renamingChanged)
 {
+    new ShortcutKeeper(view, m_pane);
     if (!m_pane)
         return;
     DirectoryModel *pane = m_pane;
@@ -258,7 +289,44 @@ bool PaneController::escape()
 
 bool PaneController::returnKey()
 {
+    if (!m_pane || !m_pane->renaming().isEmpty() || m_pane->selection().isEmpty())
+        return false;
+    m_pane->openItems(m_pane->selection());
+    return true;
+}
+
+bool PaneController::renameKey()
+{
     return m_pane && PaneActions::of(m_pane)->handleReturnKey();
+}
+
+bool PaneController::backKey()
+{
+    if (!m_pane || !m_pane->renaming().isEmpty() || m_pane->history().backStack().isEmpty())
+        return false;
+    m_pane->goBack();
+    return true;
+}
+
+bool PaneController::deleteForGoodKey()
+{
+    if (!m_pane || !m_pane->renaming().isEmpty() || m_pane->selection().isEmpty())
+        return false;
+    FileTrashActions::of(m_pane)->askToDeleteForGood(m_pane->orderedAsShown(m_pane->selection()));
+    return true;
+}
+
+bool PaneController::takesShortcut(const DirectoryModel *pane, const QKeyEvent *event)
+{
+    if (!pane || !pane->renaming().isEmpty())
+        return false;
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    // A bare Backspace moves the selection to the Trash when the user asked for it.
+    if (event->key() == Qt::Key_Backspace && modifiers == Qt::NoModifier)
+        return AppSettings::shared().trashWithDeleteKey() && !pane->selection().isEmpty();
+    // The function-key commands win over the window's keys while they are on.
+    return AppSettings::shared().commanderKeys() && commanderCommand(event->key(), event->modifiers()).has_value();
 }
 
 bool PaneController::deleteKey(bool trashWithDeleteKey)

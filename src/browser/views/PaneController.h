@@ -54,8 +54,14 @@ public:
     // Keys shared by the views; each returns whether the key was handled.
     bool space();      // Peek, unless a name is being edited
     bool escape();     // cancels a pending Cut
-    bool returnKey();  // starts renaming the one selected item
+    bool returnKey();  // opens the selection, as this desktop's file managers do
+    bool renameKey();  // renames the one selected item, or several in a batch
     bool deleteKey(bool trashWithDeleteKey); // Backspace alone moves the selection to the Trash
+    bool backKey();    // Backspace otherwise goes back
+    bool deleteForGoodKey(); // Shift+Delete: deletes the selection for good after its question
+    // Whether the view takes a key before the window's shortcuts: a Backspace that trashes,
+    // and the function-key commands while they are on.
+    static bool takesShortcut(const DirectoryModel *pane, const QKeyEvent *event);
     // The function-key commands, on while "commanderKeys" is on.
     enum class CommanderCommand { rename, peek, edit, newFolder, trash };
     // F2 or Shift+F6 rename, F3 Peek, F4 edit, F7 new folder, F8 Trash; the modifiers must
@@ -66,7 +72,7 @@ public:
     // Opens the selection (or the folder) in the code editor; false when there is none.
     // Installed at start-up by the layer that knows the editors.
     static std::function<bool(DirectoryModel &)> &commanderEdit();
-    // Escape, Return/Enter, a bare Backspace and the function-key commands, alike in every
+    // Escape, Return/Enter, a bare Backspace, Shift+Delete and the function-key commands, alike in every
     // view: whether the key was used, or nothing when the key is not one of them.
     std::optional<bool> commandKey(int key, Qt::KeyboardModifiers modifiers);
     // The start of every view's key handling: with no pane the key is ignored, and a

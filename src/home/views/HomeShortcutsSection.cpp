@@ -19,6 +19,7 @@
 #include "settings/FolderSymbols.h"
 #include "settings/ThemePalette.h"
 #include "workspaces/Workspaces.h"
+#include "settings/Shortcuts.h"
 
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
@@ -436,7 +437,7 @@ QString HomeShortcutsSection::subtitle(const HomeShortcut &shortcut) const
         for (int i = 0; i < active.size() && i < 9; ++i) {
             if (active.at(i).id == shortcut.kind.workspace)
                 return tr("Workspace") + QStringLiteral(" · ")
-                     + QKeySequence(QKeyCombination(Qt::MetaModifier, Qt::Key(Qt::Key_1 + i))).toString(QKeySequence::NativeText);
+                     + FixedShortcut::workspaceKey(i).toString(QKeySequence::NativeText);
         }
         return tr("Workspace");
     }

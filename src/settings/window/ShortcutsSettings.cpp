@@ -378,8 +378,8 @@ void ShortcutsSettings::rebuild()
         auto *more = new SettingsGroup(moreKeysHeading());
         auto *commander = new SettingsSwitch(
             commanderKeysTitle(),
-            keysTr("F2 or Shift+F6 Rename, F3 View, F4 Edit, F5 Copy and F6 Move to the other pane, F7 New Folder, "
-                   "F8 Move to Trash. Your other shortcuts keep working."),
+            keysTr("F2 or Shift+F6 Rename, F3 View, F4 Edit, F7 New Folder, F8 Move to Trash, while the files have "
+                   "the focus. There they win over the same keys’ other commands."),
             m_settings.commanderKeys(), [this](bool on) { m_settings.setCommanderKeys(on); });
         commander->setObjectName(QStringLiteral("commanderKeys"));
         more->addRow(commander);

@@ -3,6 +3,7 @@
 #include "platform/Symbols.h"
 #include "settings/views/ViewColours.h"
 #include "workspaces/views/WorkspaceLook.h"
+#include "settings/Shortcuts.h"
 
 #include <QBoxLayout>
 #include <QKeySequence>
@@ -26,8 +27,8 @@ ArchivedBanner::ArchivedBanner(quint32 colour, std::function<void()> restore, QW
 
     const QString bold = tr("Archived. ", "The start, in bold, of an archived workspace's notice");
     // The sidebar's workspace keys as this desktop writes them.
-    const QString first = QKeySequence(QKeyCombination(Qt::MetaModifier, Qt::Key_1)).toString(QKeySequence::NativeText);
-    const QString last = QKeySequence(QKeyCombination(Qt::MetaModifier, Qt::Key_9)).toString(QKeySequence::NativeText);
+    const QString first = FixedShortcut::workspaceKey(0).toString(QKeySequence::NativeText);
+    const QString last = FixedShortcut::workspaceKey(8).toString(QKeySequence::NativeText);
     const QString rest = tr("Out of the sidebar’s list and %1–%2; its folders and files are untouched.",
                             "The rest of an archived workspace's notice; the values are the first and last "
                             "workspace keys")

@@ -374,15 +374,16 @@ TEST(SettingsPagesTest, TheFixedKeysAreTheKeysTheWindowBinds)
         for (const QKeySequence &keys : action->shortcuts())
             bound.insert(keys);
     for (const FixedShortcut &fixed : FixedShortcut::all()) {
-        // Meta+1…9 are bound by the Go menu for each workspace there is; this window has none.
-        if (fixed.area == FixedShortcut::Area::go)
+        // Alt+1…9 are bound by the Go menu for each workspace there is; this window has none.
+        // Backspace and Shift+Delete are the file views' own keys.
+        if (fixed.key == FixedShortcut::Key::workspaces || fixed.inViews)
             continue;
         for (const KeyCombo &combo : fixed.combos)
             EXPECT_TRUE(bound.contains(ShortcutActions::keySequence(combo)))
                 << fixed.title.toStdString() << ": " << KeyCombos::display(combo).toStdString();
     }
     // The window's own fixed keys are listed: Settings, New Window, Close Window, Quit.
-    for (const char *name : {"settings", "newWindow", "closeWindow", "quit", "undo", "redo"}) {
+    for (const char *name : {"settings", "newWindow", "closeWindow", "quit", "undo", "redo", "fullScreen"}) {
         auto *action = window->findChild<QAction *>(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr) << name;
         const QKeySequence keys = action->shortcut();
@@ -403,7 +404,7 @@ TEST(SettingsPagesTest, TheKeyboardPageRecordsWithoutFiringMenuKeysAndAsksBefore
     TempHome home;
     auto window = settingsPagesWindow(home);
     Shortcuts &shortcuts = Shortcuts::shared();
-    auto *dual = window->findChild<QAction *>(QStringLiteral("dualPane"));
+    auto *dual = window->findChild<QAction *>(QStringLiteral("addToSidebar"));
     ASSERT_NE(dual, nullptr);
     QSignalSpy fired(dual, &QAction::triggered);
 
@@ -417,13 +418,13 @@ TEST(SettingsPagesTest, TheKeyboardPageRecordsWithoutFiringMenuKeysAndAsksBefore
     ASSERT_NE(keycap(QStringLiteral("eject")), nullptr);
     keycap(QStringLiteral("eject"))->click();
     ASSERT_EVENTUALLY(keycap(QStringLiteral("eject")) && keycap(QStringLiteral("eject"))->text() == QStringLiteral("Type keys…"));
-    // Ctrl+D belongs to Dual Pane: recorded, not fired; the page asks.
+    // Ctrl+D belongs to Add to Sidebar: recorded, not fired; the page asks.
     QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(fired.size(), 0);
     ASSERT_EVENTUALLY(page->findChild<QPushButton *>(QStringLiteral("useIt")));
     page->findChild<QPushButton *>(QStringLiteral("useIt"))->click();
     ASSERT_EVENTUALLY(shortcuts.combo(ShortcutAction::eject) == (KeyCombo{QStringLiteral("d"), KeyCombo::Command}));
-    EXPECT_FALSE(shortcuts.combo(ShortcutAction::dualPane));
+    EXPECT_FALSE(shortcuts.combo(ShortcutAction::addToSidebar));
     // The menus follow at once.
     EXPECT_TRUE(dual->shortcut().isEmpty());
 

@@ -231,7 +231,7 @@ TEST_F(MainWindowTest, TheViewAndGoMenusFollowTheirLayouts)
                            QStringLiteral("iconsSmaller"), QStringLiteral("-"), QStringLiteral("[Group By]"),
                            QStringLiteral("[Sort By]"), QStringLiteral("-"), QStringLiteral("sidebar"),
                            QStringLiteral("preview"), QStringLiteral("insights"), QStringLiteral("hiddenFiles"),
-                           QStringLiteral("-"), QStringLiteral("dualPane"), QStringLiteral("[Layout]"),
+                           QStringLiteral("-"), QStringLiteral("reload"), QStringLiteral("-"), QStringLiteral("dualPane"), QStringLiteral("[Layout]"),
                            QStringLiteral("swapPanes"), QStringLiteral("openInOtherPane"), QStringLiteral("-"),
                            QStringLiteral("customizeToolbar"), QStringLiteral("fullScreen")}));
     const QStringList go = entries(*window->menus(), QStringLiteral("goMenu"));
@@ -476,7 +476,8 @@ TEST_F(MainWindowTest, MenuItemsCarryTheShortcutsInForce)
             return std::optional<KeyCombo>();
         return std::nullopt;
     });
-    EXPECT_TRUE(window->menus()->action(QStringLiteral("back"))->shortcut().isEmpty());
+    // Back keeps Backspace, its fixed second key.
+    EXPECT_EQ(window->menus()->action(QStringLiteral("back"))->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::Key_Backspace)});
     ShortcutActions::setProvider({});
 }
 

@@ -153,6 +153,20 @@ TEST_F(Navigation, BackAndForwardKeepTheirStacks)
     EXPECT_EQ(model->currentFolder(), p("Projects"));
 }
 
+// An empty folder seen before is shown from memory at once, and its listing, equal to the
+// remembered one, leaves it shown as loaded rather than loading.
+TEST_F(Navigation, AnEmptyFolderComingBackIsLoadedNotLoading)
+{
+    model->navigate(p("C"));
+    ASSERT_TRUE(settled(*model));
+    model->goBack();
+    ASSERT_TRUE(settled(*model));
+    model->goForward();
+    EXPECT_EQ(model->currentFolder(), p("C"));
+    ASSERT_TRUE(waitFor([&] { return !model->isListing(); }));
+    EXPECT_TRUE(model->state().isLoaded());
+}
+
 TEST_F(Navigation, TheFolderAlreadyShownPushesNothingAndLeavesAnOpenedPlace)
 {
     model->navigate(p("B"));

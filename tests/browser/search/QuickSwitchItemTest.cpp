@@ -169,8 +169,8 @@ TEST(QuickSwitchItem, WorkspaceRowsCarryCountsKeysAndFoundFoldersOnly)
     EXPECT_FALSE(rows.workspaces.first().key) << "the tenth workspace has no key";
     const auto third = QuickSwitch::workspaceItems(QStringLiteral("space 3"), spaces, std::nullopt, {}, QStringLiteral("/h"));
     ASSERT_FALSE(third.workspaces.isEmpty());
-    EXPECT_EQ(third.workspaces.first().key, QStringLiteral("Meta+3")) << "this platform's way of writing the key";
-    EXPECT_EQ(QuickSwitch::workspaceItem(8, spaces.first()).key, QStringLiteral("Meta+9"));
+    EXPECT_EQ(third.workspaces.first().key, QStringLiteral("Alt+3")) << "this platform's way of writing the key";
+    EXPECT_EQ(QuickSwitch::workspaceItem(8, spaces.first()).key, QStringLiteral("Alt+9"));
     EXPECT_EQ(third.workspaces.first().detail, QStringLiteral("2 folders")) << "a folder that is away still counts";
     EXPECT_EQ(third.folders.size(), 1) << "a folder that is away is never offered";
     EXPECT_EQ(QuickSwitch::workspaceItem(0, spaces.first(), QStringLiteral("\n  Plans \n")).detail, QStringLiteral("0 folders · Plans"));

@@ -2,6 +2,7 @@
 #include "support/Eventually.h"
 
 #include "browser/views/FileListView.h"
+#include "browser/views/PaneActions.h"
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/RenameField.h"
 #include "browser/preview/ThumbnailLoader.h"
@@ -235,11 +236,13 @@ TEST_F(FileListTest, NameFitsOncePerLoadedFolderWhileFittingIsOn)
     EXPECT_EQ(view->header()->sectionSize(0), 500);
 }
 
-TEST_F(FileListTest, ReturnRenamesTheSelectedRowInPlace)
+// The window's F2 starts the rename (its key is tested through the window); Return in the
+// field then renames.
+TEST_F(FileListTest, RenamingTheSelectedRowHappensInPlace)
 {
     click(at(QStringLiteral("c.txt")));
     view->setFocus();
-    QTest::keyClick(view.get(), Qt::Key_Return);
+    ASSERT_TRUE(PaneActions::of(pane.get())->handleReturnKey());
     ASSERT_NE(view->renameField(), nullptr);
     EXPECT_EQ(view->renameField()->selectedText(), QStringLiteral("c"));
     view->renameField()->setText(QStringLiteral("renamed.txt"));
@@ -256,7 +259,7 @@ TEST_F(FileListTest, ReturnWithoutTypingKeepsANameWithOuterSpaces)
     ASSERT_TRUE(waitFor([&] { return !view->rowRect(at(QStringLiteral(" leading space.txt"))).isEmpty(); }));
     click(at(QStringLiteral(" leading space.txt")));
     view->setFocus();
-    QTest::keyClick(view.get(), Qt::Key_Return);
+    ASSERT_TRUE(PaneActions::of(pane.get())->handleReturnKey());
     ASSERT_NE(view->renameField(), nullptr);
     QTest::keyClick(view->renameField(), Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return view->renameField() == nullptr; }));

@@ -101,6 +101,8 @@ TEST_F(KeyboardPageTest, EachKindOfRowShowsItsKeysItsHelpAndWhatAClickDoes)
     shortcuts.set(KeyCombo{QStringLiteral("j"), KeyCombo::Command | KeyCombo::Shift}, ShortcutAction::eject);
     auto view = page();
     const QString fixedCopy = ShortcutAreas::title(ShortcutAreas::Area::files) + QStringLiteral("Copy");
+    const QString fixedFullScreen = ShortcutAreas::title(ShortcutAreas::Area::app) + QStringLiteral("Full Screen");
+    const QString fixedBack = ShortcutAreas::title(ShortcutAreas::Area::go) + QStringLiteral("Back");
     const struct {
         const char *name;
         QString id;
@@ -113,7 +115,7 @@ TEST_F(KeyboardPageTest, EachKindOfRowShowsItsKeysItsHelpAndWhatAClickDoes)
         bool lock;
         bool change;
     } rows[] = {
-        {"keys", QStringLiteral("dualPane"), {QStringLiteral("Ctrl"), QStringLiteral("D")}, QStringLiteral("Ctrl+D"),
+        {"keys", QStringLiteral("addToSidebar"), {QStringLiteral("Ctrl"), QStringLiteral("D")}, QStringLiteral("Ctrl+D"),
          QStringLiteral("Shortcut Control D"), QStringLiteral("Control D. Click, then press the new keys"), true, false, false, true},
         {"changed", QStringLiteral("eject"), {QStringLiteral("Ctrl"), QStringLiteral("Shift"), QStringLiteral("J")},
          QStringLiteral("Ctrl+Shift+J"), QStringLiteral("Shortcut Control Shift J"),
@@ -122,6 +124,11 @@ TEST_F(KeyboardPageTest, EachKindOfRowShowsItsKeysItsHelpAndWhatAClickDoes)
          QStringLiteral("Add Shortcut. Click, then press the new keys"), true, false, false, false},
         {"fixed", fixedCopy, {QStringLiteral("Ctrl"), QStringLiteral("C")}, QStringLiteral("Ctrl+C"),
          QStringLiteral("Shortcut Control C"), QStringLiteral("Control C. Can’t change"), false, false, true, false},
+        // A fixed key of the window shows its key, never an "Add Shortcut" that cannot be clicked.
+        {"fixed window key", fixedFullScreen, {QStringLiteral("F11")}, QStringLiteral("F11"), QStringLiteral("Shortcut F11"),
+         QStringLiteral("F11. Can’t change"), false, false, true, false},
+        {"a key of the file views", fixedBack, {QStringLiteral("Backspace")}, QStringLiteral("Backspace"),
+         QStringLiteral("Shortcut Backspace"), QStringLiteral("Backspace. Can’t change"), false, false, true, false},
     };
     for (const auto &r : rows) {
         KeycapButton *button = cap(view.get(), r.id);

@@ -289,21 +289,21 @@ TEST_F(X11DesktopTest, TheLinkKeySavesTheCopiedLink)
         [&copied] { return &copied; });
     key.start();
     ASSERT_FALSE(key.refused());
-    ASSERT_TRUE(Display::shared().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+b")}));
+    ASSERT_TRUE(Display::shared().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+shift+b")}));
     ASSERT_EVENTUALLY(saved.size() == 1);
     EXPECT_EQ(saved.first(), QList<QUrl>{QUrl(QStringLiteral("https://example.org/read-later"))});
     // Switched off: the key is given back and pressing it saves nothing more.
     settings.setLinkShortcutInMemory(std::nullopt);
     QTest::qWait(200);
-    ASSERT_TRUE(Display::shared().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+b")}));
+    ASSERT_TRUE(Display::shared().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+shift+b")}));
     QTest::qWait(300);
     EXPECT_EQ(saved.size(), 1);
 
     // Another program holds the same keys: switched back on, the key is refused and says so.
-    KeyHolder holder(Display::shared().name(), 'b', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
+    KeyHolder holder(Display::shared().name(), 'b', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT);
     settings.setLinkShortcutInMemory(ShelfShortcut::defaultLink());
     ASSERT_EVENTUALLY(key.refused());
-    ASSERT_TRUE(Display::shared().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+b")}));
+    ASSERT_TRUE(Display::shared().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+shift+b")}));
     QTest::qWait(300);
     EXPECT_EQ(saved.size(), 1);
 }

@@ -68,7 +68,7 @@ TEST(OpenInSettings, TheWindowsPageChoosesTheMarkdownAppTheTerminalAndTheEditor)
     // line ends with its command's key.
     const QString terminalKeys = QStringLiteral(", ") + ShortcutActions::shortcutText(ShortcutAction::openInTerminal);
     const QString editorKeys = QStringLiteral(", ") + ShortcutActions::shortcutText(ShortcutAction::openInEditor);
-    ASSERT_EQ(terminalKeys, QStringLiteral(", Ctrl+Alt+Shift+T"));
+    ASSERT_EQ(terminalKeys, QStringLiteral(", F4"));
     EXPECT_TRUE(openInSettingsDetails(page).contains(QStringLiteral("File › Open in Terminal") + terminalKeys))
         << openInSettingsDetails(page).join(u'|').toStdString();
     EXPECT_TRUE(openInSettingsDetails(page).contains(QStringLiteral("File › Open in your editor") + editorKeys));
