@@ -56,11 +56,43 @@ qsizetype headerColon(const QString &word)
     return m.hasMatch() ? m.capturedEnd() - 1 : -1;
 }
 
+QString maskedJsonInside(const QString &word);
+
+// "name=value" pairs split by ';' (a connection string) with the values of secret names
+// hidden; the rest as it was.
+QString maskedPairs(const QString &word)
+{
+    QStringList parts = word.split(QLatin1Char(';'));
+    for (QString &part : parts) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        if (isSecretName(part.left(eq).trimmed()) && eq + 1 < part.size())
+            part = part.left(eq + 1) + maskShown;
+        else if (isAddressWord(part.mid(eq + 1)))
+            part = part.left(eq + 1) + maskedAddress(part.mid(eq + 1));
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
 // Masks the words of one command line, argument by argument, remembering what the word
 // before announced (a secret flag, a header flag, a header's name, an auth scheme).
 class WordMasker {
 public:
+    // A word as a shell line quotes it ('…', "…", or a quote opening or closing a quoted
+    // argument split at its spaces) is masked inside its quotes.
     QString next(const QString &word)
+    {
+        const auto isQuote = [](QChar c) { return c == QLatin1Char('\'') || c == QLatin1Char('"'); };
+        const qsizetype open = word.size() > 1 && isQuote(word.front()) ? 1 : 0;
+        const qsizetype close = word.size() > open + 1 && isQuote(word.back()) ? 1 : 0;
+        if (open == 0 && close == 0)
+            return nextWord(word);
+        return word.left(open) + nextWord(word.mid(open, word.size() - open - close)) + word.right(close);
+    }
+
+private:
+    QString nextWord(const QString &word)
     {
         if (word == maskShown) {
             m_secretNext = m_headerNext = false;
@@ -75,20 +107,40 @@ public:
         }
         if (m_headerNext) {
             m_headerNext = false;
-            if (!word.startsWith(QLatin1Char('-')) || word.size() == 1) {
-                const qsizetype colon = word.indexOf(QLatin1Char(':'));
-                if (colon < 0)
-                    return maskShown;
-                const QString value = word.mid(colon + 1);
-                if (value.trimmed().isEmpty()) {
-                    m_secretNext = true;
-                    return word;
-                }
-                return word.left(colon + 1) + QLatin1Char(' ') + maskedHeaderValue(value);
-            }
+            if (!word.startsWith(QLatin1Char('-')) || word.size() == 1)
+                return headerArgument(word);
         }
         if (isAddressWord(word))
             return maskedAddress(word);
+        // "--flag=value" in one argument: the value as the flag announces it.
+        static const QRegularExpression flagValue(QStringLiteral("^(--?[A-Za-z][A-Za-z0-9_.-]*)=(.*)$"),
+                                                  QRegularExpression::DotMatchesEverythingOption);
+        if (const QRegularExpressionMatch m = flagValue.match(word); m.hasMatch()) {
+            const QString flag = m.captured(1);
+            const QString value = m.captured(2);
+            if (isHeaderFlag(flag))
+                return flag + QLatin1Char('=') + headerArgument(value);
+            if (isSecretName(flag))
+                return value.isEmpty() ? word : flag + QLatin1Char('=') + maskShown;
+            return flag + QLatin1Char('=') + WordMasker().next(value);
+        }
+        // A connection string: "Server=…;User ID=…;Password=…;".
+        if (word.contains(QLatin1Char(';')) && word.contains(QLatin1Char('='))) {
+            const QString pairs = maskedPairs(word);
+            if (pairs != word)
+                return pairs;
+        }
+        // JSON inside one argument, as given or with its quotes escaped.
+        if (word.contains(QLatin1Char('{')) || word.contains(QLatin1Char('['))) {
+            const QString inside = maskedJsonInside(word);
+            if (inside != word)
+                return inside;
+        }
+        // A value glued to its short flag, as mysql's password is: "-pSECRET" (a port such as
+        // "-p2222" is left).
+        static const QRegularExpression gluedPassword(QStringLiteral("^-p(?![0-9]+$)[^\\s=-]"));
+        if (gluedPassword.match(word).hasMatch())
+            return QStringLiteral("-p") + maskShown;
         const qsizetype eq = word.indexOf(QLatin1Char('='));
         if (eq > 0 && isSecretName(word.left(eq)))
             return word.left(eq + 1) + maskShown;
@@ -126,9 +178,25 @@ public:
             return maskShown;
         return word;
     }
+public:
     void reset() { m_secretNext = m_headerNext = false; }
 
 private:
+    // The argument after a header flag: "Name: value" with its value hidden; a value of its
+    // own hidden whole; "Name:" alone leaves the next word to hide.
+    QString headerArgument(const QString &word)
+    {
+        const qsizetype colon = word.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            return maskShown;
+        const QString value = word.mid(colon + 1);
+        if (value.trimmed().isEmpty()) {
+            m_secretNext = true;
+            return word;
+        }
+        return word.left(colon + 1) + QLatin1Char(' ') + maskedHeaderValue(value);
+    }
+
     bool m_secretNext = false;
     bool m_headerNext = false;
 };
@@ -138,9 +206,10 @@ private:
 bool isSecretName(const QString &name)
 {
     // "pass" alone or before a non-letter (DB_PASS), never inside passthrough or bypass
-    // words; "auth" but not "author".
+    // words; "auth" but not "author"; "pwd" and "sig" (a signed address's) as words of their own.
     static const QRegularExpression secret(
-        QStringLiteral("key|token|secret|passw|(?<![a-z])pass(?![a-z])|auth(?!or)|credential|cookie|bearer"),
+        QStringLiteral("key|token|secret|passw|(?<![a-z])pass(?![a-z])|(?<![a-z])pwd(?![a-z])|auth(?!or)|credential|cookie|"
+                       "bearer|signature|(?<![a-z])sig(?![a-z])"),
         QRegularExpression::CaseInsensitiveOption);
     return secret.match(name).hasMatch();
 }
@@ -261,5 +330,30 @@ QString maskedConfigText(const QString &text)
 }
 
 bool holdsSecret(const QString &text) { return maskedConfigText(text) != text; }
+
+namespace {
+
+// JSON inside one argument: its members masked as a configuration's are; members whose
+// quotes are escaped (the argument as a JSON file holds it) by the name's rule alone.
+QString maskedJsonInside(const QString &word)
+{
+    const QString plain = maskedConfigText(word);
+    static const QRegularExpression escaped(
+        QStringLiteral(R"re(\\"([A-Za-z0-9_.\-]*)\\"(\s*:\s*)\\"((?:[^"\\]|\\[^"])*)\\")re"));
+    QString out;
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = escaped.globalMatch(plain);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (!isSecretName(m.captured(1)) || m.captured(3).isEmpty())
+            continue;
+        out += plain.mid(last, m.capturedStart(3) - last) + maskShown;
+        last = m.capturedEnd(3);
+    }
+    out += plain.mid(last);
+    return out;
+}
+
+}
 
 }

@@ -5,11 +5,13 @@
 
 struct MCPServer;
 
-// Hides secrets wherever a server, a command line or a configuration is shown: values of
-// flags, members, headers and query parameters whose names hold key, token, secret,
-// password, auth or credential; every header given after -H or --header; the credential
-// after an auth scheme ("Bearer …"); tokens known by their shape (sk-…, ghp_…); and the
-// user part of an address. Copy still copies the real text.
+// Hides secrets wherever a server, a command line or a configuration is shown (cards,
+// tooltips, the Give sheet, Preview): values of flags, members, headers, query parameters and
+// connection-string pairs whose names hold key, token, secret, password, pwd, auth,
+// credential or sig(nature); every header given after -H or --header, or as
+// --header=…; the credential after an auth scheme ("Bearer …"); JSON inside one argument;
+// a password glued to -p; tokens known by their shape (sk-…, ghp_…); and the user part of an
+// address. A word in shell quotes is masked inside them. Copy still copies the real text.
 namespace Secrets {
 
 inline constexpr char16_t mask[] = u"••••••";

@@ -80,6 +80,9 @@ TEST(SecretMasking, ArgumentsAndAddresses)
         {"https://x.dev/mcp?apikey=k#frag", QString("https://x.dev/mcp?apikey=%1#frag").arg(m)},
         {"uvx mcp-server-git --repository /code/keyboard", "uvx mcp-server-git --repository /code/keyboard"},
         {"run --db=postgres://me:secret@db/app", QString("run --db=postgres://%1@db/app").arg(m)},
+        {"https://x.dev/sse?key=S30&sig=S31", QString("https://x.dev/sse?key=%1&sig=%1").arg(m)},
+        {"https://x.blob.core.windows.net/c?sv=2022&sig=S32&se=2030", QString("https://x.blob.core.windows.net/c?sv=2022&sig=%1&se=2030").arg(m)},
+        {"https://x.dev/a?X-Amz-Signature=S33", QString("https://x.dev/a?X-Amz-Signature=%1").arg(m)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Secrets::maskedLine(c.line), c.shown) << c.line;
@@ -97,6 +100,20 @@ TEST(SecretMasking, ArgumentsAndAddresses)
         {{"ghp_S10abcdef", "xoxb-S11", "AKIAABCDEFGHIJKL"}, {m, m, m}},
         {{"-H", "--verbose"}, {"-H", "--verbose"}},
         {{"--author", "Jane", "--passthrough", "x", "--bypass", "y"}, {"--author", "Jane", "--passthrough", "x", "--bypass", "y"}},
+        // A header, JSON, a glued value or a connection string inside one argument.
+        {{"--header=Authorization: Bearer S21"}, {"--header=Authorization: Bearer " + m}},
+        {{"--header=X-Tenant: S22"}, {"--header=X-Tenant: " + m}},
+        {{"--config", R"({"apiKey":"S23","region":"eu"})"}, {"--config", QString(R"({"apiKey":"%1","region":"eu"})").arg(m)}},
+        {{"--config={\"token\": \"S24\"}"}, {QString("--config={\"token\": \"%1\"}").arg(m)}},
+        {{"--env-json", R"({"OPENAI_API_KEY":"S25"})"}, {"--env-json", QString(R"({"OPENAI_API_KEY":"%1"})").arg(m)}},
+        {{"-u", "admin", "-pS26"}, {"-u", "admin", "-p" + m}},
+        {{"-p", "8080", "-p2222"}, {"-p", "8080", "-p2222"}},
+        {{"--connection", "Server=tcp:db,1433;User ID=admin;Password=S27;"},
+         {"--connection", QString("Server=tcp:db,1433;User ID=admin;Password=%1;").arg(m)}},
+        {{"Data Source=x;Pwd=S28"}, {"Data Source=x;Pwd=" + m}},
+        {{"DefaultEndpointsProtocol=https;AccountName=a;AccountKey=S29;EndpointSuffix=core.windows.net"},
+         {QString("DefaultEndpointsProtocol=https;AccountName=a;AccountKey=%1;EndpointSuffix=core.windows.net").arg(m)}},
+        {{"--signal", "TERM", "--design", "flat"}, {"--signal", "TERM", "--design", "flat"}},
     };
     for (const Words &c : argumentCases)
         EXPECT_EQ(Secrets::maskedWords(c.words), c.shown) << c.words.join(" | ").toStdString();
@@ -118,6 +135,12 @@ TEST(SecretMasking, ArgumentsAndAddresses)
         {"[mcp_servers.t]\nargs = ['--header', 'Authorization: Bearer S18']\n", "S18"},
         {"[mcp_servers.t]\nhttp_headers = { \"X-Api-Key\" = \"S19\" }\n", "S19"},
         {R"({"url": "https://u:S20@x.dev/mcp"})", "S20"},
+        {R"({"args": ["--config", "{\"apiKey\":\"S34\"}"]})", "S34"},
+        {R"({"args": ["--header=Authorization: Bearer S35"]})", "S35"},
+        {R"({"args": ["-pS36"]})", "S36"},
+        {R"({"env": {"CONN_STR": "Server=x;Password=S37;"}})", "S37"},
+        {R"({"url": "https://x.blob.core.windows.net/c?sv=1&sig=S38"})", "S38"},
+        {"[mcp_servers.t]\nargs = ['--connection', 'Server=x;Password=S39']\n", "S39"},
     };
     for (const Text &c : texts) {
         EXPECT_FALSE(Secrets::maskedConfigText(c.text).contains(c.secret)) << c.text;

@@ -418,6 +418,13 @@ TEST_F(AgentsPage, SecretsAreMaskedOnEverySurface)
         {"query", R"({"url":"https://m.dev/mcp?api_key=SECRET06"})", "SECRET06"},
         {"shape", R"({"command":"gh-mcp","args":["ghp_SECRET07abc"]})", "SECRET07"},
         {"envs", R"({"command":"db-mcp","env":{"DB_PASS":"SECRET08","SLACK_BOT_CREDENTIALS":"SECRET09"}})", "SECRET08"},
+        {"signed", R"({"type":"http","url":"https://x.blob.core.windows.net/c?sv=2022&sig=SECRET10"})", "SECRET10"},
+        {"jsonarg", R"({"command":"server","args":["--config","{\"apiKey\":\"SECRET11\"}"]})", "SECRET11"},
+        {"eqheader", R"({"command":"server","args":["--header=Authorization: Bearer SECRET12"]})", "SECRET12"},
+        {"glued", R"({"command":"mysql-mcp","args":["-u","admin","-pSECRET13"]})", "SECRET13"},
+        {"envjson", R"({"command":"server","args":["--env-json","{\"OPENAI_API_KEY\":\"SECRET14\"}"]})", "SECRET14"},
+        {"sqlsrv", R"({"command":"mssql-mcp","args":["--connection","Server=tcp:db,1433;User ID=admin;Password=SECRET15;"]})", "SECRET15"},
+        {"connenv", R"({"command":"db-mcp","env":{"CONN_STR":"Server=x;Password=SECRET16;"}})", "SECRET16"},
     };
     QStringList members;
     for (const Secret &s : secrets)
@@ -431,10 +438,11 @@ TEST_F(AgentsPage, SecretsAreMaskedOnEverySurface)
     ASSERT_TRUE(view);
     const auto shows = [](const QString &text, const char *where) {
         QStringList found;
-        for (const char *secret : {"SECRET01", "SECRET02", "SECRET03", "SECRET04", "SECRET05", "SECRET06", "SECRET07",
-                                   "SECRET08", "SECRET09"})
+        for (int n = 1; n <= 16; ++n) {
+            const QString secret = QString("SECRET%1").arg(n, 2, 10, QLatin1Char('0'));
             if (text.contains(secret))
                 found << secret;
+        }
         return found.isEmpty() ? QString() : QString("%1 shows %2").arg(where, found.join(", "));
     };
     const QString page = allText(view);
