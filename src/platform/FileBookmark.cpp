@@ -149,6 +149,12 @@ std::optional<QString> FileBookmark::storedPath(const QByteArray &bookmark)
     return d ? std::optional<QString>(QFile::decodeName(d->path)) : std::nullopt;
 }
 
+std::optional<quint64> FileBookmark::storedDevice(const QByteArray &bookmark)
+{
+    const std::optional<Decoded> d = decode(bookmark);
+    return d ? std::optional<quint64>(d->identity.device) : std::nullopt;
+}
+
 std::optional<FileBookmark::Resolved> FileBookmark::resolve(const QByteArray &bookmark, int budget)
 {
     const std::optional<Decoded> d = decode(bookmark);

@@ -26,5 +26,7 @@ std::optional<QByteArray> make(const QString &path);
 std::optional<Resolved> resolve(const QByteArray &bookmark, int budget = kDefaultBudget);
 // The path the bookmark was made for (none when the bytes are not a bookmark).
 std::optional<QString> storedPath(const QByteArray &bookmark);
+// The device (st_dev) of the item the bookmark was made for.
+std::optional<quint64> storedDevice(const QByteArray &bookmark);
 
 }

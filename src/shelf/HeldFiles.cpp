@@ -41,6 +41,17 @@ bool heldExists(const QString &path)
     return ::stat(PathText::encode(path).constData(), &info) == 0;
 }
 
+// Whether the file at `path`, no longer the held item itself, is that file saved anew, as an
+// editor saves (a new file renamed over the old): a lone regular file (one name, no link) on
+// the held item's file system.
+bool heldSavedAnew(const QString &path, const QByteArray &bookmark)
+{
+    struct stat info {};
+    const std::optional<quint64> device = FileBookmark::storedDevice(bookmark);
+    return device && ::lstat(PathText::encode(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
+        && info.st_nlink == 1 && quint64(info.st_dev) == *device;
+}
+
 bool heldIsFolder(const QString &path)
 {
     struct stat info {};
@@ -344,10 +355,15 @@ HeldFiles::Found HeldFiles::check(const Check &check)
         if (const std::optional<FileBookmark::Resolved> resolved = FileBookmark::resolve(check.bookmark)) {
             candidate = QDir::cleanPath(resolved->path);
             stale = resolved->stale;
+        } else if (heldSavedAnew(check.path, check.bookmark)) {
+            candidate = check.path;
+            stale = true;
         }
+        // Else what is at the path now is another item (a link to a key, another file's
+        // second name): not the file that was held.
+    } else if (heldExists(check.path)) {
+        candidate = check.path; // held before it had a bookmark: known by its path alone
     }
-    if (!candidate && heldExists(check.path))
-        candidate = check.path;
     Found found;
     found.id = check.id;
     if (!candidate || !heldExists(*candidate) || Trash::isInside(*candidate)

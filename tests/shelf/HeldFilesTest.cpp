@@ -5,6 +5,7 @@
 #include "platform/Trash.h"
 #include "shelf/HeldFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -87,6 +90,60 @@ TEST_F(HeldFilesTest, ACheckFollowsARenameAndLetsGoOfATrashedOrDeletedFile)
     ASSERT_EQ(stored().size(), 2);
     EXPECT_EQ(stored().at(1).toObject().value(QLatin1String("path")).toString(),
               home.path(QStringLiteral("Docs/final.txt")));
+}
+
+// A held file is handed out only while it is that file: one whose place now holds a link (to
+// a key, to a folder), or a second name of another file, leaves Holding; one an editor saved
+// anew (a lone file of the same kind on the same disk) stays, with a new bookmark.
+TEST_F(HeldFilesTest, AFileReplacedByALinkOrAnotherFilesNameLeaves)
+{
+    const QString secret = home.file(QStringLiteral(".ssh/id_ed25519"), "PRIVATE KEY");
+    const QString documents = home.folder(QStringLiteral("Documents"));
+    const struct {
+        const char *name;
+        std::function<void(const QString &)> replace; // nothing: left as it is
+        bool stays;
+    } cases[] = {
+        {"untouched.txt", {}, true},
+        {"to-key.txt", [&](const QString &path) { QFile::remove(path); QFile::link(secret, path); }, false},
+        {"to-folder.txt", [&](const QString &path) { QFile::remove(path); QFile::link(documents, path); }, false},
+        {"hard-link.txt",
+         [&](const QString &path) {
+             QFile::remove(path);
+             ::link(QFile::encodeName(secret).constData(), QFile::encodeName(path).constData());
+         },
+         false},
+        {"folder-now.txt", [&](const QString &path) { QFile::remove(path); QDir().mkpath(path); }, false},
+        {"saved-anew.txt",
+         [&](const QString &path) {
+             const QString aside = path + QStringLiteral(".new");
+             QFile out(aside);
+             out.open(QIODevice::WriteOnly);
+             out.write("edited");
+             out.close();
+             ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData());
+         },
+         true},
+    };
+    HeldFiles held(defaults);
+    QStringList paths;
+    for (const auto &row : cases)
+        paths << home.file(QStringLiteral("held/") + QLatin1String(row.name), "held");
+    ASSERT_TRUE(held.add(paths).isEmpty());
+    const QHash<QUuid, QByteArray> bookmarks = held.bookmarks();
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (cases[i].replace)
+            cases[i].replace(paths.at(i));
+    held.refresh();
+    ASSERT_EVENTUALLY(!held.isRefreshing());
+    QStringList staying;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (cases[i].stays)
+            staying << paths.at(i);
+    EXPECT_EQ(held.paths(), staying);
+    // The file saved anew is known by its new identity from now on.
+    const QUuid savedId = held.items().last().id;
+    EXPECT_NE(held.bookmarks().value(savedId), bookmarks.value(savedId));
 }
 
 TEST_F(HeldFilesTest, AFileInADrivesTrashFolderCountsAsGone)

@@ -61,8 +61,13 @@ QStringList HeldDragArea::takes() const
 
 void HeldDragArea::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         m_downAt = event->position();
+        // A drag out may follow: the held files are checked again first (off the main thread,
+        // a check of local files is done long before the pointer has moved far enough), so a
+        // file replaced by a link since the last check is not handed out as the held one.
+        m_model.holding().refresh();
+    }
     // Holding takes its own clicks: they never reach the shelf's background.
     event->accept();
 }

@@ -312,3 +312,27 @@ TEST_F(ShelfViewTest, OpenItemLocationShowsTheFolderAndEveryHeldFileSelectedInTh
     BrowserWindows::closeAll();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+namespace {
+
+// Pressing on Holding, as a drag out begins, checks the held files again: one replaced by a
+// link meanwhile is no longer handed out.
+TEST_F(ShelfViewTest, APressOnHoldingChecksTheFilesBeforeTheyAreDraggedOut)
+{
+    const QString kept = home.file(QStringLiteral("held/kept.txt"), "k");
+    const QString swapped = home.file(QStringLiteral("held/swapped.txt"), "s");
+    const QString secret = home.file(QStringLiteral(".ssh/id_ed25519"), "PRIVATE KEY");
+    model.hold({kept, swapped});
+    ASSERT_EVENTUALLY(model.holding().paths().size() == 2 && !model.holding().isRefreshing());
+    ASSERT_TRUE(QFile::remove(swapped));
+    ASSERT_TRUE(QFile::link(secret, swapped));
+    HeldDragArea area(model, std::nullopt, std::nullopt);
+    area.resize(200, 80);
+    area.show();
+    EXPECT_EQ(area.takes(), (QStringList{kept, swapped}));
+    QTest::mousePress(&area, Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_EVENTUALLY(area.takes() == QStringList{kept});
+    QTest::mouseRelease(&area, Qt::LeftButton, {}, QPoint(20, 20));
+}
+
+}
