@@ -20,6 +20,13 @@ namespace UsageReader {
 namespace {
 struct Counters {
     qint64 input = 0, output = 0, cacheCreation = 0, five = 0, hour = 0, cacheRead = 0;
+    // Looked at before any count is added to another.
+    bool damaged() const
+    {
+        return UsageEntry::isDamagedCount(input) || UsageEntry::isDamagedCount(output)
+            || UsageEntry::isDamagedCount(cacheCreation) || UsageEntry::isDamagedCount(five)
+            || UsageEntry::isDamagedCount(hour) || UsageEntry::isDamagedCount(cacheRead);
+    }
     void split(UsageEntry &e) const
     {
         e.input = input;
@@ -176,9 +183,9 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table, ClaudeTexts
     if (model != QLatin1String("<synthetic>")) {
         ClaudeFound found{advisors ? base : std::move(base), sidechain};
         found.entry.model = fast ? model + QLatin1String("-fast") : model;
-        c.split(found.entry);
-        if (c.five < 0 || c.hour < 0 || c.cacheCreation < 0 || found.entry.hasNegative())
+        if (c.damaged())
             return;
+        c.split(found.entry);
         keepMoved(table, key, std::move(found));
     }
     if (!advisors)
@@ -203,9 +210,9 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table, ClaudeTexts
         if (from.value(QLatin1String("speed")).toString() == QLatin1String("fast"))
             e.model += QLatin1String("-fast");
         const Counters counters = countersOf(from);
-        counters.split(e);
-        if (counters.five < 0 || counters.hour < 0 || counters.cacheCreation < 0 || e.hasNegative())
+        if (counters.damaged())
             continue;
+        counters.split(e);
         keep(table, key + QLatin1Char('#') + QString::number(i), ClaudeFound{e, sidechain});
     }
 }

@@ -18,6 +18,12 @@ namespace {
 struct Six {
     qint64 input = 0, cached = 0, cacheWrite = 0, output = 0, reasoning = 0, total = 0;
     bool operator==(const Six &) const = default;
+    // Whether any count fails `damaged`: looked at before one count is taken from another.
+    bool any(bool (*damaged)(qint64)) const
+    {
+        return damaged(input) || damaged(cached) || damaged(cacheWrite) || damaged(output) || damaged(reasoning)
+            || damaged(total);
+    }
 };
 
 Six codexCounters(const QJsonObject &o)
@@ -147,12 +153,16 @@ void codexLine(const char *line, qint64 length, CodexState &state)
         if (!time)
             return;
         const Six totals = codexCounters(infoObject.value(QLatin1String("total_token_usage")).toObject());
-        if (state.last && *state.last == totals)
+        // A damaged running total is refused; the last sound one stays what the next is
+        // counted from.
+        if (totals.any(&UsageEntry::isDamagedRunningCount) || (state.last && *state.last == totals))
             return;
         Six increment = totals;
         const QJsonValue lastUsage = infoObject.value(QLatin1String("last_token_usage"));
         if (lastUsage.isObject()) {
             increment = codexCounters(lastUsage.toObject());
+            if (increment.any(&UsageEntry::isDamagedCount))
+                return;
         } else if (state.last) {
             const Six &l = *state.last;
             increment = Six{totals.input - l.input,         totals.cached - l.cached, totals.cacheWrite - l.cacheWrite,
@@ -160,8 +170,10 @@ void codexLine(const char *line, qint64 length, CodexState &state)
         }
         const QString key = JSONBytes::string(*timestamp).value_or(QString()) + QLatin1Char('|')
             + QString::number(totals.total) + QLatin1Char('|') + QString::number(increment.total);
-        state.pairs << qMakePair(key, codexEntry(increment, *time, state));
         state.last = totals;
+        const UsageEntry entry = codexEntry(increment, *time, state);
+        if (!entry.isDamaged())
+            state.pairs << qMakePair(key, entry);
         return;
     }
     case Type::none:
@@ -174,10 +186,11 @@ namespace {
 // The record lines of compacted responses count too; they are known only at the end.
 CodexPairs codexPairs(CodexState state)
 {
-    for (const CodexState::Pending &record : std::as_const(state.pending))
-        if (state.compactions.contains(record.id))
-            state.pairs << qMakePair(QStringLiteral("record|") + record.id,
-                                     codexEntry(codexCounters(record.usage), record.time, state));
+    for (const CodexState::Pending &record : std::as_const(state.pending)) {
+        const Six counters = codexCounters(record.usage);
+        if (state.compactions.contains(record.id) && !counters.any(&UsageEntry::isDamagedCount))
+            state.pairs << qMakePair(QStringLiteral("record|") + record.id, codexEntry(counters, record.time, state));
+    }
     return state.pairs;
 }
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 namespace JSONBytes {
@@ -180,8 +181,12 @@ qint64 integer(Range value)
         return 0;
     double d = 0;
     const auto [ptr, ec] = std::from_chars(value.start, value.end, d);
-    if (ec != std::errc() || ptr != value.end || !std::isfinite(d) || std::fabs(d) >= 9e18)
+    if ((ec != std::errc() && ec != std::errc::result_out_of_range) || ptr != value.end || std::isnan(d))
         return 0;
+    // A number too large to hold reads as the largest of its sign, so a count of it is refused
+    // as damaged rather than counted as nothing.
+    if (ec == std::errc::result_out_of_range || std::fabs(d) >= 9e18)
+        return d < 0 || value.start[0] == '-' ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
     return qint64(d);
 }
 

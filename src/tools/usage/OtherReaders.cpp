@@ -37,6 +37,10 @@ void geminiMessage(const QJsonObject &m, QHash<QString, UsageEntry> &results, co
     const qint64 input = jsonInt(t.value(QLatin1String("input"))), cached = jsonInt(t.value(QLatin1String("cached"))),
                  tool = jsonInt(t.value(QLatin1String("tool"))), output = jsonInt(t.value(QLatin1String("output"))),
                  thoughts = jsonInt(t.value(QLatin1String("thoughts")));
+    // Refused before any count is added to another.
+    for (const qint64 count : {input, cached, tool, output, thoughts})
+        if (UsageEntry::isDamagedCount(count))
+            return;
     UsageEntry e;
     e.source = UsageSource::gemini;
     const QJsonValue model = m.value(QLatin1String("model"));
@@ -47,7 +51,7 @@ void geminiMessage(const QJsonObject &m, QHash<QString, UsageEntry> &results, co
     e.input = (fresh < 1 ? 0 : fresh) + tool;
     e.output = output + thoughts;
     e.cacheRead = cached;
-    if (input < 0 || tool < 0 || output < 0 || thoughts < 0 || e.hasNegative())
+    if (e.isDamaged())
         return;
     results.insert(session + QLatin1Char('|') + id.toString(), e);
 }
@@ -141,6 +145,10 @@ QList<UsageEntry> readCopilot(const QStringList &files)
                                                    jsonInt(u.value(QLatin1String("outputTokens"))),
                                                    jsonInt(u.value(QLatin1String("cacheReadTokens"))),
                                                    jsonInt(u.value(QLatin1String("cacheWriteTokens")))};
+                // Running totals of the session: a damaged one is refused, and the last sound
+                // totals stay what the next checkpoint is counted from.
+                if (std::any_of(counts.begin(), counts.end(), &UsageEntry::isDamagedRunningCount))
+                    continue;
                 const std::array<qint64, 4> previous = last.value(it.key(), {0, 0, 0, 0});
                 last.insert(it.key(), counts);
                 std::array<qint64, 4> delta;
@@ -158,7 +166,8 @@ QList<UsageEntry> readCopilot(const QStringList &files)
                 const qint64 in = delta[0] - e.cacheRead - e.cacheWrite;
                 e.input = in < 1 ? 0 : in;
                 e.output = delta[1] < 1 ? 0 : delta[1];
-                out << e;
+                if (!e.isDamaged())
+                    out << e;
             }
         });
     }
@@ -256,14 +265,17 @@ QList<UsageEntry> readOpenCode(const QStringList &databases, const QDateTime &wi
                 e.model = QStringLiteral("unknown");
             e.time = time;
             e.folder = row[2];
+            const qint64 output = jsonInt(tokens.value(QLatin1String("output")));
+            const qint64 reasoning = jsonInt(tokens.value(QLatin1String("reasoning")));
             e.input = jsonInt(tokens.value(QLatin1String("input")));
-            e.output = jsonInt(tokens.value(QLatin1String("output"))) + jsonInt(tokens.value(QLatin1String("reasoning")));
             e.cacheWrite = jsonInt(cache.value(QLatin1String("write")));
             e.cacheRead = jsonInt(cache.value(QLatin1String("read")));
+            // Refused before the output and the reasoning are added up.
+            if (UsageEntry::isDamagedCount(output) || UsageEntry::isDamagedCount(reasoning) || e.isDamaged())
+                continue;
+            e.output = output + reasoning;
             if (o.value(QLatin1String("cost")).isDouble())
                 e.recordedCost = o.value(QLatin1String("cost")).toDouble();
-            if (e.hasNegative() || jsonInt(tokens.value(QLatin1String("reasoning"))) < 0)
-                continue;
             messages.insert(*row[0], e);
             order << *row[0];
         }

@@ -121,11 +121,16 @@ QDateTime usageSpanStart(UsageSpan span, const QDateTime &now)
     return start.isValid() ? start : today.startOfDay();
 }
 
+qint64 UsageEntry::total() const
+{
+    return addTokens(addTokens(addTokens(addTokens(input, output), cacheWrite), cacheWriteLong), cacheRead);
+}
+
 qint64 UsageSlot::totalTokens() const
 {
     qint64 sum = 0;
     for (qint64 n : tokens)
-        sum += n;
+        sum = addTokens(sum, n);
     return sum;
 }
 

@@ -20,6 +20,7 @@
 #include <map>
 #include <functional>
 #include <memory>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -48,9 +49,20 @@ struct UsageEntry {
     qint64 cacheRead = 0;
     std::optional<double> recordedCost;
     std::optional<double> dollars;
-    qint64 total() const { return input + output + cacheWrite + cacheWriteLong + cacheRead; }
-    // A log that gives a negative count is damaged: its entry is refused, never drawn.
-    bool hasNegative() const { return input < 0 || output < 0 || cacheWrite < 0 || cacheWriteLong < 0 || cacheRead < 0; }
+    qint64 total() const;
+    // No model reads or writes this many tokens in one message (the largest contexts hold a
+    // few million): a count past it, like a negative one, is a damaged log.
+    static constexpr qint64 kMostTokens = 1'000'000'000;
+    // A running total of a session (Codex, Copilot) past this is damaged too.
+    static constexpr qint64 kMostRunningTokens = 1'000'000'000'000;
+    static bool isDamagedCount(qint64 count) { return count < 0 || count > kMostTokens; }
+    static bool isDamagedRunningCount(qint64 count) { return count < 0 || count > kMostRunningTokens; }
+    // A log that gives a damaged count: its entry is refused, never drawn.
+    bool isDamaged() const
+    {
+        return isDamagedCount(input) || isDamagedCount(output) || isDamagedCount(cacheWrite) || isDamagedCount(cacheWriteLong)
+            || isDamagedCount(cacheRead);
+    }
     bool operator==(const UsageEntry &) const = default;
 };
 
@@ -175,6 +187,16 @@ struct UsageReport {
     QSet<UsageSource> sources;
     qint64 compressedCodex = 0;
 };
+
+// A sum of token counts, held at the largest count rather than wrapping round: however many
+// entries a span holds, its total is never negative.
+inline qint64 addTokens(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
 
 struct UsageSlot {
     QDateTime start;

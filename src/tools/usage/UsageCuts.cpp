@@ -151,7 +151,7 @@ std::optional<double> dollars(const UsageEntry &e, QHash<QString, QList<Row>> &m
         it = memo.insert(e.model, table().value(key(e.model)));
     if (it->isEmpty())
         return std::nullopt;
-    const std::optional<Price> p = pick(*it, e.time, e.input + e.cacheWrite + e.cacheWriteLong + e.cacheRead);
+    const std::optional<Price> p = pick(*it, e.time, addTokens(addTokens(e.input, e.cacheWrite), addTokens(e.cacheWriteLong, e.cacheRead)));
     if (!p)
         return std::nullopt;
     return (double(e.input) * p->input + double(e.output) * p->output + double(e.cacheWrite) * p->cacheWrite
@@ -225,7 +225,7 @@ QList<UsageEntry> spanEntries(const QDateTime &start, const QDateTime &end, cons
 qint64 totalTokens(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now, const UsageEntries &entries)
 {
     qint64 sum = 0;
-    forEachOf(span, folder, now, entries, [&sum](const UsageEntry &e) { sum += e.total(); });
+    forEachOf(span, folder, now, entries, [&sum](const UsageEntry &e) { sum = addTokens(sum, e.total()); });
     return sum;
 }
 
@@ -233,7 +233,10 @@ QList<SourceTokens> tokensBySource(UsageSpan span, const std::optional<QString> 
                                    const UsageEntries &entries)
 {
     QMap<UsageSource, qint64> sums;
-    forEachOf(span, folder, now, entries, [&sums](const UsageEntry &e) { sums[e.source] += e.total(); });
+    forEachOf(span, folder, now, entries, [&sums](const UsageEntry &e) {
+        qint64 &sum = sums[e.source];
+        sum = addTokens(sum, e.total());
+    });
     QList<SourceTokens> out;
     for (auto it = sums.cbegin(); it != sums.cend(); ++it)
         out << SourceTokens{it.key(), it.value()};
@@ -245,10 +248,10 @@ Kinds tokenKinds(UsageSpan span, const std::optional<QString> &folder, const QDa
 {
     Kinds k;
     forEachOf(span, folder, now, entries, [&k](const UsageEntry &e) {
-        k.input += e.input;
-        k.output += e.output;
-        k.cacheWrite += e.cacheWrite + e.cacheWriteLong;
-        k.cacheRead += e.cacheRead;
+        k.input = addTokens(k.input, e.input);
+        k.output = addTokens(k.output, e.output);
+        k.cacheWrite = addTokens(k.cacheWrite, addTokens(e.cacheWrite, e.cacheWriteLong));
+        k.cacheRead = addTokens(k.cacheRead, e.cacheRead);
     });
     return k;
 }
@@ -320,7 +323,8 @@ QList<UsageSlot> slots(UsageSpan span, const std::optional<QString> &folder, con
         const auto after = std::upper_bound(startMs.begin(), startMs.end(), e.time.toMSecsSinceEpoch());
         const qsizetype index = std::max<qsizetype>(0, (after - startMs.begin()) - 1);
         UsageSlot &slot = out[index];
-        slot.tokens[e.source] += e.total();
+        qint64 &tokens = slot.tokens[e.source];
+        tokens = addTokens(tokens, e.total());
         slot.dollars += e.dollars.value_or(0);
     });
     return out;
@@ -330,8 +334,10 @@ QHash<QString, qint64> tokensByFolder(UsageSpan span, const QDateTime &now, cons
 {
     QHash<QString, qint64> out;
     forEachOf(span, std::nullopt, now, entries, [&out](const UsageEntry &e) {
-        if (e.folder)
-            out[*e.folder] += e.total();
+        if (e.folder) {
+            qint64 &tokens = out[*e.folder];
+            tokens = addTokens(tokens, e.total());
+        }
     });
     return out;
 }

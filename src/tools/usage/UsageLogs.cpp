@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 using JSONBytes::Range;
@@ -138,8 +139,11 @@ qint64 jsonInt(const QJsonValue &v)
     if (!v.isDouble())
         return 0;
     const double d = v.toDouble();
-    if (!std::isfinite(d) || std::fabs(d) >= 9e18)
+    if (std::isnan(d))
         return 0;
+    // Too large to hold: the largest of its sign, refused as a damaged count.
+    if (std::fabs(d) >= 9e18)
+        return d < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
     return qint64(d);
 }
 

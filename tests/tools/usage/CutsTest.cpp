@@ -223,3 +223,31 @@ TEST(UsageTexts, HourLabelsFollowTheLocalesClock)
         EXPECT_EQ(usageSlotLabel(slots, 6, UsageSpan::today), QString::fromLatin1(c.six)) << c.locale.name().toStdString();
     }
 }
+
+// Sums over many entries saturate: entries that each hold the most a count may be, in their
+// millions, never add up to a negative total or a wrapped-around one.
+TEST(UsageCuts, SumsOfManyEntriesNeverTurnNegative)
+{
+    const ScopedTZ tz("UTC");
+    const QDateTime now = utc("2026-12-10T12:00:00Z");
+    const QDateTime start = usageSpanStart(UsageSpan::today, now);
+    UsageEntry most = spent(start.addSecs(10), std::numeric_limits<qint64>::max() / 3);
+    most.output = std::numeric_limits<qint64>::max() / 3;
+    most.cacheRead = std::numeric_limits<qint64>::max() / 3;
+    const QList<UsageEntry> entries(11, most);
+    const qint64 total = UsageCuts::totalTokens(UsageSpan::today, std::nullopt, now, entries);
+    EXPECT_EQ(total, std::numeric_limits<qint64>::max());
+    const QList<SourceTokens> tools = UsageCuts::tokensBySource(UsageSpan::week, std::nullopt, now, entries);
+    ASSERT_EQ(tools.size(), 1);
+    EXPECT_EQ(tools.first().tokens, std::numeric_limits<qint64>::max());
+    const UsageCuts::Kinds kinds = UsageCuts::tokenKinds(UsageSpan::month, std::nullopt, now, entries);
+    EXPECT_EQ(kinds.input, std::numeric_limits<qint64>::max());
+    EXPECT_GT(kinds.output, 0);
+    for (const UsageSlot &slot : UsageCuts::slots(UsageSpan::week, std::nullopt, now, entries)) {
+        EXPECT_GE(slot.totalTokens(), 0);
+        for (const qint64 tokens : slot.tokens)
+            EXPECT_GE(tokens, 0);
+    }
+    EXPECT_EQ(addTokens(std::numeric_limits<qint64>::max(), 1), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(addTokens(5, 7), 12);
+}

@@ -56,6 +56,16 @@ TEST(ClaudeReader, KeepsOneLinePerMessage)
         {"a negative count", {claude("msg_1", -100000)}, 0, 0},
         {"a negative cache count", {claude("msg_1", 5, {}, ",\"cache_read_input_tokens\":-7")}, 0, 0},
         {"a negative count after a sound one", {claude("msg_1", 5), claude("msg_1", -100000)}, 1, 5},
+        // Counts past any model's context are a damaged log, refused as negative ones are.
+        {"a huge count", {claude("msg_1", 999999999999999999)}, 0, 0},
+        {"a count one past the most", {claude("msg_1", UsageEntry::kMostTokens + 1)}, 0, 0},
+        {"the most a count may be", {claude("msg_1", UsageEntry::kMostTokens)}, 1, UsageEntry::kMostTokens},
+        {"a huge count as a float", {claude("msg_1", 5, {}, ",\"cache_read_input_tokens\":8.9e18")}, 0, 0},
+        {"huge cache writes that would overflow their sum",
+         {claude("msg_1", 5, {}, ",\"cache_creation\":{\"ephemeral_5m_input_tokens\":9000000000000000000,"
+                                 "\"ephemeral_1h_input_tokens\":9000000000000000000}")},
+         0, 0},
+        {"a huge count after a sound one", {claude("msg_1", 5), claude("msg_1", 999999999999999999)}, 1, 5},
         {"no usage", {QByteArray("{\"timestamp\":\"2026-12-10T10:00:00Z\",\"message\":{\"id\":\"msg_1\"},\"usage\":1}")}, 0, 0},
     };
     for (const Case &c : cases) {
@@ -176,6 +186,40 @@ TEST(CodexReader, IncrementsRepeatsCompactionsAndCopies)
     // The compaction record named by a later line, with the model current at the end.
     EXPECT_EQ(got[3].input, 50);
     EXPECT_EQ(got[3].model, QStringLiteral("gpt-5.4"));
+}
+
+// Huge counts in the other agents' logs are refused, never summed or subtracted into
+// negative or wrapped-around tokens.
+TEST(UsageReaders, HugeCountsAreRefusedInEveryAgentsLog)
+{
+    QTemporaryDir home;
+    const QByteArray huge = "999999999999999999";
+    // Codex: a huge running total, and a huge last turn, between sound events.
+    const QByteArray session = QByteArray("{\"type\":\"turn_context\",\"payload\":{\"cwd\":\"/w/codex\",\"model\":\"gpt-5.5\"}}\n")
+        + codexEvent("2026-12-10T10:00:00Z", 1000, 100, 200, 1200)
+        + codexEvent("2026-12-10T10:01:00Z", 999999999999999999, 0, 300, 999999999999999999)
+        + codexEvent("2026-12-10T10:02:00Z", 1600, 0, 300, 1900, "{\"input_tokens\":9,\"output_tokens\":999999999999999999}")
+        + codexEvent("2026-12-10T10:03:00Z", -9000000000000000000, 0, 300, 1900);
+    writeFile(home.filePath(".codex/sessions/2026/12/10/a.jsonl"), session);
+    UsageCache cache;
+    for (const UsageEntry &e : UsageReader::readCodex({home.filePath(".codex/sessions/2026/12/10/a.jsonl")}, cache))
+        EXPECT_FALSE(e.isDamaged()) << e.input << " " << e.output << " " << e.cacheRead;
+    // Gemini: a huge output beside sound thoughts.
+    const QString project = home.filePath(".gemini/tmp/abc");
+    writeFile(project + "/.project_root", "/w/gem\n");
+    writeFile(project + "/chats/one.jsonl",
+              "{\"sessionId\":\"S\"}\n{\"type\":\"gemini\",\"id\":\"m1\",\"model\":\"gemini-2.5-pro\",\"timestamp\":"
+              "\"2026-12-10T10:00:00Z\",\"tokens\":{\"input\":1000,\"output\":" + huge + ",\"thoughts\":" + huge + "}}\n");
+    EXPECT_TRUE(UsageReader::readGemini({home.filePath(".gemini/tmp")}, utc("2020-01-01T00:00:00Z")).isEmpty());
+    // Copilot: a checkpoint with a huge count, then a sound one.
+    const QString events = home.filePath(".copilot/session-state/x/events.jsonl");
+    writeFile(events,
+              "{\"type\":\"session.usage_checkpoint\",\"timestamp\":\"2026-12-10T10:00:00Z\",\"data\":{\"modelMetrics\":"
+              "{\"gpt-5\":{\"usage\":{\"inputTokens\":-9000000000000000000,\"outputTokens\":" + huge + "}}}}}\n"
+              "{\"type\":\"session.shutdown\",\"timestamp\":\"2026-12-10T11:00:00Z\",\"data\":{\"modelMetrics\":"
+              "{\"gpt-5\":{\"usage\":{\"inputTokens\":100,\"outputTokens\":10}}}}}\n");
+    for (const UsageEntry &e : UsageReader::readCopilot({events}))
+        EXPECT_FALSE(e.isDamaged()) << e.input << " " << e.output;
 }
 
 TEST(GeminiAndCopilotReaders, Cases)

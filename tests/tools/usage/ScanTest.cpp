@@ -73,8 +73,11 @@ TEST(JSONBytes, Integers)
         QByteArray text;
         qint64 value;
     } cases[] = {{"42", 42},        {"-7", -7}, {"12.9", 12}, {"1e3", 1000}, {"\"42\"", 0}, {"null", 0}, {"", 0},
-                 {"1e20", 0},       {"-", 0},   {"123456789012345678", 123456789012345678LL},
-                 {"8999999999999999000", 8999999999999998976LL}};
+                 {"-", 0},          {"123456789012345678", 123456789012345678LL},
+                 {"8999999999999999000", 8999999999999998976LL},
+                 // Too large to hold: the largest of its sign, which no count may be, never 0.
+                 {"1e20", std::numeric_limits<qint64>::max()}, {"-1e20", std::numeric_limits<qint64>::min()},
+                 {"1e400", std::numeric_limits<qint64>::max()}, {"9223372036854775808", std::numeric_limits<qint64>::max()}};
     for (const auto &c : cases)
         EXPECT_EQ(integer(all(c.text)), c.value) << c.text.constData();
 }
