@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QUuid>
 
 #include <archive.h>
@@ -34,9 +35,14 @@ Archive::Result<QString> Archive::copyOut(const QString &id, const QString &arch
                                           const std::function<void(qint64 bytes)> &progress)
 {
     // A path may be written twice (a tar appended to): the last entry is the one unpacking
-    // leaves, so a first pass finds it and a second reads its data.
-    qint64 wantedIndex = -1; // none
+    // leaves, so a first pass finds it and a second reads its data. A tar's hard link holds
+    // no data: its data is that of the entry it links to, as it was where the link stands.
+    qint64 wantedIndex = -1; // none: the entry whose data the copy takes
+    QString wantedPath;
+    std::optional<qint64> wantedSeconds;
     {
+        // By path: the entry whose data a file there holds at this point of the archive.
+        QHash<QString, qint64> dataAt;
         // This pass reads the whole stream anyway: it is read to its end and checked, so a
         // damaged compressed archive gives no copy.
         auto opened = ArchiveStream::open(archivePath, ArchiveStream::Ends::checked);
@@ -56,12 +62,26 @@ Archive::Result<QString> Archive::copyOut(const QString &id, const QString &arch
             if (ArchiveStream::cancelled(cancel))
                 return Failure::of(Failure::Kind::cancelled);
             const std::optional<QStringList> parts = pathParts(entry->path);
+            if (!parts)
+                continue;
+            const QString key = parts->join(QLatin1Char('/'));
+            if (entry->kind == ArchiveStream::HeaderKind::file && !entry->hardlink.isEmpty()) {
+                const std::optional<QStringList> target = pathParts(entry->hardlink);
+                const auto linked = target ? dataAt.constFind(target->join(QLatin1Char('/'))) : dataAt.constEnd();
+                if (linked != dataAt.constEnd())
+                    dataAt.insert(key, *linked);
+                else
+                    dataAt.remove(key); // a link to nothing earlier gives nothing
+            } else if (entry->kind == ArchiveStream::HeaderKind::file) {
+                dataAt.insert(key, index);
+            } else {
+                dataAt.remove(key);
+            }
             // Any later entry at that path replaces the file, even a folder.
-            if (parts && parts->join(QLatin1Char('/')) == id) {
-                if (entry->kind == ArchiveStream::HeaderKind::file)
-                    wantedIndex = index;
-                else if (entry->kind == ArchiveStream::HeaderKind::folder)
-                    wantedIndex = -1;
+            if (key == id) {
+                wantedIndex = entry->kind == ArchiveStream::HeaderKind::file ? dataAt.value(key, -1) : -1;
+                wantedPath = entry->path;
+                wantedSeconds = entry->seconds;
             }
         }
     }
@@ -109,7 +129,7 @@ Archive::Result<QString> Archive::copyOut(const QString &id, const QString &arch
         TreeRemover::remove(own);
         return failure;
     };
-    const QString copy = QDir(own).filePath(copyName(wanted->path));
+    const QString copy = QDir(own).filePath(copyName(wantedPath));
     const int fd = ::open(PathText::encode(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return giveUp(-1, Failure::unreadable({}));
@@ -141,8 +161,8 @@ Archive::Result<QString> Archive::copyOut(const QString &id, const QString &arch
     }
     if (progress)
         progress(total);
-    if (wanted->seconds) {
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(*wanted->seconds), 0}};
+    if (wantedSeconds) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(*wantedSeconds), 0}};
         ::futimens(fd, times);
     }
     if (readOnly)

@@ -332,6 +332,11 @@ Archive::Result<std::optional<Header>> nextHeader(archive *handle)
     case 0: entry.kind = entry.path.endsWith(QLatin1Char('/')) ? HeaderKind::folder : HeaderKind::other; break;
     default: entry.kind = HeaderKind::other; break;
     }
+    // A hard link is a file whose type the archive does not give (a tar stores only the link).
+    if (const char *linked = archive_entry_hardlink(raw)) {
+        entry.hardlink = PathText::decode(linked, qsizetype(std::strlen(linked)));
+        entry.kind = HeaderKind::file;
+    }
     if (archive_entry_size_is_set(raw))
         entry.size = archive_entry_size(raw);
     if (archive_entry_mtime_is_set(raw))
@@ -365,6 +370,9 @@ RawHeader rawHeader(archive_entry *raw)
         break;
     default: entry.kind = HeaderKind::other; break;
     }
+    // A hard link is listed as the file it is (its size is the link's: unpacked, it adds none).
+    if (archive_entry_hardlink(raw))
+        entry.kind = HeaderKind::file;
     if (archive_entry_size_is_set(raw))
         entry.size = archive_entry_size(raw);
     if (archive_entry_mtime_is_set(raw))

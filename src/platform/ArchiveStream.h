@@ -73,6 +73,9 @@ struct Header {
     std::optional<qint64> size;
     std::optional<qint64> seconds; // made a date only where one is kept
     bool isLocked = false;
+    // A tar's hard link (a file entry without data of its own): the path of the earlier entry
+    // whose data it shares, as the archive gives it; empty for any other entry.
+    QString hardlink;
     std::optional<QDateTime> modified() const
     {
         return seconds ? std::optional<QDateTime>(QDateTime::fromSecsSinceEpoch(*seconds, Qt::UTC)) : std::nullopt;

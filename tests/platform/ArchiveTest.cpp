@@ -166,6 +166,53 @@ TEST_F(ArchiveTest, CopyOutMakesSeparateReadOnlyCopiesWithTheEntrysDate)
     EXPECT_EQ(QFileInfo(copy).lastModified().toSecsSinceEpoch(), 1'600'000'000);
 }
 
+// A tar's hard-link entry holds no data of its own: its copy takes the bytes of the entry it
+// links to (through a chain of links too), never an empty file; a later file at the target's
+// path does not change what the link was.
+TEST_F(ArchiveTest, CopyOutOfAHardLinkTakesItsTargetsData)
+{
+    for (const Format format : {Format::tarGz, Format::pax}) {
+        const QString tar = make(format == Format::pax ? QStringLiteral("links.tar") : QStringLiteral("links.tar.gz"),
+                                 {Entry::folder("docs/"), Entry::file("docs/report.txt", "the report"),
+                                  Entry::hardlink("docs/copy.txt", "docs/report.txt"),
+                                  Entry::hardlink("docs/chain.txt", "docs/copy.txt"),
+                                  Entry::hardlink("nowhere.txt", "docs/missing.txt"),
+                                  Entry::file("docs/report.txt", "a later report")},
+                                 format);
+        // Listed as the files they are, so they can be copied out at all.
+        const Archive::Listing listing = listed(tar);
+        ASSERT_FALSE(listing.nodes.isEmpty());
+        EXPECT_EQ(ids(listing.nodes.first().children),
+                  (QStringList{QStringLiteral("docs/chain.txt"), QStringLiteral("docs/copy.txt"), QStringLiteral("docs/report.txt")}));
+        const QString copies = home.folder(QStringLiteral("copies-%1").arg(int(format)));
+        const struct {
+            const char *id;
+            std::optional<QByteArray> bytes; // none: refused
+        } cases[] = {
+            {"docs/copy.txt", QByteArray("the report")},
+            {"docs/chain.txt", QByteArray("the report")},
+            {"docs/report.txt", QByteArray("a later report")},
+            {"nowhere.txt", std::nullopt},
+        };
+        for (const auto &c : cases) {
+            const auto result = Archive::copyOut(QString::fromLatin1(c.id), tar, 100, copies, true);
+            if (!c.bytes) {
+                EXPECT_TRUE(failureOf(result).has_value()) << c.id;
+                continue;
+            }
+            ASSERT_TRUE(std::holds_alternative<QString>(result)) << c.id;
+            QFile copy(std::get<QString>(result));
+            ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << c.id;
+            EXPECT_EQ(copy.readAll(), *c.bytes) << c.id;
+            EXPECT_EQ(QFileInfo(copy).fileName(), QString::fromLatin1(c.id).section(u'/', -1)) << c.id;
+        }
+        // A link's target too large is refused as the target would be.
+        const auto tooBig = Archive::copyOut(QStringLiteral("docs/copy.txt"), tar, 5, copies, true);
+        ASSERT_TRUE(failureOf(tooBig).has_value());
+        EXPECT_EQ(failureOf(tooBig)->kind, Kind::tooBig);
+    }
+}
+
 TEST_F(ArchiveTest, CopyOutRefusals)
 {
     const QString zip = make(QStringLiteral("f.zip"), {Entry::folder("docs/"), Entry::file("docs/big.bin", QByteArray(1000, 'b'))});
