@@ -1,5 +1,6 @@
 #include "platform/SoundPlayer.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/BaseDirs.h"
 #include "platform/PathText.h"
 #include "platform/ProcessInfo.h"
@@ -16,7 +17,6 @@
 #include <QHash>
 #include <QMediaDevices>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSet>
 #include <QSoundEffect>
 #include <QThreadPool>
@@ -92,12 +92,9 @@ QString wavMadeOf(const QString &filePath)
     if (RegularFile::open(existing, made) && existing.size() == wav.size() && existing.readAll() == wav)
         return made;
     existing.close();
-    if (!QDir().mkpath(folder))
-        return {};
-    QSaveFile out(made);
-    if (!out.open(QIODevice::WriteOnly) || out.write(wav) != wav.size() || !out.flush() || !out.commit())
-        return {};
-    return made;
+    AtomicFile::Options options;
+    options.makeFolders = true;
+    return AtomicFile::write(made, wav, options).ok() ? made : QString();
 }
 
 void startEffect(const QString &filePath, const QString &wavPath, float level)
