@@ -3,6 +3,7 @@
 #include "tools/agents/AgentsModelSupport.h"
 
 #include "platform/Clock.h"
+#include "tools/usage/DevServerStop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,24 +110,18 @@ void AgentsModel::stop(const DevServer &server)
     setStopAsk(std::nullopt);
     const QString name = QCoreApplication::translate("Agents", "%1 on :%2").arg(server.label).arg(server.port);
     QPointer<AgentsModel> self(this);
-    (void)QtConcurrent::run(stopPool(), [self, server, name] {
-        const bool stopped = DevServers::stop(server, 2.0);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, server, name, stopped] {
-                if (!self)
-                    return;
-                if (stopped) {
-                    const qsizetype before = self->m_devServers.size();
-                    self->m_devServers.removeIf([&](const DevServer &s) { return s.id() == server.id(); });
-                    if (self->m_devServers.size() != before)
-                        Q_EMIT self->serversChanged();
-                    self->showToast(QCoreApplication::translate("Agents", "Stopped %1").arg(name));
-                } else {
-                    self->showProblem(QCoreApplication::translate("Agents", "%1 didn't stop. Stop it in its terminal.").arg(name));
-                }
-            },
-            Qt::QueuedConnection);
+    DevServers::stopServer(server, stopPool(), this, [self, server, name](bool stopped) {
+        if (!self)
+            return;
+        if (stopped) {
+            const qsizetype before = self->m_devServers.size();
+            self->m_devServers.removeIf([&](const DevServer &s) { return s.id() == server.id(); });
+            if (self->m_devServers.size() != before)
+                Q_EMIT self->serversChanged();
+            self->showToast(QCoreApplication::translate("Agents", "Stopped %1").arg(name));
+        } else {
+            self->showProblem(QCoreApplication::translate("Agents", "%1 didn't stop. Stop it in its terminal.").arg(name));
+        }
     });
 }
 

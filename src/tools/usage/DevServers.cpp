@@ -22,7 +22,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -503,29 +505,90 @@ bool listensOn(const DevServer &server)
 bool sameProcess(const DevServer &server) { return server.startTicks >= 0 && startTicks(server.pid) == server.startTicks; }
 } // namespace
 
-bool stop(const DevServer &server, double timeoutSeconds)
+namespace {
+// A pidfd of the process `pid` started at `ticks` (as /proc gives it), or -1: the start time
+// is read again once the pidfd is open, so the pidfd is of that very process, never of one
+// the kernel gave its pid to since.
+int devServerPidfd(qint64 pid, qint64 ticks)
+{
+    if (pid <= 0 || ticks < 0)
+        return -1;
+    const int fd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (fd < 0)
+        return -1;
+    if (startTicks(pid) != ticks) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void devServerSignal(int pidfd, int signal)
+{
+    if (pidfd >= 0)
+        ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0);
+}
+
+// Whether the process of a pidfd has ended (its pidfd reads as ready).
+bool devServerEnded(int pidfd)
+{
+    pollfd ready{pidfd, POLLIN, 0};
+    return pidfd < 0 || (::poll(&ready, 1, 0) > 0 && (ready.revents & (POLLIN | POLLHUP | POLLERR)));
+}
+} // namespace
+
+std::unique_ptr<Stop> Stop::begin(const DevServer &server)
 {
     // Gone already, or its pid now names another process: nothing is sent.
     if (!sameProcess(server) || !listensOn(server))
-        return true;
-    const Target target = signalTarget(server.pid, listUserProcesses(), ::getpgrp());
-    if (!sameProcess(server))
-        return true;
-    if (const Group *g = std::get_if<Group>(&target))
-        ::killpg(pid_t(g->id), SIGINT);
-    else
-        ::kill(pid_t(server.pid), SIGINT);
-    const QDateTime deadline = QDateTime::currentDateTimeUtc().addMSecs(qint64(timeoutSeconds * 1000));
-    while (QDateTime::currentDateTimeUtc() < deadline) {
-        QThread::msleep(150);
-        if (!sameProcess(server) || !listensOn(server))
-            return true;
+        return nullptr;
+    std::unique_ptr<Stop> stop(new Stop);
+    stop->m_facts = server;
+    stop->m_server = devServerPidfd(server.pid, server.startTicks);
+    if (stop->m_server < 0)
+        return nullptr;
+    const QList<Member> members = listUserProcesses();
+    const Target target = signalTarget(server.pid, members, ::getpgrp());
+    if (const Group *g = std::get_if<Group>(&target)) {
+        // The group member by member, each through its own pidfd: what killpg does, without
+        // a group id the kernel may have given to another group meanwhile.
+        for (const Member &member : members) {
+            if (member.group != g->id || member.pid == server.pid)
+                continue;
+            const int fd = devServerPidfd(member.pid, startTicks(member.pid));
+            if (fd < 0)
+                continue;
+            // Still in that group once pinned.
+            const auto now = statOf(member.pid);
+            if (now && now->group == g->id)
+                stop->m_members.push_back(fd);
+            else
+                ::close(fd);
+        }
     }
-    if (!sameProcess(server))
-        return true;
-    ::kill(pid_t(server.pid), SIGTERM);
-    QThread::msleep(400);
-    return !sameProcess(server) || !listensOn(server);
+    devServerSignal(stop->m_server, SIGINT);
+    for (const int fd : stop->m_members)
+        devServerSignal(fd, SIGINT);
+    return stop;
+}
+
+Stop::~Stop()
+{
+    if (m_server >= 0)
+        ::close(m_server);
+    for (const int fd : m_members)
+        ::close(fd);
+}
+
+bool Stop::done() const
+{
+    return devServerEnded(m_server) || !sameProcess(m_facts) || !listensOn(m_facts);
+}
+
+void Stop::force()
+{
+    if (!devServerEnded(m_server))
+        devServerSignal(m_server, SIGTERM);
 }
 
 std::optional<AgentProject> projectHolding(const DevServer &server, const QList<AgentProject> &projects)

@@ -11,7 +11,9 @@
 
 #include <functional>
 #include <optional>
+#include <memory>
 #include <variant>
+#include <vector>
 
 // One development server: a TCP port on which one of the user's own processes listens.
 struct DevServer {
@@ -77,9 +79,40 @@ Target signalTarget(qint64 pid, const QList<Member> &members, qint64 ownGroup);
 QStringList groupPeers(const DevServer &server);
 // The same against a listing already made: one listing serves every server of a scan.
 QStringList groupPeers(const DevServer &server, const QList<Member> &members);
-// SIGINT, then SIGTERM to the process alone after `timeoutSeconds`; blocking, off the main
-// thread. True when the process no longer listens on the port.
-bool stop(const DevServer &server, double timeoutSeconds);
+// A stop of one server, in steps that each take a moment (reads of /proc, signals), for a
+// caller that waits between them on the program's clock: SIGINT first, then SIGTERM to the
+// server alone. Every signal goes through a pidfd opened on the very process the scan saw
+// (its start time read again once the pidfd is open), so a pid the kernel has since given
+// to another process is never signalled. Steps block: run them off the main thread, one at a
+// time.
+class Stop {
+public:
+    // How long SIGINT has to end the server before SIGTERM, and SIGTERM before the stop
+    // counts as failed.
+    static constexpr double kInterruptSeconds = 2.0;
+    static constexpr double kTerminateSeconds = 0.4;
+
+    // Sends SIGINT: to each member of the server's group when it leads or shares one with
+    // other programs of its own (as signalTarget says), else to the server alone. None when
+    // it is gone already or no longer listens (nothing was sent).
+    static std::unique_ptr<Stop> begin(const DevServer &server);
+    ~Stop();
+    Stop(const Stop &) = delete;
+    Stop &operator=(const Stop &) = delete;
+
+    // True when the server has ended or no longer listens on its port.
+    bool done() const;
+    // Sends SIGTERM to the server alone (never to a process that took its pid).
+    void force();
+    // Readable once the server process has ended (a pidfd), for a watch of that moment.
+    int endedFd() const { return m_server; }
+
+private:
+    Stop() = default;
+    DevServer m_facts;
+    int m_server = -1;          // pidfd of the server
+    std::vector<int> m_members; // pidfds of the other members signalled
+};
 std::optional<AgentProject> projectHolding(const DevServer &server, const QList<AgentProject> &projects);
 // The same with the folders' links resolved by `resolved` (a cache filled off the main
 // thread), so that the main thread never asks the disk.

@@ -1,4 +1,7 @@
 #include "tools/usage/DevServers.h"
+#include "tools/usage/DevServerStop.h"
+#include "platform/Clock.h"
+#include "support/Eventually.h"
 #include "tools/agents/ProcessFacts.h"
 
 #include <QDir>
@@ -8,6 +11,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -189,33 +193,109 @@ struct Listener {
 };
 } // namespace
 
-TEST(DevServers, StopsWithTheRightSignalsAndNeverAReusedPid)
+namespace {
+// The stop as the card's Stop runs it, on a manual clock and a pool of its own.
+struct StopRun {
+    ManualClock clock;
+    QThreadPool pool;
+    QObject context;
+    std::optional<bool> answer;
+    StopRun() { Clock::setShared(&clock); }
+    ~StopRun()
+    {
+        pool.waitForDone();
+        Clock::setShared(nullptr);
+    }
+    void start(const DevServer &server)
+    {
+        DevServers::stopServer(server, &pool, &context, [this](bool stopped) { answer = stopped; });
+    }
+};
+
+// Reads the signals the child says it took, as they come.
+bool saw(Listener &child, QByteArray &heard, const char *line)
+{
+    heard += child.process.readAllStandardOutput();
+    return heard.split('\n').contains(line);
+}
+} // namespace
+
+// SIGINT first; SIGTERM to the server alone once the wait on the program's clock is over; the
+// answer after the next wait; sooner when the server ends. A child says which signals it took.
+TEST(DevServers, StopsWithTheRightSignalsOnTheProgramsClock)
 {
     if (QStandardPaths::findExecutable("python3").isEmpty())
         GTEST_SKIP() << "python3 is needed for the listening children";
+    const QString sayInt = QStringLiteral("signal.signal(signal.SIGINT, lambda *a: print('INT', flush=True))");
+    const QString sayTerm = QStringLiteral("signal.signal(signal.SIGTERM, lambda *a: print('TERM', flush=True))");
     const struct {
-        const char *ignored;
-        bool stops;
-    } cases[] = {{"", true},
-                 {"signal.signal(signal.SIGINT, signal.SIG_IGN)", true},
-                 {"signal.signal(signal.SIGINT, signal.SIG_IGN); signal.signal(signal.SIGTERM, signal.SIG_IGN)", false}};
+        QString handlers;
+        bool endsAtInt, endsAtTerm;
+    } cases[] = {{QString(), true, true}, {sayInt, false, true}, {sayInt + u'\n' + sayTerm, false, false}};
     for (const auto &c : cases) {
         Listener child;
-        ASSERT_TRUE(child.start(QString::fromLatin1(c.ignored), true));
+        ASSERT_TRUE(child.start(c.handlers, true));
         const DevServer server = child.server();
         ASSERT_EQ(server.port, child.port);
-        EXPECT_EQ(DevServers::stop(server, 0.3), c.stops) << c.ignored;
+        StopRun run;
+        QByteArray heard;
+        run.start(server);
+        if (c.endsAtInt) {
+            // Ended by SIGINT: told at once, with no wait on the clock.
+            ASSERT_EVENTUALLY(run.answer.has_value());
+            EXPECT_TRUE(*run.answer);
+            continue;
+        }
+        ASSERT_EVENTUALLY(saw(child, heard, "INT") && run.clock.pendingCount() == 1);
+        EXPECT_FALSE(run.answer);
+        run.clock.advance(DevServers::Stop::kInterruptSeconds);
+        if (c.endsAtTerm) {
+            ASSERT_EVENTUALLY(run.answer.has_value());
+            EXPECT_TRUE(*run.answer);
+            continue;
+        }
+        ASSERT_EVENTUALLY(saw(child, heard, "TERM") && run.clock.pendingCount() == 1);
+        EXPECT_FALSE(run.answer);
+        run.clock.advance(DevServers::Stop::kTerminateSeconds);
+        ASSERT_EVENTUALLY(run.answer.has_value());
+        EXPECT_FALSE(*run.answer) << "it still listens";
     }
-    // A pid whose start time no longer matches is not signalled.
+}
+
+// A pid whose start time no longer matches the scan's names another process now: it is never
+// signalled (a later SIGUSR1 is the first signal the child hears), and a stop of an ended
+// process signals nothing.
+TEST(DevServers, AReusedPidIsNeverSignalled)
+{
+    if (QStandardPaths::findExecutable("python3").isEmpty())
+        GTEST_SKIP() << "python3 is needed for the listening children";
     Listener child;
-    ASSERT_TRUE(child.start(QStringLiteral("signal.signal(signal.SIGINT, signal.SIG_IGN)"), false));
+    ASSERT_TRUE(child.start(QStringLiteral("signal.signal(signal.SIGINT, lambda *a: print('INT', flush=True))\n"
+                                           "signal.signal(signal.SIGUSR1, lambda *a: print('USR1', flush=True))"),
+                            false));
     DevServer server = child.server();
+    ASSERT_EQ(server.port, child.port);
     server.startTicks += 1;
-    EXPECT_TRUE(DevServers::stop(server, 0.3));
-    EXPECT_EQ(child.process.state(), QProcess::Running);
+    EXPECT_FALSE(DevServers::Stop::begin(server));
+    StopRun run;
+    run.start(server);
+    ASSERT_EVENTUALLY(run.answer.has_value());
+    EXPECT_TRUE(*run.answer);
+    ::kill(pid_t(server.pid), SIGUSR1);
+    QByteArray heard;
+    ASSERT_EVENTUALLY(saw(child, heard, "USR1"));
+    EXPECT_FALSE(heard.split('\n').contains("INT"));
     server.startTicks -= 1;
     // In this program's own group it is signalled alone; the test lives on.
     EXPECT_TRUE(DevServers::groupPeers(server).isEmpty());
+    // Once the process has ended, its pidfd signals nothing more, whatever has its pid now.
+    const std::unique_ptr<DevServers::Stop> stop = DevServers::Stop::begin(server);
+    ASSERT_TRUE(stop);
+    ASSERT_EVENTUALLY(saw(child, heard, "INT"));
+    child.process.kill();
+    ASSERT_TRUE(child.process.waitForFinished(5000));
+    EXPECT_TRUE(stop->done());
+    stop->force();
 }
 
 TEST(DevServers, AGroupLedByAnotherProgramIsNamedAndStoppedWhole)
@@ -243,7 +323,7 @@ TEST(DevServers, AGroupLedByAnotherProgramIsNamedAndStoppedWhole)
     const QStringList peers = DevServers::groupPeers(server);
     ASSERT_EQ(peers.size(), 1) << peers.join(',').toStdString();
     EXPECT_TRUE(peers[0].startsWith("python")) << peers[0].toStdString();
-    EXPECT_TRUE(DevServers::stop(server, 0.3));
+    EXPECT_TRUE(DevServers::Stop::begin(server));
     // The whole group took the signal: the leader ends too.
     EXPECT_TRUE(leader.waitForFinished(5000));
 }
