@@ -117,6 +117,8 @@ void BrushUpModel::startMeasuring()
                 }
                 if (total >= 0)
                     bytes = total;
+            } else if (!folders.holdsSystem) {
+                bytes = 0;
             } else {
                 const QStringList excluded = folders.apps + folders.yourFiles;
                 // The system's own folders are walked at a lower priority than the user's.

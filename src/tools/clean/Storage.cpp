@@ -41,8 +41,8 @@ constexpr storagePartRow kStoragePartRows[] = {
      "Apps installed apart from the system: Flatpaks, snaps and what is in /opt"},
     {"macOS & system files", "Smart Clean: a part of the storage bar and its legend", 0x14A08A, 0x2CC7AE,
      "The system itself: the distribution and everything its packages installed"},
-    {"Snapshots & system data", "Smart Clean: a part of the storage bar; what's used besides the other parts", 0xE08A00,
-     0xF5A524, "Everything else: file system overhead, snapshots, and what couldn't be read"},
+    {"Other used space", "Smart Clean: a part of the storage bar; what's used besides the other parts", 0xE08A00,
+     0xF5A524, "What the file system keeps for itself, and folders Quendo can't read"},
 };
 
 BrushUp::Part storageMakePart(int row, qint64 bytes)
@@ -145,8 +145,11 @@ StorageFolders StorageFolders::on(const QString &root, const QString &home)
     const QString base = root == QLatin1String("/") ? QString() : standardized(root);
     const QString users = base + QStringLiteral("/home");
     const QString ownHome = standardized(home);
-    if (ownHome == standardized(root)) {
-        folders.yourFiles << ownHome; // the home is the volume itself
+    folders.holdsSystem = storageSameDevice(base + QStringLiteral("/usr"), rootStatus.st_dev)
+        || storageSameDevice(base + QStringLiteral("/etc"), rootStatus.st_dev);
+    if (!folders.holdsSystem) {
+        folders.yourFiles << standardized(root); // a home or /home of its own: all of it is the users'
+        return folders;
     } else {
         if (storageSameDevice(users, rootStatus.st_dev))
             folders.yourFiles << users;
@@ -176,7 +179,8 @@ QList<Part> storageParts(qint64 total, qint64 available, std::optional<qint64> y
         parts << storageMakePart(0, *yourFiles);
     if (apps)
         parts << storageMakePart(1, *apps);
-    if (system)
+    // A volume without the system (a home of its own) measures none.
+    if (system && *system > 0)
         parts << storageMakePart(2, *system);
     if (yourFiles && apps && system) {
         const qint64 used = std::max<qint64>(0, total - available);

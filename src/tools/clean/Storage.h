@@ -21,18 +21,22 @@ std::optional<Disk> diskOf(const QString &path);
 QString volumeRootOf(const QString &path, const QString &mountInfo = QStringLiteral("/proc/self/mountinfo"));
 
 // The folders each part measures on the volume mounted at `root`, for the home `home`:
-// the users' folders (root/home, and the home wherever it lies on the volume; the volume
-// itself when the home is its root), and the applications that are not the
-// distribution's (system-wide Flatpaks and snaps, /opt). Only folders that exist on that
-// volume are named, none inside another.
+// the users' folders (root/home, and the home wherever it lies on the volume), and the
+// applications that are not the distribution's (system-wide Flatpaks and snaps, /opt).
+// Only folders that exist on that volume are named, none inside another. A volume that
+// holds no system (no usr or etc folder of its own: a home or /home of its own) is the
+// users' files whole, and has no system part to measure.
 struct StorageFolders {
     QStringList yourFiles;
     QStringList apps;
+    bool holdsSystem = false;
     static StorageFolders on(const QString &root, const QString &home);
 };
 
 // The name of the first part, shown by the storage card as it is.
 QString yourFilesPartName();
+// The bar's parts: each measured one, the system's only when it holds something, then
+// what is used besides them once all three are known.
 QList<Part> storageParts(qint64 total, qint64 available, std::optional<qint64> yourFiles, std::optional<qint64> apps,
                          std::optional<qint64> system);
 QList<double> barWidths(const QList<qint64> &bytes, qint64 total, double width, double smallest);

@@ -6,6 +6,7 @@
 #include "tools/clean/Storage.h"
 
 #include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,10 @@ TEST(SmartCleanStorage, PartsAreAddedAsTheyAreMeasuredAndTheRestNeverGoesNegativ
     } cases[] = {
         {std::nullopt, std::nullopt, 40 * GB, {"macOS & system files"}, -1},
         {200 * GB, 50 * GB, std::nullopt, {"Your files", "Apps"}, -1},
-        {200 * GB, 50 * GB, 40 * GB, {"Your files", "Apps", "macOS & system files", "Snapshots & system data"}, 110 * GB},
-        {300 * GB, 100 * GB, 40 * GB, {"Your files", "Apps", "macOS & system files", "Snapshots & system data"}, 0},
+        {200 * GB, 50 * GB, 40 * GB, {"Your files", "Apps", "macOS & system files", "Other used space"}, 110 * GB},
+        {300 * GB, 100 * GB, 40 * GB, {"Your files", "Apps", "macOS & system files", "Other used space"}, 0},
+        // A volume without the system (a home of its own) has no system part, only the rest.
+        {300 * GB, 0, 0, {"Your files", "Apps", "Other used space"}, 100 * GB},
     };
     for (const auto &c : cases) {
         const QList<Part> parts = storageParts(500 * GB, 100 * GB, c.yours, c.apps, c.system);
@@ -155,34 +158,75 @@ TEST(SmartCleanStorage, TheMeasuresStayOnTheirFoldersAndTheSystemWalksAroundTheO
 TEST(SmartCleanStorage, YourFilesMeasureTheUsersHomeWhereverItLies)
 {
     TempHome home;
+    // The system's volume, with homes in three places.
     const QString root = home.folder(QStringLiteral("root"));
+    home.folder(QStringLiteral("root/etc"));
     sized(home, QStringLiteral("root/home/bob/a.bin"), 8192);
     sized(home, QStringLiteral("root/srv/users/ana/b.bin"), 40960);
     sized(home, QStringLiteral("root/var/home/cy/c.bin"), 4096);
+    // A home that is a volume of its own, and a /home of its own: no system on either.
+    const QString ownHome = home.folder(QStringLiteral("dee"));
+    sized(home, QStringLiteral("dee/Documents/d.bin"), 16384);
+    const QString homes = home.folder(QStringLiteral("homes"));
+    sized(home, QStringLiteral("homes/eve/e.bin"), 8192);
+    sized(home, QStringLiteral("homes/fay/f.bin"), 4096);
     struct HomeCase {
-        const char *home;     // relative to the root; empty: the volume itself
-        QStringList measured; // relative to the root
+        QString volume;
+        QString home;
+        QStringList measured;
+        bool holdsSystem;
+        qint64 atLeast; // bytes "Your files" measures at least
     };
     const QList<HomeCase> cases{
-        {"home/bob", {"home"}},
-        {"srv/users/ana", {"home", "srv/users/ana"}},
-        {"var/home/cy", {"home", "var/home/cy"}},
-        {"", {""}},
+        {root, root + QStringLiteral("/home/bob"), {root + QStringLiteral("/home")}, true, 8192},
+        {root, root + QStringLiteral("/srv/users/ana"), {root + QStringLiteral("/home"), root + QStringLiteral("/srv/users/ana")}, true, 40960 + 8192},
+        {root, root + QStringLiteral("/var/home/cy"), {root + QStringLiteral("/home"), root + QStringLiteral("/var/home/cy")}, true, 8192 + 4096},
+        {ownHome, ownHome, {ownHome}, false, 16384},
+        {homes, homes + QStringLiteral("/eve"), {homes}, false, 8192 + 4096},
     };
     for (const HomeCase &row : cases) {
-        SCOPED_TRACE(row.home);
-        const QString userHome = *row.home ? root + u'/' + QString::fromUtf8(row.home) : root;
-        QStringList expected;
-        for (const QString &folder : row.measured)
-            expected << (folder.isEmpty() ? root : root + u'/' + folder);
-        const StorageFolders folders = StorageFolders::on(root, userHome);
-        EXPECT_EQ(folders.yourFiles, expected);
-        // What the user's own home holds is measured as theirs.
+        SCOPED_TRACE(row.home.toStdString());
+        const StorageFolders folders = StorageFolders::on(row.volume, row.home);
+        EXPECT_EQ(folders.yourFiles, row.measured);
+        EXPECT_EQ(folders.holdsSystem, row.holdsSystem);
+        EXPECT_TRUE(row.holdsSystem || folders.apps.isEmpty());
+        // What the user's own home holds is measured as theirs, and never again as the system's.
         qint64 measured = 0;
         for (const QString &folder : folders.yourFiles)
             measured += measuredFolder(folder, nullptr).value_or(0);
-        EXPECT_GE(measured, QString::fromUtf8(row.home).contains(QLatin1String("ana")) ? 40960 + 8192 : 8192);
+        EXPECT_GE(measured, row.atLeast);
     }
+}
+
+// Smart Clean over a home that is a volume of its own: the bar counts the home once, as
+// "Your files", shows no system part, and its parts never add up past the used space.
+TEST(SmartCleanStorage, AHomeOfItsOwnIsCountedOnceAndHasNoSystemPart)
+{
+    TempHome home;
+    const QString volume = home.folder(QStringLiteral("volume"));
+    sized(home, QStringLiteral("volume/Documents/report.bin"), 1 << 20);
+    sized(home, QStringLiteral("volume/.cache/thing.bin"), 1 << 18);
+    Defaults defaults(home.path(QStringLiteral("store.json")));
+    BrushUpModel::Setup setup;
+    setup.root = volume;
+    setup.trashURL = home.folder(QStringLiteral("data/Trash"));
+    setup.defaults = &defaults;
+    setup.places = [&] { return Places::empty(volume, QDateTime::currentDateTimeUtc()); };
+    setup.sound = [](SoundEffects::Effect) {};
+    setup.isPreview = true;
+    BrushUpModel model(setup);
+    model.search();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.hasSearched() && !model.isSearching() && !model.isMeasuring(); }, 10000));
+    ASSERT_TRUE(model.parts() && model.disk());
+    QStringList names;
+    qint64 sum = 0;
+    for (const Part &part : *model.parts()) {
+        names << part.name;
+        sum += part.bytes;
+    }
+    EXPECT_EQ(names, (QStringList{"Your files", "Apps", "Other used space"}));
+    EXPECT_GE(model.parts()->first().bytes, (1 << 20) + (1 << 18));
+    EXPECT_LE(sum, model.disk()->total - model.disk()->available);
 }
 
 TEST(SmartCleanStorage, ThePathsVolumeIsTheNearestMountAtOrAboveIt)
