@@ -179,6 +179,12 @@ TidyResult Tidy::perform(const TidyPlan &plan, const TidyOptions &options,
     for (const TidyPlan::Bucket &bucket : plan.buckets)
         if (options.categories.contains(bucket.category))
             done.itemsTotal += int(bucket.items.size());
+    // Only installers of apps that look installed (and were downloaded) go to the Trash: the
+    // rest (an ISO, an installer of an app not here) go into their folder like any file.
+    QSet<QString> trashed;
+    if (options.trashInstallers)
+        for (const FileItem &item : plan.installedInstallers)
+            trashed.insert(item.path());
     for (const TidyPlan::Bucket &bucket : plan.buckets) {
         if (!options.categories.contains(bucket.category))
             continue;
@@ -192,7 +198,7 @@ TidyResult Tidy::perform(const TidyPlan &plan, const TidyOptions &options,
                 progress(done);
             }
             ++done.itemsDone;
-            if (bucket.category == FileCategory::installers && options.trashInstallers) {
+            if (bucket.category == FileCategory::installers && trashed.contains(path)) {
                 int error = 0;
                 const QString place = FileTransfer::trashItem(path, &error);
                 if (!place.isEmpty())

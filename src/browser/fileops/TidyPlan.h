@@ -50,7 +50,7 @@ struct TidyPlan {
 struct TidyOptions {
     QSet<FileCategory> categories;
     bool screenshotsToPictures = false;
-    bool trashInstallers = false;
+    bool trashInstallers = false; // the plan's installedInstallers go to the Trash, not into a folder
     QString screenshotsFolder;
     friend bool operator==(const TidyOptions &, const TidyOptions &) = default;
 
@@ -65,7 +65,8 @@ struct TidyResult {
 
 namespace Tidy {
 // Carries a plan out: makes missing kind folders (each one made noted, for Undo), moves
-// each file (numbered when its name is taken there), installers to the Trash when asked.
+// each file (numbered when its name is taken there), the installers of apps that look
+// installed to the Trash when asked (the other installers go into their folder).
 // A kind folder's name held by a link or a file is never gone through: that kind's files
 // stay and are reported. `progress` hears of each file; `cancelled` stops before the next.
 // Blocking: run it on a worker.

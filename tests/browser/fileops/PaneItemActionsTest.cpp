@@ -305,6 +305,32 @@ TEST_F(ItemActions, TidyLeavesFilesAddedInTheLastTwoMinutes)
     EXPECT_EQ(plan.fileCount(), 2);
 }
 
+// "Move them to the Trash instead" takes only the installers of apps that look installed
+// (and were downloaded); a disc image or an installer of an app not here goes into the
+// installers' folder with the rest.
+TEST_F(ItemActions, TidyTrashesOnlyTheInstallersOfAppsThatLookInstalled)
+{
+    home.file(QStringLiteral("W/debian-12.5.0-amd64.iso"), "a disc");
+    const FileItem installed = FileItem::fromPath(p("setup.deb"));
+    const FileItem image = FileItem::fromPath(p("debian-12.5.0-amd64.iso"));
+    TidyPlan plan;
+    plan.id = QUuid::createUuid();
+    plan.folder = folder;
+    plan.buckets = {{FileCategory::installers, {image, installed}}};
+    plan.installedInstallers = {installed};
+    TidyOptions options;
+    options.categories = {FileCategory::installers};
+    options.trashInstallers = true;
+    const TidyResult result = Tidy::perform(plan, options);
+    EXPECT_TRUE(result.failures.isEmpty());
+    ASSERT_EQ(result.record.trashed.size(), 1);
+    EXPECT_EQ(result.record.trashed.first().from, p("setup.deb"));
+    EXPECT_EQ(trashed(), QStringList{QStringLiteral("setup.deb")});
+    ASSERT_EQ(result.record.moves.size(), 1);
+    EXPECT_EQ(result.record.moves.first().from, p("debian-12.5.0-amd64.iso"));
+    EXPECT_TRUE(QFileInfo::exists(p(Tidy::folderName(FileCategory::installers, folder) + QStringLiteral("/debian-12.5.0-amd64.iso"))));
+}
+
 TEST_F(ItemActions, TidyNumbersATakenName)
 {
     home.file(QStringLiteral("W/PDFs/report.pdf"), "older");

@@ -45,11 +45,12 @@ QString TidySheet::trashToggleTitle(int installed, int count)
     if (count == 1)
         return installed == 1 ? tr("Move it to the Trash instead. Its app looks installed")
                               : tr("Move it to the Trash instead");
-    if (installed == 0)
-        return tr("Move them to the Trash instead");
-    if (installed == count)
-        return tr("Move them to the Trash instead. All %1 apps look installed").arg(count);
-    return tr("Move them to the Trash instead. %1 of %2 apps look installed").arg(installed).arg(count);
+    if (installed == 0 || installed == count)
+        return installed == 0 ? tr("Move them to the Trash instead")
+                              : tr("Move them to the Trash instead. All %1 apps look installed").arg(count);
+    // Only those go: the others move into their folder.
+    return installed == 1 ? tr("Move the one whose app looks installed to the Trash instead")
+                          : tr("Move the %1 whose apps look installed to the Trash instead").arg(installed);
 }
 
 TidySheet::TidySheet(DirectoryModel *pane, const TidyPlan &plan, QWidget *parent)
@@ -146,8 +147,13 @@ TidySheet::TidySheet(DirectoryModel *pane, const TidyPlan &plan, QWidget *parent
             m_screenshots = option(Counts::text(plan.screenshots().size(),
                                                 tr("Put the screenshot in Pictures › Screenshots instead"),
                                                 tr("Put the %1 screenshots in Pictures › Screenshots instead")));
-        if (bucket.category == FileCategory::installers)
+        if (bucket.category == FileCategory::installers) {
             m_installers = option(trashToggleTitle(int(plan.installedInstallers.size()), int(bucket.items.size())));
+            if (plan.installedInstallers.isEmpty())
+                m_installers->setToolTip(tr("None of them looks like a downloaded installer of an app you have, so "
+                                            "they go into %1 with the rest")
+                                             .arg(Tidy::folderName(bucket.category, plan.folder)));
+        }
         connect(include, &QCheckBox::toggled, this, [this, category = bucket.category](bool on) {
             if (on)
                 m_included.insert(category);
@@ -202,15 +208,23 @@ int TidySheet::fileCount() const
     for (const TidyPlan::Bucket &bucket : m_plan.buckets)
         if (m_included.contains(bucket.category))
             count += int(bucket.items.size());
-    return count;
+    return count - trashCount();
+}
+
+int TidySheet::trashCount() const
+{
+    const bool trash = m_installers && m_installers->isChecked() && m_installers->isEnabled();
+    return trash && m_included.contains(FileCategory::installers) ? int(m_plan.installedInstallers.size()) : 0;
 }
 
 int TidySheet::folderCount() const
 {
-    const bool trash = m_installers && m_installers->isChecked();
+    const TidyPlan::Bucket *installers = m_plan.bucket(FileCategory::installers);
+    // The installers' folder is made unless every installer goes to the Trash.
+    const bool allTrashed = installers && trashCount() == installers->items.size();
     int count = 0;
     for (const TidyPlan::Bucket &bucket : m_plan.buckets)
-        if (m_included.contains(bucket.category) && !(bucket.category == FileCategory::installers && trash))
+        if (m_included.contains(bucket.category) && !(bucket.category == FileCategory::installers && allTrashed))
             ++count;
     if (m_screenshots && m_screenshots->isChecked() && m_included.contains(FileCategory::images)
         && !m_plan.screenshots().isEmpty())
@@ -233,21 +247,30 @@ TidyOptions TidySheet::options() const
     TidyOptions options;
     options.categories = m_included;
     options.screenshotsToPictures = m_screenshots && m_screenshots->isChecked();
-    options.trashInstallers = m_installers && m_installers->isChecked();
+    options.trashInstallers = trashCount() > 0;
     options.screenshotsFolder = TidyOptions::screenshotsFolderInPictures();
     return options;
 }
 
 void TidySheet::refresh()
 {
-    m_heading->setText(tr("Moves %1 into %2 by kind. Nothing is deleted unless you choose to, and you can undo it.")
-                           .arg(Counts::files(fileCount()), Counts::folders(folderCount())));
+    const int moved = fileCount(), trashed = trashCount();
+    const QString moves = tr("Moves %1 into %2 by kind").arg(Counts::files(moved), Counts::folders(folderCount()));
+    const QString trash = Counts::text(trashed, tr("and 1 installer to the Trash"), tr("and %1 installers to the Trash"));
+    m_heading->setText((trashed > 0 ? moves + u' ' + trash : moves)
+                       + tr(". Nothing is deleted unless you choose to, and you can undo it."));
     if (m_screenshots)
         m_screenshots->setEnabled(m_included.contains(FileCategory::images));
     if (m_installers)
-        m_installers->setEnabled(m_included.contains(FileCategory::installers));
-    m_move->setText(fileCount() == 1 ? tr("Move 1 File") : tr("Move %1 Files").arg(fileCount()));
-    m_move->setEnabled(fileCount() > 0);
+        m_installers->setEnabled(m_included.contains(FileCategory::installers) && !m_plan.installedInstallers.isEmpty());
+    const QString move = moved == 1 ? tr("Move 1 File") : tr("Move %1 Files").arg(moved);
+    if (trashed == 0)
+        m_move->setText(move);
+    else if (moved == 0)
+        m_move->setText(trashed == 1 ? tr("Trash 1 File") : tr("Trash %1 Files").arg(trashed));
+    else
+        m_move->setText(tr("%1, Trash %2").arg(move).arg(trashed));
+    m_move->setEnabled(moved + trashed > 0);
 }
 
 void TidySheet::move()

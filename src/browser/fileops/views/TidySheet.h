@@ -20,7 +20,9 @@ public:
     TidySheet(DirectoryModel *pane, const TidyPlan &plan, QWidget *parent = nullptr);
 
     const TidyPlan &plan() const { return m_plan; }
+    // The files that move into kind folders, and the installers that go to the Trash.
     int fileCount() const;
+    int trashCount() const;
     int folderCount() const;
     QString headingText() const;
     QCheckBox *includeBox(FileCategory category) const;

@@ -139,27 +139,85 @@ TEST_F(Sheets, TheTidySheetCountsWhatItWouldMove)
     FileItem installer = FileItem::fromPath(d("report.pdf"));
     plan.buckets = {{FileCategory::images, {FileItem::fromPath(d("a.jpg")), FileItem::fromPath(d("b.jpg"))}},
                     {FileCategory::installers, {installer}}};
+    plan.installedInstallers = {installer};
     PaneItemActions::of(pane.get())->setTidyPlan(plan);
     TidySheet *sheet = sheets->tidySheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->fileCount(), 3);
     EXPECT_EQ(sheet->folderCount(), 2);
     ASSERT_TRUE(sheet->installersBox());
-    EXPECT_EQ(sheet->installersBox()->text(), QStringLiteral("Move it to the Trash instead"));
+    EXPECT_EQ(sheet->installersBox()->text(), QStringLiteral("Move it to the Trash instead. Its app looks installed"));
     sheet->installersBox()->setChecked(true);
     EXPECT_EQ(sheet->folderCount(), 1);
-    EXPECT_EQ(sheet->fileCount(), 3);
+    EXPECT_EQ(sheet->fileCount(), 2);
+    EXPECT_EQ(sheet->trashCount(), 1);
+    EXPECT_EQ(sheet->moveButton()->text(), QStringLiteral("Move 2 Files, Trash 1"));
     sheet->includeBox(FileCategory::images)->setChecked(false);
+    EXPECT_EQ(sheet->moveButton()->text(), QStringLiteral("Trash 1 File"));
     sheet->includeBox(FileCategory::installers)->setChecked(false);
     EXPECT_EQ(sheet->headingText(),
               QStringLiteral("Moves 0 files into 0 folders by kind. Nothing is deleted unless you choose to, and you can undo it."));
     EXPECT_FALSE(sheet->moveButton()->isEnabled());
     EXPECT_FALSE(sheet->installersBox()->isEnabled());
-    EXPECT_EQ(TidySheet::trashToggleTitle(2, 3),
-              QStringLiteral("Move them to the Trash instead. 2 of 3 apps look installed"));
-    EXPECT_EQ(TidySheet::trashToggleTitle(1, 1), QStringLiteral("Move it to the Trash instead. Its app looks installed"));
+    EXPECT_FALSE(sheet->options().trashInstallers);
     sheet->reject();
     EXPECT_FALSE(PaneItemActions::of(pane.get())->tidyPlan().has_value());
+}
+
+// The Trash option says what it sends and the sheet counts the same: only the installers of
+// apps that look installed go to the Trash; the others (a disc image, an installer of an
+// app not here) move into the installers' folder, and with none of them the option is
+// greyed with why.
+TEST_F(Sheets, TheTidySheetsTrashOptionTakesOnlyInstallersOfInstalledApps)
+{
+    const QList<FileItem> installers{FileItem::fromPath(d("tool_1.0.deb")), FileItem::fromPath(d("debian.iso")),
+                                     FileItem::fromPath(d("other_2.0.deb"))};
+    struct Case {
+        int installed; // the first this many look installed
+        QString box;
+        bool enabled;
+        QString heading; // with the option ticked
+        QString button;
+        int folders;
+    };
+    const Case cases[] = {
+        {0, QStringLiteral("Move them to the Trash instead"), false,
+         QStringLiteral("Moves 4 files into 2 folders by kind. Nothing is deleted unless you choose to, and you can undo it."),
+         QStringLiteral("Move 4 Files"), 2},
+        {1, QStringLiteral("Move the one whose app looks installed to the Trash instead"), true,
+         QStringLiteral("Moves 3 files into 2 folders by kind and 1 installer to the Trash. Nothing is deleted unless you "
+                        "choose to, and you can undo it."),
+         QStringLiteral("Move 3 Files, Trash 1"), 2},
+        {2, QStringLiteral("Move the 2 whose apps look installed to the Trash instead"), true,
+         QStringLiteral("Moves 2 files into 2 folders by kind and 2 installers to the Trash. Nothing is deleted unless you "
+                        "choose to, and you can undo it."),
+         QStringLiteral("Move 2 Files, Trash 2"), 2},
+        {3, QStringLiteral("Move them to the Trash instead. All 3 apps look installed"), true,
+         QStringLiteral("Moves 1 file into 1 folder by kind and 3 installers to the Trash. Nothing is deleted unless you "
+                        "choose to, and you can undo it."),
+         QStringLiteral("Move 1 File, Trash 3"), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.installed);
+        TidyPlan plan;
+        plan.id = QUuid::createUuid();
+        plan.folder = dest;
+        plan.buckets = {{FileCategory::images, {FileItem::fromPath(d("a.jpg"))}}, {FileCategory::installers, installers}};
+        plan.installedInstallers = installers.mid(0, c.installed);
+        PaneItemActions::of(pane.get())->setTidyPlan(plan);
+        TidySheet *sheet = sheets->tidySheet();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(sheet->installersBox());
+        EXPECT_EQ(sheet->installersBox()->text(), c.box);
+        EXPECT_EQ(sheet->installersBox()->isEnabled(), c.enabled);
+        EXPECT_EQ(sheet->installersBox()->toolTip().isEmpty(), c.enabled);
+        sheet->installersBox()->setChecked(true);
+        EXPECT_EQ(sheet->headingText(), c.heading);
+        EXPECT_EQ(sheet->moveButton()->text(), c.button);
+        EXPECT_EQ(sheet->folderCount(), c.folders);
+        EXPECT_EQ(sheet->options().trashInstallers, c.installed > 0);
+        sheet->reject();
+    }
 }
 
 TEST_F(Sheets, TheTidySheetCountsOneFileAsOne)
