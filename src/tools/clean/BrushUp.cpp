@@ -357,6 +357,11 @@ Places Places::empty(const QString &home, const QDateTime &now)
     places.appExists = [](const QString &) { return false; };
     places.apps = [] { return QList<InstalledApplication>(); };
     places.appLastUsed = [](const QString &) { return std::optional<QDateTime>(); };
+    places.leftovers.home = places.home;
+    places.leftovers.configHome = places.home + QStringLiteral("/.config");
+    places.leftovers.dataHome = places.home + QStringLiteral("/.local/share");
+    places.leftovers.cacheHome = places.home + QStringLiteral("/.cache");
+    places.leftovers.stateHome = places.home + QStringLiteral("/.local/state");
     return places;
 }
 
@@ -372,6 +377,8 @@ Places Places::live(const QDateTime &now)
                           folderOr("MUSIC", "Music"),     folderOr("PICTURES", "Pictures"),   inUse};
     if (inUse != ViewChoices::systemDownloadsPath())
         places.downloadsFolder = inUse;
+
+    places.leftovers = UninstallPlan::Places::fromEnvironment();
 
     auto facts = std::make_shared<brushUpLivePlacesFacts>();
     facts->home = places.home;
@@ -462,5 +469,6 @@ size_t qHash(const BrushUp::Item &item, size_t seed)
                    item.note.has_value(), item.ownSize.value_or(-1), item.ownSize.has_value());
     h = qHashMulti(h, item.kept.value_or(QString()), item.kept.has_value(), item.stamp ? qHash(*item.stamp) : size_t(0),
                    item.stamp.has_value(), item.keptStamp ? qHash(*item.keptStamp) : size_t(0), item.keptStamp.has_value());
+    h = qHashRange(item.with.cbegin(), item.with.cend(), h);
     return h;
 }

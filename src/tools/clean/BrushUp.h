@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/InstalledApplications.h"
+#include "tools/apps/UninstallPlan.h"
 #include "settings/ThemeColour.h"
 
 #include <QByteArray>
@@ -110,6 +111,9 @@ struct Item {
     std::optional<FileURL> kept;   // a duplicate's copy that stays
     std::optional<Stamp> stamp;
     std::optional<Stamp> keptStamp;
+    // What goes to the Trash with it, after it: an unused app's entry and the data it left,
+    // as the Applications page's uninstall takes them.
+    QStringList with;
     const FileURL &id() const { return url; }
     bool operator==(const Item &) const = default;
 };
@@ -197,6 +201,8 @@ struct Places {
     std::function<QList<InstalledApplication>()> apps;
     // When the desktop last saw an application used, by ID.
     std::function<std::optional<QDateTime>(const QString &)> appLastUsed;
+    // Where an app's leftovers are looked for, as its uninstall looks.
+    UninstallPlan::Places leftovers;
     qint64 bigFileSize = 500'000'000;
 
     QString desktop() const;

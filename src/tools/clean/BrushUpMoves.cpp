@@ -210,6 +210,22 @@ void BrushUpModel::moveTickedToTrash(Kind kind)
                         + brushUpMovesMovesText("It changed after the search", "Smart Clean: why an item stayed where it is");
                 plan->stayed << item;
             }
+            // An app goes with what its uninstall takes (its entry, the data it left), once
+            // the app itself is in the Trash; Undo puts them all back.
+            if (!item.with.isEmpty() && !one.record.trashed.isEmpty()) {
+                QStringList with;
+                for (const QString &path : item.with)
+                    if (brushUpMovesPathExists(path))
+                        with << path;
+                if (!with.isEmpty()) {
+                    const TrashMove along = moveToTrash(with);
+                    one.record.append(along.record);
+                    one.failures << along.failures;
+                    one.partlyLeft << along.partlyLeft;
+                    if (!along.partlyLeftText.isEmpty())
+                        one.partlyLeftText += (one.partlyLeftText.isEmpty() ? QString() : QStringLiteral("\n")) + along.partlyLeftText;
+                }
+            }
             plan->outcome.record.append(one.record);
             plan->outcome.failures << one.failures;
             plan->outcome.partlyLeft << one.partlyLeft;

@@ -3,7 +3,10 @@
 #include "browser/model/FolderStatistics.h"
 #include "platform/FileCategory.h"
 #include "platform/FileWalk.h"
+#include "platform/Counts.h"
+#include "platform/DiskUsage.h"
 #include "platform/PathText.h"
+#include "tools/apps/AppsModel.h"
 #include "tools/clean/AppRules.h"
 #include "tools/clean/BrushUpTexts.h"
 #include "tools/clean/DeveloperCaches.h"
@@ -155,7 +158,13 @@ QList<Item> findUnusedApps(const Places &places)
     if (!places.apps)
         return items;
     const QSet<QString> running = places.running ? places.running() : QSet<QString>();
-    for (const InstalledApplication &app : places.apps()) {
+    const QList<InstalledApplication> apps = places.apps();
+    QList<AppFacts> all;
+    for (const InstalledApplication &app : apps)
+        if (const std::optional<AppFacts> facts = AppFacts::from(app))
+            all << *facts;
+    const UninstallPlan::Installed installed(all);
+    for (const InstalledApplication &app : apps) {
         // Only what the user owns as files goes; a package manager's apps are uninstalled
         // by their package manager.
         if (!app.userOwned || app.location.isEmpty())
@@ -179,6 +188,27 @@ QList<Item> findUnusedApps(const Places &places)
         item.place = placeText(folderOf(url), places.home);
         item.bytes = bytes;
         item.reason = openedText(*used, places.now);
+        // The app goes as its uninstall takes it: its entry, and what it left that is
+        // plainly its own (what the uninstall sheet ticks); what may hold the user's work,
+        // what another app uses and what needs a password stay.
+        if (const std::optional<AppFacts> facts = AppFacts::from(app)) {
+            for (const QString &path : AppsModel::appItems(*facts))
+                if (standardized(path) != url)
+                    item.with << standardized(path);
+            const UninstallPlan plan = UninstallPlan::find(*facts, installed, places.leftovers,
+                                                           [](const QString &path) { return DiskUsage::allocated(path); });
+            for (const Leftover &left : plan.items)
+                if (left.state == Leftover::State::ticked && !item.with.contains(standardized(left.path))) {
+                    item.with << standardized(left.path);
+                    item.bytes += DiskUsage::allocated(left.path).value_or(0);
+                }
+            if (!item.with.isEmpty())
+                item.note = Counts::text(item.with.size(),
+                                         cleanText("With 1 more item", "Smart Clean: beside an unused app, what else goes with "
+                                                                       "it (its menu entry, its settings and caches)"),
+                                         cleanText("With %1 more items", "Smart Clean: beside an unused app, what else goes "
+                                                                         "with it (its menu entry, its settings and caches)"));
+        }
         items.append(item);
     }
     sortedBySize(items);

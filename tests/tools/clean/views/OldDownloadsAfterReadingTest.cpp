@@ -27,7 +27,7 @@
 #include <gtest/gtest.h>
 
 using namespace BrushUp;
-using namespace CleanFixtures;
+
 
 namespace {
 
@@ -60,13 +60,13 @@ TEST(OldDownloadsAfterReading, ListingPeekingAndMeasuringKeepEveryOldDownloadOnT
         ASSERT_TRUE(image.save(picture));
     }
     const QString fonts = home.folder(QStringLiteral("Downloads/fonts-unzipped"));
-    const QString font = sized(home, QStringLiteral("Downloads/fonts-unzipped/Sans.ttf"), 8192);
+    const QString font = CleanFixtures::sized(home, QStringLiteral("Downloads/fonts-unzipped/Sans.ttf"), 8192);
     for (const QString &path : {invoice, picture, font, fonts})
-        setTimes(path, old);
+        CleanFixtures::setTimes(path, old);
     const QStringList entries{invoice, picture, fonts};
 
     // The files were born now (a birth time cannot be set): the search runs 100 days later.
-    const QDateTime now = nowAhead(100);
+    const QDateTime now = CleanFixtures::nowAhead(100);
     const auto places = [now] {
         Places live = Places::live(now);
         live.apps = [] { return QList<InstalledApplication>(); };

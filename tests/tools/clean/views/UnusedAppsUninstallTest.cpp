@@ -1,0 +1,112 @@
+#include "support/Eventually.h"
+#include "support/FixtureSystem.h"
+#include "support/TempHome.h"
+#include "tools/clean/CleanFixtures.h"
+
+#include "platform/Defaults.h"
+#include "platform/InstalledApplications.h"
+#include "platform/Trash.h"
+#include "tools/apps/AppsModel.h"
+#include "tools/clean/BrushUpModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+using namespace BrushUp;
+
+
+namespace {
+
+bool listsApp(const AppsModel &apps, const QString &id)
+{
+    for (const AppEntry &entry : apps.apps())
+        if (entry.facts.id == id)
+            return true;
+    return false;
+}
+
+}
+
+// An unused AppImage goes as the Applications page's uninstall takes it: the AppImage, the
+// menu entry that starts it and the data it left (settings, caches, its data folder); what
+// may hold the user's work stays. The Applications page then lists it no more, and Undo
+// puts every piece back where it was.
+TEST(UnusedAppsUninstall, MovingAnUnusedAppTakesItsEntryAndDataAndApplicationsStopsListingIt)
+{
+    TempHome home;
+    FixtureSystem system{home};
+    const QString image = CleanFixtures::sized(home, QStringLiteral("Applications/Tool-2.AppImage"), 100'000, 'e');
+    ::chmod(QFile::encodeName(image).constData(), 0755);
+    const QString entry = home.file(QStringLiteral(".local/share/applications/tool2.desktop"),
+                                    "[Desktop Entry]\nType=Application\nName=Tool2\nExec=" + QFile::encodeName(image) + " %U\n");
+    const QString settings = home.file(QStringLiteral(".config/Tool2/settings.json"), "{}");
+    const QString cache = CleanFixtures::sized(home, QStringLiteral(".cache/Tool2/blob"), 40'960);
+    const QString data = home.file(QStringLiteral(".local/share/Tool2/state"), "s");
+    const QStringList pieces{image, entry, QFileInfo(settings).path(), QFileInfo(cache).path(), QFileInfo(data).path()};
+
+    InstalledApplications::Sources sources;
+    sources.home = home.path();
+    sources.dataHome = home.path(QStringLiteral(".local/share"));
+    sources.dataDirs = {home.systemData()};
+    const QList<InstalledApplication> installed = InstalledApplications::read(sources);
+    QString id;
+    for (const InstalledApplication &app : installed)
+        if (app.location == image)
+            id = app.id;
+    ASSERT_FALSE(id.isEmpty()) << "the fixture's AppImage is not read as an app";
+
+    const QDateTime now = CleanFixtures::nowAhead(0);
+    Places places = Places::empty(home.path(), now);
+    places.apps = [sources] { return InstalledApplications::read(sources); };
+    places.appLastUsed = [now](const QString &) -> std::optional<QDateTime> { return now.addDays(-270); };
+
+    AppsModel &apps = AppsModel::shared();
+    apps.read();
+    ASSERT_EVENTUALLY(apps.hasRead() && !apps.isReading());
+    ASSERT_TRUE(listsApp(apps, id));
+
+    Defaults defaults(home.path(QStringLiteral("store.json")));
+    QUndoStack stack;
+    BrushUpModel::Setup setup;
+    setup.root = home.folder(QStringLiteral("root"));
+    setup.trashURL = Trash::homeTrash();
+    setup.defaults = &defaults;
+    setup.places = [places] { return places; };
+    setup.sound = [](SoundEffects::Effect) {};
+    setup.isPreview = true;
+    BrushUpModel model(setup);
+    model.setUndoStack(&stack);
+    model.search();
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(model.hasSearched() && !model.isSearching() && !model.isMeasuring(), 10000);
+    const std::optional<Suggestion> unused = model.suggestion(Kind::unusedApps);
+    ASSERT_TRUE(unused);
+    ASSERT_EQ(unused->items.size(), 1);
+    const Item app = unused->items.first();
+    EXPECT_EQ(app.url, image);
+    QStringList expectedWith = pieces.mid(1);
+    QStringList with = app.with;
+    std::sort(expectedWith.begin(), expectedWith.end());
+    std::sort(with.begin(), with.end());
+    EXPECT_EQ(with, expectedWith);
+    EXPECT_EQ(app.note, QStringLiteral("With 4 more items"));
+    EXPECT_GE(app.bytes, 100'000 + 40'960);
+
+    model.setTicked({app}, true, Kind::unusedApps);
+    model.moveTickedToTrash(Kind::unusedApps);
+    ASSERT_EVENTUALLY(!model.isMoving());
+    EXPECT_FALSE(model.alertMessage()) << model.alertMessage().value_or(QString()).toStdString();
+    for (const QString &piece : pieces)
+        EXPECT_FALSE(QFileInfo::exists(piece)) << piece.toStdString();
+    ASSERT_TRUE(model.toast());
+    // The Applications page reads its folders again once the entry goes.
+    ASSERT_EVENTUALLY(!apps.isReading() && !listsApp(apps, id));
+
+    model.undoFromToast();
+    ASSERT_EVENTUALLY(!model.isMoving());
+    for (const QString &piece : pieces)
+        EXPECT_TRUE(QFileInfo::exists(piece)) << piece.toStdString();
+    ASSERT_EVENTUALLY(!apps.isReading() && listsApp(apps, id));
+}
