@@ -49,6 +49,12 @@ std::optional<QString> Package::removeCommand() const
 {
     if (!ShellWords::isSafeName(name))
         return std::nullopt;
+    if (!removeWith.isEmpty()) {
+        QStringList words;
+        for (const QString &word : removeWith)
+            words << ShellWords::quoted(word);
+        return words.join(QLatin1Char(' ')) + QLatin1Char(' ') + ShellWords::quoted(name);
+    }
     QString prefix;
     switch (tool) {
     case PackageTool::homebrew: prefix = isApp ? QStringLiteral("brew uninstall --cask ") : QStringLiteral("brew uninstall "); break;

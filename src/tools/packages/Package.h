@@ -71,6 +71,11 @@ struct Package {
     QList<PackageCommand> commands;
     LastRun lastRun;
     std::optional<QString> tap;         // the Homebrew tap it came from
+    // The command's words before the name where how it was installed decides them (pip:
+    // the Python its folder belongs to); empty: the tool's own. `removeWhere` says which
+    // installation that is.
+    QStringList removeWith;
+    QString removeWhere;
 
     // The tool's raw value, "/" and the name: "homebrew/wget".
     QString id() const;

@@ -77,7 +77,14 @@ struct PackageReport {
     static QList<Package> readHomebrew(const QString &prefix);
     // `parts` gets `before` and the npm packages read so far, every slice of folders.
     static QList<Package> readNpm(const QStringList &roots, Parts *parts = nullptr, const QList<Package> &before = {});
-    static QList<Package> readPip(const QStringList &roots);
+    // `systemRoot` holds the system's folders (/usr) that tell whose Python a folder is.
+    static QList<Package> readPip(const QStringList &roots, const QString &systemRoot = QStringLiteral("/"));
+    // How a package in the site folder `root` is removed, and which installation that is.
+    struct PipRemover {
+        QStringList words;
+        QString where;
+    };
+    static PipRemover pipRemover(const QString &root, const QString &systemRoot);
     static QList<Package> readPipx(const QStringList &roots);
     static QList<Package> readCargo(const QString &cargoHome);
     static QList<Package> readGems(const QStringList &roots);

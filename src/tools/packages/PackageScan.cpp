@@ -50,7 +50,7 @@ QList<Package> PackageReport::read(const PackageSources &sources, Parts *parts)
     handSoFar();
     packages += readNpm(sources.npm, parts, packages);
     handSoFar();
-    packages += readPip(sources.pip);
+    packages += readPip(sources.pip, sources.systemRoot);
     packages += readPipx(sources.pipx);
     handSoFar();
     if (sources.cargo)

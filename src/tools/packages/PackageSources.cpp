@@ -35,6 +35,7 @@ PackageSources PackageSources::standard(const QString &home, const Environment &
 {
     const auto system = [&](const QString &path) { return join(environment.root, path.mid(1)); };
     PackageSources sources;
+    sources.systemRoot = environment.root;
 
     // Homebrew's prefixes on this system, in the order Homebrew itself prefers them.
     const QStringList prefixes{system(QStringLiteral("/home/linuxbrew/.linuxbrew")), join(home, QStringLiteral(".linuxbrew"))};

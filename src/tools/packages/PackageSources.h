@@ -20,6 +20,7 @@ struct PackageSources {
     std::optional<QString> homebrewCache;
     std::optional<QString> npmCache;
     std::optional<QString> pipCache;
+    QString systemRoot = QStringLiteral("/"); // where the system's own folders (/usr) are
 
     // What the standard places depend on besides the home folder.
     struct Environment {

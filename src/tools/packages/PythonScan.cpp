@@ -2,6 +2,7 @@
 
 #include "tools/packages/PackageFiles.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QSet>
 
@@ -136,12 +137,66 @@ QStringList PackageReport::consoleScripts(const QString &distInfo)
     return names;
 }
 
-QList<Package> PackageReport::readPip(const QStringList &roots)
+PackageReport::PipRemover PackageReport::pipRemover(const QString &root, const QString &systemRoot)
+{
+    // A site folder is <prefix>/lib/python3.X/site-packages (dist-packages for the system's).
+    const QString python = PackageFiles::lastComponent(PackageFiles::parentFolder(root));
+    const QString lib = PackageFiles::parentFolder(PackageFiles::parentFolder(root));
+    const QString prefix = PackageFiles::parentFolder(lib);
+    if (!python.startsWith(QLatin1String("python3")) || PackageFiles::lastComponent(lib) != QLatin1String("lib"))
+        return {};
+    const auto text = [](const char *source) {
+        return QCoreApplication::translate("Packages", source, "Installed, a package's panel: under its remove command, "
+                                                               "which Python installation the command removes it from");
+    };
+    // A Python its package manager keeps (Debian's; Homebrew's) marks itself EXTERNALLY-MANAGED,
+    // and pip then removes nothing unless told --break-system-packages, even from the user's
+    // own folder, where the flag lets it touch only the user's copy.
+    const auto managed = [&](const QString &libFolder) {
+        return PackageFiles::exists(join(join(libFolder, python), QStringLiteral("EXTERNALLY-MANAGED")));
+    };
+    const QString systemLib = join(systemRoot, QStringLiteral("usr/lib"));
+    const QString override = QStringLiteral("--break-system-packages");
+    PipRemover remover;
+    if (PackageFiles::exists(join(prefix, QStringLiteral("pyvenv.cfg")))) {
+        remover.words = {join(prefix, QStringLiteral("bin/python")), QStringLiteral("-m"), QStringLiteral("pip"),
+                         QStringLiteral("uninstall")};
+        remover.where = text("Installed in the virtual environment %1, with its own pip.").arg(prefix);
+        return remover;
+    }
+    remover.words = {python, QStringLiteral("-m"), QStringLiteral("pip"), QStringLiteral("uninstall")};
+    if (PackageFiles::lastComponent(prefix) == QLatin1String(".local")) {
+        if (managed(systemLib)) {
+            remover.words << override;
+            remover.where = text("Installed for you alone (~/.local). This system's Python belongs to its package manager, "
+                                 "so pip wants --break-system-packages before it removes anything; here it removes only "
+                                 "your copy.");
+        } else {
+            remover.where = text("Installed for you alone (~/.local).");
+        }
+    } else if (prefix == join(systemRoot, QStringLiteral("usr/local"))) {
+        remover.words.prepend(QStringLiteral("sudo"));
+        if (managed(systemLib))
+            remover.words << override;
+        remover.where = text("Installed for everyone on this computer (/usr/local): removing it needs an administrator's "
+                             "password.");
+    } else {
+        // Another Python's own folder (Homebrew's): that Python's pip.
+        remover.words[0] = join(join(prefix, QStringLiteral("bin")), python);
+        if (managed(lib))
+            remover.words << override;
+        remover.where = text("Installed with the Python in %1.").arg(prefix);
+    }
+    return remover;
+}
+
+QList<Package> PackageReport::readPip(const QStringList &roots, const QString &systemRoot)
 {
     QList<Package> packages;
     QSet<QString> taken;
     static const QString kStops = QStringLiteral(" ;(<>=!~[");
     for (const QString &root : roots) {
+        const PipRemover remover = pipRemover(root, systemRoot);
         for (const QString &entry : PackageFiles::listNames(root)) {
             const QString distInfo = join(root, entry);
             if (!entry.endsWith(QLatin1String(".dist-info")) || !PackageFiles::isFolder(distInfo))
@@ -190,6 +245,8 @@ QList<Package> PackageReport::readPip(const QStringList &roots)
                 package.summary = summary;
             package.needs = needs;
             package.location = topLevelFolder(distInfo, root).value_or(distInfo);
+            package.removeWith = remover.words;
+            package.removeWhere = remover.where;
             for (const QString &command : consoleScripts(distInfo))
                 package.commands << PackageCommand{command, true};
             // pip's commands are scripts, whose runs the system does not note.

@@ -38,6 +38,45 @@ protected:
     TempHome home;
 };
 
+// pip's remove command is the one for the Python a package's folder belongs to: the user's
+// own folder on a Python its package manager keeps needs --break-system-packages (pip
+// refuses without it), /usr/local needs sudo, a Homebrew Python or a virtual environment
+// their own pip; a folder of no known shape keeps the plain command.
+TEST_F(ToolScans, PipsRemoveCommandFitsThePythonItsFolderBelongsTo)
+{
+    const QString system = home.path("system");
+    write(system + "/usr/lib/python3.11/EXTERNALLY-MANAGED", "[externally-managed]\n");
+    write(home.path(".linuxbrew/lib/python3.12/EXTERNALLY-MANAGED"), "[externally-managed]\n");
+    write(home.path("venvs/tools/pyvenv.cfg"), "home = /usr/bin\n");
+    struct Case {
+        QString site;
+        QString command;
+        QString where; // how the explanation starts
+    };
+    const QList<Case> cases{
+        {home.path(".local/lib/python3.11/site-packages"), "python3.11 -m pip uninstall --break-system-packages black",
+         "Installed for you alone (~/.local). This system's Python"},
+        {home.path(".local/lib/python3.9/site-packages"), "python3.9 -m pip uninstall black", "Installed for you alone (~/.local)."},
+        {system + "/usr/local/lib/python3.11/dist-packages", "sudo python3.11 -m pip uninstall --break-system-packages black",
+         "Installed for everyone on this computer (/usr/local)"},
+        {home.path(".linuxbrew/lib/python3.12/site-packages"),
+         home.path(".linuxbrew/bin/python3.12") + " -m pip uninstall --break-system-packages black", "Installed with the Python in"},
+        {home.path("venvs/tools/lib/python3.11/site-packages"), home.path("venvs/tools/bin/python") + " -m pip uninstall black",
+         "Installed in the virtual environment"},
+        {home.path("odd/site-packages"), "pip3 uninstall black", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.site.toStdString());
+        const QString info = c.site + "/black-24.1.1.dist-info";
+        write(info + "/METADATA", "Name: black\nVersion: 24.1.1\n");
+        const QList<Package> packages = PackageReport::readPip({c.site}, system);
+        ASSERT_EQ(packages.size(), 1);
+        EXPECT_EQ(packages.first().removeCommand(), c.command);
+        EXPECT_EQ(packages.first().removeWhere.left(c.where.size()), c.where);
+        EXPECT_EQ(packages.first().removeWhere.isEmpty(), c.where.isEmpty());
+    }
+}
+
 TEST_F(ToolScans, NpmTakesEachNameOnceFromTheFirstFolderThatHasIt)
 {
     const QString first = home.path(".npm-global/lib/node_modules");

@@ -179,16 +179,15 @@ void PackageDetails::rebuild()
         commandText->setAlignment(Qt::AlignHCenter);
         commandText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         actions->addWidget(commandText);
+        // Which installation the command removes it from, where that chose the command.
+        if (!p.removeWhere.isEmpty()) {
+            QLabel *how = panelLabel(p.removeWhere, PackageLook::font(11), soft, content);
+            how->setObjectName(QStringLiteral("removeWhere"));
+            actions->addWidget(how);
+        }
     }
-    auto *reveal = new QPushButton(Symbols::icon(QStringLiteral("magnifyingglass")),
-                                   PackageTexts::text("Show in Finder", nullptr), content);
-    reveal->setObjectName(QStringLiteral("reveal"));
-    reveal->setEnabled(bool(m_actions.reveal));
-    connect(reveal, &QPushButton::clicked, this, [this, location = p.location] {
-        if (m_actions.reveal)
-            m_actions.reveal(location);
-    });
-    actions->addWidget(reveal);
+    // No "Show in file manager" beside it: this program is the desktop's file manager, and
+    // Open Its Folder already shows the package there, picked.
     column->addLayout(actions);
 
     QLabel *removeNote = panelLabel(PackageTexts::removeNote(p), PackageLook::font(11), soft, content);

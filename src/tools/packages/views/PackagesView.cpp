@@ -321,8 +321,6 @@ PackagesView::PackagesView(PackagesModel &model, std::function<void(const QStrin
     outer->addWidget(m_divider);
     PackageDetails::Actions actions;
     actions.openFolder = m_openFolder;
-    // Here the window's own pane is the file manager: Show in file manager goes there too.
-    actions.reveal = m_openFolder;
     actions.copy = [this](const QString &text, const QString &note) { copy(text, note); };
     m_details = new PackageDetails(m_model, actions, this);
     m_details->setFixedWidth(330);

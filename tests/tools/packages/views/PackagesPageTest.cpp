@@ -323,6 +323,33 @@ TEST_F(PackagesPage, ThePanelCopiesTheRemoveCommandAndOpensTheFolderInThisWindow
     ASSERT_EVENTUALLY(pane->selection().contains(home.path("go/bin/gopls")));
 }
 
+// A pip package in the user's ~/.local on a Python its package manager keeps: the panel
+// offers the command pip accepts there, says which installation it is, and has one way to
+// its folder, not two buttons that do the same.
+TEST_F(PackagesPage, ThePanelsRemoveCommandFitsHowThePackageWasInstalled)
+{
+    write(home.path("root/usr/lib/python3.11/EXTERNALLY-MANAGED"), "[externally-managed]\n");
+    const QString info = home.path(".local/lib/python3.11/site-packages/black-24.1.1.dist-info");
+    write(info + "/METADATA", "Name: black\nVersion: 24.1.1\n");
+    write(info + "/RECORD", "black/__init__.py,h,100\n");
+    write(info + "/REQUESTED");
+    PackagesView *view = openPage();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(PackagesModel::shared().report());
+    PackagesModel::shared().setPicked(QStringLiteral("pip/black"));
+    PackageDetails *details = view->details();
+    ASSERT_TRUE(details->isVisible());
+    const QString command = QStringLiteral("python3.11 -m pip uninstall --break-system-packages black");
+    EXPECT_EQ(details->findChild<QLabel *>("removeCommand")->text(), command);
+    QLabel *where = details->findChild<QLabel *>("removeWhere");
+    ASSERT_TRUE(where);
+    EXPECT_TRUE(where->text().startsWith(QStringLiteral("Installed for you alone (~/.local)."))) << where->text().toStdString();
+    details->button("copyRemove")->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), command);
+    EXPECT_TRUE(details->button("openFolder"));
+    EXPECT_FALSE(details->button("reveal")) << "a second button that opens the same folder";
+}
+
 TEST_F(PackagesPage, TheTidyUpListsCopyTheirCommands)
 {
     PackagesView *view = openPage();
