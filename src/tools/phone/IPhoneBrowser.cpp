@@ -30,6 +30,16 @@ QThreadPool *phonePool()
     return pool;
 }
 
+// The items whose remembered copy is still on the computer. Blocking: workers only.
+QSet<QString> presentCopies(const QList<PhoneItem> &items, const QHash<QString, QString> &copied)
+{
+    QSet<QString> present;
+    for (const PhoneItem &item : items)
+        if (const auto path = copied.constFind(item.id); path != copied.cend() && QFileInfo::exists(*path))
+            present.insert(item.id);
+    return present;
+}
+
 }
 
 struct IPhoneBrowser::Mailbox {
@@ -203,8 +213,9 @@ void IPhoneBrowser::watchDaemon()
             if (const std::optional<QString> usb = PhoneUsb::root())
                 for (const PhoneUsb::Seen &one : PhoneUsb::attached(*usb))
                     seen.append({one.serial, one.product});
-            m_mailbox->post([seen](IPhoneBrowser *self) {
-                self->setService(Service::missing);
+            const bool installed = PhoneUsb::daemonInstalled();
+            m_mailbox->post([seen, installed](IPhoneBrowser *self) {
+                self->setService(Service::missing, installed);
                 self->seenOnUsb(seen);
             });
         }
@@ -236,6 +247,7 @@ void IPhoneBrowser::setPhone(const Phone &changed)
 void IPhoneBrowser::attached(qint64 deviceID, const QString &serial)
 {
     const QString id = PhoneLibrary::phoneID(serial);
+    m_textUnreachable.remove(id);
     bool seenBefore = false;
     for (Phone &phone : m_phones)
         if (phone.id == id) {
@@ -280,6 +292,10 @@ void IPhoneBrowser::detached(qint64 deviceID)
         m_phones.removeAt(i);
         if (const auto flag = m_reads.take(id))
             *flag = true;
+        m_textUnreachable.remove(id);
+        // A pass reading its screenshots ends: what it could not fetch stays unread.
+        if (m_readingText && m_readingPhone == id)
+            stopReadingScreenshots();
         bool texts = false;
         for (const PhoneItem &item : m_items.value(id))
             texts |= m_screenshotText.remove(item.id) > 0;
@@ -305,10 +321,16 @@ void IPhoneBrowser::paired(qint64 deviceID)
         }
 }
 
-void IPhoneBrowser::setService(Service service)
+void IPhoneBrowser::setService(Service service, bool installed)
 {
-    if (m_service == service)
+    if (m_service == service && m_daemonInstalled == installed)
         return;
+    const bool changed = m_service != service;
+    m_daemonInstalled = installed;
+    if (!changed) {
+        Q_EMIT serviceChanged();
+        return;
+    }
     m_service = service;
     m_seenOnUsb.clear();
     if (service == Service::running)
@@ -372,35 +394,60 @@ void IPhoneBrowser::readScreenshots(const QString &phoneID, const QList<PhoneIte
             toRead.append({item.id, paths.value(item.id)});
     }
     const std::optional<Phone> phone = this->phone(phoneID);
-    if (toRead.isEmpty() || m_readingText || !phone)
+    if (toRead.isEmpty() || m_readingText || !phone || m_textUnavailable || m_textUnreachable.contains(phoneID))
         return;
     setReadingText(true);
     m_stopReading = std::make_shared<std::atomic<bool>>(false);
-    (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, serial = phone->serial, toRead, stop = m_stopReading] {
+    m_readingPhone = phoneID;
+    (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, phoneID, serial = phone->serial, toRead, stop = m_stopReading] {
         PhoneText::Reader reader;
+        if (!reader.ready()) {
+            // Without the library or its English model nothing can be read: none is marked read.
+            mailbox->post([stop](IPhoneBrowser *self) {
+                if (!self->m_textUnavailable) {
+                    self->m_textUnavailable = true;
+                    Q_EMIT self->screenshotTextChanged();
+                }
+                if (self->m_stopReading == stop)
+                    self->setReadingText(false);
+            });
+            return;
+        }
         std::unique_ptr<PhoneSession> session;
+        bool unreachable = false;
         for (const auto &[id, path] : toRead) {
             if (*stop)
                 break;
-            if (!session || session->outcome() != PhoneSession::Outcome::ok) {
-                session.reset();
-                session = std::make_unique<PhoneSession>(serial);
+            std::optional<QByteArray> bytes;
+            // A read that fails is tried once more on a fresh session: the phone may have
+            // gone (then nothing more is read, and the rest stays unread), or only this file.
+            for (int attempt = 0; attempt < 2 && !bytes && !unreachable; ++attempt) {
+                if (!session || session->outcome() != PhoneSession::Outcome::ok)
+                    session = std::make_unique<PhoneSession>(serial);
+                if (session->outcome() != PhoneSession::Outcome::ok)
+                    unreachable = true;
+                else if (!(bytes = session->readStart(path, PhonePictures::kWholeCap + 1)))
+                    session.reset();
             }
-            // A picture that cannot be fetched or decoded reads as "" and is not read again.
-            const std::optional<QByteArray> bytes = session->outcome() == PhoneSession::Outcome::ok
-                                                        ? session->readStart(path, PhonePictures::kWholeCap + 1)
-                                                        : std::nullopt;
-            if (!bytes)
-                session.reset();
+            if (unreachable)
+                break;
+            // A picture that cannot be fetched from a phone that answers, is too large or cannot
+            // be decoded reads as "" and is not read again.
             const QString text = bytes && bytes->size() <= PhonePictures::kWholeCap
                                      ? reader.read(PhonePictures::decode(*bytes, PhoneText::kPixels))
                                      : QString();
-            mailbox->post([id, text](IPhoneBrowser *self) {
+            mailbox->post([phoneID, id, text](IPhoneBrowser *self) {
+                // A phone that left took its texts with it; what its pass read late stays out.
+                if (!self->phone(phoneID))
+                    return;
                 self->m_screenshotText.insert(id, text);
                 Q_EMIT self->screenshotTextChanged();
             });
         }
-        mailbox->post([stop](IPhoneBrowser *self) {
+        mailbox->post([stop, phoneID, unreachable](IPhoneBrowser *self) {
+            // Not started again for a phone that does not answer, until it comes again.
+            if (unreachable)
+                self->m_textUnreachable.insert(phoneID);
             if (self->m_stopReading == stop)
                 self->setReadingText(false);
         });
@@ -567,10 +614,7 @@ void IPhoneBrowser::refreshOnMac(const QString &id)
     const QList<PhoneItem> items = m_items.value(id);
     const QHash<QString, QString> copied = PhoneMemory(m_defaults).copied(id);
     (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, id, items, copied] {
-        QSet<QString> present;
-        for (const PhoneItem &item : items)
-            if (const auto path = copied.constFind(item.id); path != copied.cend() && QFileInfo::exists(*path))
-                present.insert(item.id);
+        const QSet<QString> present = presentCopies(items, copied);
         mailbox->post([id, present](IPhoneBrowser *self) {
             if (!self->phone(id) || self->m_onMac.value(id) == present)
                 return;
@@ -585,10 +629,7 @@ quint64 IPhoneBrowser::copy(const QList<PhoneItem> &items, const QString &phoneI
 {
     const std::optional<Phone> phone = this->phone(phoneID);
     const QHash<QString, QString> copied = PhoneMemory(m_defaults).copied(phoneID);
-    QSet<QString> onMacNow;
-    for (const PhoneItem &item : m_items.value(phoneID))
-        if (const auto path = copied.constFind(item.id); path != copied.cend() && QFileInfo::exists(*path))
-            onMacNow.insert(item.id);
+    const QList<PhoneItem> listed = m_items.value(phoneID);
     const quint64 number = ++m_lastCopy;
     CopyJob job;
     job.serial = phone ? phone->serial : QString();
@@ -603,9 +644,12 @@ quint64 IPhoneBrowser::copy(const QList<PhoneItem> &items, const QString &phoneI
                     progress(now);
             });
         };
-    (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, items, onMacNow, job, phoneID, done, number]() mutable {
+    (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, items, listed, copied, job, phoneID, done, number]() mutable {
         // The folder's drive is not ejected while copies are written into it.
         const DriveWork::Scope busy({job.folder});
+        // Which earlier copies are still on the computer: looked at here, never on the main
+        // thread, where a copy on a dead share would hold the window.
+        const QSet<QString> onMacNow = presentCopies(listed, copied);
         job.taken = takenNames(job.folder);
         const PhoneLibrary::Plan plan = PhoneLibrary::plan(items, onMacNow, job.taken);
         job.copies = plan.copies;

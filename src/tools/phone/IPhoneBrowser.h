@@ -72,6 +72,8 @@ public:
     void start();
     bool isStarted() const { return bool(m_listener); }
     Service service() const { return m_service; }
+    // While the daemon does not answer: whether its program is installed (it needs starting).
+    bool isDaemonInstalled() const { return m_daemonInstalled; }
 
     QList<Phone> phones() const { return m_phones; }
     std::optional<Phone> phone(const QString &id) const;
@@ -87,6 +89,8 @@ public:
     // entry means the item was read ("" when nothing was found or its picture failed).
     QHash<QString, QString> screenshotText() const { return m_screenshotText; }
     bool isReadingText() const { return m_readingText; }
+    // Screenshots cannot be read here: the text library or its English model is missing.
+    bool isTextUnavailable() const { return m_textUnavailable; }
     // Reads, one item at a time off the main thread, the items of the phone not read yet;
     // returns at once when none is left or a reading pass runs already.
     void readScreenshots(const QString &phone, const QList<PhoneItem> &items);
@@ -149,7 +153,7 @@ private:
     void attached(qint64 deviceID, const QString &serial);
     void detached(qint64 deviceID);
     void paired(qint64 deviceID);
-    void setService(Service service);
+    void setService(Service service, bool installed = false);
     // Phones the kernel lists on USB while the daemon does not answer.
     void seenOnUsb(const QList<std::pair<QString, QString>> &serialsAndProducts);
     void setReadingText(bool reading);
@@ -176,7 +180,11 @@ private:
     Service m_service = Service::unknown;
     QHash<QString, QString> m_screenshotText;
     bool m_readingText = false;
+    bool m_textUnavailable = false;
+    bool m_daemonInstalled = false;
     std::shared_ptr<std::atomic<bool>> m_stopReading;
+    QString m_readingPhone; // the phone the running pass reads
+    QSet<QString> m_textUnreachable; // phones a pass could not reach: not read again until they come again
     std::atomic<bool> m_stopping{false};
     std::mutex m_waitLock;
     std::condition_variable m_wake; // ends the listener's pause at once when stopping

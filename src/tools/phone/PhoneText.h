@@ -27,6 +27,8 @@ public:
     // one without text, or when the English model cannot be loaded. A picture whose upright
     // reading finds nothing is read turned a quarter each way (text set sideways).
     QString read(const QImage &picture);
+    // Whether the library and its English model are there: without them nothing is read.
+    bool ready() const { return m_ready; }
 
 private:
     QString readUpright(const QImage &grey, int *confidentCharacters);

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QMutex>
 
+#include <atomic>
+
+#include <unistd.h>
+
 namespace {
 
 constexpr quint16 kApple = 0x05ac;
@@ -39,6 +43,16 @@ std::optional<quint16> hexNumber(const QString &path)
     if (!ok || value > 0xFFFF)
         return std::nullopt;
     return quint16(value);
+}
+
+}
+
+namespace {
+
+std::atomic<bool> &testDaemonInstalled()
+{
+    static std::atomic<bool> installed{false};
+    return installed;
 }
 
 }
@@ -81,6 +95,22 @@ void setRootForTesting(const QString &root)
 {
     const QMutexLocker locker(&rootLock());
     testRoot() = root.isEmpty() ? std::nullopt : std::optional<QString>(root);
+}
+
+bool daemonInstalled()
+{
+    if (ProcessInfo::isRunningTests())
+        return testDaemonInstalled().load();
+    // Where Debian's package and a build from source put it.
+    for (const char *path : {"/usr/sbin/usbmuxd", "/usr/bin/usbmuxd", "/usr/local/sbin/usbmuxd", "/usr/local/bin/usbmuxd"})
+        if (::access(path, X_OK) == 0)
+            return true;
+    return false;
+}
+
+void setDaemonInstalledForTesting(bool installed)
+{
+    testDaemonInstalled() = installed;
 }
 
 }

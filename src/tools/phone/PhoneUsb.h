@@ -23,4 +23,9 @@ QList<Seen> attached(const QString &root);
 std::optional<QString> root();
 void setRootForTesting(const QString &root);
 
+// Whether the usbmux daemon's program is installed (so that it needs starting, not
+// installing); under tests only what a test says.
+bool daemonInstalled();
+void setDaemonInstalledForTesting(bool installed);
+
 }

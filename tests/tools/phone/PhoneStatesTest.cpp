@@ -140,7 +140,13 @@ TEST(IPhonePageStates, APhoneTheDaemonDoesNotReachSaysWhatIsMissing)
     ASSERT_EVENTUALLY(f.browser->phones().size() == 1);
     f.showPage();
     ASSERT_EVENTUALLY(f.view->messageTitle() == u"Quendo can't reach iPhone");
-    EXPECT_TRUE(f.view->messageDetail().contains(u"usbmuxd"));
+    EXPECT_TRUE(f.view->messageDetail().contains(u"Install the “usbmuxd” package")) << f.view->messageDetail().toStdString();
+    // Installed but not running, it is to be started, not installed.
+    PhoneUsb::setDaemonInstalledForTesting(true);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(f.view->messageDetail().contains(u"sudo systemctl start usbmuxd"), 10000)
+        << f.view->messageDetail().toStdString();
+    EXPECT_FALSE(f.view->messageDetail().contains(u"Install"));
+    PhoneUsb::setDaemonInstalledForTesting(false);
     f.fake.startDaemon();
     f.fake.attach(FakePhone::Device());
     ASSERT_EVENTUALLY_WITH_TIMEOUT(f.showsItems(), 15000);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 namespace {
 
 QString folded(const QString &text)
@@ -103,4 +105,90 @@ TEST(IPhoneBrowser, ReadsEachScreenshotOnceOnePassAtATime)
     QTest::qWait(200);
     EXPECT_FALSE(started);
     EXPECT_EQ(served(damagedPath), damagedRead);
+}
+
+// Unplugged while its screenshots are read, a phone keeps none of what the pass could not
+// fetch: plugged in again, its screenshots are read then, and a word in one the pass never
+// reached is found.
+TEST(IPhoneBrowser, ScreenshotsAPassCouldNotFetchAreReadWhenThePhoneComesBack)
+{
+    TempHome home;
+    FakePhone fake;
+    const qint64 day = QDateTime::currentSecsSinceEpoch() - 86'400;
+    const QStringList paths{QStringLiteral("/DCIM/100APPLE/IMG_0001.PNG"), QStringLiteral("/DCIM/100APPLE/IMG_0002.PNG"),
+                            QStringLiteral("/DCIM/100APPLE/IMG_0003.PNG")};
+    const QStringList words{QStringLiteral("GATE 42"), QStringLiteral("INVOICE 4521"), QStringLiteral("PARKING LEVEL 3")};
+    for (int i = 0; i < 3; ++i)
+        fake.files.insert(paths.at(i), {TestPictures::screenshot({words.at(i)}), day - 60 * i});
+    fake.attach(FakePhone::Device());
+    Defaults defaults(home.path(QStringLiteral("defaults.json")));
+    IPhoneBrowser browser(defaults);
+    browser.start();
+    ASSERT_EVENTUALLY(!browser.phones().isEmpty());
+    const QString phone = browser.phones().constFirst().id;
+    browser.open(phone);
+    ASSERT_EVENTUALLY(browser.items(phone).size() == 3);
+    QList<PhoneItem> items = browser.items(phone);
+    std::sort(items.begin(), items.end(), [](const PhoneItem &a, const PhoneItem &b) { return a.name < b.name; });
+
+    // A slow phone: the first screenshot is read, then the cable comes out while the next
+    // one is on its way.
+    {
+        std::lock_guard guard(fake.lock);
+        fake.readDelayMs = 1500;
+    }
+    browser.readScreenshots(phone, items);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(browser.screenshotText().size() == 1, 30000);
+    fake.detach(FakePhone::Device().id);
+    ASSERT_EVENTUALLY(browser.phones().isEmpty());
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!browser.isReadingText(), 30000);
+    EXPECT_TRUE(browser.screenshotText().isEmpty()) << "the phone's texts went with it";
+
+    {
+        std::lock_guard guard(fake.lock);
+        fake.readDelayMs = 0;
+    }
+    fake.attach(FakePhone::Device());
+    ASSERT_EVENTUALLY(!browser.phones().isEmpty());
+    browser.open(phone);
+    ASSERT_EVENTUALLY(browser.items(phone).size() == 3 && !browser.isReading(phone));
+    browser.readScreenshots(phone, browser.items(phone));
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!browser.isReadingText() && browser.screenshotText().size() == 3, 30000);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(folded(browser.screenshotText().value(items.at(i).id)), folded(words.at(i))) << items.at(i).name.toStdString();
+}
+
+// Without Tesseract's English data nothing can be read: no screenshot is marked as read,
+// and the browser says the search cannot be made instead of finding nothing.
+TEST(IPhoneBrowser, WithoutTheEnglishDataNoScreenshotIsMarkedReadAndTheBrowserSaysWhy)
+{
+    TempHome home;
+    const QByteArray before = qgetenv("TESSDATA_PREFIX");
+    const bool had = qEnvironmentVariableIsSet("TESSDATA_PREFIX");
+    qputenv("TESSDATA_PREFIX", QFile::encodeName(home.folder(QStringLiteral("no-tessdata"))));
+    FakePhone fake;
+    const qint64 day = QDateTime::currentSecsSinceEpoch() - 86'400;
+    fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0001.PNG"), {TestPictures::screenshot({QStringLiteral("GATE 42")}), day});
+    fake.attach(FakePhone::Device());
+    Defaults defaults(home.path(QStringLiteral("defaults.json")));
+    {
+        IPhoneBrowser browser(defaults);
+        browser.start();
+        ASSERT_EVENTUALLY(!browser.phones().isEmpty());
+        const QString phone = browser.phones().constFirst().id;
+        browser.open(phone);
+        ASSERT_EVENTUALLY(browser.items(phone).size() == 1);
+        EXPECT_FALSE(browser.isTextUnavailable());
+        browser.readScreenshots(phone, browser.items(phone));
+        ASSERT_EVENTUALLY_WITH_TIMEOUT(!browser.isReadingText() && browser.isTextUnavailable(), 30000);
+        EXPECT_TRUE(browser.screenshotText().isEmpty());
+        bool started = false;
+        QObject::connect(&browser, &IPhoneBrowser::readingTextChanged, &browser, [&] { started |= browser.isReadingText(); });
+        browser.readScreenshots(phone, browser.items(phone));
+        EXPECT_FALSE(started) << "no pass starts again and again";
+    }
+    if (had)
+        qputenv("TESSDATA_PREFIX", before);
+    else
+        qunsetenv("TESSDATA_PREFIX");
 }

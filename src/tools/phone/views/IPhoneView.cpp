@@ -368,8 +368,12 @@ void IPhoneView::refresh()
     switch (phone->state) {
     case State::unreachable:
         showMessage(QStringLiteral("cable.connector"), text("Quendo can't reach %1").arg(phone->name),
-                    text("Phones are reached through the usbmuxd service, which isn't running on this computer. "
-                         "Install the “usbmuxd” package if it's missing, then unplug the phone and plug it in again."));
+                    m_browser.isDaemonInstalled()
+                        ? text("Phones are reached through the usbmuxd service, which is installed but isn't running. "
+                               "Unplug the phone and plug it in again, which starts it, or start it in a terminal: "
+                               "sudo systemctl start usbmuxd")
+                        : text("Phones are reached through the usbmuxd service, which isn't installed on this computer. "
+                               "Install the “usbmuxd” package, then unplug the phone and plug it in again."));
         return;
     case State::connected:
         // Opened when the page first shows the phone and whenever it comes back; after a

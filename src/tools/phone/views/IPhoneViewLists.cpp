@@ -115,7 +115,11 @@ void IPhoneView::rebuildList()
     for (int i = 0; i < m_chips.size(); ++i)
         static_cast<PhonePage::Chip *>(m_chips.at(i))->setCount(m_counts[i]);
     m_chipStack->setCurrentIndex(m_words.isEmpty() ? 0 : 1);
-    if (!m_words.isEmpty())
+    if (!m_words.isEmpty() && m_browser.isTextUnavailable())
+        // Never "0 screenshots": none could be read.
+        m_searchLine->setText(text("Screenshots can't be searched here: their words are read with Tesseract and its "
+                                   "English data, the “tesseract-ocr-eng” package, which isn't installed."));
+    else if (!m_words.isEmpty())
         m_searchLine->setText(PhonePage::countText(m_matches, "%1 screenshot with “%2”", "%1 screenshots with “%2”")
                                   .arg(m_browser.query()));
     // The days shown: the list's own day starts up to the span's end.
