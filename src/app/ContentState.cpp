@@ -86,7 +86,7 @@ void ContentState::watchActivePane()
         disconnect(c);
     m_activeConnections.clear();
     m_watchedActive = pane;
-    m_activeConnections << connect(pane, &DirectoryModel::selectionChanged, this, [this] { updatePreview(true); });
+    m_activeConnections << connect(&pane->selection(), &PaneSelection::changed, this, [this] { updatePreview(true); });
     m_activeConnections << connect(pane, &DirectoryModel::showPreviewChanged, this, [this] { updatePreview(false); });
     m_activeConnections << connect(&pane->history(), &PaneHistory::currentFolderChanged, this,
                                    &ContentState::noteActiveFolder);
@@ -94,12 +94,12 @@ void ContentState::watchActivePane()
     for (auto signal : {&PaneHistory::currentFolderChanged, &PaneHistory::backStackChanged,
                         &PaneHistory::forwardStackChanged})
         m_activeConnections << connect(&pane->history(), signal, this, &ContentState::stateChanged);
+    m_activeConnections << connect(&pane->selection(), &PaneSelection::changed, this, &ContentState::stateChanged);
     for (auto signal : {&DirectoryModel::searchTextChanged, &DirectoryModel::searchesContentsChanged,
                         &DirectoryModel::stateChanged, &DirectoryModel::itemsChanged,
                         &DirectoryModel::groupModeChanged, &DirectoryModel::sortOrderChanged,
                         &DirectoryModel::filesFirstChanged, &DirectoryModel::showHiddenChanged,
-                        &DirectoryModel::selectionChanged, &DirectoryModel::showPreviewChanged,
-                        &DirectoryModel::openedChanged})
+                        &DirectoryModel::showPreviewChanged, &DirectoryModel::openedChanged})
         m_activeConnections << connect(pane, signal, this, &ContentState::stateChanged);
     Q_EMIT stateChanged();
 }
@@ -634,7 +634,7 @@ void ContentState::showItems(const QString &given, const QStringList &items)
         for (const FileItem &item : pane->items())
             if (wanted.contains(item.path()) && (!item.isHidden || pane->showHidden()))
                 present.insert(item.path());
-        pane->setSelection(present);
+        pane->selection().set(present);
         return true;
     };
     pane->navigate(folder, false);

@@ -129,7 +129,7 @@ bool FileCommands::noFolderSelected() const
     DirectoryModel *m = model();
     if (!m)
         return true;
-    const QSet<QString> &selection = m->selection();
+    const QSet<QString> &selection = m->selection().paths();
     for (const FileItem &row : m->expandedRows(m->shownItems())) {
         if (!selection.contains(row.path()))
             continue;
@@ -241,7 +241,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         c.isDisabled = selectionIsEmpty();
         c.perform = [pane] {
             if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
-                p->openItems(p->selection());
+                p->openItems(p->selection().paths());
         };
         return c;
     case A::quickLook:
@@ -267,7 +267,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         c.isDisabled = selectionIsEmpty() || (m && FileTrashActions::showsTrash(*m));
         c.perform = [pane] {
             if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
-                p->duplicateSelection(p->selection());
+                p->duplicateSelection(p->selection().paths());
         };
         return c;
     case A::makeAlias:
@@ -295,10 +295,10 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
     case A::showInFinder: {
         // The items' own folder in this pane; greyed out where the pane shows them there.
         c.title = PlatformWords::adapt(fileCommandsTr("Show in Finder"));
-        c.isDisabled = selectionIsEmpty() || FileContextMenu::showsInOwnFolder(*m, m->selection());
+        c.isDisabled = selectionIsEmpty() || FileContextMenu::showsInOwnFolder(*m, m->selection().paths());
         c.perform = [pane] {
             if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
-                FileContextMenu::showInEnclosingFolder(*p, p->orderedAsShown(p->selection()));
+                FileContextMenu::showInEnclosingFolder(*p, p->orderedAsShown(p->selection().paths()));
         };
         return c;
     }
@@ -311,7 +311,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
             if (!p || p->selection().isEmpty())
                 return;
             const PathQuoting quoting = settings ? settings->copyPathQuoting() : PathQuoting::none;
-            p->copyPaths(p->selection(),
+            p->copyPaths(p->selection().paths(),
                             [quoting](const QStringList &paths) { return PathQuotings::joined(paths, quoting); });
         };
         return c;
@@ -332,11 +332,11 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
             if (!p)
                 return;
             if (action == A::addToSidebar)
-                p->addToSidebar(p->selection());
+                p->addToSidebar(p->selection().paths());
             else if (action == A::pinToShelf)
-                p->pinToShelf(p->selection());
+                p->pinToShelf(p->selection().paths());
             else
-                p->addToQuickAccess(p->selection());
+                p->addToQuickAccess(p->selection().paths());
         };
         return c;
     }
@@ -371,7 +371,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
             if (self.textFirst(TextAction::deleteKey))
                 return;
             if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
-                p->moveToTrash(p->selection());
+                p->moveToTrash(p->selection().paths());
         };
         return c;
     }

@@ -102,7 +102,7 @@ TEST_F(ContentStateTest, RevealingAFileLeavesPagesAndSelectsItInItsFolder)
     settle();
     EXPECT_FALSE(state->showsSmartClean());
     EXPECT_EQ(state->active()->currentFolder(), other);
-    ASSERT_EVENTUALLY_EQ(state->active()->selection(), QSet<QString>{home.path(QStringLiteral("Projects/plan.txt"))});
+    ASSERT_EVENTUALLY_EQ(state->active()->selection().paths(), QSet<QString>{home.path(QStringLiteral("Projects/plan.txt"))});
 }
 
 TEST_F(ContentStateTest, ASearchRequestShowsTheHomesSearchForItsWords)
@@ -247,7 +247,7 @@ TEST_F(ContentStateTest, ThePreviewWaitsPastADoubleClickAfterAPick)
     DirectoryModel *pane = state->active();
     pane->setShowPreview(true);
     const QString file = home.file(QStringLiteral("Downloads/a.txt"), "a");
-    pane->setSelection({file});
+    pane->selection().set({file});
     EXPECT_FALSE(state->isPreviewShown());
     const double wait = QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0
         + ContentState::kPreviewExtraDelay;
@@ -256,9 +256,9 @@ TEST_F(ContentStateTest, ThePreviewWaitsPastADoubleClickAfterAPick)
     clock.advance(0.02);
     EXPECT_TRUE(state->isPreviewShown());
 
-    pane->setSelection({});
+    pane->selection().set({});
     EXPECT_FALSE(state->isPreviewShown());
-    pane->setSelection({file});
+    pane->selection().set({file});
     pane->setShowPreview(false);
     clock.advance(wait * 2);
     EXPECT_FALSE(state->isPreviewShown()) << "switching the preview off cancels the wait";

@@ -79,12 +79,12 @@ TEST_F(FileCommandsTest, SelectionRulesGreyOutFileCommands)
     EXPECT_TRUE(commands().rename().isDisabled);
     EXPECT_TRUE(commands().submenu(MenuLayout::Item::Kind::addToWorkspace).isDisabled);
 
-    state->active()->setSelection({file});
+    state->active()->selection().set({file});
     EXPECT_FALSE(commands().command(A::open).isDisabled);
     EXPECT_FALSE(commands().rename().isDisabled);
     EXPECT_TRUE(commands().noFolderSelected());
 
-    state->active()->setSelection({file, sub});
+    state->active()->selection().set({file, sub});
     EXPECT_EQ(commands().rename().title, QStringLiteral("Rename 2 Items…"));
     EXPECT_FALSE(commands().noFolderSelected());
 }
@@ -157,7 +157,7 @@ TEST_F(FileCommandsTest, DualPaneItemsFollowThePaneCount)
 
 TEST_F(FileCommandsTest, CommandsThatShowAFeatureStayGreyedOutUntilTheFeatureIsInstalled)
 {
-    state->active()->setSelection({file});
+    state->active()->selection().set({file});
     context.askLayoutName = [] { return std::optional<QString>(QStringLiteral("Desk")); };
     struct Row {
         F feature;
@@ -220,16 +220,16 @@ TEST_F(FileCommandsTest, HomeAndSmartCleanStayGreyedOutWithoutTheirPages)
 TEST_F(FileCommandsTest, ShowInItsFolderIsForItemsListedAwayAndFeedbackNeedsAMailProgram)
 {
     // An item the pane shows in its own folder has nothing more to show.
-    state->active()->setSelection({file});
+    state->active()->selection().set({file});
     EXPECT_TRUE(commands().command(A::showInFinder).isDisabled);
     // One listed away from it (as search results are) opens its folder here, selected.
     const QString away = home.file(QStringLiteral("Elsewhere/c.txt"), "c");
-    state->active()->setSelection({away});
+    state->active()->selection().set({away});
     const MenuCommand show = commands().command(A::showInFinder);
     EXPECT_FALSE(show.isDisabled);
     EXPECT_EQ(show.title, QStringLiteral("Open Item Location"));
     show.perform();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->active()->selection() == QSet<QString>{away}; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->active()->selection().paths() == QSet<QString>{away}; }, 5000));
     EXPECT_EQ(state->active()->currentFolder(), home.path(QStringLiteral("Elsewhere")));
 
     bool mail = false;
@@ -314,17 +314,17 @@ TEST_F(FileCommandsTest, TextFieldsTakeEditCommandsFirst)
     bool editing = true;
     context.textFocused = [&] { return editing; };
     context.sendToText = [&](FileCommands::TextAction action) { sent << action; };
-    state->active()->setSelection({file});
+    state->active()->selection().set({file});
     commands().selectAll().perform();
     commands().command(A::moveToTrash).perform();
     EXPECT_EQ(sent, (QList<FileCommands::TextAction>{FileCommands::TextAction::selectAll, FileCommands::TextAction::deleteKey}));
-    EXPECT_EQ(state->active()->selection(), QSet<QString>{file});
+    EXPECT_EQ(state->active()->selection().paths(), QSet<QString>{file});
     EXPECT_FALSE(commands().copy().isDisabled);
     editing = false;
     EXPECT_EQ(commands().copy().isDisabled, !CommandHandlers::find(QStringLiteral("copy")));
-    state->active()->setSelection({});
+    state->active()->selection().set({});
     EXPECT_TRUE(commands().copy().isDisabled) << "nothing selected to copy";
-    state->active()->setSelection({file});
+    state->active()->selection().set({file});
     commands().selectAll().perform();
     EXPECT_EQ(state->active()->selection().size(), 2);
 }

@@ -92,7 +92,7 @@ std::optional<QString> pickedFolder(DirectoryModel &pane)
 {
     if (pane.selection().size() != 1)
         return std::nullopt;
-    const QString path = *pane.selection().cbegin();
+    const QString path = *pane.selection().begin();
     const std::optional<FileItem> item = FileContextMenu::listedItem(pane, path);
     if (!item || !item->isFolder)
         return std::nullopt;
@@ -303,9 +303,9 @@ void MainWindow::wireServices()
     const auto hasSelection = [](DirectoryModel &pane) { return !pane.selection().isEmpty(); };
     const QList<std::pair<QString, CommandHandlers::Handler>> fileHandlers = {
         {QStringLiteral("cut"),
-         {hasSelection, [](DirectoryModel &pane) { PaneTransfers::of(&pane)->cutSelection(pane.selection()); }}},
+         {hasSelection, [](DirectoryModel &pane) { PaneTransfers::of(&pane)->cutSelection(pane.selection().paths()); }}},
         {QStringLiteral("copy"),
-         {hasSelection, [](DirectoryModel &pane) { PaneTransfers::of(&pane)->copySelection(pane.selection()); }}},
+         {hasSelection, [](DirectoryModel &pane) { PaneTransfers::of(&pane)->copySelection(pane.selection().paths()); }}},
         {QStringLiteral("paste"),
          {[](DirectoryModel &pane) { return PaneTransfers::of(&pane)->canPaste() && !FileTrashActions::showsTrash(pane); },
           [](DirectoryModel &pane) { PaneTransfers::of(&pane)->paste(); }}},
@@ -324,21 +324,21 @@ void MainWindow::wireServices()
           [](DirectoryModel &pane) {
               if (ContentState *window = windowOf(pane); window && window->parts().workspaceSheet && !pane.selection().isEmpty())
                   window->setWorkspaceSheet(&pane, WorkspaceSheetRequest{QUuid::createUuid(), std::nullopt,
-                                                                        pane.orderedAsShown(pane.selection())});
+                                                                        pane.orderedAsShown(pane.selection().paths())});
           }}},
         {QStringLiteral("moveItemHere"),
          {[](DirectoryModel &pane) { return PaneTransfers::of(&pane)->canPaste() && !FileTrashActions::showsTrash(pane); },
           [](DirectoryModel &pane) { PaneTransfers::of(&pane)->paste({}, true); }}},
         {QStringLiteral("makeAlias"),
          {[](DirectoryModel &pane) { return !pane.selection().isEmpty() && !FileTrashActions::showsTrash(pane); },
-          [](DirectoryModel &pane) { PaneItemActions::of(&pane)->makeAlias(pane.selection()); }}},
+          [](DirectoryModel &pane) { PaneItemActions::of(&pane)->makeAlias(pane.selection().paths()); }}},
         {QStringLiteral("newFolderWithSelection"),
          {[](DirectoryModel &pane) {
-              return PaneItemActions::canMakeFolderWithItems(pane.selection()) && !FileTrashActions::showsTrash(pane);
+              return PaneItemActions::canMakeFolderWithItems(pane.selection().paths()) && !FileTrashActions::showsTrash(pane);
           },
-          [](DirectoryModel &pane) { PaneItemActions::of(&pane)->newFolderWithSelection(pane.selection()); }}},
+          [](DirectoryModel &pane) { PaneItemActions::of(&pane)->newFolderWithSelection(pane.selection().paths()); }}},
         {QStringLiteral("batchRename"),
-         {hasSelection, [](DirectoryModel &pane) { PaneItemActions::of(&pane)->renameSelection(pane.selection()); }}},
+         {hasSelection, [](DirectoryModel &pane) { PaneItemActions::of(&pane)->renameSelection(pane.selection().paths()); }}},
     };
     for (const auto &[name, handler] : fileHandlers)
         if (!CommandHandlers::find(name))

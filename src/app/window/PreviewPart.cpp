@@ -27,7 +27,7 @@ void install()
                                       };
                                       hooks.canReveal = [model] {
                                           return model && !model->selection().isEmpty()
-                                                 && !FileContextMenu::showsInOwnFolder(*model, model->selection());
+                                                 && !FileContextMenu::showsInOwnFolder(*model, model->selection().paths());
                                       };
                                       hooks.chrome.taskPane = [](const QString &title, const ExplorerLook &look, QWidget *body,
                                                                  QWidget *parent) -> QWidget * {

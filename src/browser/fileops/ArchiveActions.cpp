@@ -142,7 +142,7 @@ void ArchiveActions::unpack(const QString &path, const std::optional<Archive::Li
                 archiveActionsTr("Unpacked to %1", "The value is the new folder's name").arg(OperationNames::quoted(OperationNames::nameOf(unpacked->folder))),
                 detail, true));
             if (OperationNames::parentOf(unpacked->folder) == QDir::cleanPath(pane.currentFolder()))
-                pane.setPendingSelection(QDir::cleanPath(unpacked->folder));
+                pane.selection().setPending(QDir::cleanPath(unpacked->folder));
             pane.reload(false);
         });
     });

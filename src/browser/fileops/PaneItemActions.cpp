@@ -259,8 +259,8 @@ void PaneItemActions::applyBatchRename(const QList<BatchRenameRow> &chosen)
                                                         tr("Renamed %1 items", "A notice after renaming several items at once; the value is how many")),
                                            detail, true),
                            entry);
-            pane.setPendingSelection(QDir::cleanPath(moves.first().to));
-            pane.setSelection({});
+            pane.selection().setPending(QDir::cleanPath(moves.first().to));
+            pane.selection().set({});
             pane.reload(false);
         });
 }
@@ -312,7 +312,7 @@ void PaneItemActions::undoBatchRename(const QList<FileMove> &moves)
                                         "name with the reason")
                                          .arg(whyNotRenamed(failed)));
             }
-            pane.setSelection({});
+            pane.selection().set({});
             pane.reload(false);
         });
 }
@@ -420,8 +420,8 @@ void PaneItemActions::newFolderWithSelection(const QSet<QString> &paths)
                 message = tr("Moved %1 into %2. Couldn't move: %3")
                               .arg(count, quoted(nameOf(made.folder)), made.failed.join(QStringLiteral(", ")));
             pane.showToast(PaneToast::make(message, std::nullopt, true));
-            pane.setSelection({});
-            pane.setPendingSelection(QDir::cleanPath(made.folder), false, true);
+            pane.selection().set({});
+            pane.selection().setPending(QDir::cleanPath(made.folder), false, true);
             pane.reload(false);
         });
 }
@@ -471,7 +471,7 @@ void PaneItemActions::makeAlias(const QSet<QString> &paths)
                                                    : PlatformWords::adapt(tr("Made %1 aliases")).arg(QLocale().toString(made.aliases.size())),
                                                std::nullopt, true));
                 if (parentOf(made.aliases.first()) == pane.currentFolder())
-                    pane.setPendingSelection(made.aliases.first());
+                    pane.selection().setPending(made.aliases.first());
             }
             if (!made.failed.isEmpty())
                 pane.setAlertMessage(PlatformWords::adapt(tr("Couldn't make an alias of: %1")).arg(made.failed.join(QStringLiteral(", "))));

@@ -441,7 +441,7 @@ void PaneTransfers::finish(const TransferPlan &plan, const TransferResult &resul
         pane->registerUndo(record, duplicate ? tr("Duplicate", "The action's name in Edit › Undo Duplicate")
                                              : transferKindTitle(plan.kind));
     if (duplicate && !result.cancelled && !record.copies.isEmpty() && plan.folder == pane->currentFolder())
-        pane->setPendingSelection(QDir::cleanPath(record.copies.first()));
+        pane->selection().setPending(QDir::cleanPath(record.copies.first()));
 
     QStringList details;
     if (result.skippedByChoice > 0)

@@ -220,7 +220,7 @@ void InsightsPanelModel::open(const Insights::Entry &entry)
     case Insights::Target::Kind::group:
         if (m_model->groupMode() != GroupMode::kind)
             m_model->setGroupMode(GroupMode::kind);
-        m_model->setSelection({});
+        m_model->selection().set({});
         m_model->setOpened(OpenedPlace::group(entry.target.value));
         return;
     }
@@ -235,7 +235,7 @@ void InsightsPanelModel::act(const DownloadSuggestion &suggestion)
         return;
     }
     m_model->setOpened(OpenedPlace::reviewOf(suggestion.kind));
-    m_model->setSelection(QSet<QString>(suggestion.paths.cbegin(), suggestion.paths.cend()));
+    m_model->selection().set(QSet<QString>(suggestion.paths.cbegin(), suggestion.paths.cend()));
 }
 
 void InsightsPanelModel::dismiss(const DownloadSuggestion &suggestion)

@@ -56,8 +56,8 @@ void runOn(const QString &name, DirectoryModel &pane, const QSet<QString> &paths
     if (!isInstalled(name) || !services().run)
         return;
     // Commands of other features act on the selection: the picked items become it.
-    if (!paths.isEmpty() && pane.selection() != paths)
-        pane.setSelection(paths);
+    if (!paths.isEmpty() && pane.selection().paths() != paths)
+        pane.selection().set(paths);
     if (isEnabled(name, pane))
         services().run(name, pane);
 }

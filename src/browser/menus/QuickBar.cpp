@@ -122,7 +122,7 @@ void perform(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
         break;
     case E::peek:
     case E::quickLook:
-        pane.setSelection(paths);
+        pane.selection().set(paths);
         pane.closePeek();
         pane.togglePeek();
         break;

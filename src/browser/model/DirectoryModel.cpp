@@ -21,6 +21,7 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
     , m_sortOrder(SortOrders::byName())
 {
     m_services = PaneModel::defaultServices();
+    connect(&m_selection, &PaneSelection::settled, this, &DirectoryModel::selectionDidChange);
     // A toast whose step was undone or redone by another road loses its button with it.
     connect(&PaneUndo::Steps::shared(), &PaneUndo::Steps::changed, this, [this](const PaneUndoEntry *step) {
         if (m_toast && m_toast->canUndo && m_toastUndo.get() == step && m_toast->redoes != step->spent)
@@ -116,20 +117,12 @@ void DirectoryModel::setItems(const QList<FileItem> &items)
     const std::optional<Peek> narrowed = Peek::keeping(existing, *m_peek);
     if (assign(m_peek, narrowed, &DirectoryModel::peekChanged) && narrowed && narrowed->followsSelection
         && narrowed->current() != before->current())
-        setSelection({narrowed->current()});
+        m_selection.set({narrowed->current()});
 }
 
 void DirectoryModel::setState(const LoadState &state)
 {
     assign(m_state, state, &DirectoryModel::stateChanged);
-}
-
-void DirectoryModel::setPendingSelection(const QString &path, bool peek, bool rename)
-{
-    m_pendingSelection = path.isEmpty() ? QString() : QDir::cleanPath(path);
-    m_pendingAlongside.clear();
-    m_peeksWhenPicked = peek;
-    m_renamesWhenPicked = rename;
 }
 
 void DirectoryModel::setViewMode(ViewMode mode)
@@ -168,11 +161,6 @@ void DirectoryModel::setOpened(const std::optional<OpenedPlace> &place)
 void DirectoryModel::setDismissedSuggestions(const QSet<DownloadSuggestion::Kind> &kinds)
 {
     assign(m_dismissedSuggestions, kinds, &DirectoryModel::dismissedSuggestionsChanged);
-}
-
-void DirectoryModel::setSelectionCursor(const QString &path)
-{
-    assign(m_selectionCursor, path, &DirectoryModel::selectionCursorChanged);
 }
 
 void DirectoryModel::wantKeys()

@@ -6,6 +6,7 @@
 #include "browser/model/FileGroups.h"
 #include "browser/model/FolderStatistics.h"
 #include "browser/model/PaneHistory.h"
+#include "browser/model/PaneSelection.h"
 #include "browser/model/PaneServices.h"
 #include "browser/model/PaneTypes.h"
 #include "browser/model/PathComponent.h"
@@ -110,6 +111,9 @@ public:
     // Where the pane stands and has been: the current place, back and forward.
     PaneHistory &history() { return m_history; }
     const PaneHistory &history() const { return m_history; }
+    // The selected items, the anchor and the cursor.
+    PaneSelection &selection() { return m_selection; }
+    const PaneSelection &selection() const { return m_selection; }
 
     // ---- Folder and listing ----
     QString currentFolder() const { return m_history.currentFolder(); }
@@ -153,9 +157,6 @@ public:
     // Opens the folder holding `path` with it selected (with `alongside`, items of the same
     // folder, selected too) and scrolled into view.
     void showInEnclosingFolder(const QString &path, const QSet<QString> &alongside = {});
-    // An item to select when its folder's listing arrives, and what to do with it then.
-    QString pendingSelection() const { return m_pendingSelection; }
-    void setPendingSelection(const QString &path, bool peek = false, bool rename = false);
 
     // ---- View choices ----
     ViewMode viewMode() const { return m_viewMode; }
@@ -211,15 +212,7 @@ public:
     // ---- Path bar ----
     QList<PathComponent> pathComponents() const;
 
-    // ---- Selection ----
-    const QSet<QString> &selection() const { return m_selection; }
-    // Replaces the selection; runs the after-change step even when nothing changed.
-    void setSelection(const QSet<QString> &selection);
-    QString selectionAnchor() const { return m_selectionAnchor; }
-    void setSelectionAnchor(const QString &path) { m_selectionAnchor = path; }
-    QString selectionCursor() const { return m_selectionCursor; }
-    void setSelectionCursor(const QString &path);
-    void select(const QString &path, bool toggling);
+    // ---- Selection over the shown rows (the set itself: selection()) ----
     // `rows`: the rows to range over; none: displayRows().
     void selectRange(const QString &path, bool adding, const std::optional<QList<FileItem>> &rows = std::nullopt);
     void selectAll();
@@ -369,8 +362,6 @@ Q_SIGNALS:
     // Features wired in later (the path trail's starts among them) ask to be shown.
     void servicesChanged();
     void dismissedSuggestionsChanged();
-    void selectionChanged();
-    void selectionCursorChanged();
     void foldersFoldedChanged();
     void keysWantedChanged();
     void launchRequestChanged();
@@ -530,7 +521,6 @@ private:
 
     // Selection.
     void selectionDidChange();
-    void removeFromSelection(const QSet<QString> &paths);
     void pruneHiddenSelection();
     QString displayIdentity() const;
 
@@ -635,10 +625,6 @@ private:
     int m_arrival = 0;
     QString m_arrivedFolder;
 
-    QString m_pendingSelection;
-    QSet<QString> m_pendingAlongside; // selected with the pending item, from the same folder
-    bool m_peeksWhenPicked = false;
-    bool m_renamesWhenPicked = false;
 
     ViewMode m_viewMode = ViewMode::icons;
     bool m_showHidden = false;
@@ -682,9 +668,7 @@ private:
     // A shown list that is that same list takes m_items instead of being copied and patched.
     std::optional<QList<FileItem>> m_itemsBefore;
 
-    QSet<QString> m_selection;
-    QString m_selectionAnchor;
-    QString m_selectionCursor;
+    PaneSelection m_selection;
     bool m_foldersFolded = false;
     int m_keysWanted = 0;
 

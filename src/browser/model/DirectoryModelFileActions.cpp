@@ -84,7 +84,7 @@ void DirectoryModel::moveToTrash(const QSet<QString> &paths)
         FileTrashActions::of(this)->askToDelete(orderedAsShown(inTrash));
     if (rest.isEmpty())
         return;
-    removeFromSelection(rest);
+    m_selection.remove(rest);
     const QStringList ordered = orderedAsShown(rest);
     // On a worker: an item on a drive without a trash of its own is copied to the home
     // Trash, which can take long; the pane's status strip shows it with Cancel.
@@ -293,7 +293,7 @@ std::optional<QString> DirectoryModel::renameRefusal(const FileItem &item)
 void DirectoryModel::startRename(const QString &path, bool inPane)
 {
     if (!path.isEmpty())
-        setSelection({QDir::cleanPath(path)});
+        m_selection.set({QDir::cleanPath(path)});
     if (!m_state.isLoaded())
         return;
     const std::optional<FileItem> item = selectedItem();

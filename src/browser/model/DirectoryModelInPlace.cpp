@@ -170,12 +170,9 @@ void DirectoryModel::toggleOpenInPlace(const QString &given, bool open, bool all
         if (PaneModel::isInside(selected, path))
             hidden.insert(selected);
     if (!hidden.isEmpty()) {
-        removeFromSelection(hidden);
-        if (findItem(path)) {
-            m_selection.insert(path);
-            Q_EMIT selectionChanged();
-            selectionDidChange();
-        }
+        m_selection.remove(hidden);
+        if (findItem(path))
+            m_selection.add(path);
     }
     saveOpenInPlace();
 }
@@ -227,17 +224,15 @@ void DirectoryModel::applyNested(const std::optional<QList<FileItem>> &listing, 
     for (const QString &selected : std::as_const(m_selection))
         if (PaneModel::parentPath(selected) == path && !names.contains(PaneModel::fileName(selected)))
             gone.insert(selected);
-    removeFromSelection(gone);
+    m_selection.remove(gone);
 
-    if (!m_pendingSelection.isEmpty() && PaneModel::parentPath(m_pendingSelection) == path
-        && names.contains(PaneModel::fileName(m_pendingSelection))) {
-        const QString pending = m_pendingSelection;
-        m_pendingSelection.clear();
-        setSelection({pending});
-        if (m_renamesWhenPicked) {
-            m_renamesWhenPicked = false;
+    PaneSelection::Pending &pending = m_selection.pending();
+    if (!pending.path.isEmpty() && PaneModel::parentPath(pending.path) == path
+        && names.contains(PaneModel::fileName(pending.path))) {
+        const QString picked = std::exchange(pending.path, QString());
+        m_selection.set({picked});
+        if (std::exchange(pending.rename, false))
             startRename(QString(), false);
-        }
     }
 
     if (!m_nestedWatchers.contains(path)) {
@@ -388,11 +383,7 @@ void DirectoryModel::toggleGroupInPlace(const QString &id, bool open)
                 QSet<QString> paths;
                 for (const FileItem &item : group.items)
                     paths.insert(item.path());
-                if (m_selection.intersects(paths)) {
-                    m_selection.subtract(paths);
-                    Q_EMIT selectionChanged();
-                }
-                selectionDidChange();
+                m_selection.remove(paths);
                 break;
             }
         }

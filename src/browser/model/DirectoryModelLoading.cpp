@@ -87,7 +87,7 @@ void DirectoryModel::changeFolder(const QString &given)
     }
 
     dropListedCache();
-    setSelection({});
+    m_selection.set({});
     endRename();
     setSearchText(QString());
     assign(m_quickLookPath, QString(), &DirectoryModel::quickLookPathChanged);
@@ -243,7 +243,7 @@ void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, con
 
     if (!m_selection.isEmpty()) {
         QSet<QString> gone;
-        for (const QString &path : std::as_const(m_selection)) {
+        for (const QString &path : m_selection) {
             if (positionOf(path) >= 0)
                 continue;
             const auto nested = m_nested.constFind(PaneModel::parentPath(path));
@@ -254,37 +254,36 @@ void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, con
             if (!inNested)
                 gone.insert(path);
         }
-        removeFromSelection(gone);
+        m_selection.remove(gone);
     }
 
     syncOpenInPlace();
 
     if (!m_renaming.isEmpty() && positionOf(m_renaming) < 0)
         endRename();
-    if (!m_pendingSelection.isEmpty() && !m_openInPlace.contains(PaneModel::parentPath(m_pendingSelection))) {
-        const QString pending = m_pendingSelection;
-        const QSet<QString> alongside = std::exchange(m_pendingAlongside, {});
-        m_pendingSelection.clear();
-        if (positionOf(pending) >= 0) {
-            QSet<QString> picked{pending};
+    PaneSelection::Pending &pending = m_selection.pending();
+    if (!pending.path.isEmpty() && !m_openInPlace.contains(PaneModel::parentPath(pending.path))) {
+        const QString path = std::exchange(pending.path, QString());
+        const QSet<QString> alongside = std::exchange(pending.alongside, {});
+        if (positionOf(path) >= 0) {
+            QSet<QString> picked{path};
             for (const QString &item : alongside)
                 if (positionOf(item) >= 0)
                     picked.insert(item);
-            setSelection(picked);
+            m_selection.set(picked);
             // The views scroll to the cursor.
-            setSelectionCursor(pending);
-            if (m_peeksWhenPicked) {
-                m_peeksWhenPicked = false;
+            m_selection.setCursor(path);
+            if (std::exchange(pending.peek, false)) {
                 closePeek();
                 togglePeek();
             }
-            if (m_renamesWhenPicked)
+            if (pending.rename)
                 startRename(QString(), false);
         }
     }
-    m_peeksWhenPicked = false;
-    if (m_pendingSelection.isEmpty())
-        m_renamesWhenPicked = false;
+    pending.peek = false;
+    if (pending.path.isEmpty())
+        pending.rename = false;
 
     refreshAvailableSpace(folder);
     startFolderStats(quiet);

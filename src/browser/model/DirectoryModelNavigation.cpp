@@ -85,8 +85,7 @@ void DirectoryModel::goUp()
     const QString parent = enclosingFolder(current, m_home);
     if (parent == current)
         return;
-    m_pendingSelection = current;
-    m_pendingAlongside.clear();
+    m_selection.setPending(current);
     navigate(parent, false);
 }
 
@@ -118,12 +117,11 @@ void DirectoryModel::showInEnclosingFolder(const QString &given, const QSet<QStr
         for (const QString &item : companions + QSet<QString>{path})
             if (positionOf(item) >= 0)
                 picked.insert(item);
-        setSelection(picked);
+        m_selection.set(picked);
         if (picked.contains(path))
-            setSelectionCursor(path);
+            m_selection.setCursor(path);
         return;
     }
-    m_pendingSelection = path;
-    m_pendingAlongside = companions;
+    m_selection.pending() = {path, companions};
     navigate(parent, false);
 }

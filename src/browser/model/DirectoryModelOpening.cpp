@@ -170,7 +170,7 @@ void DirectoryModel::togglePeek()
     const QList<FileItem> rows = displayRows();
     for (const FileItem &row : rows)
         rowPaths.append(row.path());
-    std::optional<Peek> made = Peek::make(rowPaths, m_selection);
+    std::optional<Peek> made = Peek::make(rowPaths, m_selection.paths());
     if (!made) {
         // Picked files that the arrangement keeps out of the rows (inside a closed group of
         // Downloads, picked from another page) still show: those alone, in listing order.
@@ -198,7 +198,7 @@ void DirectoryModel::movePeek(int by)
     moved.index = std::clamp(moved.index + by, 0, int(moved.paths.size()) - 1);
     assign(m_peek, std::optional<Peek>(moved), &DirectoryModel::peekChanged);
     if (moved.followsSelection)
-        setSelection({moved.current()});
+        m_selection.set({moved.current()});
 }
 
 std::optional<FileItem> DirectoryModel::peekedItem() const

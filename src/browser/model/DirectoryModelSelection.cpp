@@ -6,67 +6,18 @@
 #include "platform/Defaults.h"
 #include "platform/ProcessInfo.h"
 
-void DirectoryModel::setSelection(const QSet<QString> &selection)
-{
-    assign(m_selection, selection, &DirectoryModel::selectionChanged);
-    selectionDidChange();
-}
-
-void DirectoryModel::removeFromSelection(const QSet<QString> &paths)
-{
-    if (paths.isEmpty() || !m_selection.intersects(paths))
-        return;
-    m_selection.subtract(paths);
-    Q_EMIT selectionChanged();
-    selectionDidChange();
-}
-
 void DirectoryModel::selectionDidChange()
 {
-    if (m_selection.size() != 1)
+    const QString only = m_selection.only();
+    if (only.isEmpty())
         return;
-    const QString only = *m_selection.cbegin();
     for (const std::shared_ptr<FolderQueue> &queue : std::as_const(m_statsQueues))
         queue->moveToFront(only);
 }
 
-void DirectoryModel::select(const QString &path, bool toggling)
-{
-    if (toggling) {
-        if (m_selection.contains(path))
-            m_selection.remove(path);
-        else
-            m_selection.insert(path);
-        Q_EMIT selectionChanged();
-        selectionDidChange();
-    } else {
-        setSelection({path});
-    }
-    m_selectionAnchor = path;
-    setSelectionCursor(path);
-}
-
 void DirectoryModel::selectRange(const QString &path, bool adding, const std::optional<QList<FileItem>> &rows)
 {
-    const QList<FileItem> over = rows ? *rows : displayRows();
-    qsizetype anchorAt = -1;
-    qsizetype pathAt = -1;
-    for (qsizetype i = 0; i < over.size() && (anchorAt < 0 || pathAt < 0); ++i) {
-        const QString rowPath = over.at(i).path();
-        if (anchorAt < 0 && !m_selectionAnchor.isEmpty() && rowPath == m_selectionAnchor)
-            anchorAt = i;
-        if (pathAt < 0 && rowPath == path)
-            pathAt = i;
-    }
-    if (anchorAt < 0 || pathAt < 0) {
-        select(path, adding);
-        return;
-    }
-    QSet<QString> range = adding ? m_selection : QSet<QString>();
-    for (qsizetype i = std::min(anchorAt, pathAt); i <= std::max(anchorAt, pathAt); ++i)
-        range.insert(over.at(i).path());
-    setSelection(range);
-    setSelectionCursor(path);
+    m_selection.selectRange(path, adding, rows ? *rows : displayRows());
 }
 
 void DirectoryModel::selectAll()
@@ -77,7 +28,7 @@ void DirectoryModel::selectAll()
     for (const FileItem &item : shown)
         if (!(withoutFolders && item.isFolder))
             all.insert(item.path());
-    setSelection(all);
+    m_selection.set(all);
 }
 
 QList<FileItem> DirectoryModel::displayRows() const
@@ -191,14 +142,7 @@ void DirectoryModel::pruneHiddenSelection()
                     visible.insert(child.path());
         }
     }
-    const QSet<QString> kept = m_selection & visible;
-    if (kept.size() >= m_selection.size())
-        return;
-    setSelection(kept);
-    if (!visible.contains(m_selectionAnchor))
-        m_selectionAnchor.clear();
-    if (!visible.contains(m_selectionCursor))
-        setSelectionCursor(QString());
+    m_selection.keepOnly([&](const QString &path) { return visible.contains(path); });
 }
 
 void DirectoryModel::setFoldersFolded(bool folded)
@@ -211,15 +155,11 @@ void DirectoryModel::setFoldersFolded(bool folded)
         for (const FileItem &item : all)
             if (item.isFolder)
                 folders.insert(item.path());
-        if (m_selection.intersects(folders)) {
-            m_selection.subtract(folders);
-            Q_EMIT selectionChanged();
-        }
-        selectionDidChange();
-        if (folders.contains(m_selectionAnchor))
-            m_selectionAnchor.clear();
-        if (folders.contains(m_selectionCursor))
-            setSelectionCursor(QString());
+        m_selection.remove(folders);
+        if (folders.contains(m_selection.anchor()))
+            m_selection.setAnchor(QString());
+        if (folders.contains(m_selection.cursor()))
+            m_selection.setCursor(QString());
     }
     if (ProcessInfo::isRunningTests())
         return;

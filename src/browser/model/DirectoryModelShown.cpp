@@ -245,7 +245,7 @@ void DirectoryModel::closeOpened()
 {
     if (!m_opened)
         return;
-    setSelection({});
+    m_selection.set({});
     if (m_opened->kind == OpenedPlace::Kind::search)
         cancelFind();
     setOpened(std::nullopt);

@@ -367,7 +367,7 @@ void Panes::transferToNextPane(TransferKind kind)
     const auto next = nextPaneIndex();
     if (!next || active()->selection().isEmpty() || !m_services.transfer)
         return;
-    const QStringList items = active()->orderedAsShown(active()->selection());
+    const QStringList items = active()->orderedAsShown(active()->selection().paths());
     if (!items.isEmpty())
         m_services.transfer(*active(), items, m_models.at(*next)->currentFolder(), kind);
 }

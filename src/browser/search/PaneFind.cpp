@@ -146,7 +146,7 @@ void PaneFind::findInContents(const QString &query, const std::optional<QString>
     m_foundLines.clear();
     m_pane->setFinding(true);
     m_indexOff = false;
-    m_pane->setSelection({});
+    m_pane->selection().set({});
     m_pane->setOpened(OpenedPlace::search(words, !scope));
     Q_EMIT changed();
 

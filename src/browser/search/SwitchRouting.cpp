@@ -112,8 +112,8 @@ void revealFoundItem(DirectoryModel &pane, const QString &path)
     }
     // Another folder: the listing selects the item and opens Peek once it arrives.
     pane.showInEnclosingFolder(clean);
-    if (pane.pendingSelection() == clean)
-        pane.setPendingSelection(clean, true);
+    if (pane.selection().pending().path == clean)
+        pane.selection().setPending(clean, true);
 }
 
 }

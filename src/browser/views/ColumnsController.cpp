@@ -148,7 +148,7 @@ std::optional<FileGroup> ColumnsController::openFileGroup() const
         }
     }
     if (m_pane->selection().size() == 1) {
-        const QString selected = *m_pane->selection().cbegin();
+        const QString selected = *m_pane->selection().begin();
         for (const FileGroup &group : candidates) {
             for (const FileItem &item : group.items) {
                 if (item.path() == selected)
@@ -228,11 +228,11 @@ bool ColumnsController::moveSelection(ArrowKey key, bool extend)
     case ArrowKey::Up: {
         if (count == 0)
             return true;
-        const QSet<QString> &selection = m_pane->selection();
+        const QSet<QString> &selection = m_pane->selection().paths();
         int base = -1;
-        if (extend && !m_pane->selectionCursor().isEmpty()) {
+        if (extend && !m_pane->selection().cursor().isEmpty()) {
             for (int i = 0; i < count; ++i) {
-                if (currentAt(i).path() == m_pane->selectionCursor()) {
+                if (currentAt(i).path() == m_pane->selection().cursor()) {
                     base = i;
                     break;
                 }
@@ -252,9 +252,9 @@ bool ColumnsController::moveSelection(ArrowKey key, bool extend)
         if (extend && !selection.isEmpty()) {
             m_pane->selectRange(path, false, currentItems());
         } else {
-            m_pane->setSelection({path});
-            m_pane->setSelectionAnchor(path);
-            m_pane->setSelectionCursor(path);
+            m_pane->selection().set({path});
+            m_pane->selection().setAnchor(path);
+            m_pane->selection().setCursor(path);
         }
         return true;
     }
@@ -263,7 +263,7 @@ bool ColumnsController::moveSelection(ArrowKey key, bool extend)
             const std::optional<QList<FileItem>> listing = m_listings ? m_listings->listing(folder->path())
                                                                       : std::nullopt;
             if (listing && !listing->isEmpty())
-                m_pane->setPendingSelection(QDir::cleanPath(listing->first().path()));
+                m_pane->selection().setPending(QDir::cleanPath(listing->first().path()));
             m_pane->navigate(folder->path(), false);
         }
         return true;
@@ -291,7 +291,7 @@ bool ColumnsController::moveSelectionGrouped(ArrowKey key)
         entries.append({true, {}, group.id});
     const std::optional<FileGroup> open = openFileGroup();
     const QList<FileItem> groupItems = groupColumnItems();
-    const QSet<QString> &selection = m_pane->selection();
+    const QSet<QString> &selection = m_pane->selection().paths();
     bool inGroupColumn = false;
     for (const FileItem &item : groupItems) {
         if (selection.contains(item.path())) {
@@ -300,9 +300,9 @@ bool ColumnsController::moveSelectionGrouped(ArrowKey key)
         }
     }
     const auto selectAlone = [this](const QString &path) {
-        m_pane->setSelection({path});
-        m_pane->setSelectionAnchor(path);
-        m_pane->setSelectionCursor(path);
+        m_pane->selection().set({path});
+        m_pane->selection().setAnchor(path);
+        m_pane->selection().setCursor(path);
     };
     switch (key) {
     case ArrowKey::Down:
@@ -338,7 +338,7 @@ bool ColumnsController::moveSelectionGrouped(ArrowKey key)
         const Entry &entry = entries.at(target);
         if (entry.isGroup) {
             m_openGroup = entry.groupId;
-            m_pane->setSelection({});
+            m_pane->selection().set({});
         } else {
             m_openGroup.clear();
             selectAlone(entry.folder.path());
@@ -354,14 +354,14 @@ bool ColumnsController::moveSelectionGrouped(ArrowKey key)
             const std::optional<QList<FileItem>> listing = m_listings ? m_listings->listing(folder->path())
                                                                       : std::nullopt;
             if (listing && !listing->isEmpty())
-                m_pane->setPendingSelection(QDir::cleanPath(listing->first().path()));
+                m_pane->selection().setPending(QDir::cleanPath(listing->first().path()));
             m_pane->navigate(folder->path(), false);
         }
         return true;
     case ArrowKey::Left:
         if (inGroupColumn) {
             m_openGroup = open ? open->id : QString();
-            m_pane->setSelection({});
+            m_pane->selection().set({});
         } else if (chain().size() >= 2) {
             m_pane->goUp();
         }
@@ -379,7 +379,7 @@ void ColumnsController::clickListingRow(const FileItem &item, const QString &col
         m_pane->open(item);
         return;
     }
-    m_pane->setPendingSelection(QDir::cleanPath(item.path()));
+    m_pane->selection().setPending(QDir::cleanPath(item.path()));
     m_pane->navigate(columnFolder, false);
 }
 
@@ -389,7 +389,7 @@ void ColumnsController::clickGroup(const QString &id)
         return;
     m_pane->wantKeys();
     m_openGroup = id;
-    m_pane->setSelection({});
+    m_pane->selection().set({});
 }
 
 void ColumnsController::appeared()
@@ -414,6 +414,6 @@ void ColumnsController::selectionChanged()
 {
     if (m_openGroup.isEmpty() || !m_pane)
         return;
-    if (ColumnListings::holdsSelectedFolder(m_pane->selection(), m_pane->items()))
+    if (ColumnListings::holdsSelectedFolder(m_pane->selection().paths(), m_pane->items()))
         m_openGroup.clear();
 }

@@ -72,7 +72,7 @@ ColumnsView::ColumnsView(DirectoryModel *pane, const QString &home, QWidget *par
         m_columns.folderChanged();
         refresh();
     });
-    connect(pane, &DirectoryModel::selectionChanged, this, [this] {
+    connect(&pane->selection(), &PaneSelection::changed, this, [this] {
         m_columns.selectionChanged();
         refresh();
     });
@@ -374,7 +374,7 @@ Columns::ColumnCallbacks ColumnsView::callbacksFor(Columns::Column *panel)
         if (panel->role() != Columns::Column::Role::listing) {
             for (int i = 0; i < panel->rowsModel()->itemCount(); ++i)
                 shown.append(panel->rowsModel()->itemAt(i).path());
-            ItemDrag::start(this, DragUrls::forPress(path, m_pane->selection(), shown));
+            ItemDrag::start(this, DragUrls::forPress(path, m_pane->selection().paths(), shown));
         } else {
             ItemDrag::start(this, {path});
         }
@@ -397,7 +397,7 @@ Columns::ColumnCallbacks ColumnsView::callbacksFor(Columns::Column *panel)
             if (row->kind != Columns::Row::Kind::item)
                 return;
             const QString path = row->item().path();
-            paths = m_pane->selection().contains(path) ? m_pane->selection() : QSet<QString>{path};
+            paths = m_pane->selection().contains(path) ? m_pane->selection().paths() : QSet<QString>{path};
         } else if (panel->role() != Columns::Column::Role::current) {
             return;
         }
@@ -515,7 +515,7 @@ void ColumnsView::syncAccessibility()
             selection->select(lit, QItemSelectionModel::ClearAndSelect);
     }
     // The row under the cursor has the focus while the columns have it.
-    const QString cursor = hasFocus() ? m_pane->selectionCursor() : QString();
+    const QString cursor = hasFocus() ? m_pane->selection().cursor() : QString();
     if (cursor == m_announcedCursor)
         return;
     m_announcedCursor = cursor;

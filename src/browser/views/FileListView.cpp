@@ -151,13 +151,13 @@ FileListView::FileListView(DirectoryModel *pane, QWidget *parent)
                         &AppSettings::folderStyleChanged, &AppSettings::folderColourChanged})
         connect(&settings, signal, viewport(), qOverload<>(&QWidget::update));
 
-    connect(pane, &DirectoryModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&pane->selection(), &PaneSelection::changed, viewport(), qOverload<>(&QWidget::update));
     connect(pane, &DirectoryModel::sortOrderChanged, this, &FileListView::showSortOrder);
     m_controller.followKeys(this, [this] { syncRenameField(); });
-    connect(pane, &DirectoryModel::selectionCursorChanged, this, [this] {
-        if (!m_pane || m_pane->selectionCursor().isEmpty())
+    connect(&pane->selection(), &PaneSelection::cursorChanged, this, [this] {
+        if (!m_pane || m_pane->selection().cursor().isEmpty())
             return;
-        const QModelIndex index = m_model->indexOfPath(m_pane->selectionCursor());
+        const QModelIndex index = m_model->indexOfPath(m_pane->selection().cursor());
         if (index.isValid())
             scrollTo(index);
     });
@@ -506,7 +506,7 @@ void FileListView::openGroup(const QString &id)
 {
     if (!m_pane || m_pane->groupMode() == GroupMode::off)
         return;
-    m_pane->setSelection({});
+    m_pane->selection().set({});
     m_pane->setOpened(OpenedPlace::group(id));
 }
 
@@ -531,7 +531,7 @@ QSet<QString> FileListView::rowsFor(const QModelIndex &index) const
     const QString path = m_model->pathAt(index.siblingAtColumn(0));
     if (path.isEmpty() || !m_pane)
         return {};
-    QSet<QString> all = m_pane->selection();
+    QSet<QString> all = m_pane->selection().paths();
     all.unite(m_pickedGroups);
     return all.contains(path) ? all : QSet<QString>{path};
 }
@@ -604,7 +604,7 @@ void FileListView::mouseMoveEvent(QMouseEvent *event)
         }
     } else {
         if (!m_pane->selection().contains(path))
-            m_pane->select(path, false);
+            m_pane->selection().select(path, false);
         paths = {path};
     }
     ItemDrag::start(this, paths);
@@ -650,7 +650,7 @@ void FileListView::clickRow(const QModelIndex &index, int clickCount, Qt::Keyboa
                 m_pickedGroups.insert(path);
         } else {
             m_pickedGroups = {path};
-            m_pane->setSelection({});
+            m_pane->selection().set({});
         }
         viewport()->update();
         return;
@@ -740,7 +740,7 @@ void FileListView::contextMenuEvent(QContextMenuEvent *event)
             items.insert(row);
     }
     // A row outside the selection is ringed while its menu shows.
-    if (!items.isEmpty() && items != m_pane->selection()) {
+    if (!items.isEmpty() && items != m_pane->selection().paths()) {
         m_menuTargets = items;
         viewport()->update();
     }

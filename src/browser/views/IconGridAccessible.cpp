@@ -100,7 +100,7 @@ public:
         s.focusable = true;
         s.selectable = isItem;
         s.selected = isItem && pane && pane->selection().contains(m_identity);
-        s.focused = m_view->hasFocus() && pane && pane->selectionCursor() == m_identity;
+        s.focused = m_view->hasFocus() && pane && pane->selection().cursor() == m_identity;
         s.invisible = !m_view->isVisible();
         s.offscreen = !m_view->viewport()->rect().intersects(m_view->visualRect(m_view->itemModel()->index(r, 0)));
         if (const FileItem *file = item(); file && file->isFolder)
@@ -160,7 +160,7 @@ public:
         if (const FileGroup *g = group()) {
             if (name == pressAction() && pane->groupMode() != GroupMode::off) {
                 const QString id = g->id;
-                pane->setSelection({});
+                pane->selection().set({});
                 pane->setOpened(OpenedPlace::group(id));
             }
             return;
@@ -170,12 +170,12 @@ public:
             return;
         const FileItem file = *found; // the rows may be rebuilt by what follows
         if (name == pressAction()) {
-            pane->select(file.path(), false);
+            pane->selection().select(file.path(), false);
             pane->open(file);
         } else if (name == IconGridAccessible::renameAction()) {
             pane->startRename(file.path());
         } else if (name == setFocusAction()) {
-            pane->select(file.path(), false);
+            pane->selection().select(file.path(), false);
             m_view->setFocus(Qt::OtherFocusReason);
         } else if (name == showMenuAction()) {
             // Posted: a reader's call returns before the menu runs its own loop.
@@ -467,7 +467,7 @@ QAccessibleInterface *IconGridAccessible::focusChild() const
     IconGridView *grid = view();
     if (!grid->hasFocus() || !grid->pane())
         return nullptr;
-    const int row = grid->itemModel()->rowOfPath(grid->pane()->selectionCursor());
+    const int row = grid->itemModel()->rowOfPath(grid->pane()->selection().cursor());
     return row >= 0 ? card(row) : nullptr;
 }
 
@@ -531,7 +531,7 @@ void IconGridAccessible::selectionChanged(IconGridView *view, const QSet<QString
     IconGridAccessible *grid = existingInterface(view);
     if (!grid || !view->pane())
         return;
-    const QSet<QString> &after = view->pane()->selection();
+    const QSet<QString> &after = view->pane()->selection().paths();
     QList<std::pair<QString, bool>> changed;
     for (const QString &path : after) {
         if (!before.contains(path) && changed.size() <= kAnnouncedCards)
@@ -555,7 +555,7 @@ void IconGridAccessible::cursorMoved(IconGridView *view)
     IconGridAccessible *grid = existingInterface(view);
     if (!grid || !view->hasFocus() || !view->pane())
         return;
-    send(view, QAccessible::Focus, grid->childIndexOfRow(view->itemModel()->rowOfPath(view->pane()->selectionCursor())));
+    send(view, QAccessible::Focus, grid->childIndexOfRow(view->itemModel()->rowOfPath(view->pane()->selection().cursor())));
 }
 
 void IconGridAccessible::rowsRebuilt(IconGridView *view)

@@ -104,7 +104,7 @@ void IconGridView::mouseMoveEvent(QMouseEvent *event)
         m_dragging = true;
         m_pressing = false;
         QStringList shown;
-        const QSet<QString> &selection = m_pane->selection();
+        const QSet<QString> &selection = m_pane->selection().paths();
         if (selection.size() > 1 && selection.contains(item->path())) {
             for (const FileItem &s : m_pane->shownItems())
                 shown.append(s.path());
@@ -169,7 +169,7 @@ void IconGridView::handleClickRelease(QMouseEvent *event)
     if (const FileGroup *group = m_model->groupAt(index)) {
         m_lastClickRow = -1;
         if (m_pane->groupMode() != GroupMode::off) {
-            m_pane->setSelection({});
+            m_pane->selection().set({});
             m_pane->setOpened(OpenedPlace::group(group->id));
         }
         return;
@@ -182,7 +182,7 @@ void IconGridView::handleClickRelease(QMouseEvent *event)
     if (!m_tiles && !item.isFolder && BrowserHooks::menuFiller() && m_metrics.fileMenuRect(tile).contains(at)
         && !m_doubleClick) {
         // The card's "More" button: the item menu, without changing the selection.
-        const QSet<QString> paths = m_pane->selection().contains(item.path()) ? m_pane->selection()
+        const QSet<QString> paths = m_pane->selection().contains(item.path()) ? m_pane->selection().paths()
                                                                               : QSet<QString>{item.path()};
         if (const auto &filler = BrowserHooks::menuFiller()) {
             QMenu menu(this);
@@ -196,7 +196,7 @@ void IconGridView::handleClickRelease(QMouseEvent *event)
     if (!m_tiles && item.isFolder && InstalledFeatures::has(InstalledFeatures::Feature::previewPane)
         && m_metrics.folderInfoRect(tile, TilePainter::systemLook(ViewLook::current(this))).contains(at)
         && !m_doubleClick) {
-        m_pane->setSelection({item.path()});
+        m_pane->selection().set({item.path()});
         m_pane->setShowPreview(true);
         return;
     }
@@ -274,9 +274,9 @@ void IconGridView::keyPressEvent(QKeyEvent *event)
             : event->key() == Qt::Key_Right              ? GridNavigation::ArrowKey::Right
             : event->key() == Qt::Key_Up                 ? GridNavigation::ArrowKey::Up
                                                          : GridNavigation::ArrowKey::Down;
-        QString near = m_pane->selectionCursor();
+        QString near = m_pane->selection().cursor();
         if (near.isEmpty() && !m_pane->selection().isEmpty())
-            near = *m_pane->selection().cbegin();
+            near = *m_pane->selection().begin();
         m_controller.moveGridSelection(key, modifiers & Qt::ShiftModifier, navigationRows(), framesNear(near));
         handled = true;
         break;
@@ -317,7 +317,7 @@ int IconGridView::keyCursorRow() const
 {
     if (!m_pane || !m_model)
         return -1;
-    if (const int row = m_model->rowOfPath(m_pane->selectionCursor()); row >= 0)
+    if (const int row = m_model->rowOfPath(m_pane->selection().cursor()); row >= 0)
         return row;
     for (int row = 0; row < m_model->rowCount(); ++row)
         if (m_model->itemAt(m_model->index(row, 0)))

@@ -86,10 +86,10 @@ IconGridView::IconGridView(DirectoryModel *pane, QWidget *parent)
         if (!rect.isEmpty())
             viewport()->update(rect);
     });
-    connect(pane, &DirectoryModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
-    connect(pane, &DirectoryModel::selectionChanged, this, &IconGridView::announceSelection);
-    connect(pane, &DirectoryModel::selectionCursorChanged, this, &IconGridView::scrollToCursor);
-    connect(pane, &DirectoryModel::selectionCursorChanged, this, [this] { IconGridAccessible::cursorMoved(this); });
+    connect(&pane->selection(), &PaneSelection::changed, viewport(), qOverload<>(&QWidget::update));
+    connect(&pane->selection(), &PaneSelection::changed, this, &IconGridView::announceSelection);
+    connect(&pane->selection(), &PaneSelection::cursorChanged, this, &IconGridView::scrollToCursor);
+    connect(&pane->selection(), &PaneSelection::cursorChanged, this, [this] { IconGridAccessible::cursorMoved(this); });
     m_controller.followKeys(this, [this] { syncRenameField(); });
     connect(&pane->history(), &PaneHistory::currentFolderChanged, this, [this] {
         m_hoverRow = -1;
@@ -236,9 +236,9 @@ QModelIndex IconGridView::moveCursor(CursorAction, Qt::KeyboardModifiers)
 
 void IconGridView::scrollToCursor()
 {
-    if (!m_pane || m_pane->selectionCursor().isEmpty())
+    if (!m_pane || m_pane->selection().cursor().isEmpty())
         return;
-    const int row = m_model->rowOfPath(m_pane->selectionCursor());
+    const int row = m_model->rowOfPath(m_pane->selection().cursor());
     if (row >= 0)
         scrollTo(m_model->index(row, 0));
 }
@@ -267,7 +267,7 @@ void IconGridView::paintEvent(QPaintEvent *event)
         }
     }
 
-    const QSet<QString> &selection = m_pane ? m_pane->selection() : QSet<QString>();
+    const QSet<QString> &selection = m_pane ? m_pane->selection().paths() : QSet<QString>();
     const QString renaming = m_pane && !m_pane->renamesInPane() ? m_pane->renaming() : QString();
     ThumbnailLoader &thumbnails = ThumbnailLoader::shared();
     struct Pill {
@@ -410,7 +410,7 @@ void IconGridView::announceSelection()
         return;
     }
     IconGridAccessible::selectionChanged(this, m_announcedSelection);
-    m_announcedSelection = m_pane->selection();
+    m_announcedSelection = m_pane->selection().paths();
 }
 
 // ---- Menus, tooltips ----
@@ -429,11 +429,11 @@ void IconGridView::contextMenuEvent(QContextMenuEvent *event)
             return; // group cards have no menu
         // The menu acts on the selection when the item is in it, else on the item alone;
         // opening it leaves the selection as it is.
-        paths = m_pane->selection().contains(item->path()) ? m_pane->selection() : QSet<QString>{item->path()};
+        paths = m_pane->selection().contains(item->path()) ? m_pane->selection().paths() : QSet<QString>{item->path()};
     }
     // An item outside the selection is ringed while its menu shows, so the user sees what
     // the menu acts on.
-    if (!paths.isEmpty() && paths != m_pane->selection()) {
+    if (!paths.isEmpty() && paths != m_pane->selection().paths()) {
         m_menuTargets = paths;
         viewport()->update();
     }

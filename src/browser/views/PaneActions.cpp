@@ -183,8 +183,8 @@ PaneActions::RenameOutcome PaneActions::commitRename(const QString &path, const 
     }
     m_pane->registerUndo(result.record, tr("Rename"));
     m_pane->showToast(PaneToast::make(tr("Renamed to %1").arg(paneActionsQuoted(name)), std::nullopt, true));
-    m_pane->setPendingSelection(result.newPath);
-    m_pane->setSelection({});
+    m_pane->selection().setPending(result.newPath);
+    m_pane->selection().set({});
     m_pane->reload(false);
     return {Kind::renamed, result.newPath};
 }
@@ -196,7 +196,7 @@ bool PaneActions::handleReturnKey()
     if (m_pane->selection().size() >= 2) {
         // Several items: the batch rename takes them all, in the order shown.
         PaneItemActions *items = PaneItemActions::of(m_pane);
-        items->renameSelection(m_pane->selection());
+        items->renameSelection(m_pane->selection().paths());
         return items->batchRename().has_value();
     }
     const std::optional<FileItem> item = m_pane->selectedItem();
@@ -249,6 +249,6 @@ void PaneActions::makeNewFolder(const QString &typed, const QString &folder)
     m_pane->registerUndo(result.record, tr("New Folder"));
     m_pane->showToast(PaneToast::make(tr("Created %1").arg(paneActionsQuoted(name)), std::nullopt, true));
     if (QDir::cleanPath(folder) == m_pane->currentFolder())
-        m_pane->setPendingSelection(result.path);
+        m_pane->selection().setPending(result.path);
     m_pane->reload(false);
 }

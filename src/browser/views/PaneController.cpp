@@ -36,7 +36,7 @@ ClickAction PaneController::click(const FileItem &item, int clickCount, Qt::Keyb
         break;
     case ClickAction::Toggle:
     case ClickAction::Select:
-        m_pane->select(path, action == ClickAction::Toggle);
+        m_pane->selection().select(path, action == ClickAction::Toggle);
         break;
     case ClickAction::Ignore:
         break;
@@ -48,7 +48,7 @@ void PaneController::emptyClick()
 {
     if (!m_pane)
         return;
-    m_pane->setSelection({});
+    m_pane->selection().set({});
     m_pane->wantKeys();
 }
 
@@ -57,9 +57,9 @@ void PaneController::moveGridSelection(GridNavigation::ArrowKey key, bool extend
 {
     if (!m_pane)
         return;
-    const QSet<QString> &selection = m_pane->selection();
+    const QSet<QString> &selection = m_pane->selection().paths();
     std::optional<QString> start;
-    const QString cursor = m_pane->selectionCursor();
+    const QString cursor = m_pane->selection().cursor();
     if (!cursor.isEmpty() && selection.contains(cursor)) {
         start = cursor;
     } else {
@@ -73,21 +73,21 @@ void PaneController::moveGridSelection(GridNavigation::ArrowKey key, bool extend
     const std::optional<QString> target = GridNavigation::gridNeighbour(start, key, rows, frames);
     if (!target || rows.indexOf(*target) < 0)
         return;
-    if (extending && !m_pane->selectionAnchor().isEmpty() && !selection.isEmpty()) {
+    if (extending && !m_pane->selection().anchor().isEmpty() && !selection.isEmpty()) {
         m_pane->selectRange(*target, false);
         return;
     }
-    m_pane->setSelection({*target});
-    m_pane->setSelectionAnchor(*target);
-    m_pane->setSelectionCursor(*target);
+    m_pane->selection().set({*target});
+    m_pane->selection().setAnchor(*target);
+    m_pane->selection().setCursor(*target);
 }
 
 void PaneController::moveListSelection(bool down, bool extending, const QList<FileItem> &rows)
 {
     if (!m_pane || rows.isEmpty())
         return;
-    const QSet<QString> &selection = m_pane->selection();
-    const QString cursor = m_pane->selectionCursor();
+    const QSet<QString> &selection = m_pane->selection().paths();
+    const QString cursor = m_pane->selection().cursor();
     int base = -1;
     if (!selection.isEmpty()) {
         for (int i = 0; i < rows.size(); ++i) {
@@ -109,18 +109,18 @@ void PaneController::moveListSelection(bool down, bool extending, const QList<Fi
     const int last = int(rows.size()) - 1;
     const int target = base < 0 ? 0 : down ? std::min(base + 1, last) : std::max(base - 1, 0);
     const QString path = rows.at(target).path();
-    if (extending && !selection.isEmpty() && !m_pane->selectionAnchor().isEmpty()) {
+    if (extending && !selection.isEmpty() && !m_pane->selection().anchor().isEmpty()) {
         m_pane->selectRange(path, false, rows);
         return;
     }
-    m_pane->setSelection({path});
-    m_pane->setSelectionAnchor(path);
-    m_pane->setSelectionCursor(path);
+    m_pane->selection().set({path});
+    m_pane->selection().setAnchor(path);
+    m_pane->selection().setCursor(path);
 }
 
 void PaneController::beginBand(bool keep)
 {
-    m_bandBase = keep && m_pane ? m_pane->selection() : QSet<QString>();
+    m_bandBase = keep && m_pane ? m_pane->selection().paths() : QSet<QString>();
     m_banding = true;
 }
 
@@ -130,8 +130,8 @@ void PaneController::updateBand(const QSet<QString> &touched)
         return;
     QSet<QString> selection = m_bandBase;
     selection.unite(touched);
-    if (selection != m_pane->selection())
-        m_pane->setSelection(selection);
+    if (selection != m_pane->selection().paths())
+        m_pane->selection().set(selection);
 }
 
 void PaneController::endBand()
@@ -213,7 +213,7 @@ bool PaneController::commander(CommanderCommand command)
     case CommanderCommand::trash:
         if (m_pane->selection().isEmpty())
             return false;
-        m_pane->moveToTrash(m_pane->selection());
+        m_pane->moveToTrash(m_pane->selection().paths());
         return true;
     }
     return false;
@@ -333,6 +333,6 @@ bool PaneController::deleteKey(bool trashWithDeleteKey)
 {
     if (!m_pane || !trashWithDeleteKey || !m_pane->renaming().isEmpty() || m_pane->selection().isEmpty())
         return false;
-    m_pane->moveToTrash(m_pane->selection());
+    m_pane->moveToTrash(m_pane->selection().paths());
     return true;
 }

@@ -28,9 +28,10 @@ StatusBar::StatusBar(DirectoryModel *pane, QWidget *parent, bool inGrid)
     m_row->setContentsMargins(0, 0, 0, 0);
     // Changes often come in bursts (a rubber band): one rebuild per turn of the event loop.
     const auto later = [this] { QueuedOnce::ask(this, m_rebuildQueued, [this] { rebuild(); }); };
-    for (auto signal : {&DirectoryModel::selectionChanged, &DirectoryModel::shownItemsReset,
-                        &DirectoryModel::availableSpaceChanged, &DirectoryModel::isComputingSizesChanged,
-                        &DirectoryModel::showHiddenChanged, &DirectoryModel::viewModeChanged})
+    connect(&pane->selection(), &PaneSelection::changed, this, later);
+    for (auto signal : {&DirectoryModel::shownItemsReset, &DirectoryModel::availableSpaceChanged,
+                        &DirectoryModel::isComputingSizesChanged, &DirectoryModel::showHiddenChanged,
+                        &DirectoryModel::viewModeChanged})
         connect(pane, signal, this, later);
     connect(pane, &DirectoryModel::shownItemsPatched, this, later);
     // The bar is laid out again when a transfer starts or ends or the queue changes; the

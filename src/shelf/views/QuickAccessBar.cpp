@@ -67,7 +67,7 @@ void QuickAccessBar::watchPane()
         disconnect(c);
     m_paneConnections.clear();
     DirectoryModel *pane = m_window.active();
-    m_paneConnections << connect(pane, &DirectoryModel::selectionChanged, this, &QuickAccessBar::refresh);
+    m_paneConnections << connect(&pane->selection(), &PaneSelection::changed, this, &QuickAccessBar::refresh);
     m_paneConnections << connect(pane, &DirectoryModel::itemsChanged, this, &QuickAccessBar::refresh);
 }
 
@@ -81,7 +81,7 @@ void QuickAccessBar::refresh()
     const bool showsFolders = view == DetailRouting::View::panes || view == DetailRouting::View::folder;
     // The selection as the pane shows it: folders, links to folders, anything else.
     QList<QuickAccessPicker::Candidate> selection;
-    const QSet<QString> selected = pane->selection();
+    const QSet<QString> selected = pane->selection().paths();
     if (!selected.isEmpty()) {
         for (const FileItem &item : pane->items())
             if (selected.contains(item.path()))

@@ -278,10 +278,10 @@ bool WorkspaceView::toggleQuickLook()
         connect(m_peekModel, &DirectoryModel::peekChanged, m_peek, &PeekOverlay::refresh);
     }
     m_peekPath = path;
-    m_peekModel->setPendingSelection(path, true);
+    m_peekModel->selection().setPending(path, true);
     m_peekModel->navigate(folder, false);
     if (!m_peekModel->peek()) {
-        m_peekModel->setSelection(QSet<QString>{path});
+        m_peekModel->selection().set(QSet<QString>{path});
         m_peekModel->togglePeek();
     }
     m_peek->refresh();

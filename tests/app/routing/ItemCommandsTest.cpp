@@ -118,7 +118,7 @@ TEST_F(ItemCommandsTest, TheFileMenuAndPeekAddToAWorkspace)
     open(documents);
 
     // File › Add to Workspace › Trip adds the selection.
-    pane()->setSelection({report});
+    pane()->selection().set({report});
     QMenu *file = nullptr;
     for (QMenu *m : window->menus()->menus())
         if (m->objectName() == QLatin1String("fileMenu"))
@@ -135,7 +135,7 @@ TEST_F(ItemCommandsTest, TheFileMenuAndPeekAddToAWorkspace)
 
     // Peek's header adds the shown file alone and stays open.
     const QString notes = documents + QStringLiteral("/notes.md");
-    pane()->setSelection({notes});
+    pane()->selection().set({notes});
     pane()->togglePeek();
     auto *peek = window->findChild<PeekOverlay *>();
     ASSERT_TRUE(peek);
@@ -175,7 +175,7 @@ TEST_F(ItemCommandsTest, PeeksOpenWithListsTheItemMenusApplicationsForAFileOnly)
     for (const Case &test : {Case{report, true}, Case{old, false}}) {
         SCOPED_TRACE(test.path.toStdString());
         pane()->closePeek();
-        pane()->setSelection({test.path});
+        pane()->selection().set({test.path});
         pane()->togglePeek();
         auto *peek = window->findChild<PeekOverlay *>();
         ASSERT_TRUE(peek);
@@ -225,7 +225,7 @@ TEST_F(ItemCommandsTest, EveryCommandAskedForIsInstalledByTheWindowOrWaitsForANa
     const QString old = documents + QStringLiteral("/Old");
     const QList<QSet<QString>> picks = {{}, {report}, {old}, {report, old}};
     for (const QSet<QString> &paths : picks) {
-        pane()->setSelection(paths);
+        pane()->selection().set(paths);
         // The menu bar (every menu and its submenus, with the keys they carry).
         for (QMenu *menu : window->menus()->menus())
             window->menus()->refresh(menu);
@@ -244,7 +244,7 @@ TEST_F(ItemCommandsTest, EveryCommandAskedForIsInstalledByTheWindowOrWaitsForANa
         }
     }
     // Peek's header.
-    pane()->setSelection({report});
+    pane()->selection().set({report});
     pane()->togglePeek();
     auto *peek = window->findChild<PeekOverlay *>();
     ASSERT_TRUE(peek);
@@ -354,7 +354,7 @@ TEST_F(ItemCommandsTest, PeeksInfoShowsAnApplicationsVersionAsItsCardDoes)
     for (const Case &c : {Case{packaged, QStringLiteral("4.41-2")}, Case{unowned, QString()}, Case{image, QStringLiteral("2.0.1")}}) {
         SCOPED_TRACE(c.path.toStdString());
         open(QFileInfo(c.path).path());
-        pane()->setSelection({c.path});
+        pane()->selection().set({c.path});
         pane()->togglePeek();
         auto *peek = window->findChild<PeekOverlay *>();
         ASSERT_TRUE(peek);

@@ -51,7 +51,7 @@ TEST_F(LaunchWindows, AFirstLaunchOpensAHandfulWithOneFoldersFilesSelectedTogeth
     MainWindow *first = shown.first();
     ASSERT_EVENTUALLY(listed(first) && first->state().active()->selection().size() == 12);
     EXPECT_EQ(first->state().active()->currentFolder(), home.path(QStringLiteral("many")));
-    EXPECT_EQ(first->state().active()->selection(), QSet<QString>(paths.cbegin(), paths.cbegin() + 12));
+    EXPECT_EQ(first->state().active()->selection().paths(), QSet<QString>(paths.cbegin(), paths.cbegin() + 12));
     EXPECT_EQ(shown.at(1)->state().active()->currentFolder(), home.path(QStringLiteral("folder 0")));
 
     // The last window shown says which folders stayed unopened.
@@ -68,7 +68,7 @@ TEST_F(LaunchWindows, AFileAskedForIsSelectedInTheWindowOpenedOnItsFolder)
     const QList<MainWindow *> shown = BrowserWindows::showPaths({report}, false);
     ASSERT_EQ(shown.size(), 1);
     ASSERT_EVENTUALLY(listed(shown.first()) && !shown.first()->state().active()->selection().isEmpty());
-    EXPECT_EQ(shown.first()->state().active()->selection(), QSet<QString>{report});
+    EXPECT_EQ(shown.first()->state().active()->selection().paths(), QSet<QString>{report});
 }
 
 TEST_F(LaunchWindows, FilesOfAFolderTheWindowShowedBeforeAreSelectedFromItsRememberedListing)

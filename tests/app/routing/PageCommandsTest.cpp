@@ -75,7 +75,7 @@ protected:
         s.clipboardFormats = data ? data->formats() : QStringList();
         s.fileClipboard = FileClipboard::shared().filePaths();
         DirectoryModel *p = pane();
-        s.selection = p->selection();
+        s.selection = p->selection().paths();
         s.view = p->viewMode();
         s.group = p->groupMode();
         s.sort = p->sortField();
@@ -118,7 +118,7 @@ protected:
 TEST_P(PageCommands, NeverReachTheHiddenPanesItemsAndAreGreyed)
 {
     open(documents);
-    pane()->setSelection({report});
+    pane()->selection().set({report});
     // The window's wiring is whole: in the folder view each command can act.
     for (const QString &name : kCommands + kGreyedOnly)
         EXPECT_TRUE(enabledInMenu(name)) << "greyed in the folder view: " << name.toStdString();

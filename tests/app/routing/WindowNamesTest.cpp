@@ -118,7 +118,7 @@ TEST_P(WindowNames, EveryControlAndItemAReaderReachesHasAName)
         break;
     case Scene::preview:
         pane()->setShowPreview(true);
-        pane()->setSelection({picture});
+        pane()->selection().set({picture});
         if (c.look != ViewMode::columns) {
             ASSERT_EVENTUALLY(window->findChild<PreviewPane *>() && window->findChild<PreviewPane *>()->isVisible());
         }
@@ -126,7 +126,7 @@ TEST_P(WindowNames, EveryControlAndItemAReaderReachesHasAName)
     case Scene::peekPicture:
     case Scene::peekText:
     case Scene::peekPdf: {
-        pane()->setSelection({c.scene == Scene::peekText ? notes : c.scene == Scene::peekPdf ? pdf : picture});
+        pane()->selection().set({c.scene == Scene::peekText ? notes : c.scene == Scene::peekPdf ? pdf : picture});
         pane()->togglePeek();
         ASSERT_EVENTUALLY(window->findChild<PeekOverlay *>() && window->findChild<PeekOverlay *>()->isVisible());
         auto *stage = window->findChild<PeekOverlay *>()->findChild<PeekStage *>();

@@ -124,7 +124,7 @@ TEST_F(WindowUndo, StepsFollowTheOrderTheUserActedWhicheverPageMadeThem)
     ASSERT_TRUE(workspaces.workspace(*trip)->isArchived());
     pasteLinkOnBookmarksPage(QStringLiteral("https://order.invalid/"));
     showFolder();
-    pane()->setSelection({report});
+    pane()->selection().set({report});
     window->menus()->action(QStringLiteral("duplicate"))->trigger();
     const QString copy = documents + QStringLiteral("/report copy.txt");
     ASSERT_EVENTUALLY(QFileInfo::exists(copy) && stack().count() == 3);

@@ -477,7 +477,7 @@ TEST(SettingsPagesTest, TheCommanderKeysSwitchMakesTheFunctionKeysActOnThePane)
         QTest::keyClick(focused, key, modifiers);
         QCoreApplication::processEvents();
     };
-    pane->setSelection({report});
+    pane->selection().set({report});
     // Off: F7 and F8 do nothing here.
     press(Qt::Key_F7);
     press(Qt::Key_F8);
@@ -507,7 +507,7 @@ TEST(SettingsPagesTest, TheCommanderKeysSwitchMakesTheFunctionKeysActOnThePane)
     press(Qt::Key_F7);
     EXPECT_TRUE(actions->newFolderRequest());
     actions->setNewFolderRequest(std::nullopt);
-    pane->setSelection({report});
+    pane->selection().set({report});
     press(Qt::Key_F8);
     ASSERT_EVENTUALLY(!QFileInfo::exists(report));
     window.reset();

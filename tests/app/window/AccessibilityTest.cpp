@@ -252,7 +252,7 @@ TEST_F(AccessibilityTest, EveryInteractiveElementOfEachViewHasAName)
         SCOPED_TRACE(int(mode));
         open(mode);
         // A selected file brings the columns' preview and the status bar's counts.
-        pane()->select(home.path(QStringLiteral("Projects/notes.txt")), false);
+        pane()->selection().select(home.path(QStringLiteral("Projects/notes.txt")), false);
         QCoreApplication::processEvents();
         unnamed("a view");
         window.reset();
@@ -316,7 +316,7 @@ TEST_F(AccessibilityTest, TheGridIsAListOfHeadingsAndCardsNamedByFileAndKind)
     EXPECT_FALSE(notes->state().selected);
 
     // The selected state follows the pane's selection.
-    pane()->select(home.path(QStringLiteral("Projects/notes.txt")), false);
+    pane()->selection().select(home.path(QStringLiteral("Projects/notes.txt")), false);
     EXPECT_TRUE(notes->state().selected);
     EXPECT_FALSE(card(QStringLiteral("data.csv"))->state().selected);
 }
@@ -380,7 +380,7 @@ TEST_F(AccessibilityTest, SelectionAndCursorChangesAreAnnounced)
     QAccessible::queryAccessibleInterface(grid());
     events.clear();
     const QString notes = home.path(QStringLiteral("Projects/notes.txt"));
-    pane()->select(notes, false);
+    pane()->selection().select(notes, false);
     QCoreApplication::processEvents();
     auto heardFor = [&](QAccessible::Event type, const QString &name) {
         return std::any_of(events.cbegin(), events.cend(), [&](const Heard &h) {
@@ -394,10 +394,10 @@ TEST_F(AccessibilityTest, SelectionAndCursorChangesAreAnnounced)
 
     // Arrow keys move the cursor: the card under it takes the focus.
     events.clear();
-    if (pane()->selectionCursor() != notes)
-        pane()->setSelectionCursor(notes);
-    pane()->select(home.path(QStringLiteral("Projects/data.csv")), false);
-    pane()->setSelectionCursor(home.path(QStringLiteral("Projects/data.csv")));
+    if (pane()->selection().cursor() != notes)
+        pane()->selection().setCursor(notes);
+    pane()->selection().select(home.path(QStringLiteral("Projects/data.csv")), false);
+    pane()->selection().setCursor(home.path(QStringLiteral("Projects/data.csv")));
     QCoreApplication::processEvents();
     EXPECT_TRUE(heardFor(QAccessible::SelectionRemove, QStringLiteral("notes.txt")));
     EXPECT_TRUE(heardFor(QAccessible::SelectionAdd, QStringLiteral("data.csv")));

@@ -92,7 +92,7 @@ TEST_F(WindowControlsTest, ThePathBarIsOneTabStopOnTheCurrentFolderWithArrowsBet
     EXPECT_EQ(crumbs().last()->text(), QStringLiteral("Sub"));
 
     // Tab round the whole window: the path bar is visited once, on the current folder.
-    window->state().active()->setSelection({});
+    window->state().active()->selection().set({});
     ASSERT_TRUE(QApplication::focusWidget());
     QStringList visited;
     int sidebarLines = 0;
@@ -487,7 +487,7 @@ TEST(WindowPreview, ThePathLinesChevronsSitEvenlyBetweenTheirNeighbours)
     DirectoryModel *pane = window.state().active();
     ASSERT_EVENTUALLY(pane->state().isLoaded());
     pane->setShowPreview(true);
-    pane->setSelection({picked});
+    pane->selection().set({picked});
     window.state().updatePreview(false);
     FolderPathLine *line = nullptr;
     ASSERT_EVENTUALLY((line = window.findChild<FolderPathLine *>()) && line->isVisible() && line->width() > 0);
@@ -541,7 +541,7 @@ TEST_F(WindowControlsTest, TabIntoTheGridRingsTheCurrentItem)
     pane->setViewMode(ViewMode::icons);
     IconGridView *grid = nullptr;
     ASSERT_EVENTUALLY((grid = window->findChild<IconGridView *>()) && grid->isVisible() && grid->keyCursorRow() >= 0);
-    pane->setSelection({});
+    pane->selection().set({});
     crumbs().last()->setFocus(Qt::TabFocusReason);
     for (int i = 0; i < 80 && QApplication::focusWidget() != grid; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

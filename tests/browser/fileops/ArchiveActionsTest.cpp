@@ -59,7 +59,7 @@ TEST_F(ArchivePane, UnpackShowsProgressThenSelectsTheNumberedFolderAndUndoTrashe
     EXPECT_FALSE(PaneTransfers::of(pane.get())->status().has_value());
     EXPECT_EQ(stack.undoText(), QStringLiteral("Unpack"));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/photos 2/a.jpg")));
-    EXPECT_TRUE(waitFor([&] { return pane->selection() == QSet<QString>{folder + QStringLiteral("/photos 2")}; }));
+    EXPECT_TRUE(waitFor([&] { return pane->selection().paths() == QSet<QString>{folder + QStringLiteral("/photos 2")}; }));
 
     stack.undo();
     ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(folder + QStringLiteral("/photos 2")); }));

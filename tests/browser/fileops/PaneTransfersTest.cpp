@@ -130,7 +130,7 @@ TEST_F(Transfers, DuplicateIsATransferOfThePane)
     EXPECT_EQ(pane->toast()->message, QStringLiteral("Duplicated “a.txt”"));
     EXPECT_EQ(stack.undoText(), QStringLiteral("Duplicate"));
     EXPECT_EQ(paneTransfersContents(s("a copy.txt")), QByteArray("new a.txt"));
-    ASSERT_TRUE(waitFor([&] { return pane->selection() == QSet<QString>{s("a copy.txt")}; }));
+    ASSERT_TRUE(waitFor([&] { return pane->selection().paths() == QSet<QString>{s("a copy.txt")}; }));
 }
 
 TEST_F(Transfers, CutAndPasteMovesOnceAndEmptiesTheClipboard)

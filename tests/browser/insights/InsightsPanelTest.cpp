@@ -196,7 +196,7 @@ TEST_F(InsightsPanelTest, RowsOpenTheirFolderOrTheirKindInPlace)
 
     SpaceRow *pdfs = rows[1]->entry().target.value == QStringLiteral("pdfs") ? rows[1] : rows[2];
     ASSERT_EQ(pdfs->entry().target.kind, Insights::Target::Kind::group);
-    model->setSelection({home.path(QStringLiteral("mix/b.png"))});
+    model->selection().set({home.path(QStringLiteral("mix/b.png"))});
     ASSERT_EQ(model->groupMode(), GroupMode::off);
     pdfs->click();
     EXPECT_EQ(model->groupMode(), GroupMode::kind);
@@ -284,7 +284,7 @@ TEST_F(InsightsPanelTest, DownloadsCardsReviewDismissAndAskBeforeTheTrash)
     EXPECT_EQ(duplicates->suggestion().title, QStringLiteral("2 likely duplicates"));
     duplicates->actionButton()->click();
     EXPECT_EQ(model->opened(), OpenedPlace::reviewOf(DownloadSuggestion::Kind::duplicates));
-    EXPECT_EQ(model->selection(), QSet<QString>({home.path(QStringLiteral("Downloads/report (1).pdf")),
+    EXPECT_EQ(model->selection().paths(), QSet<QString>({home.path(QStringLiteral("Downloads/report (1).pdf")),
                                                  home.path(QStringLiteral("Downloads/report copy.pdf"))}));
 
     view.cards().first()->closeButton()->click();

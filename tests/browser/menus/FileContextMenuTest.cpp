@@ -67,7 +67,7 @@ protected:
         services.isInstalled = [names](const QString &name) { return names.contains(name); };
         services.isEnabled = [names](const QString &name, DirectoryModel &) { return names.contains(name); };
         services.run = [this](const QString &name, DirectoryModel &model) {
-            ran << name + u':' + QStringList(model.selection().values()).join(u',');
+            ran << name + u':' + QStringList(model.selection().paths().values()).join(u',');
         };
         // Open With comes whole from the applications' feature.
         if (names.contains(QStringLiteral("openWith")))
@@ -129,7 +129,7 @@ TEST_F(FileContextMenuTest, OneFileWithTheStandardLayoutShowsTheGroupsWithoutThe
         EXPECT_TRUE(enabled(landed, QLatin1String(id))) << id;
     MenuLines::find(landed, QStringLiteral("cut"))->perform();
     EXPECT_EQ(ran, QStringList({QStringLiteral("cut:") + file}));
-    EXPECT_EQ(pane->selection(), QSet<QString>({file})) << "the picked item became the selection the command acts on";
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>({file})) << "the picked item became the selection the command acts on";
 }
 
 TEST_F(FileContextMenuTest, WithoutTheTopRowTheBarsEntriesStandInTheirGroupsWithTheirKeys)
@@ -281,13 +281,13 @@ TEST_F(FileContextMenuTest, ActionsActOnThePickedItems)
 
     // Items listed away from their folder: the folder opens with them selected, the
     // first under the cursor that the views scroll to.
-    pane->setSelection({});
+    pane->selection().set({});
     const QString c = home.file(QStringLiteral("Elsewhere/c.txt"), "c");
     const QString d = home.file(QStringLiteral("Elsewhere/d.txt"), "d");
     FileContextMenu::showInEnclosingFolder(*pane, {c, d});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->selection() == QSet<QString>({c, d}); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->selection().paths() == QSet<QString>({c, d}); }, 5000));
     EXPECT_EQ(pane->currentFolder(), other);
-    EXPECT_EQ(pane->selectionCursor(), c);
+    EXPECT_EQ(pane->selection().cursor(), c);
 }
 
 TEST(QuickBar, PanelStaysInsideTheWindowAndAboveOrBelowThePoint)

@@ -35,10 +35,10 @@ TEST_F(FileActions, MoveToTrashAndUndoFromTheToast)
     PaneServices services = model->services();
     services.sound = [&](PaneSound sound) { sounds.append(sound); };
     model->setServices(services);
-    model->setSelection({p("a.txt"), p("b.txt")});
+    model->selection().set({p("a.txt"), p("b.txt")});
 
     model->moveToTrash({p("a.txt")});
-    EXPECT_EQ(model->selection(), QSet<QString>{p("b.txt")});
+    EXPECT_EQ(model->selection().paths(), QSet<QString>{p("b.txt")});
     ASSERT_TRUE(waitFor([&] { return model->toast().has_value(); }));
 
     EXPECT_FALSE(exists(p("a.txt")));

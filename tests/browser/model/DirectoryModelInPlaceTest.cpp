@@ -77,23 +77,23 @@ TEST_F(InPlace, ClosingAFolderMovesTheSelectionToIt)
 {
     model->toggleOpenInPlace(p("A"), true);
     ASSERT_TRUE(waitListed(p("A")));
-    model->setSelection({p("A/a.txt"), p("top.txt")});
+    model->selection().set({p("A/a.txt"), p("top.txt")});
     model->toggleOpenInPlace(p("A"), false);
-    EXPECT_EQ(model->selection(), QSet<QString>({p("A"), p("top.txt")}));
-    model->setSelection({p("top.txt")});
+    EXPECT_EQ(model->selection().paths(), QSet<QString>({p("A"), p("top.txt")}));
+    model->selection().set({p("top.txt")});
     model->toggleOpenInPlace(p("A"), true);
     model->toggleOpenInPlace(p("A"), false);
-    EXPECT_EQ(model->selection(), QSet<QString>{p("top.txt")});
+    EXPECT_EQ(model->selection().paths(), QSet<QString>{p("top.txt")});
 }
 
 TEST_F(InPlace, ASelectedChildOfAnOpenFolderStaysSelectedAcrossAReload)
 {
     model->toggleOpenInPlace(p("A"), true);
     ASSERT_TRUE(waitListed(p("A")));
-    model->setSelection({p("A/a.txt"), p("top.txt"), p("A/gone.txt")});
+    model->selection().set({p("A/a.txt"), p("top.txt"), p("A/gone.txt")});
     model->reload();
     ASSERT_TRUE(settled(*model));
-    EXPECT_EQ(model->selection(), QSet<QString>({p("A/a.txt"), p("top.txt")}));
+    EXPECT_EQ(model->selection().paths(), QSet<QString>({p("A/a.txt"), p("top.txt")}));
 }
 
 TEST_F(InPlace, TheChoiceIsRestoredForTheFolder)
@@ -190,10 +190,10 @@ TEST_F(GroupsInPlace, OpenGroupsAreStoredSortedAndClosingDeselectsTheirItems)
     model->toggleGroupInPlace(QStringLiteral("pdfs"), true);
     model->toggleGroupInPlace(QStringLiteral("date-0"), true);
     EXPECT_EQ(Defaults::shared().value(key).toStringList(), QStringList({"date-0", "pdfs"}));
-    model->setSelection({folder + QStringLiteral("/a.pdf"), folder + QStringLiteral("/b.pdf"),
+    model->selection().set({folder + QStringLiteral("/a.pdf"), folder + QStringLiteral("/b.pdf"),
                          folder + QStringLiteral("/Sub")});
     model->toggleGroupInPlace(QStringLiteral("pdfs"), false);
-    EXPECT_EQ(model->selection(), QSet<QString>{folder + QStringLiteral("/Sub")});
+    EXPECT_EQ(model->selection().paths(), QSet<QString>{folder + QStringLiteral("/Sub")});
     model->toggleGroupInPlace(QStringLiteral("date-0"), false);
     EXPECT_FALSE(Defaults::shared().contains(key));
 }

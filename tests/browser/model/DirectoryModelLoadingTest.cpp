@@ -160,12 +160,12 @@ TEST_F(Loading, SelectionSurvivesAReloadByPath)
     auto model = open(a);
     const QString one = home.path(QStringLiteral("A/one.txt"));
     const QString two = home.path(QStringLiteral("A/two.txt"));
-    model->setSelection({one, two});
+    model->selection().set({one, two});
     ASSERT_TRUE(QFile::remove(two));
     home.file(QStringLiteral("A/zero.txt"), "0");
     model->reload();
     ASSERT_TRUE(settled(*model));
-    EXPECT_EQ(model->selection(), QSet<QString>{one});
+    EXPECT_EQ(model->selection().paths(), QSet<QString>{one});
 }
 
 TEST_F(Loading, SameListingIgnoresOrderButNotContent)

@@ -152,13 +152,13 @@ TEST_F(Opening, PeekFollowsASingleSelection)
 {
     model->setViewMode(ViewMode::list);
     const QList<FileItem> rows = model->displayRows();
-    model->select(rows.at(2).path(), false);
+    model->selection().select(rows.at(2).path(), false);
     model->togglePeek();
     ASSERT_TRUE(model->peek().has_value());
     EXPECT_EQ(model->peek()->paths.size(), rows.size());
     EXPECT_EQ(model->peek()->index, 2);
     model->movePeek(1);
-    EXPECT_EQ(model->selection(), QSet<QString>{rows.at(3).path()});
+    EXPECT_EQ(model->selection().paths(), QSet<QString>{rows.at(3).path()});
     model->movePeek(100);
     EXPECT_EQ(model->peek()->index, rows.size() - 1);
     model->togglePeek();
@@ -170,12 +170,12 @@ TEST_F(Opening, PeekOfSeveralShowsJustThoseAndLeavesTheSelection)
     model->setViewMode(ViewMode::list);
     const QList<FileItem> rows = model->displayRows();
     const QSet<QString> chosen{rows.at(4).path(), rows.at(1).path(), rows.at(6).path()};
-    model->setSelection(chosen);
+    model->selection().set(chosen);
     model->togglePeek();
     ASSERT_TRUE(model->peek().has_value());
     EXPECT_EQ(model->peek()->paths, QStringList({rows.at(1).path(), rows.at(4).path(), rows.at(6).path()}));
     model->movePeek(1);
-    EXPECT_EQ(model->selection(), chosen);
+    EXPECT_EQ(model->selection().paths(), chosen);
     EXPECT_EQ(model->peekedItem()->path(), rows.at(4).path());
 }
 
@@ -183,19 +183,19 @@ TEST_F(Opening, PeekMovesToTheNextSurvivorWhenItsFileIsDeleted)
 {
     model->setViewMode(ViewMode::list);
     const QList<FileItem> rows = model->displayRows();
-    model->select(rows.at(3).path(), false);
+    model->selection().select(rows.at(3).path(), false);
     model->togglePeek();
     ASSERT_TRUE(QFile::remove(rows.at(3).path()));
     model->reload();
     ASSERT_TRUE(settled(*model));
     ASSERT_TRUE(model->peek().has_value());
     EXPECT_EQ(model->peek()->current(), rows.at(4).path());
-    EXPECT_EQ(model->selection(), QSet<QString>{rows.at(4).path()});
+    EXPECT_EQ(model->selection().paths(), QSet<QString>{rows.at(4).path()});
 }
 
 TEST_F(Opening, PeekAndQuickLookAreNeverOpenTogether)
 {
-    model->select(p("letter.txt"), false);
+    model->selection().select(p("letter.txt"), false);
     model->toggleQuickLook();
     EXPECT_EQ(model->quickLookPath(), p("letter.txt"));
     model->togglePeek();

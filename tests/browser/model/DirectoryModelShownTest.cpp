@@ -163,7 +163,7 @@ TEST_F(ShownItems, OpenedGroupShowsItsItemsAndClosingClearsTheSelection)
     model->setOpened(OpenedPlace::group(QStringLiteral("pdfs")));
     EXPECT_EQ(names(model->shownItems()), QStringList({"Annual Report.pdf", "résumé.pdf"}));
     EXPECT_FALSE(model->showsGroups());
-    model->setSelection({home.path(QStringLiteral("Work/résumé.pdf"))});
+    model->selection().set({home.path(QStringLiteral("Work/résumé.pdf"))});
     model->closeOpened();
     EXPECT_TRUE(model->selection().isEmpty());
     model->setOpened(OpenedPlace::group(QStringLiteral("no-such-group")));

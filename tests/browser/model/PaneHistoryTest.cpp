@@ -206,8 +206,8 @@ TEST_F(Navigation, EnclosingFolderSelectsTheFolderLeft)
     model->goUp();
     EXPECT_EQ(model->currentFolder(), QDir::cleanPath(home.path()));
     ASSERT_TRUE(settled(*model));
-    EXPECT_EQ(model->selection(), QSet<QString>{p("A")});
-    EXPECT_TRUE(model->pendingSelection().isEmpty());
+    EXPECT_EQ(model->selection().paths(), QSet<QString>{p("A")});
+    EXPECT_TRUE(model->selection().pending().path.isEmpty());
 }
 
 TEST_F(Navigation, EnclosingFolderOfTheRootDoesNothing)
@@ -222,11 +222,11 @@ TEST_F(Navigation, GoToAFileSelectsItInItsFolder)
 {
     model->goTo(p("A/here.txt"));
     EXPECT_EQ(model->currentFolder(), p("A"));
-    EXPECT_EQ(model->selection(), QSet<QString>{p("A/here.txt")});
+    EXPECT_EQ(model->selection().paths(), QSet<QString>{p("A/here.txt")});
     model->goTo(p("B/file.txt"));
     EXPECT_EQ(model->currentFolder(), p("B"));
     ASSERT_TRUE(settled(*model));
-    EXPECT_EQ(model->selection(), QSet<QString>{p("B/file.txt")});
+    EXPECT_EQ(model->selection().paths(), QSet<QString>{p("B/file.txt")});
     model->goTo(p("nowhere/at/all"));
     EXPECT_EQ(model->currentFolder(), p("B"));
 }
@@ -236,13 +236,13 @@ TEST_F(Navigation, ShowInEnclosingFolderSelectsAFolderToo)
     model->showInEnclosingFolder(p("Projects/Inner"));
     EXPECT_EQ(model->currentFolder(), p("Projects"));
     ASSERT_TRUE(settled(*model));
-    EXPECT_EQ(model->selection(), QSet<QString>{p("Projects/Inner")});
+    EXPECT_EQ(model->selection().paths(), QSet<QString>{p("Projects/Inner")});
 }
 
 TEST_F(Navigation, MovingEndsPathEditingAndEmptiesTheSelection)
 {
     model->history().setEditingPath(true);
-    model->setSelection({p("A/here.txt")});
+    model->selection().set({p("A/here.txt")});
     model->setSearchText(QStringLiteral("here"));
     model->navigate(p("B"));
     EXPECT_FALSE(model->history().isEditingPath());

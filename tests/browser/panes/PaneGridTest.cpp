@@ -166,9 +166,9 @@ TEST_F(PaneGridTest, ClicksFocusAndTabMoveTheActivePane)
     EXPECT_EQ(panes->activeIndex(), 1);
     // A selection in another pane makes it active; clearing one does not move it.
     const QString item = home.file(QStringLiteral("d/file.txt"));
-    panes->models().at(2)->setSelection({item});
+    panes->models().at(2)->selection().set({item});
     EXPECT_EQ(panes->activeIndex(), 2);
-    panes->models().at(2)->setSelection({});
+    panes->models().at(2)->selection().set({});
     EXPECT_EQ(panes->activeIndex(), 2);
 }
 
@@ -210,7 +210,7 @@ TEST_F(PaneGridTest, TheActionBarPointsToTheNextPaneAndSendsTheSelection)
     EXPECT_FALSE(bar->copyButton()->isEnabled());
     panes->activate(0);
     const QString item = home.file(QStringLiteral("Documents/a.txt"));
-    panes->models().at(0)->setSelection({item});
+    panes->models().at(0)->selection().set({item});
     EXPECT_TRUE(bar->copyButton()->isEnabled());
     EXPECT_EQ(bar->copyText(), QStringLiteral("Copy to “%1”").arg(QFileInfo(panes->models().at(1)->currentFolder()).fileName()));
     bar->copyButton()->click();
@@ -258,7 +258,7 @@ TEST_F(PaneGridTest, NamesHoldingTagsAreShownAsTypedInTheStripAndTheActionBar)
     home.folder(QStringLiteral("<b>bold"));
     panes->models().at(1)->navigate(home.path(typed));
     panes->activate(0);
-    panes->models().at(0)->setSelection({home.file(QStringLiteral("Documents/a.txt"))});
+    panes->models().at(0)->selection().set({home.file(QStringLiteral("Documents/a.txt"))});
     ASSERT_EVENTUALLY(view->actionBar()->copyText().contains(typed));
     EXPECT_EQ(ShownAsTyped::readAsMarkup(view->actionBar(), typed), QStringList());
     EXPECT_GT(ShownAsTyped::showing(view->actionBar(), typed), 0);

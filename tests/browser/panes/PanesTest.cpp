@@ -173,7 +173,7 @@ TEST_F(PanesTest, TransfersNeedTwoPanesASelectionAndTheFileOperations)
     panes.transferToNextPane(TransferKind::copy);
     EXPECT_EQ(transfers, 0) << "nothing selected";
     const QString file = home.file(QStringLiteral("a/one.txt"));
-    panes.active()->setSelection({file});
+    panes.active()->selection().set({file});
     EXPECT_TRUE(panes.canTransfer());
     panes.transferToNextPane(TransferKind::move);
     EXPECT_EQ(transfers, 1);

@@ -80,7 +80,7 @@ protected:
 
 TEST_F(PeekOverlayTest, SpaceOpensArrowsWalkAndEscapeCloses)
 {
-    pane->setSelection({path(QStringLiteral("peek/1 notes.txt"))});
+    pane->selection().set({path(QStringLiteral("peek/1 notes.txt"))});
     EXPECT_FALSE(overlay->isVisible());
     // Its panel, stage and players are made when a file is first peeked, not with the window.
     EXPECT_EQ(overlay->findChild<PeekStage *>(), nullptr);
@@ -97,7 +97,7 @@ TEST_F(PeekOverlayTest, SpaceOpensArrowsWalkAndEscapeCloses)
     QTest::keyClick(view, Qt::Key_Right);
     ASSERT_TRUE(stageShows(QStringLiteral("2 picture.png")));
     EXPECT_EQ(overlay->stage()->shownKind(), PeekStageKind::image);
-    EXPECT_EQ(pane->selection(), QSet<QString>{path(QStringLiteral("peek/2 picture.png"))});
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{path(QStringLiteral("peek/2 picture.png"))});
 
     QTest::keyClick(view, Qt::Key_Right);
     ASSERT_TRUE(stageShows(QStringLiteral("3 manual.pdf")));
@@ -111,7 +111,7 @@ TEST_F(PeekOverlayTest, SpaceOpensArrowsWalkAndEscapeCloses)
 
 TEST_F(PeekOverlayTest, KeysWithControlGoOnAndAClickBesideThePanelCloses)
 {
-    pane->setSelection({path(QStringLiteral("peek/2 picture.png"))});
+    pane->selection().set({path(QStringLiteral("peek/2 picture.png"))});
     QTest::keyClick(view, Qt::Key_Space);
     ASSERT_TRUE(overlay->isVisible());
     QTest::keyClick(view, Qt::Key_Escape, Qt::ControlModifier);
@@ -123,7 +123,7 @@ TEST_F(PeekOverlayTest, KeysWithControlGoOnAndAClickBesideThePanelCloses)
 
 TEST_F(PeekOverlayTest, EscapeClosesFromATextFieldInsidePeekUnlessAWidgetTakesIt)
 {
-    pane->setSelection({path(QStringLiteral("peek/1 notes.txt"))});
+    pane->selection().set({path(QStringLiteral("peek/1 notes.txt"))});
     QTest::keyClick(view, Qt::Key_Space);
     ASSERT_TRUE(overlay->isVisible());
     auto *field = new QLineEdit(overlay->panel());
@@ -154,7 +154,7 @@ TEST_F(PeekOverlayTest, ThePanelKeepsItsMarginsAndLimits)
 
 TEST_F(PeekOverlayTest, ShowInTheFileManagerRevealsTheFileAndPeekStaysOpen)
 {
-    pane->setSelection({path(QStringLiteral("peek/2 picture.png"))});
+    pane->selection().set({path(QStringLiteral("peek/2 picture.png"))});
     QTest::keyClick(view, Qt::Key_Space);
     ASSERT_TRUE(stageShows(QStringLiteral("2 picture.png")));
     ASSERT_TRUE(overlay->revealButton()->isEnabled());
@@ -171,7 +171,7 @@ TEST_F(PeekOverlayTest, ShowInTheFileManagerRevealsTheFileAndPeekStaysOpen)
 
 TEST_F(PeekOverlayTest, ANarrowPanelShowsTheActionsAsSymbols)
 {
-    pane->setSelection({path(QStringLiteral("peek/1 notes.txt"))});
+    pane->selection().set({path(QStringLiteral("peek/1 notes.txt"))});
     QTest::keyClick(view, Qt::Key_Space);
     ASSERT_TRUE(pane->peek());
     EXPECT_EQ(overlay->revealButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
@@ -188,7 +188,7 @@ TEST_F(PeekOverlayTest, ANarrowPanelShowsTheActionsAsSymbols)
 TEST_F(PeekOverlayTest, TheInfoSwitchSaysWhatAClickWillDo)
 {
     AppSettings::shared().setPeekShowsInfo(true);
-    pane->setSelection({path(QStringLiteral("peek/1 notes.txt"))});
+    pane->selection().set({path(QStringLiteral("peek/1 notes.txt"))});
     QTest::keyClick(view, Qt::Key_Space);
     ASSERT_TRUE(stageShows(QStringLiteral("1 notes.txt")));
     EXPECT_EQ(overlay->infoSwitch()->toolTip(), QStringLiteral("Hide Info"));
@@ -217,7 +217,7 @@ TEST_F(PeekOverlayTest, ANameThatIsNotUtf8IsShownAndNamedWithReplacementCharacte
                 return true;
         return false;
     }));
-    pane->setSelection({latin});
+    pane->selection().set({latin});
     QTest::keyClick(view, Qt::Key_Space);
     ASSERT_TRUE(pane->peek());
     ASSERT_TRUE(waitFor([&] { return overlay->stage()->isLoaded(); }));
@@ -233,7 +233,7 @@ TEST_F(PeekOverlayTest, ANameHoldingTagsIsShownAsTyped)
     home.file(QStringLiteral("peek/") + typed, "tags");
     pane->reload();
     ASSERT_TRUE(waitFor([&] {
-        pane->setSelection({path(QStringLiteral("peek/") + typed)});
+        pane->selection().set({path(QStringLiteral("peek/") + typed)});
         return pane->selectedItem() && pane->selectedItem()->name == typed;
     }));
     QTest::keyClick(view, Qt::Key_Space);
@@ -245,7 +245,7 @@ TEST_F(PeekOverlayTest, ANameHoldingTagsIsShownAsTyped)
 
 TEST_F(PeekOverlayTest, EveryPartOfPeekHasAName)
 {
-    pane->setSelection({path(QStringLiteral("peek/1 notes.txt"))});
+    pane->selection().set({path(QStringLiteral("peek/1 notes.txt"))});
     QTest::keyClick(view, Qt::Key_Space);
     ASSERT_TRUE(pane->peek());
     EXPECT_FALSE(overlay->accessibleName().isEmpty());
@@ -283,7 +283,7 @@ TEST(PeekStageNames, EveryStageHasNamesForItsParts)
 // same, and the fade leaves nothing behind.
 TEST_F(PeekOverlayTest, PeekFadesInAndOutWithoutDelayingWhatItDoes)
 {
-    pane->setSelection({path(QStringLiteral("peek/1 notes.txt"))});
+    pane->selection().set({path(QStringLiteral("peek/1 notes.txt"))});
     pane->togglePeek();
     ASSERT_TRUE(overlay->isVisible()) << "shown at once";
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(overlay->graphicsEffect());

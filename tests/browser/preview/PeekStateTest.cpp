@@ -109,7 +109,7 @@ protected:
     QString p(const char *name) const { return folder + u'/' + QLatin1String(name); }
     void peekAt(const char *name)
     {
-        model->setSelection({p(name)});
+        model->selection().set({p(name)});
         model->togglePeek();
         ASSERT_TRUE(model->peek());
     }
@@ -126,10 +126,10 @@ TEST_F(PeekKeysTest, ArrowsMoveWithoutWrappingAndMoveTheSelection)
     peekAt("a.txt");
     EXPECT_TRUE(PeekKeys::handle(Qt::Key_Left, Qt::NoModifier, false, *model));
     EXPECT_EQ(model->peek()->index, 0);
-    EXPECT_EQ(model->selection(), QSet<QString>{p("a.txt")});
+    EXPECT_EQ(model->selection().paths(), QSet<QString>{p("a.txt")});
     EXPECT_TRUE(PeekKeys::handle(Qt::Key_Right, Qt::ShiftModifier, false, *model));
     EXPECT_EQ(model->peekedItem()->path(), p("b.txt"));
-    EXPECT_EQ(model->selection(), QSet<QString>{p("b.txt")});
+    EXPECT_EQ(model->selection().paths(), QSet<QString>{p("b.txt")});
 }
 
 TEST_F(PeekKeysTest, SpaceAndEscapeCloseButNotWithCommandKeysAndOnlyEscapeWhileTyping)

@@ -23,7 +23,7 @@ protected:
         view = std::make_unique<PreviewPane>(pane.get(), hooks);
         show(*view, QSize(340, 700));
     }
-    void pick(const QString &name) { pane->setSelection({path(QStringLiteral("media/") + name)}); }
+    void pick(const QString &name) { pane->selection().set({path(QStringLiteral("media/") + name)}); }
     PreviewPlayer &player() const { return *view->player(); }
 
     EngineMaker engines;
@@ -41,7 +41,7 @@ TEST_F(PreviewPanePlayerTest, OnlyAPlayablePickedItemIsHandedToThePlayer)
         EXPECT_EQ(player().url(), playable ? path(QStringLiteral("media/") + QString::fromUtf8(name)) : QString()) << name;
         EXPECT_EQ(view->mediaBar()->isVisible(), playable) << name;
     }
-    pane->setSelection({});
+    pane->selection().set({});
     EXPECT_TRUE(player().url().isEmpty());
     EXPECT_TRUE(engines.made.isEmpty()); // picking plays nothing by itself
 }

@@ -131,7 +131,7 @@ TEST_F(PreviewPaneTest, TheSelectionChoosesWhatShows)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title.toStdString() + " " + std::to_string(c.selection.size()));
-        pane->setSelection(c.selection);
+        pane->selection().set(c.selection);
         EXPECT_EQ(view->content().kind, c.kind);
         if (c.kind == PreviewPaneContent::Kind::file) {
             EXPECT_TRUE(view->openButton()->isVisible());
@@ -152,7 +152,7 @@ TEST_F(PreviewPaneTest, TheSelectionChoosesWhatShows)
 TEST_F(PreviewPaneTest, AFileShowsItsNameKindSizeDatesAndPlace)
 {
     const QString notes = path(QStringLiteral("pane/notes.txt"));
-    pane->setSelection({notes});
+    pane->selection().set({notes});
     const FileItem item = *pane->selectedItem();
     EXPECT_EQ(view->nameLabel()->text(), QStringLiteral("notes.txt"));
     EXPECT_EQ(view->kindLabel()->text(), item.kind + QStringLiteral(" · ") + SizeText::byteCount(1200));
@@ -160,7 +160,7 @@ TEST_F(PreviewPaneTest, AFileShowsItsNameKindSizeDatesAndPlace)
     EXPECT_EQ(view->rowValue(QStringLiteral("Created")), ListRows::listDateText(item.created));
     EXPECT_EQ(view->rowValue(QStringLiteral("Where")), QStringLiteral("~/pane"));
     // Another file replaces every value.
-    pane->setSelection({path(QStringLiteral("pane/plan.txt"))});
+    pane->selection().set({path(QStringLiteral("pane/plan.txt"))});
     EXPECT_EQ(view->nameLabel()->text(), QStringLiteral("plan.txt"));
     EXPECT_EQ(view->kindLabel()->text(), item.kind + QStringLiteral(" · ") + SizeText::byteCount(300));
 }
@@ -168,21 +168,21 @@ TEST_F(PreviewPaneTest, AFileShowsItsNameKindSizeDatesAndPlace)
 TEST_F(PreviewPaneTest, TheButtonsActOnThePickedItem)
 {
     const QString notes = path(QStringLiteral("pane/notes.txt"));
-    pane->setSelection({notes});
+    pane->selection().set({notes});
     view->copyNameButton()->click();
     EXPECT_EQ(clipboard, QStringLiteral("notes.txt"));
     ASSERT_TRUE(view->revealButton()->isEnabled());
     view->revealButton()->click();
     EXPECT_EQ(revealed, QStringList{notes});
     // Open on a folder goes into it, through the pane's own opening rules.
-    pane->setSelection({path(QStringLiteral("pane/Letters"))});
+    pane->selection().set({path(QStringLiteral("pane/Letters"))});
     view->openButton()->click();
     EXPECT_TRUE(waitFor([&] { return pane->currentFolder() == path(QStringLiteral("pane/Letters")); }));
 }
 
 TEST_F(PreviewPaneTest, TheButtonsOfARowShareItsWidth)
 {
-    pane->setSelection({path(QStringLiteral("pane/notes.txt"))});
+    pane->selection().set({path(QStringLiteral("pane/notes.txt"))});
     QCoreApplication::processEvents();
     for (const auto &[left, right] : {std::pair{view->openButton(), view->revealButton()},
                                       std::pair{view->renameButton(), view->copyNameButton()}}) {
@@ -206,7 +206,7 @@ TEST_F(PreviewPaneTest, RenameOpensTheFieldInThePaneAndWaitsForItToEnd)
         if (!pane->renaming().isEmpty())
             inPaneWhenAnnounced = pane->renamesInPane();
     });
-    pane->setSelection({notes});
+    pane->selection().set({notes});
     ASSERT_TRUE(view->renameButton()->isEnabled());
     view->renameButton()->click();
     EXPECT_EQ(pane->renaming(), notes);
@@ -226,7 +226,7 @@ TEST_F(PreviewPaneTest, RenameOpensTheFieldInThePaneAndWaitsForItToEnd)
     pane->endRename();
     ASSERT_TRUE(waitFor([&] { return view->renameButton()->isEnabled(); }));
     // A file still downloading cannot be renamed; its name can still be copied.
-    pane->setSelection({path(QStringLiteral("pane/film.mp4.part"))});
+    pane->selection().set({path(QStringLiteral("pane/film.mp4.part"))});
     EXPECT_FALSE(view->renameButton()->isEnabled());
     EXPECT_TRUE(view->copyNameButton()->isEnabled());
 }
@@ -252,7 +252,7 @@ TEST_F(PreviewPaneTest, RenameIsGreyedWithItsReasonWhereTheItemRefusesIt)
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.item.toStdString());
-        row.model->setSelection({row.item});
+        row.model->selection().set({row.item});
         ASSERT_TRUE(waitFor([&] { return row.model->selectedItem().has_value(); }));
         QCoreApplication::processEvents();
         EXPECT_EQ(row.view->renameButton()->isEnabled(), row.reason.isEmpty());
@@ -267,7 +267,7 @@ TEST_F(PreviewPaneTest, RenameIsGreyedWithItsReasonWhereTheItemRefusesIt)
 TEST_F(PreviewPaneTest, WithoutAFileManagerShowIsDisabled)
 {
     PreviewPane bare(pane.get(), {});
-    pane->setSelection({path(QStringLiteral("pane/notes.txt"))});
+    pane->selection().set({path(QStringLiteral("pane/notes.txt"))});
     EXPECT_FALSE(bare.revealButton()->isEnabled());
     PreviewPane::Hooks silent;
     silent.reveal = [](const QStringList &) {};
@@ -352,7 +352,7 @@ TEST_F(PreviewPaneTest, AFolderShowsItsTreeAndOpensWhatIsClicked)
     home.folder(QStringLiteral("pane/Letters/2024"));
     home.file(QStringLiteral("pane/Letters/cover.txt"));
     const QString letters = path(QStringLiteral("pane/Letters"));
-    pane->setSelection({letters});
+    pane->selection().set({letters});
     ASSERT_NE(view->folderPreview(), nullptr);
     FolderPreview *folder = view->folderPreview();
     ASSERT_TRUE(waitFor([&] { return !folder->isReading(); }));
@@ -408,7 +408,7 @@ TEST_F(PreviewPaneTest, NamesHoldingTagsAreShownAsTyped)
         SCOPED_TRACE(typed.toStdString());
         const QString shown = path(QStringLiteral("pane/") + typed);
         ASSERT_TRUE(waitFor([&] {
-            pane->setSelection({shown});
+            pane->selection().set({shown});
             return pane->selectedItem() && pane->selectedItem()->name == typed;
         }));
         EXPECT_EQ(ShownAsTyped::readAsMarkup(view.get(), typed), QStringList());
@@ -476,7 +476,7 @@ TEST_F(PreviewPaneTest, EveryPartOfThePaneAndTheGlanceHasAName)
     ASSERT_TRUE(waitFor([&] { return pane->state().isLoaded(); }));
     for (const QSet<QString> &pick : picks) {
         SCOPED_TRACE(QStringList(pick.values()).join(u',').toStdString());
-        pane->setSelection(pick);
+        pane->selection().set(pick);
         QCoreApplication::processEvents();
         QTest::qWait(50);
         const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(view.get()), paneNamedRoles());

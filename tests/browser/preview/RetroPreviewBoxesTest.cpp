@@ -77,7 +77,7 @@ protected:
         QSet<QString> paths;
         for (const QString &name : names)
             paths << path(QStringLiteral("retro/") + name);
-        pane->setSelection(paths);
+        pane->selection().set(paths);
     }
     RetroPreviewBoxes *boxes() const { return view->retroBoxes(); }
 

@@ -115,12 +115,12 @@ TEST_F(SwitchRoutingTest, AFileShowsInItsFolderOrOpensInPeekAndSearchInsideFinds
     SwitchRouting::open(*panes, found, QuickSwitchAction::peek, hooks);
     EXPECT_EQ(pane->currentFolder(), target);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane->peek().has_value(); }, 10000)) << "Peek opens once the folder is listed";
-    EXPECT_EQ(pane->selection(), QSet<QString>{file});
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{file});
 
     pane->closePeek();
-    pane->setSelection({});
+    pane->selection().set({});
     SwitchRouting::revealFoundItem(*pane, file);
-    EXPECT_EQ(pane->selection(), QSet<QString>{file}) << "a file of the shown folder is selected at once";
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{file}) << "a file of the shown folder is selected at once";
     EXPECT_TRUE(pane->peek().has_value());
 
     pane->closePeek();
@@ -154,13 +154,13 @@ TEST_F(SwitchRoutingTest, AFileWhoseNameIsNotUtf8ShowsAndPeeksThatVeryFile)
         SwitchRouting::open(*panes, found, QuickSwitchAction::peek, hooks);
         EXPECT_EQ(pane->currentFolder(), folder) << lookAlike;
         ASSERT_TRUE(QTest::qWaitFor([&] { return pane->peek().has_value(); }, 10000)) << lookAlike;
-        EXPECT_EQ(pane->selection(), QSet<QString>{odd}) << lookAlike;
+        EXPECT_EQ(pane->selection().paths(), QSet<QString>{odd}) << lookAlike;
         EXPECT_EQ(pane->peek()->paths.value(pane->peek()->index), odd) << lookAlike;
 
         pane->closePeek();
-        pane->setSelection({});
+        pane->selection().set({});
         SwitchRouting::revealFoundItem(*pane, odd);
-        EXPECT_EQ(pane->selection(), QSet<QString>{odd}) << lookAlike;
+        EXPECT_EQ(pane->selection().paths(), QSet<QString>{odd}) << lookAlike;
         ASSERT_TRUE(pane->peek().has_value()) << lookAlike;
         EXPECT_EQ(pane->peek()->paths.value(pane->peek()->index), odd) << lookAlike;
     }

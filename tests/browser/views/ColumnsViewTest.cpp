@@ -76,8 +76,8 @@ TEST_F(ColumnsTest, ChainStartsAtHome)
 TEST_F(ColumnsTest, ClickSelectsAndAFolderOpensTheNextColumn)
 {
     click(QStringLiteral("Work/Projects"), QStringLiteral("Work/Projects/Beta"));
-    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Work/Projects/Beta"))});
-    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("Work/Projects/Beta")));
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{at(QStringLiteral("Work/Projects/Beta"))});
+    EXPECT_EQ(pane->selection().anchor(), at(QStringLiteral("Work/Projects/Beta")));
     ASSERT_TRUE(waitFor([&] { return column(QStringLiteral("Work/Projects/Beta")) != nullptr
                                      && column(QStringLiteral("Work/Projects/Beta"))->rowsModel()->rowCount() == 2; }));
     // Two selected items: no extra column and no preview.
@@ -95,24 +95,24 @@ TEST_F(ColumnsTest, ClickInAnAncestorColumnMakesItCurrent)
     click(QStringLiteral("Work"), QStringLiteral("Work/notes.txt"));
     EXPECT_EQ(pane->currentFolder(), at(QStringLiteral("Work")));
     ASSERT_TRUE(settled(*pane));
-    EXPECT_TRUE(waitFor([&] { return pane->selection() == QSet<QString>{at(QStringLiteral("Work/notes.txt"))}; }));
+    EXPECT_TRUE(waitFor([&] { return pane->selection().paths() == QSet<QString>{at(QStringLiteral("Work/notes.txt"))}; }));
 }
 
 TEST_F(ColumnsTest, UpAndDownWalkTheCurrentColumn)
 {
     key(Qt::Key_Down);
-    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Work/Projects/Alpha"))});
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{at(QStringLiteral("Work/Projects/Alpha"))});
     key(Qt::Key_Up);
-    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Work/Projects/Alpha"))});
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{at(QStringLiteral("Work/Projects/Alpha"))});
     key(Qt::Key_Down);
     key(Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(pane->selection(), (QSet<QString>{at(QStringLiteral("Work/Projects/Beta")),
+    EXPECT_EQ(pane->selection().paths(), (QSet<QString>{at(QStringLiteral("Work/Projects/Beta")),
                                                 at(QStringLiteral("Work/Projects/readme.md"))}));
-    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("Work/Projects/Beta")));
+    EXPECT_EQ(pane->selection().anchor(), at(QStringLiteral("Work/Projects/Beta")));
     key(Qt::Key_Down);
     key(Qt::Key_Down);
     key(Qt::Key_Down);
-    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Work/Projects/zeta.txt"))});
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{at(QStringLiteral("Work/Projects/zeta.txt"))});
     // Ctrl+arrow passes on.
     QKeyEvent event(QEvent::KeyPress, Qt::Key_Up, Qt::ControlModifier);
     QCoreApplication::sendEvent(view.get(), &event);
@@ -127,11 +127,11 @@ TEST_F(ColumnsTest, RightEntersASelectedFolderAndLeftGoesBack)
     key(Qt::Key_Right);
     EXPECT_EQ(pane->currentFolder(), at(QStringLiteral("Work/Projects/Beta")));
     ASSERT_TRUE(settled(*pane));
-    EXPECT_TRUE(waitFor([&] { return pane->selection() == QSet<QString>{at(QStringLiteral("Work/Projects/Beta/b1.txt"))}; }));
+    EXPECT_TRUE(waitFor([&] { return pane->selection().paths() == QSet<QString>{at(QStringLiteral("Work/Projects/Beta/b1.txt"))}; }));
     key(Qt::Key_Left);
     EXPECT_EQ(pane->currentFolder(), at(QStringLiteral("Work/Projects")));
     ASSERT_TRUE(settled(*pane));
-    EXPECT_TRUE(waitFor([&] { return pane->selection() == QSet<QString>{at(QStringLiteral("Work/Projects/Beta"))}; }));
+    EXPECT_TRUE(waitFor([&] { return pane->selection().paths() == QSet<QString>{at(QStringLiteral("Work/Projects/Beta"))}; }));
     // Right on a file does nothing.
     key(Qt::Key_Down);
     key(Qt::Key_Right);
@@ -154,12 +154,12 @@ TEST_F(ColumnsTest, AFolderThatCannotBeReadSaysSoNotEmpty)
     pane->reload(false);
     ASSERT_TRUE(settled(*pane));
     QDir(at(QStringLiteral("Work/Projects/Alpha"))).removeRecursively();
-    pane->select(at(QStringLiteral("Work/Projects/Alpha")), false);
+    pane->selection().select(at(QStringLiteral("Work/Projects/Alpha")), false);
     ASSERT_TRUE(waitFor([&] { return column(QStringLiteral("Work/Projects/Alpha")) != nullptr
                                      && view->listings()->isUnreadable(at(QStringLiteral("Work/Projects/Alpha"))); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(note(column(QStringLiteral("Work/Projects/Alpha"))), QStringLiteral("Couldn't open this folder"));
-    pane->select(at(QStringLiteral("Work/Projects/Empty")), false);
+    pane->selection().select(at(QStringLiteral("Work/Projects/Empty")), false);
     ASSERT_TRUE(waitFor([&] { return view->listings()->listing(at(QStringLiteral("Work/Projects/Empty"))).has_value(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(note(column(QStringLiteral("Work/Projects/Empty"))), QStringLiteral("Empty"));
@@ -199,9 +199,9 @@ TEST_F(ColumnsTest, RenameInTheCurrentColumn)
     EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("Work/Projects/guide.md"))));
     // Arrow keys belong to the field while a rename runs.
     pane->startRename(at(QStringLiteral("Work/Projects/zeta.txt")));
-    const QSet<QString> before = pane->selection();
+    const QSet<QString> before = pane->selection().paths();
     key(Qt::Key_Down);
-    EXPECT_EQ(pane->selection(), before);
+    EXPECT_EQ(pane->selection().paths(), before);
 }
 
 class GroupedColumnsTest : public ColumnsTest {
@@ -231,7 +231,7 @@ TEST_F(GroupedColumnsTest, KeysWalkFoldersThenGroupsAndIntoTheGroupColumn)
     EXPECT_TRUE(pane->selection().isEmpty());
     EXPECT_EQ(view->columnLogic().openGroup(), groups.first().id);
     key(Qt::Key_Up);
-    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Work/Projects/Beta"))});
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{at(QStringLiteral("Work/Projects/Beta"))});
     EXPECT_TRUE(view->columnLogic().openGroup().isEmpty());
 }
 

@@ -128,7 +128,7 @@ TEST_F(ContentTest, StatusBarCountsAndSizeControls)
     EXPECT_EQ(bar.look(), StatusBar::Look::modern);
     EXPECT_NE(qobject_cast<StatusControls::IconSizePicker *>(bar.sizeControl()), nullptr);
     EXPECT_EQ(bar.countsText(), QStringLiteral("3 items"));
-    pane->setSelection({path(QStringLiteral("docs/a.txt")), path(QStringLiteral("docs/b.png"))});
+    pane->selection().set({path(QStringLiteral("docs/a.txt")), path(QStringLiteral("docs/b.png"))});
     QCoreApplication::processEvents();
     EXPECT_EQ(bar.countsText(), QStringLiteral("3 items · 2 selected"));
     EXPECT_TRUE(hasText(bar, QStringLiteral("3 items · 2 selected")));

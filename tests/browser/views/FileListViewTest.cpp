@@ -130,14 +130,14 @@ TEST_F(FileListTest, ASizePatchAnnouncesOnlyItsOwnRow)
 TEST_F(FileListTest, ClicksSelectWithAnchorAndCursor)
 {
     click(at(QStringLiteral("a.pdf")));
-    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("a.pdf"))});
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{at(QStringLiteral("a.pdf"))});
     click(at(QStringLiteral("c.txt")), Qt::ShiftModifier);
-    EXPECT_EQ(pane->selection(), (QSet<QString>{at(QStringLiteral("a.pdf")), at(QStringLiteral("b.png")),
+    EXPECT_EQ(pane->selection().paths(), (QSet<QString>{at(QStringLiteral("a.pdf")), at(QStringLiteral("b.png")),
                                                 at(QStringLiteral("c.txt"))}));
-    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("a.pdf")));
-    EXPECT_EQ(pane->selectionCursor(), at(QStringLiteral("c.txt")));
+    EXPECT_EQ(pane->selection().anchor(), at(QStringLiteral("a.pdf")));
+    EXPECT_EQ(pane->selection().cursor(), at(QStringLiteral("c.txt")));
     click(at(QStringLiteral("b.png")), Qt::ControlModifier);
-    EXPECT_EQ(pane->selection(), (QSet<QString>{at(QStringLiteral("a.pdf")), at(QStringLiteral("c.txt"))}));
+    EXPECT_EQ(pane->selection().paths(), (QSet<QString>{at(QStringLiteral("a.pdf")), at(QStringLiteral("c.txt"))}));
     // A click below the rows clears the selection.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, view->viewport()->height() - 4));
     EXPECT_TRUE(pane->selection().isEmpty());
@@ -147,15 +147,15 @@ TEST_F(FileListTest, ArrowKeysMoveAndShiftExtends)
 {
     view->setFocus();
     QTest::keyClick(view.get(), Qt::Key_Down);
-    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Folder A"))});
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{at(QStringLiteral("Folder A"))});
     QTest::keyClick(view.get(), Qt::Key_Down);
     QTest::keyClick(view.get(), Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(pane->selection(), (QSet<QString>{at(QStringLiteral("Folder B")), at(QStringLiteral("a.pdf"))}));
-    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("Folder B")));
+    EXPECT_EQ(pane->selection().paths(), (QSet<QString>{at(QStringLiteral("Folder B")), at(QStringLiteral("a.pdf"))}));
+    EXPECT_EQ(pane->selection().anchor(), at(QStringLiteral("Folder B")));
     QTest::keyClick(view.get(), Qt::Key_Up);
     QTest::keyClick(view.get(), Qt::Key_Up);
     QTest::keyClick(view.get(), Qt::Key_Up);
-    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Folder A"))}); // stays on the first row
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{at(QStringLiteral("Folder A"))}); // stays on the first row
 }
 
 TEST_F(FileListTest, DoubleClickOpensAFolder)
@@ -187,7 +187,7 @@ TEST_F(FileListTest, ExpandingAFolderOpensItInPlace)
     EXPECT_TRUE(waitFor([&] { return view->itemModel()->indexOfPath(at(QStringLiteral("Folder A/inner.txt"))).isValid(); }));
     // The child row can be selected and takes part in ranges.
     click(at(QStringLiteral("Folder A/inner.txt")));
-    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Folder A/inner.txt"))});
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{at(QStringLiteral("Folder A/inner.txt"))});
     click(at(QStringLiteral("a.pdf")), Qt::ShiftModifier);
     EXPECT_TRUE(pane->selection().contains(at(QStringLiteral("Folder B"))));
 }
@@ -286,7 +286,7 @@ TEST_F(GroupedListTest, GroupRowsArePickedInTheViewNotThePane)
     EXPECT_TRUE(pane->selection().isEmpty());
     EXPECT_TRUE(view->pickedGroups().contains(groupRow(QStringLiteral("images"))));
     click(at(QStringLiteral("Folder A")), Qt::ControlModifier);
-    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Folder A"))});
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{at(QStringLiteral("Folder A"))});
     EXPECT_TRUE(view->pickedGroups().contains(groupRow(QStringLiteral("images"))));
     pane->navigate(at(QStringLiteral("Folder B")));
     EXPECT_TRUE(view->pickedGroups().isEmpty());

@@ -84,7 +84,7 @@ TEST_F(IconGridTest, CtrlHeldFromThePressStartsADrag)
     EXPECT_TRUE(ctrlPressStartsDrag(view->viewport(), centre(QStringLiteral("file 3.txt")), at(QStringLiteral("file 3.txt"))));
     click(QStringLiteral("file 1.txt"));
     click(QStringLiteral("file 2.txt"), Qt::ControlModifier);
-    EXPECT_EQ(pane->selection(), selected({"file 1.txt", "file 2.txt"}));
+    EXPECT_EQ(pane->selection().paths(), selected({"file 1.txt", "file 2.txt"}));
 }
 
 TEST_F(IconGridTest, ClickSelectsAloneAndMovesAnchorAndCursor)
@@ -92,9 +92,9 @@ TEST_F(IconGridTest, ClickSelectsAloneAndMovesAnchorAndCursor)
     const int keys = pane->keysWanted();
     click(QStringLiteral("Beta"));
     click(QStringLiteral("file 2.txt"));
-    EXPECT_EQ(pane->selection(), selected({"file 2.txt"}));
-    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("file 2.txt")));
-    EXPECT_EQ(pane->selectionCursor(), at(QStringLiteral("file 2.txt")));
+    EXPECT_EQ(pane->selection().paths(), selected({"file 2.txt"}));
+    EXPECT_EQ(pane->selection().anchor(), at(QStringLiteral("file 2.txt")));
+    EXPECT_EQ(pane->selection().cursor(), at(QStringLiteral("file 2.txt")));
     EXPECT_EQ(pane->keysWanted(), keys + 2);
 }
 
@@ -102,11 +102,11 @@ TEST_F(IconGridTest, CtrlClickTogglesAndStillMovesAnchor)
 {
     click(QStringLiteral("Alpha"));
     click(QStringLiteral("file 1.txt"), Qt::ControlModifier);
-    EXPECT_EQ(pane->selection(), selected({"Alpha", "file 1.txt"}));
+    EXPECT_EQ(pane->selection().paths(), selected({"Alpha", "file 1.txt"}));
     click(QStringLiteral("Alpha"), Qt::ControlModifier);
-    EXPECT_EQ(pane->selection(), selected({"file 1.txt"}));
-    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("Alpha")));
-    EXPECT_EQ(pane->selectionCursor(), at(QStringLiteral("Alpha")));
+    EXPECT_EQ(pane->selection().paths(), selected({"file 1.txt"}));
+    EXPECT_EQ(pane->selection().anchor(), at(QStringLiteral("Alpha")));
+    EXPECT_EQ(pane->selection().cursor(), at(QStringLiteral("Alpha")));
 }
 
 TEST_F(IconGridTest, ShiftClickSelectsTheRangeInDisplayOrder)
@@ -114,9 +114,9 @@ TEST_F(IconGridTest, ShiftClickSelectsTheRangeInDisplayOrder)
     click(QStringLiteral("Delta"));
     click(QStringLiteral("file 2.txt"), Qt::ShiftModifier);
     // Folders by name: Alpha, Beta, Delta, Epsilon, Gamma; then the files.
-    EXPECT_EQ(pane->selection(), selected({"Delta", "Epsilon", "Gamma", "file 1.txt", "file 2.txt"}));
-    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("Delta")));
-    EXPECT_EQ(pane->selectionCursor(), at(QStringLiteral("file 2.txt")));
+    EXPECT_EQ(pane->selection().paths(), selected({"Delta", "Epsilon", "Gamma", "file 1.txt", "file 2.txt"}));
+    EXPECT_EQ(pane->selection().anchor(), at(QStringLiteral("Delta")));
+    EXPECT_EQ(pane->selection().cursor(), at(QStringLiteral("file 2.txt")));
     // Shift alone replaces; Shift+Ctrl adds to what is selected.
     click(QStringLiteral("file 9.txt"), Qt::ControlModifier);
     click(QStringLiteral("Alpha"), Qt::ShiftModifier | Qt::ControlModifier);
@@ -144,7 +144,7 @@ TEST_F(IconGridTest, ClickOnEmptySpaceClearsTheSelection)
 TEST_F(IconGridTest, RubberBandSelectsTouchedTilesAndKeepsWithCtrl)
 {
     click(QStringLiteral("file 9.txt"));
-    const QString anchor = pane->selectionAnchor();
+    const QString anchor = pane->selection().anchor();
     const QRect alpha = view->tileRect(at(QStringLiteral("Alpha")));
     const QRect beta = view->tileRect(at(QStringLiteral("Beta")));
     const QRect delta = view->tileRect(at(QStringLiteral("Delta")));
@@ -154,55 +154,55 @@ TEST_F(IconGridTest, RubberBandSelectsTouchedTilesAndKeepsWithCtrl)
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, start);
     QTest::mouseMove(view->viewport(), end);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, end);
-    EXPECT_EQ(pane->selection(), selected({"Alpha", "Beta"}));
-    EXPECT_EQ(pane->selectionAnchor(), anchor); // the band never moves the anchor
+    EXPECT_EQ(pane->selection().paths(), selected({"Alpha", "Beta"}));
+    EXPECT_EQ(pane->selection().anchor(), anchor); // the band never moves the anchor
 
     // Without a key the band selects exactly what it touches; with Ctrl it adds.
     const QPoint deltaEnd(delta.center().x(), delta.top() + 40);
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, start);
     QTest::mouseMove(view->viewport(), deltaEnd);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, deltaEnd);
-    EXPECT_EQ(pane->selection(), selected({"Delta"}));
+    EXPECT_EQ(pane->selection().paths(), selected({"Delta"}));
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::ControlModifier, start);
     QTest::mouseMove(view->viewport(), end);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::ControlModifier, end);
-    EXPECT_EQ(pane->selection(), selected({"Alpha", "Beta", "Delta"}));
+    EXPECT_EQ(pane->selection().paths(), selected({"Alpha", "Beta", "Delta"}));
 }
 
 TEST_F(IconGridTest, ArrowKeysMoveThroughTheGrid)
 {
     view->setFocus();
     key(Qt::Key_Right);
-    EXPECT_EQ(pane->selection(), selected({"Alpha"}));
+    EXPECT_EQ(pane->selection().paths(), selected({"Alpha"}));
     key(Qt::Key_Right);
-    EXPECT_EQ(pane->selection(), selected({"Beta"}));
-    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("Beta")));
+    EXPECT_EQ(pane->selection().paths(), selected({"Beta"}));
+    EXPECT_EQ(pane->selection().anchor(), at(QStringLiteral("Beta")));
     // Four folders a row: Down goes to the nearest tile of the next row (Gamma, alone
     // there), then into the files below it.
     ASSERT_EQ(view->gridLayout().columns(0), 4);
     key(Qt::Key_Down);
-    EXPECT_EQ(pane->selection(), selected({"Gamma"}));
+    EXPECT_EQ(pane->selection().paths(), selected({"Gamma"}));
     key(Qt::Key_Down);
-    EXPECT_EQ(pane->selection(), selected({"file 1.txt"}));
+    EXPECT_EQ(pane->selection().paths(), selected({"file 1.txt"}));
     key(Qt::Key_Right);
     key(Qt::Key_Up);
-    EXPECT_EQ(pane->selection(), selected({"Gamma"}));
+    EXPECT_EQ(pane->selection().paths(), selected({"Gamma"}));
     // Shift extends from the anchor.
     key(Qt::Key_Left, Qt::ShiftModifier);
-    EXPECT_EQ(pane->selection(), selected({"Epsilon", "Gamma"}));
-    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("Gamma")));
-    EXPECT_EQ(pane->selectionCursor(), at(QStringLiteral("Epsilon")));
+    EXPECT_EQ(pane->selection().paths(), selected({"Epsilon", "Gamma"}));
+    EXPECT_EQ(pane->selection().anchor(), at(QStringLiteral("Gamma")));
+    EXPECT_EQ(pane->selection().cursor(), at(QStringLiteral("Epsilon")));
     // Ctrl+arrow is left to the menus.
-    const QSet<QString> before = pane->selection();
+    const QSet<QString> before = pane->selection().paths();
     key(Qt::Key_Right, Qt::ControlModifier);
-    EXPECT_EQ(pane->selection(), before);
+    EXPECT_EQ(pane->selection().paths(), before);
 }
 
 TEST_F(IconGridTest, LeftWithNothingSelectedTakesTheLastItem)
 {
     view->setFocus();
     key(Qt::Key_Left);
-    EXPECT_EQ(pane->selection(), selected({"file 9.txt"}));
+    EXPECT_EQ(pane->selection().paths(), selected({"file 9.txt"}));
 }
 
 TEST_F(IconGridTest, FoldingHeaderFoldsTheFolders)
@@ -236,7 +236,7 @@ TEST_F(IconGridTest, RenameInPlaceRenamesOnReturn)
     EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("notes.txt"))));
     EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("file 3.txt"))));
     ASSERT_TRUE(settled(*pane));
-    EXPECT_TRUE(waitFor([&] { return pane->selection() == selected({"notes.txt"}); }));
+    EXPECT_TRUE(waitFor([&] { return pane->selection().paths() == selected({"notes.txt"}); }));
 }
 
 TEST_F(IconGridTest, RefusedNamesKeepTheFieldAndNeverMoveTheItem)
@@ -329,14 +329,14 @@ TEST(MenuTargetRing, TheRightClickedItemIsMarkedOnlyWhileItsMenuShows)
     QCoreApplication::processEvents();
     const QString plan = home.path(QStringLiteral("place/plan.txt"));
     const QString drafts = home.path(QStringLiteral("place/Drafts"));
-    pane->setSelection({plan});
+    pane->selection().set({plan});
 
     const BrowserHooks::MenuFiller before = BrowserHooks::menuFiller();
     QSet<QString> ringedDuringMenu;
     QSet<QString> selectedDuringMenu;
     BrowserHooks::setMenuFiller([&](QMenu &menu, DirectoryModel *, const QSet<QString> &) {
         ringedDuringMenu = view.menuTargets();
-        selectedDuringMenu = pane->selection();
+        selectedDuringMenu = pane->selection().paths();
         menu.addAction(QStringLiteral("Open"));
         QTimer::singleShot(0, &menu, &QMenu::close);
     });

@@ -186,7 +186,7 @@ TEST_F(MenuBarPanelTest, ThePickBarAddsTheSelectedFoldersEndsThePickAndSaysWhere
     settle();
     EXPECT_FALSE(bar.isHidden());
     EXPECT_EQ(bar.addButton()->text(), QStringLiteral("Add “Start”"));
-    pane->setSelection({a, b});
+    pane->selection().set({a, b});
     settle();
     EXPECT_EQ(bar.addButton()->text(), QStringLiteral("Add 2 Folders"));
     bar.addButton()->click();

@@ -296,7 +296,7 @@ TEST_F(ShelfViewTest, OpenItemLocationShowsTheFolderAndEveryHeldFileSelectedInTh
         if (!window)
             return false;
         DirectoryModel *pane = window->state().active();
-        return pane->currentFolder() == folder && pane->state().isLoaded() && pane->selection() == selected;
+        return pane->currentFolder() == folder && pane->state().isLoaded() && pane->selection().paths() == selected;
     };
     const QString folder = QFileInfo(folders.first()).canonicalFilePath();
     ASSERT_EVENTUALLY(shows(QFileInfo(folder).path(), {folder}));

@@ -122,7 +122,7 @@ TEST_F(ArchiveViews, ThePreviewPaneListsTheArchiveWithItsOneFolderOpen)
 {
     PreviewPane view(pane.get(), {});
     show(view, QSize(360, 800));
-    pane->setSelection({folder + QStringLiteral("/Project.zip")});
+    pane->selection().set({folder + QStringLiteral("/Project.zip")});
     auto *contents = qobject_cast<ArchiveContents *>(view.archiveView());
     ASSERT_NE(contents, nullptr);
     ASSERT_TRUE(waitFor([&] { return contents->state().isRead(); }));
@@ -147,7 +147,7 @@ TEST_F(ArchiveViews, ThePreviewPaneListsTheArchiveWithItsOneFolderOpen)
     EXPECT_EQ(ids(list).size(), 6);
 
     // Another file in the pane: the archive's list goes.
-    pane->setSelection({});
+    pane->selection().set({});
     QCoreApplication::processEvents();
     EXPECT_EQ(view.archiveView(), nullptr);
 }
@@ -156,7 +156,7 @@ TEST_F(ArchiveViews, ACopiedScriptIsOfferedOnlyAsADocumentNeverRun)
 {
     PreviewPane view(pane.get(), {});
     show(view, QSize(360, 800));
-    pane->setSelection({folder + QStringLiteral("/Project.zip")});
+    pane->selection().set({folder + QStringLiteral("/Project.zip")});
     auto *contents = qobject_cast<ArchiveContents *>(view.archiveView());
     ASSERT_NE(contents, nullptr);
     ASSERT_TRUE(waitFor([&] { return contents->state().isRead(); }));
@@ -196,14 +196,14 @@ TEST_F(ArchiveViews, LockedAndCutListingsSaySoAndUnpackSeesTheWholeArchive)
     PreviewPane view(pane.get(), {});
     show(view, QSize(360, 800));
 
-    pane->setSelection({folder + QStringLiteral("/secret.zip")});
+    pane->selection().set({folder + QStringLiteral("/secret.zip")});
     auto *locked = qobject_cast<ArchiveContents *>(view.archiveView());
     ASSERT_NE(locked, nullptr);
     ASSERT_TRUE(waitFor([&] { return locked->state().isRead(); }));
     EXPECT_TRUE(locked->lockNote()->isVisibleTo(locked));
     EXPECT_FALSE(locked->unpackButton()->isEnabled());
 
-    pane->setSelection({folder + QStringLiteral("/many.tar")});
+    pane->selection().set({folder + QStringLiteral("/many.tar")});
     auto *cut = qobject_cast<ArchiveContents *>(view.archiveView());
     ASSERT_NE(cut, nullptr);
     ASSERT_TRUE(waitFor([&] { return cut->state().isRead(); }));
@@ -296,7 +296,7 @@ TEST_F(ArchiveViews, DraggingAFileOutCopiesItFirstAndEscapeOrLettingGoStopsIt)
 {
     PreviewPane view(pane.get(), {});
     show(view, QSize(360, 800));
-    pane->setSelection({folder + QStringLiteral("/Project.zip")});
+    pane->selection().set({folder + QStringLiteral("/Project.zip")});
     auto *contents = qobject_cast<ArchiveContents *>(view.archiveView());
     ASSERT_NE(contents, nullptr);
     ASSERT_TRUE(waitFor([&] { return contents->state().isRead(); }));
@@ -358,7 +358,7 @@ TEST_F(ArchiveViews, EachRowOffersOpenACopyToAssistiveTechnologyForFilesOnly)
     ASSERT_TRUE(settled(*pane));
     PreviewPane view(pane.get(), {});
     show(view, QSize(360, 800));
-    pane->setSelection({folder + QStringLiteral("/Project.zip")});
+    pane->selection().set({folder + QStringLiteral("/Project.zip")});
     auto *contents = qobject_cast<ArchiveContents *>(view.archiveView());
     ASSERT_NE(contents, nullptr);
     ASSERT_TRUE(waitFor([&] { return contents->state().isRead(); }));
@@ -391,7 +391,7 @@ TEST_F(ArchiveViews, EachRowOffersOpenACopyToAssistiveTechnologyForFilesOnly)
     EXPECT_TRUE(opened.first().first.endsWith(QStringLiteral("/readme.md")));
 
     // A locked file offers it too, and the open fails in the pane's alert.
-    pane->setSelection({folder + QStringLiteral("/secret.zip")});
+    pane->selection().set({folder + QStringLiteral("/secret.zip")});
     auto *locked = qobject_cast<ArchiveContents *>(view.archiveView());
     ASSERT_NE(locked, nullptr);
     ASSERT_TRUE(waitFor([&] { return locked->state().isRead(); }));
@@ -440,7 +440,7 @@ TEST_F(ArchiveViews, TheFirstRowsShowWhileTheRestIsReadAndEndAsTheWholeListing)
     show(view, QSize(360, 800));
     for (const QString &name : {QStringLiteral("many.tar.gz"), QStringLiteral("cut.tar.gz")}) {
         SCOPED_TRACE(name.toStdString());
-        pane->setSelection({folder + u'/' + name});
+        pane->selection().set({folder + u'/' + name});
         auto *contents = qobject_cast<ArchiveContents *>(view.archiveView());
         ASSERT_NE(contents, nullptr);
         QList<Seen> seen;
@@ -515,7 +515,7 @@ TEST_F(ArchiveViews, RightAndLeftOpenAndCloseFoldersInPeekAndMovePeekOnlyFromAFi
     layout->addWidget(view);
     auto *overlay = new PeekOverlay(&host, [this] { return pane.get(); }, {});
     show(host, QSize(1200, 760));
-    pane->setSelection({folder + QStringLiteral("/Project.zip")});
+    pane->selection().set({folder + QStringLiteral("/Project.zip")});
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Space);
     ASSERT_TRUE(pane->peek());

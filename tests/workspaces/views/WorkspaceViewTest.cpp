@@ -303,7 +303,7 @@ TEST_F(WorkspaceViewTest, OpenItemLocationShowsTheItemInItsFolderHere)
         EXPECT_FALSE(window->panes().openWorkspace().has_value()) << item.toStdString();
         DirectoryModel *pane = window->panes().active();
         EXPECT_EQ(pane->currentFolder(), QFileInfo(item).path());
-        ASSERT_EVENTUALLY(pane->selection() == QSet<QString>{item});
+        ASSERT_EVENTUALLY(pane->selection().paths() == QSet<QString>{item});
     }
 }
 

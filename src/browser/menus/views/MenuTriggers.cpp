@@ -100,9 +100,9 @@ void MenuTriggers::holdFired()
             return;
     }
     if (!pane->selection().contains(pressed))
-        pane->setSelection({pressed});
+        pane->selection().set({pressed});
     QWidget *window = view->window();
-    QuickBarPanel::show(pane, pane->selection(), window, true, view->viewport()->mapTo(window, at));
+    QuickBarPanel::show(pane, pane->selection().paths(), window, true, view->viewport()->mapTo(window, at));
 }
 
 bool MenuTriggers::openKeyboardMenu(QWidget *focus)
@@ -111,7 +111,7 @@ bool MenuTriggers::openKeyboardMenu(QWidget *focus)
     DirectoryModel *pane = focus ? paneOf(focus, &view) : nullptr;
     if (!pane || !view)
         return false;
-    const QSet<QString> paths = pane->selection();
+    const QSet<QString> paths = pane->selection().paths();
     // Under the current item when the view knows where it is, else in the view's middle.
     QPoint global = view->mapToGlobal(view->rect().center());
     if (auto *items = qobject_cast<QAbstractItemView *>(view); items && items->currentIndex().isValid()) {

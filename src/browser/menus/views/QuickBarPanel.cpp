@@ -94,7 +94,7 @@ QuickBarPanel *QuickBarPanel::showForSelection(DirectoryModel *pane, QWidget *wi
     QPoint point = top->mapFromGlobal(QCursor::pos());
     if (!top->rect().contains(point))
         point = QPoint(top->width() / 2, int(top->height() * 0.6));
-    return show(pane, pane->selection(), top, false, point);
+    return show(pane, pane->selection().paths(), top, false, point);
 }
 
 QuickBarPanel::QuickBarPanel(DirectoryModel *pane, const QSet<QString> &paths, const QList<MenuEntry> &entries,

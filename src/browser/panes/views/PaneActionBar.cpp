@@ -90,7 +90,7 @@ void PaneActionBar::watchModels()
         disconnect(connection);
     m_modelConnections.clear();
     for (DirectoryModel *model : m_panes.models()) {
-        m_modelConnections << connect(model, &DirectoryModel::selectionChanged, this, &PaneActionBar::refresh)
+        m_modelConnections << connect(&model->selection(), &PaneSelection::changed, this, &PaneActionBar::refresh)
                            << connect(&model->history(), &PaneHistory::currentFolderChanged, this,
                                       &PaneActionBar::refresh)
                            << connect(model, &DirectoryModel::isComputingSizesChanged, this, &PaneActionBar::refresh)

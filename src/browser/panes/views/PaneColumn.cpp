@@ -60,7 +60,7 @@ PaneColumn::PaneColumn(Panes &panes, DirectoryModel &model, QWidget *body, QWidg
     m_mark = new ActiveMark(this);
     m_mark->raise();
 
-    connect(&model, &DirectoryModel::selectionChanged, this, [this] {
+    connect(&model.selection(), &PaneSelection::changed, this, [this] {
         if (m_model && !m_model->selection().isEmpty())
             m_panes.activate(m_model.data());
     });

@@ -229,7 +229,7 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
     });
 
     if (m_model) {
-        connect(m_model, &DirectoryModel::selectionChanged, this, &PreviewPane::refresh);
+        connect(&m_model->selection(), &PaneSelection::changed, this, &PreviewPane::refresh);
         connect(m_model, &DirectoryModel::itemsChanged, this, &PreviewPane::refresh);
         // Peek opening over the window pauses the pane's playback; its closing resumes nothing.
         connect(m_model, &DirectoryModel::peekChanged, this, [this] {

@@ -226,14 +226,14 @@ FoundView::FoundView(DirectoryModel *pane, QWidget *parent)
     connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         if (m_pane && item && RowKind(item->data(kKindRole).toInt()) == RowKind::file)
             m_pane->openItems(m_pane->selection().isEmpty() ? QSet<QString>{item->data(kPathRole).toString()}
-                                                            : m_pane->selection());
+                                                            : m_pane->selection().paths());
     });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
         const auto &filler = BrowserHooks::menuFiller();
         if (!filler || !m_pane)
             return;
         QMenu menu(this);
-        const QSet<QString> selection = m_pane->selection();
+        const QSet<QString> selection = m_pane->selection().paths();
         filler(menu, m_pane, selection);
         if (!menu.isEmpty())
             menu.exec(m_list->viewport()->mapToGlobal(point));
@@ -346,7 +346,7 @@ void FoundView::fillList()
         late->setFlags(Qt::ItemIsEnabled);
         m_list->addItem(late);
     }
-    const QSet<QString> selection = m_pane->selection();
+    const QSet<QString> selection = m_pane->selection().paths();
     for (const PaneFind::FolderGroup &group : groups) {
         auto *folder = new QListWidgetItem(PathText::shown(shortPath(group.folder)));
         folder->setData(kKindRole, int(RowKind::folder));
@@ -387,7 +387,7 @@ void FoundView::pushSelection()
     for (QListWidgetItem *item : m_list->selectedItems())
         if (RowKind(item->data(kKindRole).toInt()) == RowKind::file)
             paths.insert(item->data(kPathRole).toString());
-    m_pane->setSelection(paths);
+    m_pane->selection().set(paths);
 }
 
 bool FoundView::eventFilter(QObject *watched, QEvent *event)

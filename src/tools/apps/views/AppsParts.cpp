@@ -40,7 +40,7 @@ CommandHandlers::Handler openInHandler(Role role)
     CommandHandlers::Handler handler;
     handler.isEnabled = [role](DirectoryModel &) { return OpenInCommands::current(role).has_value(); };
     handler.perform = [role](DirectoryModel &pane) {
-        const QStringList ordered = pane.orderedAsShown(pane.selection());
+        const QStringList ordered = pane.orderedAsShown(pane.selection().paths());
         if (role == Role::terminal)
             OpenInCommands::openFolderInTerminal(pane, ordered);
         else
@@ -187,7 +187,7 @@ void registerAppsParts()
         source.pane = [state]() -> DirectoryModel * { return state ? state->commandPane() : nullptr; };
         source.items = [state] {
             DirectoryModel *pane = state ? state->commandPane() : nullptr;
-            return pane ? pane->orderedAsShown(pane->selection()) : QStringList();
+            return pane ? pane->orderedAsShown(pane->selection().paths()) : QStringList();
         };
         auto *button = new ShareButton(source, toolbar);
         button->setAutoRaise(true);
@@ -202,7 +202,7 @@ void registerAppsParts()
                 QObject::disconnect(*link);
                 *watched = pane;
                 if (pane)
-                    *link = QObject::connect(pane, &DirectoryModel::selectionChanged, button, &ShareButton::refresh);
+                    *link = QObject::connect(&pane->selection(), &PaneSelection::changed, button, &ShareButton::refresh);
             }
             button->refresh();
         };

@@ -479,10 +479,10 @@ void BrushUpView::followQuickLook()
                 m_model.setQuickLookURL(std::nullopt);
         });
     }
-    m_peekModel->setPendingSelection(*url, true);
+    m_peekModel->selection().setPending(*url, true);
     m_peekModel->navigate(folder, false);
     if (!m_peekModel->peek()) {
-        m_peekModel->setSelection(QSet<QString>{*url});
+        m_peekModel->selection().set(QSet<QString>{*url});
         m_peekModel->togglePeek();
     }
     m_peek->refresh();

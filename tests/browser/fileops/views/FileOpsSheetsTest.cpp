@@ -305,7 +305,7 @@ TEST_F(Sheets, ReturnWithSeveralItemsOpensTheBatchRenameInTheShownOrder)
 {
     PaneActions *actions = PaneActions::of(pane.get());
     PaneItemActions *items = PaneItemActions::of(pane.get());
-    pane->setSelection({d("c.jpg"), d("a.jpg")});
+    pane->selection().set({d("c.jpg"), d("a.jpg")});
     ASSERT_TRUE(actions->handleReturnKey());
     ASSERT_TRUE(items->batchRename().has_value());
     QStringList names;
@@ -315,7 +315,7 @@ TEST_F(Sheets, ReturnWithSeveralItemsOpensTheBatchRenameInTheShownOrder)
     EXPECT_TRUE(pane->renaming().isEmpty());
     items->setBatchRename(std::nullopt);
 
-    pane->setSelection({d("b.jpg")});
+    pane->selection().set({d("b.jpg")});
     ASSERT_TRUE(actions->handleReturnKey());
     EXPECT_EQ(pane->renaming(), d("b.jpg")) << "one item still renames in place";
     EXPECT_FALSE(items->batchRename().has_value());

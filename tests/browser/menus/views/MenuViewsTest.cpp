@@ -154,7 +154,7 @@ TEST_F(MenuViewsTest, APressHeldStillOnAnItemOpensTheBarAndAMoveDoesNot)
     EXPECT_EQ(QuickBarPanel::current(), nullptr);
     clock.advance(0.2);
     ASSERT_TRUE(QuickBarPanel::current());
-    EXPECT_EQ(pane->selection(), QSet<QString>({path}));
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>({path}));
     EXPECT_TRUE(QuickBarPanel::current()->findChild<QToolButton *>(QStringLiteral("more")));
     QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
     QuickBarPanel::closeAll();
@@ -180,7 +180,7 @@ TEST_F(MenuViewsTest, TheMenuKeyAndShiftF10OpenTheSelectionsMenu)
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     grid.setFocus();
-    pane->setSelection({file});
+    pane->selection().set({file});
     for (auto press : {std::pair{Qt::Key_F10, Qt::ShiftModifier}, std::pair{Qt::Key_Menu, Qt::NoModifier}}) {
         QStringList seen;
         QTimer::singleShot(0, [&] {

@@ -83,7 +83,7 @@ protected:
 
 TEST_F(OpenInWindowTest, TheFileMenuNamesTheAppsAndOpensThePickedFolderOrTheItems)
 {
-    pane->setSelection({sub});
+    pane->selection().set({sub});
     QAction *terminal = fileCommand(QStringLiteral("openInTerminal"));
     ASSERT_TRUE(terminal);
     EXPECT_EQ(terminal->text(), QStringLiteral("Open in Konsole"));
@@ -93,7 +93,7 @@ TEST_F(OpenInWindowTest, TheFileMenuNamesTheAppsAndOpensThePickedFolderOrTheItem
     EXPECT_EQ(started.first(), (Launch{QStringLiteral("/opt/konsole"), {QStringLiteral("--workdir"), sub}, sub}));
 
     started.clear();
-    pane->setSelection({sub, file});
+    pane->selection().set({sub, file});
     QAction *editor = fileCommand(QStringLiteral("openInEditor"));
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->text(), QStringLiteral("Open in VS Code"));
@@ -183,7 +183,7 @@ TEST_F(OpenInWindowTest, TheToolbarMenuOffersTheChosenAppsThenEveryOtherForTheSe
     delete SettingsWindow::existing();
 
     // The selection made after the menu was filled is the one opened.
-    pane->setSelection({sub});
+    pane->selection().set({sub});
     button->menu()->actions().at(0)->trigger();
     ASSERT_EVENTUALLY(started.size() == 1);
     EXPECT_EQ(started.first().arguments, (QStringList{QStringLiteral("--workdir"), sub}));

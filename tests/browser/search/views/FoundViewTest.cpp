@@ -65,7 +65,7 @@ TEST_F(FoundViewTest, ShowsTheFilesByFolderWithTheHeader)
               QStringLiteral("We spoke about the Budget, the budget and the BÚDGET."));
 
     list->item(4)->setSelected(true);
-    EXPECT_EQ(pane->selection(), QSet<QString>{home.path(QStringLiteral("Projects/notes/meeting.md"))});
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{home.path(QStringLiteral("Projects/notes/meeting.md"))});
     list->item(1)->setSelected(true);
     EXPECT_EQ(pane->selection().size(), 1) << "headings are not selectable";
 

@@ -516,7 +516,7 @@ TEST_F(AppsPage, ALockedLeftoverCanBeShownInItsFolderAndTheMoveSaysItIsWorking)
     QPointer<UninstallSheet> shown(sheet);
     show->click();
     DirectoryModel *pane = window->state().panes().active();
-    ASSERT_EVENTUALLY(pane->currentFolder() == QFileInfo(locked).path() && pane->selection() == QSet<QString>{locked});
+    ASSERT_EVENTUALLY(pane->currentFolder() == QFileInfo(locked).path() && pane->selection().paths() == QSet<QString>{locked});
     ASSERT_EVENTUALLY(!shown) << "a sheet left over the folder, answering a page that went";
     sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
     ASSERT_EVENTUALLY((view = page()) && view->sheet() && view->sheet()->look() == UninstallSheet::Look::plan);

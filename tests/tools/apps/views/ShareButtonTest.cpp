@@ -106,7 +106,7 @@ TEST_F(ShareTest, TheToolbarsShareButtonSharesThePickedFilesAndSaysWhyWhenItCann
     };
     for (const PickCase &row : cases) {
         SCOPED_TRACE(row.name);
-        pane()->setSelection(row.picked);
+        pane()->selection().set(row.picked);
         ASSERT_EVENTUALLY(button->isEnabled() == row.enabled);
         EXPECT_TRUE(button->toolTip().startsWith(QString::fromUtf8(row.why))) << button->toolTip().toStdString();
         EXPECT_EQ(button->accessibleDescription(), button->toolTip());
@@ -120,7 +120,7 @@ TEST_F(ShareTest, TheToolbarsShareButtonSharesThePickedFilesAndSaysWhyWhenItCann
 
 TEST_F(ShareTest, PeekSharesTheShownFile)
 {
-    pane()->setSelection({file});
+    pane()->selection().set({file});
     pane()->togglePeek();
     auto *peek = window->findChild<PeekOverlay *>();
     ASSERT_TRUE(peek);

@@ -382,7 +382,7 @@ TEST_F(SmartCleanPageTest, FileCommandsNeverActOnThePaneHiddenBehindThePage)
 {
     DirectoryModel *pane = window->state().active();
     ASSERT_EVENTUALLY(!pane->items().isEmpty());
-    pane->setSelection(QSet<QString>{copy});
+    pane->selection().set(QSet<QString>{copy});
     QAction *trash = nullptr;
     for (QMenu *menu : window->menus()->menus()) {
         window->menus()->refresh(menu);
