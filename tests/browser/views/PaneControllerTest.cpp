@@ -30,34 +30,34 @@ TEST_F(Controller, ArrowsStartFromTheCursorOrTheLastSelected)
 {
     PaneController controller(pane.get());
     controller.moveGridSelection(GridNavigation::ArrowKey::Down, false, rows, frames);
-    EXPECT_EQ(pane->selection(), QSet<QString>{paths.at(0)});
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{paths.at(0)});
     controller.moveGridSelection(GridNavigation::ArrowKey::Down, false, rows, frames);
-    EXPECT_EQ(pane->selection(), QSet<QString>{paths.at(4)});
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{paths.at(4)});
     // A Ctrl-click that takes the cursor's item out: keys go on from the last selected row.
-    pane->select(paths.at(1), true);
-    pane->select(paths.at(6), true);
-    pane->select(paths.at(6), true);
+    pane->selection().select(paths.at(1), true);
+    pane->selection().select(paths.at(6), true);
+    pane->selection().select(paths.at(6), true);
     controller.moveGridSelection(GridNavigation::ArrowKey::Right, false, rows, frames);
-    EXPECT_EQ(pane->selection(), QSet<QString>{paths.at(5)});
-    EXPECT_EQ(pane->selectionAnchor(), paths.at(5));
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{paths.at(5)});
+    EXPECT_EQ(pane->selection().anchor(), paths.at(5));
 }
 
 TEST_F(Controller, BandAddsToTheSelectionOnlyWithAKeyAndNeverMovesTheAnchor)
 {
     PaneController controller(pane.get());
-    pane->select(paths.at(7), false);
+    pane->selection().select(paths.at(7), false);
     controller.beginBand(false);
     controller.updateBand({paths.at(0), paths.at(1)});
-    EXPECT_EQ(pane->selection(), (QSet<QString>{paths.at(0), paths.at(1)}));
+    EXPECT_EQ(pane->selection().paths(), (QSet<QString>{paths.at(0), paths.at(1)}));
     controller.updateBand({paths.at(0)});
-    EXPECT_EQ(pane->selection(), QSet<QString>{paths.at(0)});
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{paths.at(0)});
     controller.endBand();
     controller.beginBand(true);
     controller.updateBand({paths.at(3)});
-    EXPECT_EQ(pane->selection(), (QSet<QString>{paths.at(0), paths.at(3)}));
+    EXPECT_EQ(pane->selection().paths(), (QSet<QString>{paths.at(0), paths.at(3)}));
     controller.endBand();
-    EXPECT_EQ(pane->selectionAnchor(), paths.at(7));
-    EXPECT_EQ(pane->selectionCursor(), paths.at(7));
+    EXPECT_EQ(pane->selection().anchor(), paths.at(7));
+    EXPECT_EQ(pane->selection().cursor(), paths.at(7));
 }
 
 TEST_F(Controller, ClicksOnTheItemBeingRenamedAreLeftToTheField)

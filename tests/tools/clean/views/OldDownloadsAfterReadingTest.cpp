@@ -93,7 +93,7 @@ TEST(OldDownloadsAfterReading, ListingPeekingAndMeasuringKeepEveryOldDownloadOnT
     for (const QString &path : {invoice, picture}) {
         SCOPED_TRACE(path.toStdString());
         pane->closePeek();
-        pane->setSelection({path});
+        pane->selection().set({path});
         pane->togglePeek();
         PeekOverlay *peek = nullptr;
         ASSERT_EVENTUALLY((peek = window->findChild<PeekOverlay *>()) && peek->isVisible() && peek->stage()
