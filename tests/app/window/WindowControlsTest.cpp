@@ -715,7 +715,7 @@ TEST_F(WindowControlsTest, KeysForARenameFieldWhoseFileVanishedRenameNothingElse
     const QString c = home.file(QStringLiteral("Downloads/Sub/c.txt"), "c");
     DirectoryModel *pane = window->state().active();
     ASSERT_EVENTUALLY(pane->allItems().size() == 3);
-    pane->setSelection({gone});
+    pane->selection().set({gone});
     pane->startRename(gone);
     ASSERT_EVENTUALLY(qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr);
     ASSERT_TRUE(QFile::remove(gone));
