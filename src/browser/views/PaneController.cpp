@@ -291,7 +291,7 @@ bool PaneController::returnKey()
 {
     if (!m_pane || !m_pane->renaming().isEmpty() || m_pane->selection().isEmpty())
         return false;
-    m_pane->openItems(m_pane->selection());
+    m_pane->openItems(m_pane->selection().paths());
     return true;
 }
 
@@ -312,7 +312,7 @@ bool PaneController::deleteForGoodKey()
 {
     if (!m_pane || !m_pane->renaming().isEmpty() || m_pane->selection().isEmpty())
         return false;
-    FileTrashActions::of(m_pane)->askToDeleteForGood(m_pane->orderedAsShown(m_pane->selection()));
+    FileTrashActions::of(m_pane)->askToDeleteForGood(m_pane->orderedAsShown(m_pane->selection().paths()));
     return true;
 }
 

@@ -69,8 +69,8 @@ public: // the rows of the table reach the fixture
     DirectoryModel *pane() const { return window->state().active(); }
     void select(const QString &path)
     {
-        pane()->setSelection({path});
-        pane()->setSelectionCursor(path);
+        pane()->selection().set({path});
+        pane()->selection().setCursor(path);
     }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
