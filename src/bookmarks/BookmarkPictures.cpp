@@ -1,5 +1,6 @@
 #include "bookmarks/BookmarkPictures.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/BaseDirs.h"
 #include "platform/SharedInstances.h"
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QImageReader>
 #include <QPointer>
-#include <QSaveFile>
 #include <QThreadPool>
 
 namespace {
@@ -64,15 +64,19 @@ bool BookmarkPictures::save(const QByteArray &data, bool icon, const QUuid &link
         return false;
     if (image.width() > side || image.height() > side)
         image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QDir().mkpath(m_folder);
+    QByteArray png;
+    QBuffer encoded(&png);
+    if (!encoded.open(QIODevice::WriteOnly) || !image.save(&encoded, "PNG"))
+        return false;
     const QString path = filePath(icon, link);
     {
         // Marked before the file exists: a prune that runs meanwhile leaves it alone.
         QMutexLocker lock(&m_mutex);
         m_writtenThisRun.insert(link);
     }
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+    AtomicFile::Options options;
+    options.makeFolders = true;
+    const bool written = AtomicFile::write(path, png, options).ok();
     QMutexLocker lock(&m_mutex);
     m_cache.remove(path);
     m_missing.remove(path);

@@ -1,15 +1,16 @@
 #include "home/StickerPictures.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/SharedInstances.h"
 #include "platform/WorkerPools.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QPointer>
 #include <QUuid>
@@ -78,11 +79,14 @@ bool StickerPictures::isPictureName(const QString &name)
     return !QUuid(id).isNull() && QUuid(id).toString(QUuid::WithoutBraces).compare(id, Qt::CaseInsensitive) == 0;
 }
 
-QString StickerPictures::refusalText(Refusal refusal)
+QString StickerPictures::refusalText(Refusal refusal, const QString &reason)
 {
     switch (refusal) {
     case Refusal::notAPicture: return QCoreApplication::translate("StickerPictures", "It isn't a picture Quendo can read.");
     case Refusal::tooBig: return QCoreApplication::translate("StickerPictures", "It's over 100 MB. Pick a smaller picture.");
+    case Refusal::notSaved:
+        //: The value is the system's reason, as "No space left on device"
+        return QCoreApplication::translate("StickerPictures", "Quendo couldn't save it: %1.").arg(reason);
     }
     return {};
 }
@@ -144,24 +148,29 @@ StickerPictures::Added StickerPictures::add(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isFile() || info.size() <= 0)
-        return {{}, Refusal::notAPicture};
+        return {{}, Refusal::notAPicture, {}};
     if (info.size() > kLargestFile)
-        return {{}, Refusal::tooBig};
+        return {{}, Refusal::tooBig, {}};
     const std::optional<QImage> thumbnail = stickerReadPicture(path, kThumbnailSide);
     if (!thumbnail)
-        return {{}, Refusal::notAPicture};
+        return {{}, Refusal::notAPicture, {}};
     // No subject can be cut out here: every picture becomes a photo card.
     const QImage framed = bordered(photoCard(*thumbnail));
     if (framed.isNull())
-        return {{}, Refusal::notAPicture};
+        return {{}, Refusal::notAPicture, {}};
     const QImage sticker = scaledDown(framed);
-    if (sticker.isNull() || !QDir().mkpath(m_folder))
-        return {{}, Refusal::notAPicture};
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (sticker.isNull() || !buffer.open(QIODevice::WriteOnly) || !sticker.save(&buffer, "PNG"))
+        return {{}, Refusal::notAPicture, {}};
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
-    QSaveFile file(m_folder + u'/' + name);
-    if (!file.open(QIODevice::WriteOnly) || !sticker.save(&file, "PNG") || !file.commit())
-        return {{}, Refusal::notAPicture};
-    return {name, std::nullopt};
+    AtomicFile::Options options;
+    options.makeFolders = true;
+    options.unchangedSince = std::optional<FileStamp>(); // a new name: never over another file
+    const AtomicFile::Result written = AtomicFile::write(m_folder + u'/' + name, png, options);
+    if (!written.ok())
+        return {{}, Refusal::notSaved, written.reason()};
+    return {name, std::nullopt, {}};
 }
 
 std::optional<std::optional<QImage>> StickerPictures::known(const QString &name)

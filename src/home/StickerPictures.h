@@ -21,10 +21,11 @@
 class StickerPictures : public QObject {
     Q_OBJECT
 public:
-    enum class Refusal : quint8 { notAPicture, tooBig };
+    enum class Refusal : quint8 { notAPicture, tooBig, notSaved };
     struct Added {
         QString name;                    // the new file's name, when it was made
         std::optional<Refusal> refusal;  // why not, otherwise
+        QString reason;                  // the system's words when it could not be saved
     };
 
     static constexpr qint64 kLargestFile = 104857600; // 100 MiB
@@ -56,7 +57,7 @@ public:
     void sweep(const QSet<QString> &names) const;
 
     static bool isPictureName(const QString &name);
-    static QString refusalText(Refusal refusal);
+    static QString refusalText(Refusal refusal, const QString &reason = {});
     // The steps after decoding, for a picture already read.
     static QImage photoCard(const QImage &image);
     static QImage bordered(const QImage &image);

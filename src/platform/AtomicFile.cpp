@@ -241,8 +241,15 @@ private:
         const QString name = NameFit::fitted(
             PathText::decode(m_name), [&prefix](const QString &stem) { return prefix + stem; }, NameFit::maxBytes(folder));
         m_aside = PathText::encode(name);
-        Copier::notePartial(folder + QLatin1Char('/') + name);
-        m_noted = true;
+        // The note is itself written through here: a notes folder without unnamed files
+        // would otherwise note its note for ever.
+        static thread_local bool noting = false;
+        if (!noting) {
+            noting = true;
+            Copier::notePartial(folder + QLatin1Char('/') + name);
+            noting = false;
+            m_noted = true;
+        }
         m_fd = ::openat(m_dir, m_aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_fd < 0) {
             const int error = errno;

@@ -1,12 +1,13 @@
 #include "platform/Autostart.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/BaseDirs.h"
 #include "platform/PlatformWords.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QFileInfo>
 
@@ -68,22 +69,30 @@ QString entryStringValue(const QString &text)
     return value;
 }
 
+// An entry larger than this is none the program wrote.
+constexpr qint64 kLargestEntry = 1 << 20;
+
 struct AutostartEntry {
     bool exists = false;
     bool ours = false;
     bool hidden = false;
+    std::optional<FileStamp> stamp; // of the entry read, none when there was none
 };
 
 AutostartEntry readAutostartEntry()
 {
-    QFile file(entryPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    const RegularFile::Contents read = RegularFile::read(entryPath(), kLargestEntry);
     AutostartEntry entry;
+    if (read.status == RegularFile::Contents::Status::absent)
+        return entry;
+    // Something there that can't be read is someone else's: never ours to replace.
     entry.exists = true;
+    if (!read)
+        return entry;
+    entry.stamp = read.stamp;
     bool inMain = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray &bytes : read.bytes.split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
         if (line.startsWith(u'[')) {
             inMain = line == QLatin1String("[Desktop Entry]");
             continue;
@@ -150,14 +159,12 @@ std::optional<QString> set(bool on, const QString &program)
             return QString::fromLocal8Bit(std::strerror(errno ? errno : EACCES));
         return std::nullopt;
     }
-    if (!QDir().mkpath(QFileInfo(entryPath()).absolutePath()))
-        return QString::fromLocal8Bit(std::strerror(errno ? errno : EACCES));
-    QSaveFile file(entryPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.write(entryText(program).toUtf8());
-    if (!file.commit())
-        return file.errorString();
+    AtomicFile::Options options;
+    options.makeFolders = true;
+    options.unchangedSince = entry.stamp; // as read: ours, or none
+    const AtomicFile::Result written = AtomicFile::write(entryPath(), entryText(program).toUtf8(), options);
+    if (!written.ok())
+        return written.reason();
     return std::nullopt;
 }
 

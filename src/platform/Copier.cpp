@@ -1,5 +1,6 @@
 #include "platform/Copier.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/BaseDirs.h"
 #include "platform/Mover.h"
 #include "platform/NameFit.h"
@@ -41,15 +42,13 @@ constexpr qint64 kKeepNoteSeconds = 365LL * 24 * 3600;
 // paths percent-encoded.
 const QString kClaimPrefix = QStringLiteral("claim-");
 
+// Whole or not at all: a note cut short by a kill could name another path than its own.
 void writeNoteFile(const QString &file, const QByteArray &text)
 {
-    QDir().mkpath(notesFolder());
-    QFile note(file);
-    if (note.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        note.write(QByteArray::number(qint64(::getpid())) + '\n' + text);
-        note.flush();
-        ::fsync(note.handle());
-    }
+    AtomicFile::Options options;
+    options.makeFolders = true;
+    options.newMode = 0600;
+    (void)AtomicFile::write(file, QByteArray::number(qint64(::getpid())) + '\n' + text, options);
 }
 
 void writeNote(const QString &partial)

@@ -1,10 +1,11 @@
 #include "platform/RecentlyUsed.h"
+#include "platform/AtomicFile.h"
 #include "platform/BaseDirs.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -32,6 +33,9 @@ std::optional<QDateTime> xbelTime(QStringView text)
         return std::nullopt;
     return time;
 }
+
+// Writes that find the list changed since it was read read it again, this many times.
+constexpr int kWriteTries = 5;
 
 // Serialises writes of the program's own list within this process.
 std::mutex &ownListLock()
@@ -81,8 +85,8 @@ QList<Entry> parse(const QByteArray &xml)
 
 QList<Entry> read(const QString &filePath)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::open(file, filePath))
         return {};
     return parse(file.read(kFileCap));
 }
@@ -120,17 +124,22 @@ bool noteOpened(const QString &path, const QDateTime &when)
         return false;
     const std::lock_guard guard(ownListLock());
     const QString listPath = ownListPath();
-    QList<Entry> entries{{QDir::cleanPath(path), when, when}};
-    for (const Entry &entry : read(listPath))
-        if (entry.path != entries.first().path && entries.size() < kOwnLimit)
-            entries.append(entry);
-    if (!QDir().mkpath(QFileInfo(listPath).path()))
-        return false;
-    QSaveFile file(listPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(write(entries));
-    return file.commit();
+    // Another instance may write the list meanwhile: its entries are read again, never
+    // written over.
+    for (int attempt = 0; attempt < kWriteTries; ++attempt) {
+        const std::optional<FileStamp> before = FileStamp::of(listPath);
+        QList<Entry> entries{{QDir::cleanPath(path), when, when}};
+        for (const Entry &entry : read(listPath))
+            if (entry.path != entries.first().path && entries.size() < kOwnLimit)
+                entries.append(entry);
+        AtomicFile::Options options;
+        options.makeFolders = true;
+        options.unchangedSince = before;
+        const AtomicFile::Result written = AtomicFile::write(listPath, write(entries), options);
+        if (written.outcome != AtomicFile::Outcome::changed)
+            return written.ok();
+    }
+    return false;
 }
 
 }

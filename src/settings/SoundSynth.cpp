@@ -1,9 +1,11 @@
 #include "settings/SoundSynth.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtEndian>
 
@@ -199,11 +201,10 @@ QString file(const QString &name)
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/sounds");
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".wav");
-    QFile existing(path);
-    if (!(existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)) {
-        QDir().mkpath(folder);
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (RegularFile::read(path, bytes.size()).bytes != bytes) {
+        AtomicFile::Options options;
+        options.makeFolders = true;
+        if (!AtomicFile::write(path, bytes, options).ok())
             return {};
     }
     written.insert(name, path);

@@ -409,7 +409,7 @@ void StickerPicker::makeSticker(const QString &path, const StickerPick &pick, QP
                 return;
             if (added.refusal) {
                 pickerToast(pane, PaneToast::failure(QCoreApplication::translate("StickerPicker", "“%1” can't be a sticker").arg(name),
-                                                     StickerPictures::refusalText(*added.refusal)));
+                                                     StickerPictures::refusalText(*added.refusal, added.reason)));
                 return;
             }
             const HomeSticker::Kind kind = HomeSticker::Kind::picture(added.name);

@@ -1,6 +1,7 @@
 #include "tools/markdown/MarkdownDocument.h"
 
 #include "platform/ByteCountText.h"
+#include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
 #include "platform/WorkerPools.h"
 #include "settings/MarkdownOpener.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -252,21 +252,9 @@ QString MarkdownDocument::savedPath(const QString &path)
 
 std::optional<QString> MarkdownDocument::writeText(const QString &path, const QString &text)
 {
-    const QString target = savedPath(path);
-    QSaveFile file(target);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (QFile::exists(target))
-        file.setPermissions(QFile::permissions(target));
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString failure = file.errorString();
-        file.cancelWriting();
-        return failure;
-    }
-    if (!file.commit())
-        return file.errorString();
+    const AtomicFile::Result written = AtomicFile::write(savedPath(path), text.toUtf8());
+    if (!written.ok())
+        return written.reason();
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/packages/views/SaveListSheet.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Symbols.h"
 #include "tools/packages/PackageFiles.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -224,13 +224,9 @@ void SaveListSheet::saveList()
 void SaveListSheet::writeList(const QString &path, const QString &text)
 {
     // Written aside and renamed into place: a failure leaves a file that was there as it was.
-    QSaveFile file(path);
-    QString problem;
-    if (!file.open(QIODevice::WriteOnly))
-        problem = file.errorString();
-    else if (file.write(text.toUtf8()) < 0 || !file.commit())
-        problem = file.errorString();
-    if (!problem.isEmpty()) {
+    const AtomicFile::Result written = AtomicFile::write(path, text.toUtf8());
+    const QString problem = written.reason();
+    if (!written.ok()) {
         if (m_hooks.show)
             m_hooks.show(PackageTexts::text("Couldn’t save the list: %1", "Installed: the note when the list for a new Mac "
                                                                           "can't be saved; the value is macOS's reason")
