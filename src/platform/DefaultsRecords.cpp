@@ -98,15 +98,20 @@ void DefaultsRecords::noteLoss(const QString &what)
               qUtf8Printable(LogText::cut(what)));
 }
 
+QString DefaultsRecords::keepAside(Defaults &defaults, const QString &key, const QVariant &value)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString aside = key + QStringLiteral(".kept-") + stamp;
+    for (int n = 2; defaults.contains(aside); ++n)
+        aside = key + QStringLiteral(".kept-") + stamp + u'-' + QString::number(n);
+    defaults.setValue(aside, value);
+    return aside;
+}
+
 void DefaultsRecords::write(const QByteArray &json)
 {
     if (m_pending.isValid()) {
-        const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-        QString aside = m_key + QStringLiteral(".kept-") + stamp;
-        for (int n = 2; m_defaults.contains(aside); ++n)
-            aside = m_key + QStringLiteral(".kept-") + stamp + u'-' + QString::number(n);
-        m_defaults.setValue(aside, m_pending);
-        m_keptAsideKey = aside;
+        m_keptAsideKey = keepAside(m_defaults, m_key, m_pending);
         m_pending = QVariant();
     }
     m_defaults.setData(m_key, json);

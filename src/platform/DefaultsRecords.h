@@ -59,6 +59,11 @@ public:
     // The key the stored value was copied to, empty when none was.
     QString keptAsideKey() const { return m_keptAsideKey; }
 
+    // The one way a stored value is kept aside: copied to "<key>.kept-<time>", a key no
+    // earlier copy holds, so a value damaged again at a later start never overwrites the
+    // first copy. Returns the key.
+    static QString keepAside(Defaults &defaults, const QString &key, const QVariant &value);
+
     UnknownMembers &unknown() { return m_unknown; }
     const UnknownMembers &unknown() const { return m_unknown; }
 

@@ -1,6 +1,7 @@
 #include "settings/AppSettings.h"
 
 #include "platform/Defaults.h"
+#include "platform/DefaultsRecords.h"
 #include "platform/SharedInstances.h"
 #include "settings/ThemePalette.h"
 
@@ -355,11 +356,6 @@ struct OpenInListCodec : Codec {
     }
 };
 
-QString setAsideKey(const QString &key)
-{
-    return key + QStringLiteral(".setAside");
-}
-
 }
 
 // --- Generated from the table ---
@@ -495,7 +491,7 @@ void AppSettings::setAsideBeforeWrite(const QString &key)
     const auto it = m_setAside.find(key);
     if (it == m_setAside.end())
         return;
-    m_defaults->setValue(setAsideKey(key), *it);
+    m_keptAside.insert(key, DefaultsRecords::keepAside(*m_defaults, key, *it));
     m_setAside.erase(it);
 }
 

@@ -146,6 +146,9 @@ public:
     // keys, "paneSplits", "openInTerminal", "openInEditor") set it in memory and then write
     // through here, or call store().
     Defaults &defaults() const { return *m_defaults; }
+    // The key a stored value read only in part was kept under before it was written again
+    // (DefaultsRecords::keepAside); empty while it was not.
+    QString keptAsideKey(const QString &storedKey) const { return m_keptAside.value(storedKey); }
 
     // Writes the held value of one setting under its key, in its stored form.
     void store(Key key);
@@ -248,6 +251,7 @@ private:
 
     Defaults *m_defaults;
     QHash<QString, QVariant> m_setAside;
+    QHash<QString, QString> m_keptAside; // stored key → the key its damaged value was kept under
     bool m_damageTold = false;
     QUENDO_APP_SETTINGS(QUENDO_SETTING_MEMBER)
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Counts.h"
 #include "platform/Defaults.h"
+#include "platform/DefaultsRecords.h"
 #include "platform/FileBookmark.h"
 #include "platform/FileCategory.h"
 #include "platform/PathProbe.h"
@@ -159,10 +160,7 @@ void HeldFiles::keepAsideIfNeeded()
 {
     if (m_unreadRaw.isEmpty())
         return;
-    // A key of its own per occasion, so an older kept value is never overwritten.
-    m_setAsideKey = QString::fromLatin1(kKey) + QStringLiteral(".bad-")
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzz"));
-    m_defaults.setData(m_setAsideKey, m_unreadRaw);
+    m_setAsideKey = DefaultsRecords::keepAside(m_defaults, QString::fromLatin1(kKey), m_unreadRaw);
     m_unreadRaw.clear();
 }
 

@@ -25,7 +25,7 @@ class Defaults;
 //
 // Stored under "shelfHolding" as a JSON array of {"id", "bookmark" (Base64, optional),
 // "path"}, decoded record by record: a damaged record is skipped, and the raw stored value
-// is kept aside (under "shelfHolding.bad-<time>") before the first save that would drop it.
+// is kept aside (DefaultsRecords::keepAside) before the first save that would drop it.
 // Checks run off the main thread, each file bounded in time, so a dead mount never stalls
 // the program; a file whose check does not answer stays as it is. Main thread only, but for
 // examine(), resolve() and check(); the main thread never touches the disk here.

@@ -359,10 +359,32 @@ TEST_F(AppSettingsTest, AListReadInPartIsKeptAsideBeforeItIsRewritten)
     const QByteArray damaged = R"([{"bundleID":"a","role":"editor"},{"bundleID":7}])";
     store.setData(k("openInAdded"), damaged);
     AppSettings &s = make();
-    EXPECT_FALSE(store.contains(k("openInAdded.setAside")));
+    EXPECT_TRUE(s.keptAsideKey(k("openInAdded")).isEmpty());
     s.addOpenInApp(k("b"), OpenIn::Role::terminal);
-    EXPECT_EQ(store.data(k("openInAdded.setAside")), damaged);
+    const QString kept = s.keptAsideKey(k("openInAdded"));
+    EXPECT_TRUE(kept.startsWith(k("openInAdded.kept-")));
+    EXPECT_EQ(store.data(kept), damaged);
     EXPECT_EQ(s.openInAdded().size(), 2);
+}
+
+// Damaged again at a later start (another version, another hand edit): the first copy stays,
+// the second gets a key of its own.
+TEST_F(AppSettingsTest, AValueDamagedAgainNeverOverwritesTheCopyKeptTheFirstTime)
+{
+    const QList<QByteArray> damaged = {R"([{"bundleID":"a","role":"editor"},{"bundleID":7}])",
+                                       R"([{"bundleID":"c","role":"terminal"},{"role":false}])"};
+    for (const QByteArray &value : damaged) {
+        store.setData(k("openInAdded"), value);
+        AppSettings again(store);
+        again.addOpenInApp(k("b"), OpenIn::Role::terminal);
+    }
+    QList<QByteArray> keptValues;
+    for (const QString &key : store.keys())
+        if (key.startsWith(k("openInAdded.")))
+            keptValues.append(store.data(key).value_or(QByteArray()));
+    EXPECT_EQ(keptValues.size(), 2);
+    EXPECT_TRUE(keptValues.contains(damaged[0])) << "the first kept copy was overwritten";
+    EXPECT_TRUE(keptValues.contains(damaged[1]));
 }
 
 TEST_F(AppSettingsTest, PaneArrangementWritesTheWholeLayout)

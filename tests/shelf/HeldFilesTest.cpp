@@ -36,7 +36,7 @@ protected:
     {
         QStringList keys;
         for (const QString &k : defaults.keys())
-            if (k.startsWith(key() + QStringLiteral(".bad-")))
+            if (k.startsWith(key() + QStringLiteral(".kept-")))
                 keys << k;
         return keys;
     }

@@ -1,6 +1,7 @@
 #include "browser/menus/QuickActions.h"
 
 #include "platform/Defaults.h"
+#include "platform/DefaultsRecords.h"
 #include "platform/SharedInstances.h"
 
 namespace {
@@ -54,7 +55,7 @@ void QuickActions::apply(const ContextMenuLayout &layout)
         return;
     if (m_setAsidePending) {
         // What this version could not read stays in the store, untouched.
-        m_defaults->setValue(QLatin1String(kSetAsideKey), m_defaults->value(QLatin1String(kKey)));
+        m_keptAsideKey = DefaultsRecords::keepAside(*m_defaults, QLatin1String(kKey), m_defaults->value(QLatin1String(kKey)));
         m_setAsidePending = false;
     }
     m_defaults->setData(QLatin1String(kKey), m_layout.toJson());

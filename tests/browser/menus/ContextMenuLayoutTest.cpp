@@ -195,11 +195,22 @@ TEST(QuickActions, WhatCouldNotBeReadIsKeptAsideBeforeTheFirstSave)
     defaults.setData(QLatin1String(QuickActions::kKey), stored);
     QuickActions store(defaults);
     EXPECT_EQ(store.layout().bar, QList<MenuEntry>({E::copy}));
-    EXPECT_FALSE(defaults.contains(QLatin1String(QuickActions::kSetAsideKey)));
+    EXPECT_TRUE(store.keptAsideKey().isEmpty());
 
     store.addToBar(E::cut);
-    EXPECT_EQ(defaults.data(QLatin1String(QuickActions::kSetAsideKey)), stored);
+    const QString kept = store.keptAsideKey();
+    EXPECT_TRUE(kept.startsWith(QLatin1String(QuickActions::kKey) + QStringLiteral(".kept-")));
+    EXPECT_EQ(defaults.data(kept), stored);
     EXPECT_EQ(QuickActions(defaults).layout().bar, QList<MenuEntry>({E::copy, E::cut}));
+
+    // Damaged again at a later start: a second copy beside the first, never over it.
+    const QByteArray again = withField("bar", QJsonArray{QStringLiteral("cut"), QStringLiteral("sendToPhone")});
+    defaults.setData(QLatin1String(QuickActions::kKey), again);
+    QuickActions later(defaults);
+    later.addToBar(E::copy);
+    EXPECT_NE(later.keptAsideKey(), kept);
+    EXPECT_EQ(defaults.data(later.keptAsideKey()), again);
+    EXPECT_EQ(defaults.data(kept), stored);
 }
 
 }
