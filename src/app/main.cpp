@@ -37,6 +37,7 @@
 #include "tools/apps/views/AppsParts.h"
 #include "tools/archive/views/ArchiveParts.h"
 #include "tools/markdown/views/MarkdownParts.h"
+#include "tools/markdown/views/MarkdownSession.h"
 #include "tools/packages/views/PackagesParts.h"
 #include "settings/AppSettings.h"
 #include "tools/clean/views/SmartCleanParts.h"
@@ -75,7 +76,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(QUENDO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quendo"));
     ViewAccessibility::install();
-    // A signal (logout, kill) ends the program as Quit does: pending settings are written.
+    // A signal (logout, kill) ends the program as Quit does, without its questions: pending
+    // settings are written and Markdown drafts kept for the next start.
     QuitSignals::install();
 
     // Under a test host the program shows nothing and touches nothing.
@@ -134,6 +136,7 @@ int main(int argc, char **argv)
     registerAgentsParts();
     registerArchiveViews();
     registerMarkdownParts();
+    MarkdownSession::start();
     registerPhoneParts();
     registerWorkspaceViews();
     registerWorkspacePicker();

@@ -22,6 +22,13 @@ QString docTr(const char *text, const char *comment = nullptr)
     return QCoreApplication::translate("MarkdownDocument", text, comment);
 }
 
+std::optional<QDateTime> modifiedOf(const std::optional<FileStamp> &stamp)
+{
+    if (!stamp)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(stamp->modifiedNs / 1'000'000);
+}
+
 // Reading may wait on a slow or dead mount: its own small pool, never the global one.
 QThreadPool *mdReadPool()
 {
@@ -114,8 +121,7 @@ void MarkdownDocument::setText(const QString &text)
     if (markdownTextsEqual(text, m_saved))
         m_drafts->remove(m_url);
     else
-        m_drafts->set(m_url, text, m_loading || m_problem ? std::nullopt
-                                                          : std::optional<MarkdownDiskStamp>({m_size, m_modified}));
+        m_drafts->set(m_url, text, m_loading || m_problem ? std::nullopt : m_stamp);
 }
 
 bool MarkdownDocument::hasDraft() const
@@ -172,7 +178,7 @@ void MarkdownDocument::applyRead(quint64 generation, const ReadResult &result)
         m_modified = result.modified;
         Q_EMIT modifiedChanged();
     }
-    m_size = result.size;
+    m_stamp = result.stamp;
     if (result.text)
         m_saved = *result.text;
     else
@@ -185,15 +191,15 @@ void MarkdownDocument::applyRead(quint64 generation, const ReadResult &result)
 MarkdownDocument::ReadResult MarkdownDocument::read(const QString &path)
 {
     ReadResult result;
-    const MarkdownDiskStamp facts = MarkdownDiskStamp::of(path);
-    result.modified = facts.modified;
+    const std::optional<FileStamp> facts = FileStamp::of(path);
+    result.modified = modifiedOf(facts);
     const auto tooBig = [](qint64 size) -> QString {
         //: Stands on a Markdown page in place of the file; the value is the file's size; Open With is the right-click menu's command
         return docTr("This file is too big to show here (") + ByteCountText::text(size)
             + docTr("). Open it in another app with Open With.");
     };
-    if (facts.size > kMaxBytes) {
-        result.problem = tooBig(facts.size);
+    if (facts && facts->size > kMaxBytes) {
+        result.problem = tooBig(facts->size);
         return result;
     }
     QFile file;
@@ -205,7 +211,13 @@ MarkdownDocument::ReadResult MarkdownDocument::read(const QString &path)
     }
     // The file may have grown since it was measured: never read past the limit.
     QByteArray bytes;
-    bytes.reserve(qsizetype(std::clamp<qint64>(facts.size, 0, kMaxBytes) + 1));
+    // What was opened is what a later save compares with.
+    struct stat opened {};
+    if (::fstat(file.handle(), &opened) == 0) {
+        result.stamp = FileStamp::from(opened);
+        result.modified = modifiedOf(result.stamp);
+    }
+    bytes.reserve(qsizetype(std::clamp<qint64>(facts ? facts->size : 0, 0, kMaxBytes) + 1));
     char buffer[64 * 1024];
     for (;;) {
         const qint64 n = file.read(buffer, sizeof buffer);
@@ -229,7 +241,7 @@ MarkdownDocument::ReadResult MarkdownDocument::read(const QString &path)
         return result;
     }
     result.text = std::move(text);
-    result.size = bytes.size();
+
     return result;
 }
 
@@ -237,7 +249,7 @@ bool MarkdownDocument::changedOnDisk() const
 {
     if (m_loading || m_problem)
         return false;
-    return MarkdownDiskStamp::of(m_url.toLocalFile()) != MarkdownDiskStamp{m_size, m_modified};
+    return FileStamp::of(m_url.toLocalFile()) != knownStamp();
 }
 
 QString MarkdownDocument::savedPath(const QString &path)
@@ -250,9 +262,13 @@ QString MarkdownDocument::savedPath(const QString &path)
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
-std::optional<QString> MarkdownDocument::writeText(const QString &path, const QString &text)
+std::optional<QString> MarkdownDocument::writeText(const QString &path, const QString &text,
+                                                   const std::optional<FileStamp> &base)
 {
-    const AtomicFile::Result written = AtomicFile::write(savedPath(path), text.toUtf8());
+    AtomicFile::Options options;
+    if (base)
+        options.unchangedSince = base;
+    const AtomicFile::Result written = AtomicFile::write(savedPath(path), text.toUtf8(), options);
     if (!written.ok())
         return written.reason();
     return std::nullopt;
@@ -264,21 +280,35 @@ QString MarkdownDocument::saveFailureText(const QString &fileName, const QString
     return docTr("Couldn't save “%1”: %2").arg(fileName, reason);
 }
 
-bool MarkdownDocument::save()
+std::optional<FileStamp> MarkdownDocument::knownStamp() const
+{
+    if (const std::optional<FileStamp> base = m_drafts->base(m_url))
+        return base;
+    return m_stamp;
+}
+
+bool MarkdownDocument::save(bool onlyIfUnchanged)
 {
     if (m_problem || m_loading)
         return false;
     const QString text = this->text();
     const QString path = m_url.toLocalFile();
-    if (const std::optional<QString> failure = writeText(path, text)) {
-        setSaveProblem(saveFailureText(QFileInfo(path).fileName(), *failure));
+    AtomicFile::Options options;
+    if (onlyIfUnchanged)
+        options.unchangedSince = knownStamp();
+    const AtomicFile::Result written = AtomicFile::write(savedPath(path), text.toUtf8(), options);
+    if (written.outcome == AtomicFile::Outcome::changed)
+        return false; // the caller asks before writing over it
+    if (written.placed)
+        m_stamp = written.stamp;
+    if (!written.ok()) {
+        setSaveProblem(saveFailureText(QFileInfo(path).fileName(), written.reason()));
         return false;
     }
     m_saved = text;
-    const MarkdownDiskStamp facts = MarkdownDiskStamp::of(savedPath(path));
-    m_size = facts.size;
-    if (m_modified != facts.modified) {
-        m_modified = facts.modified;
+    const std::optional<QDateTime> modified = modifiedOf(m_stamp);
+    if (m_modified != modified) {
+        m_modified = modified;
         Q_EMIT modifiedChanged();
     }
     setSaveProblem(std::nullopt);

@@ -35,7 +35,7 @@ public:
         std::optional<QString> text;
         std::optional<QString> problem;
         std::optional<QDateTime> modified;
-        qint64 size = -1; // bytes read, for noticing a later change on disk
+        std::optional<FileStamp> stamp; // of the file read, for noticing a later change on disk
     };
 
     static constexpr qint64 kMaxBytes = 5'000'000;
@@ -82,19 +82,25 @@ public:
     // kMaxBytes, UTF-8 only. Any thread.
     static ReadResult read(const QString &path);
 
-    // Whether the file on disk differs (size or modification time) from what was last read
-    // or written, so that saving would overwrite someone else's change.
+    // Whether the file on disk is another (its inode, size, modification or change time)
+    // than the one the draft was made over, else the one last read or written, so that
+    // saving would overwrite someone else's change: also a file replaced by one of the same
+    // size and date, as sync tools and restores leave it.
     bool changedOnDisk() const;
     // Writes the current text through a replacement file in the file's folder, keeping its
     // permissions, through a symbolic link to its target. False, with saveProblem set on a
     // failed write, when nothing was written; refused silently while loading or unreadable.
-    bool save();
+    // `onlyIfUnchanged` refuses, silently too, a file changed on disk up to the moment of
+    // writing (then changedOnDisk() says so).
+    bool save(bool onlyIfUnchanged = false);
     void revert();
     // The file a save of `path` writes: the target of a symbolic link, else the path.
     static QString savedPath(const QString &path);
     // Writes `text` as UTF-8 through a replacement file beside the file saved (savedPath),
-    // keeping its permissions; the system's reason when it could not.
-    static std::optional<QString> writeText(const QString &path, const QString &text);
+    // keeping its permissions; the system's reason when it could not. With `base`, only
+    // while the file is still the one of that stamp.
+    static std::optional<QString> writeText(const QString &path, const QString &text,
+                                            const std::optional<FileStamp> &base = std::nullopt);
     static QString saveFailureText(const QString &fileName, const QString &reason);
 
 Q_SIGNALS:
@@ -107,6 +113,8 @@ Q_SIGNALS:
 
 private:
     void applyRead(quint64 generation, const ReadResult &result);
+    // The file the text on show was made over.
+    std::optional<FileStamp> knownStamp() const;
 
     QUrl m_url;
     std::optional<QUuid> m_workspace;
@@ -115,7 +123,7 @@ private:
     std::optional<QString> m_problem;
     bool m_loading = false;
     std::optional<QDateTime> m_modified;
-    qint64 m_size = -1;
+    std::optional<FileStamp> m_stamp;
     Mode m_mode = Mode::preview;
     bool m_showsOutline = true;
     std::optional<QString> m_saveProblem;

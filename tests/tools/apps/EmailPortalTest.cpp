@@ -1,4 +1,5 @@
 #include "support/Eventually.h"
+#include "support/PrivateBus.h"
 #include "support/TempHome.h"
 
 #include "tools/apps/EmailPortal.h"
@@ -54,34 +55,6 @@ public:
     }
     QList<QStringList> calls;
     bool refuse = false;
-};
-
-// A session bus of the test's own, so the machine's desktop is never asked.
-class PrivateBus {
-public:
-    explicit PrivateBus(TempHome &home)
-    {
-        const QString config = home.file(QStringLiteral("bus.conf"),
-            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-            "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n<busconfig><type>session</type>"
-            "<listen>unix:dir=" + home.folder(QStringLiteral("bus")).toUtf8() + "</listen><auth>EXTERNAL</auth>"
-            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-            "<allow own=\"*\"/></policy></busconfig>\n");
-        m_daemon.start(QStringLiteral("/usr/bin/dbus-daemon"),
-                       {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (m_daemon.waitForReadyRead(10000))
-            address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        m_daemon.kill();
-        m_daemon.waitForFinished(5000);
-    }
-    QDBusConnection connect(const QString &name) { return QDBusConnection::connectToBus(address, name); }
-    QString address;
-
-private:
-    QProcess m_daemon;
 };
 
 class EmailPortalTest : public ::testing::Test {

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <functional>
 
 namespace {
 
@@ -149,6 +152,60 @@ TEST(MarkdownDocument, NoticesAChangeOnDiskSinceReading)
     EXPECT_FALSE(doc->changedOnDisk()); // what was written is what is known
     home.file(QStringLiteral("notes.md"), "someone else's longer text");
     EXPECT_TRUE(doc->changedOnDisk());
+}
+
+// Sync tools, `cp -p`, `rsync -t` and restores leave another file of the same size and date:
+// its inode or change time tells it. Save then never writes over it unasked, also when it
+// lands between the look and the write.
+TEST(MarkdownDocument, AFileReplacedByOneOfTheSameSizeAndDateIsNeverWrittenOverUnasked)
+{
+    const auto sameTimes = [](const QString &from, const QString &to) {
+        struct stat st {};
+        ::stat(QFile::encodeName(from).constData(), &st);
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        ::utimensat(AT_FDCWD, QFile::encodeName(to).constData(), times, 0);
+    };
+    const struct {
+        const char *what;
+        std::function<void(TempHome &, const QString &)> replace;
+    } cases[] = {
+        {"renamed over it, as sync tools do",
+         [&](TempHome &home, const QString &path) {
+             const QString other = home.file(QStringLiteral(".notes.md.sync"), "OTHER-VER!.");
+             sameTimes(path, other);
+             ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+         }},
+        {"written in place with its old date put back",
+         [&](TempHome &home, const QString &path) {
+             const QString keep = home.file(QStringLiteral("times"), "");
+             sameTimes(path, keep);
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_EQ(file.write("OTHER-VER!."), 11);
+             file.close();
+             sameTimes(keep, path);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        MarkdownDrafts drafts;
+        const QString path = home.file(QStringLiteral("notes.md"), "first text.");
+        auto doc = openDocument(path, drafts);
+        waitLoaded(*doc);
+        doc->setText(u("mine"));
+        ASSERT_NO_FATAL_FAILURE(c.replace(home, path));
+        EXPECT_TRUE(doc->changedOnDisk());
+        EXPECT_FALSE(doc->save(true));
+        EXPECT_FALSE(doc->saveProblem().has_value()) << "a change on disk is asked about, not a failure";
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), QByteArray("OTHER-VER!."));
+        EXPECT_TRUE(doc->hasDraft());
+        // Asked and answered: written.
+        EXPECT_TRUE(doc->save());
+        EXPECT_FALSE(doc->changedOnDisk());
+    }
 }
 
 TEST(MarkdownDocument, AFailedSaveKeepsTheDraftAndSaysWhy)

@@ -353,6 +353,7 @@ void MarkdownPageView::buildBar(QWidget *bar)
     row->addSpacing(12);
 
     m_edited = new QLabel(pageTr("Edited"), bar);
+    m_edited->setObjectName(QStringLiteral("markdownEdited"));
     m_edited->setFont(themedFont(11.5));
     QPalette orange = m_edited->palette();
     orange.setColor(QPalette::WindowText, QColor(0xF0, 0x8A, 0x00));
@@ -560,6 +561,13 @@ void MarkdownPageView::refresh()
     m_name->setToolTip(fileName);
     m_subtitle->setText(subtitle());
     m_edited->setVisible(draft);
+    // A draft kept from a run that ended without saving it says so until it is edited again.
+    const bool recovered = draft && m_document->drafts().isRecovered(m_document->url());
+    m_edited->setText(recovered ? pageTr("Recovered Changes") : pageTr("Edited"));
+    m_edited->setToolTip(recovered ? pageTr("Quendo kept these changes when it last ended without saving them. "
+                                            "Save them, or Revert to the file on disk.")
+                                   : QString());
+    m_edited->setAccessibleName(m_edited->text());
     m_revert->setVisible(draft);
     m_save->setVisible(draft);
     m_saveAction->setEnabled(draft);
@@ -684,8 +692,9 @@ void MarkdownPageView::requestSave(std::function<void(bool)> then)
         finish(m_document->save());
         return;
     }
-    if (!m_document->changedOnDisk()) {
-        finish(m_document->save());
+    // Checked again at the moment of writing: a change that lands meanwhile is asked about too.
+    if (!m_document->changedOnDisk() && (m_document->save(true) || !m_document->changedOnDisk())) {
+        finish(!m_document->hasDraft());
         return;
     }
     // Someone changed the file since it was read: overwrite only when asked to.

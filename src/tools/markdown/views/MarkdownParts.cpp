@@ -92,20 +92,26 @@ QWidget *markdownPage(ContentState &window, QWidget *parent)
 
 namespace {
 
-// Files changed on disk since their drafts' text was read are written over only when the
-// user says so, as the page's Save asks.
-bool mayWriteOverChanges(MarkdownDrafts &drafts, const QList<QUrl> &urls, QWidget *parent)
+// The drafts whose files changed on disk since their text was read.
+QStringList changedOnDisk(MarkdownDrafts &drafts, const QList<QUrl> &urls)
 {
     QStringList changed;
     for (const QUrl &url : urls) {
         const QString path = url.toLocalFile();
-        const std::optional<MarkdownDiskStamp> base = drafts.base(url);
-        if (!base || MarkdownDiskStamp::of(path) != *base)
+        const std::optional<FileStamp> base = drafts.base(url);
+        if (!base || FileStamp::of(path) != *base)
             changed.append(QFileInfo(path).fileName());
     }
+    changed.sort();
+    return changed;
+}
+
+// Files changed on disk since their drafts' text was read are written over only when the
+// user says so, as the page's Save asks.
+bool mayWriteOverChanges(const QStringList &changed, QWidget *parent)
+{
     if (changed.isEmpty())
         return true;
-    changed.sort();
     QMessageBox box(QMessageBox::Warning, QString(),
                     changed.size() == 1
                         ? partsTr("“%1” changed on disk since it was opened.").arg(changed.first())
@@ -151,11 +157,14 @@ bool mayQuit(QWidget *parent)
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(saveAll);
     box.exec();
-    if (box.clickedButton() == discard)
+    if (box.clickedButton() == discard) {
+        drafts.clear(); // and their recovery files: the user threw them away
         return true;
+    }
     if (box.clickedButton() != saveAll)
         return false;
-    if (!mayWriteOverChanges(drafts, urls, parent))
+    const QStringList changed = changedOnDisk(drafts, urls);
+    if (!mayWriteOverChanges(changed, parent))
         return false;
     QStringList failures;
     for (const QUrl &url : urls) {
@@ -163,7 +172,9 @@ bool mayQuit(QWidget *parent)
         if (!text)
             continue;
         const QString path = url.toLocalFile();
-        if (const std::optional<QString> failure = MarkdownDocument::writeText(path, *text))
+        // Unless the user said to write over changes, a change landing now is not written over.
+        const std::optional<FileStamp> base = changed.isEmpty() ? drafts.base(url) : std::nullopt;
+        if (const std::optional<QString> failure = MarkdownDocument::writeText(path, *text, base))
             failures.append(MarkdownDocument::saveFailureText(QFileInfo(path).fileName(), *failure));
         else
             drafts.remove(url);

@@ -15,9 +15,11 @@
 #include "tools/markdown/views/MarkdownCheatSheetView.h"
 #include "tools/markdown/views/MarkdownPageView.h"
 #include "tools/markdown/views/MarkdownParts.h"
+#include "tools/markdown/views/MarkdownSession.h"
 #include "tools/markdown/views/MarkdownView.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QListWidget>
@@ -32,6 +34,9 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -382,6 +387,115 @@ TEST_F(MarkdownPage, SavingOverAChangeOnDiskAsksFirst)
     ASSERT_EVENTUALLY(*overwritten);
     ASSERT_EVENTUALLY(readFile(file) == QStringLiteral("mine"));
     EXPECT_FALSE(page()->document().hasDraft());
+}
+
+// A file replaced by one of the same size and date, as a sync tool leaves it, is asked about
+// as any change on disk is.
+TEST_F(MarkdownPage, SavingOverAFileReplacedWithTheSameSizeAndDateAsksFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(makeDraft(QStringLiteral("mine")));
+    const QByteArray before = readFile(file).toUtf8();
+    QByteArray other = before;
+    other.replace("Plan", "PLAN");
+    const QString sync = home.file(QStringLiteral("Notes/.plan.md.sync"), other);
+    struct stat st {};
+    ::stat(QFile::encodeName(file).constData(), &st);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, QFile::encodeName(sync).constData(), times, 0);
+    ASSERT_EQ(::rename(QFile::encodeName(sync).constData(), QFile::encodeName(file).constData()), 0);
+    const auto cancelled = answerWhenAsked(QStringLiteral("markdownChangedOnDisk"), QStringLiteral("Cancel"));
+    part<QPushButton>("markdownSave")->click();
+    ASSERT_EVENTUALLY(*cancelled);
+    EXPECT_EQ(readFile(file).toUtf8(), other);
+    EXPECT_TRUE(page()->document().hasDraft());
+}
+
+// "Don't Save" at quit throws the drafts away, so none comes back at the next start.
+TEST_F(MarkdownPage, DontSaveAtQuitThrowsTheDraftsAway)
+{
+    ASSERT_NO_FATAL_FAILURE(makeDraft(QStringLiteral("unsaved")));
+    const auto discarded = answerWhenAsked(QStringLiteral("markdownQuitQuestion"), QStringLiteral("Don’t Save"));
+    EXPECT_TRUE(MarkdownQuit::mayQuit(window.get()));
+    EXPECT_TRUE(*discarded);
+    EXPECT_TRUE(MarkdownDrafts::shared().isEmpty());
+}
+
+// The session's request to save before a logout: asked as Quit asks where the session lets
+// the program ask (Cancel cancels the logout), else answered at once with the draft kept on
+// disk for the next start.
+TEST_F(MarkdownPage, TheSessionsSaveRequestAsksOrKeepsTheDraft)
+{
+    struct Case {
+        const char *what;
+        bool mayAsk;
+        const char *answer; // the quit question's button, none when not asked
+        bool goesOn;
+        QString fileAfter;
+        bool kept; // the draft stays for the next start
+    };
+    const QString original = readFile(file);
+    const Case cases[] = {
+        {"asked, Cancel", true, "Cancel", false, original, true},
+        {"asked, Save All", true, "Save All", true, QStringLiteral("edited"), false},
+        {"asked, Don't Save", true, "Don’t Save", true, original, false},
+        {"no question allowed", false, nullptr, true, original, true},
+    };
+    const QString folder = home.path(QStringLiteral(".local/state/quendo/markdown-drafts"));
+    MarkdownDrafts::shared().keepOnDisk(folder);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        home.file(QStringLiteral("Notes/plan.md"), original.toUtf8());
+        renewWindow();
+        ASSERT_NO_FATAL_FAILURE(makeDraft(QStringLiteral("edited")));
+        const std::shared_ptr<int> asked =
+            answerEachTime(QStringLiteral("markdownQuitQuestion"), QString::fromUtf8(c.answer ? c.answer : ""));
+        EXPECT_EQ(MarkdownSession::answerSaveRequest(c.mayAsk, window.get()), c.goesOn);
+        EXPECT_EQ(*asked, c.answer ? 1 : 0);
+        EXPECT_EQ(readFile(file), c.fileAfter);
+        MarkdownDrafts::shared().keepNow();
+        const QString kept = MarkdownDrafts::keptPath(folder, QUrl::fromLocalFile(file));
+        EXPECT_EQ(QFile::exists(kept), c.kept);
+        if (c.kept) {
+            EXPECT_TRUE(readFile(kept).contains(QStringLiteral("edited")));
+        }
+        MarkdownDrafts::shared().clear();
+    }
+    MarkdownDrafts::shared().keepOnDisk({});
+}
+
+// Drafts kept from the last run come back with a word in the front window, and the page says
+// its changes were recovered until they are edited.
+TEST_F(MarkdownPage, DraftsOfTheLastRunComeBackWithAWord)
+{
+    const QString folder = home.path(QStringLiteral(".local/state/quendo/markdown-drafts"));
+    const QUrl url = QUrl::fromLocalFile(file);
+    {
+        MarkdownDrafts lastRun;
+        lastRun.keepOnDisk(folder);
+        lastRun.set(url, QStringLiteral("# Plan\n\nkept from the last run\n"));
+    }
+    MarkdownDrafts &drafts = MarkdownDrafts::shared();
+    drafts.keepOnDisk(folder);
+    const QMetaObject::Connection told = QObject::connect(&drafts, &MarkdownDrafts::recovered, &MarkdownSession::tellRecovered);
+    drafts.restoreKept();
+    ASSERT_EVENTUALLY(drafts.contains(url));
+    QObject::disconnect(told);
+    const std::optional<PaneToast> toast = window->state().active()->toast();
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->message, QStringLiteral("Quendo kept your unsaved changes to “plan.md” from when it last ended."));
+    EXPECT_FALSE(toast->isError);
+
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    EXPECT_EQ(page()->document().text(), QStringLiteral("# Plan\n\nkept from the last run\n"));
+    auto *edited = part<QLabel>("markdownEdited");
+    ASSERT_TRUE(edited);
+    EXPECT_TRUE(edited->isVisibleTo(page()));
+    EXPECT_EQ(edited->text(), QStringLiteral("Recovered Changes"));
+    EXPECT_FALSE(edited->toolTip().isEmpty());
+    part<QPushButton>("markdownMode.edit")->click();
+    part<QPlainTextEdit>("markdownEditor")->setPlainText(QStringLiteral("edited now"));
+    ASSERT_EVENTUALLY(edited->text() == QStringLiteral("Edited"));
+    drafts.keepOnDisk({});
 }
 
 TEST_F(MarkdownPage, PutInIsOneUndoStepOfTheWindow)

@@ -1,0 +1,93 @@
+#include "tools/markdown/views/MarkdownSession.h"
+
+#include "app/ContentState.h"
+#include "app/QuitGuard.h"
+#include "app/StartUp.h"
+#include "app/window/BrowserWindows.h"
+#include "app/window/MainWindow.h"
+#include "browser/model/DirectoryModel.h"
+#include "platform/BaseDirs.h"
+#include "platform/LogoutInhibit.h"
+#include "tools/markdown/MarkdownDrafts.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSessionManager>
+
+namespace {
+
+QString sessionTr(const char *text, const char *comment = nullptr, int n = -1)
+{
+    return QCoreApplication::translate("MarkdownSession", text, comment, n);
+}
+
+}
+
+namespace MarkdownSession {
+
+bool answerSaveRequest(bool mayAsk, QWidget *parent)
+{
+    MarkdownDrafts &drafts = MarkdownDrafts::shared();
+    drafts.keepNow();
+    if (!mayAsk || drafts.isEmpty())
+        return true;
+    return QuitGuard::mayQuit(parent);
+}
+
+QString recoveredText(const QList<QUrl> &urls)
+{
+    if (urls.size() == 1)
+        //: A toast at start; the value is a Markdown file's name
+        return sessionTr("Quendo kept your unsaved changes to “%1” from when it last ended.")
+            .arg(QFileInfo(urls.first().toLocalFile()).fileName());
+    //: A toast at start
+    return sessionTr("Quendo kept your unsaved changes to %n Markdown files from when it last ended.", nullptr,
+                     int(urls.size()));
+}
+
+void tellRecovered(const QList<QUrl> &urls)
+{
+    MainWindow *window = BrowserWindows::front();
+    if (!window || urls.isEmpty())
+        return;
+    //: The second line of the toast that tells of unsaved Markdown changes kept from the last run
+    const QString detail = sessionTr("Open the file to save them or to revert to what is on disk.");
+    window->state().active()->showToast(PaneToast::make(recoveredText(urls), detail));
+}
+
+void holdLogoutWhileDrafts(LogoutInhibit &inhibit, MarkdownDrafts &drafts)
+{
+    const auto follow = [&inhibit, &drafts] {
+        //: Shown by the desktop in its logout question while Quendo holds the logout
+        inhibit.setHeld(!drafts.isEmpty(), sessionTr("Markdown files have unsaved changes"));
+    };
+    QObject::connect(&drafts, &MarkdownDrafts::changed, &inhibit, follow);
+    follow();
+}
+
+void start()
+{
+    MarkdownDrafts &drafts = MarkdownDrafts::shared();
+    drafts.keepOnDisk(BaseDirs::stateHome() + QStringLiteral("/quendo/markdown-drafts"));
+    QObject::connect(&drafts, &MarkdownDrafts::recovered, &drafts, &tellRecovered);
+    StartUp::afterFirstFrame([] { MarkdownDrafts::shared().restoreKept(); });
+
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    // An X session manager's save request before a logout: asked as Quit asks, where it
+    // lets the program ask; Cancel cancels the logout.
+    QObject::connect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager &manager) {
+        const bool mayAsk = !MarkdownDrafts::shared().isEmpty() && manager.allowsInteraction();
+        const bool goOn = answerSaveRequest(mayAsk, BrowserWindows::front());
+        if (!goOn)
+            manager.cancel();
+        else if (mayAsk)
+            manager.release();
+    });
+    holdLogoutWhileDrafts(*new LogoutInhibit(QDBusConnection::sessionBus(), QStringLiteral("org.freedesktop.portal.Desktop"), app),
+                          drafts);
+}
+
+}
