@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPainter>
 
 #include <cmath>
@@ -31,10 +33,14 @@ ToolbarFocusRing::ToolbarFocusRing(QWidget *host) : QWidget(host), m_host(host)
 
 void ToolbarFocusRing::follow(QWidget *focus)
 {
-    QWidget *target = focus && m_host->isAncestorOf(focus) && !qobject_cast<QLineEdit *>(focus)
-                              && !qobject_cast<QAbstractSpinBox *>(focus)
-                          ? focus
-                          : nullptr;
+    QWidget *field = focus;
+    // A text editor's focus lands on its viewport or the editor itself: both keep their own frame.
+    if (field && field->parentWidget() && (qobject_cast<QTextEdit *>(field->parentWidget())
+                                           || qobject_cast<QPlainTextEdit *>(field->parentWidget())))
+        field = field->parentWidget();
+    const bool isText = qobject_cast<QLineEdit *>(field) || qobject_cast<QAbstractSpinBox *>(field)
+                        || qobject_cast<QTextEdit *>(field) || qobject_cast<QPlainTextEdit *>(field);
+    QWidget *target = focus && m_host->isAncestorOf(focus) && !isText ? focus : nullptr;
     if (m_target == target)
         return;
     if (m_target)

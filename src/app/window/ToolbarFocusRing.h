@@ -6,7 +6,7 @@
 // A ring in the accent colour around whichever control inside `host` has the keyboard
 // focus (a toolbar's buttons draw only a faint one of their own). It lies over the host,
 // takes no clicks, and follows the focus, the control's moves and the host's size. Text
-// fields keep their own frame and get no ring. Main thread.
+// fields and editors keep their own frame and get no ring. Main thread.
 class ToolbarFocusRing : public QWidget {
     Q_OBJECT
 public:

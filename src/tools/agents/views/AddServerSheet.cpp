@@ -1,5 +1,6 @@
 #include "tools/agents/views/AddServerSheet.h"
 
+#include "app/window/ToolbarFocusRing.h"
 #include "platform/Counts.h"
 #include "platform/PlatformWords.h"
 #include "tools/agents/AgentsModel.h"
@@ -86,6 +87,8 @@ AddServerSheet::AddServerSheet(AgentsModel &model, const MCPEntry &entry, QWidge
     m_rowsLayout->setSpacing(8);
     m_rowsLayout->setSizeConstraint(QLayout::SetMinAndMaxSize);
     m_scroll = new QScrollArea(this);
+    // Tab goes from control to control inside it, never to the scrolling frame itself.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setObjectName(QStringLiteral("agentRows"));
     m_scroll->setAccessibleName(sheetText("Agents"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -111,6 +114,8 @@ AddServerSheet::AddServerSheet(AgentsModel &model, const MCPEntry &entry, QWidge
             rebuildRows();
     });
     rebuildRows();
+    // A ring shows which of the page's controls has the keyboard (most draw none of their own).
+    new ToolbarFocusRing(this);
 }
 
 MCPServer AddServerSheet::serverFrom(const QString &name, const QString &how)

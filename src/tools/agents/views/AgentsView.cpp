@@ -1,5 +1,6 @@
 #include "tools/agents/views/AgentsView.h"
 
+#include "app/window/ToolbarFocusRing.h"
 #include "platform/Counts.h"
 #include "platform/Symbols.h"
 #include "settings/views/ToastView.h"
@@ -69,6 +70,8 @@ AgentsView::AgentsView(AgentsModel &model, PathAction openFolder, PathAction rev
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
+    // Tab goes from control to control inside it, never to the scrolling frame itself.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     // Columns shrink and cut their texts before the page scrolls sideways.
@@ -93,6 +96,8 @@ AgentsView::AgentsView(AgentsModel &model, PathAction openFolder, PathAction rev
     m_stopQuestion = new StopQuestion(m_model, this);
     rebuild();
     showToast();
+    // A ring shows which of the page's controls has the keyboard (most draw none of their own).
+    new ToolbarFocusRing(this);
 }
 
 AgentsView::~AgentsView()

@@ -1,5 +1,6 @@
 #include "tools/apps/views/AppsView.h"
 
+#include "app/window/ToolbarFocusRing.h"
 #include "settings/views/ViewColours.h"
 #include "browser/model/PaneUndo.h"
 #include "tools/apps/AppsModel.h"
@@ -164,6 +165,8 @@ AppsView::AppsView(AppsModel &model, Hooks hooks, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
+    // Tab goes from control to control inside it, never to the scrolling frame itself.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -325,6 +328,8 @@ AppsView::AppsView(AppsModel &model, Hooks hooks, QWidget *parent)
     connect(&m_model, &AppsModel::sortChanged, this, &AppsView::refresh);
     connect(&m_model, &AppsModel::queryChanged, this, &AppsView::refresh);
     refresh();
+    // A ring shows which of the page's controls has the keyboard (most draw none of their own).
+    new ToolbarFocusRing(this);
 }
 
 void AppsView::pickFilter(AppsList::Filter filter)

@@ -1,5 +1,6 @@
 #include "tools/apps/views/UninstallSheet.h"
 
+#include "app/window/ToolbarFocusRing.h"
 #include "platform/PlatformWords.h"
 #include "settings/views/ElidingLabel.h"
 #include "settings/views/ReaderHidden.h"
@@ -105,6 +106,8 @@ UninstallSheet::UninstallSheet(AppsModel &model, const AppEntry &app, std::funct
     m_layout->addLayout(header);
     setWindowTitle(title->text());
     setPlan(model.plan(app.facts.path));
+    // A ring shows which of the page's controls has the keyboard (most draw none of their own).
+    new ToolbarFocusRing(this);
 }
 
 void UninstallSheet::setPlan(const std::optional<UninstallPlan> &plan)
@@ -278,6 +281,8 @@ void UninstallSheet::rebuild()
             column->addWidget(sheetNote(sheetText("Quendo found no documents or data of %1’s: only the app goes.").arg(name), m_body));
         } else {
             auto *scroll = new QScrollArea(m_body);
+            // Tab goes from control to control inside it, never to the scrolling frame itself.
+            scroll->setFocusPolicy(Qt::NoFocus);
             scroll->setWidgetResizable(true);
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setMaximumHeight(400);

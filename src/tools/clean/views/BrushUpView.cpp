@@ -1,5 +1,6 @@
 #include "tools/clean/views/BrushUpView.h"
 
+#include "app/window/ToolbarFocusRing.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/preview/views/PeekOverlay.h"
 #include "platform/PlatformWords.h"
@@ -82,6 +83,10 @@ BrushUpView::BrushUpView(BrushUpModel &model, Hooks hooks, QWidget *parent)
     column->addWidget(m_stack);
 
     m_scroll = new QScrollArea(m_stack);
+
+    // Tab goes from control to control inside it, never to the scrolling frame itself.
+
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setObjectName(QStringLiteral("brushUpScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -126,6 +131,8 @@ BrushUpView::BrushUpView(BrushUpModel &model, Hooks hooks, QWidget *parent)
     connect(&model, &BrushUpModel::quickLookURLChanged, this, &BrushUpView::followQuickLook);
     refresh();
     followReviewing();
+    // A ring shows which of the page's controls has the keyboard (most draw none of their own).
+    new ToolbarFocusRing(this);
 }
 
 BrushUpView::~BrushUpView()

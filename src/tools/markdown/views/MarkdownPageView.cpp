@@ -1,5 +1,6 @@
 #include "tools/markdown/views/MarkdownPageView.h"
 
+#include "app/window/ToolbarFocusRing.h"
 #include "platform/Clock.h"
 #include "platform/LocaleDates.h"
 #include "platform/Symbols.h"
@@ -309,6 +310,8 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
     m_preview->setPictureFolder(QFileInfo(m_document->url().toLocalFile()).absolutePath());
     m_preview->setMarkdown(m_document->text());
     refresh();
+    // A ring shows which of the page's controls has the keyboard (most draw none of their own).
+    new ToolbarFocusRing(this);
 }
 
 MarkdownPageView::~MarkdownPageView()
@@ -630,6 +633,8 @@ void MarkdownPageView::refreshSideColumn()
         if (!m_cheatSheet || !wasShown) {
             delete m_cheatSheet;
             auto *scroll = new QScrollArea(m_sideStack);
+            // Tab goes from control to control inside it, never to the scrolling frame itself.
+            scroll->setFocusPolicy(Qt::NoFocus);
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setWidgetResizable(true);
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,5 +1,6 @@
 #include "tools/packages/views/PackagesView.h"
 
+#include "app/window/ToolbarFocusRing.h"
 #include "browser/views/Spinner.h"
 #include "platform/Clock.h"
 #include "platform/Counts.h"
@@ -267,6 +268,10 @@ PackagesView::PackagesView(PackagesModel &model, std::function<void(const QStrin
     outer->setSpacing(0);
 
     m_scroll = new QScrollArea(this);
+
+    // Tab goes from control to control inside it, never to the scrolling frame itself.
+
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setObjectName(QStringLiteral("pageScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -363,6 +368,8 @@ PackagesView::PackagesView(PackagesModel &model, std::function<void(const QStrin
     refreshState();
     refreshLens();
     refreshPanel();
+    // A ring shows which of the page's controls has the keyboard (most draw none of their own).
+    new ToolbarFocusRing(this);
 }
 
 PackagesView::~PackagesView()

@@ -1,5 +1,6 @@
 #include "tools/phone/views/IPhoneView.h"
 
+#include "app/window/ToolbarFocusRing.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/search/ComputerSearch.h"
 #include "browser/views/Spinner.h"
@@ -164,6 +165,8 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
     refresh();
     m_browser.refreshOnMac(m_phoneID);
     readText();
+    // A ring shows which of the page's controls has the keyboard (most draw none of their own).
+    new ToolbarFocusRing(this);
 }
 
 IPhoneView::~IPhoneView()

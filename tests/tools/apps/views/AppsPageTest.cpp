@@ -1,6 +1,7 @@
 #include "../AppsDesktop.h"
 #include "support/Eventually.h"
 #include "support/UnnamedParts.h"
+#include "support/FocusRings.h"
 
 #include "app/ContentState.h"
 #include "app/window/BrowserParts.h"
@@ -199,6 +200,31 @@ TEST_F(AppsPage, TheSidebarOpensTheCardsWithSizesAndCountsOnceRead)
     QTest::mouseClick(view->freeUpSpaceLink(), Qt::LeftButton);
     EXPECT_TRUE(window->state().showsSmartClean());
     EXPECT_FALSE(window->state().panes().page());
+}
+
+// Every stop Tab makes on the page shows where the keyboard is, the chips and every
+// Uninstall… button alike, and none is the scrolling frame; the uninstall sheet too.
+TEST_F(AppsPage, EveryTabStopOfThePageAndItsSheetShowsARing)
+{
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
+    AppsView *view = page();
+    ASSERT_TRUE(view);
+    ASSERT_EVENTUALLY(AppsModel::shared().hasRead() && !AppsModel::shared().isReading());
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(card(view, QStringLiteral("Bash")));
+    card(view, QStringLiteral("Bash"))->button()->setFocus(Qt::TabFocusReason);
+    ToolbarFocusRing *ring = view->findChild<ToolbarFocusRing *>();
+    ASSERT_TRUE(ring);
+    ASSERT_EVENTUALLY(ring->isVisible() && ring->target() == card(view, QStringLiteral("Bash"))->button());
+    EXPECT_EQ(FocusRings::stopsWithoutRing(view, 24), QStringList());
+
+    QTest::keyClick(card(view, QStringLiteral("Bash"))->button(), Qt::Key_Space);
+    ASSERT_TRUE(view->sheet());
+    QApplication::setActiveWindow(view->sheet());
+    view->sheet()->closeButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(FocusRings::stopsWithoutRing(view->sheet(), 8), QStringList());
+    view->sheet()->closeButton()->click();
 }
 
 TEST_F(AppsPage, ThePageReadsAgainOnlyAMinuteAfterTheLastReadingBegan)

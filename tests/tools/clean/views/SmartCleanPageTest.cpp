@@ -1,6 +1,7 @@
 #include "support/Eventually.h"
 #include "support/TempHome.h"
 #include "support/UnnamedParts.h"
+#include "support/FocusRings.h"
 
 #include "app/ContentState.h"
 #include "app/window/BrowserParts.h"
@@ -398,6 +399,29 @@ TEST_F(SmartCleanPageTest, FileCommandsNeverActOnThePaneHiddenBehindThePage)
     EXPECT_FALSE(trash->isEnabled());
     trash->trigger();
     EXPECT_TRUE(QFile::exists(copy));
+}
+
+// Every stop Tab makes on the page shows where the keyboard is, the overview's cards and
+// buttons and a review's "‹ All suggestions", tick buttons, list and Move button alike; no
+// stop is a bare scrolling frame.
+TEST_F(SmartCleanPageTest, EveryTabStopOfThePageAndItsReviewShowsARing)
+{
+    BrushUpView *view = openPage();
+    waitSearched(view);
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    view->findChild<QPushButton *>(QStringLiteral("lookAgain"))->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(FocusRings::stopsWithoutRing(view, 14), QStringList());
+    model->setReviewing(Kind::duplicates);
+    ASSERT_EVENTUALLY(view->reviewPage());
+    view->reviewPage()->header()->backButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(FocusRings::stopsWithoutRing(view, 10), QStringList());
+    // The way back and the Move button were among them.
+    view->reviewPage()->header()->backButton()->setFocus(Qt::TabFocusReason);
+    ToolbarFocusRing *ring = view->findChild<ToolbarFocusRing *>();
+    ASSERT_EVENTUALLY(ring->isVisible() && ring->target() == view->reviewPage()->header()->backButton());
+    view->reviewBar()->moveButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_EVENTUALLY(ring->isVisible() && ring->target() == view->reviewBar()->moveButton());
 }
 
 TEST_F(SmartCleanPageTest, TheReviewWorksFromTheKeyboardAlone)
