@@ -33,7 +33,7 @@ struct InstalledApplication {
     bool userOwned = false; // the user owns it as files (the owner test below)
     QStringList names; // the localised Name, the untranslated Name, the program's file name: distinct ignoring case
     bool shown = true; // the desktop's menu lists it: not NoDisplay, its TryExec found, shown on this desktop
-    bool systemPackage = false; // its Debian package is Essential or of Priority required or important
+    bool systemPackage = false; // its Debian package is Essential or of Priority required: the system needs it
     std::optional<qint64> packageBytes; // its Debian package's Installed-Size, in bytes
     bool userInstallation = false; // a Flatpak of the user's own installation
     QStringList sizePaths; // what its size is taken over: a Flatpak's deployed files, a snap's file, the user's entry and AppImage

@@ -207,7 +207,8 @@ QHash<QString, DpkgPackage> parseDpkgPackages(const QByteArray &text)
             package.system = package.system || line.sliced(11).trimmed() == "yes";
         } else if (line.startsWith("Priority: ")) {
             const QByteArrayView priority = line.sliced(10).trimmed();
-            package.system = package.system || priority == "required" || priority == "important";
+            // "important" is only what every Debian installs (vim-common, for one): apt removes it.
+            package.system = package.system || priority == "required";
         }
         at = end + 1;
     }

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QThreadPool>
@@ -26,6 +27,17 @@
 Q_LOGGING_CATEGORY(lcApps, "quendo.apps")
 
 namespace {
+
+// Whether a program an entry starts is there: a path to an executable file, else a name
+// found on the search path. Blocking: workers only.
+bool appsProgramFound(const QString &program)
+{
+    if (program.startsWith(u'/')) {
+        const QFileInfo info(program);
+        return info.isFile() && info.isExecutable();
+    }
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
 
 // Four measurements at once; the listing runs there too, before them.
 constexpr int kMeasuredAtOnce = 4;
@@ -226,6 +238,11 @@ void AppsModel::read()
         const QList<InstalledApplication> all = InstalledApplications::read(sources);
         for (const InstalledApplication &app : all) {
             if (!app.shown)
+                continue;
+            // A launcher of the user's whose program is gone starts nothing: the desktop's
+            // menu leaves it out too.
+            if (app.source == InstalledApplication::Source::userEntry && !app.command.isEmpty()
+                && !appsProgramFound(app.command.first()))
                 continue;
             if (std::optional<AppFacts> facts = AppFacts::from(app))
                 listing.listed.append({*facts, appsStamp(facts->path)});

@@ -216,6 +216,8 @@ QString tickButtonTitle(Kind kind, qint64 suggested, qint64 total)
             return cleanTextOf("No spare copies to tick", comment);
         return cleanTextCount(suggested, "Tick %1 spare copy", "Tick %1 spare copies", comment);
     }
+    if (suggested == 0)
+        return cleanTextOf("Nothing suggested to tick", comment);
     if (suggested == total)
         return cleanTextOf("Tick all", comment);
     return cleanTextOf("Tick the %1 suggested", comment).arg(QLocale().toString(suggested));

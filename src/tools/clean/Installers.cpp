@@ -52,14 +52,35 @@ QString installerChip(const std::optional<QString> &nameVersion, const std::opti
     for (qsizetype i = mine.size(); i < installed.size(); ++i)
         if (installed.at(i) != 0)
             return installersChipText("About the same as yours");
+    // A package's own revision in its name ("9.0.1378-2") with the distribution's update of it
+    // installed ("9.0.1378-2+deb12u2"): the package manager orders that update after it.
+    if (nameVersion->contains(u'-') && installedVersion->size() > nameVersion->size()
+        && installedVersion->startsWith(*nameVersion, Qt::CaseInsensitive)
+        && QStringLiteral("+~.").contains(installedVersion->at(nameVersion->size())))
+        return installersChipText("Older than yours");
     return installersChipText("Same as yours");
 }
 
 InstalledApp findInstalledApp(const QString &name, const QList<InstalledApplication> &apps)
 {
+    // The app the name is most surely: by its own name, then its program, then only its
+    // package (a package brings helpers too: nautilus's "Run Software" is not Files), the
+    // menu's own entries before hidden ones.
+    const InstalledApplication *best = nullptr;
+    int bestScore = 0;
     for (const InstalledApplication &app : apps) {
-        if (app.name.toLower() != name && app.packageName.toLower() != name && app.program.toLower() != name)
+        const int score = (app.name.toLower() == name ? 8 : 0) + (app.program.toLower() == name ? 4 : 0)
+            + (app.packageName.toLower() == name ? 2 : 0);
+        if (score == 0)
             continue;
+        const int shown = score + (app.shown ? 1 : 0);
+        if (shown > bestScore) {
+            best = &app;
+            bestScore = shown;
+        }
+    }
+    if (best) {
+        const InstalledApplication &app = *best;
         InstalledApp found;
         found.name = app.name;
         if (!app.entryPath.isEmpty())

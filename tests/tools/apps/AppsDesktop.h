@@ -43,7 +43,7 @@ struct AppsDesktop {
         home.file(QStringLiteral("system/var/lib/dpkg/info/bash.list"), QFile::encodeName(bash) + "\n");
         home.file(QStringLiteral("system/var/lib/dpkg/status"),
                   "Package: editor\nStatus: install ok installed\nPriority: optional\nInstalled-Size: 2048\nVersion: 1:4.41-2\n\n"
-                  "Package: gnome-control\nStatus: install ok installed\nPriority: important\nInstalled-Size: 100\nVersion: 44\n\n"
+                  "Package: gnome-control\nStatus: install ok installed\nPriority: required\nInstalled-Size: 100\nVersion: 44\n\n"
                   "Package: bash\nEssential: yes\nStatus: install ok installed\nPriority: required\nVersion: 5.2\n");
         editorOverride = entry(QStringLiteral(".local/share/applications/editor.desktop"),
                                "Name=Editor\nExec=/usr/bin/editor --mine %F\n");

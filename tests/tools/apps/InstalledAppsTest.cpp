@@ -84,7 +84,8 @@ TEST(InstalledApps, DpkgStatusGivesVersionsSizesAndTheSystemsOwnPackages)
     EXPECT_EQ(packages.size(), 4);
     EXPECT_EQ(packages.value(QStringLiteral("a")), (DpkgPackage{QStringLiteral("1"), 10 * 1024, true}));
     EXPECT_EQ(packages.value(QStringLiteral("b")), (DpkgPackage{QStringLiteral("2"), std::nullopt, true}));
-    EXPECT_EQ(packages.value(QStringLiteral("c")), (DpkgPackage{QStringLiteral("3"), std::nullopt, true}));
+    // Important is what every system installs, and can be removed (vim-common is one).
+    EXPECT_EQ(packages.value(QStringLiteral("c")), (DpkgPackage{QStringLiteral("3"), std::nullopt, false}));
     EXPECT_EQ(packages.value(QStringLiteral("d")), (DpkgPackage{QStringLiteral("4"), 5 * 1024, false}));
 }
 

@@ -276,12 +276,43 @@ TEST(SmartCleanInstallers, TheChipSaysHowTheVersionInTheNameStandsToTheInstalled
     } chips[] = {
         {"", "4.41", "Version not in its name"}, {"4.41", "", "Version 4.41"},        {"4.50", "4.41", "Newer than yours"},
         {"4.40", "4.41", "Older than yours"},    {"4.41", "4.41", "Same as yours"},     {"2", "2.0.1", "About the same as yours"},
-        {"10.0", "10.0.5", "About the same as yours"},
+        {"10.0", "10.0.5", "About the same as yours"}, {"9.0.1378-2", "9.0.1378-2+deb12u2", "Older than yours"},
+        {"9.0.1378-2", "9.0.1378-2", "Same as yours"},
     };
     for (const auto &c : chips) {
         const std::optional<QString> name = *c.name ? std::optional<QString>(QString::fromUtf8(c.name)) : std::nullopt;
         const std::optional<QString> installed =
             *c.installed ? std::optional<QString>(QString::fromUtf8(c.installed)) : std::nullopt;
         EXPECT_EQ(installerChip(name, installed), QString::fromUtf8(c.chip)) << c.name << " " << c.installed;
+    }
+}
+
+// An installer is named after the app it most surely installs: by the app's own name, then
+// its program, and only then a package's other entry (nautilus's .deb is Files, never its
+// "Run Software" helper, whichever comes first in the list).
+TEST(SmartCleanInstallers, AnInstallerIsNamedAfterThePackagesOwnAppNotAHelperItBrings)
+{
+    const auto app = [](const char *id, const char *name, const char *program, const char *package, bool shown) {
+        InstalledApplication a;
+        a.id = QString::fromLatin1(id);
+        a.name = QString::fromLatin1(name);
+        a.program = QString::fromLatin1(program);
+        a.packageName = QString::fromLatin1(package);
+        a.shown = shown;
+        return a;
+    };
+    const QList<InstalledApplication> apps{
+        app("nautilus-autorun-software", "Run Software", "nautilus-autorun-software", "nautilus", false),
+        app("org.gnome.Nautilus", "Files", "nautilus", "nautilus", true),
+        app("vim", "Vim", "vim", "vim-gui-common", true),
+        app("gvim", "GVim", "gvim", "vim-gui-common", true),
+    };
+    struct Case {
+        const char *matched;
+        const char *named;
+    };
+    for (const Case &c : {Case{"nautilus", "Files"}, Case{"vim", "Vim"}, Case{"vim-gui-common", "Vim"}, Case{"dolphin", "Dolphin"}}) {
+        SCOPED_TRACE(c.matched);
+        EXPECT_EQ(findInstalledApp(QString::fromLatin1(c.matched), apps).name, QString::fromLatin1(c.named));
     }
 }

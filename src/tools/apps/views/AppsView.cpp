@@ -1,6 +1,7 @@
 #include "tools/apps/views/AppsView.h"
 
 #include "app/window/ToolbarFocusRing.h"
+#include "platform/PlatformWords.h"
 #include "settings/views/ViewColours.h"
 #include "browser/model/PaneUndo.h"
 #include "tools/apps/AppsModel.h"
@@ -32,7 +33,7 @@ namespace {
 
 QString appsViewText(const char *text)
 {
-    return QCoreApplication::translate("AppsView", text);
+    return PlatformWords::adapt(QCoreApplication::translate("AppsView", text));
 }
 
 constexpr int kAppsCellMin = 220;

@@ -230,8 +230,8 @@ void UninstallSheet::rebuild()
         column->addWidget(m_problemLine);
     } else if (m_plan->appNeedsPassword) {
         m_look = Look::systemOwned;
-        column->addWidget(sheetNote(PlatformWords::adapt(sheetText("%1 belongs to the system (as App Store apps and apps installed for all "
-                                                                   "users do), so Quendo can’t move it."))
+        column->addWidget(sheetNote(PlatformWords::adapt(sheetText("%1 belongs to the system (as apps installed for every user do), so "
+                                                                   "Quendo can’t move it."))
                                         .arg(name),
                                     m_body));
     } else {

@@ -61,8 +61,11 @@ ReviewHeader::ReviewHeader(BrushUpModel &model, BrushUp::Kind kind, QWidget *par
     QFont summaryFont = themeWeight(themedFont(TextStyle::body), QFont::DemiBold);
     m_summary->setFont(summaryFont);
     tickRow->addWidget(m_summary);
-    auto *biggest = new QLabel(BrushUp::cleanText("Biggest first", "Smart Clean: cards and rows of a review come biggest first"), this);
+    // A note on the order, read with the summary before it: it is no control.
+    auto *biggest = new QLabel(QStringLiteral("\u00B7 ") + BrushUp::cleanText("biggest first", "Smart Clean: cards and rows of a review come biggest first; after the review's summary line"), this);
+    biggest->setObjectName(QStringLiteral("reviewOrder"));
     biggest->setForegroundRole(QPalette::PlaceholderText);
+    biggest->setFont(m_summary->font());
     tickRow->addWidget(biggest);
     tickRow->addStretch(1);
     m_tick = new QPushButton(this);
@@ -89,19 +92,27 @@ void ReviewHeader::refresh()
     const std::optional<BrushUp::Suggestion> suggestion = m_model.suggestion(m_kind);
     const QList<BrushUp::Item> items = suggestion ? suggestion->items : QList<BrushUp::Item>();
     qint64 suggested = 0;
+    qint64 suggestedUnticked = 0;
     bool anyTicked = false;
     for (const BrushUp::Item &item : items) {
-        if (!item.isAside)
+        const bool ticked = m_model.isTicked(item.url, m_kind);
+        if (!item.isAside) {
             ++suggested;
-        anyTicked = anyTicked || m_model.isTicked(item.url, m_kind);
+            suggestedUnticked += ticked ? 0 : 1;
+        }
+        anyTicked = anyTicked || ticked;
     }
     if (!m_summarised || !m_summarised->isSharedWith(items) || m_summarised->size() != items.size()) {
         m_summary->setText(BrushUp::reviewFirstLine(m_kind, items));
         m_summarised = items;
     }
     m_tick->setText(BrushUp::tickButtonTitle(m_kind, suggested, items.size()));
-    m_tick->setEnabled(suggested > 0);
-    m_tick->setToolTip(BrushUp::tickButtonHelp(suggested));
+    // With every suggested item ticked already it would do nothing.
+    m_tick->setEnabled(suggestedUnticked > 0);
+    m_tick->setToolTip(suggested > 0 && suggestedUnticked == 0
+                           ? BrushUp::cleanText("Every suggested one is ticked already",
+                                                "Smart Clean: help of the review's tick button when it has nothing left to tick")
+                           : BrushUp::tickButtonHelp(suggested));
     // With nothing ticked the button would do nothing.
     m_untick->setEnabled(anyTicked);
 }

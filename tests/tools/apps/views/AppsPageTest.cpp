@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 class AppsPage : public ::testing::Test {
@@ -143,6 +145,9 @@ TEST_F(AppsPage, TheSidebarOpensTheCardsWithSizesAndCountsOnceRead)
     sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
     AppsView *view = page();
     ASSERT_TRUE(view);
+    // Before the first reading, in this desktop's words.
+    ASSERT_FALSE(AppsModel::shared().hasRead());
+    EXPECT_EQ(view->subtitle()->text(), QStringLiteral("Every app on this computer, with its documents and data"));
     ASSERT_EVENTUALLY(AppsModel::shared().hasRead() && !AppsModel::shared().isReading());
     AppsModel &model = AppsModel::shared();
     ASSERT_EQ(model.apps().size(), 8);
@@ -225,6 +230,24 @@ TEST_F(AppsPage, EveryTabStopOfThePageAndItsSheetShowsARing)
     view->sheet()->closeButton()->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(FocusRings::stopsWithoutRing(view->sheet(), 8), QStringList());
     view->sheet()->closeButton()->click();
+}
+
+// A launcher of the user's whose program is gone is no app: the page leaves it out, as the
+// desktop's menu does; one whose program is there is listed.
+TEST_F(AppsPage, ALauncherWhoseProgramIsGoneIsNotListed)
+{
+    home.file(QStringLiteral(".local/share/applications/broken-game.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Broken Game\nExec=" + QFile::encodeName(home.path(QStringLiteral("games/broken-game"))) + "\n");
+    const QString game = home.file(QStringLiteral("games/good-game"), "#!/bin/sh\n");
+    ::chmod(QFile::encodeName(game).constData(), 0755);
+    home.file(QStringLiteral(".local/share/applications/good-game.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Good Game\nExec=" + QFile::encodeName(game) + "\n");
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
+    AppsView *view = page();
+    ASSERT_TRUE(view);
+    ASSERT_EVENTUALLY(AppsModel::shared().hasRead() && !AppsModel::shared().isReading());
+    EXPECT_TRUE(card(view, QStringLiteral("Good Game")));
+    EXPECT_FALSE(card(view, QStringLiteral("Broken Game")));
 }
 
 TEST_F(AppsPage, ThePageReadsAgainOnlyAMinuteAfterTheLastReadingBegan)

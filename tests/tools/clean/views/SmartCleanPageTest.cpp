@@ -240,7 +240,7 @@ TEST_F(SmartCleanPageTest, AReviewTicksCountsFoldsAndMovesThroughItsOwnControls)
     ASSERT_EVENTUALLY(view->reviewPage());
     ReviewPage *page = view->reviewPage();
     ReviewBar *bar = view->reviewBar();
-    EXPECT_EQ(page->header()->tickButton()->text(), QStringLiteral("Tick the 0 suggested"));
+    EXPECT_EQ(page->header()->tickButton()->text(), QStringLiteral("Nothing suggested to tick"));
     EXPECT_FALSE(page->header()->tickButton()->isEnabled());
     EXPECT_EQ(bar->tally()->text(), QStringLiteral("Nothing ticked"));
     EXPECT_FALSE(bar->moveButton()->isEnabled());
@@ -270,6 +270,13 @@ TEST_F(SmartCleanPageTest, AReviewTicksCountsFoldsAndMovesThroughItsOwnControls)
     page = view->reviewPage();
     bar = view->reviewBar();
     EXPECT_EQ(page->header()->tickButton()->text(), QStringLiteral("Tick 1 spare copy"));
+    // Its one spare copy comes ticked: the button has nothing left to do, and says so.
+    EXPECT_FALSE(page->header()->tickButton()->isEnabled());
+    EXPECT_EQ(page->header()->tickButton()->toolTip(), QStringLiteral("Every suggested one is ticked already"));
+    page->header()->untickButton()->click();
+    EXPECT_TRUE(page->header()->tickButton()->isEnabled());
+    page->header()->tickButton()->click();
+    EXPECT_FALSE(page->header()->tickButton()->isEnabled());
     EXPECT_EQ(page->header()->summary()->text(), reviewFirstLine(Kind::duplicates, model->suggestion(Kind::duplicates)->items));
     // The card folds by its chevron and opens again; folding keeps the ticks.
     const QString cardId = page->lines()->layout().cards.first().id;
