@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -104,6 +105,21 @@ AppEntry::Source AppEntry::classify(const AppFacts &facts)
 QString AppEntry::shownVersion(const QString &version)
 {
     return InstallerMatching::withoutEpoch(version);
+}
+
+QString AppEntry::shownVersion(const AppFacts &facts)
+{
+    QString version = shownVersion(facts.version);
+    if (facts.app.source != InstalledApplication::Source::package)
+        return version;
+    // A Debian package's version is the upstream one, then "-" and Debian's revision
+    // ("6.06+dfsg1-3+deb12u1"); the upstream one also keeps a repack mark ("+dfsg1"). Shown
+    // as the app's makers name it: "6.06".
+    if (const qsizetype dash = version.lastIndexOf(u'-'); dash > 0)
+        version.truncate(dash);
+    static const QRegularExpression repack(QStringLiteral("[+~](dfsg|ds|repack)[0-9.]*$"));
+    version.remove(repack);
+    return version;
 }
 
 std::optional<QString> AppEntry::sourceName() const

@@ -57,6 +57,9 @@ struct AppEntry {
     // A version as the card and the sheet show it: a Debian epoch left out ("4:22.12.3-1"
     // reads "22.12.3-1").
     static QString shownVersion(const QString &version);
+    // The same for an app's card and sheet: a Debian package's without Debian's revision and
+    // repack mark ("6.06+dfsg1-3+deb12u1" reads "6.06").
+    static QString shownVersion(const AppFacts &facts);
     static Source classify(const AppFacts &facts);
 };
 

@@ -21,7 +21,7 @@ struct leftoversLeftoverArea {
 };
 
 constexpr leftoversLeftoverArea kLeftoversLeftoverAreas[] = {
-    {".var/app", "", "container",
+    {".var/app", "", "Flatpak data",
      "Smart Clean: which part of a deleted app's files a leftover is, in brackets after the app's ID; lower case unless "
      "the language needs otherwise"},
     {".cache", "", "caches",

@@ -1,7 +1,23 @@
 #include "tools/markdown/MarkdownLinks.h"
 
+#include "settings/MarkdownOpener.h"
+
 #include <QDir>
 #include <QHash>
+
+namespace {
+
+// A local item to show: a Markdown note opens to be read, anything else is shown in its folder.
+MarkdownLinks::Action markdownLinksLocal(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QString name = clean.section(QLatin1Char('/'), -1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const bool note = dot > 0 && MarkdownOpener::fileExtensions().contains(name.mid(dot + 1).toLower());
+    return {note ? MarkdownLinks::Action::Kind::note : MarkdownLinks::Action::Kind::reveal, {}, clean, {}};
+}
+
+}
 
 namespace MarkdownLinks {
 
@@ -33,7 +49,7 @@ Action classify(const QString &href, const QString &folder)
         const QString path = url.toLocalFile();
         if (path.isEmpty())
             return {};
-        return {Action::Kind::reveal, {}, QDir::cleanPath(path), {}};
+        return markdownLinksLocal(path);
     }
     if (!scheme.isEmpty() || !url.host().isEmpty())
         return {}; // another scheme, or "//host/…" without one
@@ -41,7 +57,7 @@ Action classify(const QString &href, const QString &folder)
     if (path.isEmpty())
         return {};
     const QString absolute = QDir::isAbsolutePath(path) ? path : QDir(folder).filePath(path);
-    return {Action::Kind::reveal, {}, QDir::cleanPath(absolute), {}};
+    return markdownLinksLocal(absolute);
 }
 
 QStringList headingAnchors(const QStringList &shownTitles)

@@ -5,16 +5,17 @@
 #include <QUrl>
 
 // What a click on a link in a rendered Markdown file does. Markdown never runs anything: only
-// web and mail addresses open; a local file or a relative path is shown in a pane, never
+// web and mail addresses open; another Markdown note (by its name: "notes.md") opens here, as
+// this one did, to be read; any other local file or relative path is shown in a pane, never
 // opened; "#anchor" goes to the heading of this file with that anchor; every other scheme
 // (quendo:, javascript:, data: …) does nothing.
 namespace MarkdownLinks {
 
 struct Action {
-    enum class Kind : quint8 { nothing, open, reveal, heading };
+    enum class Kind : quint8 { nothing, open, reveal, heading, note };
     Kind kind = Kind::nothing;
     QUrl url;       // open: the address
-    QString path;   // reveal: the local item
+    QString path;   // reveal: the local item; note: the Markdown file
     QString anchor; // heading: the anchor, percent-escapes decoded
     bool operator==(const Action &) const = default;
 };

@@ -143,3 +143,29 @@ TEST(AppsList, SortsAreStableWithTheirOwnTies)
     EXPECT_EQ(names(AppsList::shown(apps, {}, Filter::all, Sort::lastOpened, kNow)),
               QStringList({"beta", "Alpha", "apple", "Zebra", "app 9", "App 9", "App 10"}));
 }
+
+// A card shows an app's version as its makers name it: a Debian package's without its epoch,
+// Debian's revision and repack mark; anything else only without an epoch.
+TEST(AppsList, VersionsReadAsTheirMakersNameThem)
+{
+    struct Case {
+        InstalledApplication::Source source;
+        const char *version;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {InstalledApplication::Source::package, "6.06+dfsg1-3+deb12u1", "6.06"},
+        {InstalledApplication::Source::package, "1:4.41-2", "4.41"},
+        {InstalledApplication::Source::package, "2:9.0.1378-2+deb12u2", "9.0.1378"},
+        {InstalledApplication::Source::package, "22.12.3", "22.12.3"},
+        {InstalledApplication::Source::package, "1.2~ds1-1", "1.2"},
+        {InstalledApplication::Source::appImage, "1.4.0-beta", "1.4.0-beta"},
+        {InstalledApplication::Source::flatpak, "2.10.36", "2.10.36"},
+    };
+    for (const Case &c : cases) {
+        AppFacts facts;
+        facts.version = QString::fromLatin1(c.version);
+        facts.app.source = c.source;
+        EXPECT_EQ(AppEntry::shownVersion(facts), QString::fromLatin1(c.shown)) << c.version;
+    }
+}

@@ -190,7 +190,7 @@ TEST(SmartCleanFinders, LeftoversAreOldFoldersOfMakersWithNoAppHere)
     places.appExists = [](const QString &id) { return id == QLatin1String("org.known.app"); };
     const QList<Item> items = findLeftovers(places, {QStringLiteral("com.kept.editor")});
     // Equal sizes keep the order of the areas: Flatpak's data first.
-    EXPECT_EQ(namesOf(items), (QStringList{"com.gone.editor (container)", "com.gone.editor (caches)"}));
+    EXPECT_EQ(namesOf(items), (QStringList{"com.gone.editor (Flatpak data)", "com.gone.editor (caches)"}));
     for (const Item &item : items) {
         EXPECT_FALSE(item.ticked);
         ASSERT_TRUE(item.group);

@@ -20,9 +20,13 @@ TEST(MarkdownLinks, OnlyWebAndMailOpenLocalItemsAreRevealed)
         {"mailto:someone@example.com", Kind::open, "mailto:someone@example.com"},
         {"file:///etc/passwd", Kind::reveal, "/etc/passwd"},
         {"file://otherhost/etc/passwd", Kind::nothing, ""},
-        {"other.md", Kind::reveal, "/home/u/notes/other.md"},
+        // Another note opens here to be read; any other file is only shown in its folder.
+        {"other.md", Kind::note, "/home/u/notes/other.md"},
+        {"../Guide.MARKDOWN", Kind::note, "/home/u/Guide.MARKDOWN"},
+        {"file:///home/u/plan.md", Kind::note, "/home/u/plan.md"},
         {"../run.sh", Kind::reveal, "/home/u/run.sh"},
-        {"sub%20dir/a.md", Kind::reveal, "/home/u/notes/sub dir/a.md"},
+        {"sub%20dir/a.md", Kind::note, "/home/u/notes/sub dir/a.md"},
+        {"notes.md.sh", Kind::reveal, "/home/u/notes/notes.md.sh"},
         {"/usr/bin/env", Kind::reveal, "/usr/bin/env"},
         {"quendo://open?path=/", Kind::nothing, ""},
         {"javascript:alert(1)", Kind::nothing, ""},
@@ -40,7 +44,7 @@ TEST(MarkdownLinks, OnlyWebAndMailOpenLocalItemsAreRevealed)
         if (c.kind == Kind::open) {
             EXPECT_EQ(a.url.toString(), QString::fromUtf8(c.target)) << c.href;
         }
-        if (c.kind == Kind::reveal) {
+        if (c.kind == Kind::reveal || c.kind == Kind::note) {
             EXPECT_EQ(a.path, QString::fromUtf8(c.target)) << c.href;
         }
         if (c.kind == Kind::heading) {

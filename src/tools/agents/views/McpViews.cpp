@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -485,6 +486,16 @@ QWidget *makeServerList(AgentsModel &model, const QList<MCPEntry> &entries, bool
     // Every server, home ones included, as the tile counts them.
     for (const MCPEntry &entry : entries) {
         const MCPServer shown = Secrets::masked(entry.server);
+        // A hairline between the heading and each server.
+        auto *divider = new QFrame(panel);
+        divider->setObjectName(QStringLiteral("serverDivider"));
+        divider->setFrameShape(QFrame::HLine);
+        divider->setFrameShadow(QFrame::Plain);
+        divider->setFixedHeight(1);
+        QPalette dividerColours = divider->palette();
+        dividerColours.setColor(QPalette::WindowText, AgentLook::withAlpha(panel->palette().color(QPalette::WindowText), 0.12));
+        divider->setPalette(dividerColours);
+        column->addWidget(divider);
         auto *row = new QWidget(panel);
         auto *line = new QVBoxLayout(row);
         line->setContentsMargins(0, 4, 0, 4);

@@ -241,7 +241,7 @@ void AppCard::refresh()
     const QString name = m_entry.displayName();
     m_name->setText(name);
     QStringList facts;
-    if (const QString version = AppEntry::shownVersion(m_entry.facts.version); !version.isEmpty())
+    if (const QString version = AppEntry::shownVersion(m_entry.facts); !version.isEmpty())
         facts << version;
     if (const std::optional<QString> source = m_entry.sourceName(); source && !source->isEmpty())
         facts << *source;

@@ -44,8 +44,9 @@ QLabel *sheetNote(const QString &text, QWidget *parent)
 QString sheetHeading(Leftover::Place place)
 {
     switch (place) {
-    case Leftover::Place::applicationSupport: return sheetText("APPLICATION SUPPORT");
-    case Leftover::Place::containers: return sheetText("CONTAINERS");
+    // This desktop's folders: ~/.local/share holds an app's data, ~/.var/app a Flatpak's.
+    case Leftover::Place::applicationSupport: return sheetText("APP DATA");
+    case Leftover::Place::containers: return sheetText("FLATPAK DATA");
     case Leftover::Place::caches: return sheetText("CACHES");
     case Leftover::Place::logs: return sheetText("LOGS");
     case Leftover::Place::webData: return sheetText("WEB DATA");
@@ -92,7 +93,7 @@ UninstallSheet::UninstallSheet(AppsModel &model, const AppEntry &app, std::funct
     title->setFont(CleanLook::font(18, QFont::Bold));
     titles->addWidget(title);
     QStringList facts;
-    if (const QString version = AppEntry::shownVersion(app.facts.version); !version.isEmpty())
+    if (const QString version = AppEntry::shownVersion(app.facts); !version.isEmpty())
         facts << version;
     if (const std::optional<QString> source = app.sourceName(); source && !source->isEmpty())
         facts << *source;

@@ -784,6 +784,13 @@ void MarkdownPageView::followLink(const QUrl &href)
         if (m_hooks.reveal)
             m_hooks.reveal(action.path);
         break;
+    case MarkdownLinks::Action::Kind::note:
+        // Read here as this one is; without a way to, shown in its folder.
+        if (m_hooks.openNote)
+            m_hooks.openNote(action.path);
+        else if (m_hooks.reveal)
+            m_hooks.reveal(action.path);
+        break;
     case MarkdownLinks::Action::Kind::heading: {
         // Goes to the heading in the rendered text, as the outline does.
         const QList<MarkdownDocument::Heading> headings = m_document->headings();

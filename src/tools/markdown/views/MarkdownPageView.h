@@ -40,6 +40,7 @@ public:
         std::function<void()> close;         // closes without asking
         std::function<void()> answered;      // the save question was answered (or dismissed)
         std::function<void(const QString &path)> reveal; // a local item a link names
+        std::function<void(const QString &path)> openNote; // another Markdown note a link names
         std::function<void(const QUrl &url)> openUrl;    // a web or mail address a link names
         std::function<QUndoStack *()> undoStack;         // the window's
     };

@@ -68,6 +68,11 @@ QWidget *markdownPage(ContentState &window, QWidget *parent)
         if (state)
             state->revealFromPage(path);
     };
+    // Another note opens in its place, in the same workspace; Back comes back to this one.
+    hooks.openNote = [state, workspace = open->workspace](const QString &path) {
+        if (state)
+            state->panes().openMarkdown(QUrl::fromLocalFile(path), workspace);
+    };
     hooks.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     hooks.undoStack = [state]() -> QUndoStack * {
         return state && state->active() ? state->active()->undoStack() : nullptr;

@@ -118,7 +118,8 @@ void PackageDetails::rebuild()
     head->addLayout(titles, 1);
     auto *close = new QToolButton(content);
     close->setObjectName(QStringLiteral("close"));
-    close->setIcon(Symbols::icon(QStringLiteral("xmark")));
+    // The plain close mark: this theme draws "xmark" as a red delete sign.
+    close->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill")));
     close->setAutoRaise(true);
     close->setToolTip(PackageTexts::text("Close", nullptr));
     close->setAccessibleName(close->toolTip());

@@ -600,11 +600,11 @@ void PackagesView::refreshLeftBehind()
     QString shown = names.join(QStringLiteral(", "));
     if (left.size() > kLeftBehindNames)
         shown += QStringLiteral("…");
-    m_leftBehind->setText(PackageTexts::text("%1 left behind: %2 · nothing needs them now",
-                                             "Installed: the orange line over the table: packages that came with one "
-                                             "that's gone; the values are how many, then the first few names (“libpng, "
-                                             "xz, zstd…”).")
-                              .arg(QString::number(left.size()), shown));
+    const char *comment = "Installed: the orange line over the table: packages that came with one that's gone; the "
+                          "values are how many, then the first few names (“libpng, xz, zstd…”).";
+    m_leftBehind->setText(Counts::text(left.size(), PackageTexts::text("1 left behind: %2 · nothing needs it now", comment),
+                                       PackageTexts::text("%1 left behind: %2 · nothing needs them now", comment))
+                              .replace(QStringLiteral("%2"), shown));
     m_leftBehind->setAccessibleName(m_leftBehind->text());
 }
 

@@ -39,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFrame>
+
 namespace {
 
 class AgentsPage : public ::testing::Test {
@@ -534,6 +536,8 @@ TEST_F(AgentsPage, AProjectsColumnCountsHomeServersAndSaysWhatWasNotFound)
     const QString text = allText(page);
     EXPECT_TRUE(text.contains("2 · 2 from your computer")) << text.toStdString();
     EXPECT_TRUE(text.contains("Quendo didn't find npx-not-here")) << text.toStdString();
+    // A divider over each of its two servers.
+    EXPECT_EQ(page->findChildren<QFrame *>(QStringLiteral("serverDivider")).size(), 2);
     AgentsModel::shared().closeProject();
 }
 

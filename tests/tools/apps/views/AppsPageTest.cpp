@@ -596,9 +596,10 @@ TEST(AppCardLook, LongNamesAndVersionsEndInAnEllipsisAndVersionsLoseTheirEpoch)
         const char *shownVersion;
         bool cut; // the name is too long for the card
     } cases[] = {
-        {"ImageMagick (color depth q16) Display and Conversion Tool", "8:6.9.11.60+dfsg-1.6+deb12u1", "6.9.11.60+dfsg-1.6+deb12u1", true},
-        {"Shredder Duplicate Finder for Very Large Folders", "2:9.0.1378-2+deb12u2", "9.0.1378-2+deb12u2", true},
-        {"Vim", "2:9.0.1378-2", "9.0.1378-2", false},
+        // A Debian package's version as its makers name it: no epoch, revision or repack mark.
+        {"ImageMagick (color depth q16) Display and Conversion Tool", "8:6.9.11.60+dfsg-1.6+deb12u1", "6.9.11.60", true},
+        {"Shredder Duplicate Finder for Very Large Folders", "2:9.0.1378-2+deb12u2", "9.0.1378", true},
+        {"Vim", "2:9.0.1378-2", "9.0.1378", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -527,9 +527,9 @@ TEST_F(MarkdownPage, PutInIsOneUndoStepOfTheWindow)
     EXPECT_FALSE(stack->canRedo());
 }
 
-TEST_F(MarkdownPage, LinksOpenOnlyWebAndMailAndRevealLocalItems)
+TEST_F(MarkdownPage, LinksOpenOnlyWebAndMailAndNotesAndRevealOtherLocalItems)
 {
-    home.file(QStringLiteral("Notes/other.md"), "x");
+    const QString other = home.file(QStringLiteral("Notes/other.md"), "x");
     ASSERT_NO_FATAL_FAILURE(openFromPane());
     UrlRecorder recorder;
     for (const char *scheme : {"http", "https", "mailto", "quendo", "javascript", "file"})
@@ -542,7 +542,7 @@ TEST_F(MarkdownPage, LinksOpenOnlyWebAndMailAndRevealLocalItems)
     const Case cases[] = {
         {"https://example.com/", true, false},   {"mailto:a@example.com", true, false},
         {"quendo://open?x", false, false},       {"javascript:alert(1)", false, false},
-        {"file:///etc/hostname", false, true},   {"other.md", false, true},
+        {"file:///etc/hostname", false, true},   {"../run.sh", false, true},
     };
     for (const Case &c : cases) {
         if (!page()) {
@@ -555,6 +555,14 @@ TEST_F(MarkdownPage, LinksOpenOnlyWebAndMailAndRevealLocalItems)
         EXPECT_EQ(recorder.opened.size(), c.opens ? 1 : 0) << c.href;
         EXPECT_EQ(page() == nullptr, c.reveals) << c.href;
     }
+    // A sibling note opens here to be read.
+    if (!page()) {
+        window->state().active()->open(FileItem::fromPath(file));
+        ASSERT_EVENTUALLY(page() && !page()->document().isLoading());
+    }
+    Q_EMIT part<MarkdownView>("markdownPreview")->anchorClicked(QUrl(QStringLiteral("other.md")));
+    ASSERT_EVENTUALLY(page() && page()->document().url() == QUrl::fromLocalFile(other));
+    EXPECT_TRUE(recorder.opened.isEmpty());
     for (const char *scheme : {"http", "https", "mailto", "quendo", "javascript", "file"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
