@@ -1,6 +1,7 @@
 #include "tools/phone/IPhoneBrowser.h"
 
 #include "browser/fileops/DriveWork.h"
+#include "browser/preview/VideoStill.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/SharedInstances.h"
@@ -21,6 +22,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <deque>
+
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +69,7 @@ struct IPhoneBrowser::PictureWork {
         QString serial;
         QString path;
         PhoneItem::Kind kind = PhoneItem::Kind::photo;
+        qint64 size = 0;
     };
     std::mutex lock;
     std::condition_variable idle;
@@ -78,6 +82,16 @@ struct IPhoneBrowser::PictureWork {
     static QImage fetch(PhoneSession &session, const Request &request, bool &failed)
     {
         failed = false;
+        // A video's picture is its first frame, decoded as the preview pane plays videos,
+        // from a sample of it held in memory.
+        if (request.kind == PhoneItem::Kind::video) {
+            const int sample = session.videoSample(request.path, request.size);
+            if (sample < 0)
+                return {};
+            const QImage still = VideoStill::read(QStringLiteral("/proc/self/fd/%1").arg(sample), request.pixels);
+            ::close(sample);
+            return still;
+        }
         // A HEIC photo carries its thumbnail inside the file, not at its start as a JPEG does.
         const bool heif = request.path.endsWith(QLatin1String(".heic"), Qt::CaseInsensitive)
                           || request.path.endsWith(QLatin1String(".heif"), Qt::CaseInsensitive);
@@ -688,7 +702,7 @@ QImage IPhoneBrowser::picture(const QString &phoneID, const PhoneItem &item, int
     const QString key = item.id + u'@' + QString::number(pixels);
     if (const QImage *cached = m_pictures.object(key))
         return *cached;
-    if (item.kind == PhoneItem::Kind::video || m_pictureAsked.contains(key))
+    if (m_pictureAsked.contains(key))
         return {};
     const std::optional<Phone> phone = this->phone(phoneID);
     const QString path = m_paths.value(phoneID).value(item.id);
@@ -699,7 +713,7 @@ QImage IPhoneBrowser::picture(const QString &phoneID, const PhoneItem &item, int
     bool start = false;
     {
         const std::lock_guard<std::mutex> guard(work.lock);
-        work.queue.push_back({key, item.id, pixels, phone->serial, path, item.kind});
+        work.queue.push_back({key, item.id, pixels, phone->serial, path, item.kind, item.size});
         // Tiles scrolled past long ago wait no more; they ask again when shown.
         while (work.queue.size() > PictureWork::kMostWaiting) {
             m_pictureAsked.remove(work.queue.front().key);

@@ -100,9 +100,9 @@ public:
     // A picture of the item no larger than `pixels` on its longer side: from the cache at
     // once, else null now and `pictureReady` once it came. Tiles read only a JPEG's embedded
     // thumbnail; screenshots, HEIC photos (their thumbnail lies inside) and every picture of
-    // the look read the whole file; a video,
-    // or a picture without a thumbnail, gives none. One request at a time off the main
-    // thread, the newest first. Main thread.
+    // the look read the whole file; a video gives its first frame, from its first megabytes
+    // and its index; a picture without a thumbnail gives none. One request at a time off
+    // the main thread, the newest first. Main thread.
     QImage picture(const QString &phone, const PhoneItem &item, int pixels);
     static constexpr int kTilePixels = 300;
     static constexpr int kLookPixels = 1600;

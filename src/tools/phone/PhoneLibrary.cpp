@@ -352,6 +352,16 @@ std::optional<Box> childNamed(const char *type, qint64 from, qint64 limit, const
 }
 } // namespace
 
+std::optional<std::pair<qint64, qint64>> movieIndex(qint64 fileSize, const ReadAt &readAt)
+{
+    if (fileSize < 8 || !readAt)
+        return std::nullopt;
+    const std::optional<Box> movie = childNamed("moov", 0, fileSize, readAt);
+    if (!movie)
+        return std::nullopt;
+    return std::pair<qint64, qint64>{movie->start, movie->end - movie->start};
+}
+
 std::optional<double> movieLength(qint64 fileSize, const ReadAt &readAt)
 {
     if (fileSize < 8 || !readAt)

@@ -97,5 +97,8 @@ using ReadAt = std::function<std::optional<QByteArray>(qint64 offset, qint64 cou
 // boxes to `moov` and over its children; a box whose size runs past its parent or the
 // file, or too many boxes, gives none. Reads only box headers and the box's first bytes.
 std::optional<double> movieLength(qint64 fileSize, const ReadAt &readAt);
+// Where a movie's index (its `moov` box) lies: its first byte and its length; none for a
+// file of no such boxes (another kind of video) or one whose boxes run past the file.
+std::optional<std::pair<qint64, qint64>> movieIndex(qint64 fileSize, const ReadAt &readAt);
 
 }

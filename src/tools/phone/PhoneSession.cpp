@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <thread>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -404,6 +405,60 @@ std::optional<double> PhoneSession::movieLength(const QString &phonePath, qint64
     const std::optional<double> length = PhoneLibrary::movieLength(size, readAt);
     afc_file_close(m_handles->files, handle);
     return length;
+}
+
+int PhoneSession::videoSample(const QString &phonePath, qint64 size)
+{
+    const QuietPipe quiet;
+    if (!m_handles->files || size <= 0)
+        return -1;
+    uint64_t handle = 0;
+    if (afc_file_open(m_handles->files, phonePath.toUtf8().constData(), AFC_FOPEN_RDONLY, &handle) != AFC_E_SUCCESS)
+        return -1;
+    // Reads `count` bytes at `offset` of the video into the sample at the same place.
+    const auto copyRange = [&](int fd, qint64 offset, qint64 count) {
+        if (afc_file_seek(m_handles->files, handle, offset, SEEK_SET) != AFC_E_SUCCESS)
+            return false;
+        QByteArray buffer(int(std::min(count, kChunk)), Qt::Uninitialized);
+        qint64 done = 0;
+        while (done < count) {
+            uint32_t got = 0;
+            const qint64 wanted = std::min<qint64>(buffer.size(), count - done);
+            if (afc_file_read(m_handles->files, handle, buffer.data(), uint32_t(wanted), &got) != AFC_E_SUCCESS || got == 0
+                || qint64(got) > wanted)
+                return false;
+            if (::pwrite(fd, buffer.constData(), got, off_t(offset + done)) != qint64(got))
+                return false;
+            done += got;
+        }
+        return true;
+    };
+    const PhoneLibrary::ReadAt readAt = [&](qint64 offset, qint64 count) -> std::optional<QByteArray> {
+        if (offset < 0 || count <= 0 || count > 64 || afc_file_seek(m_handles->files, handle, offset, SEEK_SET) != AFC_E_SUCCESS)
+            return std::nullopt;
+        QByteArray bytes(int(count), Qt::Uninitialized);
+        uint32_t got = 0;
+        if (afc_file_read(m_handles->files, handle, bytes.data(), uint32_t(count), &got) != AFC_E_SUCCESS || got > count)
+            return std::nullopt;
+        bytes.truncate(int(got));
+        return bytes;
+    };
+    int fd = ::memfd_create("quendo-video-sample", MFD_CLOEXEC);
+    bool made = fd >= 0 && ::ftruncate(fd, off_t(size)) == 0 && copyRange(fd, 0, std::min(size, kVideoHead));
+    if (made) {
+        const std::optional<std::pair<qint64, qint64>> index = PhoneLibrary::movieIndex(size, readAt);
+        if (index && index->first + index->second > kVideoHead)
+            made = index->second <= kVideoIndexCap
+                && copyRange(fd, std::max(index->first, kVideoHead), index->first + index->second - std::max(index->first, kVideoHead));
+    }
+    afc_file_close(m_handles->files, handle);
+    if (!made) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    ::lseek(fd, 0, SEEK_SET);
+    return fd;
 }
 
 PhoneSession::Download PhoneSession::download(const QString &phonePath, int fd, qint64 size, const std::atomic<bool> *cancel,

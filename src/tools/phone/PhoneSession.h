@@ -62,6 +62,13 @@ public:
     std::optional<QByteArray> readStart(const QString &phonePath, qint64 count);
     // A movie's length from its header, read in small windows.
     std::optional<double> movieLength(const QString &phonePath, qint64 size);
+    // Enough of a video of `size` bytes to show its first frame, in an unnamed file in
+    // memory as long as the video: its first kVideoHead bytes and, where its index lies past
+    // them, the index at its place; the rest a hole. The descriptor (its reading place at the
+    // start), or -1 when the file cannot be read or its index is larger than kVideoIndexCap.
+    int videoSample(const QString &phonePath, qint64 size);
+    static constexpr qint64 kVideoHead = 8 * 1024 * 1024;
+    static constexpr qint64 kVideoIndexCap = 32 * 1024 * 1024;
 
     // The largest read asked of the file service at once.
     static constexpr qint64 kChunk = 1024 * 1024;

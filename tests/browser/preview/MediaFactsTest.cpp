@@ -4,6 +4,7 @@
 #include "browser/preview/MediaBackend.h"
 #include "browser/preview/MediaFacts.h"
 #include "browser/preview/PreviewPlayer.h"
+#include "browser/preview/VideoStill.h"
 #include "browser/preview/views/PeekInfo.h"
 
 #include <QAudioDevice>
@@ -89,4 +90,20 @@ TEST(MediaFacts, AVideosLengthPictureSizeAndFrameRateAreRead)
     EXPECT_EQ(facts.resolution, QSize(64, 48));
     ASSERT_TRUE(facts.frameRate.has_value());
     EXPECT_NEAR(*facts.frameRate, 10.0, 0.01);
+}
+
+// A video's picture is its first frame, scaled to fit, read off the main thread; what is no
+// video gives none within the limit.
+TEST(VideoStill, AVideosPictureIsItsFirstFrameScaledToFit)
+{
+    TempHome home;
+    const QString clip = home.file(QStringLiteral("clip.avi"), TinyMedia::avi(QSize(320, 180), 10, 10));
+    const QImage still = QtConcurrent::run([clip] { return VideoStill::read(clip, 160); }).result();
+    ASSERT_FALSE(still.isNull());
+    EXPECT_EQ(still.size(), QSize(160, 90));
+    // The first frame's colour (hue 0, TinyMedia's first picture), not black.
+    const QColor middle = still.pixelColor(80, 45);
+    EXPECT_GT(middle.red(), 150) << middle.name().toStdString();
+    const QString fake = home.file(QStringLiteral("fake.mp4"), QByteArray(4096, 'x'));
+    EXPECT_TRUE(QtConcurrent::run([fake] { return VideoStill::read(fake, 160, 2000); }).result().isNull());
 }

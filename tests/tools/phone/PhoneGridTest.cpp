@@ -1,7 +1,9 @@
 #include "FakePhone.h"
+#include "browser/preview/TinyMedia.h"
 #include "HeicFixture.h"
 
 #include "support/Eventually.h"
+#include "tools/phone/PhoneSession.h"
 #include "support/TempHome.h"
 
 #include "platform/Defaults.h"
@@ -150,7 +152,7 @@ TEST(PhonePictures, EmbeddedThumbnailsAreTakenOnlyWhereTheBlockHoldsThem)
 }
 
 // Tiles read a JPEG's embedded thumbnail and no more of it; a screenshot's tile, a HEIC
-// photo's and the look read the whole file; a video gives no picture and reads nothing.
+// photo's and the look read the whole file; a video's tile is its first frame.
 TEST(IPhoneBrowser, PicturesComeFromThumbnailsScreenshotsAndTheWholeFileForTheLook)
 {
     PageFixture f;
@@ -162,7 +164,8 @@ TEST(IPhoneBrowser, PicturesComeFromThumbnailsScreenshotsAndTheWholeFileForTheLo
     f.fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0001.JPG"), {withThumbnail, day});
     f.fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0002.JPG"), {plain, day - 10});
     f.fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0003.PNG"), {screenshot, day - 20});
-    f.fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0004.MOV"), {QByteArray(3000, 'v'), day - 30});
+    const QByteArray video = TinyMedia::avi(QSize(320, 240), 5, 5);
+    f.fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0004.MOV"), {video, day - 30});
     // A HEIC photo, as a phone takes it: its own small thumbnail inside.
     const QByteArray heic = HeicFixture::encode(filled(640, 480, QColor(200, 40, 40)), true);
     ASSERT_FALSE(heic.isEmpty()) << "libheif could not encode";
@@ -186,7 +189,7 @@ TEST(IPhoneBrowser, PicturesComeFromThumbnailsScreenshotsAndTheWholeFileForTheLo
     const auto tile = [&](const char *name) { return f.browser->picture(phone, byName.value(QString::fromLatin1(name)), 300); };
     for (const char *name : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.PNG", "IMG_0004.MOV", "IMG_0005.HEIC"})
         EXPECT_TRUE(tile(name).isNull()) << name; // asked, not there yet
-    ASSERT_EVENTUALLY(arrived.size() == 3);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(arrived.size() == 4, 15000);
     // The HEIC photo's tile comes through libheif, scaled to the tile and in its colours.
     const QImage heicTile = tile("IMG_0005.HEIC");
     EXPECT_EQ(heicTile.size(), QSize(300, 225));
@@ -201,12 +204,18 @@ TEST(IPhoneBrowser, PicturesComeFromThumbnailsScreenshotsAndTheWholeFileForTheLo
     EXPECT_EQ(shot.size(), QSize(150, 300));
     EXPECT_GT(qBlue(shot.pixel(75, 150)), 200);
     EXPECT_TRUE(tile("IMG_0002.JPG").isNull()); // no thumbnail in it: the placeholder stays
-    EXPECT_TRUE(tile("IMG_0004.MOV").isNull());
+    // The video's first frame (TinyMedia's first picture is red), scaled to the tile.
+    const QImage still = tile("IMG_0004.MOV");
+    EXPECT_EQ(still.size(), QSize(300, 225));
+    if (!still.isNull()) {
+        EXPECT_GT(qRed(still.pixel(150, 112)), 150);
+    }
     {
         std::lock_guard guard(f.fake.lock);
         EXPECT_LE(f.fake.bytesServed.value(QStringLiteral("/DCIM/100APPLE/IMG_0001.JPG")), PhonePictures::kHeadBytes);
         EXPECT_EQ(f.fake.bytesServed.value(QStringLiteral("/DCIM/100APPLE/IMG_0003.PNG")), screenshot.size());
-        EXPECT_EQ(f.fake.bytesServed.value(QStringLiteral("/DCIM/100APPLE/IMG_0004.MOV")), 0);
+        // The whole short video, and a look at its first box's head.
+        EXPECT_LE(f.fake.bytesServed.value(QStringLiteral("/DCIM/100APPLE/IMG_0004.MOV")), video.size() + 64);
     }
     // The look reads the whole picture, thumbnail or not.
     EXPECT_TRUE(f.browser->picture(phone, byName.value(QStringLiteral("IMG_0002.JPG")), 1600).isNull());
@@ -414,4 +423,43 @@ TEST(IPhonePage, ChipsCountTheSpanAndEmptyTextsSayWhy)
     ASSERT_EVENTUALLY(view.list()->model()->rowCount() == 0);
     EXPECT_EQ(empty->text(), QStringLiteral("Everything here is on this computer already"));
     EXPECT_EQ(view.chip(PhoneLibrary::Filter::notOnMac)->isChecked(), true);
+}
+
+// A long video's sample is its first megabytes and its index where it lies at the end, each
+// at its own place, with nothing read in between: the picture needs no more.
+TEST(IPhoneBrowser, AVideosSampleIsItsHeadAndItsIndexAndNothingBetween)
+{
+    PageFixture f;
+    const auto box = [](const char *type, const QByteArray &body) -> QByteArray {
+        QByteArray out(4, '\0');
+        qToBigEndian<quint32>(quint32(body.size() + 8), out.data());
+        return out + QByteArray(type, 4) + body;
+    };
+    QByteArray media(int(PhoneSession::kVideoHead + 3 * 1024 * 1024), '\0');
+    for (int i = 0; i < media.size(); i += 4096)
+        media[i] = char(i / 4096);
+    const QByteArray head = box("ftyp", QByteArray("qt  \0\0\0\0qt  ", 12));
+    const QByteArray index = box("moov", box("mvhd", QByteArray(100, 'm')) + QByteArray(2000, 'i'));
+    const QByteArray movie = head + box("mdat", media) + index;
+    f.fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0009.MOV"), {movie, QDateTime::currentSecsSinceEpoch() - 86'400});
+    f.fake.attach(FakePhone::Device());
+    PhoneSession session(FakePhone::Device().serial);
+    ASSERT_EQ(session.outcome(), PhoneSession::Outcome::ok);
+    const int fd = session.videoSample(QStringLiteral("/DCIM/100APPLE/IMG_0009.MOV"), movie.size());
+    ASSERT_GE(fd, 0);
+    QByteArray sample(movie.size(), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < sample.size()) {
+        const ssize_t n = ::pread(fd, sample.data() + got, size_t(sample.size() - got), off_t(got));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    ASSERT_EQ(got, movie.size());
+    EXPECT_EQ(sample.left(int(PhoneSession::kVideoHead)), movie.left(int(PhoneSession::kVideoHead)));
+    EXPECT_EQ(sample.right(index.size()), index);
+    EXPECT_EQ(sample.mid(int(PhoneSession::kVideoHead), 4096), QByteArray(4096, '\0')) << "between them, nothing";
+    std::lock_guard guard(f.fake.lock);
+    EXPECT_LT(f.fake.bytesServed.value(QStringLiteral("/DCIM/100APPLE/IMG_0009.MOV")), PhoneSession::kVideoHead + index.size() + 1024);
 }
