@@ -239,7 +239,7 @@ Figures run(bool withPanel, const QString &big, const QString &empty, const QStr
     Turns turns;
     waitFor(
         [&] {
-            return !pane.isListing() && !pane.isComputingSizes()
+            return !pane.isListing() && !pane.statistics().isComputingSizes()
                    && (!panel || panel->panelModel()->content().total.has_value());
         },
         &turns);

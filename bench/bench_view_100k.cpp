@@ -216,7 +216,7 @@ double modelAloneMs(const QString &big, const QString &empty, const QString &hom
     pane.shownItems();
     pane.displayRows();
     const double ms = timer.nsecsElapsed() / 1e6;
-    waitFor([&] { return !pane.isListing() && !pane.isComputingSizes(); });
+    waitFor([&] { return !pane.isListing() && !pane.statistics().isComputingSizes(); });
     return ms;
 }
 
@@ -268,7 +268,7 @@ Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, con
     }
     figures.firstFrameMs = timer.nsecsElapsed() / 1e6;
     // Scrolling is measured once the folder sizes are in, so it times the view alone.
-    waitFor([&] { return !pane.isListing() && !pane.isComputingSizes(); });
+    waitFor([&] { return !pane.isListing() && !pane.statistics().isComputingSizes(); });
     figures.sizesTurnMs = g_longestTurnMs;
     QCoreApplication::processEvents();
     figures.scroll = scrollThrough(bar, viewport);

@@ -31,9 +31,10 @@ InsightsPanelModel::InsightsPanelModel(DirectoryModel *model, QObject *parent)
     });
     // Arrangements and kind groups of long listings arrive from a worker (told by the
     // listing's version); the end of measuring shows the total.
-    for (auto signal : {&DirectoryModel::shownItemsReset, &DirectoryModel::groupedRowsChanged,
-                        &DirectoryModel::isComputingSizesChanged, &DirectoryModel::availableSpaceChanged})
+    for (auto signal : {&DirectoryModel::shownItemsReset, &DirectoryModel::groupedRowsChanged})
         connect(model, signal, this, &InsightsPanelModel::schedule);
+    for (auto signal : {&PaneStatistics::isComputingSizesChanged, &PaneStatistics::availableSpaceChanged})
+        connect(&model->statistics(), signal, this, &InsightsPanelModel::schedule);
     refreshNow();
 }
 
@@ -158,7 +159,7 @@ void InsightsPanelModel::rebuild()
 void InsightsPanelModel::updateDiskLine()
 {
     const QString folder = m_model->currentFolder();
-    const qint64 free = m_model->availableSpace().value_or(-1);
+    const qint64 free = m_model->statistics().availableSpace().value_or(-1);
     const QString key = folder + u'|' + QString::number(free);
     if (key == m_diskKey)
         return;
@@ -185,7 +186,7 @@ void InsightsPanelModel::compose()
     if (!m_model)
         return;
     InsightsContent next;
-    const bool computing = m_model->isComputingSizes();
+    const bool computing = m_model->statistics().isComputingSizes();
     next.title = m_title;
     next.total = m_tally.total(computing || m_tallying);
     next.onThisMac = m_tally.onThisMac(computing || m_tallying);

@@ -22,6 +22,9 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
 {
     m_services = PaneModel::defaultServices();
     connect(&m_selection, &PaneSelection::settled, this, &DirectoryModel::selectionDidChange);
+    m_statistics.setSink([this](const PaneStatistics::Results &batch, bool urgent, quint64 batchId) {
+        return takeStats(batch, urgent, batchId);
+    });
     // A toast whose step was undone or redone by another road loses its button with it.
     connect(&PaneUndo::Steps::shared(), &PaneUndo::Steps::changed, this, [this](const PaneUndoEntry *step) {
         if (m_toast && m_toast->canUndo && m_toastUndo.get() == step && m_toast->redoes != step->spent)
@@ -57,9 +60,7 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
 DirectoryModel::~DirectoryModel()
 {
     // Running work finds no model and drops its results; measuring stops early.
-    if (m_statsRun)
-        m_statsRun->cancelled = true;
-    for (const Clock::Handle handle : {m_staleTimer, m_debounceTimer, m_toastTimer, m_statsFlushTimer, m_newImagesTimer})
+    for (const Clock::Handle handle : {m_staleTimer, m_debounceTimer, m_toastTimer, m_newImagesTimer})
         if (handle)
             Clock::shared().cancel(handle);
     for (const Clock::Handle handle : std::as_const(m_nestedReadSoon))
@@ -217,14 +218,6 @@ void DirectoryModel::cancelFind()
     if (m_services.cancelFind)
         m_services.cancelFind();
     setFinding(false);
-}
-
-std::optional<FolderStats> DirectoryModel::statsFor(const QString &folder) const
-{
-    const auto it = m_statsCache.constFind(folder);
-    if (it == m_statsCache.cend())
-        return std::nullopt;
-    return *it;
 }
 
 // ---- Row signals ----

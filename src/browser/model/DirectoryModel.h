@@ -7,6 +7,7 @@
 #include "browser/model/FolderStatistics.h"
 #include "browser/model/PaneHistory.h"
 #include "browser/model/PaneSelection.h"
+#include "browser/model/PaneStatistics.h"
 #include "browser/model/PaneServices.h"
 #include "browser/model/PaneTypes.h"
 #include "browser/model/PathComponent.h"
@@ -114,6 +115,9 @@ public:
     // The selected items, the anchor and the cursor.
     PaneSelection &selection() { return m_selection; }
     const PaneSelection &selection() const { return m_selection; }
+    // The listed folders' summaries and sizes, and the free space of the folder's volume.
+    PaneStatistics &statistics() { return m_statistics; }
+    const PaneStatistics &statistics() const { return m_statistics; }
 
     // ---- Folder and listing ----
     QString currentFolder() const { return m_history.currentFolder(); }
@@ -320,11 +324,6 @@ public:
     void setSearchesContents(bool contents);
     void cancelFind();
 
-    // ---- Folder statistics ----
-    bool isComputingSizes() const { return m_isComputingSizes; }
-    std::optional<qint64> availableSpace() const { return m_availableSpace; }
-    std::optional<FolderStats> statsFor(const QString &folder) const;
-
     // ---- Folders and groups opened in place ----
     const QSet<QString> &openInPlace() const { return m_openInPlace; }
     const QSet<QString> &openGroupsInPlace() const { return m_openGroupsInPlace; }
@@ -376,8 +375,6 @@ Q_SIGNALS:
     void foundChanged();
     void isFindingChanged();
     void searchesContentsChanged();
-    void isComputingSizesChanged();
-    void availableSpaceChanged();
     void openInPlaceChanged();
     void openGroupsInPlaceChanged();
     void nestedChanged();
@@ -453,20 +450,6 @@ private:
         qsizetype count = 0;
         QList<FileItem> items;
     };
-    // One measuring run: its queues and its cancellation, shared with the worker.
-    struct StatsRun {
-        std::atomic_bool cancelled = false;
-        std::shared_ptr<FolderQueue> summaries;
-        std::shared_ptr<FolderQueue> sizes;
-        QHash<QString, std::optional<QDateTime>> modified;
-        // Results wait here in arrival order and the main thread takes them a few
-        // milliseconds at a time: a pile of them never holds one turn long.
-        std::mutex inboxLock;
-        // Each result is given its run as it is taken: one held here would keep the run
-        // alive through its own inbox when the program ends with results still waiting.
-        std::deque<std::function<void(DirectoryModel *, const std::shared_ptr<StatsRun> &)>> inbox;
-        bool drainPosted = false;
-    };
     struct LastRecord {
         FileOperationRecord record;
         QString name;
@@ -524,17 +507,8 @@ private:
     void pruneHiddenSelection();
     QString displayIdentity() const;
 
-    // Statistics and pictures.
-    void startFolderStats(bool onlyStale);
-    void stopFolderStats();
-    void takeSummary(const std::shared_ptr<StatsRun> &run, const QString &folder, const FolderSummary &summary);
-    void takeSizes(const std::shared_ptr<StatsRun> &run, const QString &folder,
-                   const FolderStatsCalculator::Sizes &sizes, const std::optional<QDateTime> &modified);
-    void scheduleStatsFlush();
-    struct PendingStats {
-        QHash<QString, FolderSummary> summaries;
-        QHash<QString, FolderStatsCalculator::Sizes> sizes;
-    };
+    // Folder figures and pictures.
+    using PendingStats = PaneStatistics::Results;
     // A listing with results merged in; `changed` when any value differed.
     struct PatchedListing {
         QList<FileItem> items;
@@ -544,24 +518,13 @@ private:
                                   const QString &listedFolder, const PendingStats &stats);
     static int positionIn(const QHash<QString, int> &positions, const QString &listedFolder, qsizetype count,
                           const QString &path);
-    void flushStats();
+    // The statistics' sink: puts a batch of figures into the listing and the shown lists.
+    PaneStatistics::Taken takeStats(const PendingStats &stats, bool urgent, quint64 batchId);
     // Merges `stats` into m_items itself when every other holder of the listing is one that
     // takes the change anyway (this model's shown lists and the views); none when another
     // still holds it (a worker), and m_items is left as it was.
     std::optional<PatchedListing> patchInPlace(const PendingStats &stats);
     void applyStats(const PendingStats &stats, std::optional<PatchedListing> patched);
-    void finishFolderStats(const std::shared_ptr<StatsRun> &run);
-    // Queues a result of `run` for the main thread; drainStats takes them in order.
-    using StatsAction = std::function<void(DirectoryModel *, const std::shared_ptr<StatsRun> &)>;
-    static void postStats(const std::shared_ptr<StatsRun> &run, const QPointer<DirectoryModel> &guard,
-                          StatsAction action);
-    void drainStats(const std::shared_ptr<StatsRun> &run);
-    static void postDrain(const std::shared_ptr<StatsRun> &run, const QPointer<DirectoryModel> &guard);
-    // Ends a run whose end waited for results still to be merged.
-    void finishAfterFlush();
-    PendingStats takePendingSlice();
-    void flushRestNextTurn();
-    void refreshAvailableSpace(const QString &folder);
     void watchNewPictures(const QDateTime &now);
     void lookForNewPictures(quint64 generation, const QDateTime &deadline, const QStringList &pictures,
                             const QString &folder);
@@ -669,6 +632,7 @@ private:
     std::optional<QList<FileItem>> m_itemsBefore;
 
     PaneSelection m_selection;
+    PaneStatistics m_statistics;
     bool m_foldersFolded = false;
     int m_keysWanted = 0;
 
@@ -694,23 +658,6 @@ private:
     bool m_isFinding = false;
     bool m_searchesContents = false;
 
-    bool m_isComputingSizes = false;
-    std::optional<qint64> m_availableSpace;
-    std::shared_ptr<StatsRun> m_statsRun;
-    QList<std::shared_ptr<FolderQueue>> m_statsQueues;
-    QHash<QString, FolderStats> m_statsCache;
-    QHash<QString, FolderSummary> m_pendingSummaries;
-    QHash<QString, FolderStatsCalculator::Sizes> m_pendingSizes;
-    Clock::Handle m_statsFlushTimer = 0;
-    // A long shared listing is copied and patched on a worker; one such patch at a time.
-    bool m_statsPatchInFlight = false;
-    bool m_statsRestPosted = false; // a flush of results left over is posted for the next turn
-    quint64 m_statsPatchGeneration = 0;
-    std::shared_ptr<StatsRun> m_finishAfterPatch;
-    // Since when results have waited for a worker to let go of the long listing (monotonic
-    // seconds), so as to change it in place rather than copy it; below 0 when none wait.
-    double m_statsWaitingSince = -1;
-    quint64 m_spaceGeneration = 0;
     quint64 m_newImagesGeneration = 0;
     quint64 m_insideGeneration = 0;
     Clock::Handle m_newImagesTimer = 0;

@@ -63,7 +63,7 @@ void DirectoryModel::changeFolder(const QString &given)
                                                 m_items, arrangement->base,
                                                 arrangement->basePositions.value_or(QHash<QString, int>())});
     m_history.setCurrentFolder(folder);
-    stopFolderStats();
+    m_statistics.stop();
     m_showsPreviousFolder = !m_items.isEmpty();
     cancelTimer(m_staleTimer);
     resetOpenInPlace();
@@ -125,7 +125,7 @@ void DirectoryModel::reload(bool quiet)
         expected.sortOrder = ViewChoices::settle(isDownloads(), m_everywhere,
                                                  ViewChoices::folderGroupMode(Defaults::shared(), folder), m_sortOrder)
                                  .sortOrder;
-    const QHash<QString, FolderStats> stats = m_statsCache;
+    const QHash<QString, FolderStats> stats = m_statistics.known();
     struct Listed {
         Listing::Result result;
         std::optional<PreArranged> arranged;
@@ -196,15 +196,14 @@ void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, con
         setState(error == EACCES || error == EPERM ? LoadState::noPermission()
                                                    : LoadState::failed(Listing::errorText(error)));
         // A failed load ends the measuring of the previous folder: its note must not stay.
-        stopFolderStats();
-        assign(m_isComputingSizes, false, &DirectoryModel::isComputingSizesChanged);
+        m_statistics.abandon();
         watchFolder(folder);
         return;
     }
 
     if (positions.isEmpty() && !listing.isEmpty())
         positions = PaneModel::positionsByName(listing);
-    const QList<FileItem> merged = mergeStats(listing, m_statsCache);
+    const QList<FileItem> merged = mergeStats(listing, m_statistics.known());
     // Remembered as shown: one list of the items, which later measurements keep following.
     rememberListing(merged, folder, positions);
 
@@ -285,8 +284,9 @@ void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, con
     if (pending.path.isEmpty())
         pending.rename = false;
 
-    refreshAvailableSpace(folder);
-    startFolderStats(quiet);
+    m_statistics.readAvailableSpace(folder);
+    m_statistics.start(m_items, quiet);
+    selectionDidChange(); // a folder selected alone is measured first
     watchNewPictures(Clock::shared().now());
     checkScreenshotsInside();
     watchFolder(folder);
@@ -390,21 +390,4 @@ void DirectoryModel::watchFolder(const QString &folder)
         kept.insert(path, std::move(watcher));
     }
     m_childWatchers = std::move(kept); // the rest stop as they go
-}
-
-void DirectoryModel::refreshAvailableSpace(const QString &folder)
-{
-    const quint64 generation = ++m_spaceGeneration;
-    PaneModel::runOnDisk<std::optional<qint64>>(
-        folder, this,
-        [folder]() -> std::optional<qint64> {
-            if (const std::optional<VolumeSpace> space = VolumeSpace::read(folder))
-                return space->available;
-            return std::nullopt;
-        },
-        [generation, folder](DirectoryModel *model, std::optional<qint64> space) {
-            if (generation != model->m_spaceGeneration || model->currentFolder() != folder)
-                return;
-            model->assign(model->m_availableSpace, space, &DirectoryModel::availableSpaceChanged);
-        });
 }

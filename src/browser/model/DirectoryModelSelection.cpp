@@ -9,10 +9,8 @@
 void DirectoryModel::selectionDidChange()
 {
     const QString only = m_selection.only();
-    if (only.isEmpty())
-        return;
-    for (const std::shared_ptr<FolderQueue> &queue : std::as_const(m_statsQueues))
-        queue->moveToFront(only);
+    if (!only.isEmpty())
+        m_statistics.measureFirst(only);
 }
 
 void DirectoryModel::selectRange(const QString &path, bool adding, const std::optional<QList<FileItem>> &rows)

@@ -29,9 +29,10 @@ StatusBar::StatusBar(DirectoryModel *pane, QWidget *parent, bool inGrid)
     // Changes often come in bursts (a rubber band): one rebuild per turn of the event loop.
     const auto later = [this] { QueuedOnce::ask(this, m_rebuildQueued, [this] { rebuild(); }); };
     connect(&pane->selection(), &PaneSelection::changed, this, later);
-    for (auto signal : {&DirectoryModel::shownItemsReset, &DirectoryModel::availableSpaceChanged,
-                        &DirectoryModel::isComputingSizesChanged, &DirectoryModel::showHiddenChanged,
-                        &DirectoryModel::viewModeChanged})
+    for (auto signal : {&PaneStatistics::availableSpaceChanged, &PaneStatistics::isComputingSizesChanged})
+        connect(&pane->statistics(), signal, this, later);
+    for (auto signal :
+         {&DirectoryModel::shownItemsReset, &DirectoryModel::showHiddenChanged, &DirectoryModel::viewModeChanged})
         connect(pane, signal, this, later);
     connect(pane, &DirectoryModel::shownItemsPatched, this, later);
     // The bar is laid out again when a transfer starts or ends or the queue changes; the
@@ -121,8 +122,8 @@ void StatusBar::rebuild()
     m_showsTransfer = transfer.has_value();
     const qint64 shown = m_pane->shownItems().size();
     const qint64 selected = m_pane->selection().size();
-    const std::optional<qint64> space = m_pane->availableSpace();
-    const bool sizing = m_pane->isComputingSizes();
+    const std::optional<qint64> space = m_pane->statistics().availableSpace();
+    const bool sizing = m_pane->statistics().isComputingSizes();
     const QString hidden = ShortcutActions::withShortcut(tr("Showing hidden files"), ShortcutAction::hiddenFiles);
     switch (m_pane->viewMode()) {
     case ViewMode::icons:

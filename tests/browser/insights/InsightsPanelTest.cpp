@@ -57,7 +57,7 @@ protected:
     static bool measured(const DirectoryModel &model, const InsightsPanelModel &panel)
     {
         return waitFor([&] {
-            return model.state().isLoaded() && !model.isListing() && !model.isComputingSizes()
+            return model.state().isLoaded() && !model.isListing() && !model.statistics().isComputingSizes()
                    && panel.content().total.has_value();
         });
     }

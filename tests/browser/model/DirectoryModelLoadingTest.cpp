@@ -131,11 +131,11 @@ TEST_F(Loading, AFailedLoadEndsTheSizesNote)
     for (int i = 0; i < 200; ++i)
         home.file(QStringLiteral("A/sub%1/file").arg(i), QByteArray(4096, 'x'));
     auto model = open(a);
-    ASSERT_TRUE(model->isComputingSizes());
+    ASSERT_TRUE(model->statistics().isComputingSizes());
     model->navigate(home.path(QStringLiteral("missing")));
     ASSERT_TRUE(settled(*model));
     EXPECT_EQ(model->state().kind, LoadState::Kind::failed);
-    EXPECT_FALSE(model->isComputingSizes());
+    EXPECT_FALSE(model->statistics().isComputingSizes());
 }
 
 TEST_F(Loading, ArrivalCountsMovesToAnotherFolderOnly)

@@ -127,12 +127,12 @@ TEST_F(ShownItems, MeasuredFolderSizesReachTheSortedList)
     model->reload();
     ASSERT_TRUE(settled(*model));
     model->setSortOrder(SortOrders::comparators(SortField::size, false));
-    ASSERT_TRUE(waitFor([&] { return !model->isComputingSizes() && model->items().first().size.has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return !model->statistics().isComputingSizes() && model->items().first().size.has_value(); }));
     ASSERT_TRUE(waitFor([&] {
         const QList<FileItem> shown = model->shownItems();
         return shown.first().name == QLatin1String("Archive");
     }));
-    const std::optional<FolderStats> stats = model->statsFor(home.path(QStringLiteral("Work/Archive")));
+    const std::optional<FolderStats> stats = model->statistics().statsFor(home.path(QStringLiteral("Work/Archive")));
     ASSERT_TRUE(stats.has_value());
     EXPECT_GE(stats->size.value_or(0), 1 << 20);
     EXPECT_EQ(stats->itemCount, 1);
@@ -186,13 +186,13 @@ TEST_F(Grouping, SizeSortMergesFolderRowsAndGroupRowsByKey)
     model->setSortOrder(SortOrders::comparators(SortField::size, true));
     ASSERT_TRUE(waitFor([&] {
         const QList<FileItem> folders = model->foldersWhenGrouped();
-        return !model->isComputingSizes() && folders.size() == 2 && folders.at(0).size && folders.at(1).size;
+        return !model->statistics().isComputingSizes() && folders.size() == 2 && folders.at(0).size && folders.at(1).size;
     }));
     qint64 imagesTotal = 0;
     for (const FileGroup &group : model->groups(GroupMode::kind))
         if (group.id == QLatin1String("images"))
             imagesTotal = group.totalSize();
-    ASSERT_EQ(model->statsFor(home.path(QStringLiteral("G/Big")))->size, imagesTotal);
+    ASSERT_EQ(model->statistics().statsFor(home.path(QStringLiteral("G/Big")))->size, imagesTotal);
 
     QStringList rows;
     for (const DirectoryModel::GroupedRow &row : model->groupedRows())
@@ -316,7 +316,7 @@ TEST_F(LongListing, SizesAreInWhenMeasuringEndsAndListsHeldElsewhereStayAsTheyWe
                                         [](const FileItem &item) { return item.name == QLatin1String("Sub"); });
         return entry == items.cend() ? FileItem() : *entry;
     };
-    ASSERT_TRUE(waitFor([&] { return !model->isComputingSizes(); }));
+    ASSERT_TRUE(waitFor([&] { return !model->statistics().isComputingSizes(); }));
     home.file(QStringLiteral("Long/Sub/inside.bin"), QByteArray(5000, 'x'));
     // Like a view, hold the listing whenever it is shown anew.
     QList<FileItem> held;
@@ -324,8 +324,8 @@ TEST_F(LongListing, SizesAreInWhenMeasuringEndsAndListsHeldElsewhereStayAsTheyWe
     std::optional<qint64> sizeWhenDone;
     std::optional<qint64> shownSizeWhenDone;
     bool done = false;
-    QObject::connect(model.get(), &DirectoryModel::isComputingSizesChanged, model.get(), [&] {
-        if (model->isComputingSizes() || done)
+    QObject::connect(&model.get()->statistics(), &PaneStatistics::isComputingSizesChanged, model.get(), [&] {
+        if (model->statistics().isComputingSizes() || done)
             return;
         done = true;
         sizeWhenDone = subIn(model->items()).size;
@@ -339,40 +339,6 @@ TEST_F(LongListing, SizesAreInWhenMeasuringEndsAndListsHeldElsewhereStayAsTheyWe
     EXPECT_GE(*sizeWhenDone, 5000);
     EXPECT_EQ(shownSizeWhenDone, sizeWhenDone);
     EXPECT_NE(subIn(held).size, sizeWhenDone); // changed in a copy, never in a list someone else holds
-}
-
-}
-
-namespace {
-
-TEST_F(ModelTest, FolderStatisticsThatPileUpArriveWholeOverSeveralTurns)
-{
-    // Many folders measured while the main thread is busy: their results wait, and are
-    // taken a few milliseconds at a time; every one must still reach its item, and the
-    // measuring must end only after the last.
-    constexpr int kFolders = 4000;
-    const QString folder = home.folder(QStringLiteral("Many"));
-    for (int i = 0; i < kFolders; ++i)
-        home.file(QStringLiteral("Many/d%1/inside.bin").arg(i, 4, 10, QLatin1Char('0')), QByteArray(i + 1, 'x'));
-    auto model = std::make_unique<DirectoryModel>(folder, nullptr, home.path());
-    ASSERT_TRUE(waitFor([&] { return !model->isListing() && model->isComputingSizes(); }));
-    model->shownItems(); // the shown list is kept, and patched as results come
-    QThread::msleep(3000); // the results pile up meanwhile
-    bool sawEveryResultWhenDone = false;
-    QObject::connect(model.get(), &DirectoryModel::isComputingSizesChanged, model.get(), [&] {
-        if (model->isComputingSizes())
-            return;
-        // In the listing and in the shown list alike, which take them a slice a turn.
-        for (const QList<FileItem> &items : {model->items(), model->shownItems()}) {
-            sawEveryResultWhenDone = items.size() == kFolders && std::all_of(items.cbegin(), items.cend(), [](const FileItem &item) {
-                return item.size && *item.size >= item.name.mid(1).toInt() + 1 && item.itemCount == 1;
-            });
-            if (!sawEveryResultWhenDone)
-                return;
-        }
-    });
-    ASSERT_TRUE(waitFor([&] { return !model->isComputingSizes(); }, 60000));
-    EXPECT_TRUE(sawEveryResultWhenDone);
 }
 
 }
@@ -444,7 +410,7 @@ TEST_F(ModelTest, ABatchOfFolderFiguresShowsWhatOneAtATimeShows)
         std::shared_ptr<RowSignals> seen[2];
         for (int i = 0; i < 2; ++i) {
             DirectoryModel &model = *models[i];
-            ASSERT_TRUE(waitFor([&] { return !model.isComputingSizes(); }));
+            ASSERT_TRUE(waitFor([&] { return !model.statistics().isComputingSizes(); }));
             c.arrange(model);
             ASSERT_TRUE(waitFor([&] { return !model.isArranging(); }));
             model.shownItems(); // kept, and patched as figures come

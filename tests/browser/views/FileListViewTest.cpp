@@ -114,7 +114,7 @@ TEST_F(FileListTest, ShowsTheRowsInThePanesOrder)
 
 TEST_F(FileListTest, ASizePatchAnnouncesOnlyItsOwnRow)
 {
-    ASSERT_TRUE(waitFor([&] { return !pane->isComputingSizes(); }));
+    ASSERT_TRUE(waitFor([&] { return !pane->statistics().isComputingSizes(); }));
     QCoreApplication::processEvents();
     QSignalSpy changed(view->itemModel(), &QAbstractItemModel::dataChanged);
     pane->setListedSizes(at(QStringLiteral("Folder B")), 12345, 12345);

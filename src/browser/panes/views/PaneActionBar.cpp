@@ -93,7 +93,7 @@ void PaneActionBar::watchModels()
         m_modelConnections << connect(&model->selection(), &PaneSelection::changed, this, &PaneActionBar::refresh)
                            << connect(&model->history(), &PaneHistory::currentFolderChanged, this,
                                       &PaneActionBar::refresh)
-                           << connect(model, &DirectoryModel::isComputingSizesChanged, this, &PaneActionBar::refresh)
+                           << connect(&model->statistics(), &PaneStatistics::isComputingSizesChanged, this, &PaneActionBar::refresh)
                            << connect(model, &DirectoryModel::viewModeChanged, this, &PaneActionBar::refresh);
     }
     refresh();
@@ -126,7 +126,7 @@ void PaneActionBar::refresh()
         button->setMinimumWidth(button->layout()->sizeHint().width());
     bool sizing = false;
     for (DirectoryModel *model : m_panes.models())
-        sizing = sizing || model->isComputingSizes();
+        sizing = sizing || model->statistics().isComputingSizes();
     m_sizesNote->setVisible(sizing);
     DirectoryModel *active = m_panes.active();
     m_iconSizes->setVisible(active && active->viewMode() == ViewMode::icons);

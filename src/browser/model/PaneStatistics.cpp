@@ -1,0 +1,405 @@
+#include "browser/model/PaneStatistics.h"
+
+#include "browser/model/DirectoryModelPrivate.h"
+#include "platform/VolumeSpace.h"
+#include "platform/WorkerPools.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Summaries are quick reads of one folder's top level; size walks are long and disk-bound,
+// so fewer run at once.
+constexpr int kSummaryWidth = 4;
+constexpr int kSizesWidth = 3;
+// Results arriving within this long of the first unmerged one reach the items together.
+constexpr double kFlushDelay = 0.1;
+// Results wait at most this long for a worker reading a long listing to finish, after
+// which the listing is copied and patched on a worker instead of changed in place.
+constexpr double kWaitForReaders = 1.0;
+// How long one main-thread turn takes arrived results before it lets other events in.
+constexpr qint64 kDrainTurnNs = 4'000'000;
+// At most this many results go into the shown lists in one turn (each takes a few
+// microseconds there, and a million-item folder holds tens of thousands of folders); the
+// rest follow in the next turns.
+constexpr qsizetype kPerTurn = 1000;
+
+QStringList foldersToMeasure(const QList<std::pair<QString, std::optional<QDateTime>>> &folders,
+                             const QHash<QString, FolderStats> &known, bool onlyStale)
+{
+    QStringList measure;
+    for (const auto &[path, modified] : folders) {
+        if (!onlyStale || known.isEmpty()) {
+            measure.append(path);
+            continue;
+        }
+        const auto entry = known.constFind(path);
+        if (entry == known.cend() || !entry->size || !modified || entry->measuredModified != modified)
+            measure.append(path);
+    }
+    return measure;
+}
+
+void cancel(Clock::Handle &handle)
+{
+    if (handle) {
+        Clock::shared().cancel(handle);
+        handle = 0;
+    }
+}
+
+} // namespace
+
+struct PaneStatistics::Run {
+    std::atomic_bool cancelled = false;
+    std::shared_ptr<FolderQueue> summaries;
+    std::shared_ptr<FolderQueue> sizes;
+    QHash<QString, std::optional<QDateTime>> modified;
+    // Results wait here in arrival order and the main thread takes them a few
+    // milliseconds at a time: a pile of them never holds one turn long.
+    std::mutex inboxLock;
+    // Each result is given its run as it is taken: one held here would keep the run alive
+    // through its own inbox when the program ends with results still waiting.
+    std::deque<Action> inbox;
+    bool drainPosted = false;
+};
+
+PaneStatistics::PaneStatistics(QObject *parent)
+    : QObject(parent)
+{
+}
+
+PaneStatistics::~PaneStatistics()
+{
+    // Running work finds no model and drops its results; measuring stops early.
+    if (m_run)
+        m_run->cancelled = true;
+    cancel(m_flushTimer);
+}
+
+std::optional<FolderStats> PaneStatistics::statsFor(const QString &folder) const
+{
+    const auto it = m_known.constFind(folder);
+    if (it == m_known.cend())
+        return std::nullopt;
+    return *it;
+}
+
+void PaneStatistics::setComputing(bool computing)
+{
+    if (computing == m_isComputingSizes)
+        return;
+    m_isComputingSizes = computing;
+    Q_EMIT isComputingSizesChanged();
+}
+
+void PaneStatistics::stop()
+{
+    if (m_run) {
+        m_run->cancelled = true;
+        m_run.reset();
+    }
+    cancel(m_flushTimer);
+    m_pending = {};
+    ++m_batchGeneration;
+    ++m_spaceGeneration;
+    m_batchOnWorker = false;
+    m_finishAfterFlush.reset();
+    m_waitingSince = -1;
+}
+
+void PaneStatistics::abandon()
+{
+    stop();
+    setComputing(false);
+}
+
+void PaneStatistics::measureFirst(const QString &folder)
+{
+    if (!m_run)
+        return;
+    for (const std::shared_ptr<FolderQueue> &queue : {m_run->summaries, m_run->sizes})
+        queue->moveToFront(folder);
+}
+
+void PaneStatistics::start(const QList<FileItem> &items, bool onlyStale)
+{
+    if (m_run) {
+        m_run->cancelled = true;
+        m_run.reset();
+    }
+    QList<std::pair<QString, std::optional<QDateTime>>> folders;
+    auto run = std::make_shared<Run>();
+    for (const FileItem &item : items) {
+        if (!item.isDirectoryOnDisk)
+            continue;
+        const QString path = item.path();
+        folders.append({path, item.modified});
+        run->modified.insert(path, item.modified);
+    }
+    const QStringList measure = foldersToMeasure(folders, m_known, onlyStale);
+    if (measure.isEmpty()) {
+        setComputing(false);
+        return;
+    }
+    setComputing(true);
+    run->summaries = std::make_shared<FolderQueue>(measure);
+    run->sizes = std::make_shared<FolderQueue>(measure);
+    m_run = run;
+
+    QPointer<PaneStatistics> guard(this);
+    // Waits on the walks for its whole run, apart from them (a cancelled run returns at once).
+    WorkerPools::start(WorkerPools::Pool::StatsRuns, [run, guard] {
+        const std::function<bool()> cancelled = [run] { return run->cancelled.load(); };
+        measureQueuedFolders<std::optional<FolderSummary>>(
+            kSummaryWidth, *run->summaries,
+            [](const QString &folder) { return FolderStatsCalculator::summary(folder); },
+            [run, guard](const QString &folder, std::optional<FolderSummary> summary) {
+                FolderSummary taken = summary.value_or(FolderSummary{0, std::nullopt, FolderContents::unreadableFolder()});
+                post(run, guard, [folder, taken](PaneStatistics *self, const std::shared_ptr<Run> &taker) {
+                    self->takeSummary(taker, folder, taken);
+                });
+            },
+            cancelled);
+        if (run->cancelled)
+            return;
+        measureQueuedFolders<std::optional<FolderStatsCalculator::Sizes>>(
+            kSizesWidth, *run->sizes,
+            [run](const QString &folder) -> std::optional<FolderStatsCalculator::Sizes> {
+                const QString path = QDir::cleanPath(folder);
+                if (isSystemMirrorPath(path))
+                    return std::nullopt;
+                // None also when the walk cannot start: an unknown size, never 0 bytes.
+                return FolderStatsCalculator::sizes(path, [run] { return run->cancelled.load(); });
+            },
+            [run, guard](const QString &folder, std::optional<FolderStatsCalculator::Sizes> sizes) {
+                if (!sizes)
+                    return;
+                const std::optional<QDateTime> modified = run->modified.value(folder);
+                post(run, guard,
+                     [folder, sizes = *sizes, modified](PaneStatistics *self, const std::shared_ptr<Run> &taker) {
+                         self->takeSizes(taker, folder, sizes, modified);
+                     });
+            },
+            cancelled);
+        if (run->cancelled)
+            return;
+        post(run, guard, [](PaneStatistics *self, const std::shared_ptr<Run> &taker) { self->finish(taker); });
+    });
+}
+
+void PaneStatistics::post(const std::shared_ptr<Run> &run, const QPointer<PaneStatistics> &guard, Action action)
+{
+    {
+        const std::lock_guard lock(run->inboxLock);
+        run->inbox.push_back(std::move(action));
+        if (run->drainPosted)
+            return;
+        run->drainPosted = true;
+    }
+    postDrain(run, guard);
+}
+
+void PaneStatistics::postDrain(const std::shared_ptr<Run> &run, const QPointer<PaneStatistics> &guard)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [run, guard] {
+            if (guard) {
+                guard->drain(run);
+                return;
+            }
+            // The model is gone: its results go too (they hold the run).
+            const std::lock_guard lock(run->inboxLock);
+            run->inbox.clear();
+            run->drainPosted = false;
+        },
+        Qt::QueuedConnection);
+}
+
+void PaneStatistics::drain(const std::shared_ptr<Run> &run)
+{
+    QElapsedTimer turn;
+    turn.start();
+    for (;;) {
+        Action action;
+        {
+            const std::lock_guard lock(run->inboxLock);
+            if (run->inbox.empty()) {
+                run->drainPosted = false;
+                return;
+            }
+            if (turn.nsecsElapsed() > kDrainTurnNs)
+                break; // the rest in the next turn, after what else waits
+            action = std::move(run->inbox.front());
+            run->inbox.pop_front();
+        }
+        action(this, run);
+    }
+    postDrain(run, QPointer<PaneStatistics>(this));
+}
+
+void PaneStatistics::takeSummary(const std::shared_ptr<Run> &run, const QString &folder, const FolderSummary &summary)
+{
+    if (run != m_run || run->cancelled)
+        return; // a superseded run: its folder may no longer be shown
+    FolderStats &stats = m_known[folder];
+    stats.itemCount = summary.itemCount;
+    stats.lastAdded = summary.lastAdded;
+    stats.contents = summary.contents;
+    m_pending.summaries.insert(folder, summary);
+    scheduleFlush();
+}
+
+void PaneStatistics::takeSizes(const std::shared_ptr<Run> &run, const QString &folder,
+                               const FolderStatsCalculator::Sizes &sizes, const std::optional<QDateTime> &modified)
+{
+    if (run != m_run || run->cancelled)
+        return;
+    FolderStats &stats = m_known[folder];
+    stats.size = sizes.total;
+    stats.onThisMac = sizes.onThisMac;
+    stats.measuredModified = modified;
+    m_pending.sizes.insert(folder, sizes);
+    scheduleFlush();
+}
+
+void PaneStatistics::scheduleFlush()
+{
+    if (m_flushTimer)
+        return;
+    m_flushTimer = Clock::shared().after(kFlushDelay, this, [this] {
+        m_flushTimer = 0;
+        flush();
+    });
+}
+
+void PaneStatistics::flush()
+{
+    cancel(m_flushTimer);
+    if (m_pending.isEmpty() || m_batchOnWorker)
+        return; // what came meanwhile is flushed when the batch on a worker lands
+    const double now = Clock::shared().monotonic();
+    // At the end of a run the figures are merged at once: nobody waits on the last ones.
+    const bool urgent = m_finishAfterFlush || (m_waitingSince >= 0 && now - m_waitingSince >= kWaitForReaders);
+    Results slice = takeSlice();
+    switch (m_sink ? m_sink(slice, urgent, m_batchGeneration) : Taken::taken) {
+    case Taken::taken:
+        m_waitingSince = -1;
+        flushRestNextTurn();
+        return;
+    case Taken::later:
+        // Back with the rest, none of which is newer; a worker still reads the listing and
+        // soon lets go.
+        m_pending.summaries.insert(slice.summaries);
+        m_pending.sizes.insert(slice.sizes);
+        if (m_waitingSince < 0)
+            m_waitingSince = now;
+        scheduleFlush();
+        return;
+    case Taken::onWorker:
+        m_waitingSince = -1;
+        m_batchOnWorker = true;
+        return;
+    }
+}
+
+void PaneStatistics::landed(quint64 batchId, const Results &left)
+{
+    if (!expects(batchId))
+        return; // the run was stopped
+    m_batchOnWorker = false;
+    for (auto it = left.summaries.cbegin(); it != left.summaries.cend(); ++it) {
+        if (!m_pending.summaries.contains(it.key()))
+            m_pending.summaries.insert(it.key(), it.value());
+    }
+    for (auto it = left.sizes.cbegin(); it != left.sizes.cend(); ++it) {
+        if (!m_pending.sizes.contains(it.key()))
+            m_pending.sizes.insert(it.key(), it.value());
+    }
+    if (m_finishAfterFlush)
+        flushRestNextTurn();
+    else if (!m_pending.isEmpty())
+        scheduleFlush();
+}
+
+PaneStatistics::Results PaneStatistics::takeSlice()
+{
+    if (m_pending.summaries.size() + m_pending.sizes.size() <= kPerTurn)
+        return std::exchange(m_pending, {});
+    Results slice;
+    auto take = [&](auto &pending, auto &into) {
+        // (erase by iterator: finding the first entry again after each erase is slow)
+        auto it = pending.begin();
+        while (it != pending.end() && slice.summaries.size() + slice.sizes.size() < kPerTurn) {
+            into.insert(it.key(), it.value());
+            it = pending.erase(it);
+        }
+    };
+    take(m_pending.summaries, slice.summaries);
+    take(m_pending.sizes, slice.sizes);
+    return slice;
+}
+
+void PaneStatistics::flushRestNextTurn()
+{
+    if (m_pending.isEmpty()) {
+        finishAfterFlush();
+        return;
+    }
+    if (m_restPosted)
+        return;
+    m_restPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_restPosted = false;
+            flush();
+            if (m_finishAfterFlush && !m_batchOnWorker)
+                flushRestNextTurn(); // nothing was left to flush: measuring can end now
+        },
+        Qt::QueuedConnection);
+}
+
+void PaneStatistics::finishAfterFlush()
+{
+    if (std::shared_ptr<Run> run = std::exchange(m_finishAfterFlush, nullptr))
+        finish(run);
+}
+
+void PaneStatistics::finish(const std::shared_ptr<Run> &run)
+{
+    if (run != m_run)
+        return;
+    m_finishAfterFlush = run; // the last results are merged without waiting
+    flush();
+    if (m_batchOnWorker || !m_pending.isEmpty()) {
+        m_finishAfterFlush = run; // sizes are in only once that batch has landed
+        return;
+    }
+    m_finishAfterFlush.reset();
+    setComputing(false);
+}
+
+void PaneStatistics::readAvailableSpace(const QString &folder)
+{
+    const quint64 generation = ++m_spaceGeneration;
+    PaneModel::runOnDisk<std::optional<qint64>>(
+        folder, this,
+        [folder]() -> std::optional<qint64> {
+            if (const std::optional<VolumeSpace> space = VolumeSpace::read(folder))
+                return space->available;
+            return std::nullopt;
+        },
+        [generation](PaneStatistics *self, std::optional<qint64> space) {
+            if (generation != self->m_spaceGeneration || space == self->m_availableSpace)
+                return;
+            self->m_availableSpace = space;
+            Q_EMIT self->availableSpaceChanged();
+        });
+}
