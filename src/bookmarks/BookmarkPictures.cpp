@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/BaseDirs.h"
+#include "platform/RegularFile.h"
 #include "platform/SharedInstances.h"
 
 #include <QBuffer>
@@ -91,9 +92,14 @@ QImage BookmarkPictures::image(bool icon, const QUuid &link)
         if (QImage *cached = m_cache.object(path))
             return *cached;
     }
-    QImageReader reader(path, "png");
-    reader.setAllocationLimit(kAllocationLimitMiB);
-    const QImage image = reader.read();
+    // Only a regular file: a FIFO put at the picture's name would hold the reader.
+    QFile file;
+    QImage image;
+    if (RegularFile::open(file, path)) {
+        QImageReader reader(&file, "png");
+        reader.setAllocationLimit(kAllocationLimitMiB);
+        image = reader.read();
+    }
     QMutexLocker lock(&m_mutex);
     if (image.isNull()) {
         m_missing.insert(path);
@@ -139,8 +145,9 @@ void BookmarkPictures::shapes(const QList<QUuid> &links, QObject *context,
                 else if (m_missing.contains(path))
                     size = QSize(0, 0);
             }
-            if (!size.isValid()) {
-                QImageReader reader(path, "png");
+            QFile file;
+            if (!size.isValid() && RegularFile::open(file, path)) {
+                QImageReader reader(&file, "png");
                 size = reader.size();
             }
             ratios.insert(link, size.width() > 0 && size.height() > 0 ? double(size.width()) / size.height() : 0.0);

@@ -1,6 +1,7 @@
 #include "home/StickerPictures.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 #include "platform/SharedInstances.h"
 #include "platform/WorkerPools.h"
 
@@ -24,7 +25,11 @@ namespace {
 // Reads a picture no larger than the caps, at most `side` pixels on its longer side, upright.
 std::optional<QImage> stickerReadPicture(const QString &path, int side)
 {
-    QImageReader reader(path);
+    // Only a regular file: a FIFO or device named like a picture would hold the reader.
+    QFile file;
+    if (!RegularFile::open(file, path))
+        return std::nullopt;
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(256);

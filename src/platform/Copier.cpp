@@ -5,6 +5,7 @@
 #include "platform/Mover.h"
 #include "platform/NameFit.h"
 #include "platform/PathText.h"
+#include "platform/RegularFile.h"
 #include "platform/TreeCopy.h"
 #include "platform/TreeRemover.h"
 
@@ -184,12 +185,11 @@ Copier::Leftovers Copier::clearLeftovers()
     const QDir notes(notesFolder());
     for (const QString &entry : notes.entryList(QDir::Files | QDir::Hidden)) {
         const QString notePath = notes.filePath(entry);
-        QFile note(notePath);
-        if (!note.open(QIODevice::ReadOnly))
+        const RegularFile::Contents note = RegularFile::read(notePath, 3 * PATH_MAX + 32);
+        if (!note)
             continue;
-        const QByteArray text = note.read(3 * PATH_MAX + 32);
-        const QDateTime written = QFileInfo(note).lastModified();
-        note.close();
+        const QByteArray text = note.bytes;
+        const QDateTime written = QDateTime::fromMSecsSinceEpoch(note.stamp.modifiedNs / 1'000'000);
         const QList<QByteArray> lines = text.split('\n');
         const qint64 pid = lines.first().toLongLong();
         if (lines.size() < 2 || isRunningQuendo(pid))

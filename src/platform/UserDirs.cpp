@@ -1,5 +1,7 @@
 #include "platform/UserDirs.h"
+
 #include "platform/BaseDirs.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +38,8 @@ QHash<QString, QString> readConfig()
                         QDir::cleanPath(home + u'/' + QString::fromLatin1(folder.defaultName)));
         return dirs;
     }
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Only a regular file: a FIFO in its place would hold whoever asks for a folder.
+    if (!RegularFile::open(file, configFile(), QIODevice::Text))
         return dirs;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();

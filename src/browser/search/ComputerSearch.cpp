@@ -1,6 +1,7 @@
 #include "browser/search/ComputerSearch.h"
 
 #include "platform/PathText.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,31 +91,10 @@ int stepGraphemes(const QString &text, int position, int count)
 // else. Opened without blocking, so a FIFO or device put in its place never holds the thread.
 std::optional<QByteArray> readRegularFile(const QByteArray &path, qint64 cap)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    RegularFile::Contents read = RegularFile::read(PathText::decode(path), cap);
+    if (!read)
         return std::nullopt;
-    struct stat status;
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= cap) {
-        QByteArray buffer(qsizetype(status.st_size) + 1, Qt::Uninitialized);
-        qsizetype filled = 0;
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer.data() + filled, size_t(buffer.size() - filled));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            filled += got;
-            if (filled == buffer.size())
-                break;
-        }
-        if (filled <= cap) {
-            buffer.truncate(filled);
-            bytes = buffer;
-        }
-    }
-    ::close(fd);
-    return bytes;
+    return std::move(read.bytes);
 }
 
 bool looksLikeText(const QString &path, const QByteArray &head)

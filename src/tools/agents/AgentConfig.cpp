@@ -1,5 +1,7 @@
 #include "tools/agents/AgentConfig.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonParseError>
@@ -15,35 +17,10 @@ namespace AgentConfig {
 
 std::optional<QByteArray> readBytes(const QString &path, qint64 cap)
 {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > cap)
+    RegularFile::Contents read = RegularFile::read(path, cap);
+    if (!read)
         return std::nullopt;
-    // A FIFO swapped in after the check must not block the reader.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    QByteArray bytes;
-    bytes.reserve(qsizetype(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-        if (bytes.size() > cap) {
-            ::close(fd);
-            return std::nullopt;
-        }
-    }
-    ::close(fd);
-    return bytes;
+    return std::move(read.bytes);
 }
 
 std::optional<QJsonObject> readStrictObject(const QString &path)
