@@ -124,6 +124,12 @@ BrushUpView::BrushUpView(BrushUpModel &model, Hooks hooks, QWidget *parent)
                         &BrushUpModel::settlingChanged, &BrushUpModel::trashChanged, &BrushUpModel::keptPathsChanged,
                         &BrushUpModel::movingChanged})
         connect(&model, signal, this, later);
+    // The Move button greys while a move runs: the keys it held stay in the review, on its
+    // list, instead of leaving the page for the window's toolbar.
+    connect(&model, &BrushUpModel::movingChanged, this, [this] {
+        if (m_model.isMoving() && m_review && m_reviewBar && QApplication::focusWidget() == m_reviewBar->moveButton())
+            m_review->list()->setFocus(Qt::OtherFocusReason);
+    });
     connect(&model, &BrushUpModel::reviewingChanged, this, &BrushUpView::followReviewing);
     connect(&model, &BrushUpModel::suggestionsChanged, this, &BrushUpView::followReviewing);
     connect(&model, &BrushUpModel::confirmingEmptyTrashChanged, this, &BrushUpView::followQuestion);
@@ -371,9 +377,16 @@ void BrushUpView::followReviewing()
         m_stack->setCurrentWidget(m_scroll);
         m_scroll->verticalScrollBar()->setValue(0);
         m_toast->place();
-        if (hadFocus && left)
-            if (auto *card = findChild<QWidget *>(QStringLiteral("cleanCard.") + BrushUp::rawValue(*left)))
-                card->setFocus(Qt::OtherFocusReason);
+        if (hadFocus && left) {
+            // Back to the card it came from; when a move emptied it, to the first card left,
+            // else to Look Again: never out of the page.
+            QWidget *card = findChild<QWidget *>(QStringLiteral("cleanCard.") + BrushUp::rawValue(*left));
+            if (!card) {
+                const QList<QWidget *> cards = m_safeGrid->cards() + m_callGrid->cards();
+                card = cards.isEmpty() ? static_cast<QWidget *>(m_lookAgain) : cards.first();
+            }
+            card->setFocus(Qt::OtherFocusReason);
+        }
         return;
     }
     // Each kind reviewed gets a fresh page, its folds starting anew.

@@ -175,7 +175,8 @@ StorageCard::StorageCard(QWidget *parent) : QWidget(parent)
     auto *trash = new storageCardStoragePill(CleanLook::trashColour(), 0.10, this);
     trash->setObjectName(QStringLiteral("storageTrashPill"));
     auto *trashRow = new QHBoxLayout(trash);
-    trashRow->setContentsMargins(12, 0, 6, 0);
+    // The button keeps clear of the pill's rounded edge.
+    trashRow->setContentsMargins(12, 3, 10, 3);
     trashRow->setSpacing(8);
     trashRow->addWidget(new storageCardTrashDot(trash));
     m_trashText = new QLabel(trash);

@@ -118,8 +118,8 @@ void PackageDetails::rebuild()
     head->addLayout(titles, 1);
     auto *close = new QToolButton(content);
     close->setObjectName(QStringLiteral("close"));
-    // The plain close mark: this theme draws "xmark" as a red delete sign.
-    close->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill")));
+    // The close mark in the text's own grey: the theme draws its close signs red.
+    close->setIcon(QIcon(Symbols::pixmap(QStringLiteral("xmark"), 16, PackageLook::secondary(this), devicePixelRatioF())));
     close->setAutoRaise(true);
     close->setToolTip(PackageTexts::text("Close", nullptr));
     close->setAccessibleName(close->toolTip());

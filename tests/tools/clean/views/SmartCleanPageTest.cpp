@@ -431,6 +431,25 @@ TEST_F(SmartCleanPageTest, EveryTabStopOfThePageAndItsReviewShowsARing)
     ASSERT_EVENTUALLY(ring->isVisible() && ring->target() == view->reviewBar()->moveButton());
 }
 
+// A move that empties the review goes back to the overview with the keyboard still on the
+// page, on the first card left, never on the window's toolbar.
+TEST_F(SmartCleanPageTest, AfterAMoveEmptiesItsReviewTheKeysStayOnThePage)
+{
+    BrushUpView *view = openPage();
+    waitSearched(view);
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    model->setReviewing(Kind::duplicates);
+    ASSERT_EVENTUALLY(view->reviewPage());
+    view->reviewBar()->moveButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(view->reviewBar()->moveButton()->isEnabled());
+    QTest::keyClick(view->reviewBar()->moveButton(), Qt::Key_Space);
+    ASSERT_EVENTUALLY(!model->isMoving() && !view->reviewPage());
+    ASSERT_EVENTUALLY(QApplication::focusWidget() && view->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(QApplication::focusWidget()->objectName().startsWith(QStringLiteral("cleanCard.")))
+        << QApplication::focusWidget()->objectName().toStdString();
+}
+
 TEST_F(SmartCleanPageTest, TheReviewWorksFromTheKeyboardAlone)
 {
     BrushUpView *view = openPage();
