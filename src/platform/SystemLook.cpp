@@ -42,16 +42,15 @@ using Namespaces = QMap<QString, QVariantMap>;
 class PortalSystemLook final : public SystemLook {
     Q_OBJECT
 public:
-    PortalSystemLook()
+    PortalSystemLook(QDBusConnection bus, QObject *parent) : SystemLook(parent)
     {
         qDBusRegisterMetaType<Namespaces>();
         if (QCoreApplication *app = QCoreApplication::instance())
             app->installEventFilter(this);
-        QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected())
             return;
         bus.connect(kService, kSystemLookPath, kSystemLookInterface, QStringLiteral("SettingChanged"), this,
-                    SLOT(settingChanged(QString, QString, QDBusVariant)));
+                    SLOT(settingChanged(QDBusMessage)));
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kSystemLookPath, kSystemLookInterface, QStringLiteral("ReadAll"));
         call << QStringList{kAppearance, kGnomeInterface, kGnomeSound, kKdeGlobals};
         auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 2000), this);
@@ -96,9 +95,12 @@ protected:
     }
 
 private Q_SLOTS:
-    void settingChanged(const QString &space, const QString &key, const QDBusVariant &value)
+    // Read from the message itself: a slot typed (QString, QString, QDBusVariant) is never
+    // called for the portal's (ssv), so a change would go unseen until the next start.
+    void settingChanged(const QDBusMessage &message)
     {
-        if (apply(space, key, unwrapped(value.variant())))
+        const QList<QVariant> arguments = message.arguments();
+        if (arguments.size() == 3 && apply(arguments[0].toString(), arguments[1].toString(), unwrapped(arguments[2])))
             Q_EMIT changed();
     }
 
@@ -157,10 +159,15 @@ SystemLook &SystemLook::shared()
         if (ProcessInfo::isRunningTests())
             g_own = new FixedSystemLook;
         else
-            g_own = new PortalSystemLook;
+            g_own = new PortalSystemLook(QDBusConnection::sessionBus(), nullptr);
         SharedInstances::registerReset([] { delete g_own; });
     }
     return *g_own;
+}
+
+SystemLook *SystemLook::portalLook(const QDBusConnection &bus, QObject *parent)
+{
+    return new PortalSystemLook(bus, parent);
 }
 
 void SystemLook::setShared(SystemLook *look)

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QDBusConnection;
+
 // The desktop's appearance: dark or light, its accent colour, whether it wants reduced
 // motion, and whether its event sounds are on. Read from the desktop portal
 // (org.freedesktop.appearance: color-scheme, accent-color; the desktop's own animation and
@@ -19,6 +21,9 @@ public:
     static SystemLook &shared();
     // Installs `look` as the shared one (not owned); nullptr restores the desktop's.
     static void setShared(SystemLook *look);
+    // The desktop's look as the settings portal on `bus` gives it (the session bus for the
+    // program, a private one for tests).
+    static SystemLook *portalLook(const QDBusConnection &bus, QObject *parent = nullptr);
 
     virtual bool isDark() const = 0;
     // The desktop's accent colour as 0xRRGGBB in its light form.
