@@ -1,5 +1,7 @@
 #include "platform/Symbols.h"
 
+#include <optional>
+
 #include "platform/BaseDirs.h"
 #include "platform/LogText.h"
 
@@ -183,11 +185,18 @@ QImage faded(const QImage &source)
     return result;
 }
 
+Symbols::TintFollowing &tintFollowing()
+{
+    static Symbols::TintFollowing following;
+    return following;
+}
+
 class SymbolIconEngine final : public QIconEngine {
 public:
-    SymbolIconEngine(const QString &name, const QColor &tint)
+    SymbolIconEngine(const QString &name, const QColor &tint, std::optional<int> madeIn = std::nullopt)
         : m_name(name)
         , m_tint(tint)
+        , m_madeIn(madeIn ? *madeIn : (tintFollowing().look ? tintFollowing().look() : 0))
     {
     }
 
@@ -237,20 +246,25 @@ private:
     // it takes the text colour, so it stays readable in the dark appearance.
     QColor ink() const
     {
-        if (m_tint.isValid())
+        if (m_tint.isValid()) {
+            const Symbols::TintFollowing &following = tintFollowing();
+            if (following.look && following.follow && following.look() != m_madeIn)
+                return following.follow(m_tint, m_madeIn);
             return m_tint;
+        }
         const QPalette palette = QGuiApplication::palette();
         return palette.color(QPalette::Window).lightness() < 128 ? palette.color(QPalette::WindowText) : QColor();
     }
 
 public:
-    QIconEngine *clone() const override { return new SymbolIconEngine(m_name, m_tint); }
+    QIconEngine *clone() const override { return new SymbolIconEngine(m_name, m_tint, m_madeIn); }
     QString iconName() override { return m_name; }
     bool isNull() override { return false; }
 
 private:
     QString m_name;
     QColor m_tint;
+    int m_madeIn = 0;
 };
 
 }
@@ -328,4 +342,9 @@ QPixmap Symbols::pixmap(const QString &name, int logicalSize, const QColor &tint
 QIcon Symbols::icon(const QString &name, const QColor &tint)
 {
     return QIcon(new SymbolIconEngine(name, tint));
+}
+
+void Symbols::setTintFollowing(TintFollowing following)
+{
+    tintFollowing() = std::move(following);
 }

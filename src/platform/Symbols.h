@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <span>
 
 // System symbols by the names the features use ("folder", "doc.richtext",
@@ -28,8 +29,18 @@ QString filePath(const QString &name);
 // icon's own colours), for a screen of `devicePixelRatio`.
 QImage image(const QString &name, int logicalSize, const QColor &tint = QColor(), qreal devicePixelRatio = 1.0);
 QPixmap pixmap(const QString &name, int logicalSize, const QColor &tint = QColor(), qreal devicePixelRatio = 1.0);
-// Draws at any size the icon is asked for; disabled icons are drawn faded.
+// Draws at any size the icon is asked for; disabled icons are drawn faded. A tint taken
+// from the look in force follows the look when it changes (setTintFollowing).
 QIcon icon(const QString &name, const QColor &tint = QColor());
+
+// How an icon's tint, taken in one look, is drawn in the look in force: `look` names the
+// look now (any number), `follow` gives a tint taken in look `madeIn` in the look now. The
+// program's look installs it; without it a tint stays as it was given.
+struct TintFollowing {
+    std::function<int()> look;
+    std::function<QColor(const QColor &tint, int madeIn)> follow;
+};
+void setTintFollowing(TintFollowing following);
 
 // One row of the symbol table: a symbol name and the Breeze icon names that may stand
 // for it, separated by spaces and tried in order.

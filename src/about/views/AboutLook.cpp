@@ -1,5 +1,7 @@
 #include "about/views/AboutLook.h"
 
+#include <QApplication>
+
 #include "about/views/AboutLabel.h"
 #include "platform/Symbols.h"
 #include "settings/views/ReaderHidden.h"
@@ -45,10 +47,13 @@ QPushButton *accentLink(const QString &text, QWidget *parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setAccessibleName(text);
     // Greyed, it reads as greyed: the accent only while it can be pressed.
-    QPalette colours = button->palette();
-    colours.setColor(QPalette::Active, QPalette::ButtonText, ViewColours::accent());
-    colours.setColor(QPalette::Inactive, QPalette::ButtonText, ViewColours::accent());
-    button->setPalette(colours);
+    ViewColours::followLook(button, [button] {
+        QPalette colours = button->palette();
+        const QColor link = ViewColours::readable(ViewColours::accent(), QApplication::palette().color(QPalette::Window));
+        colours.setColor(QPalette::Active, QPalette::ButtonText, link);
+        colours.setColor(QPalette::Inactive, QPalette::ButtonText, link);
+        button->setPalette(colours);
+    });
     return button;
 }
 

@@ -8,6 +8,7 @@
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
+#include "browser/views/ViewLook.h"
 #include "settings/views/ReaderHidden.h"
 
 #include <QFrame>
@@ -241,9 +242,11 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
             button->setFlat(true);
             button->setFont(themedFont(12, QFont::DemiBold));
             button->setAccessibleName(group.bar->actionTitle);
-            QPalette colours = button->palette();
-            colours.setColor(QPalette::ButtonText, ViewColours::accent());
-            button->setPalette(colours);
+            ViewColours::followLook(button, [button, card] {
+                QPalette colours = button->palette();
+                colours.setColor(QPalette::ButtonText, ViewColours::readable(ViewColours::accent(), ViewLook::current(card).card));
+                button->setPalette(colours);
+            });
             button->setCursor(Qt::PointingHandCursor);
             connect(button, &QPushButton::clicked, this, [barAction] { barAction(); });
             captionLine->addWidget(button);

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QColor>
+#include <QHash>
 #include <QObject>
 #include <QPalette>
+#include <QString>
+
+#include <optional>
 
 class AccentWatcher;
 
@@ -24,11 +29,37 @@ public:
     // Applies the appearance in force now and repaints every window.
     void apply();
 
+    // Colours a view took from the look it was built in, for the look now in force: what was
+    // the old palette's text (or background) colour becomes the new one's, its alpha kept.
+    // Other colours stay as they are.
+    struct Recolouring {
+        QHash<QRgb, QRgb> foreground; // by 0xRRGGBB, alpha ignored
+        QHash<QRgb, QRgb> background;
+        QColor foregroundOf(const QColor &colour) const;
+        QColor backgroundOf(const QColor &colour) const;
+        // A style sheet's colours ("color:", "background:", "border:") taken across.
+        QString sheet(const QString &styleSheet) const;
+        bool isEmpty() const { return foreground.isEmpty() && background.isEmpty(); }
+    };
+    static Recolouring recolouring(const QPalette &from, const QPalette &to);
+    // The change from one look to another: the palettes' colours and the views' own.
+    static Recolouring lookChange(const QPalette &from, bool fromDark, const QPalette &to, bool toDark);
+    // Carries every widget of the program from the palette `from` to the one in force:
+    // explicit palette colours and style sheets are recoloured, and style sheets polished
+    // again (a widget with one keeps the palette it was polished with).
+    static void restyleWidgets(const Recolouring &recolouring);
+
 Q_SIGNALS:
     // The appearance in force was applied again (windows re-apply their theme colours).
     void applied();
 
 private:
+    QColor followedTint(const QColor &tint, int madeIn);
+
     AccentWatcher *m_accent;
     QPalette m_desktop; // the palette the program started with
+    QPalette m_applied; // the palette applied last
+    bool m_appliedDark = false;
+    std::optional<QPalette> m_looks[2];      // the palette last applied in the light and the dark look
+    QHash<int, Recolouring> m_followed;      // from a look to the one in force
 };

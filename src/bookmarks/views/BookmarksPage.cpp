@@ -449,7 +449,7 @@ void BookmarksPage::refresh()
         const bool selected = BookmarkFilters::all().at(i) == m_ui.filter();
         QPushButton *chip = m_filterChips.at(i);
         chip->setChecked(selected);
-        const QColor accent = ViewColours::accent();
+        const QColor accent = ViewColours::accentFill();
         const QColor onAccent = ThemePalette::current().onAccent.color();
         const QString look = selected ? QStringLiteral("QPushButton{border:none;border-radius:13px;padding:0 11px;background:%1;color:%2;}")
                                             .arg(accent.name(), onAccent.name())
@@ -546,7 +546,7 @@ void BookmarksPage::refreshHeader(int shown, int inScope)
         if (action->isCheckable())
             action->setChecked(action->data().toInt() == int(m_ui.sort()));
     }
-    const QColor accent = ViewColours::accent();
+    const QColor accent = ViewColours::accentFill();
     m_addLink->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:6px;padding:5px 12px;}")
                                  .arg(accent.name(), ThemePalette::current().onAccent.color().name()));
     QPalette secondary = palette();
@@ -567,7 +567,7 @@ void BookmarksPage::refreshToast()
     m_toast->setProperty("error", toast->isError);
     m_toastUndo->setVisible(toast->undo || toast->redo);
     m_toastUndo->setText(toast->undo ? tr("Undo") : tr("Redo", "The toast's button that makes an undone change again"));
-    const QColor accent = ViewColours::accent();
+    const QColor accent = ViewColours::accentFill();
     m_toastUndo->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:11px;padding:0 10px;}")
                                    .arg(accent.name(), ThemePalette::current().onAccent.color().name()));
     m_toast->adjustSize();

@@ -267,9 +267,12 @@ void LinkWall::paintPicture(QPainter &p, const QRectF &area, const Bookmark &lin
         }
         paintIcon(p, QRectF(c.x() - 15, button.top() - 40, 30, 30), link);
         p.setPen(Qt::NoPen);
-        p.setBrush(ViewColours::withAlpha(ViewColours::accent(), 0.14));
+        const QColor fill = ViewColours::withAlpha(ViewColours::accent(), 0.14);
+        p.setBrush(fill);
         p.drawRoundedRect(button, button.height() / 2, button.height() / 2);
-        drawText(p, button, LinkWallLook::tryAgainText(), themedFont(11, QFont::Medium), ViewColours::accent(), Qt::AlignCenter);
+        // (The picture's own backdrop lies under the pill: a little more is asked.)
+        const QColor ink = ViewColours::readable(ViewColours::accent(), ViewColours::over(fill, ViewColours::textBackground(this)), 5.0);
+        drawText(p, button, LinkWallLook::tryAgainText(), themedFont(11, QFont::Medium), ink, Qt::AlignCenter);
     } else if (link.read) {
         const QPointF c = area.center();
         paintIcon(p, QRectF(c.x() - 15, c.y() - 24, 30, 30), link);

@@ -441,7 +441,7 @@ void FileListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(look.accent);
+        painter->setBrush(look.selection);
         painter->drawRoundedRect(QRectF(option.rect).adjusted(2, 0.5, -2, -0.5), 5, 5);
         painter->restore();
     } else if (item && m_menuTargets.contains(item->path())) {

@@ -1,4 +1,5 @@
 #include "browser/views/ItemTile.h"
+#include "settings/views/ViewColours.h"
 
 #include "browser/views/SizeText.h"
 #include "browser/preview/ThumbnailLoader.h"
@@ -99,7 +100,7 @@ void paint(QPainter &painter, const QRectF &tile, const FileItem &item, bool sel
             QPainterPath shape;
             const double radius = 4 * palette.roundness;
             shape.addRoundedRect(pill, radius, radius);
-            painter.fillPath(shape, palette.accent.color());
+            painter.fillPath(shape, ViewColours::readable(palette.accent.color(), palette.onAccent.color()));
         }
         painter.setPen(selected ? palette.onAccent.color() : (palette.text ? palette.text->color() : QColor(Qt::black)));
         painter.drawText(pill.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft, name);

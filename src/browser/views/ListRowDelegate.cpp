@@ -12,11 +12,46 @@
 #include "settings/SystemFolderIcon.h"
 
 #include <QFontMetricsF>
+#include <QIcon>
+#include <QImage>
 #include <QPainter>
 #include <QtMath>
 
 #include <cmath>
 #include <utility>
+
+namespace {
+
+// A file's kind icon; a one-colour (symbolic) one takes the selection's text colour on a
+// selected row, where the theme's grey would vanish into the accent.
+void paintKindIcon(QPainter *painter, const QIcon &icon, const QRect &box, bool selected, const QColor &onSelection)
+{
+    if (!selected) {
+        icon.paint(painter, box);
+        return;
+    }
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    QImage image = icon.pixmap(box.size(), ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+    int red = 0, green = 0, blue = 0, solid = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QRgb pixel = image.pixel(x, y); qAlpha(pixel) >= 153)
+                red += qRed(pixel), green += qGreen(pixel), blue += qBlue(pixel), ++solid;
+    bool oneColour = solid > 0;
+    for (int y = 0; y < image.height() && oneColour; ++y)
+        for (int x = 0; x < image.width() && oneColour; ++x)
+            if (const QRgb pixel = image.pixel(x, y); qAlpha(pixel) >= 153)
+                oneColour = std::abs(qRed(pixel) - red / solid) + std::abs(qGreen(pixel) - green / solid)
+                                + std::abs(qBlue(pixel) - blue / solid) <= 60;
+    if (oneColour) {
+        QPainter tint(&image);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(image.rect(), onSelection);
+    }
+    painter->drawImage(QRectF(box), image);
+}
+
+}
 
 ListRowDelegate::ListRowDelegate(FileListView *view)
     : QStyledItemDelegate(view)
@@ -121,7 +156,7 @@ void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
             painter->setRenderHint(QPainter::SmoothPixmapTransform);
             painter->drawImage(QRectF(box.center() - QPointF(shown.width(), shown.height()) / 2, shown), *thumbnail);
         } else {
-            SystemFolderIcon::fileIconForName(item->name).paint(painter, box.toAlignedRect());
+            paintKindIcon(painter, SystemFolderIcon::fileIconForName(item->name), box.toAlignedRect(), selected, look.onAccent);
         }
         if (item && item->isSymbolicLink)
             TilePainter::paintLinkBadge(*painter, box, std::max<qreal>(8, side * 0.5), look);

@@ -108,6 +108,14 @@ QStringList StatusBar::texts() const
     return texts;
 }
 
+void StatusBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Its symbols are drawn in the look's colours: a new look builds the row anew.
+    if (event->type() == QEvent::PaletteChange)
+        rebuild();
+}
+
 void StatusBar::rebuild()
 {
     if (!m_pane)

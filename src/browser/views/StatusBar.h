@@ -31,6 +31,9 @@ public:
     QStringList texts() const;
     QWidget *sizeControl() const { return m_sizeControl; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void rebuild();
     // The pane's running transfer where this bar shows it.

@@ -317,7 +317,7 @@ void paintNameLabel(QPainter &painter, const QRectF &frame, const QString &name,
         for (const QString &line : lines) {
             const qreal width = std::min(frame.width(), metrics.horizontalAdvance(line) + 8);
             const QRectF pill(frame.center().x() - width / 2, y - 1.5, width, metrics.lineSpacing() + 3);
-            NameText::fillRounded(painter, pill, std::min(radius, pill.height() / 2), look.accent);
+            NameText::fillRounded(painter, pill, std::min(radius, pill.height() / 2), look.selection);
             y += metrics.lineSpacing();
         }
     }
@@ -562,7 +562,7 @@ void paintFileCard(QPainter &painter, const QRectF &tile, const FileItem &item, 
             const QRectF pill(nameRect.left(), nameRect.top() - 1.5, width, nameRect.height() + 3);
             NameText::fillRounded(painter, pill, std::min(pill.height() / 2,
                                                           pillRadius(look, 12, m.spec.miniCard ? 4 : 6)),
-                                  look.accent);
+                                  look.selection);
         }
         painter.setFont(m.fileName);
         painter.setPen(selected ? look.onAccent : look.primary);
@@ -631,7 +631,7 @@ void paintWholeNamePill(QPainter &painter, const QRectF &labelRect, const QStrin
     const qreal radius = std::min(pill.height() / 2, pillRadius(look, 16, 6));
     if (!selected)
         NameText::fillRounded(painter, pill.translated(0, 1).adjusted(-1, -1, 1, 2), radius, QColor(0, 0, 0, 50));
-    NameText::fillRounded(painter, pill, radius, selected ? look.accent : look.window);
+    NameText::fillRounded(painter, pill, radius, selected ? look.selection : look.window);
     NameText::drawLines(painter, pill.adjusted(4, 1, -4, -1), lines, m.label, selected ? look.onAccent : look.primary,
                         true);
 }

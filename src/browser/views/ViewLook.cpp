@@ -1,5 +1,7 @@
 #include "browser/views/ViewLook.h"
 
+#include "settings/views/ViewColours.h"
+
 #include "settings/ThemeTypeface.h"
 
 #include <QApplication>
@@ -14,19 +16,25 @@
 
 ViewLook ViewLook::current(const QWidget *widget)
 {
+    return of(ThemeAppearance::isDark(), widget);
+}
+
+ViewLook ViewLook::of(bool dark, const QWidget *widget)
+{
     ViewLook look;
     look.palette = ThemePalette::current();
-    look.dark = ThemeAppearance::isDark();
+    look.dark = dark;
     const ThemePalette &p = look.palette;
     const QPalette system = widget ? widget->palette() : QApplication::palette();
     look.accent = p.accent.color(look.dark);
     look.onAccent = p.onAccent.color(look.dark);
+    look.selection = ViewColours::readable(look.accent, look.onAccent);
     look.primary = p.text ? p.text->color(look.dark) : (look.dark ? QColor(0xEB, 0xEB, 0xF0) : QColor(0x1D, 0x1D, 0x1F));
     if (p.secondaryText) {
         look.secondary = p.secondaryText->color(look.dark);
     } else {
         look.secondary = look.primary;
-        look.secondary.setAlphaF(0.55);
+        look.secondary.setAlphaF(ViewColours::kSecondaryAlpha);
     }
     look.tertiary = look.primary;
     look.tertiary.setAlphaF(0.3);

@@ -17,6 +17,7 @@ struct ViewLook {
     bool dark = false;
     QColor accent;
     QColor onAccent;
+    QColor selection;    // the fill of a selected item: the accent, shaded where onAccent would not read
     QColor primary;      // text
     QColor secondary;    // secondary text
     QColor tertiary;
@@ -29,6 +30,8 @@ struct ViewLook {
     qreal devicePixelRatio = 1;
 
     static ViewLook current(const QWidget *widget = nullptr);
+    // The look in the light or the dark appearance, whichever is in force.
+    static ViewLook of(bool dark, const QWidget *widget = nullptr);
 
     // The themed font at `points` (times the typeface's scale under a theme typeface).
     static QFont font(double points, QFont::Weight weight = QFont::Normal);

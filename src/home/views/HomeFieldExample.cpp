@@ -92,9 +92,8 @@ void HomeFieldExample::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const ViewLook look = ViewLook::current(this);
     painter.setFont(ViewLook::font(18));
-    QColor colour = look.secondary;
-    colour.setAlphaF(colour.alphaF() * 0.6); // tertiary
-    painter.setPen(colour);
+    // The field's hint, read as secondary text is.
+    painter.setPen(look.secondary);
     const QFontMetricsF metrics(painter.font());
     auto line = [&](int index, double opacity) {
         if (opacity <= 0)

@@ -167,6 +167,27 @@ private:
     bool m_flash = false;
 };
 
+namespace {
+
+// The lock before the note that nothing leaves the computer, drawn in the look in force.
+class HomeNoteLock : public QWidget {
+public:
+    explicit HomeNoteLock(QWidget *parent) : QWidget(parent)
+    {
+        setFixedSize(11, 11);
+        ReaderHidden::mark(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, Symbols::pixmap(QStringLiteral("lock"), 11, ViewLook::current(this).secondary, devicePixelRatioF()));
+    }
+};
+
+}
+
 HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     : QWidget(parent),
       m_window(&window),
@@ -254,14 +275,19 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     m_clear->setAccessibleName(tr("Clear"));
     m_clear->setToolTip(tr("Clear"));
     row->addWidget(m_clear);
-    auto *note = new QLabel(m_card);
+    // The lock and its words, in the secondary colour of the look in force.
+    auto *note = new QWidget(m_card);
     note->setObjectName(QStringLiteral("homeNote"));
-    note->setText(QStringLiteral("<img src=\"%1\" width=11 height=11> %2")
-                      .arg(Symbols::filePath(QStringLiteral("lock")), PlatformWords::adapt(tr("On this Mac")).toHtmlEscaped()));
-    note->setFont(ViewLook::font(11));
-    note->setStyleSheet(QStringLiteral("color: %1;").arg(look.secondary.name(QColor::HexArgb)));
+    auto *noteRow = new QHBoxLayout(note);
+    noteRow->setContentsMargins(0, 0, 0, 0);
+    noteRow->setSpacing(4);
+    noteRow->addWidget(new HomeNoteLock(note), 0, Qt::AlignVCenter);
+    auto *noteText = new QLabel(PlatformWords::adapt(tr("On this Mac")), note);
+    noteText->setFont(ViewLook::font(11));
+    noteText->setStyleSheet(QStringLiteral("color: %1;").arg(look.secondary.name(QColor::HexArgb)));
+    noteRow->addWidget(noteText);
     note->setToolTip(PlatformWords::adapt(tr("Runs on this Mac: nothing is sent")));
-    note->setAccessibleName(PlatformWords::adapt(tr("On this Mac")));
+    noteText->setToolTip(note->toolTip());
     row->addWidget(note);
     m_card->clicked = [this] { setFieldFocused(true); };
     column->addWidget(m_card, 0, Qt::AlignHCenter);

@@ -1,4 +1,5 @@
 #include "home/views/HomeWidgetCard.h"
+#include "settings/views/ViewColours.h"
 
 #include "browser/views/ViewLook.h"
 #include "home/WorldCities.h"
@@ -96,8 +97,8 @@ HomeWidgetCard::HomeWidgetCard(const HomeWidget &widget, HomeWidgetContext &cont
     auto *heading = new QLabel(title.toUpper(), this);
     heading->setObjectName(QStringLiteral("homeWidgetTitle"));
     heading->setFont(titleFont());
-    heading->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                               .arg(HomeWidgetKinds::tint(widget.kind, look.dark).name(QColor::HexArgb)));
+    m_title = heading;
+    tintTitle();
     heading->setAccessibleName(title);
     layout->addWidget(heading);
     if (m_view)
@@ -157,6 +158,24 @@ void HomeWidgetCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     paintFrame(painter, QRectF(rect()), ViewLook::current(this));
+}
+
+void HomeWidgetCard::tintTitle()
+{
+    if (!m_title)
+        return;
+    // The widget's own colour, shaded where it would not read on the card.
+    const ViewLook look = ViewLook::current(this);
+    const QColor card = look.dark ? look.window.lighter(135) : look.window.lighter(106);
+    const QColor tint = ViewColours::readable(HomeWidgetKinds::tint(m_widget.kind, look.dark), card);
+    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(tint.name(QColor::HexArgb)));
+}
+
+void HomeWidgetCard::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        tintTitle();
 }
 
 void HomeWidgetCard::paintFrame(QPainter &painter, const QRectF &box, const ViewLook &look)

@@ -83,6 +83,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -99,4 +100,7 @@ private:
     bool m_pressed = false;
     bool m_wobbling = false;
     QPixmap m_snapshot;
+    // The title, tinted in the widget's colour for the look in force.
+    void tintTitle();
+    QLabel *m_title = nullptr;
 };

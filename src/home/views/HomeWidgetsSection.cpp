@@ -1,4 +1,5 @@
 #include "home/views/HomeWidgetsSection.h"
+#include "settings/views/ViewColours.h"
 
 #include "browser/views/ViewLook.h"
 #include "home/views/HomeRecentSection.h"
@@ -303,8 +304,11 @@ HomeWidgetsSection::HomeWidgetsSection(HomeWidgets &widgets, HomeWidgetContext::
     m_edit->setAutoRaise(true);
     m_edit->setFont(ViewLook::font(12));
     m_edit->setCursor(Qt::PointingHandCursor);
-    m_edit->setStyleSheet(QStringLiteral("QToolButton { border: none; color: %1; }")
-                              .arg(HomeWidgetKinds::fixedPurple(look.dark).name(QColor::HexArgb)));
+    ViewColours::followLook(m_edit, [edit = m_edit] {
+        const ViewLook now = ViewLook::current(edit);
+        edit->setStyleSheet(QStringLiteral("QToolButton { border: none; color: %1; }")
+                                .arg(ViewColours::readable(HomeWidgetKinds::fixedPurple(now.dark), now.window).name(QColor::HexArgb)));
+    });
     connect(m_edit, &QToolButton::clicked, this, [this] { setEditing(!m_editing, true); });
     heading->layout()->addWidget(m_edit);
     layout->addWidget(heading);

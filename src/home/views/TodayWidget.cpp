@@ -1,5 +1,7 @@
 #include "home/views/TodayWidget.h"
 
+#include <QEvent>
+
 #include "browser/views/ViewLook.h"
 #include "home/MinuteTicker.h"
 #include "home/TodayFacts.h"
@@ -22,6 +24,14 @@ QLabel *todayLabel(const QFont &font, const QColor &colour, QWidget *parent)
 }
 
 } // namespace
+
+void TodayWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The day is drawn in the look's text colour, which it keeps itself.
+    if (event->type() == QEvent::PaletteChange && m_day)
+        m_day->setColour(ViewLook::current(this).primary);
+}
 
 TodayWidget::TodayWidget(QWidget *parent) : QWidget(parent)
 {

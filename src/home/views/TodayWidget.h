@@ -18,10 +18,13 @@ public:
     QString monthText() const;
     QStringList factTexts() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void refresh();
 
-    MonoDigitsLabel *m_day;
+    MonoDigitsLabel *m_day = nullptr;
     QLabel *m_weekday;
     QLabel *m_month;
     QList<QLabel *> m_facts;

@@ -175,11 +175,15 @@ void KeycapButton::paintEvent(QPaintEvent *)
         const double fill = m_recording ? 0.18 : (m_hovered ? 0.12 : 0.06);
         QPainterPath pill;
         pill.addRoundedRect(faceRect.adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);
-        painter.fillPath(pill, ViewColours::withAlpha(accent, fill));
+        const QColor pillFill = ViewColours::withAlpha(accent, fill);
+        painter.fillPath(pill, pillFill);
+        // The words keep 4.5:1 on the pill.
+        // (The row's card lies between the window and the pill: a little more is asked.)
+        const QColor ink = ViewColours::readable(accent, ViewColours::over(pillFill, palette().color(QPalette::Window)), 5.0);
         painter.setPen(QPen(m_recording ? accent : ViewColours::withAlpha(accent, m_hovered ? 0.6 : 0.3), m_recording ? 1.5 : 1));
         painter.drawPath(pill);
         double x = faceRect.left() + kPillPadding;
-        painter.setPen(m_recording ? primary : accent);
+        painter.setPen(m_recording ? primary : ink);
         if (!m_recording) {
             painter.setFont(plusFont());
             const double plus = QFontMetricsF(plusFont()).horizontalAdvance(QStringLiteral("+"));

@@ -41,9 +41,7 @@ bool kitIsDark(const QWidget *widget)
 
 void kitSetSecondary(QLabel *label)
 {
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, ViewColours::secondary(label));
-    label->setPalette(colours);
+    ViewColours::setSecondary(label);
 }
 
 // The hairline between two rows of a card, 14 points in from the leading edge.

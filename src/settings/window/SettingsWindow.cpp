@@ -122,9 +122,7 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     sidebar->setObjectName(QStringLiteral("settingsSidebar"));
     sidebar->setFixedWidth(kSidebarWidth);
     sidebar->setAutoFillBackground(true);
-    QPalette sideColours = sidebar->palette();
-    sideColours.setColor(QPalette::Window, sideColours.color(QPalette::Window).darker(104));
-    sidebar->setPalette(sideColours);
+    m_sidebar = sidebar;
     auto *column = new QVBoxLayout(sidebar);
     column->setContentsMargins(10, 10, 10, 4);
     column->setSpacing(4);
@@ -153,6 +151,7 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     row->addWidget(m_detail, 1);
 
     fillList();
+    applyColours();
     connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         if (!item)
             return;
@@ -173,6 +172,33 @@ SettingsWindow::SettingsWindow(QWidget *parent)
         route();
     });
     route();
+}
+
+void SettingsWindow::applyColours()
+{
+    // The sidebar a shade off the window, in whichever look is in force.
+    QPalette sideColours = palette();
+    const QColor window = sideColours.color(QPalette::Window);
+    sideColours.setColor(QPalette::Window, window.lightness() < 128 ? window.lighter(112) : window.darker(104));
+    m_sidebar->setPalette(sideColours);
+    for (int i = 0; i < m_list->count(); ++i)
+        if (!m_list->item(i)->data(kSettingsPageRole).isValid())
+            m_list->item(i)->setForeground(ViewColours::secondary(m_list));
+}
+
+void SettingsWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_sidebar) {
+        applyColours();
+        // The page's pictures and symbols were drawn in the old look: it is built anew, once
+        // the new palette has reached the page's parents.
+        if (m_page && !m_showsResults)
+            QMetaObject::invokeMethod(this, [this] {
+                m_shownPage.reset();
+                route();
+            }, Qt::QueuedConnection);
+    }
 }
 
 void SettingsWindow::fillList()

@@ -42,10 +42,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     explicit SettingsWindow(QWidget *parent = nullptr);
     void fillList();
+    void applyColours();
     void route();
     void syncSelection();
     QWidget *makeResults();
@@ -53,6 +55,7 @@ private:
     SettingsNavigation &m_navigation;
     QLineEdit *m_search;
     QListWidget *m_list;
+    QWidget *m_sidebar = nullptr;
     QWidget *m_detail;
     QStackedLayout *m_stack;
     QPointer<QWidget> m_page;

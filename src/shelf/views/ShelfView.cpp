@@ -1,4 +1,5 @@
 #include "shelf/views/ShelfView.h"
+#include "settings/views/ViewColours.h"
 
 #include "browser/sidebar/SavedFolders.h"
 #include "platform/Clock.h"
@@ -107,7 +108,7 @@ ShelfView::ShelfView(ShelfModel &model, SavedFolders &pinned, QWidget *parent)
     const ThemePalette theme = ThemePalette::current();
     m_undo->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 11px; "
                                          "padding: 0 10px; }")
-                              .arg(theme.onAccent.color().name(), theme.accent.color().name()));
+                              .arg(theme.onAccent.color().name(), ViewColours::accentFill().name()));
     connect(m_undo, &QPushButton::clicked, &m_model, &ShelfModel::undoLastDrop);
     line->addWidget(m_footerLead);
     line->addWidget(m_footerText, 1);

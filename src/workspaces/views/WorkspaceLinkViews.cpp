@@ -413,7 +413,7 @@ void LinkToast::refresh()
     m_undo->setText(toast->undo ? tr("Undo", "The Undo button of the toast after pasting a link")
                                 : tr("Redo", "The toast's button that makes an undone change again"));
     m_undo->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:11px;padding:0 10px;}")
-                              .arg(ViewColours::accent().name(), ThemePalette::current().onAccent.color().name()));
+                              .arg(ViewColours::accentFill().name(), ThemePalette::current().onAccent.color().name()));
     place();
     raise();
     // A new text resizes it: it holds only while the pointer is still on it.

@@ -81,8 +81,9 @@ void paintTileCard(QPainter &painter, const QWidget *widget, double radius, bool
 
 void tintButton(QWidget *button, quint32 colour)
 {
-    const QColor fill = rgb(colour);
-    const QColor text = fill.lightnessF() > 0.7 ? QColor(Qt::black) : QColor(Qt::white);
+    const QColor text = rgb(colour).lightnessF() > 0.7 ? QColor(Qt::black) : QColor(Qt::white);
+    // The workspace's colour, shaded where its text would not read.
+    const QColor fill = ViewColours::readable(rgb(colour), text);
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px;"
                                          " padding: 4px 12px; font-weight: 600; }"
                                          "QPushButton:hover { background: %3; }"

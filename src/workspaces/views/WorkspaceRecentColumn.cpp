@@ -18,9 +18,7 @@ QLabel *secondaryLabel(const QString &text, const QFont &font, QWidget *parent)
     label->setFont(font);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ViewColours::secondary(parent));
-    label->setPalette(palette);
+    ViewColours::setSecondary(label);
     return label;
 }
 

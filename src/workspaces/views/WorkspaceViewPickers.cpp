@@ -8,6 +8,7 @@
 
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QToolButton>
 
 namespace {
@@ -139,7 +140,10 @@ void WorkspaceViewPickers::setColour(quint32 colour)
         return;
     m_colour = colour;
     m_tinted = true;
-    const QColor tint = WorkspaceLook::rgb(colour);
+    // The workspace's colour, shaded where the symbol would not stand out on its button.
+    const QColor window = palette().color(QPalette::Window);
+    const QColor tint = ViewColours::readable(WorkspaceLook::rgb(colour),
+                                              ViewColours::over(ViewColours::withAlpha(WorkspaceLook::rgb(colour), 0.22), window), 3.0);
     const QString checked = QStringLiteral("QToolButton { border-radius: 5px; padding: 3px; }"
                                            "QToolButton:checked { background: %1; }")
                                 .arg(ViewColours::withAlpha(tint, 0.22).name(QColor::HexArgb));
@@ -148,6 +152,15 @@ void WorkspaceViewPickers::setColour(quint32 colour)
     for (QToolButton *button : buttons) {
         button->setIcon(Symbols::icon(button->property("symbol").toString(), tint));
         button->setStyleSheet(checked);
+    }
+}
+
+void WorkspaceViewPickers::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_tinted) {
+        m_tinted = false;
+        setColour(m_colour);
     }
 }
 

@@ -30,6 +30,9 @@ public:
     void setColour(quint32 colour);
     quint32 colour() const { return m_colour; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void refresh();
 

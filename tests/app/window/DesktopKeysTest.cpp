@@ -1,6 +1,7 @@
 #include "support/Eventually.h"
 #include "support/TempHome.h"
 
+#include "about/AboutWindow.h"
 #include "about/views/AboutParts.h"
 #include "app/FileCommands.h"
 #include "app/QuitGuard.h"
@@ -32,7 +33,11 @@ public: // the rows of the table reach the fixture
     void SetUp() override
     {
         registerBrowserParts();
-        registerAboutParts();
+        // The Help menu's Guide, as the About window's parts install it (the rest of those
+        // parts stay out: other tests here expect their pages absent).
+        CommandHandlers::install(QStringLiteral("quendoHelp"),
+                                 {[](DirectoryModel &) { return true; },
+                                  [](DirectoryModel &) { AboutParts::openAboutWindow(AboutSection::guide); }});
         opened.clear();
         start = home.folder(QStringLiteral("Start"));
         docs = home.folder(QStringLiteral("Start/Docs"));
@@ -58,6 +63,7 @@ public: // the rows of the table reach the fixture
     void TearDown() override
     {
         CommandHandlers::remove(QStringLiteral("openInTerminal"));
+        CommandHandlers::remove(QStringLiteral("quendoHelp"));
         if (quitCheck >= 0)
             QuitGuard::remove(std::exchange(quitCheck, -1));
         window.reset();
@@ -93,7 +99,8 @@ public: // the rows of the table reach the fixture
     QWidget *aboutWindow() const
     {
         for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->objectName() == QStringLiteral("about") && top->isVisible())
+            if (top->objectName() == QStringLiteral("about") && top->isVisible()
+                && AboutWindow::shared().section() == AboutSection::guide)
                 return top;
         return nullptr;
     }

@@ -68,7 +68,9 @@ public:
                                                                            : "questionmark";
         badge->setPixmap(Symbols::pixmap(QString::fromLatin1(symbol), 17, Qt::white, devicePixelRatioF()));
         badge->setAlignment(Qt::AlignCenter);
-        badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 19px;").arg(colour().name()));
+        // The white symbol keeps 3:1 on the badge in either look.
+        badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 19px;")
+                                 .arg(ViewColours::readable(colour(), Qt::white, 3.0).name()));
         row->addWidget(badge);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
@@ -107,7 +109,7 @@ private:
         case AccessSummary::State::someClosed: return kFoldersSettingsPageOrange;
         case AccessSummary::State::notChecked: break;
         }
-        return ViewColours::secondary(this);
+        return QColor(0x8E, 0x8E, 0x93); // the grey of a state not known yet
     }
     AccessSummary::State m_state;
 };

@@ -1,4 +1,5 @@
 #include "browser/insights/views/InsightsPanel.h"
+#include "settings/views/ViewColours.h"
 
 #include "browser/insights/InsightsPanelModel.h"
 #include "browser/insights/views/InsightsRows.h"
@@ -205,9 +206,9 @@ void InsightsPanel::restyle()
                                          "QPushButton:pressed { background: %4; }"
                                          // Filled with the accent, so the keyboard's ring is drawn inside it.
                                          "QPushButton:focus { border: 2px solid %2; padding: 4px 10px; }")
-                              .arg(look.accent.name(), look.onAccent.name())
+                              .arg(look.selection.name(), look.onAccent.name())
                               .arg(int(6 * look.roundness))
-                              .arg(look.accent.darker(115).name()));
+                              .arg(look.selection.darker(115).name()));
 }
 
 void InsightsPanel::apply()

@@ -1,4 +1,5 @@
 #include "browser/panes/views/LayoutPicker.h"
+#include "settings/ShortcutAction.h"
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/PaneGeometry.h"
@@ -62,14 +63,16 @@ QPixmap outline(PaneArrangement arrangement, int width, int height, const QColor
 QIcon icon(PaneArrangement arrangement, int width, int height)
 {
     static QHash<QString, QIcon> cache;
+    const QColor ink = ViewLook::current().primary;
+    // Keyed by its ink too: the light and the dark look each have their own.
     const QString key = PaneArrangements::rawValue(arrangement) + QLatin1Char('-') + QString::number(width) + QLatin1Char('x')
-                      + QString::number(height);
+                      + QString::number(height) + QLatin1Char('-') + ink.name(QColor::HexArgb);
     auto found = cache.constFind(key);
     if (found != cache.constEnd())
         return *found;
     QIcon made;
     for (qreal dpr : {1.0, 2.0})
-        made.addPixmap(pixmap(arrangement, width, height, ViewLook::current().primary, dpr));
+        made.addPixmap(pixmap(arrangement, width, height, ink, dpr));
     cache.insert(key, made);
     return made;
 }
@@ -195,7 +198,7 @@ QWidget *LayoutPicker::arrangementCell(PaneArrangement arrangement, int number)
     title->setFont(ViewLook::font(11.5, QFont::DemiBold));
     title->setAlignment(Qt::AlignCenter);
     stack->addWidget(title);
-    auto *keys = new QLabel(QStringLiteral("Ctrl+Alt+") + QString::number(number), cell);
+    auto *keys = new QLabel(ShortcutActions::shortcutText(ShortcutAction(int(ShortcutAction::layoutOne) + number - 1)), cell);
     keys->setFont(ViewLook::font(10.5));
     keys->setForegroundRole(QPalette::PlaceholderText);
     keys->setAlignment(Qt::AlignCenter);
@@ -410,6 +413,14 @@ void LayoutButton::refresh()
     const bool multi = m_panes.models().size() > 1;
     setIcon(ArrangementIcon::icon(multi ? m_panes.arrangement() : PaneArrangement::sideBySide, 18, 13));
     setChecked(multi);
+}
+
+void LayoutButton::changeEvent(QEvent *event)
+{
+    QToolButton::changeEvent(event);
+    // The symbol is drawn in the look's ink: a new look draws it anew.
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
 }
 
 void LayoutButton::showPicker()

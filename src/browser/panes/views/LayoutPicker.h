@@ -65,6 +65,9 @@ public:
     void showPicker();
     LayoutPicker *picker() const { return m_picker; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     Panes &m_panes;
     LayoutPicker *m_picker = nullptr;

@@ -125,7 +125,7 @@ void PathBar::rebuildCrumbs()
         hint->setObjectName(QStringLiteral("typeHint"));
         hint->setFont(ViewLook::captionFont());
         QPalette p = hint->palette();
-        p.setColor(QPalette::WindowText, look.tertiary);
+        p.setColor(QPalette::WindowText, look.secondary);
         hint->setPalette(p);
         m_crumbRow->addWidget(hint);
     }

@@ -283,9 +283,12 @@ void SidebarRow::paintEvent(QPaintEvent *)
 
     const int icon = qRound(16 * m_scale);
     const bool plain = m_entry.secondary || m_entry.type == SidebarEntry::Type::button;
-    const QColor tint = !isEnabled() ? ViewColours::withAlpha(secondary, 0.5)
+    QColor tint = !isEnabled() ? ViewColours::withAlpha(secondary, 0.5)
         : plain                      ? secondary
                                      : palette.sidebarIcon.color(dark);
+    // On the selected row's band the symbol keeps 3:1 against it.
+    if (mark.isValid() && isEnabled())
+        tint = ViewColours::readable(tint, ViewColours::over(mark, this->palette().color(QPalette::Window)), 3.0);
     const int left = kSide + 8 + qRound(14 * m_scale) * m_entry.indent + (m_entry.archived ? qRound(kArchivedIndent * m_scale) : 0);
     if (isWorkspace()) {
         // A workspace is a folder in its own colour.

@@ -269,7 +269,7 @@ void EmptyCleanCard::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(inner.left(), y, inner.width(), metrics.height()), Qt::AlignHCenter,
                      metrics.elidedText(BrushUp::shortName(m_kind), Qt::ElideRight, inner.width()));
     y += metrics.height() + 3;
-    painter.setPen(CleanLook::primary(this, 0.35));
+    painter.setPen(CleanLook::secondary(this));
     painter.setFont(CleanLook::font(12));
     painter.drawText(QRectF(inner.left(), y, inner.width(), 20), Qt::AlignHCenter,
                      cleanCardsCardsText("Nothing to clear", "Smart Clean: an empty card's line"));

@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -122,7 +123,9 @@ void paintSafety(QPainter *painter, const QRectF &rect, bool isSafe, double devi
     painter->setPen(QPen(stroke, 1));
     painter->setBrush(fill);
     painter->drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    const QColor ink = isSafe ? savingGreen() : cautionAmber();
+    // The word keeps 4.5:1 on its capsule.
+    const QColor ink = ViewColours::readable(isSafe ? savingGreen() : cautionAmber(),
+                                             ViewColours::over(fill, QApplication::palette().color(QPalette::Window)));
     const QPixmap symbol = Symbols::pixmap(isSafe ? QStringLiteral("checkmark.shield") : QStringLiteral("exclamationmark.triangle"),
                                            11, ink, devicePixelRatio);
     painter->drawPixmap(QPointF(rect.left() + 8, rect.center().y() - 5.5), symbol);

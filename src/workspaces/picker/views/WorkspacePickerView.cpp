@@ -425,7 +425,7 @@ QWidget *WorkspacePickerView::makeFooter()
     m_add->setDefault(true);
     m_add->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border-radius: 6px; padding: 5px 14px; }"
                                         "QPushButton:disabled { background: %2; }")
-                             .arg(m_colour.name(), ViewColours::withAlpha(m_colour, 0.4).name(QColor::HexArgb)));
+                             .arg(ViewColours::readable(m_colour, Qt::white).name(), ViewColours::withAlpha(m_colour, 0.4).name(QColor::HexArgb)));
     connect(m_add, &QPushButton::clicked, this, [this] {
         if (!m_model.picked().isEmpty() && m_actions.add)
             m_actions.add();

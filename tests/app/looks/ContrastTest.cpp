@@ -1,0 +1,194 @@
+#include "app/routing/RoutingFixture.h"
+#include "support/ContrastAudit.h"
+
+#include "app/window/AppLook.h"
+#include "bookmarks/Bookmarks.h"
+#include "home/views/HomeMotion.h"
+#include "home/views/HomeView.h"
+#include "platform/SystemLook.h"
+#include "settings/window/SettingsWindow.h"
+#include "workspaces/Workspaces.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+// Every page and window drawn in both looks, as a person meets them: opened in the light
+// look, the desktop turned dark while it shows, the page opened again in the dark, and the
+// desktop turned light again. Each time no text or symbol may vanish into what is behind it.
+class ContrastTest : public RoutingFixture {
+public:
+    using RoutingFixture::documents;
+    using RoutingFixture::open;
+    using RoutingFixture::pane;
+    using RoutingFixture::report;
+    using RoutingFixture::state;
+    using RoutingFixture::window;
+    void SetUp() override
+    {
+        RoutingFixture::SetUp();
+        desktop.setDark(false);
+        // Nothing moves: each grab shows the page as it stands, not halfway in.
+        desktop.setReduceMotion(true);
+        AppSettings::shared().setMotion(MotionStyle::none);
+        SystemLook::setShared(&desktop);
+        AppSettings::shared().setAppearance(AppearanceChoice::system);
+        look = std::make_unique<AppLook>();
+    }
+    void TearDown() override
+    {
+        if (SettingsWindow *settings = SettingsWindow::existing())
+            settings->close();
+        RoutingFixture::TearDown();
+        look.reset();
+        SystemLook::setShared(nullptr);
+        QApplication::setPalette(before);
+    }
+
+    // Audits `window` and adds what it finds, named by `what` and the look.
+    void audit(QWidget *window, const QString &what)
+    {
+        // What a change of look queued (pages built anew, colours applied again) runs first.
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        if (const QString shots = qEnvironmentVariable("QUENDO_CONTRAST_SHOTS"); !shots.isEmpty())
+            window->grab().save(shots + u'/' + QString(what).replace(u' ', u'-').replace(u'›', u'-') + (desktop.isDark() ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+        // What arrives later still (a symbol from a worker, a page built on the next turn) gets
+        // its time: a place that stays unreadable fails, one that was still coming does not.
+        QList<ContrastAudit::Finding> found;
+        // The grace is shared by the whole test, so a page that is truly unreadable fails soon.
+        QElapsedTimer waited;
+        waited.start();
+        (void)QTest::qWaitFor([&] { return (found = ContrastAudit::audit(window)).isEmpty(); },
+                              int(std::clamp<qint64>(grace, 0, scaledWait(1000))));
+        grace -= waited.elapsed();
+        for (const ContrastAudit::Finding &finding : std::as_const(found))
+            findings << what + (desktop.isDark() ? QStringLiteral(" (dark): ") : QStringLiteral(" (light): ")) + finding.describe();
+    }
+    void expectNoFindings()
+    {
+        EXPECT_TRUE(findings.isEmpty()) << findings.size() << " places:\n" << findings.join(u'\n').toStdString();
+    }
+
+    FixedSystemLook desktop;
+    std::unique_ptr<AppLook> look;
+    QStringList findings;
+    qint64 grace = scaledWait(3000);
+    const QPalette before = QApplication::palette();
+};
+
+struct Page {
+    const char *name;
+    std::function<void(ContrastTest &)> show;
+    std::function<bool(ContrastTest &)> ready; // unset: the pane is listed
+};
+
+bool listed(ContrastTest &t)
+{
+    return t.pane()->state().isLoaded() && !t.pane()->isListing() && !t.pane()->statistics().isComputingSizes();
+}
+
+const QList<Page> &pages()
+{
+    static const QList<Page> all = {
+        {"folder as icons with insights", [](ContrastTest &t) {
+             t.pane()->setViewMode(ViewMode::icons);
+             t.pane()->setShowPreview(false);
+             AppSettings::shared().setShowsInsights(true);
+         }, {}},
+        {"folder as a list with the preview", [](ContrastTest &t) {
+             t.pane()->setViewMode(ViewMode::list);
+             t.pane()->selection().set({t.report});
+             AppSettings::shared().setShowsInsights(false);
+             t.pane()->setShowPreview(true);
+         }, {}},
+        {"folder as columns", [](ContrastTest &t) { t.pane()->setViewMode(ViewMode::columns); }, {}},
+        {"home", [](ContrastTest &t) { t.state().panes().setPage(PanesPage::of(PanesPage::Kind::home)); },
+         [](ContrastTest &t) {
+             // Its items have all arrived.
+             const HomeView *home = t.window->findChild<HomeView *>();
+             if (!home || home->arrivals().isEmpty())
+                 return false;
+             for (const HomeView::Arrival &arrival : home->arrivals())
+                 if (arrival.progress->value() < 1)
+                     return false;
+             return true;
+         }},
+        {"bookmarks", [](ContrastTest &t) {
+             Bookmarks::shared().add(QUrl(QStringLiteral("https://example.test/recipes")));
+             t.state().panes().setPage(PanesPage::bookmarks(BookmarkScope::all()));
+         }, {}},
+        {"workspace", [](ContrastTest &t) {
+             static int made = 0;
+             const auto id = Workspaces::shared().create(QStringLiteral("Trip %1").arg(++made), QStringLiteral("Plans"),
+                                                         Workspaces::shared().nextColour(),
+                                                         {QUrl::fromLocalFile(t.report), QUrl::fromLocalFile(t.documents + QStringLiteral("/Old"))});
+             ASSERT_TRUE(id);
+             t.state().panes().setOpenWorkspace(id);
+         }, {}},
+        {"smart clean", [](ContrastTest &t) { t.state().setSmartClean(true); }, {}},
+        {"installed", [](ContrastTest &t) { t.state().panes().setPage(PanesPage::of(PanesPage::Kind::packages)); }, {}},
+        {"agents", [](ContrastTest &t) { t.state().panes().setPage(PanesPage::of(PanesPage::Kind::agents)); }, {}},
+        {"applications", [](ContrastTest &t) { t.state().panes().setPage(PanesPage::of(PanesPage::Kind::apps)); }, {}},
+        {"about this computer", [](ContrastTest &t) { t.state().panes().setPage(PanesPage::of(PanesPage::Kind::aboutMac)); }, {}},
+        {"markdown", [](ContrastTest &t) {
+             t.state().panes().openMarkdown(QUrl::fromLocalFile(t.documents + QStringLiteral("/notes.md")));
+         }, {}},
+    };
+    return all;
+}
+
+TEST_F(ContrastTest, EveryPageOfTheWindowReadsInBothLooks)
+{
+    for (const Page &page : pages()) {
+        SCOPED_TRACE(page.name);
+        desktop.setDark(false);
+        open(documents);
+        window->resize(1280, 800);
+        auto show = [&] {
+            page.show(*this);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return page.ready ? page.ready(*this) : listed(*this); }, scaledWait(5000)));
+        };
+        show();
+        const QString name = QString::fromLatin1(page.name);
+        audit(window.get(), name);
+        desktop.setDark(true);
+        audit(window.get(), name + QStringLiteral(", turned dark"));
+        open(documents);
+        window->resize(1280, 800);
+        show();
+        audit(window.get(), name);
+        desktop.setDark(false);
+        audit(window.get(), name + QStringLiteral(", turned light"));
+        window.reset();
+    }
+    expectNoFindings();
+}
+
+TEST_F(ContrastTest, EverySettingsPageReadsInBothLooks)
+{
+    open(documents);
+    for (const SettingsPage page : SettingsPages::all()) {
+        if (!SettingsWindow::hasPage(page))
+            continue;
+        const QString name = QStringLiteral("settings › ") + SettingsPages::rawValue(page);
+        for (const bool dark : {false, true}) {
+            desktop.setDark(dark);
+            SettingsWindow *settings = SettingsWindow::go(page);
+            settings->resize(SettingsWindow::kWidth, SettingsWindow::kHeight);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+            audit(settings, name);
+        }
+    }
+    desktop.setDark(false);
+    expectNoFindings();
+}
+
+}
+
