@@ -1,6 +1,7 @@
 #include "tools/apps/OpenWithMenu.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "platform/MimeApps.h"
 #include "platform/Opener.h"
 #include "settings/MarkdownOpener.h"
 #include "platform/SortKeys.h"
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <cstring>
 #include <vector>
 
 namespace OpenWithMenu {
@@ -103,6 +105,49 @@ void openItems(DirectoryModel &pane, const QStringList &paths, const DesktopEntr
     const Opener::Result result = opener.openWith(paths, app);
     if (!result.ok())
         pane.setAlertMessage(result.message);
+}
+
+namespace {
+
+QString typeName(const QString &mimeType)
+{
+    static const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForName(mimeType);
+    return type.isValid() && !type.comment().isEmpty() ? type.comment() : mimeType;
+}
+
+}
+
+QString alwaysText(const QString &mimeType)
+{
+    //: A tick box in Open With › Other…: the chosen app becomes the default for the type; the value names the type
+    return tr("Always use it for this kind of file (%1)").arg(typeName(mimeType));
+}
+
+void openAlways(DirectoryModel &pane, const QStringList &paths, const DesktopEntry &app, const QString &mimeType,
+                const Opener &opener)
+{
+    const Opener::Result opened = opener.openWith(paths, app);
+    if (!opened.ok()) {
+        // An app that does not start is not made the one for every such file.
+        pane.setAlertMessage(opened.message);
+        return;
+    }
+    const QString name = nameOf(app);
+    const QString kind = typeName(mimeType);
+    const QPointer<DirectoryModel> guarded(&pane);
+    MimeApps::setDefaultLater(mimeType, app.id, &pane, [guarded, name, kind](int error) {
+        if (!guarded)
+            return;
+        if (error == 0) {
+            //: A toast after Open With › Other… with its tick box on; the values are the app and the type
+            guarded->showToast(PaneToast::make(tr("%1 now opens every file of this kind (%2).").arg(name, kind)));
+            return;
+        }
+        //: An alert when the default app could not be written; the values are the app, the type and the reason
+        guarded->setAlertMessage(tr("%1 couldn't be made the app for %2: %3")
+                                     .arg(name, kind, QString::fromLocal8Bit(std::strerror(error))));
+    });
 }
 
 void setChooseOther(ChooseOther choose)

@@ -35,6 +35,13 @@ QString typeOf(DirectoryModel &pane, const QString &path);
 // Opens the paths with the application; a failure goes to the pane's alert.
 void openItems(DirectoryModel &pane, const QStringList &paths, const DesktopEntry &app, const Opener &opener);
 
+// Opens the paths with the application and makes it the one that always opens files of
+// `mimeType` (the desktop's list of default applications); the pane says which, or why not.
+void openAlways(DirectoryModel &pane, const QStringList &paths, const DesktopEntry &app, const QString &mimeType,
+                const Opener &opener);
+// The words of the chooser's "always" line for a type ("Always use it for this kind of file (PNG image)").
+QString alwaysText(const QString &mimeType);
+
 // Runs the chooser for Other… over the pane's items (set by the views at start-up).
 using ChooseOther = std::function<void(DirectoryModel &pane, const QStringList &paths)>;
 void setChooseOther(ChooseOther choose);

@@ -3,6 +3,7 @@
 #include "platform/SortKeys.h"
 #include "settings/views/ClearButton.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QIcon>
@@ -40,6 +41,10 @@ AppChooser::AppChooser(const QString &title, const QString &buttonText, const QL
     m_list->setIconSize(QSize(24, 24));
     m_list->setUniformItemSizes(true);
     column->addWidget(m_list, 1);
+    m_always = new QCheckBox(this);
+    m_always->setObjectName(QStringLiteral("appChooserAlways"));
+    m_always->hide();
+    column->addWidget(m_always);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     m_choose = buttons->addButton(buttonText, QDialogButtonBox::AcceptRole);
     m_choose->setObjectName(QStringLiteral("appChooserChoose"));
@@ -69,6 +74,36 @@ AppChooser *AppChooser::ask(QWidget *parent, const QString &title, const QString
     });
     chooser->open();
     return chooser;
+}
+
+AppChooser *AppChooser::askRemembering(QWidget *parent, const QString &title, const QString &buttonText,
+                                       const QList<DesktopEntry> &apps, const QString &alwaysText,
+                                       std::function<void(const DesktopEntry &, bool always)> chosen)
+{
+    auto *chooser = new AppChooser(title, buttonText, apps, parent);
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    chooser->setAlwaysText(alwaysText);
+    connect(chooser, &QDialog::accepted, chooser, [chooser, chosen] {
+        if (const std::optional<DesktopEntry> app = chooser->current())
+            chosen(*app, chooser->always());
+    });
+    chooser->open();
+    return chooser;
+}
+
+void AppChooser::setAlwaysText(const QString &text)
+{
+    m_always->setText(text);
+    m_always->setAccessibleName(text);
+    m_always->setVisible(!text.isEmpty());
+    if (text.isEmpty())
+        m_always->setChecked(false);
+}
+
+bool AppChooser::always() const
+{
+    return !m_always->text().isEmpty() && m_always->isChecked();
 }
 
 std::optional<DesktopEntry> AppChooser::current() const

@@ -96,12 +96,20 @@ std::optional<QList<MenuLine>> entryLines(MenuEntry entry, DirectoryModel &pane,
 void chooseOther(DirectoryModel &pane, const QStringList &paths)
 {
     QPointer<DirectoryModel> guarded(&pane);
+    // The kind the "always" line speaks of is the first item's, as the menu's apps are.
+    const QString type = paths.isEmpty() ? QString() : OpenWithMenu::typeOf(pane, paths.first());
+    const QString always = type.isEmpty() ? QString() : OpenWithMenu::alwaysText(type);
     //: Title of the chooser of an app, from Open With › Other…
-    AppChooser::ask(QApplication::activeWindow(), tr("Open With"), tr("Open"), Opener::shared().shownApplications(),
-                    [guarded, paths](const DesktopEntry &app) {
-                        if (guarded)
-                            OpenWithMenu::openItems(*guarded, paths, app, Opener::shared());
-                    });
+    AppChooser::askRemembering(QApplication::activeWindow(), tr("Open With"), tr("Open"),
+                               Opener::shared().shownApplications(), always,
+                               [guarded, paths, type](const DesktopEntry &app, bool remember) {
+                                   if (!guarded)
+                                       return;
+                                   if (remember)
+                                       OpenWithMenu::openAlways(*guarded, paths, app, type, Opener::shared());
+                                   else
+                                       OpenWithMenu::openItems(*guarded, paths, app, Opener::shared());
+                               });
 }
 
 // Uninstall… on an app's file: its sheet opens once the page has read the apps, which a

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -223,4 +224,63 @@ TEST(OpenInWindowAlternative, OpenInTerminalUsesDebiansTerminalAlternativeWhenIt
     EXPECT_EQ(started.first().program, desktop.bin + QStringLiteral("/x-terminal-emulator"));
     EXPECT_EQ(started.first().workingFolder, work);
     OpenInCatalogue::setStarter({});
+}
+
+TEST(OpenWithAlways, TheChoosersAlwaysLineMakesTheAppTheDefaultInTheUsersListKeepingItsOtherLines)
+{
+    TempHome home;
+    FixtureDesktop desktop{home};
+    const QString work = home.folder(QStringLiteral("Work"));
+    const QString picture = home.file(QStringLiteral("Work/photo.png"), "not really a picture");
+    const QString viewer = desktop.program(QStringLiteral("viewer"));
+    desktop.entry(QStringLiteral("viewer"), QStringLiteral("Viewer"), viewer + QStringLiteral(" %f"), QStringLiteral("image/png;"));
+    desktop.entry(QStringLiteral("other"), QStringLiteral("Pictures Too"), viewer + QStringLiteral(" %f"),
+                  QStringLiteral("image/png;"));
+    const QByteArray before = "# my own notes\n[Default Applications]\nimage/png=other.desktop\ntext/plain=vim.desktop\n\n"
+                              "[Added Associations]\nimage/png=other.desktop;\n";
+    desktop.mimeapps(before);
+    registerBrowserParts();
+    registerAppsParts();
+    MainWindow window(AppSettings::shared(), work);
+    window.show();
+    DirectoryModel *pane = window.state().active();
+    ASSERT_TRUE(pane);
+    ASSERT_EVENTUALLY(pane->state().isLoaded() && pane->items().size() == 1);
+
+    const QList<MenuLine> lines = FileContextMenu::build(*pane, {picture});
+    const MenuLine *other = MenuLines::find(lines, QStringLiteral("openWith.other"));
+    ASSERT_TRUE(other);
+    other->perform();
+    AppChooser *chooser = nullptr;
+    ASSERT_EVENTUALLY([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if ((chooser = qobject_cast<AppChooser *>(w)) && w->isVisible())
+                return true;
+        return false;
+    }());
+    auto *always = chooser->findChild<QCheckBox *>(QStringLiteral("appChooserAlways"));
+    ASSERT_TRUE(always);
+    EXPECT_TRUE(always->isVisible());
+    EXPECT_EQ(always->text().toStdString(), "Always use it for this kind of file (PNG image)");
+    EXPECT_EQ(always->accessibleName(), always->text());
+    EXPECT_FALSE(always->isChecked()) << "never ticked for the user";
+    chooser->setSearch(QStringLiteral("Viewer"));
+    ASSERT_TRUE(chooser->current());
+    ASSERT_EQ(chooser->current()->name, QStringLiteral("Viewer"));
+    always->click();
+    chooser->findChild<QPushButton *>(QStringLiteral("appChooserChoose"))->click();
+
+    ASSERT_EVENTUALLY(pane->toast().has_value());
+    EXPECT_EQ(pane->toast()->message, QStringLiteral("Viewer now opens every file of this kind (PNG image)."));
+    QFile list(home.path(QStringLiteral(".config/mimeapps.list")));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(list.readAll().toStdString(),
+              "# my own notes\n[Default Applications]\nimage/png=viewer.desktop\ntext/plain=vim.desktop\n\n"
+              "[Added Associations]\nimage/png=viewer.desktop;other.desktop;\n");
+    // The item menu follows at once: the app is the default now.
+    const QList<MenuLine> again = FileContextMenu::build(*pane, {picture});
+    const MenuLine *openWith = MenuLines::find(again, QStringLiteral("openWith"));
+    ASSERT_TRUE(openWith);
+    ASSERT_FALSE(openWith->children.isEmpty());
+    EXPECT_EQ(openWith->children.first().title, QStringLiteral("Viewer (default)"));
 }
