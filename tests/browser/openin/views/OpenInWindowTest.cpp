@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QTest>
 #include <QWidgetAction>
@@ -261,7 +262,10 @@ TEST(OpenWithAlways, TheChoosersAlwaysLineMakesTheAppTheDefaultInTheUsersListKee
     auto *always = chooser->findChild<QCheckBox *>(QStringLiteral("appChooserAlways"));
     ASSERT_TRUE(always);
     EXPECT_TRUE(always->isVisible());
-    EXPECT_EQ(always->text().toStdString(), "Always use it for this kind of file (PNG image)");
+    // The type's own name from the type database (the machine's words for it).
+    const QString comment = QMimeDatabase().mimeTypeForName(QStringLiteral("image/png")).comment();
+    const QString kind = comment.isEmpty() ? QStringLiteral("image/png") : comment;
+    EXPECT_EQ(always->text().toStdString(), QStringLiteral("Always use it for this kind of file (%1)").arg(kind).toStdString());
     EXPECT_EQ(always->accessibleName(), always->text());
     EXPECT_FALSE(always->isChecked()) << "never ticked for the user";
     chooser->setSearch(QStringLiteral("Viewer"));
@@ -271,7 +275,8 @@ TEST(OpenWithAlways, TheChoosersAlwaysLineMakesTheAppTheDefaultInTheUsersListKee
     chooser->findChild<QPushButton *>(QStringLiteral("appChooserChoose"))->click();
 
     ASSERT_EVENTUALLY(pane->toast().has_value());
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Viewer now opens every file of this kind (PNG image)."));
+    EXPECT_EQ(pane->toast()->message.toStdString(),
+              QStringLiteral("Viewer now opens every file of this kind (%1).").arg(kind).toStdString());
     QFile list(home.path(QStringLiteral(".config/mimeapps.list")));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_EQ(list.readAll().toStdString(),
