@@ -32,6 +32,7 @@
 #include "platform/ProcessInfo.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
+#include "settings/DefaultFileManager.h"
 #include "tools/agents/views/AgentsParts.h"
 #include "tools/phone/views/PhoneParts.h"
 #include "tools/apps/views/AppsParts.h"
@@ -59,13 +60,42 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// What other programs ask of the desktop's file manager; while the welcome shows, only the
+// welcome comes forward.
+DesktopIntegration::FileManagerHooks fileManagerHooks()
+{
+    DesktopIntegration::FileManagerHooks hooks;
+    hooks.showFolders = [](const QStringList &folders) {
+        if (!WelcomeGate::takeLaunch())
+            BrowserWindows::showPaths(folders, true);
+    };
+    hooks.showItems = [](const QStringList &paths) {
+        if (!WelcomeGate::takeLaunch())
+            BrowserWindows::revealPaths(paths);
+    };
+    hooks.showItemProperties = [](const QStringList &paths) {
+        if (!WelcomeGate::takeLaunch())
+            BrowserWindows::showItemDetails(paths);
+    };
+    return hooks;
+}
+
+}
+
 int main(int argc, char **argv)
 {
+    // Started by the session bus for the desktop's file manager interface: the interface is
+    // answered at once, and the window opens for what is asked.
+    bool asFileManagerService = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("Quendo %s\n", QUENDO_VERSION);
             return 0;
         }
+        if (std::strcmp(argv[i], DefaultFileManager::kServiceArgument) == 0)
+            asFileManagerService = true;
     }
     MemoryUse::returnLargeBlocks();
     MediaBackend::choose();
@@ -153,11 +183,13 @@ int main(int argc, char **argv)
     // window forward.
     // Only what the first window needs happens before it shows; the paths asked for open in
     // a handful of windows at most, and not at all while the welcome window shows.
-    WelcomeGate::start({[&launch] {
-        if (BrowserWindows::showPaths(launch.paths, false).isEmpty())
+    WelcomeGate::start({[&launch, asFileManagerService] {
+        if (BrowserWindows::showPaths(launch.paths, false).isEmpty() && !asFileManagerService)
             BrowserWindows::open();
         BrowserWindows::sayMissing(launch.missing);
     }, {}});
+    if (asFileManagerService)
+        DesktopIntegration::startFileManager(fileManagerHooks());
     // The sample workspace is retired once a browser window shows.
     AppSettings::shared().whenWelcomeDone([] {
         SampleWorkspace::remove(AppSettings::shared(), Workspaces::shared(), SampleWorkspace::Links::shared(),
@@ -186,10 +218,12 @@ int main(int argc, char **argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { SearchIndex::shared().stop(); });
     // Workspaces, collections and links in the desktop's search, and the program's methods
     // on the session bus.
-    StartUp::afterFirstFrame([] {
+    StartUp::afterFirstFrame([asFileManagerService] {
         DesktopIntegration::start({[] { BrowserWindows::showMainWindow(); },
                                    [](const QUrl &url) { QDesktopServices::openUrl(url); },
                                    [] { return bool(WindowParts::page(DetailRouting::View::smartClean)); }});
+        if (!asFileManagerService)
+            DesktopIntegration::startFileManager(fileManagerHooks());
     });
     // The drop shelf and the tray icon start once the welcome is done, without a relaunch.
     AppSettings::shared().whenWelcomeDone([] { StartUp::afterFirstFrame(&startShelf); });

@@ -8,8 +8,10 @@
 #include "integration/AppBusObjects.h"
 #include "integration/SearchProviderWriter.h"
 #include "integration/DesktopSearchIndex.h"
+#include "integration/FileManagerBus.h"
 #include "platform/AppBus.h"
 #include "settings/AppSettings.h"
+#include "settings/DefaultFileManager.h"
 #include "workspaces/Workspaces.h"
 
 #include <QCoreApplication>
@@ -70,6 +72,32 @@ void start(Hooks hooks)
         AppSettings::shared().whenWelcomeDone(startIndex);
     else
         startIndex();
+}
+
+void startFileManager(FileManagerHooks hooks)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QObject *owner = QCoreApplication::instance();
+    auto *object = new FileManagerBus({hooks.showFolders, hooks.showItems, hooks.showItemProperties}, owner);
+    DefaultFileManager &defaults = DefaultFileManager::shared();
+    FileManagerBus::publish(bus, object, defaults.opensFolders(), [](bool owned) {
+        if (!owned)
+            qCInfo(lcDesktopIntegration, "another file manager answers %s now; this program waits its turn",
+                   qUtf8Printable(AppBus::kFileManagerService));
+    });
+    // Made the desktop's file manager (here or elsewhere): the name comes here.
+    auto asked = std::make_shared<bool>(defaults.opensFolders());
+    QObject::connect(&defaults, &DefaultFileManager::changed, object, [bus, object, asked] {
+        const DefaultFileManager &now = DefaultFileManager::shared();
+        const bool want = now.opensFolders() && !now.revealsHere();
+        if (want && !*asked)
+            AppBus::requestName(bus, AppBus::kFileManagerService,
+                                uint(AppBus::allowReplacement) | uint(AppBus::replaceExisting), object,
+                                [](AppBus::NameAnswer) {});
+        *asked = now.opensFolders();
+    });
 }
 
 }

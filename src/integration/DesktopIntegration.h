@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -17,5 +18,17 @@ struct Hooks {
     std::function<bool()> hasSmartClean;
 };
 void start(Hooks hooks);
+
+// The desktop's file manager interface (org.freedesktop.FileManager1), answered by these:
+struct FileManagerHooks {
+    std::function<void(const QStringList &folders)> showFolders;
+    std::function<void(const QStringList &paths)> showItems;
+    std::function<void(const QStringList &paths)> showItemProperties;
+};
+// Puts it on the session bus and asks for its name, taking it from another file manager
+// when this program is the desktop's file manager (at once, and whenever it becomes so).
+// Called once from main(): at once when the bus started the program for it, else with the
+// rest after the first frame.
+void startFileManager(FileManagerHooks hooks);
 
 }

@@ -28,24 +28,29 @@ bool publishObject(QDBusConnection bus, const QString &path, QObject *object)
     return bus.isConnected() && bus.registerObject(path, object, QDBusConnection::ExportScriptableSlots);
 }
 
-void claimName(QDBusConnection bus, QObject *context, std::function<void(bool owned)> done)
+void requestName(QDBusConnection bus, const QString &name, uint flags, QObject *context,
+                 std::function<void(NameAnswer answer)> done)
 {
     if (!bus.isConnected()) {
-        done(false);
+        done(NameAnswer::none);
         return;
     }
-    constexpr uint kDoNotQueue = 4;
-    constexpr uint kPrimaryOwner = 1;
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
                                                        QStringLiteral("/org/freedesktop/DBus"),
                                                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
-    call << kService << kDoNotQueue;
+    call << name << flags;
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [done](QDBusPendingCallWatcher *w) {
         const QDBusPendingReply<uint> reply = *w;
         w->deleteLater();
-        done(!reply.isError() && reply.value() == kPrimaryOwner);
+        done(reply.isError() || reply.value() > 4 ? NameAnswer::none : NameAnswer(reply.value()));
     });
+}
+
+void claimName(QDBusConnection bus, QObject *context, std::function<void(bool owned)> done)
+{
+    requestName(bus, kService, doNotQueue, context,
+                [done](NameAnswer answer) { done(answer == NameAnswer::primaryOwner); });
 }
 
 }

@@ -2,18 +2,14 @@
 #include "support/TempHome.h"
 
 #include "platform/Defaults.h"
-#include "platform/Opener.h"
 #include "platform/GlobalHotKey.h"
 #include "settings/AccessSummary.h"
 #include "settings/AppSettings.h"
-#include "settings/InsteadOfFinder.h"
 #include "settings/ProgramLanguage.h"
 #include "settings/ShortcutRecording.h"
 #include "settings/Shortcuts.h"
 
-#include <QDBusConnection>
 #include <QDir>
-#include <QProcess>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -398,50 +394,5 @@ TEST(AccessSummaryTest, SummariesOfReports)
     EXPECT_EQ(summary.title, QStringLiteral("Quendo can’t open some folders"));
 }
 
-
-TEST(InsteadOfFinderTest, ReadsTheFolderApplicationAndTheFileManagerNameOnce)
-{
-    TempHome home;
-    // A session bus of the test's own.
-    QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                 QStringLiteral("--print-address=1")});
-    if (!daemon.waitForStarted(5000))
-        GTEST_SKIP() << "no dbus-daemon";
-    ASSERT_TRUE(daemon.waitForReadyRead(5000));
-    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
-    QDBusConnection owner = QDBusConnection::connectToBus(address, QStringLiteral("insteadOwner"));
-    QDBusConnection other = QDBusConnection::connectToBus(address, QStringLiteral("insteadOther"));
-    ASSERT_TRUE(owner.isConnected());
-    ASSERT_TRUE(owner.registerService(QString::fromLatin1(InsteadOfFinder::kFileManagerName)));
-
-    home.file(QStringLiteral(".local/share/applications/quendo.desktop"),
-              "[Desktop Entry]\nType=Application\nName=Quendo\nExec=quendo %U\nMimeType=inode/directory;\n");
-    home.file(QStringLiteral(".local/share/applications/other.desktop"),
-              "[Desktop Entry]\nType=Application\nName=Other\nExec=other %U\nMimeType=inode/directory;\n");
-    struct ViewerCase {
-        QByteArray mimeapps;
-        bool opensFolders;
-    };
-    const ViewerCase cases[] = {
-        {"[Default Applications]\ninode/directory=quendo.desktop\n", true},
-        {"[Default Applications]\ninode/directory=other.desktop\n", false},
-    };
-    for (const ViewerCase &c : cases) {
-        home.file(QStringLiteral(".config/mimeapps.list"), c.mimeapps);
-        const Opener opener(Opener::Locations::fromEnvironment());
-        InsteadOfFinder here(opener, owner);
-        InsteadOfFinder elsewhere(opener, other);
-        EXPECT_EQ(here.opensFolders(), c.opensFolders) << c.mimeapps.toStdString();
-        ASSERT_EVENTUALLY(here.isRead() && elsewhere.isRead());
-        EXPECT_TRUE(here.revealsHere());
-        EXPECT_FALSE(elsewhere.revealsHere());
-        EXPECT_FALSE(here.note());
-    }
-    QDBusConnection::disconnectFromBus(QStringLiteral("insteadOwner"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("insteadOther"));
-    daemon.kill();
-    daemon.waitForFinished(5000);
-}
 
 }

@@ -5,35 +5,33 @@
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
-// A session bus of the test's own, so the machine's desktop is never asked. Its daemon ends
-// with it.
+// A session bus daemon of the test's own, listening at a socket in a folder of the test's
+// temporary home (addressFor), with the service folders the test gives (none: nothing can be
+// started by the bus); never the machine's session bus nor its service files. What it starts
+// gets `environment` (none: the test's own). Connections made through it are closed when it goes.
 class PrivateBus {
 public:
-    explicit PrivateBus(TempHome &home)
-    {
-        const QString config = home.file(QStringLiteral("bus.conf"),
-            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-            "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n<busconfig><type>session</type>"
-            "<listen>unix:dir=" + home.folder(QStringLiteral("bus")).toUtf8() + "</listen><auth>EXTERNAL</auth>"
-            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-            "<allow own=\"*\"/></policy></busconfig>\n");
-        m_daemon.start(QStringLiteral("/usr/bin/dbus-daemon"),
-                       {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (m_daemon.waitForReadyRead(10000))
-            address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        m_daemon.kill();
-        m_daemon.waitForFinished(5000);
-    }
+    explicit PrivateBus(const QString &folder, const QStringList &serviceFolders = {},
+                        const QProcessEnvironment &environment = {});
+    // A bus in the home's folder "bus".
+    explicit PrivateBus(TempHome &home) : PrivateBus(home.folder(QStringLiteral("bus"))) {}
+    // The address a bus made in `folder` listens at.
+    static QString addressFor(const QString &folder);
+    ~PrivateBus();
     PrivateBus(const PrivateBus &) = delete;
     PrivateBus &operator=(const PrivateBus &) = delete;
 
-    QDBusConnection connect(const QString &name) { return QDBusConnection::connectToBus(address, name); }
+    // False when dbus-daemon is not installed or did not start.
+    bool isRunning() const { return !address.isEmpty(); }
+    // A connection of its own under `name`.
+    QDBusConnection connect(const QString &name);
+
+    // Empty when the daemon did not start.
     QString address;
 
 private:
     QProcess m_daemon;
+    QStringList m_names;
 };

@@ -144,6 +144,15 @@ QList<MainWindow *> revealPaths(const QStringList &paths)
     return showPlanned(paths, true, LaunchPlan::kMaxWindows, {});
 }
 
+QList<MainWindow *> showItemDetails(const QStringList &paths)
+{
+    const QList<MainWindow *> shown = revealPaths(paths);
+    for (MainWindow *window : shown)
+        if (DirectoryModel *pane = window->state().active())
+            pane->setShowPreview(true);
+    return shown;
+}
+
 void takeArguments(const QStringList &arguments, const QString &workingFolder)
 {
     const LaunchArguments::Parsed parsed = LaunchArguments::parse(arguments, workingFolder);

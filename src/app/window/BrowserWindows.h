@@ -36,6 +36,9 @@ QList<MainWindow *> showPaths(const QStringList &paths, bool reuseFront, int new
 // Open Item Location: each path, a folder too, shown selected in its own folder, as showPaths
 // shows files (the front window first).
 QList<MainWindow *> revealPaths(const QStringList &paths);
+// The items' details, as the desktop's file manager shows them when another program asks:
+// each shown selected in its folder, with the preview pane beside it.
+QList<MainWindow *> showItemDetails(const QStringList &paths);
 
 // Hand-offs that arrive in a burst (a script starting the program in a loop) share the new
 // windows of one launch; the count starts again this long after the last of them.

@@ -10,6 +10,7 @@
 #include "settings/AccessCheck.h"
 #include "settings/AccessSummary.h"
 #include "settings/AppSettings.h"
+#include "settings/DefaultFileManager.h"
 #include "settings/FolderIcon.h"
 #include "settings/PathQuoting.h"
 #include "settings/views/ViewColours.h"
@@ -147,10 +148,12 @@ QString FoldersSettings::accessHeading()
     return foldersTr("Folder access");
 }
 
-FoldersSettings::FoldersSettings(AppSettings &settings, QWidget *parent, FolderPicker picker)
+FoldersSettings::FoldersSettings(AppSettings &settings, QWidget *parent, FolderPicker picker,
+                                 DefaultFileManager *fileManager)
     : SettingsForm(PlatformWords::adapt(foldersTr("Finder and Folders")),
                    foldersTr("Access to your folders, your Downloads and Copy Path."), parent),
-      m_settings(settings), m_picker(std::move(picker))
+      m_settings(settings), m_fileManager(fileManager ? *fileManager : DefaultFileManager::shared()),
+      m_picker(std::move(picker))
 {
     setObjectName(QStringLiteral("foldersSettings"));
     if (!m_picker)
@@ -162,6 +165,9 @@ FoldersSettings::FoldersSettings(AppSettings &settings, QWidget *parent, FolderP
     connect(&settings, &AppSettings::lastAccessCheckChanged, this, redraw);
     connect(&settings, &AppSettings::downloadsFolderChanged, this, redraw);
     connect(&settings, &AppSettings::copyPathQuotingChanged, this, redraw);
+    connect(&m_fileManager, &DefaultFileManager::changed, this, redraw);
+    // What the desktop says now, each time the page is made.
+    m_fileManager.refresh();
     rebuild();
 }
 
@@ -317,4 +323,42 @@ void FoldersSettings::rebuild()
         foldersTr("Quotes keep a path with spaces in one piece when you paste it into a terminal or an AI chat. "
                   "Several items: one path per line.")));
     addGroup(copyPath);
+
+    // The desktop's file manager.
+    auto *manager = new SettingsGroup(foldersTr("File manager"));
+    const bool ours = m_fileManager.opensFolders();
+    const QString folderApp = m_fileManager.folderApp();
+    auto *makeDefault = new QPushButton(m_fileManager.isWriting() ? foldersTr("Making Quendo the Default…")
+                                                                   : foldersTr("Make Quendo the Default"));
+    makeDefault->setObjectName(QStringLiteral("makeDefaultFileManager"));
+    makeDefault->setEnabled(!ours && m_fileManager.isInstalled() && !m_fileManager.isWriting());
+    if (ours)
+        makeDefault->setToolTip(foldersTr("Quendo already opens your folders."));
+    else if (!m_fileManager.isInstalled())
+        makeDefault->setToolTip(foldersTr("Quendo isn't installed for the desktop (it has no quendo.desktop), so the "
+                                          "desktop can't start it for folders."));
+    connect(makeDefault, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { m_fileManager.makeDefault(); }); });
+    //: Files and Folders settings: the app that opens folders now, or none
+    const QString opener = ours ? QStringLiteral("Quendo")
+        : folderApp.isEmpty()   ? foldersTr("No application is set to open folders.")
+                                : folderApp;
+    auto *opensRow = new SettingsRow(foldersTr("Folders open in"), opener, makeDefault);
+    opensRow->setObjectName(QStringLiteral("folderAppRow"));
+    manager->addRow(opensRow);
+    const QString answers = m_fileManager.revealsHere()
+        ? foldersTr("Quendo answers them while it runs.")
+        : foldersTr("Another file manager answers them now.");
+    auto *revealRow = new SettingsRow(foldersTr("“Show in folder” from other programs"), answers, nullptr);
+    revealRow->setObjectName(QStringLiteral("revealRow"));
+    manager->addRow(revealRow);
+    if (const std::optional<QString> note = m_fileManager.note()) {
+        auto *problem = new SettingsFooter(*note, SettingsFooter::Tone::error);
+        problem->setObjectName(QStringLiteral("fileManagerNote"));
+        manager->setFooter(problem);
+    } else {
+        manager->setFooter(new SettingsFooter(
+            foldersTr("A folder opened from another program, a browser's “Show in folder” and xdg-open go to the "
+                      "file manager the desktop names here.")));
+    }
+    addGroup(manager);
 }

@@ -5,17 +5,21 @@
 #include <functional>
 
 class AppSettings;
+class DefaultFileManager;
 class QPushButton;
 
 // The Files and Folders page: which of the user's folders the program could open at the
 // last check (checked again on request, off the main thread), the folder used as
-// Downloads, and the quotes Copy Path puts round paths.
+// Downloads, the quotes Copy Path puts round paths, and which program is the desktop's file
+// manager now, with the way to make it this one.
 class FoldersSettings : public SettingsForm {
     Q_OBJECT
 public:
     // Picks a folder for Downloads; an empty text when the user cancelled.
     using FolderPicker = std::function<QString(QWidget *parent, const QString &start)>;
-    explicit FoldersSettings(AppSettings &settings, QWidget *parent = nullptr, FolderPicker picker = {});
+    // `fileManager`: none, the shared one.
+    explicit FoldersSettings(AppSettings &settings, QWidget *parent = nullptr, FolderPicker picker = {},
+                             DefaultFileManager *fileManager = nullptr);
 
     static QString accessHeading();
     bool isChecking() const { return m_checking; }
@@ -31,6 +35,7 @@ private:
     void rebuild();
 
     AppSettings &m_settings;
+    DefaultFileManager &m_fileManager;
     FolderPicker m_picker;
     bool m_checking = false;
     QString m_refusal;

@@ -8,7 +8,7 @@
 #include "browser/menus/views/QuickActionsSettings.h"
 #include "browser/sidebar/LocationsStore.h"
 #include "settings/AppSettings.h"
-#include "settings/InsteadOfFinder.h"
+#include "settings/DefaultFileManager.h"
 #include "settings/SettingsSearch.h"
 #include "settings/window/LookSettingsPages.h"
 #include "settings/window/SettingsWindow.h"
@@ -65,7 +65,7 @@ void registerSettingsPages()
 
     SettingsWindow::registerPage(SettingsPage::finderAndFolders, [](QWidget *parent) {
         // Making the page reads, once, whether the program stands in for the file manager.
-        InsteadOfFinder::shared();
+        DefaultFileManager::shared();
         return new FoldersSettings(AppSettings::shared(), parent);
     });
     SettingsSearch::registerEntries(SettingsPage::finderAndFolders, [] {
