@@ -4,8 +4,10 @@
 #include "platform/DesktopEntryIndex.h"
 #include "platform/DetachedProcess.h"
 #include "platform/PathText.h"
+#include "platform/RecentlyUsed.h"
 #include "platform/SharedInstances.h"
 #include "platform/TerminalRun.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +17,8 @@
 #include <QMimeDatabase>
 #include <QSet>
 #include <QStandardPaths>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -481,7 +485,31 @@ Opener::Result Opener::openWith(const QStringList &paths, const DesktopEntry &en
         if (!result.ok())
             return result;
     }
+    noteUses(absolute, entry);
     return {Status::Started, {}};
+}
+
+void Opener::noteUses(const QStringList &paths, const DesktopEntry &entry) const
+{
+    // As GTK names an application in the desktop's recent files: its desktop ID without the
+    // suffix, and its program with the file's place.
+    QString application = entry.id;
+    if (application.endsWith(QLatin1String(".desktop")))
+        application.chop(8);
+    const std::optional<QStringList> exec = DesktopEntry::splitExec(entry.exec);
+    const QString program = exec && !exec->isEmpty() ? QFileInfo(exec->constFirst()).fileName() : application;
+    const QString command = program + QStringLiteral(" %u");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // One writer: files opened one after another are all recorded, in order.
+    static QThreadPool *pool = WorkerPools::make(1, 30000);
+    (void)QtConcurrent::run(pool, [paths, application, command, now] {
+        for (const QString &path : paths) {
+            // Files, not folders: only what is opened as a document is a recent file.
+            if (!statPath(path).regular)
+                continue;
+            RecentlyUsed::noteUse({path, mimeTypeOf(path), application, command, now});
+        }
+    });
 }
 
 Opener::Result Opener::start(const QStringList &commandLine, const QString &workingDirectory, const QString &appName) const

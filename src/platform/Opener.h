@@ -92,7 +92,8 @@ public:
     // application is started. A script without an execute bit opens in the default
     // application of its type, like any document.
     Result open(const QString &path, Confirmation confirmation = Confirmation::NotAsked) const;
-    // Opens `paths` with the application of `entry`.
+    // Opens `paths` with the application of `entry`; the files opened join the desktop's
+    // recently used files.
     Result openWith(const QStringList &paths, const DesktopEntry &entry) const;
     Result openWith(const QString &path, const DesktopEntry &entry) const { return openWith(QStringList{path}, entry); }
 
@@ -104,6 +105,8 @@ private:
     std::shared_ptr<const Index> index() const;
     static std::optional<DesktopEntry> defaultIn(const Index &index, const QString &mimeType);
     Result start(const QStringList &commandLine, const QString &workingDirectory, const QString &appName) const;
+    // Records files opened with an application in the desktop's recent files (on a worker).
+    void noteUses(const QStringList &paths, const DesktopEntry &entry) const;
 
     Locations m_locations;
     Launcher m_launcher;

@@ -1,7 +1,8 @@
 #include "platform/RecentlyUsed.h"
-#include "platform/AtomicFile.h"
 #include "platform/BaseDirs.h"
 #include "platform/RegularFile.h"
+#include "platform/PathText.h"
+#include "platform/SharedFileEdit.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,9 +10,12 @@
 #include <QSet>
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <QScopeGuard>
 #include <QXmlStreamWriter>
 
-#include <mutex>
+#include <glib.h>
+
+#include <memory>
 
 namespace RecentlyUsed {
 
@@ -34,15 +38,9 @@ std::optional<QDateTime> xbelTime(QStringView text)
     return time;
 }
 
-// Writes that find the list changed since it was read read it again, this many times.
-constexpr int kWriteTries = 5;
-
-// Serialises writes of the program's own list within this process.
-std::mutex &ownListLock()
-{
-    static std::mutex lock;
-    return lock;
-}
+struct GFree {
+    void operator()(gchar *text) const { g_free(text); }
+};
 
 } // namespace
 
@@ -118,28 +116,60 @@ QByteArray write(const QList<Entry> &entries)
     return out;
 }
 
-bool noteOpened(const QString &path, const QDateTime &when)
+std::optional<QByteArray> withUse(const QByteArray &xbel, const Use &use)
 {
-    if (!QDir::isAbsolutePath(path))
-        return false;
-    const std::lock_guard guard(ownListLock());
-    const QString listPath = ownListPath();
-    // Another instance may write the list meanwhile: its entries are read again, never
-    // written over.
-    for (int attempt = 0; attempt < kWriteTries; ++attempt) {
-        const std::optional<FileStamp> before = FileStamp::of(listPath);
-        QList<Entry> entries{{QDir::cleanPath(path), when, when}};
-        for (const Entry &entry : read(listPath))
-            if (entry.path != entries.first().path && entries.size() < kOwnLimit)
-                entries.append(entry);
-        AtomicFile::Options options;
-        options.makeFolders = true;
-        options.unchangedSince = before;
-        const AtomicFile::Result written = AtomicFile::write(listPath, write(entries), options);
-        if (written.outcome != AtomicFile::Outcome::changed)
-            return written.ok();
+    if (!QDir::isAbsolutePath(use.path) || use.application.isEmpty())
+        return std::nullopt;
+    GBookmarkFile *file = g_bookmark_file_new();
+    const auto freeFile = qScopeGuard([file] { g_bookmark_file_free(file); });
+    GError *error = nullptr;
+    if (!xbel.trimmed().isEmpty()
+        && !g_bookmark_file_load_from_data(file, xbel.constData(), gsize(xbel.size()), &error)) {
+        g_clear_error(&error);
+        return std::nullopt;
     }
-    return false;
+    const QByteArray uri = PathText::fileUrl(QDir::cleanPath(use.path)).toEncoded();
+    const QByteArray name = use.application.toUtf8();
+    const QByteArray exec = use.exec.toUtf8();
+    GDateTime *when = g_date_time_new_from_unix_utc(use.when.toSecsSinceEpoch());
+    const auto freeWhen = qScopeGuard([when] { g_date_time_unref(when); });
+    const bool known = g_bookmark_file_has_item(file, uri.constData());
+    if (!use.mimeType.isEmpty())
+        g_bookmark_file_set_mime_type(file, uri.constData(), use.mimeType.toUtf8().constData());
+    guint count = 0;
+    if (g_bookmark_file_has_application(file, uri.constData(), name.constData(), nullptr))
+        g_bookmark_file_get_application_info(file, uri.constData(), name.constData(), nullptr, &count, nullptr, nullptr);
+    if (!g_bookmark_file_set_application_info(file, uri.constData(), name.constData(), exec.constData(), int(count + 1),
+                                              when, &error)) {
+        g_clear_error(&error);
+        return std::nullopt;
+    }
+    if (!known)
+        g_bookmark_file_set_added_date_time(file, uri.constData(), when);
+    g_bookmark_file_set_modified_date_time(file, uri.constData(), when);
+    g_bookmark_file_set_visited_date_time(file, uri.constData(), when);
+    gsize length = 0;
+    const std::unique_ptr<gchar, GFree> out(g_bookmark_file_to_data(file, &length, &error));
+    if (!out) {
+        g_clear_error(&error);
+        return std::nullopt;
+    }
+    return QByteArray(out.get(), qsizetype(length));
 }
+
+int noteUse(const Use &use)
+{
+    bool damaged = false;
+    const int error = SharedFileEdit::edit(
+        desktopListPath(),
+        [&](const SharedFileEdit::Read &now) -> std::optional<QByteArray> {
+            const std::optional<QByteArray> next = withUse(now.text, use);
+            damaged = !next;
+            return next;
+        },
+        kFileCap, 0600);
+    return error ? error : damaged ? EBADMSG : 0;
+}
+
 
 }

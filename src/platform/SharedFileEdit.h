@@ -8,11 +8,11 @@
 
 // Changes a small text file other programs read and write too (the desktop's MIME
 // associations, its bookmarks, its recently used files, a trash's folder sizes): read whole
-// within a cap, changed in memory, and written back only when it was not changed by anyone
-// else meanwhile. The new text goes into a file of its own beside it (each write and the
-// fsync checked), which is then renamed over the old one, so a reader sees the old file or the
-// new one, never a part; a link is followed and the file it leads to replaced. What the change
-// does not touch stays byte for byte. Blocking: call it off the main thread.
+// within a cap (RegularFile::read), changed in memory, and written back by the program's one
+// checked writer (AtomicFile) only over the file as it was read; when another program wrote
+// meanwhile, its text is read again and the change made over it. A link is followed and the
+// file it leads to replaced. What the change does not touch stays byte for byte. Blocking:
+// call it off the main thread.
 namespace SharedFileEdit {
 
 // Files larger than this are not changed (E2BIG): none of these files grows so large.
@@ -26,9 +26,8 @@ struct Read {
 using Change = std::function<std::optional<QByteArray>(const Read &now)>;
 
 // 0 when the file holds the change (or the change left it alone), else errno: EBUSY when it
-// kept changing under us, E2BIG over the cap, EISDIR/EINVAL for a path that is not a regular
-// file. A missing file and folders on the way are made (mode 0700 for the folders, `mode` for
-// a new file).
+// kept changing under us, E2BIG over the cap, EINVAL for a path that is not a regular file.
+// A missing file and folders on the way are made (0700 for the folders, `mode` for a new file).
 int edit(const QString &path, const Change &change, qint64 cap = kDefaultCap, int mode = 0644);
 
 // The file's text now within the cap (a missing file reads as empty); none when unreadable.

@@ -110,7 +110,7 @@ TEST(SharedFileEdit, AFileChangedMeanwhileIsReadAgainAndALinkIsFollowed)
     home.folder(QStringLiteral("folder"));
     EXPECT_EQ(SharedFileEdit::edit(home.path(QStringLiteral("folder")), [](const SharedFileEdit::Read &) {
         return std::optional<QByteArray>("x");
-    }), EISDIR);
+    }), EINVAL);
     const QString big = home.file(QStringLiteral("big"), QByteArray(2000, 'x'));
     EXPECT_EQ(SharedFileEdit::edit(big, [](const SharedFileEdit::Read &now) { return std::optional(now.text + "y"); }, 1000),
               E2BIG);

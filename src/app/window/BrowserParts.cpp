@@ -13,7 +13,6 @@
 #include "browser/panes/PathField.h"
 #include "browser/panes/StoreLookups.h"
 #include "browser/search/PaneFind.h"
-#include "browser/search/RecentFiles.h"
 #include "browser/search/SwitchRouting.h"
 #include "browser/search/SwitcherSearch.h"
 #include "browser/search/views/QuickSwitcherView.h"
@@ -52,24 +51,6 @@ QWidget *makeQuickSwitcher(ContentState &window, QWidget *parent)
         inputs.current = state->panes().openWorkspace();
         return std::make_unique<QuickSwitcherModel>(inputs, SwitcherSearch::sources(PaneFind::index()), Defaults::shared(), owner);
     };
-    // Files the panes open with another application join the program's recent files.
-    const auto noteOpens = [state] {
-        for (DirectoryModel *pane : state->panes().models()) {
-            if (pane->property("notesRecentOpens").toBool())
-                continue;
-            pane->setProperty("notesRecentOpens", true);
-            PaneServices services = pane->services();
-            services.openWithSystem = [open = services.openWithSystem](const QString &path, OpenWay way) {
-                const QString failure = open ? open(path, way) : QString();
-                if (failure.isEmpty())
-                    RecentFiles::noteOpened(path);
-                return failure;
-            };
-            pane->setServices(std::move(services));
-        }
-    };
-    noteOpens();
-    QObject::connect(&state->panes(), &Panes::modelsChanged, state, noteOpens);
     auto *view = new QuickSwitcherView(makeModel, parent);
     QObject::connect(state, &ContentState::switcherChanged, view, [state, view] { view->setShown(state->showsSwitcher()); });
     QObject::connect(view, &QuickSwitcherView::closeRequested, state, [state] { state->setShowsSwitcher(false); });

@@ -102,9 +102,3 @@ QList<ComputerSearch::Hit> RecentFiles::recentlyUsed(const QString &home, const 
         hits.resize(limit);
     return hits;
 }
-
-void RecentFiles::noteOpened(const QString &path)
-{
-    const QDateTime now = Clock::shared().now();
-    (void)QtConcurrent::run([path, now] { RecentlyUsed::noteOpened(path, now); });
-}

@@ -45,8 +45,6 @@ public:
     // The recently used files of the desktop's and the program's lists below `home`, used on
     // or after `since`: regular files only, newest first, at most `limit`. Reads the disk.
     static QList<ComputerSearch::Hit> recentlyUsed(const QString &home, const QDateTime &since, int limit);
-    // Records that the program opened a file (on a worker).
-    static void noteOpened(const QString &path);
 
 Q_SIGNALS:
     void filesChanged();

@@ -101,19 +101,62 @@ TEST(RecentlyUsedList, ReadsNoMoreThanItsCap)
     EXPECT_LE(read, RecentlyUsed::kFileCap / one.size()) << "the bytes past the cap are never parsed";
 }
 
-TEST(RecentlyUsedList, TheProgramsOwnOpensAreKeptNewestFirstOncePerPathAndCapped)
+TEST(RecentlyUsedList, AUseIsRecordedInTheDesktopsListAsGtkRecordsItKeepingEveryOtherBookmark)
 {
     TempHome home;
-    for (int i = 0; i < RecentlyUsed::kOwnLimit + 5; ++i)
-        ASSERT_TRUE(RecentlyUsed::noteOpened(home.path(QStringLiteral("f%1.txt").arg(i)), at(1).addSecs(i)));
-    ASSERT_TRUE(RecentlyUsed::noteOpened(home.path(QStringLiteral("f10.txt")), at(20)));
-    const QList<RecentlyUsed::Entry> own = RecentlyUsed::read(RecentlyUsed::ownListPath());
-    ASSERT_EQ(own.size(), RecentlyUsed::kOwnLimit);
-    EXPECT_EQ(own.at(0).path, home.path(QStringLiteral("f10.txt")));
-    EXPECT_EQ(own.at(0).lastUsed(), at(20));
-    EXPECT_EQ(own.at(1).path, home.path(QStringLiteral("f44.txt")));
-    EXPECT_EQ(std::count_if(own.cbegin(), own.cend(), [&](const auto &e) { return e.path.endsWith("/f10.txt"); }), 1);
-    EXPECT_FALSE(QFile::exists(RecentlyUsed::desktopListPath())) << "the desktop's own list is never written";
+    const QString report = home.file(QStringLiteral("Documents/report one.txt"), "x");
+    const QString other = home.file(QStringLiteral("Pictures/photo.jpg"), "x");
+    // Another program's bookmark, with its own application, group and metadata, must stay.
+    const QByteArray theirs =
+        "<bookmark href=\"" + QUrl::fromLocalFile(other).toEncoded() + "\" added=\"2025-01-01T00:00:00Z\" "
+        "modified=\"2025-01-02T00:00:00Z\" visited=\"2025-01-02T00:00:00Z\"><info><metadata owner=\"http://freedesktop.org\">"
+        "<mime:mime-type type=\"image/jpeg\"/><bookmark:groups><bookmark:group>Graphics</bookmark:group></bookmark:groups>"
+        "<bookmark:applications><bookmark:application name=\"eog\" exec=\"&apos;eog %u&apos;\" "
+        "modified=\"2025-01-02T00:00:00Z\" count=\"3\"/></bookmark:applications></metadata></info></bookmark>\n";
+    home.file(QStringLiteral(".local/share/recently-used.xbel"), xbel(theirs));
+
+    const RecentlyUsed::Use use{report, QStringLiteral("text/plain"), QStringLiteral("editor"), QStringLiteral("editor %u"),
+                                at(14, 9)};
+    ASSERT_EQ(RecentlyUsed::noteUse(use), 0);
+    RecentlyUsed::Use again = use;
+    again.when = at(15, 9);
+    ASSERT_EQ(RecentlyUsed::noteUse(again), 0);
+
+    QFile file(RecentlyUsed::desktopListPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    const QList<RecentlyUsed::Entry> entries = RecentlyUsed::parse(written);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries.at(0).path, other);
+    EXPECT_EQ(entries.at(1).path, report);
+    EXPECT_EQ(entries.at(1).modified, at(15, 9));
+    EXPECT_EQ(entries.at(1).visited, at(15, 9));
+    EXPECT_TRUE(written.contains("added=\"2026-01-14T09:00:00Z\"")) << "added at its first use";
+    const QByteArray uri = QUrl::fromLocalFile(report).toEncoded();
+    EXPECT_TRUE(written.contains(QByteArray("href=\"" + uri + "\""))) << written.toStdString();
+    EXPECT_TRUE(written.contains("<mime:mime-type type=\"text/plain\"/>"));
+    EXPECT_TRUE(written.contains("<bookmark:application name=\"editor\" exec=\"&apos;editor %u&apos;\" "
+                                 "modified=\"2026-01-15T09:00:00Z\" count=\"2\"/>"))
+        << written.toStdString();
+    // The other program's entry keeps its type, group and application.
+    EXPECT_TRUE(written.contains("<mime:mime-type type=\"image/jpeg\"/>"));
+    EXPECT_TRUE(written.contains("<bookmark:group>Graphics</bookmark:group>"));
+    EXPECT_TRUE(written.contains("name=\"eog\" exec=\"&apos;eog %u&apos;\" modified=\"2025-01-02T00:00:00Z\" count=\"3\""));
+    EXPECT_FALSE(QFile::exists(RecentlyUsed::ownListPath())) << "the program keeps no list of its own any more";
+}
+
+TEST(RecentlyUsedList, ADamagedListIsNeverWrittenOver)
+{
+    TempHome home;
+    const QString report = home.file(QStringLiteral("report.txt"), "x");
+    const QByteArray damaged = xbel(bookmark(report, QStringLiteral("2026-01-10T08:00:00Z"))).left(200) + "<<<garbage";
+    const QString list = home.file(QStringLiteral(".local/share/recently-used.xbel"), damaged);
+    const RecentlyUsed::Use use{report, QStringLiteral("text/plain"), QStringLiteral("editor"), QStringLiteral("editor %u"),
+                                at(14)};
+    EXPECT_EQ(RecentlyUsed::noteUse(use), EBADMSG);
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
 }
 
 class RecentFilesRead : public ::testing::Test {
@@ -128,7 +171,7 @@ protected:
     TempHome home;
 };
 
-TEST_F(RecentFilesRead, ListsRecentFilesOfTheHomeFromTheDesktopListAndTheProgramsOwn)
+TEST_F(RecentFilesRead, ListsRecentFilesOfTheHomeFromTheDesktopListAndTheProgramsEarlierOwn)
 {
     const QString report = home.file(QStringLiteral("Documents/report.txt"), "x");
     const QString photo = home.file(QStringLiteral("Pictures/photo.jpg"), "x");
@@ -143,7 +186,9 @@ TEST_F(RecentFilesRead, ListsRecentFilesOfTheHomeFromTheDesktopListAndTheProgram
                    + bookmark(launcher, QStringLiteral("2026-01-14T11:00:00Z"))
                    + bookmark(gone, QStringLiteral("2026-01-14T11:00:00Z"))
                    + bookmark(QStringLiteral("/etc/hosts"), QStringLiteral("2026-01-14T12:00:00Z"))));
-    ASSERT_TRUE(RecentlyUsed::noteOpened(photo, at(15, 9)));
+    // A file the program opened before, in the list of its own an earlier version kept.
+    home.file(QStringLiteral(".local/share/quendo/recently-opened.xbel"),
+              xbel(bookmark(photo, at(15, 9).toString(Qt::ISODate), at(15, 9).toString(Qt::ISODate))));
 
     RecentFiles recent;
     QSignalSpy looked(&recent, &RecentFiles::hasLookedChanged);
