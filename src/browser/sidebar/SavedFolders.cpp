@@ -1,6 +1,7 @@
 #include "browser/sidebar/SavedFolders.h"
 
 #include "browser/model/ViewChoices.h"
+#include "browser/sidebar/SidebarDesktopBookmarks.h"
 #include "platform/Defaults.h"
 #include "platform/DefaultsRecords.h"
 #include "platform/ListMoves.h"
@@ -44,6 +45,9 @@ SavedFolders &list(int which)
             seed = QStringList();
         g_lists[which] = new SavedFolders(Defaults::shared(), QString::fromLatin1(kKeys[which]), seed,
                                           Trash::homeTrash() + QStringLiteral("/files"));
+        // The sidebar's favourites are the desktop's bookmarks too.
+        if (which == 0)
+            new SidebarDesktopBookmarks(*g_lists[0], Defaults::shared(), g_lists[0]);
         SharedInstances::registerReset([which] {
             delete g_lists[which];
             g_lists[which] = nullptr;
