@@ -117,7 +117,9 @@ DefaultFileManager::DefaultFileManager(const QDBusConnection &bus, Reader read, 
 {
     if (!m_reader)
         m_reader = [] {
-            const State state = readState(Opener::shared());
+            // An opener of its own: the worker shares nothing that may go before it ends.
+            const Opener opener(Opener::Locations::fromEnvironment());
+            const State state = readState(opener);
             // Another program opens folders now: the bus no longer starts this one for the
             // file manager interface either.
             if (!state.opensFolders)

@@ -64,6 +64,7 @@ public:
     // Both answers have come at least once.
     bool isRead() const { return m_read && m_stateRead; }
     bool isWriting() const { return m_writing; }
+    bool isReading() const { return m_reading; }
 
     // Reads the desktop's files again.
     void refresh();

@@ -35,7 +35,10 @@ protected:
     }
     DefaultFileManager::Reader reader()
     {
-        return [] { return DefaultFileManager::readState(Opener::shared()); };
+        return [] {
+            const Opener opener(Opener::Locations::fromEnvironment());
+            return DefaultFileManager::readState(opener);
+        };
     }
 
     TempHome home;
@@ -103,4 +106,5 @@ TEST_F(DefaultFileManagerTest, AFailedWriteIsSaidAndWithoutTheDesktopEntryItCann
     QFile::remove(home.path(QStringLiteral(".local/share/applications/quendo.desktop")));
     manager.refresh();
     ASSERT_EVENTUALLY(!manager.isInstalled());
+    ASSERT_EVENTUALLY(!manager.isReading());
 }

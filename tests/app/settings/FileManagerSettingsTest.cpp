@@ -73,4 +73,6 @@ TEST(FileManagerSettings, ThePageShowsWhoOpensFoldersAndMakesQuendoTheDefaultOrS
     ASSERT_TRUE(button());
     EXPECT_FALSE(button()->isEnabled());
     EXPECT_TRUE(button()->toolTip().contains(QStringLiteral("quendo.desktop")));
+    // The reader works on this test's own values: it is done before they go.
+    ASSERT_EVENTUALLY(!manager.isReading() && !manager.isWriting());
 }
