@@ -217,6 +217,13 @@ void DefaultFileManager::makeDefault()
     Q_EMIT changed();
     inBackground<int>(this, m_writer, [this](int error) {
         m_writing = false;
+        // The bus reads its service folders again, a folder made just now among them, so it
+        // starts this program from now on.
+        if (error == 0 && m_bus.isConnected())
+            m_bus.asyncCall(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                           QStringLiteral("/org/freedesktop/DBus"),
+                                                           QStringLiteral("org.freedesktop.DBus"),
+                                                           QStringLiteral("ReloadConfig")));
         if (error != 0)
             //: Files and Folders settings, when Quendo could not be made the default file manager; the value is the reason
             m_note = text("Quendo couldn't be made your file manager: %1").arg(QString::fromLocal8Bit(std::strerror(error)));

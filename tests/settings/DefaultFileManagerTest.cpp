@@ -6,6 +6,7 @@
 #include "settings/DefaultFileManager.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -78,11 +79,21 @@ TEST_F(DefaultFileManagerTest, MakingItTheDefaultWritesTheFoldersApplicationAndT
     home.file(QStringLiteral(".config/mimeapps.list"), before);
     const QString program = home.file(QStringLiteral("opt/my programs/quendo"), "#!/bin/sh\n");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    DefaultFileManager manager(ours, reader(), [program] { return DefaultFileManager::writeDefault(program); });
+    // A bus whose user service folder is not there yet, as on a first start.
+    PrivateBus session(home.folder(QStringLiteral("session")), {home.path(QStringLiteral(".local/share/dbus-1/services"))});
+    ASSERT_TRUE(session.isRunning());
+    QDBusConnection connection = session.connect(QStringLiteral("fm-session"));
+    const auto activatable = [&] {
+        const QDBusReply<QStringList> names = connection.interface()->call(QStringLiteral("ListActivatableNames"));
+        return names.isValid() && names.value().contains(QString::fromLatin1(DefaultFileManager::kFileManagerName));
+    };
+    ASSERT_FALSE(activatable());
+    DefaultFileManager manager(connection, reader(), [program] { return DefaultFileManager::writeDefault(program); });
     ASSERT_EVENTUALLY(manager.isRead());
     ASSERT_FALSE(manager.opensFolders());
     manager.makeDefault();
     ASSERT_EVENTUALLY(!manager.isWriting() && manager.opensFolders());
+    ASSERT_EVENTUALLY(activatable()) << "the bus starts this program for the interface from now on";
     EXPECT_FALSE(manager.note());
     EXPECT_EQ(contents(home.path(QStringLiteral(".config/mimeapps.list"))).toStdString(),
               "# mine\n[Default Applications]\ninode/directory=quendo.desktop\ntext/plain=vim.desktop\n\n"

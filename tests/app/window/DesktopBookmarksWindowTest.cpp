@@ -57,7 +57,7 @@ TEST(DesktopBookmarksWindow, AGtkBookmarkShowsInTheSidebarAndAddToSidebarWritesT
     DirectoryModel *pane = window.state().active();
     ASSERT_TRUE(pane);
     ASSERT_EVENTUALLY(pane->state().isLoaded());
-    pane->setSelection({taxes});
+    pane->selection().set({taxes});
     for (QMenu *menu : window.menus()->menus())
         if (menu->objectName() == QLatin1String("fileMenu"))
             window.menus()->refresh(menu);

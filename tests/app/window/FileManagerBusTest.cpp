@@ -111,7 +111,7 @@ TEST_F(FileManagerBusTest, EachMethodReachesTheWindowAsTheDesktopsFileManagerSho
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         ASSERT_EVENTUALLY(BrowserWindows::front() && BrowserWindows::front()->state().active()
                           && BrowserWindows::front()->state().active()->currentFolder() == c.folder
-                          && BrowserWindows::front()->state().active()->selection() == c.selected);
+                          && BrowserWindows::front()->state().active()->selection().paths() == c.selected);
         if (c.preview) {
             EXPECT_TRUE(BrowserWindows::front()->state().active()->showPreview()) << "the details are shown";
         }
