@@ -74,12 +74,16 @@ QList<Writer> writers()
                  return std::nullopt;
              return store.saveProblem();
          }},
-        {"recently opened", [](TempHome &) { return RecentlyUsed::ownListPath(); },
+        {"recently used", [](TempHome &) { return RecentlyUsed::desktopListPath(); },
          [](TempHome &) {
-             return RecentlyUsed::write({{QStringLiteral("/srv/old.txt"), QDateTime::fromSecsSinceEpoch(1000), {}}});
+             return *RecentlyUsed::withUse({}, {QStringLiteral("/srv/old.txt"), QStringLiteral("text/plain"),
+                                                QStringLiteral("editor"), QStringLiteral("editor %u"),
+                                                QDateTime::fromSecsSinceEpoch(1000)});
          },
          [](TempHome &) -> std::optional<QString> {
-             if (RecentlyUsed::noteOpened(QStringLiteral("/srv/new.txt"), QDateTime::currentDateTime()))
+             if (RecentlyUsed::noteUse({QStringLiteral("/srv/new.txt"), QStringLiteral("text/plain"),
+                                        QStringLiteral("editor"), QStringLiteral("editor %u"),
+                                        QDateTime::currentDateTime()}) == 0)
                  return std::nullopt;
              return QString();
          }},
