@@ -13,13 +13,33 @@
 
 namespace {
 
+// The computer's locale for dates: the system locale writes its own dates by LC_TIME but is
+// named by LC_MESSAGES, so the name is read the way the C library reads it.
+QString systemTimeLocale()
+{
+    static const QString name = [] {
+        for (const char *variable : {"LC_ALL", "LC_TIME", "LANG"})
+            if (const QByteArray value = qgetenv(variable); !value.isEmpty())
+                return QLocale(QString::fromLocal8Bit(value)).name();
+        return QLocale::system().name();
+    }();
+    return name;
+}
+
+QString timeLocale()
+{
+    const QLocale current;
+    return current == QLocale::system() ? systemTimeLocale() : current.name();
+}
+
 icu::Locale icuLocale()
 {
     // Qt's "C" (a machine set to C.UTF-8) would be ICU's root locale, which has no plural
     // rules: "1 seconds ago". Its texts are English, so English rules apply.
-    if (QLocale().language() == QLocale::C)
+    const QString name = timeLocale();
+    if (QLocale(name).language() == QLocale::C)
         return icu::Locale::getUS();
-    return icu::Locale(QLocale().name().toUtf8().constData());
+    return icu::Locale(name.toUtf8().constData());
 }
 
 QString fromUnicode(const icu::UnicodeString &text)
@@ -41,7 +61,7 @@ thread_local SkeletonFormats skeletonFormats;
 
 std::shared_ptr<icu::SimpleDateFormat> formatFor(const QString &skeleton)
 {
-    const QString locale = QLocale().name();
+    const QString locale = timeLocale();
     if (skeletonFormats.locale != locale) {
         skeletonFormats.locale = locale;
         skeletonFormats.formats.clear();

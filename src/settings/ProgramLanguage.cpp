@@ -164,7 +164,9 @@ QString apply(const Defaults &defaults)
     const std::optional<QString> forced = chosen(defaults);
     const QString code = forced && languages.contains(*forced) ? *forced : effective(std::nullopt, languages);
     running() = code;
-    QLocale::setDefault(QLocale(code));
+    // The language changes the words only: dates, times and numbers stay the computer's
+    // (LC_TIME, LC_NUMERIC, LANG), which the system locale reads category by category.
+    QLocale::setDefault(QLocale::system());
     if (code == QStringLiteral("en"))
         return code;
     auto *program = new QTranslator(QCoreApplication::instance());

@@ -318,6 +318,23 @@ TEST(SettingsPagesTest, GeneralSaysUpdatesComeFromThePackageManagerAndTheHelpMen
     window.reset();
 }
 
+// With the one language the program has, the picker names it once and says why it is greyed.
+TEST(SettingsPagesTest, OneLanguageIsNamedOnceAndNotOffered)
+{
+    TempHome home;
+    ProgramLanguage::setTranslationsFolder(home.folder(QStringLiteral("translations")));
+    GeneralSettings page(AppSettings::shared().defaults(), GeneralSettings::Login{});
+    auto *picker = page.findChild<QComboBox *>(QStringLiteral("languagePicker"));
+    ASSERT_NE(picker, nullptr);
+    QStringList items;
+    for (int i = 0; i < picker->count(); ++i)
+        items << picker->itemText(i);
+    EXPECT_EQ(items, QStringList{QStringLiteral("English")});
+    EXPECT_FALSE(picker->isEnabled());
+    EXPECT_EQ(picker->toolTip(), QStringLiteral("Quendo has only English so far"));
+    ProgramLanguage::setTranslationsFolder(QString());
+}
+
 TEST(SettingsPagesTest, PickingALanguageOffersARestartThatSaysWhenItFails)
 {
     TempHome home;

@@ -55,12 +55,19 @@ GeneralSettings::GeneralSettings(Defaults &defaults, Login login, QWidget *paren
     m_languageGroup = new SettingsGroup(generalTr("Language"), this);
     m_picker->setObjectName(QStringLiteral("languagePicker"));
     m_picker->setAccessibleName(generalTr("Quendo language"));
-    m_picker->addItem(PlatformWords::adapt(generalTr("Same as the Mac (%1)", "The language picker's first choice; the "
-                                                                             "value is the language that means"))
-                          .arg(ProgramLanguage::languageName(ProgramLanguage::effective(std::nullopt, languages))));
-    m_picker->insertSeparator(1);
-    for (const QString &code : languages)
-        m_picker->addItem(ProgramLanguage::languageMenuTitle(code, ProgramLanguage::current()), code);
+    if (languages.size() == 1) {
+        // One language is no choice: named once, greyed, saying why.
+        m_picker->addItem(ProgramLanguage::languageName(languages.first()));
+        m_picker->setEnabled(false);
+        m_picker->setToolTip(generalTr("Quendo has only %1 so far").arg(ProgramLanguage::languageName(languages.first())));
+    } else {
+        m_picker->addItem(PlatformWords::adapt(generalTr("Same as the Mac (%1)", "The language picker's first choice; the "
+                                                                                 "value is the language that means"))
+                              .arg(ProgramLanguage::languageName(ProgramLanguage::effective(std::nullopt, languages))));
+        m_picker->insertSeparator(1);
+        for (const QString &code : languages)
+            m_picker->addItem(ProgramLanguage::languageMenuTitle(code, ProgramLanguage::current()), code);
+    }
     const int stored = m_language ? m_picker->findData(*m_language) : 0;
     m_picker->setCurrentIndex(stored < 0 ? 0 : stored);
     connect(m_picker, &QComboBox::activated, this, [this](int index) {
