@@ -94,7 +94,7 @@ void GuidePage::fill()
             if (topic.key)
                 if (const std::optional<QString> key = topic.key->keyText(Shortcuts::shared(), AppSettings::shared()))
                     {
-                    card->row()->addWidget(new KeyCap(*key, KeyCap::Size::small, card), 0, Qt::AlignVCenter);
+                    card->row()->addWidget(new KeyCapRow(*key, KeyCap::Size::small, 3, card), 0, Qt::AlignVCenter);
                     card->setAccessibleDescription(KeyNames::spoken(*key));
                 }
             connect(card, &QPushButton::clicked, this, [this, id = topic.id] { m_window.setTopic(id); });
@@ -164,7 +164,7 @@ void GuidePage::fill()
             //: Read by screen readers: the guide topic's shortcut, then its keys
             label->setAccessibleName(QCoreApplication::translate("About", "Shortcut %1").arg(KeyNames::spoken(*key)));
             footerRow->addWidget(label);
-            footerRow->addWidget(new KeyCap(*key, KeyCap::Size::small, footer));
+            footerRow->addWidget(new KeyCapRow(*key, KeyCap::Size::small, 3, footer));
         }
     footerRow->addStretch(1);
     if (open->showMe && m_showMe) {

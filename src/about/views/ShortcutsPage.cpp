@@ -71,7 +71,7 @@ void ShortcutsPage::fillCards()
             line->addStretch(1);
             const std::optional<QString> key = row.key.keyText(Shortcuts::shared(), AppSettings::shared());
             if (key) {
-                auto *cap = new KeyCap(*key, KeyCap::Size::small, holder);
+                auto *cap = new KeyCapRow(*key, KeyCap::Size::small, 3, holder);
                 cap->setObjectName(QStringLiteral("keyCap"));
                 line->addWidget(cap);
             } else {

@@ -8,6 +8,7 @@
 #include "settings/AppSettings.h"
 #include "settings/HotKey.h"
 #include "settings/Shortcuts.h"
+#include "settings/KeyNames.h"
 #include "settings/views/KeyCap.h"
 
 #include <QAbstractScrollArea>
@@ -124,6 +125,26 @@ TEST_F(AboutWindowUse, CreditsCloseByAnOutsideClickOrEscapeAndTheWindowTakesClic
     }
 }
 
+// Keys read as the Keyboard settings draw them wherever the window shows them: a cap for
+// each modifier, never one cap holding "Ctrl+Shift+J".
+TEST_F(AboutWindowUse, KeysAreACapForEachModifier)
+{
+    Shortcuts::shared().set(KeyCombo{QStringLiteral("j"), KeyCombo::Command | KeyCombo::Shift}, ShortcutAction::moveToTrash);
+    for (const AboutSection section : {AboutSection::guide, AboutSection::shortcuts}) {
+        AboutWindowView *view = openShown(section);
+        int rows = 0;
+        for (KeyCapRow *row : view->findChildren<KeyCapRow *>()) {
+            ++rows;
+            EXPECT_EQ(row->labels(), KeyNames::keycapLabels(row->keys())) << qPrintable(row->keys());
+        }
+        EXPECT_GT(rows, 0) << int(section);
+        for (KeyCap *cap : view->findChildren<KeyCap *>()) {
+            EXPECT_EQ(KeyNames::keycapLabels(cap->key()), QStringList{cap->key()}) << "one cap for " << qPrintable(cap->key());
+        }
+    }
+    Shortcuts::shared().reset(ShortcutAction::moveToTrash);
+}
+
 // Ctrl+W and Escape close the About window from any section, the guide's search field
 // holding the focus too.
 TEST_F(AboutWindowUse, CtrlWAndEscapeCloseTheWindowFromEverySection)
@@ -203,8 +224,8 @@ TEST_F(AboutWindowUse, TheShortcutsPageFollowsKeyChangesWhileShown)
         QWidget *holder = page->findChild<QWidget *>(row);
         if (!holder)
             return QStringLiteral("(no row)");
-        if (auto *cap = holder->findChild<KeyCap *>())
-            return cap->key();
+        if (auto *cap = holder->findChild<KeyCapRow *>())
+            return cap->keys();
         for (QLabel *label : holder->findChildren<QLabel *>())
             if (label->text() != row)
                 return label->text();

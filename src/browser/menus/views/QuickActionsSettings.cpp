@@ -335,7 +335,7 @@ void QuickActionsSettings::rebuild()
     keyTexts->addWidget(secondaryLabel(tr("File \u203A Quick Actions. Change it in Keyboard."), keyRow, 11));
     keyLine->addLayout(keyTexts, 1);
     if (!keyText.isEmpty()) {
-        auto *cap = new KeyCap(keyText, KeyCap::Size::small, keyRow);
+        auto *cap = new KeyCapRow(keyText, KeyCap::Size::small, 3, keyRow);
         cap->setObjectName(QStringLiteral("keyCap"));
         keyRow->setAccessibleDescription(KeyNames::spoken(keyText));
         keyLine->addWidget(cap);
