@@ -6,6 +6,7 @@
 #include "settings/SelectionMotion.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
+#include "settings/WindowButtons.h"
 #include "settings/views/ViewColours.h"
 
 #include <QLocale>
@@ -312,20 +313,14 @@ void MotionDemoWindow::paintEvent(QPaintEvent *)
 
 void MotionDemoWindow::paintTitleBar(QPainter &painter)
 {
-    const QColor dots[] = {QColor::fromRgbF(1.0f, 0.37f, 0.34f), QColor::fromRgbF(1.0f, 0.74f, 0.18f),
-                           QColor::fromRgbF(0.16f, 0.78f, 0.25f)};
     const double centreY = kTitleBar / 2;
-    double x = 12;
-    painter.setPen(Qt::NoPen);
-    for (const QColor &dot : dots) {
-        painter.setBrush(dot);
-        painter.drawEllipse(QRectF(x, centreY - 4.5, 9, 9));
-        x += 9 + 6;
-    }
-    // The toolbar strip: back and forward, then the folder's name.
-    x += 8;
-    const qreal dpr = devicePixelRatioF() * painter.transform().m11();
     const QColor secondary = ViewColours::secondary(this);
+    // This desktop's window buttons at the right; back and forward, then the folder's name.
+    constexpr double button = 10, gap = 10;
+    WindowButtons::paint(painter, QPointF(kWidth - 14 - WindowButtons::width(button, gap), centreY - button / 2), secondary,
+                         button, gap);
+    double x = 12;
+    const qreal dpr = devicePixelRatioF() * painter.transform().m11();
     for (const char *chevron : {"chevron.left", "chevron.right"}) {
         painter.drawImage(QRectF(x, centreY - 7, 14, 14),
                           Symbols::image(QString::fromLatin1(chevron), 14, secondary, dpr));
@@ -336,7 +331,8 @@ void MotionDemoWindow::paintTitleBar(QPainter &painter)
                                    : tr("Document", "The title of the drawn window when no folder is open");
     painter.setFont(themedFont(13, QFont::DemiBold));
     painter.setPen(ViewColours::primary(this));
-    painter.drawText(QRectF(x + 4, 6, kWidth - x - 16, kTitleBar - 12), Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.drawText(QRectF(x + 4, 6, kWidth - x - 30 - WindowButtons::width(button, gap), kTitleBar - 12),
+                     Qt::AlignLeft | Qt::AlignVCenter, title);
     painter.fillRect(QRectF(0, kTitleBar - 1, kWidth, 1), ViewColours::withAlpha(ViewColours::primary(this), 0.08));
 }
 

@@ -174,6 +174,28 @@ TEST_F(ViewKitTest, UnderReduceMotionPlaceholdersStayStill)
     EXPECT_FALSE(shimmer.band());
 }
 
+// The demo's window wears this desktop's title bar: no coloured dots, the window buttons
+// drawn at its right.
+TEST_F(ViewKitTest, TheDemoWindowHasThisDesktopsTitleBar)
+{
+    MotionDemoWindow demo;
+    demo.resize(demo.sizeHint());
+    const QImage shot = demo.grab().toImage();
+    // The title bar is the top 38 of the drawing's 250 points.
+    const int bar = int(shot.height() * 0.14);
+    int coloured = 0, inkRight = 0;
+    const QColor background = shot.pixelColor(shot.width() / 2, bar / 2);
+    for (int y = 2; y < bar; ++y)
+        for (int x = 2; x < shot.width() - 2; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            coloured += c.hsvSaturationF() > 0.45 && c.valueF() > 0.4;
+            if (x > shot.width() * 0.8 && std::abs(c.lightness() - background.lightness()) > 40)
+                ++inkRight;
+        }
+    EXPECT_EQ(coloured, 0);
+    EXPECT_GT(inkRight, 20);
+}
+
 TEST_F(ViewKitTest, TheDemoLoopsOnTheClockAndComesBackToRest)
 {
     MotionDemoWindow demo;
