@@ -5,8 +5,13 @@
 #include "platform/Mover.h"
 #include "platform/NameFit.h"
 #include "platform/PathText.h"
+#include "platform/Volumes.h"
+#include "platform/WorkerPools.h"
 
 #include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QSet>
 #include <QUuid>
 
 #include <cerrno>
@@ -316,10 +321,9 @@ Trash::Result Trash::moveToTrash(const QString &path, const Copier::Options &opt
     return result;
 }
 
-QString Trash::originalPath(const QString &trashedPath)
+static QString originalFrom(const QHash<QString, QString> &info, const QString &clean)
 {
-    const QString clean = QDir::cleanPath(trashedPath);
-    const QString recorded = readInfo(clean).value(QStringLiteral("Path"));
+    const QString recorded = info.value(QStringLiteral("Path"));
     if (recorded.isEmpty())
         return {};
     // The Path holds the name's bytes percent-encoded, whatever their encoding.
@@ -330,10 +334,20 @@ QString Trash::originalPath(const QString &trashedPath)
     return QDir::cleanPath(trashJoin(topOfTrash(trash), decoded));
 }
 
+static QDateTime deletionFrom(const QHash<QString, QString> &info)
+{
+    return QDateTime::fromString(info.value(QStringLiteral("DeletionDate")), QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+}
+
+QString Trash::originalPath(const QString &trashedPath)
+{
+    const QString clean = QDir::cleanPath(trashedPath);
+    return originalFrom(readInfo(clean), clean);
+}
+
 QDateTime Trash::deletionDate(const QString &trashedPath)
 {
-    const QString text = readInfo(QDir::cleanPath(trashedPath)).value(QStringLiteral("DeletionDate"));
-    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+    return deletionFrom(readInfo(QDir::cleanPath(trashedPath)));
 }
 
 int Trash::putBack(const QString &trashedPath, const Copier::Options &options)
@@ -471,4 +485,126 @@ bool Trash::isInside(const QString &path)
             return true;
     }
     return false;
+}
+
+namespace {
+
+QMutex mountTableLock;
+QString mountTable;
+// A mount table is a few kilobytes; a damaged or endless one is not read further.
+constexpr qint64 kMaxMountTableBytes = 4 << 20;
+
+}
+
+void Trash::useMountTable(const QString &mountInfoPath)
+{
+    const QMutexLocker locker(&mountTableLock);
+    mountTable = mountInfoPath;
+}
+
+QStringList Trash::driveTops()
+{
+    QString source;
+    {
+        const QMutexLocker locker(&mountTableLock);
+        source = mountTable.isEmpty() ? QStringLiteral("/proc/self/mountinfo") : mountTable;
+    }
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<MountEntry> entries = Volumes::parseMountInfo(file.read(kMaxMountTableBytes));
+    QSet<QString> listed;
+    for (const MountEntry &entry : entries)
+        listed.insert(QDir::cleanPath(entry.mountPoint));
+    QStringList tops;
+    for (const Volume &volume : Volumes::volumesFrom(entries, Volumes::currentUser(), {})) {
+        // Only what the table lists (not the root it assumes when it lists none).
+        if (!listed.contains(volume.mountPoint) || volume.isNetwork || WorkerPools::isStalled(volume.mountPoint))
+            continue;
+        tops.append(volume.mountPoint);
+    }
+    return tops;
+}
+
+QString Trash::homeFilesFolder()
+{
+    return QDir::cleanPath(trashJoin(homeTrash(), QStringLiteral("files")));
+}
+
+QStringList Trash::filesFolders(const QStringList &driveTops)
+{
+    const QString uid = QString::number(::getuid());
+    QStringList folders{homeFilesFolder()};
+    QSet<QPair<quint64, quint64>> seen;
+    struct stat status;
+    if (lstatOf(folders.first(), &status))
+        seen.insert({quint64(status.st_dev), quint64(status.st_ino)});
+    const auto add = [&](const QString &trash) {
+        // Only this user's own folders, never through a link: another user's or a planted
+        // link would send Put Back and Empty elsewhere.
+        if (!lstatOf(trash, &status) || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
+            return;
+        const QString files = trashJoin(trash, QStringLiteral("files"));
+        if (!lstatOf(files, &status) || !S_ISDIR(status.st_mode))
+            return;
+        const QPair<quint64, quint64> identity{quint64(status.st_dev), quint64(status.st_ino)};
+        if (seen.contains(identity))
+            return;
+        seen.insert(identity);
+        folders.append(QDir::cleanPath(files));
+    };
+    for (const QString &top : driveTops) {
+        const QString shared = trashJoin(top, QStringLiteral(".Trash"));
+        if (lstatOf(shared, &status) && S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX))
+            add(trashJoin(shared, uid));
+        add(trashJoin(top, QStringLiteral(".Trash-") + uid));
+    }
+    return folders;
+}
+
+namespace {
+
+QMutex originsLock;
+QHash<QString, QString> origins;
+
+}
+
+QString Trash::knownOrigin(const QString &trashedPath)
+{
+    const QMutexLocker locker(&originsLock);
+    return origins.value(trashedPath);
+}
+
+Listing::Result Trash::listEvery(const QStringList &driveTops)
+{
+    const QStringList folders = filesFolders(driveTops);
+    QHash<QString, QString> found;
+    const auto mark = [&found](QList<FileItem> &items) {
+        for (FileItem &item : items) {
+            const QString path = item.path();
+            const QHash<QString, QString> info = readInfo(path);
+            if (info.isEmpty())
+                continue;
+            found.insert(path, originalFrom(info, path));
+            const QDateTime trashed = deletionFrom(info);
+            if (trashed.isValid())
+                item.added = trashed.toUTC();
+        }
+    };
+    Listing::Result all = Listing::list(folders.first());
+    if (all.error == ENOENT && !all.cancelled) {
+        all.error = 0; // nothing was trashed at home yet
+        all.items.clear();
+    }
+    mark(all.items);
+    for (qsizetype i = 1; i < folders.size() && all.ok(); ++i) {
+        Listing::Result more = Listing::list(folders.at(i));
+        if (!more.ok())
+            continue; // a drive's trash that cannot be read shows nothing of it
+        mark(more.items);
+        all.items.append(more.items);
+    }
+    const QMutexLocker locker(&originsLock);
+    origins = std::move(found);
+    return all;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Copier.h"
+#include "platform/Listing.h"
 #include "platform/TreeRemover.h"
 
 #include <QDateTime>
@@ -70,5 +71,30 @@ QString trashFor(const QString &path);
 // True when trashing the item means copying it: its trash lies on another file system or
 // mount (a drive without a usable trash of its own sends items to the home trash).
 bool needsCopy(const QString &path);
+
+// ---- Every trash of this user ----
+
+// Reads the drives whose trashes are listed from `mountInfoPath` (the format of
+// /proc/self/mountinfo) from now on; empty: the system's table again. Tests give a fixture.
+void useMountTable(const QString &mountInfoPath);
+// The tops of the mounted drives whose trashes count: the table's local file systems (no
+// pseudo file system but a user's memory drive, no network share: a share that stopped
+// answering would hold the Trash's listing), leaving out a drive whose work is stalled.
+QStringList driveTops();
+// The home trash's files folder ($XDG_DATA_HOME/Trash/files).
+QString homeFilesFolder();
+// The files folders of every trash of this user that exists: the home trash's first (listed
+// even while it does not exist yet), then for each drive top its $top/.Trash/$uid (only while
+// $top/.Trash is a sticky folder and not a link, and $uid in it is this user's folder and not
+// a link) and its $top/.Trash-$uid (this user's folder, not a link). Each once. Reads the disk.
+QStringList filesFolders(const QStringList &driveTops);
+// Every trash listed as one: the home trash's files folder (its error is the listing's, but
+// for a home trash not made yet), then the items of each other trash's files folder. Each
+// item with an info has `added` set to when it was trashed, and where it was becomes
+// knownOrigin's. Blocking.
+Listing::Result listEvery(const QStringList &driveTops);
+// Where an item of the last listing of every trash came from, as its info said then; empty
+// for any other path. Memory only: for drawing. Any thread.
+QString knownOrigin(const QString &trashedPath);
 
 }

@@ -2,6 +2,7 @@
 
 #include "platform/SharedInstances.h"
 #include "platform/TreeRemover.h"
+#include "platform/Trash.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -70,11 +71,16 @@ TempHome::TempHome()
     // folder of an earlier home would be gone by then.
     qputenv("XDG_DATA_DIRS", QFile::encodeName(systemData() + QLatin1Char(':') + machineData()));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(systemConfig()));
+    // The drives whose trashes the Trash lists are the test's own (FixtureDrives), none
+    // until it makes one.
+    file(QStringLiteral(".system/mountinfo"));
+    Trash::useMountTable(path(QStringLiteral(".system/mountinfo")));
     SharedInstances::resetAll();
 }
 
 TempHome::~TempHome()
 {
+    Trash::useMountTable({});
     SharedInstances::resetAll();
     for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it)
         qputenv(it.key().constData(), it.value());

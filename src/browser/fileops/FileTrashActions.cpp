@@ -180,8 +180,18 @@ void FileTrashActions::erase(const TrashQuestion &question)
         QStringList stayed;
         QStringList erased;
         int deleted = 0;
-        const QStringList items = question.kind == TrashQuestion::Kind::emptyTrash ? Trash::itemsIn(question.paths.first())
-                                                                                  : question.paths;
+        // Emptying the Trash empties every trash it lists: the home one and each drive's.
+        QStringList emptied;
+        if (question.kind == TrashQuestion::Kind::emptyTrash) {
+            emptied = Trash::filesFolders(Trash::driveTops());
+            if (!emptied.contains(question.paths.first()))
+                emptied.append(question.paths.first());
+        }
+        QStringList items;
+        for (const QString &files : std::as_const(emptied))
+            items += Trash::itemsIn(files);
+        if (question.kind != TrashQuestion::Kind::emptyTrash)
+            items = question.paths;
         TransferProgress progress;
         progress.itemsTotal = int(items.size());
         for (const QString &path : items) {
@@ -199,8 +209,8 @@ void FileTrashActions::erase(const TrashQuestion &question)
                 stayed << trashStayedLine(path, outcome);
             ++progress.itemsDone;
         }
-        if (question.kind == TrashQuestion::Kind::emptyTrash)
-            Trash::dropOrphanInfos(question.paths.first()); // left without their items by other programs
+        for (const QString &files : std::as_const(emptied))
+            Trash::dropOrphanInfos(files); // left without their items by other programs
         return [question, stayed, deleted, erased](DirectoryModel &pane) {
             // What was deleted for good can no longer be put back by an undo.
             PaneUndo::retireNeeding(erased);

@@ -3,6 +3,7 @@
 #include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/PaneUndo.h"
 #include "browser/model/ViewChoices.h"
+#include "platform/Trash.h"
 #include "platform/Defaults.h"
 #include "settings/InterfaceSounds.h"
 
@@ -254,9 +255,8 @@ int DirectoryModel::positionIn(const QHash<QString, int> &positions, const QStri
     if (slash < 0)
         return -1;
     const QString parent = slash == 0 ? QStringLiteral("/") : path.left(slash);
-    if (parent != listedFolder)
-        return -1;
-    const int index = positions.value(path.mid(slash + 1), -1);
+    // An item listed from another folder (a drive's trash in the Trash) is known by its path.
+    const int index = parent == listedFolder ? positions.value(path.mid(slash + 1), -1) : positions.value(path, -1);
     return index < count ? index : -1;
 }
 
@@ -364,13 +364,33 @@ void makeUnique(QList<FileItem> &items)
     items = SortOrders::gathered(items, all);
 }
 
+// The files folder of a drive's trash, whose items the Trash lists beside the home trash's.
+static bool isDrivesTrash(const QString &folder, QString &homeFiles)
+{
+    if (!folder.endsWith(QLatin1String("/files")))
+        return false;
+    if (homeFiles.isEmpty())
+        homeFiles = Trash::homeFilesFolder();
+    return folder != homeFiles && Trash::filesFolderHolding(folder) == folder;
+}
+
 QHash<QString, int> positionsByName(const QList<FileItem> &items, const QString &folder)
 {
+    QString lastFolder;
+    bool elsewhere = false;
+    QString homeFiles;
     QHash<QString, int> positions;
     positions.reserve(items.size());
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         const FileItem &item = items.at(i);
-        if (folder.isEmpty() || item.folder == folder)
+        // Items of one listing share their folder's text: only a new one is looked at.
+        if (item.folder.constData() != lastFolder.constData()) {
+            lastFolder = item.folder;
+            elsewhere = isDrivesTrash(item.folder, homeFiles);
+        }
+        if (elsewhere)
+            positions.insert(item.path(), int(i));
+        else if (folder.isEmpty() || item.folder == folder)
             positions.insert(item.name, int(i));
     }
     return positions;

@@ -7,6 +7,7 @@
 #include "browser/model/ViewChoices.h"
 #include "platform/Defaults.h"
 #include "platform/Listing.h"
+#include "platform/Trash.h"
 #include "platform/VolumeSpace.h"
 
 #include <QCoreApplication>
@@ -131,10 +132,12 @@ void DirectoryModel::reload(bool quiet)
         std::optional<PreArranged> arranged;
         QHash<QString, int> positions;
     };
+    // The home trash's files folder is the Trash: it shows every trash of the user.
+    const bool everyTrash = folder == Trash::homeFilesFolder();
     PaneModel::runOnDisk<Listed>(
         folder, this,
-        [folder, expected, stats] {
-            Listed listed{Listing::list(folder), std::nullopt, {}};
+        [folder, expected, stats, everyTrash] {
+            Listed listed{everyTrash ? Trash::listEvery(Trash::driveTops()) : Listing::list(folder), std::nullopt, {}};
             QList<FileItem> &items = listed.result.items;
             if (!listed.result.ok() || items.size() < kArrangeOnWorker) {
                 listed.positions = PaneModel::positionsByName(items);
@@ -388,6 +391,17 @@ void DirectoryModel::watchFolder(const QString &folder)
             watcher->watch(path, [this] { scheduleReload(); });
         }
         kept.insert(path, std::move(watcher));
+    }
+    // The Trash also follows the drives' trashes it lists.
+    for (const FileItem &item : std::as_const(m_items)) {
+        if (item.folder == folder || kept.contains(item.folder))
+            continue;
+        std::shared_ptr<DirectoryWatcher> watcher = m_childWatchers.take(item.folder);
+        if (!watcher) {
+            watcher = std::make_shared<DirectoryWatcher>();
+            watcher->watch(item.folder, [this] { scheduleReload(); });
+        }
+        kept.insert(item.folder, std::move(watcher));
     }
     m_childWatchers = std::move(kept); // the rest stop as they go
 }

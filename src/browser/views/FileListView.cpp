@@ -12,6 +12,7 @@
 #include "browser/views/RenameField.h"
 #include "browser/preview/ThumbnailLoader.h"
 #include "browser/views/ViewLook.h"
+#include "platform/Trash.h"
 #include "settings/AppSettings.h"
 #include "settings/views/PlainLabels.h"
 
@@ -30,7 +31,8 @@ namespace {
 
 using Column = ListRows::Column;
 
-SortField fieldOf(Column column)
+// None for the Trash's original location, which is no sort key.
+std::optional<SortField> fieldOf(Column column)
 {
     switch (column) {
     case Column::name: return SortField::name;
@@ -38,6 +40,7 @@ SortField fieldOf(Column column)
     case Column::dateAdded: return SortField::dateAdded;
     case Column::size: return SortField::size;
     case Column::kind: return SortField::kind;
+    case Column::trashedFrom: return std::nullopt;
     }
     return SortField::name;
 }
@@ -165,6 +168,7 @@ FileListView::FileListView(DirectoryModel *pane, QWidget *parent)
     connect(&pane->history(), &PaneHistory::currentFolderChanged, this, [this] {
         m_pickedGroups.clear();
         verticalScrollBar()->setValue(0);
+        applyColumns();
     });
     connect(pane, &DirectoryModel::groupModeChanged, this, [this] { m_pickedGroups.clear(); });
     connect(pane, &DirectoryModel::openedChanged, this, [this] { m_pickedGroups.clear(); });
@@ -232,6 +236,7 @@ qreal FileListView::minimumWidth(Column column) const
     case Column::dateAdded: return m_inFocusPane ? 100 : 120;
     case Column::size: return 70;
     case Column::kind: return 100;
+    case Column::trashedFrom: return 120;
     }
     return 40;
 }
@@ -244,6 +249,7 @@ qreal FileListView::idealWidth(Column column)
     case Column::dateAdded: return 150;
     case Column::size: return 90;
     case Column::kind: return 160;
+    case Column::trashedFrom: return 220;
     }
     return 100;
 }
@@ -258,6 +264,8 @@ void FileListView::applyColumns()
 {
     setColumnHidden(int(Column::dateModified), m_inFocusPane);
     setColumnHidden(int(Column::kind), m_inFocusPane);
+    // Where each item was is said in the Trash, which lists every trash of the user.
+    setColumnHidden(int(Column::trashedFrom), !m_pane || m_pane->currentFolder() != Trash::homeFilesFolder());
     for (int c = 0; c < ListRows::kColumnCount; ++c) {
         if (header()->sectionSize(c) < minimumWidth(Column(c)))
             header()->resizeSection(c, int(minimumWidth(Column(c))));
@@ -279,7 +287,12 @@ void FileListView::headerClicked(int logicalIndex)
 {
     if (!m_pane || logicalIndex < 0 || logicalIndex >= ListRows::kColumnCount)
         return;
-    const SortField field = fieldOf(Column(logicalIndex));
+    const std::optional<SortField> sortsBy = fieldOf(Column(logicalIndex));
+    if (!sortsBy) {
+        showSortOrder(); // the indicator stays on the order the pane has
+        return;
+    }
+    const SortField field = *sortsBy;
     SortOrder order = m_pane->sortOrder();
     if (!order.isEmpty() && order.first().field == field) {
         order.first().ascending = !order.first().ascending;

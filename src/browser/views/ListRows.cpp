@@ -6,8 +6,10 @@
 #include "platform/Clock.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
+#include "platform/Trash.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLocale>
 #include <QUrl>
 
@@ -32,6 +34,7 @@ QString columnTitle(Column column)
     case Column::dateAdded: return tr("Date Added");
     case Column::size: return tr("Size");
     case Column::kind: return tr("Kind");
+    case Column::trashedFrom: return tr("Original Location");
     }
     return {};
 }
@@ -167,6 +170,19 @@ QString groupAccessibleText(const FileGroup &group)
     return tr("%1, %2, opens like a folder").arg(group.title, Counts::files(group.items.size()));
 }
 
+QString trashedFromText(const FileItem &item)
+{
+    const QString origin = Trash::knownOrigin(item.path());
+    if (origin.isEmpty())
+        return {};
+    const qsizetype slash = origin.lastIndexOf(u'/');
+    QString folder = PathText::shown(slash <= 0 ? QStringLiteral("/") : origin.left(slash));
+    const QString home = QDir::homePath();
+    if (folder == home || folder.startsWith(home + QLatin1Char('/')))
+        folder = QLatin1Char('~') + folder.mid(home.size());
+    return folder;
+}
+
 QString itemText(const FileItem &item, Column column, DateTexts *dates)
 {
     switch (column) {
@@ -179,6 +195,7 @@ QString itemText(const FileItem &item, Column column, DateTexts *dates)
             return FolderCaptions::kUnknown;
         return SizeText::itemSize(item.size, item.isDirectoryOnDisk);
     case Column::kind: return item.kind;
+    case Column::trashedFrom: return trashedFromText(item);
     }
     return {};
 }
@@ -191,6 +208,7 @@ QString groupText(const FileGroup &group, Column column)
     case Column::dateAdded: return listDateText(groupAdded(group));
     case Column::size: return groupSizeText(group);
     case Column::kind: return groupKindText(group);
+    case Column::trashedFrom: return {};
     }
     return {};
 }

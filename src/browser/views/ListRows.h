@@ -18,8 +18,9 @@ class DirectoryModel;
 namespace ListRows {
 
 // The list's columns, in order.
-enum class Column { name, dateModified, dateAdded, size, kind };
-constexpr int kColumnCount = 5;
+// trashedFrom (the folder an item of the Trash was in) shows in the Trash only.
+enum class Column { name, dateModified, dateAdded, size, kind, trashedFrom };
+constexpr int kColumnCount = 6;
 QString columnTitle(Column column);
 // The column a header title stands for, matched against the titles in column order.
 std::optional<Column> columnForTitle(const QString &title);
@@ -60,6 +61,7 @@ QString groupAccessibleText(const FileGroup &group); // "Images, 3 files, opens 
 
 // The texts of an item row.
 std::optional<QDateTime> itemAdded(const FileItem &item); // added, else created
+QString trashedFromText(const FileItem &item); // "~/Documents": the folder it was in; empty outside the Trash
 // `dates`, when given, writes the date columns.
 QString itemText(const FileItem &item, Column column, DateTexts *dates = nullptr);
 QString groupText(const FileGroup &group, Column column);

@@ -493,6 +493,16 @@ bool PaneItemModel::hasChildren(const QModelIndex &parent) const
     return parent.column() == 0 && canExpand(parent);
 }
 
+// "Was in ~/Documents": where an item of the Trash came from.
+static QString wasInText(const FileItem &item)
+{
+    const QString folder = ListRows::trashedFromText(item);
+    if (folder.isEmpty())
+        return {};
+    return QCoreApplication::translate("PaneItemModel", "Was in %1", "Tooltip of an item in the Trash; the value is the folder it came from")
+        .arg(folder);
+}
+
 QVariant PaneItemModel::data(const QModelIndex &index, int role) const
 {
     const FileItem *item = itemAt(index);
@@ -511,6 +521,8 @@ QVariant PaneItemModel::data(const QModelIndex &index, int role) const
                            + SizeText::itemSize(item->size, item->isDirectoryOnDisk));
         if (group)
             return QCoreApplication::translate("IconGrid", "Open %1").arg(group->title);
+        if (const QString was = wasInText(*item); !was.isEmpty())
+            return QString(PathText::shown(item->name) + QLatin1Char('\n') + was);
         return PathText::shown(item->name);
     case Qt::AccessibleTextRole:
         if (group)
@@ -525,6 +537,8 @@ QVariant PaneItemModel::data(const QModelIndex &index, int role) const
                            + SizeText::itemSize(item->size, item->isDirectoryOnDisk));
         return ListRows::itemText(*item, column);
     case Qt::AccessibleDescriptionRole:
+        if (const QString was = item ? wasInText(*item) : QString(); !was.isEmpty())
+            return QString(item->kind + QStringLiteral(", ") + was);
         return item ? item->kind : ListRows::groupKindText(*group);
     case Qt::TextAlignmentRole:
         if (column == ListRows::Column::size)
@@ -543,7 +557,12 @@ QVariant PaneItemModel::data(const QModelIndex &index, int role) const
 
 QVariant PaneItemModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || m_layout != Layout::list)
+    if (orientation != Qt::Horizontal || m_layout != Layout::list)
+        return {};
+    if (role == Qt::ToolTipRole && ListRows::Column(section) == ListRows::Column::trashedFrom)
+        return QCoreApplication::translate("PaneItemModel", "The folder each item was in. Items sort by name, date, size or kind",
+                                           "Tooltip of the Trash's Original Location column, which does not sort");
+    if (role != Qt::DisplayRole)
         return {};
     return ListRows::columnTitle(ListRows::Column(section));
 }
