@@ -13,7 +13,7 @@
 #include "settings/ShortcutAction.h"
 #include "settings/views/KeyCap.h"
 #include "tools/agents/views/AgentLook.h"
-#include "tools/usage/views/UsageViews.h"
+#include "tools/agents/views/UsageViews.h"
 #include "tools/clean/Storage.h"
 #include "tools/clean/views/CleanLook.h"
 #include "tools/clean/views/StorageCard.h"

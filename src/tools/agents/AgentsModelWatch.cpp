@@ -1,6 +1,7 @@
 #include "tools/agents/AgentsModel.h"
 
 #include "tools/agents/AgentsModelSupport.h"
+#include "tools/agents/ServerProjects.h"
 
 #include "platform/Clock.h"
 #include "tools/usage/DevServerStop.h"
@@ -69,7 +70,7 @@ QList<AgentsModel::ServerPair> AgentsModel::projectServers() const
     QList<ServerPair> held, loose;
     const auto resolve = [this](const QString &folder) { return resolved(folder); };
     for (const DevServer &s : m_devServers) {
-        const std::optional<AgentProject> project = DevServers::projectHolding(s, all, resolve);
+        const std::optional<AgentProject> project = Agents::projectHolding(s, all, resolve);
         (project ? held : loose) << ServerPair{s, project};
     }
     return held + loose;

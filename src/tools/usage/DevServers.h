@@ -1,7 +1,5 @@
 #pragma once
 
-#include "tools/agents/AgentRecords.h"
-
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -113,11 +111,6 @@ private:
     int m_server = -1;          // pidfd of the server
     std::vector<int> m_members; // pidfds of the other members signalled
 };
-std::optional<AgentProject> projectHolding(const DevServer &server, const QList<AgentProject> &projects);
-// The same with the folders' links resolved by `resolved` (a cache filled off the main
-// thread), so that the main thread never asks the disk.
-std::optional<AgentProject> projectHolding(const DevServer &server, const QList<AgentProject> &projects,
-                                           const std::function<QString(const QString &)> &resolved);
 qint64 startTicks(qint64 pid);
 // The system's own listeners, left off the card; /usr/bin keeps the distribution's
 // node, python3, ruby and php, and /usr/lib keeps the runtimes (Java under /usr/lib/jvm).

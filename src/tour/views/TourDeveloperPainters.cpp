@@ -6,7 +6,7 @@
 #include "tour/TourTimelines.h"
 #include "tour/views/TourPaint.h"
 #include "tools/agents/views/AgentLook.h"
-#include "tools/usage/views/UsageViews.h"
+#include "tools/agents/views/UsageViews.h"
 #include "tools/packages/views/PackageLook.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include "tools/usage/DevServerStop.h"
 #include "platform/Clock.h"
 #include "support/Eventually.h"
-#include "tools/agents/ProcessFacts.h"
+#include "tools/usage/ProcessFacts.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -57,7 +57,7 @@ TEST(DevServers, Labels)
         EXPECT_EQ(DevServers::label(QString::fromLatin1(c.exe), c.args), QString::fromLatin1(c.label)) << c.args.join(' ').toStdString();
 }
 
-TEST(DevServers, TableLinesProjectsTargetsAndTimes)
+TEST(DevServers, TableLinesTargetsAndTimes)
 {
     const uint uid = ::getuid();
     const QByteArray own = QByteArray::number(uid);
@@ -82,20 +82,6 @@ TEST(DevServers, TableLinesProjectsTargetsAndTimes)
             EXPECT_EQ(s->anyAddress, l.any);
         }
     }
-
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath("code/site/web");
-    QDir(dir.path()).mkpath("code-old");
-    AgentProject code, site;
-    code.folder = dir.filePath("code");
-    site.folder = dir.filePath("code/site");
-    DevServer server;
-    server.folder = dir.filePath("code/site/web");
-    EXPECT_EQ(DevServers::projectHolding(server, {code, site})->folder, site.folder);
-    server.folder = dir.filePath("code-old");
-    EXPECT_FALSE(DevServers::projectHolding(server, {code, site}));
-    server.folder.reset();
-    EXPECT_FALSE(DevServers::projectHolding(server, {code, site}));
 
     using DevServers::Member;
     const auto isGroup = [](const DevServers::Target &t) { return std::holds_alternative<DevServers::Group>(t); };

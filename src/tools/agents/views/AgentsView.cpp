@@ -11,8 +11,8 @@
 #include "tools/agents/views/PaintedItems.h"
 #include "tools/agents/views/ProjectGrid.h"
 #include "tools/agents/views/ProjectPage.h"
-#include "tools/usage/views/UsageViews.h"
-#include "tools/usage/views/LocalhostCard.h"
+#include "tools/agents/views/UsageViews.h"
+#include "tools/agents/views/LocalhostCard.h"
 #include "settings/views/ReaderHidden.h"
 
 #include <QAbstractButton>

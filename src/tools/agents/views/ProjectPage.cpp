@@ -1,7 +1,7 @@
 #include "tools/agents/views/ProjectPage.h"
 
-#include "tools/usage/views/UsageViews.h"
-#include "tools/usage/views/LocalhostCard.h"
+#include "tools/agents/views/UsageViews.h"
+#include "tools/agents/views/LocalhostCard.h"
 
 #include "platform/Counts.h"
 #include "platform/PlatformWords.h"

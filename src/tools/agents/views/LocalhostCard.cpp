@@ -1,4 +1,4 @@
-#include "tools/usage/views/LocalhostCard.h"
+#include "tools/agents/views/LocalhostCard.h"
 
 #include "settings/views/ViewColours.h"
 

@@ -1,4 +1,4 @@
-#include "tools/usage/views/UsageViews.h"
+#include "tools/agents/views/UsageViews.h"
 
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"

@@ -1,7 +1,7 @@
 #include "support/Eventually.h"
 #include "support/TempHome.h"
 
-#include "tools/agents/ProcessFacts.h"
+#include "tools/usage/ProcessFacts.h"
 
 #include <QDateTime>
 #include <QDir>

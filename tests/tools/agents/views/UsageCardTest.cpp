@@ -11,7 +11,7 @@
 #include "tools/agents/views/AgentsView.h"
 #include "tools/agents/views/ProjectGrid.h"
 #include "tools/agents/views/ProjectPage.h"
-#include "tools/usage/views/UsageViews.h"
+#include "tools/agents/views/UsageViews.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "tools/agents/ProcessFacts.h"
+#include "tools/usage/ProcessFacts.h"
 
-#include "tools/agents/AgentConfig.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QTimeZone>
@@ -60,11 +60,11 @@ std::optional<QDateTime> startDateFromStat(const QByteArray &statLine, long tick
 
 std::optional<qint64> bootSeconds()
 {
-    const std::optional<QByteArray> system = AgentConfig::readBytes(QStringLiteral("/proc/stat"), 1 << 22);
+    const RegularFile::Contents system = RegularFile::read(QStringLiteral("/proc/stat"), 1 << 22);
     if (!system)
         return std::nullopt;
     qint64 boot = -1;
-    for (const QByteArray &line : system->split('\n'))
+    for (const QByteArray &line : system.bytes.split('\n'))
         if (line.startsWith("btime "))
             boot = line.mid(6).trimmed().toLongLong();
     if (boot < 0)
@@ -76,13 +76,13 @@ std::optional<QDateTime> startDate(qint64 pid)
 {
     if (!validPid(pid))
         return std::nullopt;
-    const std::optional<QByteArray> stat = AgentConfig::readBytes(QString::fromLatin1(procPath(pid, "stat")), 1 << 16);
-    if (!stat || stat->isEmpty())
+    const RegularFile::Contents stat = RegularFile::read(QString::fromLatin1(procPath(pid, "stat")), 1 << 16);
+    if (!stat || stat.bytes.isEmpty())
         return std::nullopt;
     const std::optional<qint64> boot = bootSeconds();
     if (!boot)
         return std::nullopt;
-    return startDateFromStat(*stat, ::sysconf(_SC_CLK_TCK), *boot);
+    return startDateFromStat(stat.bytes, ::sysconf(_SC_CLK_TCK), *boot);
 }
 
 QStringList splitCommandLine(const QByteArray &area)
@@ -101,10 +101,10 @@ std::optional<std::pair<QString, QStringList>> arguments(qint64 pid)
     if (!validPid(pid))
         return std::nullopt;
     const std::optional<QByteArray> exe = readLink(procPath(pid, "exe"));
-    const std::optional<QByteArray> area = AgentConfig::readBytes(QString::fromLatin1(procPath(pid, "cmdline")), 1 << 22);
-    if (!area || area->isEmpty())
+    const RegularFile::Contents area = RegularFile::read(QString::fromLatin1(procPath(pid, "cmdline")), 1 << 22);
+    if (!area || area.bytes.isEmpty())
         return std::nullopt;
-    const QStringList args = splitCommandLine(*area);
+    const QStringList args = splitCommandLine(area.bytes);
     QString executable = exe ? QString::fromUtf8(*exe) : (args.isEmpty() ? QString() : args.first());
     if (executable.isEmpty())
         return std::nullopt;
