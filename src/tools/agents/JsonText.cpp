@@ -331,7 +331,7 @@ QString JsonText::write() const
 }
 
 std::optional<QByteArray> JsonText::withMember(const QByteArray &source, const QStringList &path, const QString &name,
-                                               const JsonText &value)
+                                               const JsonText &value, QString *shown)
 {
     const std::optional<JsonText> root = parse(source);
     if (!root || !root->isObject() || !root->layout)
@@ -369,6 +369,15 @@ std::optional<QByteArray> JsonText::withMember(const QByteArray &source, const Q
     const QString spacingMember = QString::fromUtf8(spacing.memberIndent);
     if (!spacingMember.isEmpty() && spacingMember.startsWith(spacingLine) && spacingMember.size() > spacingLine.size())
         style.unit = spacingMember.mid(spacingLine.size());
+    if (shown) {
+        JsonStyle lines = style;
+        lines.oneLine = false;
+        lines.newline = QStringLiteral("\n");
+        JsonText wrapper = JsonText::object();
+        wrapper.set(name, value);
+        shown->clear();
+        writeStyled(wrapper, QString(), lines, *shown);
+    }
     QString text;
     qsizetype from = 0, to = 0;
     const bool oneLineFile = !source.trimmed().contains('\n');

@@ -48,7 +48,8 @@ struct JsonText {
     // `source` with the member `name` added to the object that `path` names from the root
     // (objects on the path that are missing are added with it), written in the spacing the
     // file already uses; every other byte stays as it was. None when `source` is not a
-    // JSON object or a member on the path is not an object.
+    // JSON object or a member on the path is not an object. `shown`, when given, gets the
+    // member as an object of its own in that same spacing, to show what goes in.
     static std::optional<QByteArray> withMember(const QByteArray &source, const QStringList &path, const QString &name,
-                                                const JsonText &value);
+                                                const JsonText &value, QString *shown = nullptr);
 };

@@ -124,7 +124,7 @@ Plan jsonPlan(const MCPServer &server, AgentKind agent, const QString &home, con
     if (!read.problem.isEmpty())
         return Plan::cannot(cannotRead(file, home, read.problem));
     const JsonText value = jsonServer(server, agent);
-    const QString added = addedText(server, value);
+    QString added = addedText(server, value);
     JsonText root = JsonText::object();
     if (read.bytes && !read.bytes->isEmpty()) {
         const std::optional<JsonText> parsed = JsonText::parse(*read.bytes);
@@ -142,7 +142,7 @@ Plan jsonPlan(const MCPServer &server, AgentKind agent, const QString &home, con
     // An existing file keeps its own order and spacing: only the new member is written.
     if (read.bytes && !read.bytes->isEmpty())
         if (const std::optional<QByteArray> spliced =
-                JsonText::withMember(*read.bytes, {QStringLiteral("mcpServers")}, server.name, value))
+                JsonText::withMember(*read.bytes, {QStringLiteral("mcpServers")}, server.name, value, &added))
             return {Plan::Kind::write, file, read.bytes, QString::fromUtf8(*spliced), added};
     map.set(server.name, value);
     root.set(QStringLiteral("mcpServers"), map);
@@ -230,7 +230,7 @@ Plan openCodePlan(const MCPServer &server, const QString &home)
                                      value.member(QStringLiteral("url")) || value.member(QStringLiteral("enabled"))))
                 direct = true;
     const JsonText value = openCodeServer(server);
-    const QString added = addedText(server, value);
+    QString added = addedText(server, value);
     if (!plain) {
         const QString keys = direct ? QStringLiteral("\"mcp\"") : QStringLiteral("\"mcp\" › \"servers\"");
         return Plan::cannot(addText("Quendo couldn't read %1 as plain JSON (it holds comments), so it leaves it as it is. Add "
@@ -240,7 +240,7 @@ Plan openCodePlan(const MCPServer &server, const QString &home)
     if (!fresh) {
         const QStringList path = direct ? QStringList{QStringLiteral("mcp")}
                                         : QStringList{QStringLiteral("mcp"), QStringLiteral("servers")};
-        if (const std::optional<QByteArray> spliced = JsonText::withMember(*read.bytes, path, server.name, value))
+        if (const std::optional<QByteArray> spliced = JsonText::withMember(*read.bytes, path, server.name, value, &added))
             return {Plan::Kind::write, file, read.bytes, QString::fromUtf8(*spliced), added};
     }
     if (direct) {

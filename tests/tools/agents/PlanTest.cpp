@@ -128,27 +128,27 @@ TEST(MCPPlans, AnAddWritesOnlyTheNewServerAndKeepsTheFilesOrderAndSpacing)
     TempHome home;
     const QString h = home.path();
     const MCPServer s = local("docs", "npx", {"docs"});
-    struct Case { const char *name; QByteArray before; QByteArray after; } cases[] = {
+    struct Case { const char *name; QByteArray before; QByteArray after; const char *colon; } cases[] = {
         {"one line, no spaces, the servers' object empty",
          R"({"unknownKey":1,"mcpServers":{}})",
-         R"({"unknownKey":1,"mcpServers":{"docs":{"args":["docs"],"command":"npx"}}})"},
+         R"({"unknownKey":1,"mcpServers":{"docs":{"args":["docs"],"command":"npx"}}})", ":"},
         {"four spaces, a server there",
          "{\n    \"theme\": \"dark\",\n    \"mcpServers\": {\n        \"git\": {\"command\": \"uvx\"}\n    },\n    \"zoom\": 2\n}\n",
          "{\n    \"theme\": \"dark\",\n    \"mcpServers\": {\n        \"git\": {\"command\": \"uvx\"},\n"
          "        \"docs\": {\n            \"args\": [\n                \"docs\"\n            ],\n"
-         "            \"command\": \"npx\"\n        }\n    },\n    \"zoom\": 2\n}\n"},
+         "            \"command\": \"npx\"\n        }\n    },\n    \"zoom\": 2\n}\n", ": "},
         {"no servers' object yet, tabs and CRLF",
          "{\r\n\t\"zoom\" : 2,\r\n\t\"theme\" : \"dark\"\r\n}",
          "{\r\n\t\"zoom\" : 2,\r\n\t\"theme\" : \"dark\",\r\n\t\"mcpServers\" : {\r\n\t\t\"docs\" : {\r\n"
-         "\t\t\t\"args\" : [\r\n\t\t\t\t\"docs\"\r\n\t\t\t],\r\n\t\t\t\"command\" : \"npx\"\r\n\t\t}\r\n\t}\r\n}"},
+         "\t\t\t\"args\" : [\r\n\t\t\t\t\"docs\"\r\n\t\t\t],\r\n\t\t\t\"command\" : \"npx\"\r\n\t\t}\r\n\t}\r\n}", " : "},
         {"four spaces, the servers' object empty",
          "{\n    \"theme\": \"dark\",\n    \"mcpServers\": {}\n}\n",
          "{\n    \"theme\": \"dark\",\n    \"mcpServers\": {\n        \"docs\": {\n            \"args\": [\n"
-         "                \"docs\"\n            ],\n            \"command\": \"npx\"\n        }\n    }\n}\n"},
+         "                \"docs\"\n            ],\n            \"command\": \"npx\"\n        }\n    }\n}\n", ": "},
         {"an empty servers' object on lines of its own",
          "{\n  \"mcpServers\": {}\n}\n",
          "{\n  \"mcpServers\": {\n    \"docs\": {\n      \"args\": [\n        \"docs\"\n      ],\n      \"command\": \"npx\"\n"
-         "    }\n  }\n}\n"},
+         "    }\n  }\n}\n", ": "},
     };
     for (const Case &c : cases) {
         home.file(".cursor/mcp.json", c.before);
@@ -156,6 +156,10 @@ TEST(MCPPlans, AnAddWritesOnlyTheNewServerAndKeepsTheFilesOrderAndSpacing)
         ASSERT_EQ(plan.kind, Kind::write) << c.name;
         EXPECT_EQ(plan.text.toUtf8(), c.after) << c.name << "\n" << plan.text.toStdString();
         EXPECT_FALSE(QJsonDocument::fromJson(plan.text.toUtf8()).isNull()) << c.name;
+        // The sheet shows what goes in as the file will hold it.
+        EXPECT_TRUE(plan.added.contains(QStringLiteral("\"command\"") + QLatin1String(c.colon) + QStringLiteral("\"npx\"")))
+            << c.name << "\n" << plan.added.toStdString();
+        EXPECT_TRUE(plan.text.contains(plan.added.section(QLatin1Char('\n'), 1, 1).trimmed())) << c.name;
     }
     // OpenCode's servers under "mcp" › "servers", in its own spacing too.
     home.file(".config/opencode/opencode.json", "{\n  \"model\": \"x\",\n  \"mcp\": {\n    \"servers\": {}\n  }\n}\n");
