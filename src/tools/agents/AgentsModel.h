@@ -94,6 +94,8 @@ public:
     // The other programs of the process group a stop would signal.
     QStringList stopPeers(const DevServer &server) const { return m_serverPeers.value(server.id()); }
     void stop(const DevServer &server);
+    // A stop was asked for and has not yet ended the server (or failed).
+    bool isStopping(const DevServer &server) const { return m_stopping.contains(server.id()); }
     void scanServers();
     // The server opener (tests); the default is the desktop's browser.
     void setServerOpener(std::function<bool(const QUrl &)> opener) { m_openServer = std::move(opener); }
@@ -249,6 +251,7 @@ private:
     QList<DevServer> m_devServers;
     QHash<QString, QStringList> m_serverPeers;
     std::optional<DevServer> m_stopAsk;
+    QSet<QString> m_stopping; // ids of the servers whose stop runs
     bool m_serverWatch = false;
     std::function<bool(const QUrl &)> m_openServer;
 

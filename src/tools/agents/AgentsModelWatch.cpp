@@ -110,17 +110,22 @@ void AgentsModel::stop(const DevServer &server)
 {
     setStopAsk(std::nullopt);
     const QString name = QCoreApplication::translate("Agents", "%1 on :%2").arg(server.label).arg(server.port);
+    if (m_stopping.contains(server.id()))
+        return;
+    // The row says so at once: a server may take its time over an interrupt.
+    m_stopping.insert(server.id());
+    Q_EMIT serversChanged();
     QPointer<AgentsModel> self(this);
     DevServers::stopServer(server, stopPool(), this, [self, server, name](bool stopped) {
         if (!self)
             return;
+        self->m_stopping.remove(server.id());
         if (stopped) {
-            const qsizetype before = self->m_devServers.size();
             self->m_devServers.removeIf([&](const DevServer &s) { return s.id() == server.id(); });
-            if (self->m_devServers.size() != before)
-                Q_EMIT self->serversChanged();
+            Q_EMIT self->serversChanged();
             self->showToast(QCoreApplication::translate("Agents", "Stopped %1").arg(name));
         } else {
+            Q_EMIT self->serversChanged();
             self->showProblem(QCoreApplication::translate("Agents", "%1 didn't stop. Stop it in its terminal.").arg(name));
         }
     });

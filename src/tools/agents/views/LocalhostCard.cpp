@@ -78,7 +78,8 @@ QWidget *serverRow(AgentsModel &model, const DevServer &server, const std::optio
     if (showsProject)
         names->addWidget(AgentLook::elidedText(projectName(project), AgentLook::font(12.5), row, AgentLook::secondary(row)), 0);
     texts->addLayout(names);
-    const QString detail = rowDetail(server);
+    const bool stopping = model.isStopping(server);
+    const QString detail = stopping ? serverText("Stopping…") : rowDetail(server);
     if (!detail.isEmpty())
         texts->addWidget(AgentLook::elidedText(detail, AgentLook::font(11), row, AgentLook::secondary(row)));
     line->addLayout(texts, 1);
@@ -96,6 +97,10 @@ QWidget *serverRow(AgentsModel &model, const DevServer &server, const std::optio
         //: the value is the key that interrupts a program in a terminal, as this desktop names it (Ctrl+C)
         stop->setToolTip(serverText("Stop it, as %1 in its terminal would (asks first)").arg(interruptKey()));
         stop->setAccessibleName(serverText("Stop"));
+        if (stopping) {
+            stop->setEnabled(false);
+            stop->setToolTip(serverText("Stopping…"));
+        }
         QObject::connect(stop, &QToolButton::clicked, row, [&model, server] { model.setStopAsk(server); });
         line->addWidget(stop);
     }
@@ -129,13 +134,14 @@ void LocalhostCard::rebuild()
     QStringList key;
     for (const auto &pair : std::as_const(listed))
         key << pair.server.id() + pair.server.label + (pair.project ? pair.project->folder : QString())
-                + QString::number(pair.server.openToNetwork);
+                + QString::number(pair.server.openToNetwork) + QString::number(m_model.isStopping(pair.server));
     const QString shown = key.join(QLatin1Char('\n'));
     if (m_body && shown == m_shown)
         return;
     m_shown = shown;
     if (m_body) {
         m_column->removeWidget(m_body);
+        m_body->hide();
         m_body->deleteLater();
     }
     m_body = new QWidget(this);

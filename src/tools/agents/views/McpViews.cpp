@@ -502,21 +502,18 @@ QWidget *makeServerList(AgentsModel &model, const QList<MCPEntry> &entries, bool
         line->setSpacing(2);
         auto *top = new QHBoxLayout;
         top->setSpacing(4);
-        top->addWidget(AgentLook::text(entry.server.name, AgentLook::font(12.5, QFont::DemiBold), row));
-        top->addStretch(1);
+        top->addWidget(AgentLook::elidedText(entry.server.name, AgentLook::font(12.5, QFont::DemiBold), row), 1);
         for (AgentKind agent : Agents::allAgents())
             if (entry.users.count(agent))
                 top->addWidget(AgentLook::iconLabel(agent, 15, row));
         line->addLayout(top);
-        auto *how = AgentLook::text(MCPEntry::shortText(shown), AgentLook::mono(11), row, AgentLook::secondary(row));
+        auto *how = AgentLook::elidedText(MCPEntry::shortText(shown), AgentLook::mono(11), row, AgentLook::secondary(row));
         how->setToolTip(shown.how);
-        how->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(how);
         if (entry.missing) {
             //: under a server in a project's list: its program was not found; the value is the program's name
-            auto *missing = AgentLook::text(QCoreApplication::translate("MCPGrid", "Quendo didn't find %1").arg(*entry.missing),
-                                            AgentLook::font(11), row, QColor(0xF0, 0x8A, 0x00));
-            missing->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            auto *missing = AgentLook::elidedText(QCoreApplication::translate("MCPGrid", "Quendo didn't find %1").arg(*entry.missing),
+                                                  AgentLook::font(11), row, QColor(0xF0, 0x8A, 0x00));
             line->addWidget(missing);
         }
         column->addWidget(row);

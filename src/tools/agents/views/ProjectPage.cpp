@@ -270,8 +270,10 @@ QWidget *ProjectPage::filesColumn()
             line->setContentsMargins(7, 5, 7, 5);
             line->setSpacing(7);
             line->addWidget(AgentLook::iconLabel(setup.agent, 15, row));
-            auto *name = AgentLook::text(path, AgentLook::mono(11.5), row, selected ? AgentLook::accent() : QColor());
-            name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            // Cut in the middle: a path's folder and its file's name both tell which it is.
+            auto *name = AgentLook::elidedText(path, AgentLook::mono(11.5), row, selected ? AgentLook::accent() : QColor(),
+                                               Qt::ElideMiddle);
+            name->setToolTip(row->toolTip());
             line->addWidget(name, 1);
             auto *dot = AgentLook::text(QStringLiteral("●"), AgentLook::font(8), row, QColor(0xF0, 0x8A, 0x00));
             line->addWidget(dot);
@@ -315,9 +317,8 @@ QWidget *ProjectPage::editorSlot()
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(12, 6, 12, 6);
     bar->setSpacing(8);
-    auto *name = AgentLook::text(*file, AgentLook::mono(12), box);
-    name->setFont([&] { QFont f = AgentLook::mono(12); f.setWeight(QFont::DemiBold); return f; }());
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *name = AgentLook::elidedText(*file, [&] { QFont f = AgentLook::mono(12); f.setWeight(QFont::DemiBold); return f; }(),
+                                       box, QColor(), Qt::ElideMiddle);
     name->setMinimumWidth(60);
     bar->addWidget(name, 1);
     const bool unreadable = m_model.isUnreadable(*url);

@@ -170,12 +170,19 @@ TEST_F(UsageCardPage, OnLocalhostListsEveryServerOpensOneAndStopsOneAfterAsking)
     ASSERT_TRUE(openPage());
     auto *view = qobject_cast<AgentsView *>(window->content()->detail());
     QWidget *card = nullptr;
+    // A row of a list the card has put aside (hidden, deleted later) is no longer shown.
+    const auto leaving = [](QWidget *row, QWidget *card) {
+        for (QWidget *w = row; w && w != card; w = w->parentWidget())
+            if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                return true;
+        return false;
+    };
     const auto rowFor = [&](int p) -> QWidget * {
         card = view->findChild<QWidget *>("localhostCard");
         if (!card)
             return nullptr;
         for (QWidget *row : card->findChildren<QWidget *>("serverRow"))
-            for (QLabel *l : row->findChildren<QLabel *>())
+            for (QLabel *l : leaving(row, card) ? QList<QLabel *>() : row->findChildren<QLabel *>())
                 if (l->text() == QStringLiteral(":%1").arg(p))
                     return row;
         return nullptr;
@@ -234,6 +241,14 @@ TEST_F(UsageCardPage, OnLocalhostListsEveryServerOpensOneAndStopsOneAfterAsking)
             stop = b;
     ASSERT_TRUE(stop);
     stop->click();
+    // Until the server has ended its row says it is stopping, and Stop can't be asked twice.
+    if (QWidget *stoppingRow = rowFor(port)) {
+        EXPECT_TRUE(texts(stoppingRow).contains("Stopping…")) << texts(stoppingRow).toStdString();
+        ASSERT_TRUE(button(stoppingRow, "Stop"));
+        EXPECT_FALSE(button(stoppingRow, "Stop")->isEnabled());
+    } else {
+        ADD_FAILURE() << "the row left before its server ended";
+    }
     EXPECT_TRUE(child.waitForFinished(5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !rowFor(port); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return AgentsModel::shared().toast() && AgentsModel::shared().toast()->text.startsWith("Stopped "); },
