@@ -682,6 +682,10 @@ void PackageTableRows::keyPressEvent(QKeyEvent *event)
                     QAccessible::updateAccessibility(&focus);
                 }
         Q_EMIT cursorMoved(rowRect(m_cursor));
+        // With a panel open it follows the keys, as an information panel follows the current
+        // file; with none open Return or Space opens one.
+        if (m_cursor != before && m_model.picked())
+            pick(m_cursor);
         return;
     }
     case Qt::Key_Return:

@@ -36,7 +36,7 @@ private:
 // The package table: a head row of five columns that sort it, then one row per shown
 // package, drawn only where visible (it holds no scroll bar: the page scrolls it). A click
 // on a row picks its package for the panel; a second click unpicks it. Keys: Up and Down
-// move among the rows, Return or Space picks.
+// move among the rows (the panel, when open, following), Return or Space picks.
 class PackageTable : public QWidget {
     Q_OBJECT
 public:

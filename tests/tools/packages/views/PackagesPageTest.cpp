@@ -269,6 +269,17 @@ TEST_F(PackagesPage, TheTableFiltersSortsAndPicks)
     QTest::keyClick(table->rows(), Qt::Key_Down);
     QTest::keyClick(table->rows(), Qt::Key_Return);
     EXPECT_EQ(PackagesModel::shared().pickedPackage()->name, rowNames(table).at(wget + 1));
+    // With the panel open the arrows take it along, row by row; Return then closes it.
+    QTest::keyClick(table->rows(), Qt::Key_Up);
+    ASSERT_TRUE(PackagesModel::shared().pickedPackage());
+    EXPECT_EQ(PackagesModel::shared().pickedPackage()->name, QStringLiteral("wget"));
+    EXPECT_EQ(view->details()->package()->name, QStringLiteral("wget"));
+    QTest::keyClick(table->rows(), Qt::Key_Return);
+    EXPECT_FALSE(PackagesModel::shared().picked());
+    QTest::keyClick(table->rows(), Qt::Key_Down);
+    EXPECT_FALSE(PackagesModel::shared().picked()) << "with no panel open the arrows only move the cursor";
+    QTest::keyClick(table->rows(), Qt::Key_Return);
+    ASSERT_TRUE(PackagesModel::shared().picked());
     QTest::keyClick(table->rows(), Qt::Key_Escape);
     EXPECT_FALSE(PackagesModel::shared().picked()) << "Escape closes the panel";
 }
