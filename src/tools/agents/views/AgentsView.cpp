@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -198,6 +199,7 @@ void AgentsView::rebuild(QString shape)
     m_page = nullptr;
     if (const std::optional<AgentProject> open = m_model.openedProject()) {
         m_page = new ProjectPage(m_model, *open, m_openFolder, m_reveal, content);
+        connect(m_page, &ProjectPage::editAsked, this, [this] { m_editorWanted = true; });
         column->addWidget(m_page);
     } else {
         column->addWidget(listing());
@@ -206,6 +208,12 @@ void AgentsView::rebuild(QString shape)
     QWidget *old = m_scroll->takeWidget();
     m_scroll->setWidget(content);
     applyScroll();
+    if (m_editorWanted && m_page && m_page->editor()) {
+        // The keys typed after Edit go into the text, not onto the button.
+        m_editorWanted = false;
+        m_keptFocus.reset();
+        m_page->editor()->setFocus(Qt::OtherFocusReason);
+    }
     giveFocusBack();
     if (old) {
         // Deepest first, so each widget goes before the one holding it; held by the view

@@ -62,6 +62,7 @@ private:
     PathAction m_reveal;
     QScrollArea *m_scroll = nullptr;
     QPointer<ProjectPage> m_page;
+    bool m_editorWanted = false; // Edit was pressed: the next page's editor takes the keyboard
     QPointer<AddServerSheet> m_sheet;
     QPointer<QFileDialog> m_addPanel;
     class StopQuestion *m_stopQuestion = nullptr;

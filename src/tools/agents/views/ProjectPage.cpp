@@ -54,8 +54,18 @@ ProjectPage::ProjectPage(AgentsModel &model, const AgentProject &project, PathAc
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     column->addWidget(header());
-    if (QWidget *panel = copyPanel())
+    if (QWidget *panel = copyPanel()) {
         column->addWidget(panel);
+        // Escape steps back out of the panel: from its question to its picks, then closed.
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        escape->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(escape, &QShortcut::activated, this, [this] {
+            if (m_model.askReplace())
+                m_model.setAskReplace(false);
+            else
+                m_model.setCopyOpen(false);
+        });
+    }
     auto *columns = new QHBoxLayout;
     columns->setSpacing(14);
     QWidget *files = filesColumn();
@@ -342,6 +352,7 @@ QWidget *ProjectPage::editorSlot()
             m_model.setEditing(false);
         });
         connect(edit, &QPushButton::clicked, this, [this, target = *url] {
+            Q_EMIT editAsked();
             m_model.setRevealed(target, true);
             m_model.setEditing(true);
         });

@@ -28,6 +28,10 @@ public:
     QToolButton *startMenuButton() const { return m_start; }
     QPlainTextEdit *editor() const { return m_editor; }
 
+Q_SIGNALS:
+    // Edit was pressed: the page made anew gives its editor the keyboard.
+    void editAsked();
+
 private:
     QWidget *header();
     QWidget *copyPanel();

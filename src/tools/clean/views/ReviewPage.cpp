@@ -10,6 +10,7 @@
 #include "tools/clean/views/ReviewListModel.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -49,6 +50,7 @@ ReviewPage::ReviewPage(BrushUpModel &model, BrushUp::Kind kind, Reveal reveal, Q
     m_list->setItemDelegate(m_delegate);
     connect(m_lines, &QAbstractItemModel::modelReset, this, [this] { m_delegate->forgetTexts(); });
     m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
     column->addWidget(m_list, 1);
     m_lines->onCardTicked = [this](const QString &id, bool aside) { setOpen(id, aside, true); };
 
@@ -101,7 +103,36 @@ bool ReviewPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Paint && watched == m_list->viewport())
         m_delegate->refreshLook(m_list->viewport());
+    if (event->type() == QEvent::KeyPress && watched == m_list) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Right || key == Qt::Key_Left) && foldByKey(key == Qt::Key_Right))
+            return true;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+bool ReviewPage::foldByKey(bool open)
+{
+    // As in a tree: Right opens a card, Left folds it, and Left on a row goes to its card.
+    const int at = m_list->currentIndex().row();
+    if (at < 0 || at >= m_lines->rowCount())
+        return false;
+    const ReviewLine &line = m_lines->line(at);
+    if (line.type == ReviewLine::Type::head) {
+        const QString id = m_lines->layout().cardOf(line).id;
+        setOpen(id, line.aside, open);
+        return true;
+    }
+    if (line.type != ReviewLine::Type::row || open)
+        return false;
+    for (int up = at - 1; up >= 0; --up) {
+        const ReviewLine &above = m_lines->line(up);
+        if (above.type == ReviewLine::Type::head && above.card == line.card && above.aside == line.aside) {
+            m_list->setCurrentIndex(m_lines->index(up));
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ReviewPage::isOpen(const QString &cardId, bool aside) const

@@ -46,6 +46,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Right or Left on the current line; false when the key means nothing there.
+    bool foldByKey(bool open);
+
     void rebuild();
     void placeHeadingWidget();
     void chainTabs();

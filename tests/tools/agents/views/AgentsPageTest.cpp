@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "support/TempHome.h"
 #include "support/UnnamedParts.h"
 
@@ -884,4 +885,30 @@ TEST_F(AgentsPage, KeptTextsFollowANewWidth)
     }
 }
 
+}
+
+// After Edit the keys go into the text; Escape steps out of the Copy Setup To panel, from its
+// question back to its picks and then closed, before any target is picked too.
+TEST_F(AgentsPage, EditTakesTheKeysIntoTheTextAndEscapeClosesTheCopyPanel)
+{
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(press(view, "shop"));
+    ASSERT_EVENTUALLY(view->projectPage() && named<QPushButton>(view->projectPage(), "Edit"));
+    named<QPushButton>(view->projectPage(), "Edit")->setFocus(Qt::TabFocusReason);
+    named<QPushButton>(view->projectPage(), "Edit")->click();
+    ASSERT_EVENTUALLY(view->projectPage() && view->projectPage()->editor());
+    ASSERT_EVENTUALLY(window->focusWidget() == view->projectPage()->editor());
+    QTest::keyClicks(window->focusWidget(), "Typed.");
+    EXPECT_TRUE(view->projectPage()->editor()->toPlainText().contains("Typed."));
+
+    const QString copyTitle = QStringLiteral("Copy %1's Setup To…").arg(Agents::name(AgentKind::claude));
+    ASSERT_TRUE(named<QPushButton>(view->projectPage(), copyTitle));
+    named<QPushButton>(view->projectPage(), copyTitle)->click();
+    ASSERT_EVENTUALLY(AgentsModel::shared().copyOpen() && view->projectPage() && accessible(view->projectPage(), "Copy Setup To"));
+    QTest::keyClick(window->focusWidget() ? window->focusWidget() : view->projectPage(), Qt::Key_Escape);
+    ASSERT_EVENTUALLY(!AgentsModel::shared().copyOpen());
+    ASSERT_EVENTUALLY(view->projectPage() && !accessible(view->projectPage(), "Copy Setup To"));
 }

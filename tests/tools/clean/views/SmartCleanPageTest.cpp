@@ -478,6 +478,27 @@ TEST_F(SmartCleanPageTest, TheReviewWorksFromTheKeyboardAlone)
     }
     EXPECT_EQ(visited.mid(0, 3), QStringList({"allSuggestions", "reviewList", "tickTheseToo"}));
 
+    // On a card's head Right opens it and Left folds it; Left on one of its rows goes to it.
+    int head = -1;
+    for (int at = 0; at < page->lines()->rowCount() && head < 0; ++at)
+        if (page->lines()->line(at).type == BrushUp::ReviewLine::Type::head)
+            head = at;
+    ASSERT_GE(head, 0);
+    const BrushUp::ReviewLine headLine = page->lines()->line(head);
+    const QString cardId = page->lines()->layout().cardOf(headLine).id;
+    page->list()->setFocus(Qt::TabFocusReason);
+    page->list()->setCurrentIndex(page->lines()->index(head));
+    QTest::keyClick(page->list(), Qt::Key_Left);
+    EXPECT_FALSE(page->isOpen(cardId, headLine.aside));
+    QTest::keyClick(page->list(), Qt::Key_Right);
+    ASSERT_TRUE(page->isOpen(cardId, headLine.aside));
+    ASSERT_EVENTUALLY(page->lines()->rowCount() > head + 1);
+    ASSERT_EQ(page->lines()->line(head + 1).type, BrushUp::ReviewLine::Type::row);
+    page->list()->setCurrentIndex(page->lines()->index(head + 1));
+    QTest::keyClick(page->list(), Qt::Key_Left);
+    EXPECT_EQ(page->list()->currentIndex().row(), head);
+    EXPECT_TRUE(page->isOpen(cardId, headLine.aside)) << "Left on a row only goes to its card";
+
     // Tick These Too by the keyboard, then the Move button takes Tab and Space.
     page->tickTheseTooButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(page->tickTheseTooButton(), Qt::Key_Space);
