@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTextDocument>
 #include <QDesktopServices>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -43,6 +44,11 @@ bool isConfigurationFile(const QString &path)
     return suffix == QLatin1String("json") || suffix == QLatin1String("jsonc") || suffix == QLatin1String("toml");
 }
 
+}
+
+namespace {
+// The inner margin of the set-up file's text, read or edited.
+constexpr int kTextInset = 12;
 }
 
 ProjectPage::ProjectPage(AgentsModel &model, const AgentProject &project, PathAction openFolder, PathAction reveal,
@@ -412,12 +418,22 @@ QWidget *ProjectPage::editorSlot()
             plain->setReadOnly(true);
             plain->setFont(AgentLook::mono(12.5));
             plain->setPlainText(Secrets::maskedConfigText(shown));
+            plain->document()->setDocumentMargin(kTextInset);
             m_preview = plain;
         }
         m_preview->setAccessibleName(pageText("Preview of %1").arg(*file));
         static_cast<QFrame *>(m_preview)->setFrameShape(QFrame::NoFrame);
+
         m_preview->setMinimumHeight(360);
-        column->addWidget(m_preview);
+        if (qobject_cast<MarkdownView *>(m_preview)) {
+            // Room between the text and the panel's edge, as the editor's own margin gives it.
+            auto *inset = new QVBoxLayout;
+            inset->setContentsMargins(kTextInset, kTextInset / 2, kTextInset / 2, kTextInset / 2);
+            inset->addWidget(m_preview);
+            column->addLayout(inset);
+        } else {
+            column->addWidget(m_preview);
+        }
         return box;
     }
     m_editor = new QPlainTextEdit(box);
@@ -426,6 +442,7 @@ QWidget *ProjectPage::editorSlot()
     m_editor->setFont(AgentLook::mono(12.5));
     m_editor->setMinimumHeight(360);
     m_editor->setPlainText(shown);
+    m_editor->document()->setDocumentMargin(kTextInset);
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this, target = *url] {
         m_model.setDraft(target, m_editor->toPlainText());
         refreshMarks();

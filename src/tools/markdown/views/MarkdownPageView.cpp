@@ -30,6 +30,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoCommand>
@@ -603,8 +604,27 @@ void MarkdownPageView::refresh()
     } else {
         m_content->setCurrentWidget(m_shown);
     }
+    // A side coming into view starts where the one already shown was, as far down the note.
+    QAbstractScrollArea *from = nullptr, *to = nullptr;
+    if (m_shownMode && *m_shownMode != mode) {
+        from = *m_shownMode == MarkdownDocument::Mode::edit ? static_cast<QAbstractScrollArea *>(m_editor) : m_preview;
+        if (m_editor->isHidden() && mode != MarkdownDocument::Mode::preview)
+            to = m_editor;
+        else if (m_preview->isHidden() && mode != MarkdownDocument::Mode::edit)
+            to = m_preview;
+    }
+    m_shownMode = mode;
+    const QScrollBar *fromBar = from ? from->verticalScrollBar() : nullptr;
+    const double fraction = fromBar && fromBar->maximum() > 0 ? double(fromBar->value()) / fromBar->maximum() : 0.0;
     m_editor->setVisible(mode != MarkdownDocument::Mode::preview);
     m_preview->setVisible(mode != MarkdownDocument::Mode::edit);
+    if (to && fromBar && fromBar->maximum() > 0) {
+        // Its range is known once it is laid out at its new size.
+        QTimer::singleShot(0, to, [to, fraction] {
+            QScrollBar *bar = to->verticalScrollBar();
+            bar->setValue(int(fraction * bar->maximum() + 0.5));
+        });
+    }
     refreshSideColumn();
 }
 

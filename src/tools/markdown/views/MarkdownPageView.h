@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class MarkdownCheatSheetView;
 class MarkdownEditorFeed;
@@ -86,6 +87,8 @@ private:
     bool m_fullScreen = false;
     bool m_fromEditor = false;
     bool m_editorStale = false;
+    // The mode last shown, so a switch brings the newly shown side to the same place.
+    std::optional<MarkdownDocument::Mode> m_shownMode;
     bool m_editorPending = false; // the editor's text is newer than the document's
     QTimer *m_editorFlush = nullptr;
     int m_editorFlushWaits = 0; // pauses that waited for the feed's own copy

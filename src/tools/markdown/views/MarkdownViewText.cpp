@@ -177,11 +177,13 @@ void MarkdownView::keyPressEvent(QKeyEvent *event)
         selectAll();
         return;
     }
-    if (event->key() == Qt::Key_Home && event->modifiers() == Qt::NoModifier) {
+    // Home and End, or Ctrl with them as in a text: a read-only page has no caret to move.
+    const bool plainOrCtrl = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::ControlModifier;
+    if (event->key() == Qt::Key_Home && plainOrCtrl) {
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
         return;
     }
-    if (event->key() == Qt::Key_End && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_End && plainOrCtrl) {
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
         return;
     }

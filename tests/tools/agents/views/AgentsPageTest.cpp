@@ -897,10 +897,15 @@ TEST_F(AgentsPage, EditTakesTheKeysIntoTheTextAndEscapeClosesTheCopyPanel)
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(press(view, "shop"));
     ASSERT_EVENTUALLY(view->projectPage() && named<QPushButton>(view->projectPage(), "Edit"));
+    // The text stands clear of the panel's edge, read and edited.
+    ASSERT_TRUE(view->projectPage()->findChild<MarkdownView *>());
+    MarkdownView *read = view->projectPage()->findChild<MarkdownView *>();
+    EXPECT_GE(read->mapTo(read->parentWidget(), QPoint(0, 0)).x(), 8);
     named<QPushButton>(view->projectPage(), "Edit")->setFocus(Qt::TabFocusReason);
     named<QPushButton>(view->projectPage(), "Edit")->click();
     ASSERT_EVENTUALLY(view->projectPage() && view->projectPage()->editor());
     ASSERT_EVENTUALLY(window->focusWidget() == view->projectPage()->editor());
+    EXPECT_GE(view->projectPage()->editor()->document()->documentMargin(), 8);
     QTest::keyClicks(window->focusWidget(), "Typed.");
     EXPECT_TRUE(view->projectPage()->editor()->toPlainText().contains("Typed."));
 

@@ -624,6 +624,31 @@ TEST_F(MarkdownPage, InSplitTheOutlineMovesTheRenderedSideOnly)
     EXPECT_EQ(editor->verticalScrollBar()->value(), 0);
 }
 
+// Switching between Preview and Edit keeps the place in a long note: the side coming into view
+// starts as far down the note as the one that was shown.
+TEST_F(MarkdownPage, SwitchingBetweenPreviewAndEditKeepsThePlaceInALongNote)
+{
+    QByteArray text = "# Plan\n\n";
+    for (int i = 0; i < 300; ++i)
+        text += "A paragraph that fills the page, line " + QByteArray::number(i) + ".\n\n";
+    home.file(QStringLiteral("Notes/plan.md"), text);
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    part<QPushButton>("markdownMode.preview")->click();
+    auto *preview = part<MarkdownView>("markdownPreview");
+    auto *editor = part<QPlainTextEdit>("markdownEditor");
+    preview->flush();
+    QScrollBar *previewBar = preview->verticalScrollBar();
+    QScrollBar *editorBar = editor->verticalScrollBar();
+    ASSERT_GT(previewBar->maximum(), 0);
+    previewBar->setValue(previewBar->maximum() / 2);
+    part<QPushButton>("markdownMode.edit")->click();
+    ASSERT_EVENTUALLY(editorBar->maximum() > 0 && editorBar->value() > editorBar->maximum() / 4);
+    EXPECT_LT(editorBar->value(), editorBar->maximum() * 3 / 4);
+    editorBar->setValue(0);
+    part<QPushButton>("markdownMode.preview")->click();
+    ASSERT_EVENTUALLY(previewBar->value() == 0);
+}
+
 TEST_F(MarkdownPage, AnAnchorLinkGoesToItsHeadingAsTheOutlineDoes)
 {
     QByteArray text = "# Plan\n\nSee [the start](#getting-started) and [notes](#notes-1).\n\n";

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,25 @@ TEST(MarkdownView, ALongTextIsDrawnOnlyNearTheWindowAndFollowsEdits)
     const QString read = words->text(0, words->characterCount());
     EXPECT_TRUE(read.startsWith(QStringLiteral("Part 0")));
     EXPECT_TRUE(read.contains(QStringLiteral("Part 4999")));
+}
+
+// Home and End go to the top and the end of the page, alone or with Ctrl as in a text.
+TEST(MarkdownView, HomeAndEndWithOrWithoutCtrlGoToTheTopAndTheEnd)
+{
+    MarkdownView view(14);
+    view.resize(600, 300);
+    view.show();
+    view.setMarkdown(longText(200));
+    view.flush();
+    QScrollBar *bar = view.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        QTest::keyClick(&view, Qt::Key_End, modifiers);
+        // Heights far off are estimates, measured as they come near: the end may grow a little.
+        EXPECT_GT(bar->value(), bar->maximum() / 2) << int(modifiers);
+        QTest::keyClick(&view, Qt::Key_Home, modifiers);
+        EXPECT_EQ(bar->value(), 0) << int(modifiers);
+    }
 }
 
 // Blocks far from the window take estimated heights, kept block by block across edits: an
