@@ -1,5 +1,6 @@
 #include "settings/SystemFolderIcon.h"
 
+#include "platform/DesktopIconTheme.h"
 #include "platform/Symbols.h"
 #include "settings/ColourMath.h"
 #include "settings/ImageEffects.h"
@@ -17,15 +18,23 @@
 
 namespace {
 
-// Where the theme keeps its folder icon, largest drawing first.
+// Breeze's folder, where the desktop's theme has none.
 const char *const kFolderIconFiles[] = {
     "/usr/share/icons/breeze/places/96/folder.svg",
     "/usr/share/icons/breeze/places/64/folder.svg",
     "/usr/share/icons/breeze/places/48/folder.svg",
 };
 
+void ensureIconTheme();
+
 QString folderIconFile()
 {
+    ensureIconTheme();
+    // The desktop theme's own folder (Adwaita's under GNOME), through the themes it inherits.
+    if (const QString own = DesktopIconTheme::iconFile(QIcon::themeName(), QStringLiteral("folder"), QStringLiteral("Places"),
+                                                       QIcon::themeSearchPaths());
+        !own.isEmpty())
+        return own;
     for (const char *file : kFolderIconFiles) {
         if (QFile::exists(QString::fromLatin1(file)))
             return QString::fromLatin1(file);
@@ -41,10 +50,15 @@ QImage renderIcon(int side)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!file.isEmpty()) {
+    if (file.endsWith(QLatin1String(".svg"))) {
         QSvgRenderer renderer(file);
         if (renderer.isValid()) {
             renderer.render(&painter, QRectF(0, 0, side, side));
+            return image;
+        }
+    } else if (!file.isEmpty()) {
+        if (const QImage drawn(file); !drawn.isNull()) {
+            painter.drawImage(QRectF(0, 0, side, side), drawn);
             return image;
         }
     }
@@ -83,8 +97,14 @@ void ensureIconTheme()
     if (!breeze && !paths.contains(QStringLiteral("/usr/share/icons")))
         paths.append(QStringLiteral("/usr/share/icons"));
     QIcon::setThemeSearchPaths(paths);
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("breeze"));
+    // Without a desktop theme plugin Qt knows no theme: the one GTK or KDE was told to use,
+    // where it is installed, else Breeze.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
+        const bool plasma = qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("KDE"), Qt::CaseInsensitive);
+        const std::optional<QString> configured =
+            DesktopIconTheme::configured(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), plasma);
+        QIcon::setThemeName(configured && DesktopIconTheme::installed(*configured, paths) ? *configured : QStringLiteral("breeze"));
+    }
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
 }
 
