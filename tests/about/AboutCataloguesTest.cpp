@@ -82,6 +82,25 @@ TEST_F(AboutCatalogues, GuideSearchFoldsCaseAndAccentsAndNeedsEveryWord)
     EXPECT_EQ(NewsItem::all().size(), 8);
 }
 
+// The keys the Shortcuts page and the Guide name are the ones the window binds: no key of the
+// Meta key the desktop keeps, the workspaces' keys the fixed ones.
+TEST_F(AboutCatalogues, TheKeysNamedAreTheKeysTheWindowBinds)
+{
+    const AppSettings &settings = AppSettings::shared();
+    bool workspaces = false;
+    for (const ShortcutGroup &group : ShortcutGroup::all())
+        for (const ShortcutGroup::Row &row : group.rows) {
+            const std::optional<QString> keys = row.key.keyText(shortcuts, settings);
+            EXPECT_FALSE(keys && keys->contains(QStringLiteral("Meta"))) << row.label.toStdString() << ": " << keys->toStdString();
+            if (row.key.kind == GuideKey::Kind::fixed && keys == FixedShortcut::of(FixedShortcut::Key::workspaces).keys)
+                workspaces = true;
+        }
+    EXPECT_TRUE(workspaces);
+    for (const GuideTopic &topic : GuideTopic::all())
+        for (const QString &step : topic.filledSteps(shortcuts, settings))
+            EXPECT_FALSE(step.contains(QStringLiteral("Meta+"))) << step.toStdString();
+}
+
 TEST(AboutState, SectionsTopicsAndRatings)
 {
     AboutWindow window;
