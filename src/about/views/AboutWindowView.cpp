@@ -8,6 +8,7 @@
 #include "settings/views/ViewColours.h"
 #include "settings/views/ReaderHidden.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -101,9 +102,6 @@ AboutWindowView::AboutWindowView(AboutWindow &window, AboutActions actions, QWid
     auto *side = new QWidget(this);
     side->setFixedWidth(230);
     side->setAutoFillBackground(true);
-    QPalette sideColours = side->palette();
-    sideColours.setColor(QPalette::Window, sideColours.color(QPalette::Window).darker(104));
-    side->setPalette(sideColours);
     auto *sideColumn = new QVBoxLayout(side);
     sideColumn->setContentsMargins(0, 0, 0, 0);
     sideColumn->setSpacing(0);
@@ -124,7 +122,19 @@ AboutWindowView::AboutWindowView(AboutWindow &window, AboutActions actions, QWid
     m_sidebar->setIconSize(QSize(22, 22));
     m_sidebar->setAccessibleName(QCoreApplication::translate("About", "Sections"));
     m_sidebar->viewport()->setAutoFillBackground(false);
-    m_sidebar->setStyleSheet(QStringLiteral("QListWidget { background: transparent; } QListWidget::item { padding: 5px; }"));
+    // A shade of the look in force, and a highlight white names read on, after every change of look.
+    ViewColours::followLook(side, [side, list = m_sidebar] {
+        const QPalette look = QApplication::palette();
+        QPalette sideColours = side->palette();
+        sideColours.setColor(QPalette::Window, look.color(QPalette::Window).darker(104));
+        side->setPalette(sideColours);
+        const QColor onHighlight = look.color(QPalette::HighlightedText);
+        // Beyond the bar: the style lightens the selection of a window in the background.
+        const QColor highlight = ViewColours::readable(look.color(QPalette::Highlight), onHighlight, 5.5);
+        list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; } QListWidget::item { padding: 5px; }"
+                                           " QListWidget::item:selected { background: %1; color: %2; }")
+                                .arg(highlight.name(), onHighlight.name()));
+    });
     for (AboutSection section : AboutTexts::sections()) {
         auto *item = new QListWidgetItem(QIcon(AboutLook::badge(AboutTexts::symbol(section), AboutTexts::colour(section), 22, devicePixelRatioF())),
                                          AboutTexts::title(section), m_sidebar);

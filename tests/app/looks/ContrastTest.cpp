@@ -1,6 +1,9 @@
 #include "app/routing/RoutingFixture.h"
 #include "support/ContrastAudit.h"
 
+#include "about/AboutWindow.h"
+#include "about/views/AboutParts.h"
+#include "about/views/AboutWindowView.h"
 #include "app/window/AppLook.h"
 #include "bookmarks/Bookmarks.h"
 #include "home/views/HomeMotion.h"
@@ -190,5 +193,18 @@ TEST_F(ContrastTest, EverySettingsPageReadsInBothLooks)
     expectNoFindings();
 }
 
+TEST_F(ContrastTest, TheAboutWindowReadsInBothLooks)
+{
+    for (const AboutSection section : {AboutSection::about, AboutSection::whatsNew, AboutSection::guide, AboutSection::shortcuts}) {
+        for (const bool dark : {false, true}) {
+            desktop.setDark(dark);
+            AboutWindowView *about = AboutParts::openAboutWindow(section);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+            audit(about, QStringLiteral("about › %1").arg(int(section)));
+        }
+    }
+    desktop.setDark(false);
+    expectNoFindings();
 }
 
+}
