@@ -376,7 +376,8 @@ void paint(QPainter &painter, const Moment &m)
     if (intro > 0) {
         painter.setOpacity(intro);
         painter.setFont(frameFont(14));
-        painter.setPen(m.dark ? QColor(0xA0A0A8) : QColor(0x6E6E73));
+        // Strong enough for 4.5:1 on the window behind it.
+        painter.setPen(m.dark ? QColor(0xA0A0A8) : QColor(0x636366));
         painter.drawText(QRectF(0, 486 + 44, 880, 24), Qt::AlignCenter,
                          frameTr("Thirty made-up files, the way Downloads piles up."));
         painter.setOpacity(1);

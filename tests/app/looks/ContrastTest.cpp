@@ -10,10 +10,12 @@
 #include "home/views/HomeView.h"
 #include "platform/SystemLook.h"
 #include "settings/window/SettingsWindow.h"
+#include "welcome/views/WelcomeWindow.h"
 #include "workspaces/Workspaces.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -204,6 +206,20 @@ TEST_F(ContrastTest, TheAboutWindowReadsInBothLooks)
         }
     }
     desktop.setDark(false);
+    expectNoFindings();
+}
+
+// The welcome as a new user meets it, the desktop turning dark and light again while it shows.
+TEST_F(ContrastTest, TheWelcomeReadsInBothLooks)
+{
+    QPointer<WelcomeWindow> welcome = WelcomeWindow::open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome));
+    audit(welcome, QStringLiteral("welcome"));
+    desktop.setDark(true);
+    audit(welcome, QStringLiteral("welcome, turned dark"));
+    desktop.setDark(false);
+    audit(welcome, QStringLiteral("welcome, turned light"));
+    welcome->close();
     expectNoFindings();
 }
 
