@@ -43,6 +43,16 @@ constexpr qint64 kKeepNoteSeconds = 365LL * 24 * 3600;
 // paths percent-encoded.
 const QString kClaimPrefix = QStringLiteral("claim-");
 
+// Notes of moved sources being removed: "moved-<UUID>", holding "<pid>\nmoved\n<path>",
+// the path percent-encoded.
+const QString kMovedPrefix = QStringLiteral("moved-");
+
+QString movedNoteFor(const QString &aside)
+{
+    const QString name = aside.section(QLatin1Char('/'), -1);
+    return notesFolder() + QLatin1Char('/') + kMovedPrefix + name.mid(Copier::partialPrefix().size(), 36);
+}
+
 // Whole or not at all: a note cut short by a kill could name another path than its own.
 void writeNoteFile(const QString &file, const QByteArray &text)
 {
@@ -174,6 +184,31 @@ void Copier::forgetPartial(const QString &partial)
     forgetNote(partial);
 }
 
+QString Copier::setAsideMovedSource(const QString &source)
+{
+    const QString clean = QDir::cleanPath(source);
+    const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {};
+    const QString folder = clean.left(std::max<qsizetype>(slash, 1));
+    const QString prefix = partialPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+        + QLatin1Char('-');
+    const QString aside = folder + (folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/"))
+        + NameFit::fitted(clean.mid(slash + 1), [&](const QString &s) -> QString { return prefix + s; },
+                          NameFit::maxBytes(folder));
+    writeNoteFile(movedNoteFor(aside), "moved\n" + PathText::encode(aside).toPercentEncoding("/"));
+    if (Mover::moveWithoutCopy(clean, aside) != 0) {
+        forgetMovedSource(aside);
+        return {};
+    }
+    return aside;
+}
+
+void Copier::forgetMovedSource(const QString &aside)
+{
+    ::unlink(PathText::encode(movedNoteFor(aside)).constData());
+}
+
 int Copier::clearLeftoverPartials()
 {
     return int(clearLeftovers().removed.size());
@@ -203,6 +238,13 @@ Copier::Leftovers Copier::clearLeftovers()
             if (lines.value(1) == "claim" && claim.startsWith('/') && item.startsWith('/') && claim.endsWith(".trashinfo")
                 && claim.contains("/info/") && !claim.contains("/../"))
                 done = clearClaim(claim, item);
+        } else if (entry.startsWith(kMovedPrefix)) {
+            // The rest of a moved source, by its partial name only; silent, as the move had ended.
+            const QByteArray aside = QByteArray::fromPercentEncoding(lines.value(2));
+            const QString shown = PathText::decode(aside);
+            if (lines.value(1) == "moved" && QDir::isAbsolutePath(shown) && !aside.contains("/../")
+                && shown.section(QLatin1Char('/'), -1).startsWith(partialPrefix()))
+                done = clearPartial(aside);
         } else {
             // Only ever a partial copy by its name, never whatever a damaged note names.
             const QByteArray partial = text.mid(lines.first().size() + 1);

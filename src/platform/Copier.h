@@ -44,6 +44,14 @@ public:
     static void notePartial(const QString &partial);
     static void forgetPartial(const QString &partial);
 
+    // A moved item's source, whole at its new place, set aside under a hidden partial name
+    // in its own folder while it is removed: noted first, so that the next start after a
+    // kill ends the removal, and nothing is left half under its name. The partial's path,
+    // or empty when it could not be set aside (the source keeps its name). Its removal at
+    // the next start is not told: the move had ended.
+    static QString setAsideMovedSource(const QString &source);
+    static void forgetMovedSource(const QString &aside);
+
     // A claim made before long work, such as a Trash's info file written before its item
     // is copied into that Trash: noted like a partial, so the next start after a kill
     // removes the claim when its item never arrived. Gives the token forgetClaim takes.

@@ -54,6 +54,39 @@ namespace {
 
 enum class Across : quint8 { copy, refuse };
 
+std::function<void(const QString &)> &beforeRemovingHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+// The source of a move is whole at its new place: it takes a hidden noted name before a
+// removal that may be long, so a kill meanwhile leaves no half item under its name (a half
+// emptied folder, a Trash item half put back), and the next start ends the removal. What
+// can't be removed goes back under its own name, to be seen.
+void removeMovedSource(const QString &from, const TreeRemover::Options &removal, Mover::Report &report)
+{
+    const QByteArray source = PathText::encode(from);
+    const QString aside = Copier::setAsideMovedSource(from);
+    if (beforeRemovingHook())
+        beforeRemovingHook()(aside.isEmpty() ? from : aside);
+    if (aside.isEmpty()) {
+        report.stayed = TreeRemover::remove(source, removal);
+        return;
+    }
+    const QByteArray asideBytes = PathText::encode(aside);
+    report.stayed = TreeRemover::remove(asideBytes, removal);
+    if (!report.stayed.whole() && Mover::moveWithoutCopy(aside, from) == 0) {
+        for (TreeRemover::Left &left : report.stayed.left) {
+            if (left.path == asideBytes || left.path.startsWith(QByteArray(asideBytes + '/')))
+                left.path = source + left.path.mid(asideBytes.size());
+        }
+        Copier::forgetMovedSource(aside);
+    } else if (report.stayed.whole()) {
+        Copier::forgetMovedSource(aside);
+    }
+}
+
 Mover::Report moveItem(const QString &from, const QString &to, Across across, const Copier::Options &options,
                        const TreeRemover::Options &removal)
 {
@@ -91,7 +124,7 @@ Mover::Report moveItem(const QString &from, const QString &to, Across across, co
         if ((report.error = Copier::copy(from, to, options)) != 0)
             return report;
         report.acrossFileSystems = true;
-        report.stayed = TreeRemover::remove(source, removal);
+        removeMovedSource(from, removal, report);
         return report;
     }
     if (error != EINVAL) {
@@ -130,6 +163,11 @@ int Mover::move(const QString &from, const QString &to, const Copier::Options &o
 int Mover::moveWithoutCopy(const QString &from, const QString &to)
 {
     return moveItem(from, to, Across::refuse, {}, {}).error;
+}
+
+void Mover::setBeforeRemovingSourceForTests(std::function<void(const QString &source)> hook)
+{
+    beforeRemovingHook() = std::move(hook);
 }
 
 int Mover::rename(const QString &path, const QString &newName, QString *newPath)

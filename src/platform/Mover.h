@@ -5,13 +5,16 @@
 
 #include <QString>
 
+#include <functional>
+
 // The one way files are moved or renamed: a move never replaces anything. renameat2 with
 // RENAME_NOREPLACE; across file systems or mounts (EXDEV) the item is copied with Copier
-// (which also refuses a taken name) and then the original removed with TreeRemover, but
-// only after a check that all of it can be removed, so a move never leaves half a source
-// behind for a reason known before it starts; where the file system does not know
-// RENAME_NOREPLACE (EINVAL), a file is linked and unlinked and a folder takes the name by
-// first making an empty folder there. Never rename(2).
+// (which also refuses a taken name) and then the original removed with TreeRemover under a
+// hidden noted name, so a kill meanwhile leaves no half source, but only after a check
+// that all of it can be removed, so a move never leaves half a source behind for a reason
+// known before it starts; where the file system does not know RENAME_NOREPLACE (EINVAL),
+// a file is linked and unlinked and a folder takes the name by first making an empty
+// folder there. Never rename(2).
 namespace Mover {
 
 struct Report {
@@ -44,5 +47,9 @@ int rename(const QString &path, const QString &newName, QString *newPath = nullp
 
 // True when nothing, not even a broken link, has the path.
 bool isFree(const QString &path);
+
+// For tests: runs when a copy across file systems is whole, just before the source is
+// removed, with the path the source has then.
+void setBeforeRemovingSourceForTests(std::function<void(const QString &source)> hook);
 
 }

@@ -173,6 +173,42 @@ TEST(Mover, AcrossFileSystemsTheWholeSourceMustBeRemovableBeforeAnythingIsCopied
     EXPECT_EQ(*code, 0);
 }
 
+TEST(Mover, WhatCouldNotBeRemovedAfterTheCopyStaysUnderItsOwnName)
+{
+    TempHome home;
+    home.file(QStringLiteral("Tree/a.txt"), "A");
+    home.file(QStringLiteral("Tree/locked/b.txt"), "B");
+    home.folder(QStringLiteral("drive"));
+    const QByteArray tree = PathText::encode(home.path(QStringLiteral("Tree")));
+    const QByteArray drive = PathText::encode(home.path(QStringLiteral("drive")));
+    const std::optional<int> code = PrivateMounts::run([&]() -> int {
+        if (!PrivateMounts::tmpfs(drive))
+            return 2;
+        WithoutPermissionBypass asUser;
+        // Locked by another program between the check and the removal.
+        Mover::setBeforeRemovingSourceForTests([](const QString &source) {
+            ::chmod(QByteArray(PathText::encode(source) + "/locked").constData(), 0555);
+        });
+        const Mover::Report moved = Mover::moveReporting(QString::fromUtf8(tree), QString::fromUtf8(drive + "/Tree"));
+        Mover::setBeforeRemovingSourceForTests({});
+        if (moved.error != 0 || !moverExists(drive + "/Tree/locked/b.txt"))
+            return failed("the item is at its new place");
+        if (moved.stayed.left.value(0).path != tree + "/locked/b.txt")
+            return failed("what stayed is told by its own name");
+        if (!moverExists(tree + "/locked/b.txt") || moverExists(tree + "/a.txt"))
+            return failed("what stayed is under its own name, the rest removed");
+        const QStringList beside = QDir(QString::fromUtf8(tree + "/..")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (beside.filter(Copier::partialPrefix()).size() != 0)
+            return failed("nothing hidden is left beside it");
+        ::chmod(QByteArray(tree + "/locked").constData(), 0755);
+        return 0;
+    });
+    ::chmod(QByteArray(tree + "/locked").constData(), 0755);
+    if (!code)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(*code, 0);
+}
+
 TEST(Mover, ABindMountIsAnotherVolume)
 {
     TempHome home;

@@ -1,5 +1,6 @@
 #include "platform/Trash.h"
 #include "platform/Copier.h"
+#include "platform/Mover.h"
 #include "platform/PathText.h"
 #include "support/ByteNames.h"
 #include "support/PrivateMounts.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <csignal>
@@ -181,6 +183,41 @@ TEST(Trash, AKillDuringACopyIntoTheTrashLeavesNoInfoWithoutItsItem)
         EXPECT_TRUE(QDir(files).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
             << name.constData();
     }
+}
+
+TEST(Trash, AKillWhilePutBackRemovesTheTrashedCopyLeavesNoHalfItemAndTheNextStartEndsIt)
+{
+    TempHome home;
+    const QByteArray drive = PathText::encode(home.folder(QStringLiteral("drive")));
+    const QString files = Trash::homeTrash() + QStringLiteral("/files");
+    const std::optional<int> code = PrivateMounts::run([&]() -> int {
+        if (!driveWithoutTrash(drive))
+            return 2;
+        ::mkdir(QByteArray(drive + "/big").constData(), 0755);
+        for (int i = 0; i < 20; ++i)
+            ::close(::open(QByteArray(drive + "/big/f" + QByteArray::number(i)).constData(), O_WRONLY | O_CREAT, 0644));
+        const Trash::Result trashed = Trash::moveToTrash(QString::fromUtf8(drive + "/big"));
+        if (!trashed.ok())
+            return trashFailed("the drive's folder goes to the home Trash");
+        // Killed with the copy back whole and part of the Trash's copy already removed.
+        Mover::setBeforeRemovingSourceForTests([](const QString &source) {
+            QFile::remove(source + QStringLiteral("/f0"));
+            ::raise(SIGKILL);
+        });
+        Trash::putBack(trashed.trashedPath);
+        return trashFailed("the put back was never killed");
+    });
+    if (!code)
+        GTEST_SKIP() << "no mount namespace here";
+    ASSERT_EQ(*code, 128 + SIGKILL);
+    EXPECT_TRUE(Trash::itemsIn(files).filter(QRegularExpression(QStringLiteral("/big$"))).isEmpty())
+        << "no half item stays in the Trash under its name: " << qPrintable(Trash::itemsIn(files).join(u' '));
+    const Copier::Leftovers leftovers = Copier::clearLeftovers();
+    EXPECT_TRUE(leftovers.isEmpty()) << "the move had ended: nothing to tell of an unfinished copy";
+    EXPECT_TRUE(Trash::itemsIn(files).isEmpty()) << "the next start ends the removal: "
+                                                 << qPrintable(Trash::itemsIn(files).join(u' '));
+    Trash::dropOrphanInfos(files);
+    EXPECT_TRUE(QDir(Trash::homeTrash() + QStringLiteral("/info")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST(Trash, TellsWhichPathsLieInATrash)
