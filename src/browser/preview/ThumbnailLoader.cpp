@@ -1,6 +1,7 @@
 #include "browser/preview/ThumbnailLoader.h"
 
 #include "browser/preview/PreviewCache.h"
+#include "platform/AtomicFile.h"
 #include "platform/DecoderLock.h"
 #include "platform/ExactFile.h"
 #include "platform/PathText.h"
@@ -20,7 +21,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPdfDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -187,8 +187,8 @@ QImage runThumbnailer(const SystemThumbnailers::Entry &entry, const QString &pat
     return decodePicture(output, side);
 }
 
-// Writes a stamped thumbnail (or failure note) whole: encoded in memory first, then written
-// unbuffered, so a short write is seen before the file is put in place.
+// Writes a stamped thumbnail (or failure note) whole: encoded in memory first, then through
+// the checked writer, so a full disk never leaves a cut picture under the cache's name.
 void writeCache(const QString &file, const QImage &image, const QByteArray &uri, qint64 mtime)
 {
     const QString folder = QFileInfo(file).path();
@@ -209,14 +209,9 @@ void writeCache(const QString &file, const QImage &image, const QByteArray &uri,
         if (!writer.write(stamped))
             return;
     }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return;
-    if (out.write(encoded) != encoded.size()) {
-        out.cancelWriting();
-        return;
-    }
-    if (out.commit())
+    AtomicFile::Options options;
+    options.newMode = 0600;
+    if (AtomicFile::write(file, encoded, options).ok())
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 

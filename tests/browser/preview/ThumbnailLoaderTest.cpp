@@ -2,6 +2,7 @@
 #include "TempHome.h"
 
 #include "browser/preview/ThumbnailLoader.h"
+#include "platform/AtomicFile.h"
 #include "platform/PathText.h"
 
 #include <QCryptographicHash>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -91,6 +93,27 @@ TEST_F(Thumbnails, AStaleCacheEntryIsMadeAgain)
     const QImage again = ThumbnailLoader::make(photo, mtimeOf(photo), 128);
     ASSERT_FALSE(again.isNull());
     EXPECT_EQ(again.size(), QSize(128, 64));
+}
+
+TEST_F(Thumbnails, AFullDiskKeepsTheCachedEntryWholeAndStillShowsThePicture)
+{
+    const QString photo = picture(home, QStringLiteral("pics/photo.png"), QSize(400, 400), "PNG");
+    ASSERT_FALSE(ThumbnailLoader::make(photo, mtimeOf(photo), 128).isNull());
+    const QString cached = ThumbnailLoader::cachePath(photo, 128);
+    QFile entry(cached);
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QByteArray before = entry.readAll();
+    entry.close();
+    const QStringList beside = QDir(QFileInfo(cached).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    picture(home, QStringLiteral("pics/photo.png"), QSize(400, 200), "PNG");
+    TempHome::setModified(photo, QDateTime::currentDateTimeUtc().addSecs(60));
+    AtomicFile::setFaultForTests([](AtomicFile::Step step, const QString &) { return step == AtomicFile::Step::write ? ENOSPC : 0; });
+    const QImage again = ThumbnailLoader::make(photo, mtimeOf(photo), 128);
+    AtomicFile::setFaultForTests({});
+    EXPECT_EQ(again.size(), QSize(128, 64));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_EQ(entry.readAll(), before) << "the entry that was there keeps every byte";
+    EXPECT_EQ(QDir(QFileInfo(cached).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), beside);
 }
 
 TEST_F(Thumbnails, DamagedOrHugePicturesGiveNoThumbnail)
