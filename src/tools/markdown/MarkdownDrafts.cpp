@@ -70,12 +70,13 @@ QByteArray keptBytes(const Kept &kept)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-void writeOne(const QString &folder, const Kept &kept)
+// The system's reason when the draft could not be kept; empty when it was.
+QString writeOne(const QString &folder, const Kept &kept)
 {
     const QString path = MarkdownDrafts::keptPath(folder, kept.url);
     if (!kept.text) {
         ::unlink(PathText::encode(path).constData());
-        return;
+        return {};
     }
     AtomicFile::Options options;
     options.makeFolders = true;
@@ -84,6 +85,7 @@ void writeOne(const QString &folder, const Kept &kept)
     if (!written.ok())
         qWarning("Markdown: the unsaved text of %s can't be kept in %s (%s)", kept.url.toEncoded().constData(),
                  qUtf8Printable(path), qUtf8Printable(written.reason()));
+    return written.reason();
 }
 
 // The drafts a run before left in `folder`; each file must be named for its own address.
@@ -249,13 +251,35 @@ void MarkdownDrafts::writeKept(bool wait)
     }
     m_toKeep.clear();
     const QString folder = m_folder;
+    QPointer<MarkdownDrafts> self(this);
     if (!batch.isEmpty())
-        (void)QtConcurrent::run(&keepingPool(), [folder, batch] {
-            for (const Kept &kept : batch)
-                writeOne(folder, kept);
+        (void)QtConcurrent::run(&keepingPool(), [self, folder, batch] {
+            QString failure;
+            for (const Kept &kept : batch) {
+                const QString reason = writeOne(folder, kept);
+                if (failure.isEmpty())
+                    failure = reason;
+            }
+            if (QCoreApplication *app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, [self, failure] {
+                    if (self)
+                        self->noteKept(failure);
+                }, Qt::QueuedConnection);
         });
     if (wait)
         keepingPool().waitForDone();
+}
+
+void MarkdownDrafts::noteKept(const QString &failure)
+{
+    if (failure.isEmpty()) {
+        m_keepFailing = false;
+        return;
+    }
+    if (m_keepFailing)
+        return;
+    m_keepFailing = true;
+    Q_EMIT keepFailed(failure);
 }
 
 void MarkdownDrafts::restoreKept()

@@ -71,11 +71,15 @@ Q_SIGNALS:
     void reading() const;
     // Drafts of a run before this one were taken back.
     void recovered(const QList<QUrl> &urls);
+    // A draft could not be kept on disk (the system's reason): told once, and again only
+    // after keeping has worked since.
+    void keepFailed(const QString &reason);
 
 private:
     void aboutToRead() const;
     void noteChanged(const QUrl &url);
     void writeKept(bool wait);
+    void noteKept(const QString &failure);
 
     QHash<QUrl, QString> m_text;
     QHash<QUrl, FileStamp> m_base;
@@ -84,4 +88,5 @@ private:
     QString m_folder;
     QSet<QUrl> m_toKeep; // drafts changed since they were last kept
     ClockTimer *m_keepTimer = nullptr;
+    bool m_keepFailing = false;
 };

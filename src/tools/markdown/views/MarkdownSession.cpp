@@ -56,6 +56,18 @@ void tellRecovered(const QList<QUrl> &urls)
     window->state().active()->showToast(PaneToast::make(recoveredText(urls), detail));
 }
 
+void tellKeepFailed(const QString &reason)
+{
+    MainWindow *window = BrowserWindows::front();
+    if (!window)
+        return;
+    //: A failure toast; the value is the system's reason, such as "No space left on device"
+    const QString text = sessionTr("Quendo can’t keep your unsaved Markdown changes in case it ends: %1.").arg(reason);
+    //: The second line of the toast that says unsaved Markdown changes can't be kept on disk
+    const QString detail = sessionTr("Save the file to keep them.");
+    window->state().active()->showToast(PaneToast::failure(text, detail));
+}
+
 void holdLogoutWhileDrafts(LogoutInhibit &inhibit, MarkdownDrafts &drafts)
 {
     const auto follow = [&inhibit, &drafts] {
@@ -71,6 +83,7 @@ void start()
     MarkdownDrafts &drafts = MarkdownDrafts::shared();
     drafts.keepOnDisk(BaseDirs::stateHome() + QStringLiteral("/quendo/markdown-drafts"));
     QObject::connect(&drafts, &MarkdownDrafts::recovered, &drafts, &tellRecovered);
+    QObject::connect(&drafts, &MarkdownDrafts::keepFailed, &drafts, &tellKeepFailed);
     StartUp::afterFirstFrame([] { MarkdownDrafts::shared().restoreKept(); });
 
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());

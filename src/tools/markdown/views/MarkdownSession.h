@@ -27,6 +27,8 @@ bool answerSaveRequest(bool mayAsk, QWidget *parent);
 // The front window's word for drafts taken back from the run before.
 QString recoveredText(const QList<QUrl> &urls);
 void tellRecovered(const QList<QUrl> &urls);
+// The front window's failure word when drafts can't be kept on disk.
+void tellKeepFailed(const QString &reason);
 
 // Holds the logout through `inhibit` while `drafts` holds any draft.
 void holdLogoutWhileDrafts(LogoutInhibit &inhibit, MarkdownDrafts &drafts);

@@ -7,6 +7,7 @@
 #include "app/window/MainWindow.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileItem.h"
 #include "settings/AppSettings.h"
 #include "settings/ThemeTypeface.h"
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -495,6 +499,50 @@ TEST_F(MarkdownPage, DraftsOfTheLastRunComeBackWithAWord)
     part<QPushButton>("markdownMode.edit")->click();
     part<QPlainTextEdit>("markdownEditor")->setPlainText(QStringLiteral("edited now"));
     ASSERT_EVENTUALLY(edited->text() == QStringLiteral("Edited"));
+    drafts.keepOnDisk({});
+}
+
+// A full disk under the recovery files: the one kept before stays whole and the window
+// says, once, that the changes can't be kept, until keeping works again.
+TEST_F(MarkdownPage, DraftsThatCantBeKeptOnDiskSaySoOnceAndKeepTheLastKeptCopy)
+{
+    const QString folder = home.path(QStringLiteral(".local/state/quendo/markdown-drafts"));
+    MarkdownDrafts &drafts = MarkdownDrafts::shared();
+    drafts.keepOnDisk(folder);
+    const QMetaObject::Connection told = QObject::connect(&drafts, &MarkdownDrafts::keepFailed, &MarkdownSession::tellKeepFailed);
+    QSignalSpy failures(&drafts, &MarkdownDrafts::keepFailed);
+    ASSERT_NO_FATAL_FAILURE(makeDraft(QStringLiteral("kept before")));
+    drafts.keepNow();
+    const QString kept = MarkdownDrafts::keptPath(folder, QUrl::fromLocalFile(file));
+    const QString before = readFile(kept);
+    ASSERT_TRUE(before.contains(QStringLiteral("kept before")));
+
+    AtomicFile::setFaultForTests([](AtomicFile::Step step, const QString &) { return step == AtomicFile::Step::write ? ENOSPC : 0; });
+    for (const char *typed : {"typed on a full disk", "typed on a full disk, more"}) {
+        part<QPlainTextEdit>("markdownEditor")->setPlainText(QString::fromLatin1(typed));
+        drafts.keepNow();
+        ASSERT_EVENTUALLY(failures.size() == 1);
+        EXPECT_EQ(readFile(kept), before) << typed;
+    }
+    const std::optional<PaneToast> toast = window->state().active()->toast();
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(toast->isError);
+    EXPECT_TRUE(toast->message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << qPrintable(toast->message);
+
+    AtomicFile::setFaultForTests({});
+    part<QPlainTextEdit>("markdownEditor")->setPlainText(QStringLiteral("room again"));
+    drafts.keepNow();
+    ASSERT_EVENTUALLY(readFile(kept).contains(QStringLiteral("room again")));
+    QCoreApplication::processEvents(); // the answers of the writes before have been sent
+    EXPECT_EQ(failures.size(), 1) << "told once while the disk stays full";
+    AtomicFile::setFaultForTests([](AtomicFile::Step step, const QString &) { return step == AtomicFile::Step::sync ? EIO : 0; });
+    part<QPlainTextEdit>("markdownEditor")->setPlainText(QStringLiteral("full again"));
+    drafts.keepNow();
+    ASSERT_EVENTUALLY(failures.size() == 2) << "told again once keeping had worked";
+    AtomicFile::setFaultForTests({});
+    QObject::disconnect(told);
+    drafts.clear();
+    drafts.keepNow();
     drafts.keepOnDisk({});
 }
 
