@@ -3,7 +3,9 @@
 #include "platform/BaseDirs.h"
 #include "platform/DesktopEntryIndex.h"
 #include "platform/DetachedProcess.h"
+#include "platform/FileStamp.h"
 #include "platform/PathText.h"
+#include "platform/RegularFile.h"
 #include "platform/RecentlyUsed.h"
 #include "platform/SharedInstances.h"
 #include "platform/TerminalRun.h"
@@ -72,7 +74,6 @@ struct StatResult {
     bool exists = false;
     bool regular = false;
     bool executable = false;
-    qint64 modified = -1;
 };
 
 StatResult statPath(const QString &path)
@@ -84,7 +85,6 @@ StatResult statPath(const QString &path)
     result.exists = true;
     result.regular = S_ISREG(buffer.st_mode);
     result.executable = (buffer.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
-    result.modified = qint64(buffer.st_mtim.tv_sec) * 1000000000 + buffer.st_mtim.tv_nsec;
     return result;
 }
 
@@ -137,14 +137,18 @@ struct AssociationList {
     QHash<QString, QStringList> removed;
 };
 
+// A mimeapps.list is a few kilobytes; past this it is no list.
+constexpr qint64 kLargestList = 4 << 20;
+
 AssociationList readAssociations(const QString &path)
 {
     AssociationList list;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    // A FIFO or a device at the list's name never holds the reader.
+    if (!RegularFile::open(file, path))
         return list;
     QHash<QString, QStringList> *group = nullptr;
-    while (!file.atEnd()) {
+    while (!file.atEnd() && file.pos() < kLargestList) {
         const QString line = QString::fromUtf8(file.readLine(64 * 1024)).trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
@@ -180,12 +184,14 @@ struct Opener::Index {
     QHash<QString, DesktopEntry> entries;   // launchable entries shown on this desktop, by ID
     QHash<QString, QStringList> byType;     // canonical type -> IDs whose MimeType lists it
     QList<AssociationList> lists;           // mimeapps.list files, highest precedence first
-    QHash<QString, qint64> stamps;          // mimeapps.list file -> modification time (-1 when absent)
+    // mimeapps.list file -> its stamp (none when absent): a list rewritten within one tick of
+    // the clock keeps its modification time, never its inode.
+    QHash<QString, std::optional<FileStamp>> stamps;
 
     bool isCurrent(const QStringList &dataFolders) const
     {
         for (auto it = stamps.cbegin(); it != stamps.cend(); ++it)
-            if (statPath(it.key()).modified != it.value())
+            if (FileStamp::of(it.key()) != it.value())
                 return false;
         return DesktopEntryIndex::read(dataFolders) == read;
     }
@@ -249,8 +255,8 @@ QStringList Opener::findTerminal(const QString &configHome)
     QStringList candidates;
     // KDE names its terminal in kdeglobals; the other desktops leave it to the system's
     // x-terminal-emulator alternative.
-    QFile kde(configHome + QStringLiteral("/kdeglobals"));
-    if (kde.size() < 1024 * 1024 && kde.open(QIODevice::ReadOnly)) {
+    QFile kde;
+    if (RegularFile::open(kde, configHome + QStringLiteral("/kdeglobals")) && kde.size() < 1024 * 1024) {
         bool general = false;
         for (const QByteArray &raw : kde.readAll().split('\n')) {
             const QString line = QString::fromUtf8(raw).trimmed();
@@ -322,8 +328,8 @@ std::shared_ptr<const Opener::Index> Opener::index() const
         names << QStringLiteral("mimeapps.list");
         for (const QString &name : std::as_const(names)) {
             const QString path = folder + u'/' + name;
+            index->stamps.insert(path, FileStamp::of(path));
             const StatResult found = statPath(path);
-            index->stamps.insert(path, found.modified);
             if (found.regular)
                 index->lists << readAssociations(path);
         }

@@ -6,6 +6,7 @@
 #include "platform/Autostart.h"
 #include "platform/Copier.h"
 #include "platform/Defaults.h"
+#include "platform/Opener.h"
 #include "platform/RecentlyUsed.h"
 #include "platform/UserDirs.h"
 #include "tools/markdown/MarkdownDrafts.h"
@@ -48,6 +49,13 @@ QList<StoreReader> readers()
          [](TempHome &h) { return BookmarkPictures(h.path(QStringLiteral("pictures"))).image(false, kReadLink).isNull(); }},
         {"sticker", [](TempHome &h) { return h.path(QStringLiteral("stickers/") + kReadSticker); },
          [](TempHome &h) { return !StickerPictures(h.path(QStringLiteral("stickers"))).image(kReadSticker); }},
+        {"the desktop's default applications", [](TempHome &h) { return h.path(QStringLiteral(".config/mimeapps.list")); },
+         [](TempHome &) { return !Opener(Opener::Locations::fromEnvironment()).defaultApplication(QStringLiteral("text/plain")); }},
+        {"the desktop's terminal", [](TempHome &h) { return h.path(QStringLiteral(".config/kdeglobals")); },
+         [](TempHome &h) {
+             Opener::findTerminal(h.path(QStringLiteral(".config")));
+             return true;
+         }},
         {"partial-copy note", [](TempHome &h) { return h.path(QStringLiteral(".local/state/quendo/partials/note")); },
          [](TempHome &) {
              Copier::clearLeftovers();
