@@ -27,6 +27,7 @@
 #include "browser/views/ViewAccessibility.h"
 #include "integration/DesktopIntegration.h"
 #include "integration/views/DesktopSearchSettings.h"
+#include "platform/TrashPutBack.h"
 #include "platform/MemoryUse.h"
 #include "platform/Archive.h"
 #include "platform/ProcessInfo.h"
@@ -208,6 +209,12 @@ int main(int argc, char **argv)
         // Renames a killed or crashed run left half done: every item gets its earlier name
         // back, and the window says so.
         BatchRenameJournal::restoreInBackground([](const QString &title, const QString &notice) {
+            if (MainWindow *front = BrowserWindows::front())
+                front->state().panes().active()->setAlertMessage(notice, title);
+        });
+        // A Put Back a killed run left part way is finished when all of it is in place, and
+        // the window says so either way.
+        TrashPutBack::finishInBackground([](const QString &title, const QString &notice) {
             if (MainWindow *front = BrowserWindows::front())
                 front->state().panes().active()->setAlertMessage(notice, title);
         });

@@ -5,6 +5,7 @@
 #include "platform/Mover.h"
 #include "platform/NameFit.h"
 #include "platform/PathText.h"
+#include "platform/TrashPutBack.h"
 #include "platform/Volumes.h"
 #include "platform/WorkerPools.h"
 
@@ -363,11 +364,16 @@ int Trash::putBack(const QString &trashedPath, const Copier::Options &options)
     // to be seen and deleted; the Trash's own read-only folders are opened up for it.
     TreeRemover::Options removal;
     removal.opensOwnFolders = true;
+    // A copy to another drive is noted while it runs, so a kill part way is found at the
+    // next start.
+    const bool across = status.st_dev != deviceOfNearest(trashParentOf(original));
+    const QString note = across ? TrashPutBack::begin(clean, original) : QString();
     const Mover::Report moved = Mover::moveReporting(clean, original, options, removal);
+    if (moved.error == 0 && moved.stayed.whole())
+        ::unlink(PathText::encode(infoPathFor(clean)).constData());
+    TrashPutBack::end(note);
     if (moved.error != 0)
         return moved.error; // EEXIST when the place is taken again
-    if (moved.stayed.whole())
-        ::unlink(PathText::encode(infoPathFor(clean)).constData());
     return 0;
 }
 

@@ -108,6 +108,9 @@ FileListView::FileListView(DirectoryModel *pane, QWidget *parent)
     head->viewport()->installEventFilter(this);
     for (int c = 0; c < ListRows::kColumnCount; ++c)
         head->resizeSection(c, int(idealWidth(Column(c))));
+    // In the Trash the place an item came from reads next to its name, where a narrow window
+    // still shows it.
+    head->moveSection(head->visualIndex(int(Column::trashedFrom)), 1);
     connect(head, &QHeaderView::sectionClicked, this, &FileListView::headerClicked);
     connect(head, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         const qreal minimum = minimumWidth(Column(logical));

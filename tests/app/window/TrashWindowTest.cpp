@@ -62,6 +62,7 @@ TEST(TrashWindow, AFileTrashedOnADriveShowsInTheTrashWithItsPlaceAndPutBackResto
 
     const int column = int(ListRows::Column::trashedFrom);
     EXPECT_FALSE(list()->header()->isSectionHidden(column));
+    EXPECT_EQ(list()->header()->visualIndex(column), 1) << "next to the name";
     EXPECT_EQ(list()->itemModel()->headerData(column, Qt::Horizontal).toString(), QStringLiteral("Original Location"));
     const QModelIndex row = list()->itemModel()->indexOfPath(item);
     // The drive lies in the fixture home, so its folders are written from "~".
