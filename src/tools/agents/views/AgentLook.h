@@ -20,6 +20,9 @@ QColor secondary(const QWidget *widget);
 QColor serverGreen();
 QColor accent();
 QColor withAlpha(QColor colour, double alpha);
+// `ink` moved towards black or white, whichever stands further from `background`, just far
+// enough to read on it (WCAG contrast `needed`, 4.5 for text).
+QColor readableOn(const QColor &ink, const QColor &background, double needed = 4.5);
 QColor agentColour(AgentKind agent);
 QString monogram(AgentKind agent);
 // The desktop entries of each agent's own application, first found wins (none for the

@@ -1,6 +1,7 @@
 #include "tools/agents/views/LocalhostCard.h"
 
 #include "settings/views/ViewColours.h"
+#include "settings/ColourMath.h"
 
 #include "platform/Symbols.h"
 #include "tools/agents/AgentsModel.h"
@@ -65,8 +66,14 @@ QWidget *serverRow(AgentsModel &model, const DevServer &server, const std::optio
     QFont mono = AgentLook::mono(11.5);
     mono.setBold(true);
     badge->setFont(mono);
-    badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(52,168,83,36); border-radius: 5px; padding: 2px 6px; }")
-                             .arg(AgentLook::serverGreen().name()));
+    // The port in the server's green, as dark (or light) as it must be to read on its tint:
+    // the tint laid over the card's own fill over the window.
+    const QColor window = parent->palette().color(QPalette::Window);
+    const QColor primary = parent->palette().color(QPalette::WindowText);
+    const quint32 card = ColourMath::blendRGB(ColourMath::toRGB(window), ColourMath::toRGB(primary), 0.035);
+    const QColor tint = ColourMath::fromRGB(ColourMath::blendRGB(card, ColourMath::toRGB(AgentLook::serverGreen()), 36.0 / 255.0));
+    badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 5px; padding: 2px 6px; }")
+                             .arg(AgentLook::readableOn(AgentLook::serverGreen(), tint).name(), tint.name()));
     line->addWidget(badge);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);

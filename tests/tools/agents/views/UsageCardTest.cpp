@@ -1,3 +1,4 @@
+#include "support/ContrastAudit.h"
 #include "support/TempHome.h"
 
 #include "app/window/BrowserParts.h"
@@ -14,6 +15,7 @@
 #include "tools/agents/views/UsageViews.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QHostAddress>
 #include <QMessageBox>
@@ -190,6 +192,10 @@ TEST_F(UsageCardPage, OnLocalhostListsEveryServerOpensOneAndStopsOneAfterAsking)
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowFor(port) && rowFor(loose.serverPort()); }, 15000));
     QWidget *row = rowFor(port);
     EXPECT_TRUE(texts(row).contains("shop")) << texts(row).toStdString();
+    // The port and the rest of a row read on their backgrounds.
+    QApplication::processEvents();
+    for (const ContrastAudit::Finding &finding : ContrastAudit::audit(window.get()))
+        EXPECT_FALSE(finding.widget.contains(QStringLiteral("serverRow"))) << finding.describe().toStdString();
     // Rows stand apart by hairlines, not by lines in the text's full colour.
     const QList<QFrame *> dividers = card->findChildren<QFrame *>("serverDivider");
     EXPECT_FALSE(dividers.isEmpty());
