@@ -259,6 +259,7 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
             scrollToHeading(m_headings[row]);
     });
     m_sideStack->addWidget(m_outline);
+    connect(m_preview->verticalScrollBar(), &QScrollBar::valueChanged, this, &MarkdownPageView::markHeadingInView);
     sideLayout->addWidget(m_sideStack, 1);
     row->addWidget(m_side);
     m_content->addWidget(m_shown);
@@ -626,6 +627,24 @@ void MarkdownPageView::refresh()
         });
     }
     refreshSideColumn();
+}
+
+void MarkdownPageView::markHeadingInView()
+{
+    if (m_preview->isHidden() || m_headings.isEmpty())
+        return;
+    const int top = m_preview->topBlock();
+    int row = -1;
+    for (int i = 0; i < m_headings.size() && m_headings[i].block <= top; ++i)
+        row = i;
+    if (row < 0) {
+        m_outline->clearSelection();
+        return;
+    }
+    if (row < m_outline->count() && m_outline->currentRow() != row) {
+        m_outline->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        m_outline->scrollToItem(m_outline->item(row));
+    }
 }
 
 void MarkdownPageView::refreshSideColumn()

@@ -87,6 +87,8 @@ private:
     bool m_fullScreen = false;
     bool m_fromEditor = false;
     bool m_editorStale = false;
+    // Marks in the outline the heading whose section the rendered text shows at its top.
+    void markHeadingInView();
     // The mode last shown, so a switch brings the newly shown side to the same place.
     std::optional<MarkdownDocument::Mode> m_shownMode;
     bool m_editorPending = false; // the editor's text is newer than the document's

@@ -691,6 +691,26 @@ void MarkdownView::changeEvent(QEvent *event)
         restyle();
 }
 
+int MarkdownView::topBlock() const
+{
+    if (m_runs.empty())
+        return -1;
+    const qreal top = verticalScrollBar()->value() - topPadding();
+    const qsizetype i = runAt(top);
+    const Run &run = m_runs[size_t(i)];
+    if (!run.document || run.starts.isEmpty())
+        return int(run.first);
+    const qreal into = top - m_tops[size_t(i)];
+    qsizetype found = 0;
+    for (qsizetype k = 0; k < run.starts.size(); ++k) {
+        const qreal blockTop = run.document->documentLayout()->blockBoundingRect(run.document->findBlock(run.starts[k])).top();
+        if (blockTop > into + 1)
+            break;
+        found = k;
+    }
+    return int(run.first + found);
+}
+
 bool MarkdownView::scrollToBlock(int index)
 {
     flush();

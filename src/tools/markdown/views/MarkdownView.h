@@ -41,6 +41,8 @@ public:
     void flush();
     // Brings block `index` to the top; false when there is no such block.
     bool scrollToBlock(int index);
+    // The block at the top of the window (the first whose start is not above it); -1 with none.
+    int topBlock() const;
     int blockCount() const { return int(m_parse.blocks.size()); }
     // The blocks of the text drawn (or being drawn).
     const QList<MarkdownBlock> &blocks() const { return m_parse.blocks; }

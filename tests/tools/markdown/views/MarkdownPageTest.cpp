@@ -697,6 +697,31 @@ TEST_F(MarkdownPage, SwitchingBetweenPreviewAndEditKeepsThePlaceInALongNote)
     ASSERT_EVENTUALLY(previewBar->value() == 0);
 }
 
+// As the rendered text scrolls the outline marks the heading of the section at its top.
+TEST_F(MarkdownPage, TheOutlineMarksTheHeadingOfTheSectionInView)
+{
+    QByteArray text = "# Plan\n\n";
+    for (int i = 0; i < 120; ++i)
+        text += "A paragraph of the plan, line " + QByteArray::number(i) + ".\n\n";
+    text += "## Middle\n\n";
+    for (int i = 0; i < 120; ++i)
+        text += "A paragraph of the middle, line " + QByteArray::number(i) + ".\n\n";
+    home.file(QStringLiteral("Notes/plan.md"), text);
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    part<QPushButton>("markdownMode.preview")->click();
+    auto *preview = part<MarkdownView>("markdownPreview");
+    preview->flush();
+    auto *outline = part<QListWidget>("markdownOutline");
+    ASSERT_EVENTUALLY(outline->count() == 2);
+    ASSERT_EQ(page()->headings().size(), 2);
+    ASSERT_TRUE(preview->scrollToBlock(page()->headings()[1].block));
+    ASSERT_EVENTUALLY(outline->currentRow() == 1);
+    EXPECT_TRUE(outline->item(1)->isSelected());
+    preview->verticalScrollBar()->setValue(preview->verticalScrollBar()->maximum() / 4);
+    ASSERT_EVENTUALLY(outline->currentRow() == 0);
+    EXPECT_FALSE(outline->item(1)->isSelected());
+}
+
 TEST_F(MarkdownPage, AnAnchorLinkGoesToItsHeadingAsTheOutlineDoes)
 {
     QByteArray text = "# Plan\n\nSee [the start](#getting-started) and [notes](#notes-1).\n\n";
