@@ -64,7 +64,7 @@ void searchField(QPainter &p, const QRectF &r, double t, bool dark)
     const QFont f = font(18);
     const QString shown = typed.isEmpty() ? tr("Search files and folders") : typed;
     const double x = r.left() + 22 + 20 + 12;
-    text(p, QRectF(x, r.top(), 400, r.height()), shown, f, typed.isEmpty() ? tertiaryInk(dark) : ink(dark));
+    text(p, QRectF(x, r.top(), 400, r.height()), shown, f, typed.isEmpty() ? secondaryInk(dark) : ink(dark));
     if (HomeTourPicture::caretShown(t))
         p.fillRect(QRectF(x + textWidth(shown, f) + 1, r.center().y() - 11, 2, 22), purple(dark));
     const QString onThis = PlatformWords::adapt(tr("On this Mac"));

@@ -8,6 +8,7 @@
 #include "settings/Shortcuts.h"
 #include "settings/ShortcutAction.h"
 #include "settings/views/KeyCap.h"
+#include "settings/views/ViewColours.h"
 #include "shelf/HeldFiles.h"
 #include "tour/TourSamples.h"
 #include "tour/TourTimelines.h"
@@ -219,7 +220,8 @@ void paintTrayDemo(QPainter &p, double t, bool dark)
             x += w + 6;
         }
         y += 32 + 14;
-        text(p, QRectF(panel.left() + 16, y, 200, 20), tr("Open Quendo"), font(13, QFont::DemiBold), accent());
+        text(p, QRectF(panel.left() + 16, y, 200, 20), tr("Open Quendo"), font(13, QFont::DemiBold),
+             ViewColours::readable(accent(), card(dark)));
         text(p, QRectF(panel.right() - 16 - 200, y, 200, 20), tr("Settings…"), font(13), secondaryInk(dark),
              Qt::AlignRight | Qt::AlignVCenter);
         p.restore();

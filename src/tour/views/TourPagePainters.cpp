@@ -8,6 +8,7 @@
 #include "settings/KeyNames.h"
 #include "settings/FolderPalette.h"
 #include "settings/ThemePalette.h"
+#include "settings/views/ViewColours.h"
 #include "platform/Clock.h"
 #include "platform/Symbols.h"
 #include "tools/clean/Storage.h"
@@ -392,7 +393,7 @@ void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark)
         text(p, QRectF(left, y, 400, 28), tr("All Bookmarks"), font(22, QFont::Bold), ink(dark));
         text(p, QRectF(left, y + 29, 400, 16), tr("12 links"), font(12), secondaryInk(dark));
         const QRectF addButton(left + width - 100, y + 10, 100, 24);
-        roundRect(p, addButton, 6, accent());
+        roundRect(p, addButton, 6, ViewColours::readable(accent(), Qt::white));
         text(p, addButton, QStringLiteral("+ ") + tr("Add Link"), font(13, QFont::Medium), Qt::white, Qt::AlignCenter);
         const double f = pasteChip(t);
         const double right = addButton.left() - 12;
@@ -433,7 +434,7 @@ void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark)
             }
             const double w = 22 + (chips[i].second.isEmpty() ? 0 : 16) + textWidth(chips[i].first, font(12, QFont::DemiBold));
             const QRectF chip(x, y, w, 26);
-            capsule(p, chip, i == 0 ? accent() : primary(dark, 0.07));
+            capsule(p, chip, i == 0 ? ViewColours::readable(accent(), Qt::white) : primary(dark, 0.07));
             const QColor colour = i == 0 ? QColor(Qt::white) : ink(dark);
             double tx = x + 11;
             if (!chips[i].second.isEmpty()) {

@@ -54,7 +54,8 @@ QColor ink(bool dark)
 
 QColor secondaryInk(bool dark)
 {
-    return dark ? rgb(0xEBEBF5, 0.62) : rgb(0x6E6E73);
+    // Strong enough for 4.5:1 on the drawn windows' greys.
+    return dark ? rgb(0xEBEBF5, 0.62) : rgb(0x636366);
 }
 
 QColor tertiaryInk(bool dark)
@@ -64,7 +65,7 @@ QColor tertiaryInk(bool dark)
 
 QColor purple(bool dark)
 {
-    return dark ? rgb(0x8A76EA) : rgb(0x6B56DC);
+    return dark ? rgb(0x9583EE) : rgb(0x6B56DC);
 }
 
 QColor card(bool dark)
