@@ -11,6 +11,7 @@
 #include "tools/markdown/views/MarkdownCheatSheetView.h"
 #include "tools/markdown/views/MarkdownEditorFeed.h"
 #include "tools/markdown/views/MarkdownOutlineRows.h"
+#include "tools/markdown/views/MarkdownSession.h"
 #include "tools/markdown/views/MarkdownView.h"
 
 #include <QAction>
@@ -299,6 +300,11 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
                         &MarkdownDocument::modifiedChanged})
         connect(m_document, signal, this, &MarkdownPageView::refresh);
     connect(m_document, &MarkdownDocument::saveProblemChanged, this, &MarkdownPageView::showSaveProblem);
+    // The page the user types on tells when what is typed can't be kept for a restart.
+    connect(&m_document->drafts(), &MarkdownDrafts::keepFailed, this, [this](const QString &reason) {
+        if (isVisible())
+            m_document->setSaveProblem(MarkdownSession::keepFailedText(reason));
+    });
     // A file read within a moment never shows "Reading…".
     QPointer<MarkdownPageView> self(this);
     Clock::shared().after(kReadingDelaySeconds, this, [self] {

@@ -9,11 +9,14 @@
 #include "platform/BaseDirs.h"
 #include "platform/LogoutInhibit.h"
 #include "tools/markdown/MarkdownDrafts.h"
+#include "tools/markdown/views/MarkdownPageView.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,16 +59,23 @@ void tellRecovered(const QList<QUrl> &urls)
     window->state().active()->showToast(PaneToast::make(recoveredText(urls), detail));
 }
 
+QString keepFailedText(const QString &reason)
+{
+    //: An alert or failure toast; the value is the system's reason, such as "No space left on device"
+    return sessionTr("Quendo can’t keep your unsaved Markdown changes in case it ends: %1. Save the file to keep them.")
+        .arg(reason);
+}
+
 void tellKeepFailed(const QString &reason)
 {
     MainWindow *window = BrowserWindows::front();
     if (!window)
         return;
-    //: A failure toast; the value is the system's reason, such as "No space left on device"
-    const QString text = sessionTr("Quendo can’t keep your unsaved Markdown changes in case it ends: %1.").arg(reason);
-    //: The second line of the toast that says unsaved Markdown changes can't be kept on disk
-    const QString detail = sessionTr("Save the file to keep them.");
-    window->state().active()->showToast(PaneToast::failure(text, detail));
+    // A Markdown page in sight tells it itself, over the pane's toasts.
+    const QList<MarkdownPageView *> pages = window->findChildren<MarkdownPageView *>();
+    if (std::any_of(pages.cbegin(), pages.cend(), [](const MarkdownPageView *page) { return page->isVisible(); }))
+        return;
+    window->state().active()->showToast(PaneToast::failure(keepFailedText(reason)));
 }
 
 void holdLogoutWhileDrafts(LogoutInhibit &inhibit, MarkdownDrafts &drafts)

@@ -27,7 +27,9 @@ bool answerSaveRequest(bool mayAsk, QWidget *parent);
 // The front window's word for drafts taken back from the run before.
 QString recoveredText(const QList<QUrl> &urls);
 void tellRecovered(const QList<QUrl> &urls);
-// The front window's failure word when drafts can't be kept on disk.
+// The words when drafts can't be kept on disk, and the front window's failure toast of them
+// (a Markdown page in sight shows them as its alert instead).
+QString keepFailedText(const QString &reason);
 void tellKeepFailed(const QString &reason);
 
 // Holds the logout through `inhibit` while `drafts` holds any draft.

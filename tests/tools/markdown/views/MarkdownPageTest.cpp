@@ -524,10 +524,23 @@ TEST_F(MarkdownPage, DraftsThatCantBeKeptOnDiskSaySoOnceAndKeepTheLastKeptCopy)
         ASSERT_EVENTUALLY(failures.size() == 1);
         EXPECT_EQ(readFile(kept), before) << typed;
     }
+    // The page in sight says it in its alert, over the pane's toasts.
+    ASSERT_EVENTUALLY(page()->findChild<QMessageBox *>(QStringLiteral("markdownSaveProblem")));
+    auto *alert = page()->findChild<QMessageBox *>(QStringLiteral("markdownSaveProblem"));
+    EXPECT_EQ(alert->icon(), QMessageBox::Warning);
+    EXPECT_TRUE(alert->text().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << qPrintable(alert->text());
+    alert->button(QMessageBox::Ok)->click();
+    EXPECT_FALSE(window->state().active()->toast()) << "told once, where it is seen";
+    // With no Markdown page in sight the window's failure toast says it.
+    MarkdownSession::tellKeepFailed(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_FALSE(window->state().active()->toast()) << "the page is still in sight";
+    page()->hide();
+    MarkdownSession::tellKeepFailed(QString::fromLocal8Bit(std::strerror(ENOSPC)));
     const std::optional<PaneToast> toast = window->state().active()->toast();
     ASSERT_TRUE(toast);
     EXPECT_TRUE(toast->isError);
     EXPECT_TRUE(toast->message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << qPrintable(toast->message);
+    page()->show();
 
     AtomicFile::setFaultForTests({});
     part<QPlainTextEdit>("markdownEditor")->setPlainText(QStringLiteral("room again"));
