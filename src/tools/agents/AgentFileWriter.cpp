@@ -1,5 +1,6 @@
 #include "tools/agents/AgentFileWriter.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Copier.h"
 #include "platform/NameFit.h"
 #include "tools/agents/AgentConfig.h"
@@ -150,12 +151,12 @@ void keepBackupOf(const QString &target, const QByteArray &bytes)
     QString path = folder + QLatin1Char('/') + name;
     for (int n = 1; QFileInfo::exists(path); ++n)
         path = folder + QLatin1Char('/') + name + QLatin1Char('-') + QString::number(n);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
+    // Whole or not at all: a backup cut short by a full disk would later put back half a file.
+    AtomicFile::Options options;
+    options.newMode = 0600;
+    options.unchangedSince = std::optional<FileStamp>();
+    if (!AtomicFile::write(path, bytes, options).ok())
         return;
-    writeAllBytes(fd, bytes);
-    ::fsync(fd);
-    ::close(fd);
     QStringList kept = QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files, QDir::Name);
     while (kept.size() > keptBackups)
         QFile::remove(folder + QLatin1Char('/') + kept.takeFirst());

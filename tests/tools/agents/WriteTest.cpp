@@ -1,6 +1,7 @@
 #include "AgentsFixture.h"
 #include "support/WithoutPermissionBypass.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Copier.h"
 #include "tools/agents/AgentFileWriter.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,6 +121,20 @@ TEST_F(AgentWrites, BackupsKeepTheLastTenPerFile)
     EXPECT_EQ(bytesOf(AgentFileWriter::backupFolder() + "/" + kept.first()), "2");
     EXPECT_EQ(AgentFileWriter::write(file, "x", QByteArray("not what is there")).outcome, AgentFileWriter::Outcome::changed);
     EXPECT_EQ(bytesOf(file), "12");
+}
+
+TEST_F(AgentWrites, ABackupThatCantBeWrittenWholeIsNeverLeftCutShort)
+{
+    const QString file = home.file("notes.md", QByteArray(64 * 1024, 'o'));
+    // The backup's disk fills at the write; the file itself has room.
+    AtomicFile::setFaultForTests([](AtomicFile::Step step, const QString &target) {
+        return step == AtomicFile::Step::write && target.contains(QStringLiteral("/agent-backups/")) ? ENOSPC : 0;
+    });
+    const AgentFileWriter::Result r = AgentFileWriter::write(file, "new", QByteArray(64 * 1024, 'o'));
+    AtomicFile::setFaultForTests({});
+    EXPECT_EQ(r.outcome, AgentFileWriter::Outcome::written);
+    EXPECT_TRUE(QDir(AgentFileWriter::backupFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "no backup holding part of the old bytes";
 }
 
 TEST_F(AgentWrites, AnAddStopsWhenAFileChangedPutsBackWhatItWroteAndUndoRestoresByteForByte)
