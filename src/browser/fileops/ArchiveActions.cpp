@@ -122,11 +122,18 @@ void ArchiveActions::unpack(const QString &path, const std::optional<Archive::Li
                 // "Unpacking…" must not outlive a failure with its success look.
                 if (pane.toast() && pane.toast()->id == unpacking.id)
                     pane.clearToast();
-                // The system's application is tried first when asked; when it cannot open
-                // the archive either, the failure is still shown.
-                if (openWithSystemOnFailure && pane.services().openWithSystem
-                    && pane.services().openWithSystem(path, OpenWay::normal).isEmpty())
-                    return;
+                // Only an archive this program cannot read at all goes to the system's
+                // application unasked; when that cannot open it either, the failure shows.
+                // One it refused is handed over only from its alert.
+                if (openWithSystemOnFailure && pane.services().openWithSystem) {
+                    if (failure->kind != Archive::Failure::Kind::unavailable) {
+                        if (const QPointer<ArchiveActions> actions = ArchiveActions::of(&pane))
+                            actions->setRefusal(ArchiveRefusal{QUuid::createUuid(), path, *failure});
+                        return;
+                    }
+                    if (pane.services().openWithSystem(path, OpenWay::normal).isEmpty())
+                        return;
+                }
                 pane.setAlertMessage(archiveActionsTr("Couldn't unpack %1: %2",
                                                       "The values are the archive's name and the reason")
                                          .arg(OperationNames::quoted(name), failure->description()));
@@ -146,6 +153,48 @@ void ArchiveActions::unpack(const QString &path, const std::optional<Archive::Li
             pane.reload(false);
         });
     });
+}
+
+QString ArchiveRefusal::title() const
+{
+    return archiveActionsTr("Quendo didn't unpack %1", "The alert after a double-click on an archive it refused; the "
+                                                       "value is the archive's name")
+        .arg(OperationNames::quoted(OperationNames::nameOf(path)));
+}
+
+QString ArchiveRefusal::message() const
+{
+    return archiveActionsTr("%1 Another application may unpack it anyway, without these checks.",
+                            "The alert after a double-click on an archive it refused; the value is why")
+        .arg(failure.description());
+}
+
+QString ArchiveRefusal::handOverTitle() const
+{
+    return archiveActionsTr("Open in Another Application", "The refused archive's alert: hands it to the desktop's "
+                                                            "application for archives");
+}
+
+void ArchiveActions::setRefusal(const std::optional<ArchiveRefusal> &refusal)
+{
+    if (m_refusal == refusal)
+        return;
+    m_refusal = refusal;
+    Q_EMIT refusalChanged();
+}
+
+void ArchiveActions::answerRefusal(const QUuid &id, bool handOver)
+{
+    if (!m_refusal || m_refusal->id != id)
+        return;
+    const ArchiveRefusal refusal = *m_refusal;
+    setRefusal(std::nullopt);
+    if (!handOver || !m_pane || !m_pane->services().openWithSystem)
+        return;
+    const QString problem = m_pane->services().openWithSystem(refusal.path, OpenWay::normal);
+    if (!problem.isEmpty())
+        m_pane->setAlertMessage(archiveActionsTr("Couldn't open %1: %2", "The values are the archive's name and the reason")
+                                    .arg(OperationNames::quoted(OperationNames::nameOf(refusal.path)), problem));
 }
 
 void ArchiveActions::openEntry(const QString &id, const QString &name, const QString &archive)

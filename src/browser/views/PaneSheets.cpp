@@ -1,5 +1,6 @@
 #include "browser/views/PaneSheets.h"
 
+#include "browser/fileops/ArchiveActions.h"
 #include "browser/fileops/FileTrash.h"
 #include "browser/fileops/FileTrashActions.h"
 #include "browser/model/DirectoryModel.h"
@@ -35,6 +36,7 @@ PaneSheets::PaneSheets(DirectoryModel *pane, QWidget *host) : QObject(host), m_p
         connect(pane, signal, this, &PaneSheets::follow, Qt::QueuedConnection);
     connect(FileTrashActions::of(pane), &FileTrashActions::questionChanged, this, &PaneSheets::follow,
             Qt::QueuedConnection);
+    connect(ArchiveActions::of(pane), &ArchiveActions::refusalChanged, this, &PaneSheets::follow, Qt::QueuedConnection);
     QTimer::singleShot(0, this, &PaneSheets::follow);
 }
 
@@ -94,6 +96,8 @@ void PaneSheets::follow()
             || (m_kind == Kind::trashQuestion && trashQuestion() && trashQuestion()->id == m_id)
             || (m_kind == Kind::putBackHome && FileTrashActions::of(m_pane)->homeQuestion()
                 && FileTrashActions::of(m_pane)->homeQuestion()->id == m_id)
+            || (m_kind == Kind::archiveRefusal && ArchiveActions::of(m_pane)->refusal()
+                && ArchiveActions::of(m_pane)->refusal()->id == m_id)
             || (m_kind == Kind::alert && m_pane->alertMessage() && *m_pane->alertMessage() == m_message);
         if (still)
             return;
@@ -107,6 +111,8 @@ void PaneSheets::follow()
         present(Kind::trashQuestion);
     else if (FileTrashActions::of(m_pane)->homeQuestion())
         present(Kind::putBackHome);
+    else if (ArchiveActions::of(m_pane)->refusal())
+        present(Kind::archiveRefusal);
     else if (m_pane->alertMessage())
         present(Kind::alert);
 }
@@ -182,6 +188,19 @@ void PaneSheets::present(Kind kind)
         box->setEscapeButton(cancel);
         break;
     }
+    case Kind::archiveRefusal: {
+        const ArchiveRefusal refusal = *ArchiveActions::of(m_pane)->refusal();
+        m_id = refusal.id;
+        box->setIcon(QMessageBox::Warning);
+        box->setText(refusal.title());
+        box->setInformativeText(refusal.message());
+        m_secondary = box->addButton(refusal.handOverTitle(), QMessageBox::ActionRole);
+        QPushButton *ok = box->addButton(tr("OK"), QMessageBox::RejectRole);
+        // Nothing is handed over on a stray Return.
+        box->setDefaultButton(ok);
+        box->setEscapeButton(ok);
+        break;
+    }
     case Kind::alert: {
         m_message = m_pane->alertMessage().value_or(QString());
         m_id = {};
@@ -254,6 +273,9 @@ void PaneSheets::answered(Kind kind, const QUuid &id, QAbstractButton *clicked)
         }
         break;
     }
+    case Kind::archiveRefusal:
+        ArchiveActions::of(m_pane)->answerRefusal(id, clicked && clicked == m_secondary);
+        break;
     case Kind::alert:
         m_pane->setAlertMessage(std::nullopt);
         break;

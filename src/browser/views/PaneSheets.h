@@ -23,7 +23,7 @@ class QWidget;
 class PaneSheets : public QObject {
     Q_OBJECT
 public:
-    enum class Kind { none, launch, trashTrouble, trashQuestion, putBackHome, alert };
+    enum class Kind { none, launch, trashTrouble, trashQuestion, putBackHome, archiveRefusal, alert };
 
     PaneSheets(DirectoryModel *pane, QWidget *host);
     ~PaneSheets() override;

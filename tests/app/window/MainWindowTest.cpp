@@ -1,3 +1,4 @@
+#include "support/ArchiveFixture.h"
 #include "support/TempHome.h"
 
 #include "app/ContentState.h"
@@ -41,6 +42,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -308,6 +310,46 @@ TEST_F(MainWindowTest, CommandsRunByNameOnTheActivePane)
     window->menus()->action(QStringLiteral("swapPanes"))->trigger();
     EXPECT_EQ(window->state().panes().models().size(), 1);
     InstalledFeatures::remove(InstalledFeatures::Feature::paneGrid);
+}
+
+// A double-clicked archive that the window refuses (an entry would land outside its folder)
+// shows the refusal in the window's alert, and only its button hands the archive to the
+// desktop's application.
+TEST_F(MainWindowTest, ARefusedArchiveIsHandedOverFromItsAlertOnly)
+{
+    ASSERT_TRUE(ArchiveFixture::write(folder + QStringLiteral("/slip.zip"), ArchiveFixture::Format::zip,
+                                      {ArchiveFixture::Entry::file("ok.txt", "ok"),
+                                       ArchiveFixture::Entry::file("../../slipped.txt", "x")}));
+    auto window = open();
+    DirectoryModel *pane = window->state().active();
+    ASSERT_EVENTUALLY(std::any_of(pane->items().begin(), pane->items().end(),
+                                  [](const FileItem &item) { return item.name == QLatin1String("slip.zip"); }));
+    QStringList handedOver;
+    PaneServices services = pane->services();
+    services.openWithSystem = [&handedOver](const QString &path, OpenWay) {
+        handedOver << path;
+        return QString();
+    };
+    pane->setServices(services);
+    for (const bool handOver : {false, true}) {
+        for (const FileItem &item : pane->items())
+            if (item.name == QLatin1String("slip.zip"))
+                pane->open(item);
+        QMessageBox *alert = nullptr;
+        ASSERT_EVENTUALLY((alert = window->findChild<QMessageBox *>(QStringLiteral("paneAlert"))) && alert->isVisible());
+        EXPECT_EQ(alert->text(), QStringLiteral("Quendo didn't unpack “slip.zip”"));
+        EXPECT_TRUE(alert->informativeText().contains(QStringLiteral("outside"))) << alert->informativeText().toStdString();
+        EXPECT_TRUE(handedOver.isEmpty());
+        QAbstractButton *choice = nullptr;
+        for (QAbstractButton *button : alert->buttons())
+            if (button->text() == (handOver ? QStringLiteral("Open in Another Application") : QStringLiteral("OK")))
+                choice = button;
+        ASSERT_TRUE(choice);
+        choice->click();
+        ASSERT_EVENTUALLY(!window->findChild<QMessageBox *>(QStringLiteral("paneAlert")));
+        EXPECT_EQ(handedOver, handOver ? QStringList{folder + QStringLiteral("/slip.zip")} : QStringList());
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("slipped.txt"))));
 }
 
 TEST_F(MainWindowTest, MoveItemHereMovesWhatWasCopied)

@@ -1,6 +1,7 @@
 #include "browser/fileops/ArchiveActions.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModelFixture.h"
+#include "platform/ArchiveStream.h"
 
 #include "ArchiveFixture.h"
 
@@ -76,35 +77,73 @@ TEST_F(ArchivePane, StillDownloadingIsRefusedAndNothingStarts)
     EXPECT_FALSE(PaneTransfers::of(pane.get())->status().has_value());
 }
 
-TEST_F(ArchivePane, AFailureIsShownOrHandedToTheSystem)
+// A double-clicked archive that was refused (entries that would land outside, links out,
+// damage, a bomb for this disk) is never handed to the system's application unasked: its alert
+// says why, and only its button hands it over. Without the double-click, the plain alert.
+TEST_F(ArchivePane, ARefusedArchiveIsHandedOverOnlyWhenTheUserAsks)
 {
-    const QString broken = home.file(QStringLiteral("W/broken.zip"), QByteArray(300, 'x'));
+    const QString slip = folder + QStringLiteral("/slip.zip");
+    ASSERT_TRUE(ArchiveFixture::write(slip, Format::zip, {Entry::file("ok.txt", "ok"), Entry::file("../../slipped.txt", "x")}));
+    const QString absolute = folder + QStringLiteral("/absolute.tar.gz");
+    ASSERT_TRUE(ArchiveFixture::write(absolute, Format::tarGz, {Entry::file("/tmp/victim.txt", "x")}));
+    const QString through = folder + QStringLiteral("/through.tar.gz");
+    ASSERT_TRUE(ArchiveFixture::write(through, Format::tarGz,
+                                      {Entry::symlink("ln", QFile::encodeName(home.folder(QStringLiteral("victim")))), Entry::file("ln/in.txt", "x")}));
+    const QString damaged = home.file(QStringLiteral("W/broken.zip"), QByteArray(300, 'x'));
     const struct {
-        bool handOver;
-        QString systemProblem;
-        bool alert;
-        int opens;
+        QString path;
+        bool doubleClicked;
+        bool handOver; // the alert's answer
     } cases[] = {
-        {false, {}, true, 0},
-        {true, {}, false, 1},
-        {true, QStringLiteral("No application"), true, 1}, // the system could not either: still shown
+        {slip, true, false}, {slip, true, true}, {absolute, true, false}, {through, true, true},
+        {damaged, true, false}, {damaged, true, true}, {damaged, false, false},
     };
     for (const auto &c : cases) {
+        const QString name = QFileInfo(c.path).fileName();
         pane->setAlertMessage(std::nullopt);
         opened.clear();
-        systemProblem = c.systemProblem;
-        actions->unpack(broken, std::nullopt, c.handOver);
+        actions->unpack(c.path, std::nullopt, c.doubleClicked);
+        ASSERT_TRUE(waitFor([&] { return !PaneTransfers::of(pane.get())->status().has_value(); })) << name.toStdString();
+        ASSERT_TRUE(waitFor([&] { return actions->refusal() || pane->alertMessage(); })) << name.toStdString();
+        EXPECT_TRUE(opened.isEmpty()) << name.toStdString() << ": never handed over unasked";
+        EXPECT_TRUE(stack.undoText().isEmpty());
+        EXPECT_FALSE(pane->toast().has_value()) << name.toStdString();
+        if (!c.doubleClicked) {
+            EXPECT_FALSE(actions->refusal());
+            EXPECT_TRUE(pane->alertMessage()->startsWith(QStringLiteral("Couldn't unpack “broken.zip”: ")));
+            continue;
+        }
+        ASSERT_TRUE(actions->refusal()) << name.toStdString();
+        EXPECT_FALSE(pane->alertMessage());
+        const ArchiveRefusal refusal = *actions->refusal();
+        EXPECT_EQ(refusal.title(), QStringLiteral("Quendo didn't unpack “%1”").arg(name));
+        EXPECT_TRUE(refusal.message().startsWith(refusal.failure.description())) << refusal.message().toStdString();
+        actions->answerRefusal(refusal.id, c.handOver);
+        EXPECT_FALSE(actions->refusal());
+        EXPECT_EQ(opened, c.handOver ? QStringList{c.path} : QStringList()) << name.toStdString();
+    }
+    // Nothing was written outside.
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("slipped.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("victim/in.txt"))));
+}
+
+// An archive this program cannot read at all goes to the system's application, as before;
+// when that cannot open it either, the failure shows.
+TEST_F(ArchivePane, AnArchiveThatCannotBeReadHereGoesToTheSystem)
+{
+    ArchiveStream::unavailable() = true;
+    for (const QString &problem : {QString(), QStringLiteral("No application")}) {
+        pane->setAlertMessage(std::nullopt);
+        opened.clear();
+        systemProblem = problem;
+        actions->unpack(photos, std::nullopt, true);
         ASSERT_TRUE(waitFor([&] { return !PaneTransfers::of(pane.get())->status().has_value(); }));
         ASSERT_TRUE(waitFor([&] { return pane->alertMessage().has_value() || !opened.isEmpty(); }));
-        EXPECT_EQ(pane->alertMessage().has_value(), c.alert);
-        if (c.alert) {
-            EXPECT_TRUE(pane->alertMessage()->startsWith(QStringLiteral("Couldn't unpack “broken.zip”: ")));
-        }
-        EXPECT_EQ(opened.size(), c.opens);
-        EXPECT_TRUE(stack.undoText().isEmpty());
-        // Nothing is being unpacked any more: the toast that said so is gone.
-        EXPECT_FALSE(pane->toast().has_value()) << pane->toast()->message.toStdString();
+        EXPECT_EQ(opened, QStringList{photos});
+        EXPECT_FALSE(actions->refusal());
+        EXPECT_EQ(pane->alertMessage().has_value(), !problem.isEmpty());
     }
+    ArchiveStream::unavailable() = false;
 }
 
 TEST_F(ArchivePane, CancelInTheStripReachesTheUnpacking)
