@@ -582,3 +582,13 @@ QHash<QString, QDateTime> parseGnomeApplicationState(const QByteArray &xml)
 }
 
 }
+
+bool InstalledApplications::isRunner(const QString &program)
+{
+    return installedApplicationsIsRunner(program);
+}
+
+QString InstalledApplications::runnerStem(const QString &program)
+{
+    return installedApplicationsRunnerStem(program);
+}

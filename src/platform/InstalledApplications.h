@@ -89,6 +89,12 @@ QSet<QString> runningIDs(const QList<InstalledApplication> &apps, const QString 
 QHash<QString, QSet<qint64>> runningProcesses(const QList<InstalledApplication> &apps,
                                               const QString &procFolder = QStringLiteral("/proc"));
 
+// Programs that run what their arguments name (interpreters, shells, launchers: python3,
+// sh, env, java, flatpak …), by file name with or without a version ("python3.11").
+bool isRunner(const QString &program);
+// A runner's name without its version: "python3.11" → "python".
+QString runnerStem(const QString &program);
+
 // When the desktop last saw each application used, by ID: GNOME Shell's application_state
 // and Plasma's activity statistics under `dataHome`; an application it never recorded is
 // missing.

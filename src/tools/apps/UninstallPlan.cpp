@@ -3,6 +3,7 @@
 #include "browser/model/InstallerNames.h"
 #include "platform/BaseDirs.h"
 #include "platform/DesktopEntry.h"
+#include "platform/InstalledApplications.h"
 #include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -48,6 +50,16 @@ const QSet<QString> &planCommonNames()
         QStringLiteral("gnome-shell"), QStringLiteral("gnome-session"), QStringLiteral("kactivitymanagerd"),
         QStringLiteral("tracker"), QStringLiteral("tracker3"), QStringLiteral("session"), QStringLiteral("sessions"),
         QStringLiteral("locale"), QStringLiteral("help"), QStringLiteral("bin"), QStringLiteral("lib"), QStringLiteral("quendo"),
+        // The desktop's own files with a dot in their names, which a desktop file of that
+        // name must never take.
+        QStringLiteral("user-dirs.locale"), QStringLiteral("user-places.xbel"), QStringLiteral("monitors.xml"),
+        QStringLiteral("qtproject.conf"), QStringLiteral("kdeglobals"), QStringLiteral("trolltech.conf"),
+        // Other programs' well-known stores, the user's mail, containers, keys and editor set-up
+        // among them: no app named so takes them by its name alone.
+        QStringLiteral("evolution"), QStringLiteral("evolution-data-server"), QStringLiteral("containers"),
+        QStringLiteral("xorg"), QStringLiteral("kwalletd"), QStringLiteral("akonadi"), QStringLiteral("baloo"),
+        QStringLiteral("nvim"), QStringLiteral("vim"), QStringLiteral("emacs"), QStringLiteral("gnupg"),
+        QStringLiteral("ssh"), QStringLiteral("pki"), QStringLiteral("git"),
     };
     return names;
 }
@@ -178,15 +190,71 @@ QStringList planList(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
 }
 
+// An identifier of the app's own making: reverse-domain, three parts at least
+// (org.example.Tool), the first of letters. "user-dirs.locale" or "acme" is only a name.
+bool planIsReverseDomainID(const QString &lowerID)
+{
+    const QStringList parts = lowerID.split(u'.');
+    if (parts.size() < 3 || parts.constFirst().isEmpty())
+        return false;
+    for (const QChar c : parts.constFirst())
+        if (!c.isLetter())
+            return false;
+    for (const QString &part : parts) {
+        if (part.isEmpty())
+            return false;
+        for (const QChar c : part)
+            if (!c.isLetterOrNumber() && c != u'-' && c != u'_')
+                return false;
+    }
+    return true;
+}
+
+// A command line past "env" with its options and assignments, as the applications' reader
+// gives an entry's command.
+QStringList planPastEnv(QStringList arguments)
+{
+    if (arguments.isEmpty() || QFileInfo(arguments.constFirst()).fileName() != QLatin1String("env"))
+        return arguments;
+    arguments.removeFirst();
+    while (!arguments.isEmpty()) {
+        const QString &first = arguments.constFirst();
+        if (first == QLatin1String("-u") || first == QLatin1String("--unset")) {
+            arguments.removeFirst();
+            if (!arguments.isEmpty())
+                arguments.removeFirst();
+        } else if (first.startsWith(u'-') || (first.contains(u'=') && !first.startsWith(u'/'))) {
+            arguments.removeFirst();
+        } else {
+            break;
+        }
+    }
+    return arguments;
+}
+
+// A program by the file it is: its path, links resolved, found on the PATH when named alone.
+QString planProgramFile(const QString &program)
+{
+    const QString path = program.contains(u'/') ? QDir::cleanPath(program) : QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return program;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
 // What starts at login belongs to the app when its program is the app's file or lies in
-// its folder, when it runs the app's Flatpak or snap, or when its program is the app's own.
+// its folder, when it runs the app's Flatpak or snap, or when it runs what the app runs: the
+// same program file, or for an app started through an interpreter, shell or launcher, the
+// same runner carrying every one of the app's own arguments (its script, its command), never
+// the runner alone.
 struct PlanStarter {
     const AppFacts &app;
     QString id;
     QSet<QString> otherIDs;
 
-    bool runs(const QStringList &arguments) const
+    bool runs(const QStringList &given) const
     {
+        const QStringList arguments = planPastEnv(given);
         if (arguments.isEmpty())
             return false;
         const InstalledApplication &installed = app.app;
@@ -203,13 +271,43 @@ struct PlanStarter {
             return std::any_of(arguments.begin() + 1, arguments.end(), [this](const QString &argument) {
                 return argument.compare(app.app.packageName, Qt::CaseInsensitive) == 0;
             });
-        return !installed.program.isEmpty() && programName == installed.program && !planCommonNames().contains(programName.toLower());
+        return runsTheAppsCommand(arguments);
+    }
+    bool runsTheAppsCommand(const QStringList &arguments) const
+    {
+        const QStringList &command = app.app.command;
+        if (command.isEmpty())
+            return false;
+        const QString appProgram = QFileInfo(command.constFirst()).fileName();
+        const QString programName = QFileInfo(arguments.constFirst()).fileName();
+        if (InstalledApplications::isRunner(appProgram)) {
+            QStringList own;
+            for (qsizetype i = 1; i < command.size(); ++i)
+                if (!command.at(i).startsWith(u'-'))
+                    own << command.at(i);
+            if (own.isEmpty() || InstalledApplications::runnerStem(programName) != InstalledApplications::runnerStem(appProgram))
+                return false;
+            return std::all_of(own.begin(), own.end(), [&arguments](const QString &argument) {
+                for (qsizetype i = 1; i < arguments.size(); ++i)
+                    if (arguments.at(i) == argument
+                        || (QDir::isAbsolutePath(argument) && QDir::cleanPath(arguments.at(i)) == QDir::cleanPath(argument)))
+                        return true;
+                return false;
+            });
+        }
+        if (InstalledApplications::isRunner(programName) || planCommonNames().contains(programName.toLower()))
+            return false;
+        return planProgramFile(arguments.constFirst()) == planProgramFile(command.constFirst());
     }
     bool entryMatches(const QString &path) const
     {
         const QString name = QFileInfo(path).fileName().toLower();
         const QString base = name.chopped(qMin<qsizetype>(name.size(), 8)); // ".desktop"
-        if (base == id || (base.startsWith(id + u'.') && !planClaimedByLongerID(base, id, otherIDs)))
+        // Only a reverse-domain ID names the entries that begin with it; a one-word ID is a
+        // name, and only a name of its own names its entry.
+        if (planIsReverseDomainID(id) && (base == id || (base.startsWith(id + u'.') && !planClaimedByLongerID(base, id, otherIDs))))
+            return true;
+        if (base == id && planKey(id).size() > 3 && !planIsDesktopsOwn(id))
             return true;
         const std::optional<DesktopEntry> entry = DesktopEntry::load(path, base);
         if (!entry)
@@ -395,8 +493,9 @@ UninstallPlan UninstallPlan::find(const AppFacts &app, const Installed &installe
     };
 
     // By identifier, where an identifier is the app's own by its making: a reverse-domain
-    // ID (org.example.Tool) and a Flatpak's or snap's sandbox. A one-word ID ("Fonts", an
-    // AppImage's file name) is only a name, and counts as the names below do.
+    // ID (org.example.Tool) and a Flatpak's or snap's sandbox. A one-word or two-part ID
+    // ("Fonts", an AppImage's file name, "user-dirs.locale") is only a name, and counts as
+    // the names below do.
     struct ByID {
         QString folder;
         Leftover::Place place;
@@ -417,7 +516,7 @@ UninstallPlan UninstallPlan::find(const AppFacts &app, const Installed &installe
     for (const ByID &where : byID)
         for (const QString &name : planList(where.folder)) {
             const QString lower = name.toLower();
-            if ((id.contains(u'.') && lower == id) || (where.sandbox && !sandboxName.isEmpty() && lower == sandboxName))
+            if ((planIsReverseDomainID(id) && lower == id) || (where.sandbox && !sandboxName.isEmpty() && lower == sandboxName))
                 addFound(where.folder + u'/' + name, where.place);
         }
 
@@ -428,7 +527,7 @@ UninstallPlan UninstallPlan::find(const AppFacts &app, const Installed &installe
     for (const qsizetype i : std::as_const(otherPlaces))
         otherNames << installed.m_names.at(i);
     QStringList candidates = app.names;
-    if (!id.contains(u'.'))
+    if (!planIsReverseDomainID(id))
         candidates << app.id;
     // An AppImage's own file name, its version left out ("Tool-2-x86_64.AppImage" is Tool-2),
     // whatever its entry calls it.

@@ -3,6 +3,7 @@
 #include "tools/apps/UninstallPlan.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,15 @@ struct PlanFixture {
         places.stateHome = home.path(QStringLiteral(".local/state"));
         places.systemConfig = home.path(QStringLiteral("system/etc"));
         appImage = home.file(QStringLiteral("Applications/Acme.AppImage"), "elf");
-        home.file(QStringLiteral(".local/share/acme.editor/settings.json"), "{}");
-        home.file(QStringLiteral(".cache/acme.editor/blob"), QByteArray(5000, 'c'));
-        home.file(QStringLiteral(".local/state/acme.editor/log"), "x");
+        home.file(QStringLiteral(".local/share/org.acme.editor/settings.json"), "{}");
+        home.file(QStringLiteral(".cache/org.acme.editor/blob"), QByteArray(5000, 'c'));
+        home.file(QStringLiteral(".local/state/org.acme.editor/log"), "x");
         home.file(QStringLiteral(".config/Acme/acme.conf"), "x");
         home.file(QStringLiteral(".config/acmerc"), "x");
         home.file(QStringLiteral(".local/share/Acme/Documents/letter.txt"), "dear");
-        home.file(QStringLiteral(".var/app/acme.editor/data/db/one/big.sqlite"), QByteArray(2 * 1024 * 1024, 'd'));
+        home.file(QStringLiteral(".var/app/org.acme.editor/data/db/one/big.sqlite"), QByteArray(2 * 1024 * 1024, 'd'));
         home.file(QStringLiteral("elsewhere/saves/slot1"), "s");
-        home.link(QStringLiteral("snap/acme.editor"), home.path(QStringLiteral("elsewhere")));
+        home.link(QStringLiteral("snap/org.acme.editor"), home.path(QStringLiteral("elsewhere")));
         home.file(QStringLiteral(".config/autostart/start-acme.desktop"),
                   "[Desktop Entry]\nType=Application\nName=Acme\nExec=" + QFile::encodeName(appImage) + " --tray\n");
         home.file(QStringLiteral(".config/autostart/near.desktop"),
@@ -74,20 +75,20 @@ TEST(UninstallPlan, FindsWhatAnAppLeftByIDNameAndLoginItemsMarkingTheUsersWork)
 {
     TempHome home;
     PlanFixture fixture(home);
-    const AppFacts acme = planFacts(QStringLiteral("acme.editor"), {QStringLiteral("Acme"), QStringLiteral("acme-bin")}, fixture.appImage);
+    const AppFacts acme = planFacts(QStringLiteral("org.acme.editor"), {QStringLiteral("Acme"), QStringLiteral("acme-bin")}, fixture.appImage);
     const AppFacts fonts = planFacts(QStringLiteral("org.fonts"), {QStringLiteral("Fonts")}, home.path(QStringLiteral("fonts.AppImage")));
-    const AppFacts acmePro = planFacts(QStringLiteral("acme.pro"), {QStringLiteral("Acme Pro")}, home.path(QStringLiteral("pro.AppImage")));
+    const AppFacts acmePro = planFacts(QStringLiteral("org.acme.pro"), {QStringLiteral("Acme Pro")}, home.path(QStringLiteral("pro.AppImage")));
 
     // Places: 0 support, 1 containers, 2 caches, 3 logs, 5 settings, 6 login, 8 helpers.
     // States: 0 yours, 2 ticked, 3 needs the administrator.
     const UninstallPlan plan = UninstallPlan::find(acme, {acme, fonts}, fixture.places, {});
     EXPECT_EQ(planLines(plan, home.path()), QStringList({
                                                 "0 ~/.local/share/Acme 0 files you saved in it",
-                                                "0 ~/.local/share/acme.editor 2",
-                                                "1 ~/.var/app/acme.editor 0 a database",
-                                                "1 ~/snap/acme.editor 2",
-                                                "2 ~/.cache/acme.editor 2",
-                                                "3 ~/.local/state/acme.editor 2",
+                                                "0 ~/.local/share/org.acme.editor 2",
+                                                "1 ~/.var/app/org.acme.editor 0 a database",
+                                                "1 ~/snap/org.acme.editor 2",
+                                                "2 ~/.cache/org.acme.editor 2",
+                                                "3 ~/.local/state/org.acme.editor 2",
                                                 "5 ~/.config/Acme 2",
                                                 "5 ~/.config/acmerc 2",
                                                 "6 ~/.config/autostart/start-acme.desktop 2",
@@ -113,20 +114,20 @@ TEST(UninstallPlan, FindsWhatAnAppLeftByIDNameAndLoginItemsMarkingTheUsersWork)
     EXPECT_TRUE(UninstallPlan::find(fonts, {acme, fonts}, fixture.places, {}).items.isEmpty());
     // A big support folder may hold the user's work; a big cache is a cache.
     const UninstallPlan big = UninstallPlan::find(acme, {acme}, fixture.places, [](const QString &path) -> std::optional<qint64> {
-        return path.endsWith(QLatin1String("share/acme.editor")) ? 1'073'741'825 : 1'073'741'824;
+        return path.endsWith(QLatin1String("share/org.acme.editor")) ? 1'073'741'825 : 1'073'741'824;
     });
     EXPECT_EQ(big.items.at(1).state, Leftover::State::yours);
     EXPECT_EQ(big.items.at(1).note, QStringLiteral("a lot of data"));
 
     // Another copy of the same ID: nothing of the shared folders goes.
-    const AppFacts copy = planFacts(QStringLiteral("ACME.editor"), {QStringLiteral("Acme")}, home.path(QStringLiteral("copy.AppImage")));
+    const AppFacts copy = planFacts(QStringLiteral("ORG.ACME.editor"), {QStringLiteral("Acme")}, home.path(QStringLiteral("copy.AppImage")));
     const UninstallPlan withCopy = UninstallPlan::find(acme, {acme, copy}, fixture.places, {});
     EXPECT_EQ(withCopy.anotherCopy, copy.path);
     EXPECT_TRUE(withCopy.items.isEmpty());
 
     // A package manager's app is never taken apart file by file.
-    const AppFacts packaged = planFacts(QStringLiteral("acme.editor"), {QStringLiteral("Acme")},
-                                        home.file(QStringLiteral("usr/share/applications/acme.editor.desktop"), "x"),
+    const AppFacts packaged = planFacts(QStringLiteral("org.acme.editor"), {QStringLiteral("Acme")},
+                                        home.file(QStringLiteral("usr/share/applications/org.acme.editor.desktop"), "x"),
                                         InstalledApplication::Source::package);
     EXPECT_TRUE(UninstallPlan::find(packaged, {packaged}, fixture.places, {}).appNeedsPassword);
 }
@@ -237,4 +238,115 @@ TEST(UninstallPlan, AnAppImageFindsItsFoldersByItsNameAndKeepsWhatAnotherAppClai
     }
     EXPECT_EQ(planLines(UninstallPlan::find(tool, installed, fixture.places, {}), home.path()),
               QStringList({"0 ~/.local/share/Tool2 2", "5 ~/.config/Tool2 2"}));
+}
+
+namespace {
+
+// An app the user's own entry starts through a runner: its program and its Exec line past
+// "env", as the applications' reader gives them.
+AppFacts planRunnerApp(TempHome &home, const QString &id, const QStringList &command)
+{
+    AppFacts app = planFacts(id, {QStringLiteral("My Notes Tool")}, home.file(QStringLiteral(".local/share/applications/%1.desktop").arg(id),
+                                                                             "[Desktop Entry]\nType=Application\n"),
+                             InstalledApplication::Source::userEntry);
+    app.app.location.clear();
+    app.app.program = QFileInfo(command.constFirst()).fileName();
+    app.app.command = command;
+    app.app.sizePaths = {app.path};
+    return app;
+}
+
+QStringList planLoginItems(const UninstallPlan &plan, const QString &home)
+{
+    QStringList items;
+    for (const QString &line : planLines(plan, home))
+        if (line.startsWith(QLatin1String("6 ")) || line.startsWith(QLatin1String("8 ")))
+            items << line;
+    return items;
+}
+
+}
+
+// A login item belongs to an app started through an interpreter, a shell or a launcher only
+// when it runs what the app runs (its script, its command), never because it runs the same
+// interpreter: other programs' entries and units stay.
+TEST(UninstallPlan, LoginItemsOfOtherProgramsThatRunTheSameInterpreterStay)
+{
+    const struct {
+        QStringList app;           // the app's Exec line past env
+        QByteArray otherLine;      // another program's Exec line
+        QByteArray ownLine;        // a login item that runs the app itself
+    } cases[] = {
+        {{"python3", "/home/u/tools/notes.py"}, "python3 /usr/local/bin/nightly-backup.py", "python3 /home/u/tools/notes.py --tray"},
+        {{"python3.11", "/home/u/tools/notes.py"}, "/usr/bin/python3.11 -m http.server 8000", "/usr/bin/python3.11 /home/u/tools/notes.py"},
+        {{"sh", "-c", "cd ~/tools && ./run.sh"}, "sh -c \"sleep 10; /usr/bin/syncer\"", "sh -c \"cd ~/tools && ./run.sh\""},
+        {{"bash", "/home/u/bin/tool.sh"}, "bash /usr/bin/other.sh", "/bin/bash /home/u/bin/tool.sh"},
+        {{"python3", "/home/u/tools/notes.py"}, "env B=2 python3 other.py", "env A=1 python3 /home/u/tools/notes.py"},
+        {{"java", "-jar", "/home/u/apps/tool.jar"}, "java -jar /opt/other.jar", "java -Xmx1g -jar /home/u/apps/tool.jar"},
+        {{"node", "/home/u/apps/tool.js"}, "node", "node /home/u/apps/tool.js"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.otherLine.constData());
+        TempHome home;
+        PlanFixture fixture(home);
+        const AppFacts app = planRunnerApp(home, QStringLiteral("mynotes"), c.app);
+        home.file(QStringLiteral(".config/autostart/backup.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Backup\nExec=" + c.otherLine + "\n");
+        home.file(QStringLiteral(".config/systemd/user/webshare.service"), "[Service]\nExecStart=" + c.otherLine + "\n");
+        EXPECT_EQ(planLoginItems(UninstallPlan::find(app, {app}, fixture.places, {}), home.path()), QStringList());
+        // What runs the app itself is the app's.
+        home.file(QStringLiteral(".config/autostart/notes-tray.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Notes\nExec=" + c.ownLine + "\n");
+        home.file(QStringLiteral(".config/systemd/user/notes.service"), "[Service]\nExecStart=" + c.ownLine + "\n");
+        EXPECT_EQ(planLoginItems(UninstallPlan::find(app, {app}, fixture.places, {}), home.path()),
+                  QStringList({"6 ~/.config/autostart/notes-tray.desktop 2", "6 ~/.config/systemd/user/notes.service 2"}));
+    }
+}
+
+// Only a reverse-domain ID is an ID, and only it names the files that begin with it: an
+// AppImage named org, com or io takes no org.… entry, a desktop file named like the
+// desktop's own file takes that file, and one-word names of other programs' well-known
+// stores (a mail store, podman's storage, the X server's logs) are never taken by a name.
+TEST(UninstallPlan, AShortIDOrAnotherProgramsStoreIsNeverTakenByItsName)
+{
+    const struct {
+        const char *appImage;     // its file name is its ID and its name
+        const char *others;       // another program's file of that name
+    } cases[] = {
+        {"org", ".config/autostart/org.kde.kdeconnect.nonplasma.desktop"},
+        {"com", ".config/autostart/com.example.Sync.desktop"},
+        {"io", ".config/autostart/io.github.Tool.desktop"},
+        {"evolution", ".local/share/evolution/mail/inbox"},
+        {"evolution", ".config/evolution/sources/x.source"},
+        {"evolution", ".cache/evolution/mail/x"},
+        {"containers", ".local/share/containers/storage/overlay/x"},
+        {"Xorg", ".local/share/xorg/Xorg.0.log"},
+        {"nvim", ".config/nvim/init.lua"},
+        {"kwalletd", ".local/share/kwalletd/kdewallet.kwl"},
+        {"akonadi", ".local/share/akonadi/db_data/x"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.others);
+        TempHome home;
+        PlanFixture fixture(home);
+        home.file(QString::fromUtf8(c.others), "theirs");
+        const QString name = QString::fromUtf8(c.appImage);
+        const AppFacts app = planFacts(name, {name}, home.file(QStringLiteral("Applications/%1.AppImage").arg(name), "elf"));
+        EXPECT_EQ(planLines(UninstallPlan::find(app, {app}, fixture.places, {}), home.path()), QStringList());
+    }
+    // A desktop file named user-dirs.locale is no ID: xdg-user-dirs' file stays.
+    TempHome home;
+    PlanFixture fixture(home);
+    home.file(QStringLiteral(".config/user-dirs.locale"), "en_GB");
+    home.file(QStringLiteral(".local/share/user-places.xbel"), "<xbel/>");
+    const AppFacts locale = planRunnerApp(home, QStringLiteral("user-dirs.locale"), {home.file(QStringLiteral("opt/x.AppImage"), "elf")});
+    EXPECT_EQ(planLines(UninstallPlan::find(locale, {locale}, fixture.places, {}), home.path()), QStringList());
+    // A reverse-domain ID still names its own entries, and its helpers' that begin with it.
+    const AppFacts tool = planFacts(QStringLiteral("org.example.Tool"), {QStringLiteral("Tool")},
+                                    home.file(QStringLiteral("Applications/Tool.AppImage"), "elf"));
+    home.file(QStringLiteral(".config/autostart/org.example.Tool.desktop"), "[Desktop Entry]\nType=Application\nExec=x\n");
+    home.file(QStringLiteral(".config/autostart/org.example.Tool.Helper.desktop"), "[Desktop Entry]\nType=Application\nExec=y\n");
+    home.file(QStringLiteral(".config/autostart/org.example.Toolbox.desktop"), "[Desktop Entry]\nType=Application\nExec=z\n");
+    EXPECT_EQ(planLoginItems(UninstallPlan::find(tool, {tool}, fixture.places, {}), home.path()),
+              QStringList({"6 ~/.config/autostart/org.example.Tool.Helper.desktop 2", "6 ~/.config/autostart/org.example.Tool.desktop 2"}));
 }
