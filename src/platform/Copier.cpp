@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/BaseDirs.h"
+#include "platform/ItemPlace.h"
 #include "platform/Mover.h"
 #include "platform/NameFit.h"
 #include "platform/PathText.h"
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,46 +119,99 @@ bool isRunningQuendo(qint64 pid)
 
 }
 
-int Copier::copyAside(const QString &from, const QString &to, const Options &options, QString *partialOut)
+namespace {
+
+// The partial's place beside the item `to` will be: its name, fitted to the folder's limit.
+QByteArray copierPartialName(const ItemPlace &to)
 {
-    const QString target = QDir::cleanPath(to);
-    struct stat status;
-    if (::lstat(PathText::encode(from).constData(), &status) != 0)
-        return errno;
-    const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0 ? QStringLiteral(".") : target.left(std::max<qsizetype>(slash, 1));
-    const QString name = target.mid(slash + 1);
-    // Built aside under a hidden name, then given its name without replacing anything.
-    const QString prefix = partialPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+    const QString name = PathText::decode(to.name());
+    const QString prefix = Copier::partialPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
         + QLatin1Char('-');
-    const QString partial = folder + (folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/"))
-        + NameFit::fitted(name, [&](const QString &s) -> QString { return prefix + s; }, NameFit::maxBytes(folder));
-    const QByteArray partialPath = PathText::encode(partial);
-    writeNote(partial);
-    const int error = TreeCopy::copy(PathText::encode(from), partialPath, options);
+    const QString folder = PathText::decode(to.folderPath());
+    return PathText::encode(NameFit::fitted(name, [&](const QString &s) -> QString { return prefix + s; }, NameFit::maxBytes(folder)));
+}
+
+QByteArray copierJoined(const QByteArray &folder, const QByteArray &name)
+{
+    return folder.endsWith('/') ? QByteArray(folder + name) : QByteArray(folder + '/' + name);
+}
+
+// Removes a partial through its folder; true when none of it stayed.
+bool copierRemovePartial(const ItemPlace &partial)
+{
+    TreeRemover::Options ours;
+    ours.opensOwnFolders = true;
+    return TreeRemover::remove(partial, ours).whole();
+}
+
+int copierAside(const ItemPlace &from, const ItemPlace &to, const Copier::Options &options, ItemPlace *partialOut)
+{
+    if (!from.ok())
+        return from.error();
+    if (!to.ok())
+        return to.error();
+    struct statx status {};
+    if (!from.stat(&status, STATX_TYPE))
+        return errno;
+    const QByteArray name = copierPartialName(to);
+    const QByteArray path = copierJoined(to.folderPath(), name);
+    ItemPlace partial = ItemPlace::inFolder(to.folder(), name, path);
+    if (!partial.ok())
+        return partial.error();
+    const QString shown = PathText::decode(path);
+    writeNote(shown);
+    const int error = TreeCopy::copyAt(from.folder(), from.name(), partial.folder(), partial.name(), options);
     if (error) {
         // The note stays for the next start when some of the partial could not go.
-        if (TreeCopy::removePartial(partialPath).whole())
-            forgetNote(partial);
+        if (copierRemovePartial(partial))
+            forgetNote(shown);
         return error;
     }
     if (partialOut)
-        *partialOut = partial;
+        *partialOut = std::move(partial);
     return 0;
 }
 
-int Copier::place(const QString &partial, const QString &to)
+int copierPlace(const ItemPlace &partial, const QByteArray &name)
 {
-    const int error = Mover::moveWithoutCopy(partial, QDir::cleanPath(to));
-    if (error == 0 || TreeCopy::removePartial(PathText::encode(partial)).whole())
-        forgetNote(partial);
+    struct statx status {};
+    const bool isDirectory = partial.stat(&status, STATX_TYPE) && S_ISDIR(status.stx_mode);
+    const int error = Mover::renameAt(partial.folder(), partial.name(), partial.folder(), name, isDirectory);
+    if (error == 0 || copierRemovePartial(partial))
+        forgetNote(PathText::decode(partial.path()));
     return error;
 }
 
-void Copier::discard(const QString &partial)
+}
+
+int Copier::copyAside(const QString &from, const QString &to, const Options &options, ItemPlace *partial)
 {
-    if (TreeCopy::removePartial(PathText::encode(partial)).whole())
-        forgetNote(partial);
+    return copierAside(ItemPlace::open(from), ItemPlace::open(QDir::cleanPath(to)), options, partial);
+}
+
+int Copier::place(const ItemPlace &partial, const QString &to)
+{
+    if (!partial.ok())
+        return partial.error() ? partial.error() : EBADF;
+    const QString name = QDir::cleanPath(to).section(QLatin1Char('/'), -1);
+    return copierPlace(partial, PathText::encode(name));
+}
+
+void Copier::discard(const ItemPlace &partial)
+{
+    if (partial.ok() && copierRemovePartial(partial))
+        forgetNote(PathText::decode(partial.path()));
+}
+
+int Copier::copyAt(const ItemPlace &from, const ItemPlace &to, const Options &options)
+{
+    struct statx taken {};
+    if (to.ok() && (to.stat(&taken, STATX_TYPE) || errno != ENOENT))
+        return EEXIST;
+    ItemPlace partial;
+    if (const int error = copierAside(from, to, options, &partial))
+        return error;
+    return copierPlace(partial, to.name());
 }
 
 QString Copier::noteClaim(const QString &claim, const QString &item)
@@ -184,20 +239,19 @@ void Copier::forgetPartial(const QString &partial)
     forgetNote(partial);
 }
 
-QString Copier::setAsideMovedSource(const QString &source)
+QString Copier::setAsideMovedSource(const ItemPlace &source, bool isDirectory)
 {
-    const QString clean = QDir::cleanPath(source);
-    const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
+    if (!source.ok())
         return {};
-    const QString folder = clean.left(std::max<qsizetype>(slash, 1));
+    const QString folder = PathText::decode(source.folderPath());
+    const QString name = PathText::decode(source.name());
     const QString prefix = partialPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
         + QLatin1Char('-');
-    const QString aside = folder + (folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/"))
-        + NameFit::fitted(clean.mid(slash + 1), [&](const QString &s) -> QString { return prefix + s; },
-                          NameFit::maxBytes(folder));
+    const QString asideName = NameFit::fitted(name, [&](const QString &s) -> QString { return prefix + s; }, NameFit::maxBytes(folder));
+    const QString aside = folder + (folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + asideName;
     writeNoteFile(movedNoteFor(aside), "moved\n" + PathText::encode(aside).toPercentEncoding("/"));
-    if (Mover::moveWithoutCopy(clean, aside) != 0) {
+    // Within the folder as opened: the very item, wherever that folder is by now.
+    if (Mover::renameAt(source.folder(), source.name(), source.folder(), PathText::encode(asideName), isDirectory) != 0) {
         forgetMovedSource(aside);
         return {};
     }
@@ -272,11 +326,5 @@ Copier::Leftovers Copier::clearLeftovers()
 
 int Copier::copy(const QString &from, const QString &to, const Options &options)
 {
-    const QString target = QDir::cleanPath(to);
-    if (!Mover::isFree(target))
-        return EEXIST;
-    QString partial;
-    if (const int error = copyAside(from, target, options, &partial))
-        return error;
-    return place(partial, target);
+    return copyAt(ItemPlace::open(from), ItemPlace::open(QDir::cleanPath(to)), options);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/ItemPlace.h"
+
 #include <atomic>
 #include <functional>
 
@@ -29,15 +31,22 @@ public:
     static int copy(const QString &from, const QString &to, const Options &options);
     static int copy(const QString &from, const QString &to) { return copy(from, to, Options()); }
 
+    // The same from an item reached through its opened folder to a new name in another
+    // (ItemPlace): the copy is built, named and, on failure, removed through the
+    // destination folder's descriptor, wherever that folder is by then.
+    static int copyAt(const ItemPlace &from, const ItemPlace &to, const Options &options);
+
     // The steps of copy() for callers that act between them (Replace moves the old item
     // to the Trash only once the new copy is whole): copyAside builds the copy beside
-    // `to` under a hidden partial name (`*partial`), leaving `to` alone; place gives it
-    // the name `to` without replacing anything; discard removes it. Both end the partial's
-    // note once the partial is placed or wholly removed, so a partial is cleared at the
-    // next start only when its copy never ended (or could not be removed at once).
-    static int copyAside(const QString &from, const QString &to, const Options &options, QString *partial);
-    static int place(const QString &partial, const QString &to);
-    static void discard(const QString &partial);
+    // `to` under a hidden partial name (`*partial`: the partial in the destination folder,
+    // held open), leaving `to` alone; place gives it the name `to`'s last part in that very
+    // folder without replacing anything; discard removes it through the folder. Both end
+    // the partial's note once the partial is placed or wholly removed, so a partial is
+    // cleared at the next start only when its copy never ended (or could not be removed at
+    // once). A destination folder renamed meanwhile gets the copy under its new name.
+    static int copyAside(const QString &from, const QString &to, const Options &options, ItemPlace *partial);
+    static int place(const ItemPlace &partial, const QString &to);
+    static void discard(const ItemPlace &partial);
 
     // Other work built under a partial name (an unpacked archive): noted like a copy, so
     // the next start clears it when the work never ended; forgetPartial ends the note.
@@ -49,7 +58,8 @@ public:
     // kill ends the removal, and nothing is left half under its name. The partial's path,
     // or empty when it could not be set aside (the source keeps its name). Its removal at
     // the next start is not told: the move had ended.
-    static QString setAsideMovedSource(const QString &source);
+    // The rename goes through the source's folder as opened (ItemPlace).
+    static QString setAsideMovedSource(const ItemPlace &source, bool isDirectory);
     static void forgetMovedSource(const QString &aside);
 
     // A claim made before long work, such as a Trash's info file written before its item

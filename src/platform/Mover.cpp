@@ -1,11 +1,13 @@
 #include "platform/Mover.h"
 
 #include "platform/Copier.h"
+#include "platform/ItemPlace.h"
 #include "platform/PathText.h"
 
 #include <QDir>
 
 #include <cerrno>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,26 +22,109 @@ bool lies_inside(const QString &path, const QString &folder)
 
 // For file systems without RENAME_NOREPLACE: take the name with a placeholder that only
 // succeeds when the name is free, then move over our own placeholder.
-int moveOverPlaceholder(const QByteArray &from, const QByteArray &to, bool isDirectory)
+int moveOverPlaceholder(int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to, bool isDirectory)
 {
     if (isDirectory) {
-        if (::mkdir(to.constData(), 0700) != 0)
+        if (::mkdirat(toFolder, to.constData(), 0700) != 0)
             return errno;
     } else {
-        const int fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::openat(toFolder, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             return errno;
         ::close(fd);
     }
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0) != 0) {
+    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), 0) != 0) {
         const int error = errno;
-        if (isDirectory)
-            ::rmdir(to.constData());
-        else
-            ::unlink(to.constData());
+        ::unlinkat(toFolder, to.constData(), isDirectory ? AT_REMOVEDIR : 0);
         return error;
     }
     return 0;
+}
+
+enum class Across : quint8 { copy, refuse };
+
+std::function<void(const QString &)> &beforeRemovingHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+// The source of a move is whole at its new place: it takes a hidden noted name in its own
+// folder (as opened) before a removal that may be long, so a kill meanwhile leaves no half
+// item under its name (a half emptied folder, a Trash item half put back), and the next
+// start ends the removal. What can't be removed goes back under its own name, to be seen.
+void removeMovedSource(const ItemPlace &source, bool isDirectory, const TreeRemover::Options &removal, Mover::Report &report)
+{
+    const QString aside = Copier::setAsideMovedSource(source, isDirectory);
+    if (beforeRemovingHook())
+        beforeRemovingHook()(aside.isEmpty() ? PathText::decode(source.path()) : aside);
+    if (aside.isEmpty()) {
+        report.stayed = TreeRemover::remove(source, removal);
+        return;
+    }
+    const QByteArray asideBytes = PathText::encode(aside);
+    const QByteArray asideName = asideBytes.mid(asideBytes.lastIndexOf('/') + 1);
+    const ItemPlace asidePlace = ItemPlace::inFolder(source.folder(), asideName, asideBytes);
+    report.stayed = TreeRemover::remove(asidePlace, removal);
+    if (!report.stayed.whole()
+        && Mover::renameAt(source.folder(), asideName, source.folder(), source.name(), isDirectory) == 0) {
+        const QByteArray &path = source.path();
+        for (TreeRemover::Left &left : report.stayed.left) {
+            if (left.path == asideBytes || left.path.startsWith(QByteArray(asideBytes + '/')))
+                left.path = path + left.path.mid(asideBytes.size());
+        }
+        Copier::forgetMovedSource(aside);
+    } else if (report.stayed.whole()) {
+        Copier::forgetMovedSource(aside);
+    }
+}
+
+Mover::Report moveItem(const ItemPlace &source, const ItemPlace &target, Across across, const Copier::Options &options,
+                       const TreeRemover::Options &removal)
+{
+    Mover::Report report;
+    if (!source.ok() || !target.ok()) {
+        report.error = !source.ok() ? source.error() : target.error();
+        return report;
+    }
+    struct statx status {};
+    if (!source.stat(&status, STATX_TYPE)) {
+        report.error = errno;
+        return report;
+    }
+    const bool isDirectory = S_ISDIR(status.stx_mode);
+    const QString from = PathText::decode(source.path());
+    if (isDirectory && lies_inside(QDir::cleanPath(PathText::decode(target.path())), from)) {
+        report.error = EINVAL; // a folder cannot go inside itself
+        return report;
+    }
+    ItemPlace::step("renaming", source.path());
+    const int error = Mover::renameAt(source.folder(), source.name(), target.folder(), target.name(), isDirectory);
+    if (error != EXDEV) {
+        report.error = error;
+        return report;
+    }
+    if (across == Across::refuse) {
+        report.error = EXDEV;
+        return report;
+    }
+    struct statx taken {};
+    if (target.stat(&taken, STATX_TYPE) || errno != ENOENT) {
+        report.error = EEXIST;
+        return report;
+    }
+    // All of the source must be removable before any of it is copied.
+    report.stayed = TreeRemover::check(source, removal);
+    if (!report.stayed.whole()) {
+        report.error = report.stayed.error();
+        return report;
+    }
+    ItemPlace::step("copying", source.path());
+    if ((report.error = Copier::copyAt(source, target, options)) != 0)
+        return report;
+    report.acrossFileSystems = true;
+    removeMovedSource(source, isDirectory, removal, report);
+    return report;
 }
 
 }
@@ -50,119 +135,44 @@ bool Mover::isFree(const QString &path)
     return ::lstat(PathText::encode(path).constData(), &status) != 0 && errno == ENOENT;
 }
 
-namespace {
-
-enum class Across : quint8 { copy, refuse };
-
-std::function<void(const QString &)> &beforeRemovingHook()
+int Mover::renameAt(int fromFolder, const QByteArray &fromName, int toFolder, const QByteArray &toName, bool isDirectory)
 {
-    static std::function<void(const QString &)> hook;
-    return hook;
-}
-
-// The source of a move is whole at its new place: it takes a hidden noted name before a
-// removal that may be long, so a kill meanwhile leaves no half item under its name (a half
-// emptied folder, a Trash item half put back), and the next start ends the removal. What
-// can't be removed goes back under its own name, to be seen.
-void removeMovedSource(const QString &from, const TreeRemover::Options &removal, Mover::Report &report)
-{
-    const QByteArray source = PathText::encode(from);
-    const QString aside = Copier::setAsideMovedSource(from);
-    if (beforeRemovingHook())
-        beforeRemovingHook()(aside.isEmpty() ? from : aside);
-    if (aside.isEmpty()) {
-        report.stayed = TreeRemover::remove(source, removal);
-        return;
-    }
-    const QByteArray asideBytes = PathText::encode(aside);
-    report.stayed = TreeRemover::remove(asideBytes, removal);
-    if (!report.stayed.whole() && Mover::moveWithoutCopy(aside, from) == 0) {
-        for (TreeRemover::Left &left : report.stayed.left) {
-            if (left.path == asideBytes || left.path.startsWith(QByteArray(asideBytes + '/')))
-                left.path = source + left.path.mid(asideBytes.size());
-        }
-        Copier::forgetMovedSource(aside);
-    } else if (report.stayed.whole()) {
-        Copier::forgetMovedSource(aside);
-    }
-}
-
-Mover::Report moveItem(const QString &from, const QString &to, Across across, const Copier::Options &options,
-                       const TreeRemover::Options &removal)
-{
-    Mover::Report report;
-    const QByteArray source = PathText::encode(from);
-    const QByteArray target = PathText::encode(to);
-    struct stat status;
-    if (::lstat(source.constData(), &status) != 0) {
-        report.error = errno;
-        return report;
-    }
-    const bool isDirectory = S_ISDIR(status.st_mode);
-    if (isDirectory && lies_inside(QDir::cleanPath(to), from)) {
-        report.error = EINVAL; // a folder cannot go inside itself
-        return report;
-    }
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return report;
+    if (::renameat2(fromFolder, fromName.constData(), toFolder, toName.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
     const int error = errno;
-    if (error == EXDEV) {
-        if (across == Across::refuse) {
-            report.error = EXDEV;
-            return report;
-        }
-        if (!Mover::isFree(to)) {
-            report.error = EEXIST;
-            return report;
-        }
-        // All of the source must be removable before any of it is copied.
-        report.stayed = TreeRemover::check(source, removal);
-        if (!report.stayed.whole()) {
-            report.error = report.stayed.error();
-            return report;
-        }
-        if ((report.error = Copier::copy(from, to, options)) != 0)
-            return report;
-        report.acrossFileSystems = true;
-        removeMovedSource(from, removal, report);
-        return report;
-    }
-    if (error != EINVAL) {
-        report.error = error;
-        return report;
-    }
+    if (error != EINVAL)
+        return error;
     // The file system does not know RENAME_NOREPLACE.
     if (!isDirectory) {
-        if (::link(source.constData(), target.constData()) == 0) {
-            report.error = ::unlink(source.constData()) == 0 ? 0 : errno;
-            return report;
-        }
-        if (errno == EEXIST) {
-            report.error = EEXIST;
-            return report;
-        }
+        if (::linkat(fromFolder, fromName.constData(), toFolder, toName.constData(), 0) == 0)
+            return ::unlinkat(fromFolder, fromName.constData(), 0) == 0 ? 0 : errno;
+        if (errno == EEXIST)
+            return EEXIST;
     }
-    report.error = moveOverPlaceholder(source, target, isDirectory);
-    return report;
-}
-
+    return moveOverPlaceholder(fromFolder, fromName, toFolder, toName, isDirectory);
 }
 
 Mover::Report Mover::moveReporting(const QString &from, const QString &to, const Copier::Options &options,
                                    const TreeRemover::Options &removal)
+{
+    return moveItem(ItemPlace::open(from), ItemPlace::open(to), Across::copy, options, removal);
+}
+
+Mover::Report Mover::moveAt(const ItemPlace &from, const ItemPlace &to, const Copier::Options &options,
+                            const TreeRemover::Options &removal)
 {
     return moveItem(from, to, Across::copy, options, removal);
 }
 
 int Mover::move(const QString &from, const QString &to, const Copier::Options &options)
 {
-    const Report report = moveItem(from, to, Across::copy, options, {});
+    const Report report = moveItem(ItemPlace::open(from), ItemPlace::open(to), Across::copy, options, {});
     return report.error ? report.error : report.stayed.error();
 }
 
 int Mover::moveWithoutCopy(const QString &from, const QString &to)
 {
-    return moveItem(from, to, Across::refuse, {}, {}).error;
+    return moveItem(ItemPlace::open(from), ItemPlace::open(to), Across::refuse, {}, {}).error;
 }
 
 void Mover::setBeforeRemovingSourceForTests(std::function<void(const QString &source)> hook)
@@ -184,5 +194,12 @@ int Mover::rename(const QString &path, const QString &newName, QString *newPath)
         *newPath = target;
     if (target == clean)
         return 0;
-    return move(clean, target);
+    // Within the one folder, opened once: the new name lands beside the item, wherever that
+    // folder is by then.
+    const ItemPlace item = ItemPlace::open(clean);
+    if (!item.ok())
+        return item.error();
+    const ItemPlace renamed = ItemPlace::inFolder(item.folder(), PathText::encode(newName), PathText::encode(target));
+    const Report report = moveItem(item, renamed, Across::copy, {}, {});
+    return report.error ? report.error : report.stayed.error();
 }

@@ -3,9 +3,12 @@
 #include "platform/Copier.h"
 #include "platform/TreeRemover.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+
+class ItemPlace;
 
 // The one way files are moved or renamed: a move never replaces anything. renameat2 with
 // RENAME_NOREPLACE; across file systems or mounts (EXDEV) the item is copied with Copier
@@ -30,6 +33,16 @@ struct Report {
 // systems; `removal`: how the source is removed after such a copy. Blocking.
 Report moveReporting(const QString &from, const QString &to, const Copier::Options &options = {},
                      const TreeRemover::Options &removal = {});
+
+// The same for items reached through their opened folders (ItemPlace): the rename, the
+// copy across and the removal all go through those folders' descriptors, so a folder on
+// either path swapped meanwhile can only make the move fail.
+Report moveAt(const ItemPlace &from, const ItemPlace &to, const Copier::Options &options = {},
+              const TreeRemover::Options &removal = {});
+
+// The rename itself, from a name of one open folder to a new name of another, never
+// replacing anything (with the fallbacks above where RENAME_NOREPLACE is not known).
+int renameAt(int fromFolder, const QByteArray &fromName, int toFolder, const QByteArray &toName, bool isDirectory);
 
 // The same, for callers that need only the errno: 0, EEXIST when `to` is taken, ENOENT
 // when `from` is gone, … After a copy across file systems whose source could not be

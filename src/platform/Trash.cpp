@@ -2,6 +2,7 @@
 
 #include "platform/BaseDirs.h"
 #include "platform/FolderReader.h"
+#include "platform/ItemPlace.h"
 #include "platform/Mover.h"
 #include "platform/NameFit.h"
 #include "platform/PathText.h"
@@ -16,6 +17,8 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <climits>
+#include <utility>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -242,49 +245,225 @@ bool Trash::needsCopy(const QString &path)
     return !TreeRemover::sameMount(PathText::encode(clean), PathText::encode(nearestFolder(trash)));
 }
 
+namespace {
+
+// A descriptor closed when it goes.
+class TrashFd {
+public:
+    explicit TrashFd(int fd = -1) : m_fd(fd) {}
+    ~TrashFd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TrashFd(TrashFd &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    TrashFd &operator=(TrashFd &&other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool trashStatxAt(int folder, const char *name, struct statx *status)
+{
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name[0] ? 0 : AT_EMPTY_PATH);
+    return ::statx(folder, name, flags, STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO | STATX_MNT_ID, status) == 0;
+}
+
+bool trashSameMount(const struct statx &a, const struct statx &b)
+{
+    if (a.stx_dev_major != b.stx_dev_major || a.stx_dev_minor != b.stx_dev_minor)
+        return false;
+    return !(a.stx_mask & STATX_MNT_ID) || !(b.stx_mask & STATX_MNT_ID) || a.stx_mnt_id == b.stx_mnt_id;
+}
+
+// A folder of ours named `name` in the open folder `parent`, made when `create` and missing;
+// opened without following a link. -1 when it is not a folder of this user's.
+int trashOwnFolderAt(int parent, const char *name, bool create)
+{
+    if (create && ::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
+        return -1;
+    const int fd = ::openat(parent, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct statx status {};
+    if (fd < 0)
+        return -1;
+    if (!trashStatxAt(fd, "", &status) || !S_ISDIR(status.stx_mode) || status.stx_uid != ::getuid()) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
+QByteArray trashPathOfFd(int fd)
+{
+    char target[PATH_MAX + 1];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(link.constData(), target, PATH_MAX);
+    return length > 0 ? QByteArray(target, length) : QByteArray();
+}
+
+// The trash an item goes to, opened: its files and info folders, their paths, and where a
+// relative Path in its info is relative to.
+struct OpenedTrash {
+    TrashFd files;
+    TrashFd info;
+    QString path;  // the trash folder
+    QString top;   // $topdir of a drive's trash; empty for the home trash
+    bool isHome = true;
+};
+
+bool trashOpenFolders(OpenedTrash &trash, int trashFd)
+{
+    trash.files = TrashFd(trashOwnFolderAt(trashFd, "files", true));
+    trash.info = TrashFd(trashOwnFolderAt(trashFd, "info", true));
+    return trash.files.get() >= 0 && trash.info.get() >= 0;
+}
+
+std::optional<OpenedTrash> trashOpenHome()
+{
+    OpenedTrash trash;
+    trash.path = Trash::homeTrash();
+    if (!ensureTrashFolders(trash.path))
+        return std::nullopt;
+    const TrashFd folder(::open(PathText::encode(trash.path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0 || !trashOpenFolders(trash, folder.get()))
+        return std::nullopt;
+    return trash;
+}
+
+// The top of the mount that holds the open folder `folder` (of the mount `mount`), found by
+// walking its ".." entries: never by a path that could lead elsewhere meanwhile.
+int trashTopOf(int folder, const struct statx &mount)
+{
+    int current = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    for (int depth = 0; current >= 0 && depth < 4096; ++depth) {
+        const int up = ::openat(current, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct statx here {};
+        struct statx above {};
+        if (up < 0 || !trashStatxAt(current, "", &here) || !trashStatxAt(up, "", &above) || !trashSameMount(above, mount)
+            || (above.stx_ino == here.stx_ino && above.stx_dev_major == here.stx_dev_major
+                && above.stx_dev_minor == here.stx_dev_minor)) {
+            if (up >= 0)
+                ::close(up);
+            return current;
+        }
+        ::close(current);
+        current = up;
+    }
+    return current;
+}
+
+// The trash at the top of a drive, from its opened top: $top/.Trash/$uid when the
+// administrator made a sticky, non-link .Trash there, else $top/.Trash-$uid; none when
+// neither can be used.
+std::optional<OpenedTrash> trashOpenTop(int top)
+{
+    OpenedTrash trash;
+    trash.isHome = false;
+    trash.top = PathText::decode(trashPathOfFd(top));
+    if (trash.top.isEmpty())
+        return std::nullopt;
+    const QByteArray uid = QByteArray::number(::getuid());
+    struct statx shared {};
+    if (trashStatxAt(top, ".Trash", &shared) && S_ISDIR(shared.stx_mode) && (shared.stx_mode & S_ISVTX)) {
+        const TrashFd sharedFd(::openat(top, ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const TrashFd own(sharedFd.get() >= 0 ? trashOwnFolderAt(sharedFd.get(), uid.constData(), true) : -1);
+        if (own.get() >= 0 && trashOpenFolders(trash, own.get())) {
+            trash.path = trashJoin(trash.top, QStringLiteral(".Trash/") + QString::fromLatin1(uid));
+            return trash;
+        }
+    }
+    const QByteArray name = ".Trash-" + uid;
+    const TrashFd own(trashOwnFolderAt(top, name.constData(), true));
+    if (own.get() < 0 || !trashOpenFolders(trash, own.get()))
+        return std::nullopt;
+    trash.path = trashJoin(trash.top, QString::fromLatin1(name));
+    return trash;
+}
+
+}
+
 Trash::Result Trash::moveToTrash(const QString &path, const Copier::Options &options)
+{
+    return moveToTrash(path, options, Reach());
+}
+
+Trash::Result Trash::moveToTrash(const QString &path, const Copier::Options &options, const Reach &reach)
 {
     Result result;
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-    struct stat status;
-    if (!lstatOf(clean, &status)) {
-        result.error = errno;
+    // Every step from here goes through the item's opened folder.
+    const ItemPlace item = ItemPlace::open(clean, reach.links);
+    struct statx status {};
+    if (!item.ok() || !item.stat(&status, STATX_TYPE | STATX_INO | STATX_MNT_ID)) {
+        result.error = item.ok() ? errno : item.error();
         return result;
     }
-    bool isHome = true;
-    const QString trash = trashForPath(clean, true, &isHome);
-    if (!ensureTrashFolders(trash)) {
+    // Only the very item the caller saw, in the very folder.
+    if ((reach.item && item.identity() != reach.item) || (reach.folder && item.folderIdentity() != reach.folder)) {
+        result.error = ESTALE;
+        return result;
+    }
+    ItemPlace::step("trash", item.path());
+    // Items on the home trash's file system go there; others to their drive's own trash,
+    // else (none can be used there) to the home trash, by copying.
+    std::optional<OpenedTrash> trash;
+    struct statx home {};
+    const std::optional<OpenedTrash> homeTrashOpened = trashOpenHome();
+    if (homeTrashOpened && trashStatxAt(homeTrashOpened->files.get(), "", &home) && status.stx_dev_major == home.stx_dev_major
+        && status.stx_dev_minor == home.stx_dev_minor) {
+        trash = trashOpenHome();
+    } else {
+        struct statx folder {};
+        if (trashStatxAt(item.folder(), "", &folder) && trashSameMount(folder, status)) {
+            const TrashFd top(trashTopOf(item.folder(), status));
+            if (top.get() >= 0)
+                trash = trashOpenTop(top.get());
+        }
+        if (!trash)
+            trash = trashOpenHome();
+    }
+    if (!trash) {
         result.error = errno ? errno : EACCES;
         return result;
     }
-    const QString filesFolder = trashJoin(trash, QStringLiteral("files"));
-    const QString infoFolder = trashJoin(trash, QStringLiteral("info"));
+    const QString filesFolder = trashJoin(trash->path, QStringLiteral("files"));
+    const QString infoFolder = trashJoin(trash->path, QStringLiteral("info"));
     QString recordedPath = clean;
-    if (!isHome) {
-        const QString top = topOfTrash(trash);
-        recordedPath = QDir(top).relativeFilePath(clean);
+    if (!trash->isHome) {
+        // Where the item is now, by its opened folder, relative to the drive's top.
+        const QString now = trashJoin(PathText::decode(item.folderPathNow()), PathText::decode(item.name()));
+        recordedPath = now.startsWith(trash->top + u'/') ? now.mid(trash->top.size() + 1) : QDir(trash->top).relativeFilePath(now);
     }
     const QByteArray info = "[Trash Info]\nPath=" + PathText::encode(recordedPath).toPercentEncoding("/") + "\nDeletionDate="
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1() + '\n';
-    const QString name = clean.mid(clean.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString name = PathText::decode(item.name());
     // A copy into the Trash takes long: its info is noted, so a kill before the item is in
     // leaves no info without an item for the next start.
-    const bool copies = !TreeRemover::sameMount(PathText::encode(clean), PathText::encode(filesFolder));
+    struct statx files {};
+    const bool copies = !trashStatxAt(trash->files.get(), "", &files) || !trashSameMount(files, status);
     const int maxBytes = std::min(NameFit::maxBytes(filesFolder), NameFit::maxBytes(infoFolder));
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         const QString candidate = candidateName(name, attempt, maxBytes);
+        const QByteArray candidateBytes = PathText::encode(candidate);
         const QString target = trashJoin(filesFolder, candidate);
-        if (!Mover::isFree(target))
+        struct statx taken {};
+        if (trashStatxAt(trash->files.get(), candidateBytes.constData(), &taken) || errno != ENOENT)
             continue; // left without its info by someone else: not ours to reuse
         // The info first, with O_EXCL: it claims the name.
         const QString infoText = trashJoin(infoFolder, candidate + QStringLiteral(".trashinfo"));
-        const QByteArray infoPath = PathText::encode(infoText);
+        const QByteArray infoName = candidateBytes + ".trashinfo";
         const QString claim = copies ? Copier::noteClaim(infoText, target) : QString();
         const auto dropClaim = [&claim] {
             if (!claim.isEmpty())
                 Copier::forgetClaim(claim);
         };
-        const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::openat(trash->info.get(), infoName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             const int error = errno;
             dropClaim();
@@ -293,18 +472,19 @@ Trash::Result Trash::moveToTrash(const QString &path, const Copier::Options &opt
             result.error = error;
             return result;
         }
-        const bool written = ::write(fd, info.constData(), size_t(info.size())) == ssize_t(info.size());
+        const bool written = ::write(fd, info.constData(), size_t(info.size())) == ssize_t(info.size()) && ::fsync(fd) == 0;
         const int writeError = errno;
-        ::close(fd);
-        if (!written) {
-            ::unlink(infoPath.constData());
+        const bool closed = ::close(fd) == 0;
+        if (!written || !closed) {
+            ::unlinkat(trash->info.get(), infoName.constData(), 0);
             dropClaim();
-            result.error = writeError ? writeError : EIO;
+            result.error = !written && writeError ? writeError : EIO;
             return result;
         }
-        const Mover::Report moved = Mover::moveReporting(clean, target, options);
+        const ItemPlace landing = ItemPlace::inFolder(trash->files.get(), candidateBytes, PathText::encode(target));
+        const Mover::Report moved = Mover::moveAt(item, landing, options);
         if (moved.error != 0) {
-            ::unlink(infoPath.constData());
+            ::unlinkat(trash->info.get(), infoName.constData(), 0);
             dropClaim();
             if (moved.error == EEXIST)
                 continue;

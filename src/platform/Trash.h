@@ -1,11 +1,14 @@
 #pragma once
 
 #include "platform/Copier.h"
+#include "platform/ItemPlace.h"
 #include "platform/Listing.h"
 #include "platform/TreeRemover.h"
 
 #include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 // The freedesktop.org Trash: the home trash at $XDG_DATA_HOME/Trash, and for items on
 // other devices the trash at the top of their mount ($topdir/.Trash/$uid when that folder
@@ -28,9 +31,22 @@ struct Result {
     bool ok() const { return error == 0; }
 };
 
+// How an item to be trashed is reached: which links on the way are followed (a pane's path
+// follows them; a search's listing names real paths), and, for a caller that must trash only
+// what it listed, the item and its folder it saw (ESTALE when the opened ones differ).
+struct Reach {
+    ItemPlace::Links links = ItemPlace::Links::followed;
+    std::optional<ItemPlace::Identity> item;
+    std::optional<ItemPlace::Identity> folder;
+};
+
 // `options`: progress and cancel of the copy made when the item must cross to another
-// file system (a drive without a usable trash of its own sends items home).
+// file system (a drive without a usable trash of its own sends items home). Every step —
+// the choice of trash and its $topdir, the info, the rename, a copy across and the removal
+// after it — goes through the item's folder as opened once (ItemPlace), so a folder on its
+// path swapped meanwhile can only make the move fail.
 Result moveToTrash(const QString &path, const Copier::Options &options = {});
+Result moveToTrash(const QString &path, const Copier::Options &options, const Reach &reach);
 
 // Moves a trashed item back to where it came from (its .trashinfo) and removes the
 // .trashinfo. EEXIST when that place is taken again (nothing is overwritten);

@@ -83,7 +83,14 @@ void copyAttributesFd(int from, int to)
     }
 }
 
-// The same for a symbolic link, which has no descriptor to read them through.
+// The same for a symbolic link, which has no descriptor to read them through: reached by
+// its name inside its folder's descriptor (/proc/self/fd/N/name), never by a path that
+// could lead elsewhere.
+QByteArray linkPathIn(int folder, const QByteArray &name)
+{
+    return folder == AT_FDCWD ? name : "/proc/self/fd/" + QByteArray::number(folder) + '/' + name;
+}
+
 void copyLinkAttributes(const QByteArray &from, const QByteArray &to)
 {
     const ssize_t size = ::llistxattr(from.constData(), nullptr, 0);
@@ -115,6 +122,7 @@ struct FolderPair {
     std::shared_ptr<FolderPair> parent; // finished after this one
     int from = AT_FDCWD;
     int to = AT_FDCWD;
+    bool borrowed = false; // the top pair's folders are the caller's: never closed here
     struct stat status {};
     bool finish = false;
     gid_t newGroup = 0;   // the group an entry made in `to` gets
@@ -192,9 +200,9 @@ FolderPair::~FolderPair()
         const struct timespec times[2] = {status.st_atim, status.st_mtim};
         ::futimens(to, times);
     }
-    if (from >= 0)
+    if (from >= 0 && !borrowed)
         ::close(from);
-    if (to >= 0)
+    if (to >= 0 && !borrowed)
         ::close(to);
     if (finish)
         job->openFolders.fetch_sub(1, std::memory_order_relaxed);
@@ -376,7 +384,7 @@ int copyLinkAt(const FolderPair &folder, const QByteArray &fromName, const QByte
         return errno;
     if (status.st_uid != folder.job->user || status.st_gid != folder.newGroup)
         (void)::fchownat(folder.to, toName.constData(), status.st_uid, status.st_gid, AT_SYMLINK_NOFOLLOW);
-    copyLinkAttributes(folder.sourcePath(fromName), folder.copyPath(toName));
+    copyLinkAttributes(linkPathIn(folder.from, fromName), linkPathIn(folder.to, toName));
     const struct timespec times[2] = {status.st_atim, status.st_mtim};
     ::utimensat(folder.to, toName.constData(), times, AT_SYMLINK_NOFOLLOW);
     return 0;
@@ -534,7 +542,9 @@ QThreadPool *copyHelpers()
     return pool;
 }
 
-int copyItem(const QByteArray &from, const QByteArray &to, const Copier::Options &options)
+// Copies `from` of the open folder `fromFolder` to the new name `to` of the open folder
+// `toFolder` (AT_FDCWD: names are paths).
+int copyItem(int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to, const Copier::Options &options)
 {
     auto job = std::make_shared<CopyJob>();
     job->options = &options;
@@ -542,15 +552,24 @@ int copyItem(const QByteArray &from, const QByteArray &to, const Copier::Options
     if (job->stopped())
         return ECANCELED;
     struct stat status;
-    if (::lstat(from.constData(), &status) != 0)
+    if (::fstatat(fromFolder, from.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
     auto top = std::make_shared<FolderPair>();
     top->job = job;
+    top->from = fromFolder;
+    top->to = toFolder;
+    top->borrowed = true;
     // The group the copy gets in its folder: the folder's own when it passes it on.
-    const qsizetype slash = to.lastIndexOf('/');
     struct stat into;
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : to.left(slash);
-    top->newGroup = ::stat(folder.constData(), &into) == 0 && (into.st_mode & S_ISGID) ? into.st_gid : job->group;
+    bool folderKnown = false;
+    if (toFolder == AT_FDCWD) {
+        const qsizetype slash = to.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : to.left(slash);
+        folderKnown = ::stat(folder.constData(), &into) == 0;
+    } else {
+        folderKnown = ::fstat(toFolder, &into) == 0;
+    }
+    top->newGroup = folderKnown && (into.st_mode & S_ISGID) ? into.st_gid : job->group;
     int error = 0;
     if (S_ISREG(status.st_mode)) {
         error = copyFileAt(*top, from, to, true);
@@ -559,7 +578,7 @@ int copyItem(const QByteArray &from, const QByteArray &to, const Copier::Options
     } else if (S_ISFIFO(status.st_mode)) {
         error = copyFifoAt(*top, from, to);
     } else if (S_ISDIR(status.st_mode)) {
-        if (const std::optional<TreeRemover::Mount> mount = TreeRemover::mountOf(from))
+        if (const std::optional<TreeRemover::Mount> mount = TreeRemover::mountAt(fromFolder, from.constData()))
             job->rootMount = *mount;
         else
             return errno;
@@ -639,7 +658,13 @@ qint64 TreeCopy::bytesUnder(int folderFd)
 
 int TreeCopy::copy(const QByteArray &from, const QByteArray &to, const Copier::Options &options)
 {
-    return copywork::copyItem(from, to, options);
+    return copywork::copyItem(AT_FDCWD, from, AT_FDCWD, to, options);
+}
+
+int TreeCopy::copyAt(int fromFolder, const QByteArray &fromName, int toFolder, const QByteArray &toName,
+                     const Copier::Options &options)
+{
+    return copywork::copyItem(fromFolder, fromName, toFolder, toName, options);
 }
 
 TreeRemover::Outcome TreeCopy::removePartial(const QByteArray &path)

@@ -23,6 +23,10 @@ namespace TreeCopy {
 // data ends before that, while the file still claims it, fails (EIO): a short copy never
 // passes for a whole one.
 int copy(const QByteArray &from, const QByteArray &to, const Copier::Options &options);
+// The same from the name `fromName` of an open folder to the new name `toName` of another:
+// nothing on either folder's path is looked up again.
+int copyAt(int fromFolder, const QByteArray &fromName, int toFolder, const QByteArray &toName,
+           const Copier::Options &options);
 
 // The bytes of the regular files under an open folder, read through folder descriptors
 // (no link followed, no other file system mounted inside entered).

@@ -1,6 +1,7 @@
 #include "platform/TreeRemover.h"
 
 #include "platform/FolderReader.h"
+#include "platform/ItemPlace.h"
 #include "platform/PathText.h"
 
 #include <QCoreApplication>
@@ -73,32 +74,27 @@ class TreeRemoverWalk {
 public:
     TreeRemoverWalk(const TreeRemover::Options &options, bool dryRun) : m_options(options), m_dryRun(dryRun) {}
 
-    TreeRemover::Outcome run(QByteArray path)
+    // The item `place` names, from its opened folder: nothing on its path is looked up again.
+    TreeRemover::Outcome run(const ItemPlace &place)
     {
-        while (path.size() > 1 && path.endsWith('/'))
-            path.chop(1);
-        const qsizetype slash = path.lastIndexOf('/');
-        const QByteArray name = path.mid(slash + 1);
-        if (name.isEmpty() || name == "." || name == "..") {
-            stayed(path, EINVAL);
+        const QByteArray &path = place.path();
+        if (!place.ok()) {
+            if (place.error() != ENOENT)
+                stayed(path, place.error());
             return m_outcome;
         }
-        const QByteArray parent = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-        const Fd parentFd(::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (parentFd.get() < 0) {
-            if (errno != ENOENT)
-                stayed(path, errno);
-            return m_outcome;
-        }
+        const QByteArray &name = place.name();
+        const int parentFd = place.folder();
+        ItemPlace::step(m_dryRun ? "checking" : "removing", path);
         struct statx folder {};
         struct statx item {};
-        if (!statxAt(parentFd.get(), "", &folder) || !statxAt(parentFd.get(), name.constData(), &item)) {
+        if (!statxAt(parentFd, "", &folder) || !statxAt(parentFd, name.constData(), &item)) {
             if (errno != ENOENT)
                 stayed(path, errno);
             return m_outcome;
         }
         if (!S_ISDIR(item.stx_mode)) {
-            removeFile(parentFd.get(), folder, name, item, path);
+            removeFile(parentFd, folder, name, item, path);
             return m_outcome;
         }
         // A mount point itself: its contents are another file system's.
@@ -107,7 +103,7 @@ public:
             stayed(path, TreeRemover::kOtherFileSystem);
             return m_outcome;
         }
-        removeFolder(parentFd.get(), folder, name, path, 0);
+        removeFolder(parentFd, folder, name, path, 0);
         return m_outcome;
     }
 
@@ -410,11 +406,41 @@ private:
     bool m_cancelled = false;
 };
 
-TreeRemover::Outcome walk(const QByteArray &path, const TreeRemover::Options &options, bool dryRun)
+TreeRemover::Outcome walk(const ItemPlace &place, const TreeRemover::Options &options, bool dryRun)
 {
     TreeRemoverWalk work(options, dryRun);
-    work.run(path);
-    return work.finish(path);
+    work.run(place);
+    return work.finish(place.path());
+}
+
+// A path as it was given (trailing slashes dropped), for the outcome of one that could not
+// be opened at all.
+QByteArray removerTrimmed(QByteArray path)
+{
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path;
+}
+
+TreeRemover::Outcome walkPath(const QByteArray &path, const TreeRemover::Options &options, bool dryRun)
+{
+    const QByteArray trimmed = removerTrimmed(path);
+    const qsizetype slash = trimmed.lastIndexOf('/');
+    const QByteArray name = trimmed.mid(slash + 1);
+    if (name.isEmpty() || name == "." || name == "..") {
+        TreeRemover::Outcome refused;
+        refused.left.append({trimmed, EINVAL});
+        refused.leftCount = 1;
+        return refused;
+    }
+    ItemPlace place = ItemPlace::open(trimmed);
+    if (!place.ok() && place.error() != ENOENT) {
+        TreeRemover::Outcome refused;
+        refused.left.append({trimmed, place.error()});
+        refused.leftCount = 1;
+        return refused;
+    }
+    return walk(place, options, dryRun);
 }
 
 QString removerTr(const char *text, const char *comment = nullptr)
@@ -446,7 +472,17 @@ bool TreeRemover::sameMount(const QByteArray &a, const QByteArray &b)
 
 TreeRemover::Outcome TreeRemover::remove(const QByteArray &path, const Options &options)
 {
-    return walk(path, options, false);
+    return walkPath(path, options, false);
+}
+
+TreeRemover::Outcome TreeRemover::remove(const ItemPlace &place, const Options &options)
+{
+    return walk(place, options, false);
+}
+
+TreeRemover::Outcome TreeRemover::check(const ItemPlace &place, const Options &options)
+{
+    return walk(place, options, true);
 }
 
 TreeRemover::Outcome TreeRemover::remove(const QString &path, const Options &options)
@@ -456,7 +492,7 @@ TreeRemover::Outcome TreeRemover::remove(const QString &path, const Options &opt
 
 TreeRemover::Outcome TreeRemover::check(const QByteArray &path, const Options &options)
 {
-    return walk(path, options, true);
+    return walkPath(path, options, true);
 }
 
 TreeRemover::Outcome TreeRemover::check(const QString &path, const Options &options)

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <optional>
 
+class ItemPlace;
+
 // The one way a file, link or whole folder tree is removed from the disk. It walks open
 // folder descriptors (openat with O_NOFOLLOW | O_DIRECTORY, unlinkat), so a symbolic link
 // is only ever removed itself, never followed, and a folder swapped for a link while the
@@ -73,6 +75,9 @@ struct Options {
 // item that is itself a mount point stays whole (kOtherFileSystem).
 Outcome remove(const QByteArray &path, const Options &options = {});
 Outcome remove(const QString &path, const Options &options = {});
+// The same for an item reached through its opened folder (ItemPlace): every step of the
+// removal stays inside that folder, whatever becomes of the path meanwhile.
+Outcome remove(const ItemPlace &place, const Options &options = {});
 
 // What would stay if `path` were removed now, without removing anything: folders we may
 // not change (their entries could not go), immutable or append-only folders, entries of
@@ -83,6 +88,7 @@ Outcome remove(const QString &path, const Options &options = {});
 // found only by the removal, which names it.
 Outcome check(const QByteArray &path, const Options &options = {});
 Outcome check(const QString &path, const Options &options = {});
+Outcome check(const ItemPlace &place, const Options &options = {});
 
 // A line for the user: "locked/b.txt (Permission denied)", the path shown relative to
 // `below` when it lies inside it, a mount as "… holds another file system".

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <cerrno>
@@ -29,6 +30,43 @@ QByteArray contents(const QString &path)
 QStringList leftovers(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral(".quendo-partial-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+// The destination folder renamed while a copy into it runs (a file, and a folder tree): the
+// copy lands in that folder under its new name, and no hidden partial of it is left there,
+// nor a note that would have it cleared later.
+TEST(Copier, ADestinationRenamedDuringTheCopyKeepsNoHiddenPartial)
+{
+    for (const bool tree : {false, true}) {
+        SCOPED_TRACE(tree ? "a folder tree" : "a file");
+        TempHome home;
+        const QByteArray bytes(3 * 1024 * 1024 + 17, 'd');
+        const QString source = tree ? home.folder(QStringLiteral("src/photos")) : home.file(QStringLiteral("src/big.bin"), bytes);
+        if (tree) {
+            home.file(QStringLiteral("src/photos/a.bin"), bytes);
+            home.file(QStringLiteral("src/photos/inner/b.bin"), "b");
+        }
+        const QString destination = home.folder(QStringLiteral("D"));
+        const QString moved = home.path(QStringLiteral("D.moved"));
+        const QString name = QFileInfo(source).fileName();
+        bool renamed = false;
+        Copier::Options options;
+        options.progress = [&](qint64) {
+            if (!renamed)
+                renamed = ::rename(QFile::encodeName(destination).constData(), QFile::encodeName(moved).constData()) == 0;
+        };
+        const int error = Copier::copy(source, destination + u'/' + name, options);
+        ASSERT_TRUE(renamed);
+        EXPECT_EQ(error, 0);
+        QStringList left = QDir(moved).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left, QStringList{name}) << "the copy under its name, no partial beside it";
+        QFile copy(moved + u'/' + name + (tree ? QStringLiteral("/a.bin") : QString()));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), bytes);
+        EXPECT_TRUE(QDir(qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/quendo/partials"))
+                        .entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_EQ(Copier::clearLeftoverPartials(), 0);
+    }
 }
 
 TEST(Copier, CopiesDataModeTimesAndAttributes)

@@ -1,5 +1,6 @@
 #include "platform/Trash.h"
 #include "platform/Copier.h"
+#include "platform/ItemPlace.h"
 #include "platform/Mover.h"
 #include "platform/PathText.h"
 #include "support/ByteNames.h"
@@ -17,6 +18,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,6 +222,109 @@ TEST(Trash, AKillWhilePutBackRemovesTheTrashedCopyLeavesNoHalfItemAndTheNextStar
                                                  << qPrintable(Trash::itemsIn(files).join(u' '));
     Trash::dropOrphanInfos(files);
     EXPECT_TRUE(QDir(Trash::homeTrash() + QStringLiteral("/info")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+namespace {
+
+QByteArray trashRaceRead(const QByteArray &path)
+{
+    QFile file(QFile::decodeName(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
+
+}
+
+// A racing program swaps the folder that holds the item with a link to another drive's
+// folder of files of the same names, at one step of the trashing. Whatever the step, and
+// whether the item is reached as a pane's path or as a search listed it: nothing of the
+// other drive is moved, copied or deleted, no trash is made in the swapped folder, and what
+// reaches the Trash is the item itself. The item's folder lies on the home's disk (a rename),
+// on a drive with its own trash ($topdir found from the opened folder) or on one without (a
+// copy into the home Trash, then the removal).
+TEST(Trash, AFolderSwappedForALinkAtAnyStepNeverSendsAnotherFileAnywhere)
+{
+    enum class Layout { home, driveWithTrash, driveWithoutTrash };
+    const char *const steps[] = {"trash", "renaming", "copying", "removing", "checking"};
+    for (const Layout layout : {Layout::home, Layout::driveWithTrash, Layout::driveWithoutTrash})
+        for (const char *step : steps)
+            for (const bool listed : {false, true}) {
+                SCOPED_TRACE(std::string("layout ") + std::to_string(int(layout)) + " step " + step + (listed ? " listed" : " pane"));
+                TempHome home;
+                const QByteArray victims = PathText::encode(home.folder(QStringLiteral("victims")));
+                const QByteArray driveY = PathText::encode(home.folder(QStringLiteral("y")));
+                const QByteArray homeTrash = PathText::encode(Trash::homeTrash());
+                const std::optional<int> code = PrivateMounts::run([&]() -> int {
+                    const QByteArray uid = QByteArray::number(::getuid());
+                    if (!PrivateMounts::tmpfs(victims, 16 << 20))
+                        return 2;
+                    ::mkdir(QByteArray(victims + "/.Trash-" + uid).constData(), 0700);
+                    QByteArray base = PathText::encode(home.path());
+                    if (layout != Layout::home) {
+                        if (!PrivateMounts::tmpfs(driveY, 16 << 20))
+                            return 2;
+                        base = driveY;
+                        if (layout == Layout::driveWithoutTrash)
+                            ::close(::open(QByteArray(driveY + "/.Trash-" + uid).constData(), O_WRONLY | O_CREAT, 0644));
+                    }
+                    const QByteArray race = base + "/race";
+                    const QByteArray link = base + "/race-link";
+                    const QByteArray item = race + "/big (1).bin";
+                    ::mkdir(race.constData(), 0755);
+                    for (const auto &[path, fill] : {std::pair<QByteArray, char>{item, 'r'}, std::pair<QByteArray, char>{victims + "/big (1).bin", 'v'}}) {
+                        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
+                        const QByteArray bytes(300'000, fill);
+                        if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+                            return 3;
+                        ::close(fd);
+                    }
+                    if (::symlink(victims.constData(), link.constData()) != 0)
+                        return 3;
+                    const auto before = TreeManifest::of(victims);
+                    Trash::Reach reach;
+                    if (listed) {
+                        const ItemPlace seen = ItemPlace::open(item);
+                        reach.links = ItemPlace::Links::onlyToHome;
+                        reach.item = seen.identity();
+                        reach.folder = seen.folderIdentity();
+                    }
+                    bool swapped = false;
+                    ItemPlace::setStepHookForTests([&](const char *now, const QByteArray &) {
+                        if (!swapped && std::strcmp(now, step) == 0)
+                            swapped = ::renameat2(AT_FDCWD, race.constData(), AT_FDCWD, link.constData(), RENAME_EXCHANGE) == 0;
+                    });
+                    const Trash::Result result = Trash::moveToTrash(PathText::decode(item), {}, reach);
+                    ItemPlace::setStepHookForTests(nullptr);
+                    struct stat status;
+                    if (swapped && ::lstat(race.constData(), &status) == 0 && S_ISLNK(status.st_mode))
+                        ::renameat2(AT_FDCWD, race.constData(), AT_FDCWD, link.constData(), RENAME_EXCHANGE);
+                    int failures = 0;
+                    const auto expect = [&failures](bool holds, const char *what) {
+                        if (!holds) {
+                            std::fprintf(stderr, "failed: %s\n", what);
+                            ++failures;
+                        }
+                    };
+                    const bool reached = layout == Layout::driveWithoutTrash || std::strcmp(step, "trash") == 0
+                        || std::strcmp(step, "renaming") == 0;
+                    expect(swapped == reached, "the swap came at its step");
+                    expect(TreeManifest::of(victims) == before, "the other drive is as it was");
+                    expect(::access(QByteArray(race + "/.Trash-" + uid).constData(), F_OK) != 0, "no trash made in the folder");
+                    if (result.ok()) {
+                        expect(trashRaceRead(PathText::encode(result.trashedPath)) == QByteArray(300'000, 'r'), "the item itself went");
+                        expect(::access(item.constData(), F_OK) != 0, "it left its place");
+                        const bool inItsTrash = layout == Layout::driveWithTrash
+                            ? result.trashedPath.startsWith(PathText::decode(driveY + "/.Trash-" + uid + "/files/"))
+                            : result.trashedPath.startsWith(PathText::decode(homeTrash + "/files/"));
+                        expect(inItsTrash, "in its own drive's trash, or the home's");
+                    } else {
+                        expect(trashRaceRead(item) == QByteArray(300'000, 'r'), "refused, it stayed whole");
+                    }
+                    return failures;
+                });
+                if (!code)
+                    GTEST_SKIP() << "no mount namespace here";
+                EXPECT_EQ(*code, 0);
+            }
 }
 
 TEST(Trash, TellsWhichPathsLieInATrash)

@@ -324,7 +324,7 @@ TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QStri
             progress.bytesDone = bytesBefore + bytes;
             reporter.report(progress, false);
         };
-        QString partial;
+        ItemPlace partial; // in the destination folder, held open: a folder renamed meanwhile gets the copy
         int error = Copier::copyAside(item.source, destination, options, &partial);
         if (error == 0 && cancelled()) {
             // Finished while the user cancelled: thrown away too.

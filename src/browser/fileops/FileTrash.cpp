@@ -151,7 +151,8 @@ QString TrashOutcome::partlyLeftText() const
 }
 
 TrashOutcome FileTrash::trash(const QStringList &paths, const std::function<void(const QString &, qint64)> &onCopy,
-                              const std::function<void(qint64)> &onBytes, const std::atomic_bool *cancelled)
+                              const std::function<void(qint64)> &onBytes, const std::atomic_bool *cancelled,
+                              const Trash::Reach &reach)
 {
     TrashOutcome outcome;
     for (const QString &path : paths) {
@@ -167,7 +168,7 @@ TrashOutcome FileTrash::trash(const QStringList &paths, const std::function<void
                 onCopy(clean, FileTransfer::byteSize(clean));
             options.progress = onBytes;
         }
-        const Trash::Result result = Trash::moveToTrash(clean, options);
+        const Trash::Result result = Trash::moveToTrash(clean, options, reach);
         if (result.error == ECANCELED && cancelled && cancelled->load()) {
             outcome.cancelled = true;
             break;
@@ -186,6 +187,11 @@ TrashOutcome FileTrash::trash(const QStringList &paths, const std::function<void
 TrashOutcome FileTrash::trash(const QStringList &paths)
 {
     return trash(paths, {}, {}, nullptr);
+}
+
+TrashOutcome FileTrash::trash(const QStringList &paths, const Trash::Reach &reach)
+{
+    return trash(paths, {}, {}, nullptr, reach);
 }
 
 TrashOutcome FileTrash::unlockAndTrash(const QStringList &paths, QStringList *failed)

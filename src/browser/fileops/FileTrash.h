@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/fileops/FileOperationRecord.h"
+#include "platform/Trash.h"
 #include "platform/TreeRemover.h"
 
 #include <QList>
@@ -65,6 +66,9 @@ namespace FileTrash {
 // (an item that must be copied into the Trash but holds a folder that cannot be emptied
 // or another file system is refused before anything is copied, and says where).
 TrashOutcome trash(const QStringList &paths);
+// The same, each item reached as `reach` says (Trash::Reach): links on the way followed or
+// not, and the very item and folder a search listed.
+TrashOutcome trash(const QStringList &paths, const Trash::Reach &reach);
 
 // Clears the immutable flag, then trashes; items whose flag cannot be cleared (only the
 // administrator may, here) or that fail are listed as failed and locked again.

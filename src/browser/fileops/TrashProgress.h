@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/fileops/FileTrash.h"
+#include "platform/Trash.h"
 
 #include <atomic>
 #include <functional>
@@ -13,6 +14,7 @@ namespace FileTrash {
 // copied stays where it was and the rest are not tried, and the outcome says it was
 // cancelled (none of them is refused). Any thread.
 TrashOutcome trash(const QStringList &paths, const std::function<void(const QString &path, qint64 size)> &onCopy,
-                   const std::function<void(qint64)> &onBytes, const std::atomic_bool *cancelled);
+                   const std::function<void(qint64)> &onBytes, const std::atomic_bool *cancelled,
+                   const Trash::Reach &reach = {});
 
 }

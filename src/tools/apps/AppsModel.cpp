@@ -719,7 +719,11 @@ void AppsModel::moveToTrash(const UninstallJob &job)
             bool appWent = false;
             int besides = 0;
             for (qsizetype i = 0; i < items.size(); ++i) {
-                const Trash::Result result = Trash::moveToTrash(items.at(i));
+                // The plan's items by their real paths: no link below the home is followed on
+                // the way, and every step goes through the item's opened folder.
+                Trash::Reach reach;
+                reach.links = ItemPlace::Links::onlyToHome;
+                const Trash::Result result = Trash::moveToTrash(items.at(i), {}, reach);
                 if (result.ok()) {
                     done.trashed.append({QDir::cleanPath(items.at(i)), result.trashedPath});
                     done.bytes += sizes.value(QDir::cleanPath(items.at(i)));

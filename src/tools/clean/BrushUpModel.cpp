@@ -36,9 +36,9 @@ QString brushUpModelModelText(const char *text, const char *comment = nullptr)
     return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
 }
 
-BrushUpModel::TrashMove brushUpModelTrashWithPlatform(const QStringList &paths)
+BrushUpModel::TrashMove brushUpModelTrashWithPlatform(const QStringList &paths, const Trash::Reach &reach)
 {
-    const TrashOutcome outcome = FileTrash::trash(paths);
+    const TrashOutcome outcome = FileTrash::trash(paths, reach);
     BrushUpModel::TrashMove move;
     move.record = outcome.record;
     for (const TrashRefused &refused : outcome.refused)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/fileops/FileOperationRecord.h"
+#include "platform/Trash.h"
 #include "settings/InterfaceSounds.h"
 #include "settings/Toast.h"
 #include "tools/clean/BrushUp.h"
@@ -56,7 +57,8 @@ public:
         QStringList partlyLeft;     // items in the Trash of which parts stayed where they were
         QString partlyLeftText;     // what stayed of them, and why
     };
-    using MoveToTrash = std::function<TrashMove(const QStringList &paths)>;
+    // Each path reached as `reach` says: the very file the search listed, in the very folder.
+    using MoveToTrash = std::function<TrashMove(const QStringList &paths, const Trash::Reach &reach)>;
     // One item a move took out of the suggestions.
     struct Removed {
         BrushUp::Kind kind = BrushUp::Kind::developerCaches;

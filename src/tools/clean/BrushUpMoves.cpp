@@ -195,7 +195,24 @@ void BrushUpModel::moveTickedToTrash(Kind kind)
                 plan->stayed << item;
                 continue;
             }
-            TrashMove one = moveToTrash({item.url});
+            // Reached from its folder as the search saw it: no link on the way below the home,
+            // and the very folder and file, or nothing moves.
+            Trash::Reach reach;
+            reach.links = ItemPlace::Links::onlyToHome;
+            reach.item = ItemPlace::Identity{now->device, now->inode};
+            reach.folder = ItemPlace::Identity{now->parentDevice, now->parentInode};
+            TrashMove one = moveToTrash({item.url}, reach);
+            if (one.record.trashed.isEmpty() && !one.failures.isEmpty()) {
+                // Refused because what is at its place now is not what the search listed.
+                const std::optional<Stamp> after = Stamp::read(item.url);
+                if (!after || *after != *now) {
+                    one.failures.clear();
+                    plan->stayedLines << PathText::shown(item.name) + QStringLiteral(": ")
+                            + brushUpMovesMovesText("It changed after the search", "Smart Clean: why an item stayed where it is");
+                    plan->stayed << item;
+                    continue;
+                }
+            }
             // What reached the Trash by a rename must be that file: had a folder on its path
             // been swapped in the meantime, it goes back where it came from.
             for (qsizetype i = 0; i < one.record.trashed.size(); ++i) {

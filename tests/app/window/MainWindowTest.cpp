@@ -16,6 +16,7 @@
 #include "app/window/FolderColumn.h"
 #include "app/window/MainToolbar.h"
 #include "app/window/MainWindow.h"
+#include "app/window/WindowParts.h"
 #include "app/FileCommands.h"
 #include "browser/fileops/FileClipboard.h"
 #include "browser/fileops/PaneTransfers.h"
@@ -483,6 +484,13 @@ TEST_F(MainWindowTest, EveryPaneShowsItsSymbolSheetWithoutAMenuFirst)
 TEST_F(MainWindowTest, PagesNotYetInTheProgramShowAnEmptyPageWithTheirTitle)
 {
     using K = PanesPage::Kind;
+    // A page another test of this process registered (About This Computer) is set aside while
+    // this one looks, and comes back after it.
+    struct SetAside {
+        WindowParts::PageFactory about = WindowParts::page(DetailRouting::View::aboutMac);
+        SetAside() { WindowParts::registerPage(DetailRouting::View::aboutMac, {}); }
+        ~SetAside() { WindowParts::registerPage(DetailRouting::View::aboutMac, about); }
+    } setAside;
     auto window = open();
     const QList<std::pair<PanesPage, QString>> pages = {
         {PanesPage::bookmarks(BookmarkScope::unsorted()), QStringLiteral("Unsorted")},

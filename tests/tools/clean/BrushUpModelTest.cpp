@@ -13,7 +13,10 @@
 #include <QFileInfo>
 #include <QUndoStack>
 
+#include <atomic>
+#include <cstdio>
 #include <fcntl.h>
+#include <thread>
 #include <functional>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -346,6 +349,67 @@ TEST_F(SmartCleanModel, AListedCopyThatIsNoLongerTheFileTheSearchSawStaysAndNoth
     EXPECT_FALSE(model->toast());
 }
 
+// A folder of listed copies swapped again and again with a link to another folder of files
+// of the same names while the copies move: whatever the timing, nothing of that other folder
+// leaves its place or changes, and whatever reached the Trash is one of the listed copies.
+TEST_F(SmartCleanModel, AFolderSwappedWithALinkWhileTheCopiesMoveNeverSendsAnotherFileAnywhere)
+{
+    constexpr int kPairs = 60;
+    const QDateTime old = now.addDays(-300);
+    QStringList copies;
+    for (int i = 0; i < kPairs; ++i) {
+        const QString name = QStringLiteral("big%1").arg(i, 3, 10, QLatin1Char('0'));
+        const char fill = char('a' + i % 20);
+        const QString keptFile = sized(home, QStringLiteral("Documents/k/%1.bin").arg(name), kCopySize, fill);
+        const QString copyFile = sized(home, QStringLiteral("Downloads/race/%1 (1).bin").arg(name), kCopySize, fill);
+        const QString victim = sized(home, QStringLiteral("Elsewhere/victims/%1 (1).bin").arg(name), kCopySize, 'v');
+        for (const QString &path : {keptFile, copyFile, victim})
+            setTimes(path, old);
+        copies << copyFile;
+    }
+    const QString race = home.path(QStringLiteral("Downloads/race"));
+    const QString raceLink = home.link(QStringLiteral("Downloads/race-link"), home.path(QStringLiteral("Elsewhere/victims")));
+    searchAndWait();
+    for (const QString &copy : std::as_const(copies))
+        ASSERT_TRUE(urlsOf(Kind::duplicates).contains(copy)) << copy.toStdString();
+    model->setTicked(model->suggestion(Kind::duplicates)->items, false, Kind::duplicates);
+    for (const QString &copy : std::as_const(copies))
+        tick(Kind::duplicates, copy);
+    std::atomic_bool racing{true};
+    std::atomic_int swaps{0};
+    std::thread racer([&] {
+        const QByteArray a = QFile::encodeName(race), b = QFile::encodeName(raceLink);
+        while (racing)
+            if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0)
+                ++swaps;
+    });
+    moveAndWait(Kind::duplicates);
+    racing = false;
+    racer.join();
+    EXPECT_GT(swaps.load(), 0);
+    // Back the way they were: the real folder at its name.
+    if (QFileInfo(race).isSymLink()) {
+        ASSERT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(race).constData(), AT_FDCWD, QFile::encodeName(raceLink).constData(),
+                              RENAME_EXCHANGE),
+                  0);
+    }
+    const QString victims = home.path(QStringLiteral("Elsewhere/victims"));
+    EXPECT_EQ(QDir(victims).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), kPairs)
+        << "nothing left the other folder, nothing was made in it";
+    const QByteArray victimBytes(kCopySize, 'v');
+    for (int i = 0; i < kPairs; ++i) {
+        QFile victim(victims + QStringLiteral("/big%1 (1).bin").arg(i, 3, 10, QLatin1Char('0')));
+        ASSERT_TRUE(victim.open(QIODevice::ReadOnly)) << i;
+        EXPECT_EQ(victim.readAll(), victimBytes) << i;
+    }
+    for (const QString &trashed : Trash::itemsIn(Trash::homeTrash() + QStringLiteral("/files"))) {
+        QFile file(trashed);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_NE(file.read(16), victimBytes.left(16)) << trashed.toStdString();
+    }
+    EXPECT_TRUE(QDir(race).entryList({QStringLiteral(".Trash*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
 TEST_F(SmartCleanModel, MovingAFolderTakesTheListedItemsInsideItAndUndoBringsThemBack)
 {
     searchAndWait();
@@ -400,7 +464,7 @@ TEST_F(SmartCleanModel, APartialMoveIsToldAsPartialAndAnotherDrivesTrashIsNotPro
     // The Trash layer's outcomes: what went whole, what went with parts left behind, what
     // went to another drive's own Trash.
     const QString driveTrash = home.folder(QStringLiteral("drive/.Trash-1000/files"));
-    moveToTrash = [&](const QStringList &paths) {
+    moveToTrash = [&](const QStringList &paths, const Trash::Reach &) {
         BrushUpModel::TrashMove move;
         for (const QString &path : paths) {
             const bool toDrive = path == reportA;
