@@ -13,11 +13,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cerrno>
 #include <csignal>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -325,6 +330,89 @@ TEST(Trash, AFolderSwappedForALinkAtAnyStepNeverSendsAnotherFileAnywhere)
                     GTEST_SKIP() << "no mount namespace here";
                 EXPECT_EQ(*code, 0);
             }
+}
+
+// A folder of a drive without a usable trash, swapped again and again with a link to another
+// drive's folder of files of the same names while its items are trashed one by one (each by
+// its path, as a pane names it): whichever folder each trashing met, no file's bytes are lost,
+// none is deleted without its copy in a trash, and no file holds another's bytes.
+TEST(Trash, TrashingWhileAFolderIsSwappedWithALinkLosesNoFile)
+{
+    constexpr int kItems = 80;
+    TempHome home;
+    const QByteArray driveX = PathText::encode(home.folder(QStringLiteral("x")));
+    const QByteArray driveY = PathText::encode(home.folder(QStringLiteral("y")));
+    const QByteArray homeTrash = PathText::encode(Trash::homeTrash());
+    const std::optional<int> code = PrivateMounts::run([&]() -> int {
+        const QByteArray uid = QByteArray::number(::getuid());
+        if (!PrivateMounts::tmpfs(driveX, 64 << 20) || !driveWithoutTrash(driveY))
+            return 2;
+        ::mkdir(QByteArray(driveX + "/.Trash-" + uid).constData(), 0700);
+        const QByteArray race = driveY + "/race";
+        const QByteArray link = driveY + "/race-link";
+        const QByteArray victims = driveX + "/victims";
+        ::mkdir(race.constData(), 0755);
+        ::mkdir(victims.constData(), 0755);
+        // Each file's bytes name it: its folder's letter and its number.
+        QSet<QByteArray> everyContent;
+        for (int i = 0; i < kItems; ++i)
+            for (const auto &[folder, letter] : {std::pair<QByteArray, char>{race, 'r'}, std::pair<QByteArray, char>{victims, 'v'}}) {
+                const QByteArray content = QByteArray(1, letter) + QByteArray::number(i) + QByteArray(20'000, letter);
+                const int fd = ::open(QByteArray(folder + "/f" + QByteArray::number(i)).constData(), O_WRONLY | O_CREAT, 0644);
+                if (::write(fd, content.constData(), size_t(content.size())) != content.size())
+                    return 3;
+                ::close(fd);
+                everyContent.insert(content);
+            }
+        if (::symlink(victims.constData(), link.constData()) != 0)
+            return 3;
+        std::atomic_bool racing{true};
+        std::thread racer([&] {
+            while (racing)
+                ::renameat2(AT_FDCWD, race.constData(), AT_FDCWD, link.constData(), RENAME_EXCHANGE);
+        });
+        for (int i = 0; i < kItems; ++i)
+            Trash::moveToTrash(PathText::decode(race + "/f" + QByteArray::number(i)));
+        racing = false;
+        racer.join();
+        // Every file's bytes, wherever they are now.
+        QMap<QByteArray, int> found;
+        const auto gather = [&found](const QByteArray &root) {
+            const auto manifest = TreeManifest::of(root);
+            for (auto it = manifest.cbegin(); it != manifest.cend(); ++it)
+                if (it.value().size() > 5 && it.value().startsWith("file:") && !it.key().contains("/info/")
+                    && !it.key().startsWith("info/"))
+                    found[it.value().mid(5)] += 1; // the drive's empty blocker of its trash is no file of the test
+        };
+        gather(driveY);
+        gather(driveX);
+        gather(homeTrash + "/files");
+        int failures = 0;
+        for (const QByteArray &content : std::as_const(everyContent))
+            if (found.value(content) != 1) {
+                std::fprintf(stderr, "failed: %.4s… is found %d times\n", content.constData(), found.value(content));
+                ++failures;
+            }
+        for (auto it = found.cbegin(); it != found.cend(); ++it)
+            if (!everyContent.contains(it.key())) {
+                std::fprintf(stderr, "failed: a file holds bytes of none\n");
+                ++failures;
+            }
+        // No file at a folder's own place holds a file of the other folder.
+        for (const auto &[folder, letter] : {std::pair<QByteArray, char>{race, 'r'}, std::pair<QByteArray, char>{victims, 'v'}}) {
+            const QByteArray real = QFileInfo(QFile::decodeName(folder)).isSymLink() ? (folder == race ? link : race) : folder;
+            const auto manifest = TreeManifest::of(real);
+            for (auto it = manifest.cbegin(); it != manifest.cend(); ++it)
+                if (it.value().size() > 5 && it.value().startsWith("file:") && it.value().at(5) != letter) {
+                    std::fprintf(stderr, "failed: %s holds another folder's file\n", it.key().constData());
+                    ++failures;
+                }
+        }
+        return failures == 0 ? 0 : 1;
+    });
+    if (!code)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(*code, 0);
 }
 
 TEST(Trash, TellsWhichPathsLieInATrash)
