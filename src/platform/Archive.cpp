@@ -6,6 +6,7 @@
 #include "platform/VolumeSpace.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QMutex>
 
 #include <cstdlib>
@@ -40,16 +41,53 @@ bool Archive::hasArchiveExtension(const QString &fileName)
     return dot > 0 && extensions().contains(fileName.mid(dot + 1).toLower());
 }
 
+namespace {
+
+// The libraries' words for the ways an archive is damaged, and the sentence each is shown as
+// (matched ignoring case anywhere in their text).
+struct ArchiveLibraryPhrase {
+    const char *phrase;
+    const char *sentence;
+};
+constexpr ArchiveLibraryPhrase kArchiveLibraryPhrases[] = {
+    {"incorrect data check", QT_TRANSLATE_NOOP("ArchiveStream", "Its data doesn't match its checksum: it's damaged.")},
+    {"bad crc", QT_TRANSLATE_NOOP("ArchiveStream", "Its data doesn't match its checksum: it's damaged.")},
+    {"truncated input file", QT_TRANSLATE_NOOP("ArchiveStream", "It ends too soon: it may be damaged or not finished downloading.")},
+    {"unexpected end of file", QT_TRANSLATE_NOOP("ArchiveStream", "It ends too soon: it may be damaged or not finished downloading.")},
+    {"unrecognized archive format", QT_TRANSLATE_NOOP("ArchiveStream", "It isn't an archive this program can read, or it's damaged.")},
+    {"file name too long", QT_TRANSLATE_NOOP("ArchiveStream", "It holds a name too long for this disk.")},
+};
+
+// A library's text as a person reads it: a known damage in a sentence; else the text without
+// the stream's descriptor ("<fd:25>: ") and without the path of the folder an unpacking is
+// staged in.
+QString archiveReadableText(const QString &text)
+{
+    for (const ArchiveLibraryPhrase &row : kArchiveLibraryPhrases)
+        if (text.contains(QLatin1String(row.phrase), Qt::CaseInsensitive))
+            return ArchiveStream::tr(row.sentence);
+    static const QRegularExpression descriptor(QStringLiteral("<fd:\\d+>:\\s*"));
+    static const QRegularExpression staging(QStringLiteral("[^\\s'\"]*/\\.quendo-partial-[^/\\s]*-unpack/"));
+    QString readable = text;
+    readable.remove(descriptor);
+    readable.remove(staging);
+    return readable.trimmed();
+}
+
+}
+
 QString Archive::Failure::description() const
 {
     const auto size = [](qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); };
     switch (kind) {
     case Kind::unreadable:
-        return text.isEmpty() ? ArchiveStream::tr("It may be damaged or not finished downloading.") : text;
+        return text.isEmpty() ? ArchiveStream::tr("It may be damaged or not finished downloading.") : archiveReadableText(text);
     case Kind::tooBig:
         return ArchiveStream::tr("It's bigger than %1 unpacked. Unpack the archive to open it.").arg(size(bytes));
     case Kind::noRoom:
-        return ArchiveStream::tr("There isn't room: it needs %1 unpacked.").arg(size(bytes));
+        //: The values are what the archive needs unpacked and what is always kept free on the disk
+        return ArchiveStream::tr("There isn't room: it needs %1 unpacked, and %2 of the disk is always kept free.")
+            .arg(size(bytes), size(kRoomMargin));
     case Kind::unavailable:
         return PlatformWords::adapt(ArchiveStream::tr("This Mac can't read archives here."));
     case Kind::locked:

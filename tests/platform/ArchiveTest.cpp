@@ -135,6 +135,25 @@ TEST_F(ArchiveTest, FailureSentences)
     EXPECT_EQ(Archive::Failure::unreadable({}).description(),
               QStringLiteral("It may be damaged or not finished downloading."));
     EXPECT_EQ(Archive::Failure::unreadable(QStringLiteral("Truncated")).description(), QStringLiteral("Truncated"));
+    // The libraries' own texts read as sentences, never with a descriptor or a staging path.
+    const struct {
+        const char *library;
+        const char *shown;
+    } texts[] = {
+        {"<fd:46>: incorrect data check", "Its data doesn't match its checksum: it's damaged."},
+        {"ZIP bad CRC: 0xcdc42cea should be 0x74e62533", "Its data doesn't match its checksum: it's damaged."},
+        {"Truncated input file (needed 200192 bytes, only 0 available)",
+         "It ends too soon: it may be damaged or not finished downloading."},
+        {"Unrecognized archive format", "It isn't an archive this program can read, or it's damaged."},
+        {"Could not stat /h/u/W/.quendo-partial-0F1E-unpack/LLLL: File name too long", "It holds a name too long for this disk."},
+        {"<fd:7>: Damaged tar archive", "Damaged tar archive"},
+        {"Can't create '/h/u/W/.quendo-partial-0F1E-unpack/a/b.txt'", "Can't create 'a/b.txt'"},
+    };
+    for (const auto &row : texts)
+        EXPECT_EQ(Archive::Failure::unreadable(QString::fromUtf8(row.library)).description(), QString::fromUtf8(row.shown))
+            << row.library;
+    EXPECT_EQ(Archive::Failure::of(Kind::noRoom, 5).description(),
+              QStringLiteral("There isn't room: it needs 5 bytes unpacked, and 100.0 MB of the disk is always kept free."));
     EXPECT_EQ(Archive::Failure::of(Kind::notFound).description(), QStringLiteral("It's no longer in the archive."));
     EXPECT_EQ(Archive::Failure::of(Kind::empty).description(), QStringLiteral("There's nothing in it."));
     EXPECT_FALSE(Archive::Failure::of(Kind::unavailable).description().contains(QLatin1String("Mac")));

@@ -472,7 +472,10 @@ UninstallPlan UninstallPlan::find(const AppFacts &app, const Installed &installe
         for (const qsizetype i : installed.m_claims.value(key))
             if (installed.m_paths.at(i) != ownPath && !names.contains(installed.m_displayNames.at(i)))
                 names << installed.m_displayNames.at(i);
-        return names + clashing.value(key);
+        for (const QString &name : clashing.value(key))
+            if (!names.contains(name))
+                names << name; // each app named once, however many of its names clash
+        return names;
     };
     // `matched`: the name's key it was found by ("acme" for acmerc).
     const auto addFound = [&](const QString &path, Leftover::Place place, const QString &matched = {}) {

@@ -106,7 +106,7 @@ TEST(UninstallPlan, FindsWhatAnAppLeftByIDNameAndLoginItemsMarkingTheUsersWork)
     for (const Leftover &item : shared.items)
         if (item.state == Leftover::State::kept) {
             kept << QString(item.path).replace(home.path(), QStringLiteral("~"));
-            EXPECT_TRUE(item.note.contains(QStringLiteral("Acme Pro"))) << item.note.toStdString();
+            EXPECT_EQ(item.note.count(QStringLiteral("Acme Pro")), 1) << "named once: " << item.note.toStdString();
             EXPECT_FALSE(item.note.contains(QStringLiteral("Mac"))) << item.note.toStdString();
         }
     EXPECT_EQ(kept, QStringList({"~/.local/share/Acme", "~/.config/Acme", "~/.config/acmerc"}));
