@@ -235,7 +235,10 @@ void BrushUpModel::moveTickedToTrash(Kind kind)
                     if (brushUpMovesPathExists(path))
                         with << path;
                 if (!with.isEmpty()) {
-                    const TrashMove along = moveToTrash(with);
+                    // The uninstall's own items by their real paths: no link below the home.
+                    Trash::Reach alongReach;
+                    alongReach.links = ItemPlace::Links::onlyToHome;
+                    const TrashMove along = moveToTrash(with, alongReach);
                     one.record.append(along.record);
                     one.failures << along.failures;
                     one.partlyLeft << along.partlyLeft;

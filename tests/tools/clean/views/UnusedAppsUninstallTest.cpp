@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -109,4 +110,68 @@ TEST(UnusedAppsUninstall, MovingAnUnusedAppTakesItsEntryAndDataAndApplicationsSt
     for (const QString &piece : pieces)
         EXPECT_TRUE(QFileInfo::exists(piece)) << piece.toStdString();
     ASSERT_EVENTUALLY(!apps.isReading() && listsApp(apps, id));
+}
+
+// The data an unused app left is trashed by the very paths the search found: a folder on the
+// way swapped for a link (here the cache folder, after the search) sends nothing of another
+// place to the Trash; the rest of the app still goes.
+TEST(UnusedAppsUninstall, ALeftoverWhoseFolderBecameALinkAfterTheSearchTakesNothingElsewhere)
+{
+    TempHome home;
+    FixtureSystem system{home};
+    const QString image = CleanFixtures::sized(home, QStringLiteral("Applications/Tool-3.AppImage"), 100'000, 'e');
+    ::chmod(QFile::encodeName(image).constData(), 0755);
+    const QString entry = home.file(QStringLiteral(".local/share/applications/tool3.desktop"),
+                                    "[Desktop Entry]\nType=Application\nName=Tool3\nExec=" + QFile::encodeName(image) + " %U\n");
+    const QString settings = home.file(QStringLiteral(".config/Tool3/settings.json"), "{}");
+    const QString cache = CleanFixtures::sized(home, QStringLiteral(".cache/Tool3/blob"), 40'960);
+
+    InstalledApplications::Sources sources;
+    sources.home = home.path();
+    sources.dataHome = home.path(QStringLiteral(".local/share"));
+    sources.dataDirs = {home.systemData()};
+    const QDateTime now = CleanFixtures::nowAhead(0);
+    Places places = Places::empty(home.path(), now);
+    places.apps = [sources] { return InstalledApplications::read(sources); };
+    places.appLastUsed = [now](const QString &) -> std::optional<QDateTime> { return now.addDays(-270); };
+
+    Defaults defaults(home.path(QStringLiteral("store.json")));
+    QUndoStack stack;
+    BrushUpModel::Setup setup;
+    setup.root = home.folder(QStringLiteral("root"));
+    setup.trashURL = Trash::homeTrash();
+    setup.defaults = &defaults;
+    setup.places = [places] { return places; };
+    setup.sound = [](SoundEffects::Effect) {};
+    setup.isPreview = true;
+    BrushUpModel model(setup);
+    model.setUndoStack(&stack);
+    model.search();
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(model.hasSearched() && !model.isSearching() && !model.isMeasuring(), 10000);
+    const std::optional<Suggestion> unused = model.suggestion(Kind::unusedApps);
+    ASSERT_TRUE(unused);
+    ASSERT_EQ(unused->items.size(), 1);
+    const Item app = unused->items.first();
+    ASSERT_TRUE(app.with.contains(QFileInfo(cache).path()));
+
+    // After the search the cache folder becomes a link to another place holding a folder of
+    // the same name.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString precious = elsewhere.filePath(QStringLiteral("Tool3/precious"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(precious).path()));
+    QFile file(precious);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("keep") == 4);
+    file.close();
+    const QString cacheFolder = home.path(QStringLiteral(".cache"));
+    ASSERT_TRUE(QDir().rename(cacheFolder, home.path(QStringLiteral(".cache-aside"))));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), cacheFolder));
+
+    model.setTicked({app}, true, Kind::unusedApps);
+    model.moveTickedToTrash(Kind::unusedApps);
+    ASSERT_EVENTUALLY(!model.isMoving());
+    EXPECT_TRUE(QFileInfo::exists(precious)) << "a folder reached through the swapped link went to the Trash";
+    EXPECT_TRUE(QFileInfo::exists(home.path(QStringLiteral(".cache-aside/Tool3/blob"))));
+    for (const QString &piece : {image, entry, QFileInfo(settings).path()})
+        EXPECT_FALSE(QFileInfo::exists(piece)) << piece.toStdString();
 }
