@@ -6,15 +6,23 @@
 #include <libimobiledevice/libimobiledevice.h>
 #include <libimobiledevice/lockdown.h>
 #include <plist/plist.h>
+#include <usbmuxd-proto.h>
 #include <usbmuxd.h>
 
+#include <QScopeGuard>
+#include <QtEndian>
+
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <sys/select.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -46,6 +54,157 @@ PhoneDaemon::Attached attachedOf(const usbmuxd_device_info_t &device)
     return {device.handle, QString::fromUtf8(device.udid, int(strnlen(device.udid, sizeof device.udid)))};
 }
 
+// The daemon's socket as libusbmuxd finds it: USBMUXD_SOCKET_ADDRESS's "UNIX:<path>", else
+// the system's. None for a network address, which is left to the library.
+std::optional<QByteArray> daemonSocketPath()
+{
+    const QByteArray address = qgetenv("USBMUXD_SOCKET_ADDRESS");
+    if (address.startsWith("UNIX:") && address.size() > 5)
+        return address.mid(5);
+    if (!address.isEmpty() && !address.startsWith("UNIX:") && address.contains(':'))
+        return std::nullopt;
+    return QByteArrayLiteral(USBMUXD_SOCKET_FILE);
+}
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+bool waitFor(int fd, short events, Deadline deadline)
+{
+    for (;;) {
+        const qint64 left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd one{fd, events, 0};
+        const int ready = ::poll(&one, 1, int(left));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+bool sendAll(int fd, const QByteArray &bytes, Deadline deadline)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t sent = ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+        if (sent > 0)
+            done += sent;
+        else if (sent < 0 && errno == EINTR)
+            continue;
+        else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, deadline))
+            continue;
+        else
+            return false;
+    }
+    return true;
+}
+
+bool readAll(int fd, char *into, size_t count, Deadline deadline)
+{
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::recv(fd, into + done, count - done, 0);
+        if (got > 0)
+            done += size_t(got);
+        else if (got == 0)
+            return false;
+        else if (errno == EINTR)
+            continue;
+        else if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLIN, deadline))
+            continue;
+        else
+            return false;
+    }
+    return true;
+}
+
+constexpr quint32 kMuxVersion = 1;
+constexpr quint32 kMuxPlist = 8;
+constexpr quint32 kMuxHeader = 16;
+constexpr quint32 kMostAnswer = 4 * 1024 * 1024;
+constexpr std::chrono::seconds kAnswerWithin{5};
+
+// One property list asked of the daemon and its answer, on a socket of our own that poll()
+// watches and that is closed after. libusbmuxd's list call is not used for the watch: once
+// one list went unanswered (a daemon restarting), it asks by a listening connection for
+// good, which cuts the list short after a 100 ms pause.
+std::optional<QByteArray> askDaemon(const QByteArray &socketPath, const QByteArray &request)
+{
+    sockaddr_un address{};
+    if (socketPath.isEmpty() || size_t(socketPath.size()) >= sizeof address.sun_path || socketPath.contains('\0'))
+        return std::nullopt;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return std::nullopt;
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return std::nullopt;
+    static std::atomic<quint32> lastTag{0};
+    QByteArray packet(kMuxHeader, '\0');
+    qToLittleEndian<quint32>(quint32(kMuxHeader + request.size()), packet.data());
+    qToLittleEndian<quint32>(kMuxVersion, packet.data() + 4);
+    qToLittleEndian<quint32>(kMuxPlist, packet.data() + 8);
+    qToLittleEndian<quint32>(++lastTag, packet.data() + 12);
+    packet += request;
+    const Deadline deadline = std::chrono::steady_clock::now() + kAnswerWithin;
+    if (!sendAll(fd, packet, deadline))
+        return std::nullopt;
+    char header[kMuxHeader];
+    if (!readAll(fd, header, sizeof header, deadline))
+        return std::nullopt;
+    const quint32 length = qFromLittleEndian<quint32>(header);
+    if (length < kMuxHeader || length - kMuxHeader > kMostAnswer || qFromLittleEndian<quint32>(header + 8) != kMuxPlist)
+        return std::nullopt;
+    QByteArray answer(qsizetype(length - kMuxHeader), '\0');
+    if (!readAll(fd, answer.data(), size_t(answer.size()), deadline))
+        return std::nullopt;
+    return answer;
+}
+
+std::optional<QString> stringIn(plist_t dictionary, const char *key)
+{
+    const plist_t node = plist_dict_get_item(dictionary, key);
+    if (!node || plist_get_node_type(node) != PLIST_STRING)
+        return std::nullopt;
+    char *text = nullptr;
+    plist_get_string_val(node, &text);
+    if (!text)
+        return std::nullopt;
+    const QString value = QString::fromUtf8(text);
+    std::free(text);
+    return value;
+}
+
+// The serial as libusbmuxd gives it, so that the other library calls find the phone by it:
+// a newer phone's 24 characters with a dash after the eighth; at most 43 bytes.
+QString librarySerial(const QString &serial, quint32 handle)
+{
+    QByteArray udid = serial.toUtf8().left(int(sizeof(usbmuxd_device_info_t::udid)) - 1);
+    if (udid.size() == 24)
+        udid.insert(8, '-');
+    if (udid.compare("ffffffffffffffffffffffffffffffffffffffff", Qt::CaseInsensitive) == 0)
+        udid = udid.left(32) + QByteArray::number(handle, 16).rightJustified(8, '0');
+    return QString::fromUtf8(udid);
+}
+
+std::optional<QList<PhoneDaemon::Attached>> attachedThroughLibrary()
+{
+    const QuietPipe quiet;
+    usbmuxd_device_info_t *list = nullptr;
+    const int count = usbmuxd_get_device_list(&list);
+    if (count < 0)
+        return std::nullopt;
+    QList<PhoneDaemon::Attached> phones;
+    for (int i = 0; i < count && list; ++i)
+        if (list[i].conn_type == CONNECTION_TYPE_USB && list[i].udid[0])
+            phones << attachedOf(list[i]);
+    usbmuxd_device_list_free(&list);
+    return phones;
+}
+
 std::optional<QString> stringValue(lockdownd_client_t lockdown, const char *key)
 {
     plist_t node = nullptr;
@@ -75,16 +234,46 @@ std::optional<QList<Attached>> attached()
 {
     if (!reachable())
         return std::nullopt;
-    const QuietPipe quiet;
-    usbmuxd_device_info_t *list = nullptr;
-    const int count = usbmuxd_get_device_list(&list);
-    if (count < 0)
+    const std::optional<QByteArray> socketPath = daemonSocketPath();
+    if (!socketPath)
+        return attachedThroughLibrary();
+    plist_t request = plist_new_dict();
+    plist_dict_set_item(request, "MessageType", plist_new_string("ListDevices"));
+    plist_dict_set_item(request, "ClientVersionString", plist_new_string(kNamingLabel));
+    plist_dict_set_item(request, "ProgName", plist_new_string(kNamingLabel));
+    plist_dict_set_item(request, "kLibUSBMuxVersion", plist_new_uint(3));
+    char *xml = nullptr;
+    uint32_t xmlSize = 0;
+    plist_to_xml(request, &xml, &xmlSize);
+    plist_free(request);
+    const QByteArray requestText(xml, xml ? qsizetype(xmlSize) : 0);
+    std::free(xml);
+    const std::optional<QByteArray> answer = askDaemon(*socketPath, requestText);
+    if (!answer)
+        return std::nullopt;
+    plist_t reply = nullptr;
+    plist_from_xml(answer->constData(), uint32_t(answer->size()), &reply);
+    if (!reply)
+        return std::nullopt;
+    const auto freeing = qScopeGuard([reply] { plist_free(reply); });
+    // A refusal is a Result with its number instead of the list.
+    const plist_t list = plist_get_node_type(reply) == PLIST_DICT ? plist_dict_get_item(reply, "DeviceList") : nullptr;
+    if (!list || plist_get_node_type(list) != PLIST_ARRAY)
         return std::nullopt;
     QList<Attached> phones;
-    for (int i = 0; i < count && list; ++i)
-        if (list[i].conn_type == CONNECTION_TYPE_USB && list[i].udid[0])
-            phones << attachedOf(list[i]);
-    usbmuxd_device_list_free(&list);
+    for (uint32_t i = 0, count = plist_array_get_size(list); i < count; ++i) {
+        const plist_t entry = plist_array_get_item(list, i);
+        const plist_t properties = entry && plist_get_node_type(entry) == PLIST_DICT ? plist_dict_get_item(entry, "Properties") : nullptr;
+        if (!properties || plist_get_node_type(properties) != PLIST_DICT || stringIn(properties, "ConnectionType") != QStringLiteral("USB"))
+            continue;
+        const std::optional<QString> serial = stringIn(properties, "SerialNumber");
+        const plist_t id = plist_dict_get_item(properties, "DeviceID");
+        if (!serial || serial->isEmpty() || !id || plist_get_node_type(id) != PLIST_UINT)
+            continue;
+        uint64_t handle = 0;
+        plist_get_uint_val(id, &handle);
+        phones << Attached{quint32(handle), librarySerial(*serial, quint32(handle))};
+    }
     return phones;
 }
 

@@ -1,4 +1,5 @@
 #include "FakePhone.h"
+#include "FakePlist.h"
 
 #include "tools/phone/PhoneLockdown.h"
 
@@ -232,4 +233,83 @@ TEST(PhoneDaemon, NoSocketPastSelectsLimitIsEverHandedToTheLibraries)
     EXPECT_TRUE(PhoneDaemon::reachable());
     EXPECT_TRUE(PhoneDaemon::attached().has_value());
     ::setrlimit(RLIMIT_NOFILE, &saved);
+}
+
+namespace {
+
+QByteArray muxAnswer(const QByteArray &body, quint32 length)
+{
+    QByteArray header(16, '\0');
+    qToLittleEndian<quint32>(length, header.data());
+    qToLittleEndian<quint32>(1, header.data() + 4);
+    qToLittleEndian<quint32>(8, header.data() + 8);
+    qToLittleEndian<quint32>(1, header.data() + 12);
+    return header + body;
+}
+
+QByteArray muxAnswer(const QByteArray &body)
+{
+    return muxAnswer(body, quint32(16 + body.size()));
+}
+
+}
+
+// The list of phones is asked for anew at every look, whatever the daemon answered before: a
+// daemon that hung up or gave a damaged list (libusbmuxd then asks by a listening connection
+// for the rest of the process, which cuts lists short) leaves the next list read whole, and a
+// damaged answer is no list at all. Serials read as the library gives them.
+TEST(PhoneDaemon, EveryLookAsksForTheListWhateverTheDaemonAnsweredBefore)
+{
+    {
+        HangingUpDaemon daemon;
+        EXPECT_FALSE(PhoneDaemon::attached().has_value());
+        ASSERT_EVENTUALLY(daemon.connections() >= 1);
+    }
+    struct Damaged {
+        const char *what;
+        QByteArray answer;
+    };
+    const Damaged damaged[] = {
+        {"not a property list", muxAnswer("<plist><dict><key>DeviceList")},
+        {"a refusal instead of the list",
+         muxAnswer(FakePlist::toXml(QVariantMap{{QStringLiteral("MessageType"), QStringLiteral("Result")},
+                                                {QStringLiteral("Number"), qint64(1)}}))},
+        {"a list that is no array",
+         muxAnswer(FakePlist::toXml(QVariantMap{{QStringLiteral("DeviceList"), QStringLiteral("none")}}))},
+        {"a length past any list", muxAnswer("<?xml", 0xfffffff0u)},
+        {"a length shorter than its header", muxAnswer({}, 8)},
+        {"cut short", muxAnswer("<?xml", 4096)},
+    };
+    for (const Damaged &d : damaged) {
+        FakePhone fake;
+        fake.attach(FakePhone::Device());
+        {
+            std::lock_guard guard(fake.lock);
+            fake.listReply = d.answer;
+        }
+        EXPECT_FALSE(PhoneDaemon::attached().has_value()) << d.what;
+        std::lock_guard guard(fake.lock);
+        EXPECT_EQ(fake.listsServed, 1) << d.what;
+    }
+    FakePhone fake;
+    fake.attach(FakePhone::Device());
+    FakePhone::Device newer;
+    newer.id = 2;
+    newer.serial = QStringLiteral("00008110000A1B2C3D4E5F61");
+    fake.attach(newer);
+    FakePhone::Device network;
+    network.id = 3;
+    network.serial = QStringLiteral("NET");
+    network.connection = QStringLiteral("Network");
+    fake.attach(network);
+    const std::optional<QList<PhoneDaemon::Attached>> phones = PhoneDaemon::attached();
+    ASSERT_TRUE(phones.has_value());
+    const QList<PhoneDaemon::Attached> expected{{1, QStringLiteral("00008110-000A1B2C3D4E5F60")},
+                                                {2, QStringLiteral("00008110-000A1B2C3D4E5F61")}};
+    EXPECT_EQ(*phones, expected);
+    {
+        std::lock_guard guard(fake.lock);
+        EXPECT_EQ(fake.listsServed, 1);
+    }
+    EXPECT_EQ(fake.listeners(), 0);
 }
