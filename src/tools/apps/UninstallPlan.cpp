@@ -582,6 +582,20 @@ UninstallPlan UninstallPlan::find(const AppFacts &app, const Installed &installe
         if (name.endsWith(QLatin1String(".service"), Qt::CaseInsensitive) && starter.serviceMatches(systemUnits + u'/' + name))
             add(systemUnits + u'/' + name, Leftover::Place::helpers, Leftover::State::needsPassword);
 
+    // Another menu entry that starts the very file that goes (one AppImage, two entries)
+    // would start nothing after it: it is named, and goes with it.
+    const QString location = QDir::cleanPath(app.app.location);
+    if (app.app.userOwned && QDir::isAbsolutePath(location) && location != ownPath)
+        for (const qsizetype i : std::as_const(otherPlaces)) {
+            const AppFacts &other = all.at(i);
+            if (other.app.location.isEmpty() || QDir::cleanPath(other.app.location) != location
+                || !other.path.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
+                continue;
+            //: A leftover's note: %1 is the name of another menu entry that starts the same app file
+            add(other.path, Leftover::Place::helpers, other.app.userOwned ? Leftover::State::ticked : Leftover::State::needsPassword,
+                planText("Another menu entry that starts this app: “%1”").arg(other.displayName()));
+        }
+
     std::stable_sort(plan.items.begin(), plan.items.end(), [](const Leftover &a, const Leftover &b) {
         if (a.place != b.place)
             return a.place < b.place;

@@ -350,3 +350,36 @@ TEST(UninstallPlan, AShortIDOrAnotherProgramsStoreIsNeverTakenByItsName)
     EXPECT_EQ(planLoginItems(UninstallPlan::find(tool, {tool}, fixture.places, {}), home.path()),
               QStringList({"6 ~/.config/autostart/org.example.Tool.Helper.desktop 2", "6 ~/.config/autostart/org.example.Tool.desktop 2"}));
 }
+
+// Two menu entries that start one AppImage: uninstalling either takes the AppImage, so the
+// other entry, which would start nothing after, is named and goes with it. An entry that
+// starts an AppImage the user does not own takes nothing of another entry's, and an entry
+// of another AppImage stays.
+TEST(UninstallPlan, AnotherMenuEntryThatStartsTheSameAppImageIsNamedAndGoes)
+{
+    TempHome home;
+    PlanFixture fixture(home);
+    const QString image = home.file(QStringLiteral("opt/dotdot.AppImage"), "elf");
+    const auto entryFor = [&home](const QString &id, const QString &name, const QString &program) {
+        AppFacts facts = planFacts(id, {name},
+                                   home.file(QStringLiteral(".local/share/applications/%1.desktop").arg(id),
+                                             "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec="
+                                                 + QFile::encodeName(program) + "\n"),
+                                   InstalledApplication::Source::appImage);
+        facts.app.location = program;
+        facts.app.userOwned = true;
+        return facts;
+    };
+    const AppFacts helper = entryFor(QStringLiteral("user-dirs.locale"), QStringLiteral("Locale Helper"), image);
+    const AppFacts documents = entryFor(QStringLiteral("dotdot"), QStringLiteral("../../Documents"), image);
+    const AppFacts other = entryFor(QStringLiteral("other"), QStringLiteral("Other Tool"), home.file(QStringLiteral("opt/other.AppImage"), "elf"));
+    const QList<AppFacts> all{helper, documents, other};
+
+    EXPECT_EQ(planLines(UninstallPlan::find(helper, all, fixture.places, {}), home.path()),
+              QStringList({"8 ~/.local/share/applications/dotdot.desktop 2 Another menu entry that starts this app: “../../Documents”"}));
+    EXPECT_EQ(planLines(UninstallPlan::find(documents, all, fixture.places, {}), home.path()),
+              QStringList({"8 ~/.local/share/applications/user-dirs.locale.desktop 2 Another menu entry that starts this app: “Locale Helper”"}));
+    AppFacts notTheUsers = helper;
+    notTheUsers.app.userOwned = false;
+    EXPECT_TRUE(UninstallPlan::find(notTheUsers, all, fixture.places, {}).items.isEmpty());
+}
