@@ -4,12 +4,12 @@
 #include "platform/BaseDirs.h"
 #include "platform/RegularFile.h"
 #include "platform/SharedInstances.h"
+#include "platform/WorkerPools.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImageReader>
 #include <QPointer>
-#include <QThreadPool>
 
 namespace {
 BookmarkPictures *g_sharedBookmarkPictures = nullptr;
@@ -118,7 +118,7 @@ std::optional<QImage> BookmarkPictures::cached(bool icon, const QUuid &link, QOb
     if (m_missing.contains(path) || m_reading.contains(path))
         return std::nullopt;
     m_reading.insert(path);
-    QThreadPool::globalInstance()->start([this, icon, link, path, guard = QPointer<QObject>(context), done] {
+    WorkerPools::start(WorkerPools::Pool::Bookmarks, [this, icon, link, path, guard = QPointer<QObject>(context), done] {
         image(icon, link);
         {
             QMutexLocker lock(&m_mutex);
@@ -133,7 +133,7 @@ std::optional<QImage> BookmarkPictures::cached(bool icon, const QUuid &link, QOb
 void BookmarkPictures::shapes(const QList<QUuid> &links, QObject *context,
                               std::function<void(const QHash<QUuid, double> &)> done)
 {
-    QThreadPool::globalInstance()->start([this, links, guard = QPointer<QObject>(context), done = std::move(done)] {
+    WorkerPools::start(WorkerPools::Pool::Bookmarks, [this, links, guard = QPointer<QObject>(context), done = std::move(done)] {
         QHash<QUuid, double> ratios;
         for (const QUuid &link : links) {
             const QString path = filePath(false, link);

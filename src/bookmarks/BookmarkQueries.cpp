@@ -1,13 +1,13 @@
 #include "bookmarks/BookmarkQueries.h"
 
 #include "platform/SortKeys.h"
+#include "platform/WorkerPools.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
-#include <QThreadPool>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -470,7 +470,7 @@ void rankSoon(const QList<Bookmark> &links, QObject *context, std::function<void
     static quint64 issued = 0;
     static quint64 installed = 0;
     const quint64 turn = ++issued;
-    QThreadPool::globalInstance()->start([links, turn, guard = QPointer<QObject>(context), done = std::move(done)] {
+    WorkerPools::start(WorkerPools::Pool::Bookmarks, [links, turn, guard = QPointer<QObject>(context), done = std::move(done)] {
         const QCollator collator = SortKeys::nameCollator();
         QHash<QString, QCollatorSortKey> keys;
         for (const Bookmark &link : links) {

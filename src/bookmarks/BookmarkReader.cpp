@@ -4,10 +4,10 @@
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/PageFetcher.h"
 #include "platform/SharedInstances.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
@@ -61,7 +61,7 @@ void BookmarkReader::start()
     }
     BookmarkPictures *pictures = &m_pictures;
     m_prune.waitForFinished(); // a start again (stores started anew) prunes once at a time
-    m_prune = QtConcurrent::run([pictures, ids] { pictures->prune(ids); });
+    m_prune = QtConcurrent::run(WorkerPools::pool(WorkerPools::Pool::Bookmarks), [pictures, ids] { pictures->prune(ids); });
 }
 
 BookmarkReader::~BookmarkReader()
@@ -102,7 +102,7 @@ void BookmarkReader::read(const Bookmark &link)
             return self->record(id, {}, false, false);
         // Parsing runs on a worker; its result comes back here.
         const QByteArray bytes = result->bytes;
-        QThreadPool::globalInstance()->start([self, id, page, bytes] {
+        WorkerPools::start(WorkerPools::Pool::Bookmarks, [self, id, page, bytes] {
             const BookmarkPages::Found found = BookmarkPages::parse(BookmarkPages::text(bytes), page);
             QMetaObject::invokeMethod(qApp, [self, id, found] {
                 if (!self)
@@ -127,7 +127,7 @@ void BookmarkReader::read(const Bookmark &link)
                             return oneDone(icon, false);
                         BookmarkPictures *pictures = &self->m_pictures;
                         const QByteArray data = image->bytes;
-                        QThreadPool::globalInstance()->start([self, pictures, data, icon, id, oneDone] {
+                        WorkerPools::start(WorkerPools::Pool::Bookmarks, [self, pictures, data, icon, id, oneDone] {
                             const bool ok = pictures->save(data, icon, id);
                             QMetaObject::invokeMethod(qApp, [self, icon, ok, oneDone] {
                                 if (self)

@@ -21,10 +21,7 @@ namespace {
 
 QThreadPool *homeFinderPool()
 {
-    // Two walks at most: the one running and the one replacing it while the first sees its
-    // cancel flag.
-    static QThreadPool *pool = WorkerPools::make(2, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::HomeFinder);
 }
 
 } // namespace

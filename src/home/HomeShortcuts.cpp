@@ -84,8 +84,7 @@ QString uuidText(const QUuid &id)
 
 QThreadPool *shortcutPool()
 {
-    static QThreadPool *pool = WorkerPools::make(2, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::HomeShortcuts);
 }
 
 bool exists(const QString &path)

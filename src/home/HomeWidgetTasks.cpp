@@ -6,8 +6,7 @@ namespace HomeWidgetTasks {
 
 QThreadPool *pool()
 {
-    static QThreadPool *const widgetPool = WorkerPools::make(2, 30000);
-    return widgetPool;
+    return WorkerPools::pool(WorkerPools::Pool::HomeWidgets);
 }
 
 }

@@ -51,8 +51,7 @@ std::optional<QImage> stickerReadPicture(const QString &path, int side)
 
 QThreadPool *stickerDecodePool()
 {
-    static QThreadPool *pool = WorkerPools::make(1, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::StickerDecode);
 }
 
 }

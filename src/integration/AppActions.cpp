@@ -1,5 +1,6 @@
 #include "integration/AppActions.h"
 
+#include "platform/WorkerPools.h"
 #include "shelf/ShelfModel.h"
 #include "app/WindowRequests.h"
 #include "bookmarks/Bookmarks.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThreadPool>
 
 namespace {
 
@@ -222,7 +222,7 @@ void AppActions::openFolder(const QString &path, QObject *context, std::function
     }
     const QString clean = QDir::cleanPath(path);
     QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([guard, clean, done, showMainWindow = m_hooks.showMainWindow] {
+    WorkerPools::start(WorkerPools::Pool::FileOpening, clean, [guard, clean, done, showMainWindow = m_hooks.showMainWindow] {
         const bool isFolder = QFileInfo(clean).isDir();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

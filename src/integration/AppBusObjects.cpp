@@ -5,13 +5,13 @@
 #include "integration/DesktopSearchPictures.h"
 #include "platform/AppBus.h"
 #include "platform/DesktopSearch.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
 #include <QPointer>
-#include <QThreadPool>
 
 namespace {
 
@@ -138,7 +138,7 @@ void EntitiesBus::query(const QString &kindText, Selection selection, const QStr
         pictures.append(DesktopSearchPictures::picture(item));
     const QString folder = m_hooks.iconFolder;
     QPointer<EntitiesBus> guard(this);
-    QThreadPool::globalInstance()->start([guard, items, pictures, folder, done]() mutable {
+    WorkerPools::start(WorkerPools::Pool::Integration, [guard, items, pictures, folder, done]() mutable {
         if (!folder.isEmpty()) {
             for (int i = 0; i < items.size(); ++i) {
                 if (items.at(i).kind != DesktopSearchItem::Kind::link)

@@ -3,11 +3,11 @@
 #include "browser/search/ComputerSearch.h"
 #include "integration/AppEntities.h"
 #include "integration/DesktopSearchPictures.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
-#include <QThreadPool>
 
 SearchProviderWriter::SearchProviderWriter(Hooks hooks, QObject *parent) : QObject(parent), m_hooks(std::move(hooks))
 {
@@ -65,7 +65,7 @@ void SearchProviderWriter::index(const QList<DesktopSearchItem> &items, Done don
         land(pictures);
         return;
     }
-    QThreadPool::globalInstance()->start([pictures, iconFiles, land]() mutable {
+    WorkerPools::start(WorkerPools::Pool::Integration, [pictures, iconFiles, land]() mutable {
         for (const auto &[index, file] : std::as_const(iconFiles)) {
             if (const std::optional<QByteArray> icon = DesktopSearchPictures::linkIcon(file))
                 pictures[index] = *icon;

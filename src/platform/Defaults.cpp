@@ -660,8 +660,7 @@ namespace {
 // Writes are done one at a time, in the order they were asked for, on a thread of their own.
 QThreadPool &defaultsWriter()
 {
-    static QThreadPool *pool = WorkerPools::make(1, -1);
-    return *pool;
+    return *WorkerPools::pool(WorkerPools::Pool::SettingsWriter);
 }
 
 // The file's text for these values.
@@ -751,7 +750,7 @@ void Defaults::writeInBackground()
     const QString path = m_filePath;
     m_dirty = false;
     QPointer<Defaults> self(this);
-    (void)QtConcurrent::run(&defaultsWriter(), [snapshot, path, self, disk = m_disk] {
+    (void)QtConcurrent::run(WorkerPools::pool(WorkerPools::Pool::SettingsWriter), [snapshot, path, self, disk = m_disk] {
         const QString problem = writeMerged(snapshot, path, *disk);
         if (problem.isEmpty())
             QFile::remove(unsavedCopyPath(path));

@@ -1,6 +1,7 @@
 #include "platform/DesktopEntryIndex.h"
 
 #include "platform/PathText.h"
+#include "platform/WorkerPools.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -191,7 +192,8 @@ std::shared_ptr<const Entries> read(const QStringList &dataFolders)
     const std::function<std::optional<DesktopEntry>(const Candidate &)> load = [](const Candidate &candidate) {
         return DesktopEntry::load(candidate.path, candidate.id);
     };
-    const QList<std::optional<DesktopEntry>> loaded = QtConcurrent::blockingMapped<QList<std::optional<DesktopEntry>>>(changed, load);
+    const QList<std::optional<DesktopEntry>> loaded = QtConcurrent::blockingMapped<QList<std::optional<DesktopEntry>>>(
+        WorkerPools::pool(WorkerPools::Pool::DesktopEntries), changed, load);
     for (qsizetype i = 0; i < changed.size(); ++i)
         cache.parsed.insert(changed.at(i).path, {reading.stamps.value(changed.at(i).path), loaded.at(i)});
 

@@ -5,6 +5,7 @@
 #include "platform/DesktopEntryIndex.h"
 #include "platform/InstalledVersions.h"
 #include "platform/PathText.h"
+#include "platform/WorkerPools.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -205,7 +206,7 @@ QList<InstalledApplication> read(const Sources &sources)
     // The package database is read beside the entries, afresh (the version of a single
     // file then finds it read); a package's facts are filled in after.
     std::shared_ptr<const InstalledVersions::DpkgTable> database;
-    QFuture<void> dpkg = QtConcurrent::run([&database, folder = sources.dpkgFolder] {
+    QFuture<void> dpkg = QtConcurrent::run(WorkerPools::pool(WorkerPools::Pool::DesktopEntries), [&database, folder = sources.dpkgFolder] {
         database = InstalledVersions::dpkg(folder, true);
     });
 
@@ -300,7 +301,7 @@ QList<InstalledApplication> read(const Sources &sources)
             app.names << id;
         return loaded;
     };
-    const QList<Loaded> loaded = QtConcurrent::blockingMapped<QList<Loaded>>(*entries, load);
+    const QList<Loaded> loaded = QtConcurrent::blockingMapped<QList<Loaded>>(WorkerPools::pool(WorkerPools::Pool::DesktopEntries), *entries, load);
     dpkg.waitForFinished();
 
     QList<InstalledApplication> apps;

@@ -39,26 +39,13 @@ struct PathProbe::Gate::State {
     int started = 0;
 };
 
-PathProbe::Gate::Gate(int maxThreads)
-    : m_state(std::make_shared<State>())
-    , m_pool(new QThreadPool)
-    , m_ownsPool(true)
-{
-    m_pool->setMaxThreadCount(maxThreads);
-    m_pool->setExpiryTimeout(30000);
-}
-
 PathProbe::Gate::Gate(QThreadPool *pool)
     : m_state(std::make_shared<State>())
     , m_pool(pool)
 {
 }
 
-PathProbe::Gate::~Gate()
-{
-    if (m_ownsPool)
-        delete m_pool; // waits for the runners
-}
+PathProbe::Gate::~Gate() = default;
 
 bool PathProbe::Gate::run(const QString &key, std::function<void()> work, std::chrono::milliseconds timeout,
                           const std::atomic_bool *cancelled)

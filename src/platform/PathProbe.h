@@ -27,9 +27,7 @@ inline constexpr std::chrono::milliseconds kTimeout{3000};
 
 class Gate {
 public:
-    // At most `maxThreads` checks run at once, one per lane, on a pool the gate owns.
-    explicit Gate(int maxThreads);
-    // The same on `pool`, which the caller keeps.
+    // Checks run on `pool`, which the caller keeps, one per lane at once.
     explicit Gate(QThreadPool *pool);
     ~Gate();
     Gate(const Gate &) = delete;
@@ -54,7 +52,6 @@ private:
 
     std::shared_ptr<State> m_state;
     QThreadPool *m_pool = nullptr;
-    bool m_ownsPool = false;
 };
 
 // The gate of the program.

@@ -65,8 +65,7 @@ bool isVorbis(const QString &filePath)
 // disk work of anything else.
 QThreadPool *soundPool()
 {
-    static QThreadPool *const pool = WorkerPools::make(1, 10000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::Sounds);
 }
 
 // The WAV made of a Vorbis sound, in the cache: named by the sound's path and stamp, so a

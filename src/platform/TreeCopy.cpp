@@ -538,8 +538,7 @@ private:
 
 QThreadPool *copyHelpers()
 {
-    static QThreadPool *const pool = WorkerPools::make(kCopyHelpers, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::CopyHelpers);
 }
 
 // Copies `from` of the open folder `fromFolder` to the new name `to` of the open folder

@@ -54,12 +54,23 @@ struct Row {
     int perMount;
 };
 
-// Every pool of the program. Why each is apart:
+// Every pool of the program. Why each is apart, and why its size:
 const std::array kRows = {
-    // Waits on checks that run in Probes: apart, so a waiter never holds a thread a check needs.
+    // ---- Platform
+    // Waits on checks that run in Probes: apart, so a waiter never holds a thread a check
+    // needs; the sidebar, the drives, a workspace and sizes wait at once.
     Row{Pool::Checks, "checks", 4, 30000, 0},
     // One check per mount at once (PathProbe's lanes); a dead mount holds one.
     Row{Pool::Probes, "probes", 8, 30000, 0},
+    // One thread that never ends: the settings file's writes land in the order made.
+    Row{Pool::SettingsWriter, "settings-writer", 1, -1, 0},
+    // Small files gain from overlapping system calls; more would wait on the same disk.
+    Row{Pool::CopyHelpers, "copy-helpers", 3, 30000, 0},
+    // Many small files read side by side while the package database is read.
+    Row{Pool::DesktopEntries, "desktop-entries", kCores, 10000, 0},
+    // One thread: making a sound ready reads and writes files, never behind other disk work.
+    Row{Pool::Sounds, "sounds", 1, 10000, 0},
+    // ---- Panes
     // Reads of the folders panes show; two per mount keeps a second pane or an in-place
     // folder listing beside a long one.
     Row{Pool::PaneDisk, "pane-disk", 6, 30000, 2},
@@ -71,6 +82,80 @@ const std::array kRows = {
     Row{Pool::StatsRuns, "stats-runs", 8, 10000, 0},
     // The walks themselves; apart from StatsRuns, so the two never starve each other.
     Row{Pool::StatsWork, "stats-work", 6, 10000, 3},
+    Row{Pool::ItemActions, "item-actions", 2, 30000, 0},
+    // A transfer runs for as long as its bytes take; several may run side by side on one
+    // disk, and one stuck on a dead one holds only that drive's share.
+    Row{Pool::Transfers, "transfers", 8, 30000, 4},
+    Row{Pool::Archives, "archives", 2, 30000, 0},
+    // sync() waits on every disk; finding the holders reads /proc.
+    Row{Pool::Drives, "drives", 2, 30000, 0},
+    // One thread: the start's clearing runs once, in order.
+    Row{Pool::PartialsAtStart, "partials-at-start", 1, 30000, 0},
+    // git waits on the disk and on its child process: panes looking up and counting at once.
+    Row{Pool::Git, "git", 2, 30000, 1},
+    Row{Pool::PathField, "path-field", 2, 30000, 1},
+    // One thread: the catalogue is looked up once at a time.
+    Row{Pool::OpenIn, "open-in", 1, 30000, 0},
+    Row{Pool::FileOpening, "file-opening", 2, 30000, 1},
+    Row{Pool::Services, "services", 1, 30000, 0},
+    Row{Pool::Insights, "insights", 2, 30000, 1},
+    // ---- Search
+    // A pane's find, the switcher's two searches and its cells' lookups at once.
+    Row{Pool::Search, "search", 4, 30000, 2},
+    Row{Pool::ContentReads, "content-reads", kCores, 10000, 0},
+    // One thread: notes of opened files land in order.
+    Row{Pool::RecentFiles, "recent-files", 1, 30000, 0},
+    // ---- Preview
+    // Peek reads one item at a time and draws a few PDF pages ahead: two threads keep the
+    // next page coming while a slow disk answers.
+    Row{Pool::Peek, "peek", 2, 30000, 0},
+    Row{Pool::MediaFacts, "media-facts", 1, 30000, 0},
+    // As many as the loader runs at once (one per core); a drive's pictures take at most two.
+    Row{Pool::Thumbnails, "thumbnails", kCores, 30000, 2},
+    // ---- Pages
+    // A page's load, its search and its pin keys at once, for a window or two.
+    Row{Pool::WorkspaceReaders, "workspace-readers", 4, 30000, 2},
+    Row{Pool::PickerListing, "picker-listing", kCores, 30000, 0},
+    Row{Pool::PickerWork, "picker-work", 4, 30000, 2},
+    // A drop and a check may run side by side.
+    Row{Pool::Shelf, "shelf", 2, 30000, 0},
+    Row{Pool::AccessChecks, "access-checks", 6, 30000, 0},
+    Row{Pool::Integration, "integration", 2, 30000, 0},
+    Row{Pool::Bookmarks, "bookmarks", 2, 30000, 0},
+    Row{Pool::HomeWidgets, "home-widgets", 2, 30000, 0},
+    Row{Pool::HomeShortcuts, "home-shortcuts", 2, 30000, 1},
+    Row{Pool::HomeFinder, "home-finder", 2, 30000, 0},
+    // One thread each: a folder of pictures is swept, read or decoded once at a time.
+    Row{Pool::StickerSweep, "sticker-sweep", 1, 30000, 0},
+    Row{Pool::StickerPicker, "sticker-picker", 1, 30000, 0},
+    Row{Pool::StickerDecode, "sticker-decode", 1, 30000, 0},
+    Row{Pool::MarkdownFiles, "markdown-files", 2, 30000, 1},
+    // One thread: the slices arrive in order.
+    Row{Pool::MarkdownFeed, "markdown-feed", 1, 30000, 0},
+    Row{Pool::MarkdownParse, "markdown-parse", 2, 30000, 0},
+    Row{Pool::MarkdownPictures, "markdown-pictures", 2, 30000, 1},
+    Row{Pool::ArchivePage, "archive-page", 2, 30000, 0},
+    // ---- Tools
+    Row{Pool::PackagesScan, "packages-scan", 2, 30000, 0},
+    Row{Pool::PackagesRelease, "packages-release", 1, 30000, 0},
+    Row{Pool::PackagesParts, "packages-parts", 1, 30000, 0},
+    // package.json files are many and small: a slice of folders is read at once.
+    Row{Pool::NpmReads, "npm-reads", 4, 10000, 0},
+    // Package folders are many and mostly small: several are walked side by side.
+    Row{Pool::PackageMeasure, "package-measure", 4, 10000, 0},
+    // One thread each: a scan, a look at the servers, a read of the usage at a time.
+    Row{Pool::AgentsScan, "agents-scan", 1, 30000, 0},
+    Row{Pool::AgentsServers, "agents-servers", 1, 30000, 0},
+    Row{Pool::AgentsStops, "agents-stops", 2, 30000, 0},
+    Row{Pool::AgentsUsage, "agents-usage", 1, 30000, 0},
+    Row{Pool::ProjectFinder, "project-finder", 8, 30000, 0},
+    Row{Pool::UsageReads, "usage-reads", kCores, 10000, 0},
+    // The finders of one search run at once, beside the storage measures and the Trash.
+    Row{Pool::CleanScan, "clean-scan", 12, 30000, 0},
+    Row{Pool::DuplicateHashes, "duplicate-hashes", 4, 10000, 0},
+    Row{Pool::EmailPortal, "email-portal", 1, 30000, 0},
+    Row{Pool::Apps, "apps", 4, 30000, 0},
+    Row{Pool::Phone, "phone", 4, 30000, 0},
 };
 
 const Row &rowOf(Pool which)
@@ -435,11 +520,6 @@ void WorkerPools::useMountTable(const QString &mountInfoPath)
     std::lock_guard guard(table.mutex);
     table.source = mountInfoPath.isEmpty() ? QStringLiteral("/proc/self/mountinfo") : mountInfoPath;
     table.readAt.reset();
-}
-
-QThreadPool *WorkerPools::make(int maxThreads, int expiryMs)
-{
-    return makePool(maxThreads, expiryMs, nullptr);
 }
 
 QThreadPool *WorkerPools::checks()

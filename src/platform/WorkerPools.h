@@ -24,14 +24,76 @@ class QThreadPool;
 // on into the libraries' globals while the process tears them down.
 namespace WorkerPools {
 
+// One row each in WorkerPools.cpp, with its size and the reason it is apart.
 enum class Pool {
-    Checks,          // callers waiting on PathProbe checks
-    Probes,          // the PathProbe checks themselves
-    PaneDisk,        // a pane's listings, free space, Trash and Undo, picture checks
-    PaneArranging,   // a pane's sorting, grouping and patching of a listing in memory
-    PaneRelease,     // freeing long lists a pane let go
-    StatsRuns,       // a pane's folder measurement, waiting on StatsWork
-    StatsWork,       // one folder's summary or size walk
+    // Platform
+    Checks,            // callers waiting on PathProbe checks
+    Probes,            // the PathProbe checks themselves
+    SettingsWriter,    // the settings file's writes, in order
+    CopyHelpers,       // the helpers of one tree copy
+    DesktopEntries,    // reading desktop entries and the package database
+    Sounds,            // interface sounds made ready to play
+    // Panes
+    PaneDisk,          // a pane's listings, free space, Trash and Undo, picture checks
+    PaneArranging,     // a pane's sorting, grouping and patching of a listing in memory
+    PaneRelease,       // freeing long lists a pane let go
+    StatsRuns,         // a pane's folder measurement, waiting on StatsWork
+    StatsWork,         // one folder's summary or size walk
+    ItemActions,       // a pane's aliases and such small file actions
+    Transfers,         // copies, moves, Move to Trash and file work with progress
+    Archives,          // unpacking archives, copying an archive's entry out
+    Drives,            // ejecting: flushing and finding who holds a drive
+    PartialsAtStart,   // copies and renames left unfinished, cleared at the start
+    Git,               // git status of the folders panes show
+    PathField,         // what a typed path finds
+    OpenIn,            // the applications Open In offers
+    FileOpening,       // an item's record read before a double-click's opening
+    Services,          // the desktop's file actions
+    Insights,          // the insights panel's tallies and disk use
+    // Search
+    Search,            // searches by name and content, the switcher's lookups
+    ContentReads,      // the files one content search reads side by side
+    RecentFiles,       // recently used files, read and noted
+    // Preview
+    Peek,              // Peek's reading and drawing ahead, folder previews
+    MediaFacts,        // a sound's or film's length and facts
+    Thumbnails,        // pictures decoded into thumbnails
+    // Pages
+    WorkspaceReaders,  // a workspace page's load, search and pins
+    PickerListing,     // the workspace picker's long listings, in slices side by side
+    PickerWork,        // the workspace picker's reads, searches and counts
+    Shelf,             // the shelf's drops and checks
+    AccessChecks,      // which folders the program may read
+    Integration,       // the desktop's search provider and the program's bus objects
+    Bookmarks,         // bookmark pages parsed, pictures saved, read and pruned
+    HomeWidgets,       // the Home page's widgets' reads
+    HomeShortcuts,     // the Home page's shortcuts checked
+    HomeFinder,        // the Home page's search
+    StickerSweep,      // the Home collage's leftover pictures removed
+    StickerPicker,     // the sticker picker's pictures read and saved
+    StickerDecode,     // stickers decoded for the collage
+    MarkdownFiles,     // Markdown files read and written
+    MarkdownFeed,      // the Markdown editor's text fed in slices
+    MarkdownParse,     // Markdown parsed, and parses let go
+    MarkdownPictures,  // pictures a Markdown text shows
+    ArchivePage,       // the archive page's listing
+    // Tools
+    PackagesScan,      // the package caches found
+    PackagesRelease,   // package reports let go
+    PackagesParts,     // a package report's parts digested
+    NpmReads,          // package.json files read side by side
+    PackageMeasure,    // package folders measured side by side
+    AgentsScan,        // AI agents' setups found in projects
+    AgentsServers,     // AI agents' servers looked at
+    AgentsStops,       // AI agents' servers stopped
+    AgentsUsage,       // AI agents' usage read
+    ProjectFinder,     // projects found side by side
+    UsageReads,        // usage logs read side by side
+    CleanScan,         // Smart Clean's finders
+    DuplicateHashes,   // files read and hashed for duplicates
+    EmailPortal,       // files handed to the email portal
+    Apps,              // the Applications page's facts, uninstall and put back
+    Phone,             // a phone's pictures and files
 };
 
 // The pool `which` (for QtConcurrent::run and the blocking maps of a worker). Prefer start().
@@ -57,12 +119,8 @@ bool isStalled(const QString &mountPoint);
 void useMountTable(const QString &mountInfoPath);
 
 // The pool for work that waits on disk checks through PathProbe (favourites, drives,
-// workspace items, sizes of mounts).
+// workspace items, sizes of mounts): pool(Pool::Checks).
 QThreadPool *checks();
-
-// A new pool with at most `maxThreads` threads that end after `expiryMs` idle (-1: never),
-// drained with the others. It lives until the process ends.
-QThreadPool *make(int maxThreads, int expiryMs);
 
 // Waits for the work of every pool, at most `msecs` in all; false when some work was still
 // running or waiting then (a call stuck on a dead mount).

@@ -23,8 +23,7 @@ QString checkTr(const char *text, const char *comment)
 // The checks' own threads: one that hangs on a dead mount holds only its own.
 QThreadPool *checkPool()
 {
-    static QThreadPool *pool = WorkerPools::make(6, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::AccessChecks);
 }
 
 }

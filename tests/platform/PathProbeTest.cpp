@@ -1,5 +1,7 @@
 #include "platform/PathProbe.h"
 
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -27,9 +29,15 @@ struct DeadMount {
     }
 };
 
+// The threads of one gate; it waits for the gate's runners as it goes, after the gate.
+struct GatePool : QThreadPool {
+    explicit GatePool(int threads) { setMaxThreadCount(threads); }
+};
+
 TEST(PathProbe, ADeadMountKeepsOneThreadWhateverTheItemsAndRunsAndTheOthersAnswer)
 {
-    PathProbe::Gate gate(4);
+    GatePool pool(4);
+    PathProbe::Gate gate(&pool);
     DeadMount dead;
     std::atomic_int liveCalls = 0;
     for (int run = 0; run < 2; ++run) {
@@ -58,7 +66,8 @@ TEST(PathProbe, ADeadMountKeepsOneThreadWhateverTheItemsAndRunsAndTheOthersAnswe
 
 TEST(PathProbe, AWaitEndsWhenItsCallerIsCancelledAndMarksNothingStuck)
 {
-    PathProbe::Gate gate(2);
+    GatePool pool(2);
+    PathProbe::Gate gate(&pool);
     DeadMount slow;
     std::atomic_bool cancelled = false;
     std::thread canceller([&] {
@@ -74,7 +83,8 @@ TEST(PathProbe, AWaitEndsWhenItsCallerIsCancelledAndMarksNothingStuck)
 
 TEST(PathProbe, ACheckItsCallerLeftInTheQueueNeverRunsAndAnswersComeBack)
 {
-    PathProbe::Gate gate(1);
+    GatePool pool(1);
+    PathProbe::Gate gate(&pool);
     DeadMount dead;
     std::atomic_int dropped = 0;
     EXPECT_FALSE(gate.run(QStringLiteral("/net/a"), dead.hang(), 20ms));

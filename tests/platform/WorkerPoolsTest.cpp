@@ -190,10 +190,9 @@ TEST(WorkerPools, DrainingWaitsForWorkWaitingItsMountsTurn)
 
 TEST(WorkerPools, DrainingWaitsForRunningWorkAndGivesUpOnStuckWork)
 {
-    QThreadPool *pool = WorkerPools::make(1, -1);
     auto release = std::make_shared<std::atomic_bool>(false);
     auto finished = std::make_shared<std::atomic_bool>(false);
-    pool->start([release, finished] {
+    WorkerPools::start(Pool::PaneRelease, [release, finished] {
         while (!release->load())
             QThread::yieldCurrentThread();
         finished->store(true);
@@ -231,7 +230,7 @@ TEST(WorkerPoolsChild, LeavesWorkRunning)
     const QString marker = qEnvironmentVariable(kExitChildVariable);
     if (marker.isEmpty())
         GTEST_SKIP() << "runs only as a child of TheProgramsEndWaitsForWorkLeftRunning";
-    WorkerPools::make(1, -1)->start([marker] {
+    WorkerPools::start(Pool::PaneRelease, [marker] {
         // Long enough that the process reaches its end first.
         QThread::msleep(300);
         QFile file(marker);

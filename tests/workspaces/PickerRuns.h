@@ -1,8 +1,7 @@
 #pragma once
 
+#include "platform/WorkerPools.h"
 #include "workspaces/picker/PickerSource.h"
-
-#include <QThreadPool>
 
 #include <atomic>
 #include <semaphore>
@@ -18,7 +17,7 @@ public:
     ~PickerRuns()
     {
         m_go.release(1000);
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPools::drainAll(30000);
     }
 
     std::function<std::optional<PickerFolder>(const QString &, int, const std::atomic_bool *, const PickerBatches &)>

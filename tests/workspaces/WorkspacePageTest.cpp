@@ -90,7 +90,7 @@ protected:
         WorkspaceReaders::pool()->waitForDone();
         // A stopped load's measures may still be inside the fake disk too.
         WorkerPools::pool(WorkerPools::Pool::StatsWork)->waitForDone();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPools::drainAll(30000);
     }
     WorkspaceItem item(const QString &path, WorkspaceItemState state = {})
     {
@@ -336,7 +336,7 @@ TEST_F(WorkspacePageTest, AStoppedLoadWritesNothingMore)
     page->refresh();
     page->stop();
     QSignalSpy cardsChanged(page.get(), &WorkspacePage::cardsChanged);
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerPools::drainAll(30000);
     QCoreApplication::processEvents();
     EXPECT_EQ(cardsChanged.count(), 0);
     EXPECT_EQ(page->cards().first().itemCount, std::nullopt);
@@ -414,7 +414,7 @@ TEST_F(WorkspacePageTest, ARefreshDuringTheLoadStillMeasuresTheFoldersItCarriesO
     gate.release(8);
     ASSERT_TRUE(finished.wait());
     ASSERT_EVENTUALLY_EQ(page->cards().first().size, std::optional<qint64>(4096));
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerPools::drainAll(30000);
 }
 
 // A load that is stopped while a folder's size never comes (a dead drive) lets its reader go:

@@ -1,6 +1,7 @@
 #include <QFile>
 #include "PickerRuns.h"
 #include "WorkspaceFixture.h"
+#include "platform/WorkerPools.h"
 #include "support/ByteNames.h"
 
 #include "bookmarks/Bookmarks.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
-#include <QThreadPool>
 #include <QUndoStack>
 
 #include <utility>
@@ -535,7 +535,7 @@ TEST_F(WorkspacePickerModelTest, TheRestOfAListingNeverShowsOnceAnotherPlaceIsOp
             model.open(PickerPlace::links());
         runs.next();
         runs.next();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPools::drainAll(30000);
         QCoreApplication::sendPostedEvents();
         waitIdle(model);
         if (gone) {

@@ -16,7 +16,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QUrl>
 
 namespace {
@@ -26,14 +25,6 @@ QString tr(const char *text, const char *comment = nullptr)
     return QCoreApplication::translate("FileOpening", text, comment);
 }
 
-// Looking an application up reads its entries and the file's type; on a dead mount that
-// waits, so it holds one of these threads and never the window's.
-QThreadPool *openPool()
-{
-    static QThreadPool *pool = WorkerPools::make(2, 30000);
-    return pool;
-}
-
 bool isMarkdown(const QString &path)
 {
     return MarkdownOpener::fileExtensions().contains(QFileInfo(path).suffix().toLower());
@@ -41,7 +32,9 @@ bool isMarkdown(const QString &path)
 
 void start(QPointer<ContentState> window, QPointer<QWidget> parent, const QString &path, Opener::Confirmation confirmation)
 {
-    openPool()->start([window, parent, path, confirmation] {
+    // Looking an application up reads its entries and the file's type; on a dead mount that
+    // waits, in the share of the file's drive and never the window's.
+    WorkerPools::start(WorkerPools::Pool::FileOpening, path, [window, parent, path, confirmation] {
         const Opener::Result result = Opener::shared().open(path, confirmation);
         QMetaObject::invokeMethod(qApp, [window, parent, path, result] {
             if (!window || result.ok())

@@ -5,10 +5,10 @@
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/FileCategory.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QThreadPool>
 
 #include <cerrno>
 #include <limits>
@@ -75,7 +75,7 @@ void ArchiveActions::unpack(const QString &path, const std::optional<Archive::Li
     std::optional<Archive::Totals> given;
     if (listing && !listing->isCut)
         given = Archive::Totals{listing->unpackedSize, listing->hasLocked, listing->fileCount + listing->folderCount};
-    QThreadPool::globalInstance()->start([=]() mutable {
+    WorkerPools::start(WorkerPools::Pool::Archives, path, [=]() mutable {
         std::optional<Archive::Totals> read = given;
         std::optional<Archive::Failure> failure;
         if (!read) {
@@ -202,7 +202,7 @@ void ArchiveActions::openEntry(const QString &id, const QString &name, const QSt
     if (!m_pane)
         return;
     const QPointer<DirectoryModel> guard(m_pane);
-    QThreadPool::globalInstance()->start([=] {
+    WorkerPools::start(WorkerPools::Pool::Archives, archive, [=] {
         const QString folder = Archive::copiesFolder();
         const Archive::Result<QString> copy = folder.isEmpty()
                                                   ? Archive::Result<QString>(Archive::Failure::system(EACCES))

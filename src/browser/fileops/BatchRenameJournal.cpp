@@ -527,8 +527,7 @@ QString noticeTitle()
 
 void restoreInBackground(std::function<void(const QString &title, const QString &notice)> tell)
 {
-    static QThreadPool *pool = WorkerPools::make(1, 30000);
-    pool->start([tell = std::move(tell)] {
+    WorkerPools::start(WorkerPools::Pool::PartialsAtStart, [tell = std::move(tell)] {
         const QString notice = noticeText(restoreInterrupted());
         if (notice.isEmpty() || !QCoreApplication::instance())
             return;

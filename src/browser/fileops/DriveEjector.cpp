@@ -4,10 +4,10 @@
 #include "browser/fileops/DriveWork.h"
 #include "platform/Clock.h"
 #include "platform/Volumes.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QThreadPool>
 
 #include <unistd.h>
 
@@ -42,7 +42,7 @@ void unmountWithVolumes(const QString &mountPoint, bool force, std::function<voi
                 done({EjectOutcome::Kind::failed, {}, false, error});
                 return;
             }
-            QThreadPool::globalInstance()->start([mountPoint, done] {
+            WorkerPools::start(WorkerPools::Pool::Drives, [mountPoint, done] {
                 const QList<DriveEject::Holder> holders = DriveEject::holders(mountPoint);
                 EjectOutcome outcome{EjectOutcome::Kind::inUse, {}, !holders.isEmpty(), {}};
                 for (const DriveEject::Holder &holder : holders) {
@@ -59,7 +59,7 @@ void unmountWithVolumes(const QString &mountPoint, bool force, std::function<voi
         return;
     }
     // What is written to the drive reaches it before it goes, as far as the system can.
-    QThreadPool::globalInstance()->start([call] {
+    WorkerPools::start(WorkerPools::Pool::Drives, [call] {
         ::sync();
         ejectorOnMain(call);
     });

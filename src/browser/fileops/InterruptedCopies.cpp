@@ -70,8 +70,7 @@ QString noticeTitle(const Copier::Leftovers &leftovers)
 
 void clearInBackground(std::function<void(const QString &title, const QString &notice)> tell)
 {
-    static QThreadPool *pool = WorkerPools::make(1, 30000);
-    pool->start([tell = std::move(tell)] {
+    WorkerPools::start(WorkerPools::Pool::PartialsAtStart, [tell = std::move(tell)] {
         const Copier::Leftovers leftovers = Copier::clearLeftovers();
         const QString notice = noticeText(leftovers);
         if (notice.isEmpty() || !QCoreApplication::instance())

@@ -14,13 +14,13 @@
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/UserDirs.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
-#include <QThreadPool>
 #include <QUndoStack>
 
 #include <cerrno>
@@ -53,10 +53,10 @@ bool isDownloading(const QString &path)
 
 // Work on a worker, its result applied on the main thread while the pane exists.
 template <typename Result, typename Work, typename Apply>
-void inBackground(DirectoryModel *pane, Work work, Apply apply)
+void inBackground(DirectoryModel *pane, const QString &path, Work work, Apply apply)
 {
     QPointer<DirectoryModel> guard(pane);
-    QThreadPool::globalInstance()->start([guard, work = std::move(work), apply = std::move(apply)]() mutable {
+    WorkerPools::start(WorkerPools::Pool::ItemActions, path, [guard, work = std::move(work), apply = std::move(apply)]() mutable {
         Result result = work();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -243,7 +243,7 @@ void PaneItemActions::applyBatchRename(const QList<BatchRenameRow> &chosen)
                 if (guard)
                     PaneItemActions::of(guard)->undoBatchRename(moves);
                 else
-                    QThreadPool::globalInstance()->start([moves] { BatchRename::revert(moves); });
+                    WorkerPools::start(WorkerPools::Pool::ItemActions, [moves] { BatchRename::revert(moves); });
             };
             if (QUndoStack *stack = pane.undoStack()) {
                 entry->stack = stack;
@@ -438,7 +438,7 @@ void PaneItemActions::makeAlias(const QSet<QString> &paths)
         QStringList failed;
     };
     inBackground<Made>(
-        m_pane,
+        m_pane, items.value(0),
         [items] {
             Made made;
             QSet<QString> given;

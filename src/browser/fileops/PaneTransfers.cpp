@@ -6,6 +6,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "platform/ByteCountText.h"
 #include "platform/UserDirs.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QThreadPool>
 
 #include <chrono>
 
@@ -400,7 +400,7 @@ void PaneTransfers::start(const TransferPlan &plan, const QHash<QString, ClashCh
     setStatus(status);
     const QPointer<PaneTransfers> self(this);
     const auto cancel = m_cancel;
-    QThreadPool::globalInstance()->start([self, plan, choices, fromCut, cancel] {
+    WorkerPools::start(WorkerPools::Pool::Transfers, plan.folder, [self, plan, choices, fromCut, cancel] {
         const TransferResult result = FileTransfer::perform(plan, choices, cancel, [self](const TransferProgress &progress) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -587,7 +587,7 @@ void PaneTransfers::trashInBackground(const QStringList &paths, std::function<vo
     m_trashCancel = std::make_shared<TransferCancellation>();
     const QPointer<PaneTransfers> self(this);
     const auto cancel = m_trashCancel;
-    QThreadPool::globalInstance()->start([self, paths, done, cancel] {
+    WorkerPools::start(WorkerPools::Pool::Transfers, paths.value(0), [self, paths, done, cancel] {
         // Progress shows only for an item that is copied (to the home Trash from a drive
         // without a trash of its own), and then at most ten times a second.
         TransferStatus status;
@@ -640,7 +640,7 @@ void PaneTransfers::runFileWork(const TransferStatus &start, Work work)
     m_workCancels.append(cancel);
     setWorkStatus(start);
     const QPointer<PaneTransfers> self(this);
-    QThreadPool::globalInstance()->start([self, start, cancel, work = std::move(work)] {
+    WorkerPools::start(WorkerPools::Pool::Transfers, [self, start, cancel, work = std::move(work)] {
         auto last = std::chrono::steady_clock::now() - std::chrono::seconds(1);
         const WorkProgress report = [self, start, &last](const TransferProgress &progress) {
             const auto now = std::chrono::steady_clock::now();

@@ -1,10 +1,10 @@
 #include "browser/insights/InsightsPanelModel.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QThreadPool>
 
 InsightsPanelModel::InsightsPanelModel(DirectoryModel *model, QObject *parent)
     : QObject(parent), m_model(model)
@@ -136,7 +136,7 @@ void InsightsPanelModel::rebuild()
         suggest = m_model->services().downloadSuggestions;
     const QDateTime now = Clock::shared().now();
     QPointer<InsightsPanelModel> guard(this);
-    QThreadPool::globalInstance()->start([guard, generation, items, listed, suggest, now] {
+    WorkerPools::start(WorkerPools::Pool::Insights, [guard, generation, items, listed, suggest, now] {
         auto tally = std::make_shared<InsightsTally>();
         tally->rebuild(items, foldersOf(listed), Insights::kindTotals(listed));
         QList<DownloadSuggestion> offered = suggest ? suggest(items, now) : QList<DownloadSuggestion>();
@@ -165,7 +165,7 @@ void InsightsPanelModel::updateDiskLine()
         return;
     m_diskKey = key;
     QPointer<InsightsPanelModel> guard(this);
-    QThreadPool::globalInstance()->start([guard, folder] {
+    WorkerPools::start(WorkerPools::Pool::Insights, folder, [guard, folder] {
         const std::optional<DiskUse> use = DiskUse::ofVolumeRoot(folder);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

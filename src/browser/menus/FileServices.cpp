@@ -2,6 +2,7 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "platform/SharedInstances.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -104,7 +105,7 @@ void FileServicesList::refresh()
     m_reading = true;
     const QStringList folders = m_folders.value_or(DesktopActions::folders());
     QPointer<FileServicesList> self(this);
-    (void)QtConcurrent::run([self, folders] {
+    WorkerPools::start(WorkerPools::Pool::Services, [self, folders] {
         const QList<FileService> read = fromActions(DesktopActions::readAll(folders));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -69,12 +69,11 @@ const QList<App> kCatalogue = {
      {"android-studio", "com.google.AndroidStudio", "android-studio_android-studio"}},
 };
 
-// One thread: lookups follow one another, and reading the entries of a slow mount holds
-// no thread another feature needs.
+// Lookups follow one another, and reading the entries of a slow mount holds no thread
+// another feature needs.
 QThreadPool *lookupPool()
 {
-    static QThreadPool *pool = WorkerPools::make(1, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::OpenIn);
 }
 
 Starter &starter()

@@ -9,14 +9,9 @@
 
 namespace {
 
-// Panes looking up and counting at once: git waits on the disk and on its child process,
-// so it runs apart from the global pool, which it could otherwise fill.
-constexpr int kGitThreads = 2;
-
 QThreadPool *gitPool()
 {
-    static QThreadPool *const pool = WorkerPools::make(kGitThreads, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::Git);
 }
 
 template <typename Result, typename Apply>

@@ -12,12 +12,10 @@
 
 namespace {
 
-// Two workers of their own: a listing stuck on a dead mount holds one of them, never the
-// main thread nor the global pool.
+// A listing stuck on a dead mount holds one of its threads, never the main thread.
 QThreadPool &fieldPool()
 {
-    static QThreadPool *pool = WorkerPools::make(2, 30000);
-    return *pool;
+    return *WorkerPools::pool(WorkerPools::Pool::PathField);
 }
 
 QString tildePath(const QString &path, const QString &home)

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Listing.h"
 #include "platform/SortKeys.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -77,7 +78,7 @@ void FolderGlances::glance(const QString &folder, QObject *context, Done done)
     }
     QPointer<QObject> guard(context);
     // The reading runs to its end even when the asker has gone: the next one within 30 s uses it.
-    (void)QtConcurrent::run([folder, key, guard, done = std::move(done)] {
+    WorkerPools::start(WorkerPools::Pool::Peek, folder, [folder, key, guard, done = std::move(done)] {
         const std::optional<FolderGlance> glance = FolderGlance::read(folder);
         QMetaObject::invokeMethod(&FolderGlances::shared(), [key, glance, guard, done] {
             FolderGlances::shared().store(key, glance);

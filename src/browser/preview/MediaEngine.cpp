@@ -149,8 +149,7 @@ private:
     }
     static QThreadPool *lookPool()
     {
-        static QThreadPool *const pool = WorkerPools::make(1, 30000);
-        return pool;
+        return WorkerPools::pool(WorkerPools::Pool::MediaFacts);
     }
 
     // Without a sound device the backend's clock of a sound does not move: the sound then

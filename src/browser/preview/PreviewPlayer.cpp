@@ -3,6 +3,7 @@
 #include "browser/preview/MediaBackend.h"
 #include "browser/preview/MediaFacts.h"
 #include "platform/RegularFile.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -138,7 +139,7 @@ void PreviewPlayer::readLength()
         return;
     }
     MediaBackend::choose(); // on the main thread, before the worker opens the file
-    (void)QtConcurrent::run([path, done = std::move(done)]() mutable {
+    WorkerPools::start(WorkerPools::Pool::MediaFacts, path, [path, done = std::move(done)]() mutable {
         // A pipe or device named like a sound would hold the worker for good.
         const std::optional<double> seconds = RegularFile::is(path) ? MediaFacts::read(path).seconds : std::nullopt;
         QMetaObject::invokeMethod(

@@ -231,14 +231,6 @@ QImage failureNote()
     return note;
 }
 
-// The thread pool of thumbnail work: apart from the global one, so a folder on a slow drive
-// full of pictures never holds the threads other work waits for.
-QThreadPool *thumbnailPool()
-{
-    static QThreadPool *pool = WorkerPools::make(ThumbnailLoader::concurrentLoads(), 30000);
-    return pool;
-}
-
 }
 
 ThumbnailLoader &ThumbnailLoader::shared()
@@ -403,7 +395,8 @@ void ThumbnailLoader::pump()
         auto stop = std::make_shared<std::atomic<bool>>(false);
         m_running.insert(request.key, stop);
         const QPointer<ThumbnailLoader> self(this);
-        (void)QtConcurrent::run(thumbnailPool(), [self, request, stop] {
+        // In the share of the picture's mount: a slow drive full of pictures holds only that.
+        WorkerPools::start(WorkerPools::Pool::Thumbnails, request.path, [self, request, stop] {
             const QImage image = make(request.path, request.mtime, request.side, stop.get());
             QMetaObject::invokeMethod(
                 qApp,

@@ -3,6 +3,7 @@
 #include "browser/search/FolderEntries.h"
 #include "browser/search/ScanFilter.h"
 #include "platform/PathText.h"
+#include "platform/WorkerPools.h"
 
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentMap>
@@ -196,7 +197,7 @@ Result run(const Options &options)
     qsizetype unread = 0; // the first file not handed to the readers yet
     qsizetype batch = options.stopAtLimit ? kFirstBatch : std::numeric_limits<qsizetype>::max();
     const auto readWalked = [&] {
-        QtConcurrent::blockingMap(files.begin() + unread, files.end(), readOne);
+        QtConcurrent::blockingMap(WorkerPools::pool(WorkerPools::Pool::ContentReads), files.begin() + unread, files.end(), readOne);
         unread = files.size();
     };
     const QByteArray root = PathText::encode(options.root);

@@ -5,6 +5,7 @@
 #include "browser/search/FileSearch.h"
 #include "browser/search/SearchIndex.h"
 #include "platform/Clock.h"
+#include "platform/WorkerPools.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -170,7 +171,7 @@ void PaneFind::findInContents(const QString &query, const std::optional<QString>
     auto cancelled = std::make_shared<std::atomic_bool>(false);
     m_cancelled = cancelled;
     QPointer<PaneFind> self = this;
-    (void)QtConcurrent::run([self, generation, words, request, indexed, cancelled]() mutable {
+    WorkerPools::start(WorkerPools::Pool::Search, [self, generation, words, request, indexed, cancelled]() mutable {
         request.cancelled = cancelled.get();
         const QList<ComputerSearch::Hit> hits = FileSearch::byNameAndText(request, indexed);
         if (cancelled->load())

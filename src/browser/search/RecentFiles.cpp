@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/RecentlyUsed.h"
 #include "platform/SharedInstances.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +41,7 @@ void RecentFiles::load()
     const QString home = QDir::homePath();
     const QPointer<RecentFiles> self(this);
     const Source source = m_source;
-    (void)QtConcurrent::run([self, source, home, since] {
+    WorkerPools::start(WorkerPools::Pool::RecentFiles, [self, source, home, since] {
         const QList<ComputerSearch::Hit> hits = source(home, since, kAsked);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, hits] {
             if (self)

@@ -4,6 +4,7 @@
 #include "browser/panes/Panes.h"
 #include "browser/panes/SavedLayouts.h"
 #include "browser/search/PaneFind.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -23,7 +24,7 @@ namespace {
 void openFile(DirectoryModel *pane, const QString &path)
 {
     const QPointer<DirectoryModel> target(pane);
-    (void)QtConcurrent::run([target, path] {
+    WorkerPools::start(WorkerPools::Pool::FileOpening, path, [target, path] {
         const FileItem item = FileItem::fromPath(path);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [target, item] {
             if (target)

@@ -3,6 +3,7 @@
 #include "browser/panes/SavedLayouts.h"
 #include "browser/search/SearchIndex.h"
 #include "platform/Screenshots.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,7 +45,7 @@ void findPlaces(SearchIndex *index, const QString &text, const QSet<QString> &of
     const QString home = inputs.home;
     const FileSearch::Request request = homeRequest(text, home, LiveWalk::Kinds::folders, kPlacesAsked);
     const FileSearch::IndexAnswer indexed = FileSearch::indexFor(index, {}, home);
-    (void)QtConcurrent::run([request, indexed, places, offered, home, done] {
+    WorkerPools::start(WorkerPools::Pool::Search, [request, indexed, places, offered, home, done] {
         const QList<QuickSwitchItem> rows = QuickSwitch::placeItems(
             ComputerSearch::rankHits(FileSearch::byName(request, indexed), request.text, places, offered, kPlaces), home);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [done, rows] { done(rows); }, Qt::QueuedConnection);
@@ -97,7 +98,7 @@ void findFiles(SearchIndex *index, const QString &text, const QuickSwitcherModel
     const QString home = QDir::homePath();
     const FileSearch::IndexAnswer indexed = FileSearch::indexFor(index, {}, home);
     QObject *app = QCoreApplication::instance();
-    (void)QtConcurrent::run([indexed, text, home, cancelled, done, app] {
+    WorkerPools::start(WorkerPools::Pool::Search, [indexed, text, home, cancelled, done, app] {
         const auto stopped = [&] { return cancelled && cancelled->load(); };
         const auto answer = [&](const QList<QuickSwitchItem> &rows) {
             QMetaObject::invokeMethod(app, [done, rows, cancelled] {

@@ -37,8 +37,7 @@ QColor collagePurple(bool dark)
 
 QThreadPool *collageSweepPool()
 {
-    static QThreadPool *pool = WorkerPools::make(1, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::StickerSweep);
 }
 
 // Puts a sticker taken off back in its place; redoing takes it off again.

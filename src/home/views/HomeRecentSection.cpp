@@ -6,6 +6,7 @@
 #include "browser/views/ViewLook.h"
 #include "home/views/HomeFilmTile.h"
 #include "platform/FileItem.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -115,7 +116,7 @@ void HomeRecentSection::rebuild()
             if (!pane)
                 return;
             const QPointer<DirectoryModel> target(pane);
-            (void)QtConcurrent::run([target, path] {
+            WorkerPools::start(WorkerPools::Pool::FileOpening, path, [target, path] {
                 const FileItem item = FileItem::fromPath(path);
                 QMetaObject::invokeMethod(QCoreApplication::instance(), [target, item] {
                     if (target)

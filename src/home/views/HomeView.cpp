@@ -1,6 +1,7 @@
 #include "home/views/HomeView.h"
 
 #include "app/window/ToolbarFocusRing.h"
+#include "platform/WorkerPools.h"
 #include "settings/views/ViewColours.h"
 
 #include "app/ContentState.h"
@@ -72,7 +73,7 @@ QColor homeViolet(bool dark)
 void HomeView::openFile(DirectoryModel *pane, const QString &path)
 {
     const QPointer<DirectoryModel> target(pane);
-    (void)QtConcurrent::run([target, path] {
+    WorkerPools::start(WorkerPools::Pool::FileOpening, path, [target, path] {
         const FileItem item = FileItem::fromPath(path);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [target, item] {
             if (target)

@@ -38,8 +38,7 @@ constexpr int kPickerCell = 48;
 
 QThreadPool *pickerPicturePool()
 {
-    static QThreadPool *pool = WorkerPools::make(1, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::StickerPicker);
 }
 
 QString pickerTabTitle(StickerPicker::Tab tab)

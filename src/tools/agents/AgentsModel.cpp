@@ -188,7 +188,6 @@ void AgentsModel::refresh()
     const QStringList added = m_added;
     const QStringList excluded = m_excluded;
     QPointer<AgentsModel> self(this);
-    QThreadPool::globalInstance(); // keep the global pool free of scans
     (void)QtConcurrent::run(agentScanPool(), [self, home, roots, added, excluded] {
         Scan scan = scanProjects(home, roots, added, excluded);
         const QHash<QString, QString> branches = readBranches(scan.projects);

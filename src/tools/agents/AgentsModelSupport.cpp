@@ -51,25 +51,21 @@ QString undoneText(const AgentFileWriter::Undone &undone, const QString &home)
 
 QThreadPool *agentScanPool()
 {
-    static QThreadPool *pool = WorkerPools::make(1, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::AgentsScan);
 }
 
 QThreadPool *serverPool()
 {
-    static QThreadPool *pool = WorkerPools::make(1, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::AgentsServers);
 }
 QThreadPool *stopPool()
 {
-    static QThreadPool *pool = WorkerPools::make(2, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::AgentsStops);
 }
 
 QThreadPool *usagePool()
 {
-    static QThreadPool *pool = WorkerPools::make(1, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::AgentsUsage);
 }
 
 

@@ -24,9 +24,7 @@ namespace ProjectFinder {
 
 QThreadPool *finderPool()
 {
-    // Folder reads wait on the disk, not the processor: a few more threads than cores help.
-    static QThreadPool *pool = WorkerPools::make(8, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::ProjectFinder);
 }
 
 namespace {

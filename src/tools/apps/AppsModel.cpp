@@ -43,8 +43,7 @@ bool appsProgramFound(const QString &program)
 constexpr int kMeasuredAtOnce = 4;
 QThreadPool *appsPool()
 {
-    static QThreadPool *pool = WorkerPools::make(4, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::Apps);
 }
 
 double appsStamp(const QString &path)

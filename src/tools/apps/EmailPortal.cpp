@@ -38,8 +38,7 @@ QString failureText(const QStringList &paths, const QString &reason)
 // One thread: an open that hangs on a dead mount holds no thread another feature needs.
 QThreadPool *openPool()
 {
-    static QThreadPool *pool = WorkerPools::make(1, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::EmailPortal);
 }
 
 struct Opened {

@@ -18,8 +18,7 @@ ArchiveLoader::~ArchiveLoader()
 
 QThreadPool *ArchiveLoader::pool()
 {
-    static QThreadPool *const pool = WorkerPools::make(2, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::ArchivePage);
 }
 
 void ArchiveLoader::cancel()

@@ -31,8 +31,6 @@ namespace {
 
 // A copy younger than this is never ticked.
 constexpr qint64 kDuplicatesSpareCopyAge = 604'800; // 7 days
-// Threads that read and hash files at once.
-constexpr int kDuplicatesHashThreads = 4;
 // Files of one group compared side by side, at most (each holds a descriptor and a block),
 // and the bytes of their blocks together.
 constexpr int kDuplicatesComparedAtOnce = 64;
@@ -40,8 +38,7 @@ constexpr qint64 kDuplicatesCompareBytes = 64 * 1024 * 1024;
 
 QThreadPool *duplicatesHashPool()
 {
-    static QThreadPool *pool = WorkerPools::make(kDuplicatesHashThreads, 10000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::DuplicateHashes);
 }
 
 QString duplicatesRandomFingerprint()

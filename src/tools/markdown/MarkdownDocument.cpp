@@ -32,8 +32,7 @@ std::optional<QDateTime> modifiedOf(const std::optional<FileStamp> &stamp)
 // Reading may wait on a slow or dead mount: its own small pool, never the global one.
 QThreadPool *mdReadPool()
 {
-    static QThreadPool *pool = WorkerPools::make(2, 30'000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::MarkdownFiles);
 }
 
 

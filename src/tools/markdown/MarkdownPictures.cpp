@@ -1,6 +1,7 @@
 #include "tools/markdown/MarkdownPictures.h"
 
 #include "browser/preview/StageImage.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,16 +20,11 @@ namespace {
 
 const char *const kHoldsPictures = "markdownHoldsPictures";
 
-// Pictures are read two at a time, whatever else the program's pool is doing; the pool goes
-// with the application, which waits for a read under way.
+// Pictures are read two at a time, whatever else the program is doing; the pools are drained
+// as the application goes, so a read under way ends first.
 QThreadPool &readers()
 {
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool(QCoreApplication::instance());
-        made->setMaxThreadCount(2);
-        return made;
-    }();
-    return *pool;
+    return *WorkerPools::pool(WorkerPools::Pool::MarkdownPictures);
 }
 
 QString withSlash(const QString &folder)

@@ -35,9 +35,6 @@ QMap<QString, QString> PackageReport::npmBins(const QJsonObject &packageJson, co
 
 namespace {
 
-// package.json files are many and small: a slice of folders is read on several threads at
-// once, then taken in folder order.
-constexpr int kNpmReadThreads = 4;
 constexpr qsizetype kNpmSlice = 1024;
 // Fewer folders than this are read on the calling thread: handing them out costs more.
 constexpr qsizetype kNpmReadAside = 64;
@@ -94,7 +91,7 @@ std::optional<Package> npmPackage(const QString &candidate, const QString &folde
 
 QList<Package> PackageReport::readNpm(const QStringList &roots, Parts *parts, const QList<Package> &before)
 {
-    static QThreadPool *const pool = WorkerPools::make(kNpmReadThreads, 10000);
+    QThreadPool *const pool = WorkerPools::pool(WorkerPools::Pool::NpmReads);
     QList<Package> packages;
     QSet<QString> taken;
     for (const QString &root : roots) {

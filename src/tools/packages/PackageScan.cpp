@@ -11,11 +11,6 @@
 
 #include <algorithm>
 
-namespace {
-// Folder walks that run side by side while sizes are added up.
-constexpr int kMeasureThreads = 4;
-}
-
 PackageReport::Parts::Parts(std::function<void(QList<Package>)> hand, qint64 firstMs)
     : m_hand(std::move(hand)), m_wait(std::max<qint64>(0, firstMs)), m_next(m_wait)
 {
@@ -127,7 +122,7 @@ QList<Package> PackageReport::measure(QList<Package> packages, const std::atomic
     if (open.isEmpty())
         return packages;
     // Package folders are many and mostly small: each is walked on one thread, several side by side.
-    static QThreadPool *const pool = WorkerPools::make(kMeasureThreads, 10000);
+    QThreadPool *const pool = WorkerPools::pool(WorkerPools::Pool::PackageMeasure);
     // Detached once here, so the threads below each write their own element only.
     Package *const data = packages.data();
     QtConcurrent::blockingMap(pool, open, [data, cancelled](int index) {

@@ -19,22 +19,19 @@ namespace {
 // The scan's phases may wait on a slow or dead mount: they run on a pool of the program's own.
 QThreadPool *scanPool()
 {
-    static QThreadPool *const pool = WorkerPools::make(2, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::PackagesScan);
 }
 
 // Where replaced reports are freed: one thread of its own, never behind a long scan.
 QThreadPool *releasePool()
 {
-    static QThreadPool *const pool = WorkerPools::make(1, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::PackagesRelease);
 }
 
 // Where the parts of a first read are digested: beside the read, never in its way.
 QThreadPool *partPool()
 {
-    static QThreadPool *const pool = WorkerPools::make(1, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::PackagesParts);
 }
 
 // Hands `result` to `apply` on the main thread while the model lives. What one thread hands

@@ -29,8 +29,7 @@ namespace {
 
 QThreadPool *phonePool()
 {
-    static QThreadPool *pool = WorkerPools::make(4, 30'000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::Phone);
 }
 
 // The items whose remembered copy is still on the computer. Blocking: workers only.

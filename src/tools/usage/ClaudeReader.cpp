@@ -1,5 +1,6 @@
 #include "tools/usage/Usage.h"
 
+#include "platform/WorkerPools.h"
 #include "tools/usage/JSONBytes.h"
 #include "tools/usage/UsageReading.h"
 
@@ -289,7 +290,7 @@ QList<ClaudeRead> readClaudeFiles(const QStringList &files, UsageCache &cache,
         // The other work first in the pool's queue, so it is never the last to finish.
         QList<QFuture<void>> aside;
         for (const std::function<void()> &work : alongside)
-            aside << QtConcurrent::run(work);
+            aside << QtConcurrent::run(WorkerPools::pool(WorkerPools::Pool::UsageReads), work);
         inParallel(qsizetype(pending.size()), [&](qsizetype k) { one(int(pending[size_t(k)])); });
         for (QFuture<void> &work : aside)
             work.waitForFinished();

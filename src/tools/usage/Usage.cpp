@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QThreadPool>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -30,7 +30,7 @@ OrderKey orderKey(const UsageEntry &e, qsizetype index)
 void sortKeys(std::vector<OrderKey> &keys)
 {
     const qsizetype n = qsizetype(keys.size());
-    const qsizetype parts = std::clamp<qsizetype>(QThreadPool::globalInstance()->maxThreadCount(), 1, 16);
+    const qsizetype parts = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, 16);
     if (n < 65536 || parts == 1) {
         std::sort(keys.begin(), keys.end());
         return;

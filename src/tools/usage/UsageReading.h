@@ -5,6 +5,7 @@
 // Inside the usage code only.
 
 #include "tools/usage/Usage.h"
+#include "platform/WorkerPools.h"
 
 #include <QHash>
 #include <QJsonValue>
@@ -30,7 +31,7 @@ template <typename F> void inParallel(qsizetype count, F &&work)
     }
     std::vector<qsizetype> slots(static_cast<size_t>(count));
     std::iota(slots.begin(), slots.end(), qsizetype(0));
-    QtConcurrent::blockingMap(slots, [&work](qsizetype i) { work(i); });
+    QtConcurrent::blockingMap(WorkerPools::pool(WorkerPools::Pool::UsageReads), slots, [&work](qsizetype i) { work(i); });
 }
 
 // An entry's place in report order, with its index among the entries it came from last so

@@ -96,8 +96,7 @@ struct ListedEntry {
 
 QThreadPool *listedPool()
 {
-    static QThreadPool *const pool = WorkerPools::make(std::clamp(QThread::idealThreadCount(), 1, 8), 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::PickerListing);
 }
 
 // Splits `count` names into runs worth a thread each.

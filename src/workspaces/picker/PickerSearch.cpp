@@ -7,12 +7,12 @@
 #include "browser/search/SearchIndex.h"
 #include "platform/Clock.h"
 #include "platform/SortKeys.h"
+#include "platform/WorkerPools.h"
 #include "workspaces/picker/PickerPlaces.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -38,7 +38,7 @@ QList<PickerItem> pickerItemsOf(const QList<ComputerSearch::Hit> &hits, const QS
 // Runs `work` on a worker and hands its items to `done` on the main thread.
 void pickerOffMain(std::function<QList<PickerItem>()> work, PickerSource::Items done)
 {
-    QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done)] {
+    WorkerPools::start(WorkerPools::Pool::PickerWork, [work = std::move(work), done = std::move(done)] {
         const QList<PickerItem> items = work();
         QMetaObject::invokeMethod(QCoreApplication::instance(), [done, items] { done(items); }, Qt::QueuedConnection);
     });

@@ -4,12 +4,12 @@
 #include "browser/search/ComputerSearch.h"
 #include "platform/Clock.h"
 #include "platform/PlatformWords.h"
+#include "platform/WorkerPools.h"
 #include "workspaces/Workspaces.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <climits>
@@ -305,8 +305,8 @@ void WorkspacePickerModel::fetchFolder(quint64 generation, const Place &place)
     QPointer<WorkspacePickerModel> self(this);
     auto cancel = std::make_shared<std::atomic_bool>(false);
     m_cancel = cancel;
-    QThreadPool::globalInstance()->start([self, contents = m_source.contents, cancel, generation, place,
-                                          wanted = unresolvedWorkspacePaths()] {
+    WorkerPools::start(WorkerPools::Pool::PickerWork, [self, contents = m_source.contents, cancel, generation, place,
+                                                           wanted = unresolvedWorkspacePaths()] {
         QHash<QString, QString> known;
         for (const QString &path : wanted)
             known.insert(path, pickerResolved(path));
@@ -399,7 +399,7 @@ void WorkspacePickerModel::settle(quint64 generation, const QString &query, cons
         return;
     }
     QPointer<WorkspacePickerModel> self(this);
-    QThreadPool::globalInstance()->start([self, wanted, generation, query, place, result] {
+    WorkerPools::start(WorkerPools::Pool::PickerWork, [self, wanted, generation, query, place, result] {
         QHash<QString, QString> resolved;
         for (const QString &path : wanted)
             resolved.insert(path, pickerResolved(path));
@@ -448,7 +448,7 @@ void WorkspacePickerModel::countNext()
     m_countTried.insert(*next);
     QPointer<WorkspacePickerModel> self(this);
     auto cancel = m_countCancel;
-    QThreadPool::globalInstance()->start([self, contents = m_source.contents, cancel, place = *next] {
+    WorkerPools::start(WorkerPools::Pool::PickerWork, next->folder, [self, contents = m_source.contents, cancel, place = *next] {
         const std::optional<PickerFolder> folder = contents(place.folder, 0, cancel.get(), {});
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

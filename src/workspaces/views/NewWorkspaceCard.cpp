@@ -4,6 +4,7 @@
 #include "browser/panes/Panes.h"
 #include "browser/sidebar/SidebarDrafts.h"
 #include "platform/Symbols.h"
+#include "platform/WorkerPools.h"
 #include "settings/views/ViewColours.h"
 #include "workspaces/Workspaces.h"
 #include "workspaces/views/CoverBand.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -106,7 +106,7 @@ NewWorkspaceCard::NewWorkspaceCard(ContentState &window, const SidebarDraft &dra
         startRow->addWidget(m_summary, 1);
         // The summary looks at the chosen items on the disk: read it off the main thread.
         QPointer<QLabel> label(m_summary);
-        QThreadPool::globalInstance()->start([label, draft] {
+        WorkerPools::start(WorkerPools::Pool::WorkspaceReaders, [label, draft] {
             const QString text = SidebarDrafts::summary(draft);
             QMetaObject::invokeMethod(qApp, [label, text] {
                 if (label)

@@ -1,8 +1,8 @@
 #include "browser/views/ViewFixture.h"
 
 #include "browser/preview/views/PeekInfo.h"
+#include "platform/WorkerPools.h"
 
-#include <QThreadPool>
 
 TEST(PeekInfo, OnlyTheLatestItemsFactsAreShown)
 {
@@ -16,7 +16,7 @@ TEST(PeekInfo, OnlyTheLatestItemsFactsAreShown)
     view.setItem(second);
     ASSERT_TRUE(loaded.wait(10000));
     // Let the first read end too, whenever it does: it must not land on the second file.
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerPools::drainAll(30000);
     QCoreApplication::processEvents();
     EXPECT_EQ(view.shownPath(), second.path());
     EXPECT_EQ(view.valueOf(QStringLiteral("Words")), QStringLiteral("1"));

@@ -2,8 +2,8 @@
 #include "browser/views/ViewFixture.h"
 
 #include "browser/search/views/SwitcherCells.h"
+#include "platform/WorkerPools.h"
 
-#include <QThreadPool>
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(VideoLength, OnlyReadableVideosGetOne)
     QSignalSpy changed(&brokenTile, &SwitcherCell::lengthChanged);
     brokenTile.show();
     songTile.show();
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerPools::drainAll(30000);
     QCoreApplication::processEvents();
     EXPECT_FALSE(brokenTile.length().has_value()); // the play symbol alone
     EXPECT_FALSE(songTile.length().has_value());   // a sound's tile has no badge and reads nothing

@@ -2,12 +2,12 @@
 #include "browser/search/PaneFind.h"
 #include "browser/search/SearchIndex.h"
 #include "platform/Clock.h"
+#include "platform/WorkerPools.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <QThreadPool>
 
 namespace {
 
@@ -28,7 +28,7 @@ protected:
     {
         PaneFind::setIndex(nullptr);
         pane.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPools::drainAll(30000);
         Clock::setShared(nullptr);
     }
 
@@ -96,7 +96,7 @@ TEST_F(PaneFindTest, ACancelledOrOvertakenFindNeverChangesTheNewerOne)
     find->findInContents(QStringLiteral("invoice"), home.path(QStringLiteral("Docs")));
     EXPECT_TRUE(pane->isFinding());
     ASSERT_TRUE(done());
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerPools::drainAll(30000);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(found(), (QStringList{QStringLiteral("Docs/invoice march.txt"), QStringLiteral("Docs/letters/thanks.txt")}));
@@ -104,7 +104,7 @@ TEST_F(PaneFindTest, ACancelledOrOvertakenFindNeverChangesTheNewerOne)
     find->findInContents(QStringLiteral("april"), home.path(QStringLiteral("Other")));
     pane->closeOpened();
     EXPECT_FALSE(pane->isFinding());
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerPools::drainAll(30000);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(found(), QStringList()) << "the closed find's files never arrive";

@@ -1,13 +1,13 @@
 #include "browser/search/RecentFiles.h"
 #include "platform/Clock.h"
 #include "platform/RecentlyUsed.h"
+#include "platform/WorkerPools.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 
 namespace {
 
@@ -164,7 +164,7 @@ protected:
     RecentFilesRead() { Clock::setShared(&clock); }
     ~RecentFilesRead() override
     {
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPools::drainAll(30000);
         Clock::setShared(nullptr);
     }
     ManualClock clock{at(15, 10)};

@@ -3,6 +3,7 @@
 #include "browser/search/PaneFind.h"
 #include "browser/search/SwitchRouting.h"
 #include "platform/Defaults.h"
+#include "platform/WorkerPools.h"
 #include "settings/AppSettings.h"
 #include "support/ByteNames.h"
 #include "support/TempHome.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <QThreadPool>
 
 namespace {
 
@@ -32,7 +32,7 @@ protected:
     ~SwitchRoutingTest() override
     {
         panes.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPools::drainAll(30000);
     }
 
     Item item(K kind)

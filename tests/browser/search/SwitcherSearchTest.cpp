@@ -1,12 +1,12 @@
 #include "browser/search/SearchIndex.h"
 #include "browser/search/SwitcherSearch.h"
+#include "platform/WorkerPools.h"
 #include "support/StartedIndex.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <QThreadPool>
 
 namespace {
 
@@ -45,7 +45,7 @@ protected:
     }
     ~SwitcherSearchTest() override
     {
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPools::drainAll(30000);
         index.reset();
     }
 
@@ -54,7 +54,7 @@ protected:
     {
         std::optional<QList<QuickSwitchItem>> answer;
         SwitcherSearch::findFiles(index.get(), text, [&](const QList<QuickSwitchItem> &rows) { answer = rows; }, cancelled);
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPools::drainAll(30000);
         QCoreApplication::processEvents();
         EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }));
         return answer.value_or(QList<QuickSwitchItem>());
@@ -143,7 +143,7 @@ TEST_F(SwitcherSearchTest, FilesAreFoundByTheWordsInsideThemAfterTheNames)
     bool answered = false;
     SwitcherSearch::findFiles(index.get(), QStringLiteral("figures"), [&](const QList<QuickSwitchItem> &) { answered = true; },
                               cancelled);
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerPools::drainAll(30000);
     QCoreApplication::processEvents();
     EXPECT_FALSE(answered);
 }
@@ -199,7 +199,7 @@ TEST_F(SwitcherSearchTest, IndexLookUpsAnswerLaterSoTheKeystrokeTurnEndsAtOnce)
         EXPECT_FALSE(answeredInCall) << c.what;
         ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); })) << c.what;
         EXPECT_TRUE(titles(*answer).contains(c.title)) << c.what << ": " << titles(*answer).join(u',').toStdString();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPools::drainAll(30000);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "platform/Volumes.h"
+#include "platform/WorkerPools.h"
 #include "settings/FolderIcon.h"
 #include "settings/views/Shimmer.h"
 #include "settings/views/WrappingLayout.h"
@@ -527,7 +528,7 @@ void FolderPreview::readTree()
     QPointer<FolderPreview> self(this);
     const QString root = m_item.path();
     // The answer comes back as a queued call; a newer reading's flag drops an older answer.
-    (void)QtConcurrent::run([self, cancelled, root] {
+    WorkerPools::start(WorkerPools::Pool::Peek, root, [self, cancelled, root] {
         std::optional<FolderTree> tree = FolderTree::build(root, FolderTree::kBudget, FolderTree::kLimit, cancelled.get());
         if (cancelled->load())
             return;

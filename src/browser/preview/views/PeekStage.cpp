@@ -208,9 +208,6 @@ namespace {
 constexpr int kPdfMargin = 12;
 // The playing video's corners, a step inside the card's.
 constexpr qreal kMediaCorner = 8;
-// Peek reads one item at a time and draws a few PDF pages ahead: two threads keep the next
-// page coming while a slow disk answers.
-constexpr int kPeekThreads = 2;
 
 QString peekStagePeekText(const char *text)
 {
@@ -335,8 +332,7 @@ void PeekStage::setPane(DirectoryModel *pane)
 
 QThreadPool *PeekStage::pool()
 {
-    static QThreadPool *const pool = WorkerPools::make(kPeekThreads, 30000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::Peek);
 }
 
 void PeekStage::clear()

@@ -8,6 +8,7 @@
 #include "browser/preview/ThumbnailLoader.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Symbols.h"
+#include "platform/WorkerPools.h"
 #include "settings/FolderIcon.h"
 #include "settings/SystemFolderIcon.h"
 
@@ -182,7 +183,7 @@ void SwitcherCell::startLength()
     MediaBackend::choose(); // on the main thread, before the worker opens the file
     const QPointer<SwitcherCell> self(this);
     const QString path = m_item.path;
-    (void)QtConcurrent::run([self, path] {
+    WorkerPools::start(WorkerPools::Pool::Search, path, [self, path] {
         const std::optional<double> seconds = MediaFacts::read(path).seconds;
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, seconds] {
             if (!self)
@@ -206,7 +207,7 @@ void SwitcherCell::startCount()
     m_counting = true;
     const QPointer<SwitcherCell> self(this);
     const QString folder = m_item.path;
-    (void)QtConcurrent::run([self, folder] {
+    WorkerPools::start(WorkerPools::Pool::Search, folder, [self, folder] {
         const std::optional<int> count = itemCount(folder);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, count] {
             if (!self)

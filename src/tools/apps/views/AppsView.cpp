@@ -2,6 +2,7 @@
 
 #include "app/window/ToolbarFocusRing.h"
 #include "platform/PlatformWords.h"
+#include "platform/WorkerPools.h"
 #include "settings/views/ViewColours.h"
 #include "browser/model/PaneUndo.h"
 #include "tools/apps/AppsModel.h"
@@ -472,7 +473,7 @@ namespace {
 void putBackUninstall(const AppsModel::Done &done, std::function<void(const QStringList &failed)> report)
 {
     QPointer<AppsModel> model(&AppsModel::shared());
-    (void)QtConcurrent::run([model, done, report = std::move(report)] {
+    WorkerPools::start(WorkerPools::Pool::Apps, [model, done, report = std::move(report)] {
         const QStringList failed = AppsModel::undo(done);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [model, failed, report] {
             if (model)

@@ -42,8 +42,7 @@ constexpr int kFeedFirstPaintWaitMs = 50;
 
 QThreadPool *feedPool()
 {
-    static QThreadPool *pool = WorkerPools::make(1, 30'000);
-    return pool;
+    return WorkerPools::pool(WorkerPools::Pool::MarkdownFeed);
 }
 
 // Lets go of a large text on a worker, when it holds the last reference.

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 
+#include "platform/WorkerPools.h"
 #include "settings/ThemePalette.h"
 #include "tools/markdown/MarkdownPictures.h"
 #include "settings/ThemeTypeface.h"
@@ -17,7 +18,6 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextCursor>
-#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -165,8 +165,8 @@ void MarkdownView::redraw()
     }
     m_working = true;
     QPointer<MarkdownView> self(this);
-    (void)QtConcurrent::run(QThreadPool::globalInstance(),
-                            [self, generation, base = m_parse, measures = m_measures, text = m_text]() mutable {
+    WorkerPools::start(WorkerPools::Pool::MarkdownParse,
+                       [self, generation, base = m_parse, measures = m_measures, text = m_text]() mutable {
         Parsed result = parseFrom(base, measures, text);
         const qsizetype baseBlocks = base.blocks.size();
         base = {};
@@ -176,7 +176,7 @@ void MarkdownView::redraw()
             [self, generation, baseBlocks, result = std::move(result)]() mutable {
                 if (!self || self->m_generation != generation) {
                     // Let go of the unused parse off the main thread.
-                    QThreadPool::globalInstance()->start([dropped = std::move(result)] {});
+                    WorkerPools::start(WorkerPools::Pool::MarkdownParse, [dropped = std::move(result)] {});
                     return;
                 }
                 self->m_working = false;
@@ -257,7 +257,7 @@ void MarkdownView::apply(Parsed result, bool partial)
 
     // The old parse shares most of its blocks with the new one; whatever only it holds is
     // let go off the main thread.
-    QThreadPool::globalInstance()->start([dropped = std::exchange(m_parse, std::move(parse))] {});
+    WorkerPools::start(WorkerPools::Pool::MarkdownParse, [dropped = std::exchange(m_parse, std::move(parse))] {});
     m_lastChange = change;
     m_measures = std::move(result.measures);
     m_changedHeadings = std::move(result.headings);

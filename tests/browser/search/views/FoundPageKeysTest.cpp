@@ -3,6 +3,7 @@
 #include "browser/search/views/FoundView.h"
 #include "browser/views/BrowserContent.h"
 #include "platform/Clock.h"
+#include "platform/WorkerPools.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,7 +66,7 @@ TEST(FoundPageKeys, TheSearchFieldKeepsEveryKeyWhileTheResultsPageComesAndGoes)
     EXPECT_TRUE(field->text().isEmpty());
 
     pane.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerPools::drainAll(30000);
     Clock::setShared(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "browser/search/SearchIndex.h"
 #include "browser/search/views/FoundView.h"
 #include "platform/Clock.h"
+#include "platform/WorkerPools.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QTest>
-#include <QThreadPool>
 
 namespace {
 
@@ -30,7 +30,7 @@ protected:
     {
         PaneFind::setIndex(nullptr);
         pane.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPools::drainAll(30000);
         Clock::setShared(nullptr);
     }
     void show(QWidget &view)

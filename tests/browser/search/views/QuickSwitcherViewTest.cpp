@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/SystemLook.h"
+#include "platform/WorkerPools.h"
 #include "settings/AppSettings.h"
 #include "support/TempHome.h"
 
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 
 namespace {
 
@@ -58,7 +58,7 @@ protected:
     }
     ~QuickSwitcherViewTest() override
     {
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPools::drainAll(30000);
         Clock::setShared(nullptr);
     }
 
