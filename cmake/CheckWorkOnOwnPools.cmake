@@ -1,0 +1,62 @@
+# Fails when work can reach Qt's global thread pool, or a pool is made outside the program's
+# list of pools (src/platform/WorkerPools.*): a dead mount would fill the global pool, and Qt
+# waits on it from the main thread (smooth image scaling and conversions run their slices
+# there), so the window would freeze.
+# In the sources: a call of QThreadPool::globalInstance(), a QtConcurrent call whose first
+# argument is not a pool, QtConcurrent::task, an asynchronous continuation on the global
+# pool, or a QThreadPool made. In the built libraries and programs (BINARIES): any reference
+# to QThreadPool::globalInstance(), which every pool-less QtConcurrent call compiles to.
+set(owner "^platform/WorkerPools\\.(h|cpp)$")
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+set(bad "")
+foreach(source ${sources})
+  if(source MATCHES "${owner}")
+    continue()
+  endif()
+  file(READ ${SOURCE_DIR}/${source} text)
+  if(NOT text MATCHES "QThreadPool|QtConcurrent|QtFuture")
+    continue()
+  endif()
+  # Comments say why; only code counts.
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  if(text MATCHES "QThreadPool::globalInstance")
+    list(APPEND bad "${source}: uses QThreadPool::globalInstance()")
+  endif()
+  if(text MATCHES "QtConcurrent::task[ \t\r\n]*\\(")
+    list(APPEND bad "${source}: QtConcurrent::task runs on the global pool unless told")
+  endif()
+  if(text MATCHES "QtFuture::Launch::Async")
+    list(APPEND bad "${source}: an asynchronous continuation runs on the global pool")
+  endif()
+  if(text MATCHES "new[ \t\r\n]+QThreadPool[^A-Za-z_]|QThreadPool[ \t]+[A-Za-z_][A-Za-z_0-9]*[ \t]*[;({]")
+    list(APPEND bad "${source}: makes a QThreadPool of its own (add a row to WorkerPools)")
+  endif()
+  string(REGEX MATCHALL "QtConcurrent::[a-zA-Z]+[ \t\r\n]*(<[^;{}()]*>)?[ \t\r\n]*\\([ \t\r\n]*[^,);]*" calls "${text}")
+  foreach(call ${calls})
+    if(NOT call MATCHES "^QtConcurrent::")
+      continue()
+    endif()
+    string(REGEX MATCH "^[^(]*\\([ \t\r\n]*(.*)$" ignored "${call}")
+    set(first "${CMAKE_MATCH_1}")
+    if(first MATCHES "^\\[" OR NOT first MATCHES "[Pp]ool|WorkerPools::")
+      string(REGEX REPLACE "[ \t\r\n]+" " " shown "${call}")
+      list(APPEND bad "${source}: a QtConcurrent call without a pool: ${shown}")
+    endif()
+  endforeach()
+endforeach()
+
+foreach(binary ${BINARIES})
+  execute_process(COMMAND nm -D --undefined-only ${binary} OUTPUT_VARIABLE undefined RESULT_VARIABLE failed)
+  if(failed)
+    list(APPEND bad "${binary}: nm could not read it")
+  elseif(undefined MATCHES "_ZN11QThreadPool14globalInstanceEv")
+    get_filename_component(name ${binary} NAME)
+    list(APPEND bad "${name}: its code reaches QThreadPool::globalInstance() (a pool-less QtConcurrent call?)")
+  endif()
+endforeach()
+
+if(bad)
+  string(REPLACE ";" "\n" bad "${bad}")
+  message(FATAL_ERROR "work that may reach Qt's global pool, or a pool outside WorkerPools:\n${bad}")
+endif()
+message(STATUS "all work runs on the program's own pools (${CMAKE_CURRENT_LIST_FILE})")
