@@ -151,6 +151,12 @@ public:
     static constexpr double kStaleWindow = 0.25;
     static constexpr double kChangeDebounce = 0.3;
     static constexpr double kChangeReloadCap = 2.0;
+    // Seconds a listing with nothing of its folder on screen may take before the pane says
+    // it waits on the folder's drive: far longer than any answering disk needs.
+    static constexpr double kWaitingAfter = 1.5;
+    // Ends a wait on a drive that does not answer (state waiting): back where the pane came
+    // from, or a note where it came from nowhere. A late answer is dropped.
+    void stopWaiting();
 
     // ---- Navigation and history ----
     void navigate(const QString &folder, bool startsColumns = false);
@@ -477,6 +483,8 @@ private:
     // the changes are already in m_items.
     bool isPatchedListing(const QList<FileItem> &list) const;
     void setState(const LoadState &state);
+    // Says the pane waits on the folder's drive once the listing `generation` is long.
+    void waitForListing(quint64 generation, const QString &folder);
     template <typename T>
     bool assign(T &member, const T &value, void (DirectoryModel::*signal)());
 
@@ -575,6 +583,7 @@ private:
     quint64 m_loadGeneration = 0;
     int m_listingsInFlight = 0;
     Clock::Handle m_staleTimer = 0;
+    Clock::Handle m_waitingTimer = 0;
     Clock::Handle m_debounceTimer = 0;
     double m_changeBurstStart = -1; // monotonic time of the first unreloaded change event
     DirectoryWatcher m_watcher;

@@ -168,6 +168,7 @@ void DirectoryModel::reload(bool quiet)
             --model->m_listingsInFlight;
             if (generation != model->m_loadGeneration || model->currentFolder() != folder)
                 return; // superseded
+            model->cancelTimer(model->m_waitingTimer);
             const Listing::Result &result = listed.result;
             if (model->m_shownFromMemory) {
                 const QList<FileItem> shown = std::move(*model->m_shownFromMemory);
@@ -178,6 +179,46 @@ void DirectoryModel::reload(bool quiet)
             model->applyListing(result.items, result.ok() ? 0 : (result.error ? result.error : EIO), folder, quiet,
                                 std::move(listed.arranged), std::move(listed.positions));
         });
+    waitForListing(generation, folder);
+}
+
+void DirectoryModel::waitForListing(quint64 generation, const QString &folder)
+{
+    cancelTimer(m_waitingTimer);
+    m_waitingTimer = Clock::shared().after(kWaitingAfter, this, [this, generation, folder] {
+        m_waitingTimer = 0;
+        if (generation != m_loadGeneration || currentFolder() != folder)
+            return;
+        // The folder's own items on screen stay while a reload of them waits.
+        if (!m_showsPreviousFolder && m_state.kind != LoadState::Kind::loading)
+            return;
+        cancelTimer(m_staleTimer);
+        if (m_showsPreviousFolder) {
+            m_showsPreviousFolder = false;
+            m_itemPositions.clear();
+            ++m_listingGeneration;
+            setItems({});
+            dropListedCache();
+        }
+        const QString mount = WorkerPools::mountOf(folder);
+        setState(LoadState::waiting(mount.isEmpty() || mount == QLatin1String("/") ? folder : mount));
+    });
+}
+
+void DirectoryModel::stopWaiting()
+{
+    if (m_state.kind != LoadState::Kind::waiting)
+        return;
+    const QString waitedFor = m_state.message;
+    ++m_loadGeneration; // an answer that comes after all is dropped
+    if (!m_history.backStack().isEmpty()) {
+        goBack();
+        return;
+    }
+    setState(LoadState::failed(
+        tr("Stopped waiting for “%1”, which isn't answering. Its drive may be disconnected or busy.",
+           "A folder's listing never came back and the user stopped waiting; the value is the drive or folder")
+            .arg(waitedFor)));
 }
 
 void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, const QString &folder, bool quiet,

@@ -13,10 +13,20 @@
 namespace {
 
 // By the path's bytes: a name that is not UTF-8 (a search hit, say) is found as it is.
+// Whether anything is at `path`. A path whose drive is known not to answer counts as there,
+// unlooked at: the pane then goes and waits on it, where a look here would hold the window.
 bool existsAt(const QString &path)
 {
+    if (WorkerPools::isStalled(WorkerPools::mountOf(path)))
+        return true;
     struct stat status;
     return ::lstat(PathText::encode(path).constData(), &status) == 0;
+}
+
+// Whether `path` is a folder; one on a drive known not to answer is taken for one.
+bool isFolderAt(const QString &path)
+{
+    return WorkerPools::isStalled(WorkerPools::mountOf(path)) || QFileInfo(path).isDir();
 }
 
 // An application's Documents folder in the other platform's cloud drive goes up to the
@@ -95,7 +105,7 @@ void DirectoryModel::goTo(const QString &given)
     const QString path = QDir::cleanPath(given);
     if (!existsAt(path))
         return;
-    if (QFileInfo(path).isDir()) {
+    if (isFolderAt(path)) {
         navigate(path, false);
         return;
     }

@@ -17,14 +17,16 @@
 // The load state of a pane's listing. `loading` only while nothing of the folder is listed
 // yet; `noPermission` and `failed` always come with an empty listing.
 struct LoadState {
-    enum class Kind : quint8 { loading, loaded, noPermission, failed };
+    // waiting: the listing has not come back for long, its drive does not answer.
+    enum class Kind : quint8 { loading, loaded, noPermission, failed, waiting };
     Kind kind = Kind::loading;
-    QString message; // for failed
+    QString message; // for failed; for waiting, the drive's mount point (or the folder)
 
     static LoadState loading() { return {Kind::loading, {}}; }
     static LoadState loaded() { return {Kind::loaded, {}}; }
     static LoadState noPermission() { return {Kind::noPermission, {}}; }
     static LoadState failed(const QString &message) { return {Kind::failed, message}; }
+    static LoadState waiting(const QString &what) { return {Kind::waiting, what}; }
 
     bool isLoaded() const { return kind == Kind::loaded; }
     friend bool operator==(const LoadState &, const LoadState &) = default;

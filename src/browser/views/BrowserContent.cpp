@@ -109,6 +109,7 @@ BrowserContent::Page BrowserContent::wantedPage() const
         return Page::columns;
     switch (state.kind) {
     case LoadState::Kind::loading: return Page::loading;
+    case LoadState::Kind::waiting: return Page::waiting;
     case LoadState::Kind::noPermission: return Page::locked;
     case LoadState::Kind::failed: return Page::failed;
     case LoadState::Kind::loaded: break;
@@ -128,7 +129,7 @@ void BrowserContent::refreshPage()
     // Grouping on or off gives the list a table of its own.
     const bool grouped = m_pane->groupMode() != GroupMode::off;
     const bool rebuild = wanted != m_page || (wanted == Page::list && grouped != m_listGrouped)
-        || wanted == Page::empty || wanted == Page::failed;
+        || wanted == Page::empty || wanted == Page::failed || wanted == Page::waiting;
     if (rebuild) {
         if (wanted != Page::columns && m_page != Page::columns)
             m_arrival->setKey(arrivalKey()); // the cross-fade, when there is one, looks at the old page
@@ -164,6 +165,19 @@ void BrowserContent::build(Page page)
     case Page::loading:
         m_widget = new Spinner(this, 20, 2.5);
         break;
+    case Page::waiting: {
+        // Every other pane and window goes on meanwhile; Stop goes back.
+        QPointer<DirectoryModel> pane = m_pane;
+        m_widget = NotePage::make(this, QStringLiteral("externaldrive"),
+                                  tr("Waiting for %1…", "A folder's drive does not answer; the value is its mount point")
+                                      .arg(m_pane->state().message),
+                                  tr("Its drive isn't answering. It may be disconnected, asleep or busy."), tr("Stop"),
+                                  [pane] {
+                                      if (pane)
+                                          pane->stopWaiting();
+                                  });
+        break;
+    }
     case Page::locked: {
         const QString folder = m_pane->currentFolder();
         const QString title = QFileInfo(folder).fileName().isEmpty() ? folder : QFileInfo(folder).fileName();

@@ -21,7 +21,7 @@ class ToastOverlay;
 class BrowserContent : public QWidget {
     Q_OBJECT
 public:
-    enum class Page { none, columns, loading, locked, failed, found, empty, list, icons };
+    enum class Page { none, columns, loading, waiting, locked, failed, found, empty, list, icons };
 
     explicit BrowserContent(DirectoryModel *pane, QWidget *parent = nullptr);
     ~BrowserContent() override;
