@@ -7,16 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-
-// A listing stuck on a dead mount holds one of its threads, never the main thread.
-QThreadPool &fieldPool()
-{
-    return *WorkerPools::pool(WorkerPools::Pool::PathField);
-}
 
 QString tildePath(const QString &path, const QString &home)
 {
@@ -97,7 +89,10 @@ void PathField::refresh()
     const auto installed = m_installed;
     const auto terminal = m_terminal;
     QPointer<PathField> self(this);
-    (void)QtConcurrent::run(&fieldPool(), [self, generation, text, folder, hidden, installed, terminal] {
+    // In the share of the typed path's drive: a dead one holds its own share of the field's
+    // threads, and the text typed next on another drive is worked out meanwhile.
+    const QString touched = PathResolver::path(text, folder).value_or(folder);
+    WorkerPools::start(WorkerPools::Pool::PathField, touched, [self, generation, text, folder, hidden, installed, terminal] {
         Computed computed;
         const auto suggestions = PathResolver::suggestions(text, folder, hidden, kSuggestionLimit);
         const auto commands = PathCommand::matches(text, folder, installed, terminal);
@@ -209,6 +204,21 @@ void PathField::go()
         return;
     }
     m_goWanted = true;
+    // A drive that never answers would leave Return doing nothing: after a while the field
+    // says so, and offers to open the path and wait there.
+    const quint64 generation = m_generation;
+    QPointer<PathField> self(this);
+    Clock::shared().after(kNoAnswer, this, [self, generation] {
+        if (!self || !self->m_goWanted || generation != self->m_generation || !self->isWorking())
+            return;
+        self->m_goWanted = false;
+        PathResolver::Failure failure;
+        failure.typed = self->m_text;
+        failure.target = PathResolver::path(self->m_text, self->m_folder).value_or(QString());
+        const QString mount = WorkerPools::mountOf(failure.target);
+        failure.notAnswering = mount.isEmpty() || mount == QLatin1String("/") ? failure.target : mount;
+        self->setFailure(failure);
+    });
 }
 
 void PathField::startNamedSearch()

@@ -49,6 +49,9 @@ public:
     void go();
     // Forgets a pending Return (typing ended).
     void cancelGo() { m_goWanted = false; }
+    // Seconds a pending Return waits for the text's answer before the field says the path's
+    // drive isn't answering (failure().notAnswering).
+    static constexpr double kNoAnswer = 2.0;
 
     // The text that starts typing in `folder`: the path with the home as "~", then "/".
     static QString startText(const QString &folder, const QString &home);

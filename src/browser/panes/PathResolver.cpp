@@ -139,7 +139,7 @@ std::optional<Resolution> resolve(const QString &typed, const QString &currentFo
         missing.prepend(lastComponent(ancestor));
         ancestor = parentOf(ancestor);
     }
-    Failure failure{*target, ancestor, missing.first(), std::nullopt};
+    Failure failure{*target, ancestor, missing.first(), std::nullopt, {}, {}};
     if (const auto near = nearest(missing.first(), ancestor)) {
         QString longer = *near;
         for (int i = 1; i < missing.size(); ++i)

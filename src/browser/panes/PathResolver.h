@@ -33,6 +33,10 @@ struct Failure {
     QString existingAncestor;
     QString missingName;
     std::optional<QString> suggestion; // an existing item close to what was meant
+    // Set when the path's drive did not answer in time: the drive (its mount point, or the
+    // path), and the path it names, which the pane may still open and wait on.
+    QString notAnswering;
+    QString target;
     bool operator==(const Failure &) const = default;
 };
 

@@ -61,7 +61,30 @@ void PathBar::rebuildPanel()
     const ViewLook look = ViewLook::current(this);
     const QFont medium = ViewLook::font(13, QFont::Medium);
     const QFont caption = ViewLook::captionFont();
-    if (failure) {
+    if (failure && !failure->notAnswering.isEmpty()) {
+        auto *box = new QVBoxLayout;
+        box->setContentsMargins(8, 8, 8, 8);
+        box->setSpacing(8);
+        box->addWidget(textLabel(tr("“%1” isn't answering", "A typed path's drive does not answer; the value is the drive")
+                                     .arg(tilde(failure->notAnswering)),
+                                 look.primary, ViewLook::font(13, QFont::DemiBold), m_panel));
+        box->addWidget(textLabel(tr("Its drive may be disconnected, asleep or busy."), look.secondary, ViewLook::font(12),
+                                 m_panel));
+        auto *buttons = new QHBoxLayout;
+        auto *open = new QPushButton(tr("Open and Wait"), m_panel);
+        open->setDefault(true);
+        const QString target = failure->target;
+        connect(open, &QPushButton::clicked, this, [this, target] {
+            // Straight there: the drive is known not to answer, so nothing is looked up first.
+            if (m_model)
+                m_model->navigate(target);
+            endTyping();
+        });
+        buttons->addWidget(open);
+        buttons->addStretch(1);
+        box->addLayout(buttons);
+        column->addLayout(box);
+    } else if (failure) {
         auto *box = new QVBoxLayout;
         box->setContentsMargins(8, 8, 8, 8);
         box->setSpacing(8);
