@@ -46,12 +46,21 @@ void SearchIndex::stop()
 {
     if (m_thread) {
         m_worker->abort();
-        QMetaObject::invokeMethod(m_worker, &IndexWorker::stop, Qt::BlockingQueuedConnection);
+        // Queued, never waited on without end: a crawl stuck on a dead mount would otherwise
+        // hold the caller (the program's end) for as long as the mount stays dead.
+        QMetaObject::invokeMethod(m_worker, &IndexWorker::stop, Qt::QueuedConnection);
         m_thread->quit();
-        m_thread->wait();
-        delete m_worker;
+        if (m_thread->wait(kStopWaitMs)) {
+            delete m_worker;
+            delete m_thread;
+        } else {
+            // Left to end with the process; the index on disk stays whole (each write is a
+            // transaction).
+            qWarning("search index: the crawl did not stop; leaving it to the program's end");
+            m_thread->setParent(nullptr);
+            disconnect(m_worker, nullptr, this, nullptr);
+        }
         m_worker = nullptr;
-        delete m_thread;
         m_thread = nullptr;
     }
     closeReader();

@@ -79,6 +79,9 @@ public:
     enum class State : quint8 { off, building, ready, unavailable };
     // Trigram matching needs three characters; shorter words go through the name B-tree.
     static constexpr int kTrigram = 3;
+    // How long stop() waits for the crawl to end (milliseconds): a crawl stuck on a dead
+    // mount is left to end with the process.
+    static constexpr int kStopWaitMs = 2000;
 
     explicit SearchIndex(const Options &options, QObject *parent = nullptr);
     ~SearchIndex() override;
