@@ -9,6 +9,9 @@ file(GLOB_RECURSE quendo_about_sources RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DE
 list(APPEND quendo_unity_exclusions ${quendo_about_sources}
   src/platform/MacDetails.cpp src/platform/MacBattery.cpp src/platform/MacDisplay.cpp
   src/browser/sidebar/AboutMacModel.cpp src/browser/sidebar/MacTexts.cpp src/app/WhatsNewState.cpp)
+# The C library's calls that tests stall are taken over in an object of their own, linked only
+# into the test programs that stall paths.
+list(APPEND quendo_unity_exclusions tests/support/StalledPaths.cpp)
 list(TRANSFORM quendo_unity_exclusions PREPEND ${CMAKE_SOURCE_DIR}/)
 if(quendo_unity_exclusions)
   set_source_files_properties(${quendo_unity_exclusions}
