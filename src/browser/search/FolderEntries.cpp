@@ -55,7 +55,8 @@ static bool statusAt(int dirfd, const char *path, int flags, Status &out)
     return true;
 }
 
-bool read(const QByteArray &folder, const std::function<void(const Entry &)> &each, bool withStatus, Link link)
+bool read(const QByteArray &folder, const std::function<void(const Entry &)> &each, bool withStatus, Link link,
+          const std::function<bool(const QByteArray &name)> &unlooked)
 {
     const int fd = ::open(folder.constData(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC | (link == Link::followed ? 0 : O_NOFOLLOW));
@@ -65,6 +66,12 @@ bool read(const QByteArray &folder, const std::function<void(const Entry &)> &ea
     Entry entry;
     FolderReader::each(fd, buffer, [&](const char *name, unsigned char type) {
         entry.name = QByteArray(name);
+        if (unlooked && unlooked(entry.name)) {
+            entry.type = Type::folder;
+            entry.hasStatus = false;
+            each(entry);
+            return 0;
+        }
         switch (type) {
         case DT_DIR: entry.type = Type::folder; break;
         case DT_REG: entry.type = Type::file; break;

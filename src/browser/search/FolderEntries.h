@@ -35,9 +35,11 @@ enum class Link : quint8 { notFollowed, followed };
 
 // Calls `each` for every entry but "." and ".."; false when the folder cannot be opened.
 // With `withStatus`, each entry's own status is read beside the folder's handle (an entry
-// whose status cannot be read comes with hasStatus false).
+// whose status cannot be read comes with hasStatus false), but for the names `unlooked`
+// says (another file system mounted there, which may not answer), which come as folders
+// with hasStatus false.
 bool read(const QByteArray &folder, const std::function<void(const Entry &)> &each, bool withStatus = false,
-          Link link = Link::notFollowed);
+          Link link = Link::notFollowed, const std::function<bool(const QByteArray &name)> &unlooked = {});
 // The entry's own status (a link is not followed unless asked); false when it cannot be read.
 bool status(const QByteArray &path, Status &out, Link link = Link::notFollowed);
 

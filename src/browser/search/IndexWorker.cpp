@@ -7,11 +7,13 @@
 #include "platform/LogText.h"
 #include "platform/Mover.h"
 #include "platform/PathText.h"
+#include "platform/WorkerPools.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -585,13 +587,25 @@ void IndexWorker::syncFolder(const QByteArray &folder, qint64 folderId, bool rec
         bool isNew;
     };
     QList<Found> folders;
+    // Other file systems mounted in this folder are listed by name and never looked at: a
+    // dead one would hold the crawl (and the program's end) for good.
+    QSet<QByteArray> mountedHere;
+    for (const QString &point : WorkerPools::mountPoints()) {
+        const QByteArray bytes = PathText::encode(point);
+        const qsizetype slash = bytes.lastIndexOf('/');
+        if (slash >= 0 && bytes.size() > slash + 1 && (slash == 0 ? QByteArray("/") : bytes.left(slash)) == folder)
+            mountedHere.insert(bytes.mid(slash + 1));
+    }
+    const auto unlooked = [&mountedHere](const QByteArray &name) { return mountedHere.contains(name); };
     FolderEntries::read(folder, [&](const FolderEntries::Entry &entry) {
         const QByteArray path = FolderEntries::joined(folder, entry.name);
         if (skipsWhenScanning(PathText::decode(path), m_setup.home))
             return;
-        if (!entry.hasStatus)
+        FolderEntries::Status unknown;
+        unknown.type = FolderEntries::Type::folder;
+        if (!entry.hasStatus && !mountedHere.contains(entry.name))
             return;
-        const FolderEntries::Status &status = entry.status;
+        const FolderEntries::Status &status = entry.hasStatus ? entry.status : unknown;
         const int kind = kindOf(status.type);
         // A file system mounted below a root (a drive, a network share) is listed by name
         // but never entered: the bounded walk searches it.
@@ -630,7 +644,7 @@ void IndexWorker::syncFolder(const QByteArray &folder, qint64 folderId, bool rec
         const qint64 id = insert(folderId, path, entry.name, kind, size, status.modifiedMs, status.bornMs);
         if (kind == kindFolder && id && (m_rootDevices.isEmpty() || m_rootDevices.contains(status.device)))
             folders.append({path, id, true});
-    }, true, m_rootPaths.contains(folder) ? FolderEntries::Link::followed : FolderEntries::Link::notFollowed);
+    }, true, m_rootPaths.contains(folder) ? FolderEntries::Link::followed : FolderEntries::Link::notFollowed, unlooked);
     for (auto it = known.cbegin(); it != known.cend(); ++it)
         removeSubtree(it->id, it.key(), it->kind);
     commit(false);

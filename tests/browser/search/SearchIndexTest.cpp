@@ -1,11 +1,13 @@
 #include "browser/search/IndexSchema.h"
 #include "browser/search/SearchIndex.h"
 #include "platform/Mover.h"
+#include "platform/WorkerPools.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -473,4 +475,23 @@ TEST_F(SearchIndexTest, MakingTheOrderAgainPutsEveryEntryInItsPlace)
                       {70000, 1000000, true}};
     for (const auto &t : thresholds)
         EXPECT_EQ(IndexSchema::wantsReorder(t.misplaced, t.entries), t.reorders) << t.misplaced << " of " << t.entries;
+}
+
+// A file system mounted inside a root (a drive, a share that may not answer) is listed by
+// its name and never looked into, nor is its mount point looked at: the mount table says
+// it is one, not a stat that could wait on it for good.
+TEST_F(SearchIndexTest, AFileSystemMountedInsideIsListedByNameAndNeverLookedInto)
+{
+    home.file(QStringLiteral("Mounts/drive/inside.txt"), "on the drive");
+    const QString table = home.path(QStringLiteral(".mountinfo"));
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n40 1 0:40 / " + home.path(QStringLiteral("Mounts/drive")).toUtf8()
+               + " rw - fuse.share share rw\n");
+    file.close();
+    WorkerPools::useMountTable(table);
+    const auto back = qScopeGuard([] { WorkerPools::useMountTable({}); });
+    auto index = started();
+    EXPECT_EQ(names(*index, QStringLiteral("drive")), QStringList{QStringLiteral("Mounts/drive")});
+    EXPECT_TRUE(names(*index, QStringLiteral("inside")).isEmpty());
 }
