@@ -2,9 +2,12 @@
 
 #include "platform/FolderReader.h"
 #include "platform/SortKeys.h"
+#include "platform/PathProbe.h"
 #include "platform/PathText.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMimeDatabase>
 #include <QRegularExpression>
@@ -27,6 +30,10 @@ namespace {
 
 // Entries per thread below which another thread costs more than it saves.
 constexpr qsizetype kEntriesPerThread = 3000;
+// How long a listing waits for the root of another file system mounted in the folder: a
+// drive answers in far less; a dead one is then known stuck and not waited on again.
+constexpr auto kMountPointWait = std::chrono::milliseconds(1000);
+
 constexpr int kMaxThreads = 8;
 // How often a worker looks at the cancel flag.
 constexpr qsizetype kListingCancelCheckEvery = 1024;
@@ -349,6 +356,30 @@ FileResourceValues Listing::read(const QString &folder, const QString &name)
     return values;
 }
 
+namespace {
+
+// The root of the file system mounted at `name` in `folder`, looked at in that mount's lane
+// of the program's checks; false when it did not answer in time (or at all).
+bool lookAtMountPoint(const QString &folder, const char *name, size_t length, struct statx &out)
+{
+    const QByteArray path = PathText::encode(folder) + '/' + QByteArray(name, qsizetype(length));
+    const std::optional<std::optional<struct statx>> answer = PathProbe::run<std::optional<struct statx>>(
+        PathText::decode(path),
+        [path]() -> std::optional<struct statx> {
+            struct statx found;
+            if (statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &found) != 0)
+                return std::nullopt;
+            return found;
+        },
+        kMountPointWait);
+    if (!answer || !*answer)
+        return false;
+    out = **answer;
+    return true;
+}
+
+}
+
 Listing::Result Listing::list(const QString &folder, const Options &options)
 {
     Result result;
@@ -369,6 +400,19 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
     if (result.error != 0) {
         ::close(directory);
         return result;
+    }
+
+    // Other file systems mounted here are looked at in their own lane, with a time limit: a
+    // dead one never holds the listing of the folder that holds it.
+    QSet<QByteArray> mountedHere;
+    {
+        const QByteArray self = PathText::encode(QDir::cleanPath(folder));
+        for (const QString &point : WorkerPools::mountPoints()) {
+            const QByteArray bytes = PathText::encode(point);
+            const qsizetype slash = bytes.lastIndexOf('/');
+            if (slash >= 0 && bytes.size() > slash + 1 && (slash == 0 ? QByteArray("/") : bytes.left(slash)) == self)
+                mountedHere.insert(bytes.mid(slash + 1));
+        }
     }
 
     const qsizetype count = qsizetype(entries.size());
@@ -396,10 +440,15 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
             const QString name = PathText::decode(rawName, entry.nameLength);
             struct statx status;
             FileResourceValues values;
-            if (statx(directory, rawName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &status) == 0) {
+            const bool isMountPoint =
+                !mountedHere.isEmpty() && mountedHere.contains(QByteArray::fromRawData(rawName, qsizetype(entry.nameLength)));
+            const bool looked = isMountPoint ? lookAtMountPoint(ownFolder, rawName, entry.nameLength, status)
+                                             : statx(directory, rawName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask,
+                                                     &status) == 0;
+            if (looked) {
                 values = valuesFromStatx(status, name);
                 takeLinkTarget(directory, rawName, values);
-            } else if (errno == ENOENT) {
+            } else if (!isMountPoint && errno == ENOENT) {
                 continue; // removed since the names were read
             } else {
                 values.isDirectory = entry.type == DT_DIR;
