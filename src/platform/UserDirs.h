@@ -9,7 +9,9 @@
 // folders the program keeps in place: never moved, renamed or put in the Trash.
 namespace UserDirs {
 
-// The folder for a key ("DESKTOP", "DOWNLOAD" …); empty when unset. Read anew each call.
+// The folder for a key ("DESKTOP", "DOWNLOAD" …); empty when unset. The file is read once and
+// again after anything changed in its folder (an inotify watch, looked at at each ask) or
+// the home changed: asking costs no disk call. Any thread.
 QString folder(const QString &key);
 // Every key that is set with its folder, from one read.
 QHash<QString, QString> folders();
