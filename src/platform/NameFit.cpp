@@ -1,17 +1,36 @@
 #include "platform/NameFit.h"
 
 #include "platform/PathText.h"
+#include "platform/WorkerPools.h"
+
+#include <QHash>
 
 #include <QTextBoundaryFinder>
 
 #include <climits>
+#include <mutex>
 #include <unistd.h>
 
 int NameFit::maxBytes(const QString &folder)
 {
+    // The limit belongs to the file system: asked once per mount, so typing a name asks
+    // nothing of the disk.
+    static std::mutex lock;
+    static QHash<QString, int> byMount;
+    const QString mount = WorkerPools::mountOf(folder);
+    if (!mount.isEmpty()) {
+        const std::lock_guard guard(lock);
+        if (const auto found = byMount.constFind(mount); found != byMount.cend())
+            return *found;
+    }
     const QByteArray path = PathText::encode(folder);
     const long max = path.isEmpty() ? -1 : ::pathconf(path.constData(), _PC_NAME_MAX);
-    return max > 0 && max < NAME_MAX ? int(max) : NAME_MAX;
+    const int bytes = max > 0 && max < NAME_MAX ? int(max) : NAME_MAX;
+    if (!mount.isEmpty() && max > 0) {
+        const std::lock_guard guard(lock);
+        byMount.insert(mount, bytes);
+    }
+    return bytes;
 }
 
 QString NameFit::cut(const QString &name, int maxBytes)

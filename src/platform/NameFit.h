@@ -10,6 +10,8 @@
 namespace NameFit {
 
 // The longest name, in bytes, the file system of `folder` takes (255 when it cannot tell).
+// Asked of the disk once per mount and kept: the pane asks on a worker as it reads a
+// folder's free space, so the main thread's asks find it kept.
 int maxBytes(const QString &folder);
 
 // `made(stem)` with the stem cut at a character boundary (never inside a character or a

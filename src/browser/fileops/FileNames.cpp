@@ -79,7 +79,12 @@ QString FileNames::linkName(const QString &folder, const QString &fileName, bool
 
 QString FileNames::freeName(const QString &folder, const QString &base, const QSet<QString> &alsoTaken)
 {
-    if (!isTaken(folder, base, alsoTaken))
+    return freeName(folder, base, [&](const QString &name) { return isTaken(folder, name, alsoTaken); });
+}
+
+QString FileNames::freeName(const QString &folder, const QString &base, const std::function<bool(const QString &)> &taken)
+{
+    if (!taken(base))
         return base;
     const auto [stem, extension] = splitExtension(base);
     const int maxBytes = NameFit::maxBytes(folder);
@@ -87,7 +92,7 @@ QString FileNames::freeName(const QString &folder, const QString &base, const QS
         const QString candidate = NameFit::fitted(
             stem, [&](const QString &s) { return withExtension(s + QLatin1Char(' ') + QString::number(number), extension); },
             maxBytes);
-        if (!isTaken(folder, candidate, alsoTaken))
+        if (!taken(candidate))
             return candidate;
     }
 }

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -23,6 +24,8 @@ QString linkName(const QString &folder, const QString &fileName, bool isFolder, 
 
 // `base`, else "base 2", "base 3" … the first free name in `folder` ("untitled folder").
 QString freeName(const QString &folder, const QString &base, const QSet<QString> &alsoTaken = {});
+// The same, a name's being taken told by `isTaken` (a listing on screen) instead of the disk.
+QString freeName(const QString &folder, const QString &base, const std::function<bool(const QString &name)> &isTaken);
 
 // The name split at its last "." (not a leading one): {"report", "pdf"}, {"notes", ""}.
 std::pair<QString, QString> splitExtension(const QString &fileName);

@@ -19,13 +19,14 @@ using OperationNames::join;
 
 }
 
-QString NewFolder::suggestedName(const QString &folder)
+QString NewFolder::suggestedName(const QString &folder, const Taken &isTaken)
 {
     //: The name a new folder starts with.
-    return FileNames::freeName(folder, QCoreApplication::translate("NewFolder", "untitled folder"));
+    const QString untitled = QCoreApplication::translate("NewFolder", "untitled folder");
+    return isTaken ? FileNames::freeName(folder, untitled, isTaken) : FileNames::freeName(folder, untitled);
 }
 
-std::optional<QString> NewFolder::nameProblem(const QString &typedName, const QString &folder)
+std::optional<QString> NewFolder::nameProblem(const QString &typedName, const QString &folder, const Taken &isTaken)
 {
     const QString name = typedName.trimmed();
     if (name.isEmpty())
@@ -38,7 +39,7 @@ std::optional<QString> NewFolder::nameProblem(const QString &typedName, const QS
             QCoreApplication::translate("NewFolder", "Names starting with “.” are hidden on a Mac. Choose another name."));
     if (PathText::encode(name).size() >= 256)
         return QCoreApplication::translate("NewFolder", "That name is too long.");
-    if (!Mover::isFree(join(folder, name)))
+    if (isTaken ? isTaken(name) : !Mover::isFree(join(folder, name)))
         return QCoreApplication::translate("NewFolder", "“%1” is already in this folder.").arg(PathText::shown(name));
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct NewFolderResult {
@@ -16,12 +17,15 @@ struct NewFolderResult {
 // Making a new folder.
 namespace NewFolder {
 
+// A name's being taken in the folder; none: asked of the disk.
+using Taken = std::function<bool(const QString &name)>;
+
 // The localized "untitled folder", numbered while taken in `folder`.
-QString suggestedName(const QString &folder);
+QString suggestedName(const QString &folder, const Taken &isTaken = {});
 
 // Why a typed name cannot be used in `folder` (the name is trimmed first): empty, "/" or
 // ":" inside, a leading ".", 256 bytes or more, already in the folder; none when usable.
-std::optional<QString> nameProblem(const QString &typedName, const QString &folder);
+std::optional<QString> nameProblem(const QString &typedName, const QString &folder, const Taken &isTaken = {});
 
 // Makes the folder (no intermediate folders; never an existing one: EEXIST).
 NewFolderResult create(const QString &folder, const QString &typedName);

@@ -124,6 +124,8 @@ public:
     // The raw listing as last applied, hidden items included, in file-system order. Views
     // read shownItems() or displayRows() instead.
     const QList<FileItem> &items() const { return m_items; }
+    // Whether the listing as last applied (hidden items too) holds `path`.
+    bool listsItem(const QString &path) const { return positionOf(path) >= 0; }
     LoadState state() const { return m_state; }
     // True while a listing of the current folder is under way (also behind items on screen).
     bool isListing() const { return m_listingsInFlight > 0; }

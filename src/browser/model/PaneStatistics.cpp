@@ -1,6 +1,7 @@
 #include "browser/model/PaneStatistics.h"
 
 #include "browser/model/DirectoryModelPrivate.h"
+#include "platform/NameFit.h"
 #include "platform/VolumeSpace.h"
 #include "platform/WorkerPools.h"
 
@@ -392,6 +393,8 @@ void PaneStatistics::readAvailableSpace(const QString &folder)
     PaneModel::runOnDisk<std::optional<qint64>>(
         folder, this,
         [folder]() -> std::optional<qint64> {
+            // The drive's name limit too, kept for naming in the pane without a disk call.
+            NameFit::maxBytes(folder);
             if (const std::optional<VolumeSpace> space = VolumeSpace::read(folder))
                 return space->available;
             return std::nullopt;

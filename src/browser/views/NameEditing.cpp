@@ -1,10 +1,9 @@
 #include "browser/views/NameEditing.h"
 
+#include "platform/NameFit.h"
+
 #include <QCoreApplication>
 #include <QFile>
-
-#include <climits>
-#include <unistd.h>
 
 namespace NameEditing {
 
@@ -21,9 +20,7 @@ TextRange nameStemRange(const QString &name, bool isFolder)
 
 int nameMaxBytes(const QString &folderPath)
 {
-    const QByteArray path = QFile::encodeName(folderPath);
-    const long max = path.isEmpty() ? -1 : ::pathconf(path.constData(), _PC_NAME_MAX);
-    return max > 0 ? int(std::min<long>(max, INT_MAX)) : NAME_MAX;
+    return NameFit::maxBytes(folderPath);
 }
 
 std::optional<QString> typedNameRefusal(const QString &typed, int maxBytes)

@@ -83,7 +83,9 @@ QString NewFolderSheet::problem() const
 
 void NewFolderSheet::check()
 {
-    const std::optional<QString> problem = PaneActions::newFolderNameProblem(m_name->text(), m_request.folder);
+    const std::optional<QString> problem =
+        m_pane ? PaneActions::of(m_pane)->newFolderNameProblem(m_name->text(), m_request.folder)
+               : std::optional<QString>(tr("This folder is no longer shown."));
     // A single space keeps the line's height, so the buttons never move.
     m_problem->setText(problem.value_or(QStringLiteral(" ")));
     m_problem->setAccessibleName(problem.value_or(QString()));

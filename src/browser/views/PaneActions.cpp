@@ -213,7 +213,7 @@ void PaneActions::requestNewFolder()
     if (!m_pane || !m_pane->state().isLoaded())
         return;
     const QString folder = m_pane->currentFolder();
-    setNewFolderRequest(NewFolderRequest{QUuid::createUuid(), folder, NewFolder::suggestedName(folder)});
+    setNewFolderRequest(NewFolderRequest{QUuid::createUuid(), folder, NewFolder::suggestedName(folder, takenIn(folder))});
 }
 
 void PaneActions::setNewFolderRequest(const std::optional<NewFolderRequest> &request)
@@ -224,12 +224,24 @@ void PaneActions::setNewFolderRequest(const std::optional<NewFolderRequest> &req
     Q_EMIT newFolderRequestChanged();
 }
 
-std::optional<QString> PaneActions::newFolderNameProblem(const QString &typed, const QString &folder)
+NewFolder::Taken PaneActions::takenIn(const QString &folder) const
+{
+    if (!m_pane || !m_pane->state().isLoaded() || m_pane->currentFolder() != QDir::cleanPath(folder))
+        return {};
+    QPointer<DirectoryModel> pane = m_pane;
+    const QString listed = QDir::cleanPath(folder);
+    return [pane, listed](const QString &name) {
+        const QString path = listed == QLatin1String("/") ? QString(u'/' + name) : QString(listed + u'/' + name);
+        return pane && pane->listsItem(path);
+    };
+}
+
+std::optional<QString> PaneActions::newFolderNameProblem(const QString &typed, const QString &folder) const
 {
     const QString name = typed.trimmed();
     if (name.isEmpty())
         return tr("Type a name for the folder.");
-    if (auto problem = NewFolder::nameProblem(typed, folder))
+    if (auto problem = NewFolder::nameProblem(typed, folder, takenIn(folder)))
         return problem;
     // The file system may allow fewer bytes than the usual 255, and NUL never works.
     return NameEditing::typedNameRefusal(typed, NameEditing::nameMaxBytes(folder));

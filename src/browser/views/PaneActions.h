@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/fileops/NewFolder.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -75,7 +77,9 @@ public:
     // Asks for a new folder in the pane's folder (the sheet names it).
     void requestNewFolder();
     void setNewFolderRequest(const std::optional<NewFolderRequest> &request);
-    static std::optional<QString> newFolderNameProblem(const QString &typed, const QString &folder);
+    // Why a typed name can't be the new folder's; asked at each keystroke, so the pane's own
+    // listing tells what is taken when it shows `folder`, and the disk is not asked.
+    std::optional<QString> newFolderNameProblem(const QString &typed, const QString &folder) const;
     void makeNewFolder(const QString &typed, const QString &folder);
 
 Q_SIGNALS:
@@ -85,6 +89,8 @@ Q_SIGNALS:
 
 private:
     explicit PaneActions(DirectoryModel *pane);
+    // What the pane's listing of `folder` holds by name; none when it doesn't show it.
+    NewFolder::Taken takenIn(const QString &folder) const;
 
     QPointer<DirectoryModel> m_pane;
     std::optional<QString> m_renameProblem;
