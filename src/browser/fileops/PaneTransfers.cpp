@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -22,6 +23,9 @@ namespace {
 // Reports of file work reach the strip at most ten times a second: a rename of thousands
 // of items would otherwise flood the main thread.
 constexpr auto kWorkReportInterval = std::chrono::milliseconds(100);
+// Items a transfer's plan looks at on the main thread, two quick looks each: beyond, the
+// plan is made on a worker.
+constexpr qsizetype kPlannedHere = 200;
 
 QString paneTransfersTr(const char *text, const char *comment = nullptr)
 {
@@ -266,12 +270,40 @@ void PaneTransfers::transfer(const QStringList &paths, const QString &folder, Tr
 {
     if (!m_pane || paths.isEmpty())
         return;
-    if (m_transfer || m_clashPrompt) {
+    if (m_transfer || m_clashPrompt || m_planning) {
         m_waiting.append({QUuid::createUuid(), paths, QDir::cleanPath(folder), kind, fromCut, isDrop});
         Q_EMIT waitingChanged();
         return;
     }
-    const TransferPlan plan = FileTransfer::plan(paths, folder, kind);
+    // A plan looks at every item and its place on the disk: a few here at once, many (or
+    // any on a drive known not to answer) on a worker, the pane taking more in its queue
+    // meanwhile.
+    const auto stalled = [](const QString &path) { return WorkerPools::isStalled(WorkerPools::mountOf(path)); };
+    if (paths.size() <= kPlannedHere && !stalled(folder) && std::none_of(paths.cbegin(), paths.cend(), stalled)) {
+        planned(FileTransfer::plan(paths, folder, kind), fromCut, isDrop);
+        return;
+    }
+    m_planning = true;
+    const QPointer<PaneTransfers> self(this);
+    WorkerPools::start(WorkerPools::Pool::Transfers, folder, [self, paths, folder, kind, fromCut, isDrop] {
+        TransferPlan plan = FileTransfer::plan(paths, folder, kind);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, plan = std::move(plan), fromCut, isDrop] {
+                if (!self)
+                    return;
+                self->m_planning = false;
+                self->planned(plan, fromCut, isDrop);
+                self->startNextQueuedTransfer();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PaneTransfers::planned(const TransferPlan &plan, bool fromCut, bool isDrop)
+{
+    if (!m_pane)
+        return;
     if (!plan.items.isEmpty()) {
         if (!plan.clashing().isEmpty())
             setClashPrompt(ClashPrompt{QUuid::createUuid(), plan, fromCut, {}});
@@ -344,7 +376,7 @@ void PaneTransfers::stopClash()
 
 void PaneTransfers::startNextQueuedTransfer()
 {
-    while (!m_transfer && !m_clashPrompt && !m_waiting.isEmpty()) {
+    while (!m_transfer && !m_clashPrompt && !m_planning && !m_waiting.isEmpty()) {
         const QueuedTransfer next = m_waiting.takeFirst();
         Q_EMIT waitingChanged();
         transfer(next.paths, next.folder, next.kind, next.fromCut, next.isDrop);

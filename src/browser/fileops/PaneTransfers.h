@@ -86,7 +86,7 @@ public:
     const QList<QueuedTransfer> &waiting() const { return m_waiting; }
     const std::optional<ClashPrompt> &clashPrompt() const { return m_clashPrompt; }
     // True while neither a transfer runs nor a clash question is open.
-    bool isIdle() const { return !m_transfer && !m_clashPrompt; }
+    bool isIdle() const { return !m_transfer && !m_clashPrompt && !m_planning; }
     // The transfer strip of a window of several panes shows this pane's work and asks its
     // clashes while `strip` lives; meanwhile the pane's status bar keeps its usual line and
     // no clash sheet opens. Null: the pane shows its own.
@@ -173,6 +173,8 @@ private:
     void setWorkStatus(const std::optional<TransferStatus> &status);
     void setClashPrompt(const std::optional<ClashPrompt> &prompt);
     void start(const TransferPlan &plan, const QHash<QString, ClashChoice> &choices, bool fromCut);
+    // Goes on with a made plan: the clash question, the transfer, or why nothing moves.
+    void planned(const TransferPlan &plan, bool fromCut, bool isDrop);
     void finish(const TransferPlan &plan, const TransferResult &result, bool fromCut);
 
     QPointer<DirectoryModel> m_pane;
@@ -182,6 +184,7 @@ private:
     int m_works = 0;                            // other file work running
     QList<std::shared_ptr<TransferCancellation>> m_workCancels; // of the file work running
     bool m_trashing = false;
+    bool m_planning = false; // a long plan being made on a worker
     std::shared_ptr<TransferCancellation> m_cancel;
     std::shared_ptr<TransferCancellation> m_trashCancel;
     QList<QueuedTransfer> m_waiting;

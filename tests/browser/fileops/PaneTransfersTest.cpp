@@ -1,6 +1,7 @@
 #include "browser/fileops/FileClipboard.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModelFixture.h"
+#include "support/Eventually.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -43,6 +44,29 @@ protected:
     std::unique_ptr<DirectoryModel> pane;
     PaneTransfers *transfers = nullptr;
 };
+
+// Hundreds of items are planned on a worker (two looks at the disk each): the window goes
+// on, a transfer asked meanwhile waits its turn, and the clashes are asked about as ever.
+TEST_F(Transfers, ManyItemsArePlannedOnAWorkerAndStillAskAboutEveryClash)
+{
+    QStringList many;
+    for (int i = 0; i < 250; ++i)
+        many.append(home.file(QStringLiteral("Many/item %1.txt").arg(i), "new"));
+    home.file(QStringLiteral("Dest/item 7.txt"), "old");
+    home.file(QStringLiteral("Dest/item 240.txt"), "old");
+    transfers->transfer(many, dest, TransferKind::copy);
+    EXPECT_FALSE(transfers->clashPrompt().has_value()) << "the plan was made on the main thread";
+    EXPECT_FALSE(transfers->isIdle());
+    transfers->transfer({s("a.txt")}, dest, TransferKind::copy);
+    EXPECT_EQ(transfers->waiting().size(), 1);
+    ASSERT_EVENTUALLY(transfers->clashPrompt().has_value());
+    EXPECT_EQ(transfers->clashPrompt()->undecided().size(), 2);
+    transfers->answerClash(ClashChoice::skip, true);
+    ASSERT_EVENTUALLY(idle());
+    EXPECT_TRUE(QFileInfo::exists(d("item 0.txt")));
+    EXPECT_EQ(paneTransfersContents(d("item 7.txt")), QByteArray("old"));
+    EXPECT_TRUE(QFileInfo::exists(d("a.txt")));
+}
 
 TEST_F(Transfers, NothingIsCopiedUntilEveryClashIsAnswered)
 {
