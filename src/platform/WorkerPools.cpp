@@ -134,6 +134,8 @@ const std::array kRows = {
     Row{Pool::MarkdownFeed, "markdown-feed", 1, 30000, 0},
     Row{Pool::MarkdownParse, "markdown-parse", 2, 30000, 0},
     Row{Pool::MarkdownPictures, "markdown-pictures", 2, 30000, 1},
+    // One thread: recovery files are written in the order asked.
+    Row{Pool::MarkdownDrafts, "markdown-drafts", 1, 30000, 0},
     Row{Pool::ArchivePage, "archive-page", 2, 30000, 0},
     // ---- Tools
     Row{Pool::PackagesScan, "packages-scan", 2, 30000, 0},

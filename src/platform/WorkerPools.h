@@ -76,6 +76,7 @@ enum class Pool {
     MarkdownFeed,      // the Markdown editor's text fed in slices
     MarkdownParse,     // Markdown parsed, and parses let go
     MarkdownPictures,  // pictures a Markdown text shows
+    MarkdownDrafts,    // unsaved Markdown text kept on disk and read back at the start
     ArchivePage,       // the archive page's listing
     // Tools
     PackagesScan,      // the package caches found

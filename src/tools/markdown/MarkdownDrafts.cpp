@@ -19,11 +19,9 @@
 
 namespace {
 
-// Recovery files are written one at a time, in the order asked, on a thread of their own.
 QThreadPool &keepingPool()
 {
-    static QThreadPool *pool = WorkerPools::make(1, 30'000);
-    return *pool;
+    return *WorkerPools::pool(WorkerPools::Pool::MarkdownDrafts);
 }
 
 QJsonObject stampObject(const FileStamp &stamp)
