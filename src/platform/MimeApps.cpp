@@ -186,7 +186,7 @@ void setDefaultLater(const QString &mimeType, const QString &desktopId, QObject 
                      std::function<void(int error)> done)
 {
     // One writer at a time: two choices made quickly land in the order made.
-    static QThreadPool *pool = WorkerPools::make(1, 30000);
+    QThreadPool *pool = WorkerPools::pool(WorkerPools::Pool::MimeAppsWriter);
     const QPointer<QObject> guarded(context);
     (void)QtConcurrent::run(pool, [mimeType, desktopId, guarded, done = std::move(done)] {
         const int error = setDefault(mimeType, desktopId);

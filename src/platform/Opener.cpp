@@ -507,7 +507,7 @@ void Opener::noteUses(const QStringList &paths, const DesktopEntry &entry) const
     const QString command = program + QStringLiteral(" %u");
     const QDateTime now = QDateTime::currentDateTimeUtc();
     // One writer: files opened one after another are all recorded, in order.
-    static QThreadPool *pool = WorkerPools::make(1, 30000);
+    QThreadPool *pool = WorkerPools::pool(WorkerPools::Pool::RecentlyUsedNotes);
     (void)QtConcurrent::run(pool, [paths, application, command, now] {
         for (const QString &path : paths) {
             // Files, not folders: only what is opened as a document is a recent file.

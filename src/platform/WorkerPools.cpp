@@ -70,6 +70,11 @@ const std::array kRows = {
     Row{Pool::DesktopEntries, "desktop-entries", kCores, 10000, 0},
     // One thread: making a sound ready reads and writes files, never behind other disk work.
     Row{Pool::Sounds, "sounds", 1, 10000, 0},
+    // One thread each: a list or file of the desktop's is read and written in the order asked,
+    // so two quick changes land as made.
+    Row{Pool::RecentlyUsedNotes, "recently-used-notes", 1, 30000, 0},
+    Row{Pool::MimeAppsWriter, "mimeapps-writer", 1, 30000, 0},
+    Row{Pool::DefaultFileManager, "default-file-manager", 1, 30000, 0},
     // ---- Panes
     // Reads of the folders panes show; two per mount keeps a second pane or an in-place
     // folder listing beside a long one.
@@ -99,6 +104,8 @@ const std::array kRows = {
     Row{Pool::FileOpening, "file-opening", 2, 30000, 1},
     Row{Pool::Services, "services", 1, 30000, 0},
     Row{Pool::Insights, "insights", 2, 30000, 1},
+    // One thread: a read and a write of the bookmarks file never cross.
+    Row{Pool::DesktopBookmarks, "desktop-bookmarks", 1, 30000, 0},
     // ---- Search
     // A pane's find, the switcher's two searches and its cells' lookups at once.
     Row{Pool::Search, "search", 4, 30000, 2},

@@ -33,6 +33,9 @@ enum class Pool {
     CopyHelpers,       // the helpers of one tree copy
     DesktopEntries,    // reading desktop entries and the package database
     Sounds,            // interface sounds made ready to play
+    RecentlyUsedNotes, // opened files noted in the desktop's recently used list, in order
+    MimeAppsWriter,    // the desktop's default applications written, in order
+    DefaultFileManager, // the desktop's default file manager read and set, in order
     // Panes
     PaneDisk,          // a pane's listings, free space, Trash and Undo, picture checks
     PaneArranging,     // a pane's sorting, grouping and patching of a listing in memory
@@ -50,6 +53,7 @@ enum class Pool {
     FileOpening,       // an item's record read before a double-click's opening
     Services,          // the desktop's file actions
     Insights,          // the insights panel's tallies and disk use
+    DesktopBookmarks,  // the desktop's shared folder bookmarks read and written, in order
     // Search
     Search,            // searches by name and content, the switcher's lookups
     ContentReads,      // the files one content search reads side by side

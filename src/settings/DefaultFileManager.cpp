@@ -32,8 +32,7 @@ QString text(const char *source)
 // One worker: reads and the write follow one another.
 QThreadPool *pool()
 {
-    static QThreadPool *instance = WorkerPools::make(1, 30000);
-    return instance;
+    return WorkerPools::pool(WorkerPools::Pool::DefaultFileManager);
 }
 
 template <typename Result, typename Work, typename Done>

@@ -19,8 +19,7 @@ namespace {
 // One worker: a read and a write never cross.
 QThreadPool *pool()
 {
-    static QThreadPool *instance = WorkerPools::make(1, 30000);
-    return instance;
+    return WorkerPools::pool(WorkerPools::Pool::DesktopBookmarks);
 }
 
 QHash<QUuid, QString> snapshot(const SavedFolders &list)

@@ -62,7 +62,8 @@ TEST_F(Transfers, ManyItemsArePlannedOnAWorkerAndStillAskAboutEveryClash)
     ASSERT_EVENTUALLY(transfers->clashPrompt().has_value());
     EXPECT_EQ(transfers->clashPrompt()->undecided().size(), 2);
     transfers->answerClash(ClashChoice::skip, true);
-    ASSERT_EVENTUALLY(idle());
+    // Each copy is flushed to the disk: hundreds take seconds on a busy machine.
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(idle(), 60000);
     EXPECT_TRUE(QFileInfo::exists(d("item 0.txt")));
     EXPECT_EQ(paneTransfersContents(d("item 7.txt")), QByteArray("old"));
     EXPECT_TRUE(QFileInfo::exists(d("a.txt")));
