@@ -101,7 +101,8 @@ TEST_F(ContentStateTest, RevealingAFileLeavesPagesAndSelectsItInItsFolder)
     WindowRequests::shared().setPending(WindowRequest::reveal(QUrl::fromLocalFile(home.path(QStringLiteral("Projects/plan.txt")))));
     settle();
     EXPECT_FALSE(state->showsSmartClean());
-    EXPECT_EQ(state->active()->currentFolder(), other);
+    // The pane looks at the file on a worker before it goes.
+    ASSERT_EVENTUALLY_EQ(state->active()->currentFolder(), other);
     ASSERT_EVENTUALLY_EQ(state->active()->selection().paths(), QSet<QString>{home.path(QStringLiteral("Projects/plan.txt"))});
 }
 

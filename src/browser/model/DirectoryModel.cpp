@@ -61,7 +61,8 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
 DirectoryModel::~DirectoryModel()
 {
     // Running work finds no model and drops its results; measuring stops early.
-    for (const Clock::Handle handle : {m_staleTimer, m_waitingTimer, m_debounceTimer, m_toastTimer, m_newImagesTimer})
+    for (const Clock::Handle handle :
+         {m_staleTimer, m_waitingTimer, m_lookTimer, m_debounceTimer, m_toastTimer, m_newImagesTimer})
         if (handle)
             Clock::shared().cancel(handle);
     for (const Clock::Handle handle : std::as_const(m_nestedReadSoon))

@@ -165,10 +165,16 @@ public:
     void goBack();
     void goForward();
     void goUp();
+    // Goes to `path`: into it when it is a folder, else to its folder with it selected. The
+    // path is looked at on a worker unless the listing shows it, so the move may come later.
     void goTo(const QString &path);
     // Opens the folder holding `path` with it selected (with `alongside`, items of the same
     // folder, selected too) and scrolled into view.
     void showInEnclosingFolder(const QString &path, const QSet<QString> &alongside = {});
+    // What goTo finds at its path.
+    enum class Found { nothing, folder, other };
+    // True while goTo waits on the look at its path.
+    bool isLookingAtPath() const { return m_lookTimer != 0; }
 
     // ---- View choices ----
     ViewMode viewMode() const { return m_viewMode; }
@@ -401,6 +407,11 @@ Q_SIGNALS:
 private:
     // Back or forward one stop: the place left goes on the other stack.
     void stepThroughHistory(bool forward);
+    // Hands what is at `path` to `found`, at once when the listing shows it, else once a
+    // worker looked (nothing when the pane moved meanwhile).
+    void lookAt(const QString &path, std::function<void(Found)> found);
+    void cancelLook();
+    void showFound(const QString &path, const QSet<QString> &alongside);
     friend struct PaneUndoEntry;
 
     struct ListedCache {
@@ -586,6 +597,8 @@ private:
     int m_listingsInFlight = 0;
     Clock::Handle m_staleTimer = 0;
     Clock::Handle m_waitingTimer = 0;
+    quint64 m_lookGeneration = 0;
+    Clock::Handle m_lookTimer = 0;
     Clock::Handle m_debounceTimer = 0;
     double m_changeBurstStart = -1; // monotonic time of the first unreloaded change event
     DirectoryWatcher m_watcher;

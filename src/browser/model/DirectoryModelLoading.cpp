@@ -64,6 +64,7 @@ void DirectoryModel::changeFolder(const QString &given)
                                                 m_items, arrangement->base,
                                                 arrangement->basePositions.value_or(QHash<QString, int>())});
     m_history.setCurrentFolder(folder);
+    cancelLook(); // a look for an earlier goTo must not move the pane again
     m_statistics.stop();
     m_showsPreviousFolder = !m_items.isEmpty();
     cancelTimer(m_staleTimer);

@@ -6,27 +6,24 @@
 #include "platform/PathText.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <sys/stat.h>
 
 namespace {
 
-// By the path's bytes: a name that is not UTF-8 (a search hit, say) is found as it is.
-// Whether anything is at `path`. A path whose drive is known not to answer counts as there,
-// unlooked at: the pane then goes and waits on it, where a look here would hold the window.
-bool existsAt(const QString &path)
+// What is at `path`, by the path's bytes (a name that is not UTF-8, a search hit say, is
+// found as it is): a link to a folder counts as a folder, a dangling link as something.
+DirectoryModel::Found lookAtDisk(const QString &path)
 {
-    if (WorkerPools::isStalled(WorkerPools::mountOf(path)))
-        return true;
+    const QByteArray bytes = PathText::encode(path);
     struct stat status;
-    return ::lstat(PathText::encode(path).constData(), &status) == 0;
-}
-
-// Whether `path` is a folder; one on a drive known not to answer is taken for one.
-bool isFolderAt(const QString &path)
-{
-    return WorkerPools::isStalled(WorkerPools::mountOf(path)) || QFileInfo(path).isDir();
+    if (::lstat(bytes.constData(), &status) != 0)
+        return DirectoryModel::Found::nothing;
+    if (S_ISDIR(status.st_mode))
+        return DirectoryModel::Found::folder;
+    if (S_ISLNK(status.st_mode) && ::stat(bytes.constData(), &status) == 0 && S_ISDIR(status.st_mode))
+        return DirectoryModel::Found::folder;
+    return DirectoryModel::Found::other;
 }
 
 // An application's Documents folder in the other platform's cloud drive goes up to the
@@ -99,24 +96,67 @@ void DirectoryModel::goUp()
     navigate(parent, false);
 }
 
+void DirectoryModel::lookAt(const QString &path, std::function<void(Found)> found)
+{
+    cancelLook();
+    // What the pane lists, and a drive known not to answer, need no look: the pane then goes
+    // and waits on it, where a look here would hold the window.
+    if (path == currentFolder() || WorkerPools::isStalled(WorkerPools::mountOf(path))) {
+        found(Found::folder);
+        return;
+    }
+    if (const FileItem *item = findItem(path)) {
+        found(item->isFolder || item->isLinkToFolder() ? Found::folder : Found::other);
+        return;
+    }
+    const quint64 look = m_lookGeneration;
+    // A drive that does not answer the look in that time holds the pane as its listing would:
+    // the pane goes there and says it waits.
+    m_lookTimer = Clock::shared().after(kWaitingAfter, this, [this, look, found] {
+        m_lookTimer = 0;
+        if (look != m_lookGeneration)
+            return;
+        ++m_lookGeneration;
+        found(Found::folder);
+    });
+    PaneModel::runOnDisk<Found>(
+        path, this, [path] { return lookAtDisk(path); },
+        [look, found](DirectoryModel *model, Found what) {
+            if (look != model->m_lookGeneration)
+                return;
+            model->cancelLook();
+            found(what);
+        });
+}
+
+void DirectoryModel::cancelLook()
+{
+    ++m_lookGeneration;
+    cancelTimer(m_lookTimer);
+}
+
 void DirectoryModel::goTo(const QString &given)
 {
     m_history.setEditingPath(false);
     const QString path = QDir::cleanPath(given);
-    if (!existsAt(path))
-        return;
-    if (isFolderAt(path)) {
-        navigate(path, false);
-        return;
-    }
-    showInEnclosingFolder(path);
+    lookAt(path, [this, path](Found found) {
+        if (found == Found::folder)
+            navigate(path, false);
+        else if (found == Found::other)
+            showFound(path, {});
+    });
 }
 
+// Nothing is looked at: the folder's listing shows what is there, and an item gone by now
+// is simply not selected (a gone folder says so in the pane).
 void DirectoryModel::showInEnclosingFolder(const QString &given, const QSet<QString> &alongside)
 {
-    const QString path = QDir::cleanPath(given);
-    if (!existsAt(path))
-        return;
+    cancelLook();
+    showFound(QDir::cleanPath(given), alongside);
+}
+
+void DirectoryModel::showFound(const QString &path, const QSet<QString> &alongside)
+{
     const QString parent = PaneModel::parentPath(path);
     QSet<QString> companions;
     for (const QString &other : alongside)

@@ -1,6 +1,7 @@
 #include "DirectoryModelFixture.h"
 
 #include "browser/model/PaneHistory.h"
+#include "platform/WorkerPools.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -220,15 +221,32 @@ TEST_F(Navigation, EnclosingFolderOfTheRootDoesNothing)
 
 TEST_F(Navigation, GoToAFileSelectsItInItsFolder)
 {
+    ASSERT_TRUE(settled(*model));
     model->goTo(p("A/here.txt"));
-    EXPECT_EQ(model->currentFolder(), p("A"));
+    EXPECT_EQ(model->currentFolder(), p("A")) << "a listed item needs no look";
     EXPECT_EQ(model->selection().paths(), QSet<QString>{p("A/here.txt")});
     model->goTo(p("B/file.txt"));
-    EXPECT_EQ(model->currentFolder(), p("B"));
+    ASSERT_TRUE(waitFor([&] { return model->currentFolder() == p("B"); }));
     ASSERT_TRUE(settled(*model));
     EXPECT_EQ(model->selection().paths(), QSet<QString>{p("B/file.txt")});
     model->goTo(p("nowhere/at/all"));
+    ASSERT_TRUE(waitFor([&] { return !model->isLookingAtPath(); }));
     EXPECT_EQ(model->currentFolder(), p("B"));
+}
+
+// The path is looked at on a worker: a move the user makes meanwhile wins over it.
+TEST_F(Navigation, AMoveMadeWhileGoToLooksWinsOverIt)
+{
+    model->goTo(p("B/file.txt"));
+    EXPECT_TRUE(model->isLookingAtPath());
+    model->navigate(p("C"));
+    EXPECT_FALSE(model->isLookingAtPath());
+    ASSERT_TRUE(settled(*model));
+    // The look's answer has come back by now: it finds a pane that has moved on.
+    ASSERT_TRUE(WorkerPools::drainAll(10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->currentFolder(), p("C"));
+    EXPECT_TRUE(model->selection().paths().isEmpty());
 }
 
 TEST_F(Navigation, ShowInEnclosingFolderSelectsAFolderToo)
@@ -237,6 +255,16 @@ TEST_F(Navigation, ShowInEnclosingFolderSelectsAFolderToo)
     EXPECT_EQ(model->currentFolder(), p("Projects"));
     ASSERT_TRUE(settled(*model));
     EXPECT_EQ(model->selection().paths(), QSet<QString>{p("Projects/Inner")});
+}
+
+// An item gone since it was shown: its folder opens with nothing selected, never a silent no.
+TEST_F(Navigation, ShowInEnclosingFolderOfAGoneItemOpensItsFolder)
+{
+    model->showInEnclosingFolder(p("B/gone.txt"));
+    EXPECT_EQ(model->currentFolder(), p("B"));
+    ASSERT_TRUE(settled(*model));
+    EXPECT_TRUE(model->selection().paths().isEmpty());
+    EXPECT_TRUE(model->state().isLoaded());
 }
 
 TEST_F(Navigation, MovingEndsPathEditingAndEmptiesTheSelection)

@@ -278,7 +278,8 @@ TEST_F(WorkspaceViewTest, ActionsThatLeaveThePageCloseIt)
     ASSERT_EQ(window->panes().openWorkspace(), id);
     view->reveal(QUrl::fromLocalFile(notes));
     EXPECT_FALSE(window->panes().openWorkspace().has_value());
-    EXPECT_EQ(window->panes().active()->currentFolder(), QFileInfo(notes).path());
+    // The pane looks at the file on a worker before it goes.
+    ASSERT_EVENTUALLY_EQ(window->panes().active()->currentFolder(), QFileInfo(notes).path());
 }
 
 // The item's own folder opens in this window's pane with the item selected; no other program starts.
