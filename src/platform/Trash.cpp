@@ -752,6 +752,7 @@ namespace {
 
 QMutex originsLock;
 QHash<QString, QString> origins;
+QStringList listedFolders;
 
 }
 
@@ -759,6 +760,12 @@ QString Trash::knownOrigin(const QString &trashedPath)
 {
     const QMutexLocker locker(&originsLock);
     return origins.value(trashedPath);
+}
+
+QStringList Trash::listedFilesFolders()
+{
+    const QMutexLocker locker(&originsLock);
+    return listedFolders;
 }
 
 Listing::Result Trash::listEvery(const QStringList &driveTops)
@@ -792,5 +799,6 @@ Listing::Result Trash::listEvery(const QStringList &driveTops)
     }
     const QMutexLocker locker(&originsLock);
     origins = std::move(found);
+    listedFolders = folders;
     return all;
 }

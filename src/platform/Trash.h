@@ -112,5 +112,7 @@ Listing::Result listEvery(const QStringList &driveTops);
 // Where an item of the last listing of every trash came from, as its info said then; empty
 // for any other path. Memory only: for drawing. Any thread.
 QString knownOrigin(const QString &trashedPath);
+// The files folders that listing went through (filesFolders'), empty before one. Memory only.
+QStringList listedFilesFolders();
 
 }

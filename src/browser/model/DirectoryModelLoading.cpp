@@ -434,16 +434,17 @@ void DirectoryModel::watchFolder(const QString &folder)
         }
         kept.insert(path, std::move(watcher));
     }
-    // The Trash also follows the drives' trashes it lists.
-    for (const FileItem &item : std::as_const(m_items)) {
-        if (item.folder == folder || kept.contains(item.folder))
+    // The Trash also follows the drives' trashes it lists, empty ones too.
+    const QStringList drivesTrashes = folder == Trash::homeFilesFolder() ? Trash::listedFilesFolders() : QStringList();
+    for (const QString &files : drivesTrashes) {
+        if (files == folder || kept.contains(files))
             continue;
-        std::shared_ptr<DirectoryWatcher> watcher = m_childWatchers.take(item.folder);
+        std::shared_ptr<DirectoryWatcher> watcher = m_childWatchers.take(files);
         if (!watcher) {
             watcher = std::make_shared<DirectoryWatcher>();
-            watcher->watch(item.folder, [this] { scheduleReload(); });
+            watcher->watch(files, [this] { scheduleReload(); });
         }
-        kept.insert(item.folder, std::move(watcher));
+        kept.insert(files, std::move(watcher));
     }
     m_childWatchers = std::move(kept); // the rest stop as they go
 }

@@ -162,3 +162,30 @@ TEST_F(EveryTrash, DeletePermanentlyAndEmptyTrashReachEveryTrash)
 }
 
 }
+
+namespace {
+
+class DrivesTrashWatch : public ModelTest {};
+
+TEST_F(DrivesTrashWatch, WhatAnotherProgramTrashesOnADriveShowsInTheOpenTrash)
+{
+    const QString uid = QString::number(::getuid());
+    fixtureDrive(home, QStringLiteral("Drive"));
+    // The drive's trash is there but empty, as after an Empty Trash.
+    home.folder(QStringLiteral("Drive/.Trash-") + uid + QStringLiteral("/files"));
+    home.folder(QStringLiteral("Drive/.Trash-") + uid + QStringLiteral("/info"));
+    std::unique_ptr<DirectoryModel> pane = open(Trash::homeFilesFolder());
+    ASSERT_TRUE(pane->items().isEmpty());
+
+    home.file(QStringLiteral("Drive/.Trash-") + uid + QStringLiteral("/info/late.txt.trashinfo"),
+              "[Trash Info]\nPath=late.txt\nDeletionDate=2026-05-06T07:08:09\n");
+    const QString late = home.file(QStringLiteral("Drive/.Trash-") + uid + QStringLiteral("/files/late.txt"), "late");
+    // The change is taken up after the pane's short pause for a burst of them.
+    ASSERT_TRUE(waitFor([&] {
+        clock.advance(0.5);
+        return pane->items().size() == 1;
+    }));
+    EXPECT_EQ(pane->items().first().path(), late);
+}
+
+}
