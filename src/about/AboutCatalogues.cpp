@@ -53,19 +53,6 @@ QList<NewsItem> NewsItem::all()
     return items;
 }
 
-std::optional<QString> GuideKey::keyText(const Shortcuts &shortcuts, const AppSettings &settings) const
-{
-    switch (kind) {
-    case Kind::fixed: return text;
-    case Kind::shelf: return HotKey::text(settings.shelfShortcut());
-    case Kind::action:
-        if (const std::optional<KeyCombo> combo = shortcuts.combo(action))
-            return KeyCombos::display(*combo);
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 QList<GuideTopic> GuideTopic::all()
 {
     using A = ShortcutAction;

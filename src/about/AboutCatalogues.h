@@ -1,6 +1,7 @@
 #pragma once
 
 #include "about/AboutWindow.h"
+#include "settings/GuideKey.h"
 #include "settings/ShortcutAction.h"
 
 #include <QList>
@@ -23,23 +24,6 @@ struct NewsItem {
     quint32 colour = 0;
     friend bool operator==(const NewsItem &, const NewsItem &) = default;
     static QList<NewsItem> all();
-};
-
-// The user's current shortcut of a command, a key that never changes, or the drop shelf's
-// global key.
-struct GuideKey {
-    enum class Kind { action, fixed, shelf };
-    Kind kind = Kind::fixed;
-    ShortcutAction action = ShortcutAction::newFolder;
-    QString text;
-    friend bool operator==(const GuideKey &, const GuideKey &) = default;
-
-    static GuideKey of(ShortcutAction action) { return {Kind::action, action, {}}; }
-    static GuideKey fixed(const QString &text) { return {Kind::fixed, ShortcutAction::newFolder, text}; }
-    static GuideKey shelf() { return {Kind::shelf, ShortcutAction::newFolder, {}}; }
-
-    // None for a command without a shortcut.
-    std::optional<QString> keyText(const Shortcuts &shortcuts, const AppSettings &settings) const;
 };
 
 struct GuideTopic {

@@ -210,49 +210,33 @@ const QList<PackageRow> &packageRows()
 {
     static const QList<PackageRow> rows{
         {QStringLiteral("node"), QStringLiteral("24.11.0"), tr("JavaScript, outside the browser"), PackageTool::homebrew,
-         Reason::askedFor, {}, tr("3 Mar"), 182'000'000},
+         Package::Reason{PackageWhy::askedFor, {}}, tr("3 Mar"), 182'000'000},
         {QStringLiteral("python@3.12"), QStringLiteral("3.12.7"), tr("The Python language"), PackageTool::homebrew,
-         Reason::cameWith,
-         {QStringLiteral("ffmpeg"), QStringLiteral("black"), QStringLiteral("gh"), QStringLiteral("llvm"),
-          QStringLiteral("vim"), QStringLiteral("glib")},
+         Package::Reason{PackageWhy::cameWith,
+                         {QStringLiteral("ffmpeg"), QStringLiteral("black"), QStringLiteral("gh"), QStringLiteral("llvm"),
+                          QStringLiteral("vim"), QStringLiteral("glib")}},
          tr("14 Jan"), 96'000'000},
         {QStringLiteral("ffmpeg"), QStringLiteral("7.1"), tr("Converts and streams audio and video"), PackageTool::homebrew,
-         Reason::askedFor, {}, tr("2 Feb"), 74'000'000},
+         Package::Reason{PackageWhy::askedFor, {}}, tr("2 Feb"), 74'000'000},
         {QStringLiteral("gh"), QStringLiteral("2.62.0"), tr("GitHub on the command line"), PackageTool::homebrew,
-         Reason::askedFor, {}, tr("18 Feb"), 41'000'000},
+         Package::Reason{PackageWhy::askedFor, {}}, tr("18 Feb"), 41'000'000},
         {QStringLiteral("typescript"), QStringLiteral("5.6.3"), tr("TypeScript, compiled to JavaScript"), PackageTool::npm,
-         Reason::askedFor, {}, tr("10 Apr"), 23'000'000},
+         Package::Reason{PackageWhy::askedFor, {}}, tr("10 Apr"), 23'000'000},
         {QStringLiteral("ripgrep"), QStringLiteral("14.1.1"), tr("Searches folders for a pattern, fast"), PackageTool::cargo,
-         Reason::askedFor, {}, tr("5 May"), 6'000'000},
+         Package::Reason{PackageWhy::askedFor, {}}, tr("5 May"), 6'000'000},
         {QStringLiteral("black"), QStringLiteral("24.10.0"), tr("Formats Python code"), PackageTool::pipx,
-         Reason::askedFor, {}, tr("21 Jun"), 4'000'000},
+         Package::Reason{PackageWhy::askedFor, {}}, tr("21 Jun"), 4'000'000},
     };
     return rows;
 }
 
-QString reasonText(Reason reason, const QStringList &names)
+ReasonColours reasonColours(PackageWhy why)
 {
-    switch (reason) {
-    case Reason::askedFor: return tr("You installed it");
-    case Reason::app: return tr("App");
-    case Reason::leftBehind: return tr("Left behind");
-    case Reason::cameWith:
-        if (names.isEmpty())
-            return tr("Came with others");
-        if (names.size() == 1)
-            return tr("Came with %1").arg(names.first());
-        return tr("Came with %1 + %2").arg(names.first()).arg(names.size() - 1);
-    }
-    return {};
-}
-
-ReasonColours reasonColours(Reason reason)
-{
-    switch (reason) {
-    case Reason::askedFor:
-    case Reason::app: return {0xECE8FC, 0x3A3270, 0x4B37B8, 0xD9D0FF};
-    case Reason::leftBehind: return {0xFCE8D2, 0x4D3418, 0x8A4300, 0xFFC27A};
-    case Reason::cameWith: break;
+    switch (why) {
+    case PackageWhy::askedFor:
+    case PackageWhy::app: return {0xECE8FC, 0x3A3270, 0x4B37B8, 0xD9D0FF};
+    case PackageWhy::leftBehind: return {0xFCE8D2, 0x4D3418, 0x8A4300, 0xFFC27A};
+    case PackageWhy::cameWith: break;
     }
     return {0xEBEBEF, 0x3C3C43, 0x45454C, 0xD8D8DE};
 }
@@ -318,23 +302,21 @@ QStringList detailParts(const QString &detail)
 const QList<Feature> &features()
 {
     static const QList<Feature> list{
-        {QStringLiteral("dual"), tr("Dual pane"), tr("Two folders side by side. F5 copies, F6 moves."), QStringLiteral("dualPane"), {}},
-        {QStringLiteral("git"), tr("Git, at a glance"), tr("The branch and what changed, on the path bar."), {}, {}},
-        {QStringLiteral("markdown"), tr("Markdown"), tr("Read, edit or split a .md, its headings down the side."), {},
-         QStringLiteral("Ctrl+S")},
-        {QStringLiteral("spotlight"), tr("Desktop search"), tr("Find workspaces, collections and links from anywhere."), {}, {}},
-        {QStringLiteral("peek"), tr("Peek"), tr("A big preview: PDFs, photos, videos, text."), {}, QStringLiteral("Space")},
+        {QStringLiteral("dual"), tr("Dual pane"), tr("Two folders side by side. F5 copies, F6 moves."), GuideKey::of(ShortcutAction::dualPane)},
+        {QStringLiteral("git"), tr("Git, at a glance"), tr("The branch and what changed, on the path bar."), std::nullopt},
+        {QStringLiteral("markdown"), tr("Markdown"), tr("Read, edit or split a .md, its headings down the side."), GuideKey::fixed(QStringLiteral("Ctrl+S"))},
+        {QStringLiteral("spotlight"), tr("Desktop search"), tr("Find workspaces, collections and links from anywhere."), std::nullopt},
+        {QStringLiteral("peek"), tr("Peek"), tr("A big preview: PDFs, photos, videos, text."), GuideKey::fixed(QStringLiteral("Space"))},
         {QStringLiteral("switcher"), tr("Quick switcher"), tr("Type a few letters to go to any workspace or folder."),
-         QStringLiteral("quickSwitch"), {}},
+         GuideKey::of(ShortcutAction::quickSwitch)},
         {QStringLiteral("columns"), tr("Column view"), tr("A column per folder, the preview at the end."),
-         QStringLiteral("asColumns"), {}},
-        {QStringLiteral("rename"), tr("Batch rename"), tr("Replace text, add text or number many at once."), {},
-         QStringLiteral("Enter")},
+         GuideKey::of(ShortcutAction::asColumns)},
+        {QStringLiteral("rename"), tr("Batch rename"), tr("Replace text, add text or number many at once."), GuideKey::fixed(QStringLiteral("Enter"))},
         {QStringLiteral("terminal"), tr("Open in Terminal"), tr("Terminal or your code editor, from any folder."),
-         QStringLiteral("openInTerminal"), {}},
-        {QStringLiteral("path"), tr("Editable path bar"), tr("Type a path; Tab completes it."), QStringLiteral("typePath"), {}},
-        {QStringLiteral("colours"), tr("Folder colours"), tr("A colour or a symbol for any folder."), {}, {}},
-        {QStringLiteral("insights"), tr("Insights"), tr("What takes the space, at a glance."), QStringLiteral("insights"), {}},
+         GuideKey::of(ShortcutAction::openInTerminal)},
+        {QStringLiteral("path"), tr("Editable path bar"), tr("Type a path; Tab completes it."), GuideKey::of(ShortcutAction::typePath)},
+        {QStringLiteral("colours"), tr("Folder colours"), tr("A colour or a symbol for any folder."), std::nullopt},
+        {QStringLiteral("insights"), tr("Insights"), tr("What takes the space, at a glance."), GuideKey::of(ShortcutAction::insights)},
     };
     return list;
 }

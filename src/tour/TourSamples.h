@@ -1,6 +1,8 @@
 #pragma once
 
+#include "settings/GuideKey.h"
 #include "tools/agents/AgentKind.h"
+#include "tools/packages/Package.h"
 #include "tools/usage/Usage.h"
 #include "tools/packages/PackageTool.h"
 
@@ -91,24 +93,19 @@ const QList<ToolTotal> &toolTotals();
 int packageCount();
 qint64 packageBytes();
 
-enum class Reason { askedFor, app, leftBehind, cameWith };
 struct PackageRow {
     QString name, version, summary;
     PackageTool tool;
-    Reason reason;
-    QStringList cameWith; // for Reason::cameWith
+    Package::Reason reason; // written on its chip by the Installed page's own words
     QString installed;
     qint64 size = 0;
 };
 const QList<PackageRow> &packageRows();
-// The reason chip: "You installed it", "App", "Left behind", "Came with X", "Came with X + n"
-// and, with no names at all, "Came with others".
-QString reasonText(Reason reason, const QStringList &names);
 // The reason chip's fill and text, light and dark (0xRRGGBB).
 struct ReasonColours {
     quint32 fillLight, fillDark, textLight, textDark;
 };
-ReasonColours reasonColours(Reason reason);
+ReasonColours reasonColours(PackageWhy why);
 // Width of a size bar (track 56 points) for a row of `size` among rows whose largest is `largest`.
 double sizeBarWidth(qint64 size, qint64 largest);
 
@@ -146,8 +143,7 @@ struct Feature {
     QString picture; // dual, git, markdown, …
     QString name;
     QString line;
-    QString actionKey;  // a shortcut action's name, or empty
-    QString fixedKey;   // a fixed key text, or empty
+    std::optional<GuideKey> key; // shown as the guide shows it; none for a tile without one
 };
 const QList<Feature> &features();
 

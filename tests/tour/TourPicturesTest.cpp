@@ -7,17 +7,25 @@
 #include "TempHome.h"
 #include "browser/search/views/QuickSwitchKindChips.h"
 #include "home/HomeFilter.h"
+#include "bookmarks/BookmarkQueries.h"
+#include "home/views/HomeFieldExample.h"
 #include "home/views/HomeToolTile.h"
 #include "platform/Clock.h"
 #include "platform/SystemLook.h"
+#include "settings/AppSettings.h"
+#include "settings/GuideKey.h"
 #include "settings/ShortcutAction.h"
+#include "settings/Shortcuts.h"
 #include "settings/views/KeyCap.h"
 #include "tools/agents/views/AgentLook.h"
 #include "tools/agents/views/UsageViews.h"
 #include "tools/clean/Storage.h"
 #include "tools/clean/views/CleanLook.h"
 #include "tools/clean/views/StorageCard.h"
+#include "tools/packages/Package.h"
+#include "tools/packages/PackagesModel.h"
 #include "tools/packages/views/PackageLook.h"
+#include "tools/packages/views/PackageTexts.h"
 #include "tour/HomeTourPicture.h"
 #include "tour/TourSamples.h"
 #include "tour/TourTimelines.h"
@@ -322,29 +330,71 @@ TEST_F(TourPicturesTest, PicturesShowTheirMadeUpData)
     EXPECT_TRUE(TourSamples::mcpCards().first().how.endsWith(QStringLiteral("/mcp/")));
 
     const struct {
-        TourSamples::Reason reason;
+        PackageWhy reason;
         quint32 fillLight, textDark;
-    } reasons[] = {{TourSamples::Reason::askedFor, 0xECE8FC, 0xD9D0FF},
-                   {TourSamples::Reason::app, 0xECE8FC, 0xD9D0FF},
-                   {TourSamples::Reason::leftBehind, 0xFCE8D2, 0xFFC27A},
-                   {TourSamples::Reason::cameWith, 0xEBEBEF, 0xD8D8DE}};
+    } reasons[] = {{PackageWhy::askedFor, 0xECE8FC, 0xD9D0FF},
+                   {PackageWhy::app, 0xECE8FC, 0xD9D0FF},
+                   {PackageWhy::leftBehind, 0xFCE8D2, 0xFFC27A},
+                   {PackageWhy::cameWith, 0xEBEBEF, 0xD8D8DE}};
     for (const auto &r : reasons) {
         EXPECT_EQ(TourSamples::reasonColours(r.reason).fillLight, r.fillLight) << int(r.reason);
         EXPECT_EQ(TourSamples::reasonColours(r.reason).textDark, r.textDark) << int(r.reason);
     }
-    // Every feature tile's shortcut names a real action: a misspelt name would drop its key.
+    // Every feature tile shows the key the guide shows for its command, from the one shortcut
+    // table, and some tiles show a command's current shortcut rather than a fixed key.
     int keyed = 0;
-    for (const auto &feature : TourSamples::features()) {
-        if (feature.actionKey.isEmpty())
+    for (int i = 0; i < TourSamples::features().size(); ++i) {
+        const auto &feature = TourSamples::features().at(i);
+        if (!feature.key) {
+            EXPECT_TRUE(TourPictures::featureKeyText(i).isEmpty()) << feature.name.toStdString();
             continue;
-        ++keyed;
-        EXPECT_TRUE(ShortcutActions::fromName(feature.actionKey).has_value()) << feature.actionKey.toStdString();
+        }
+        if (feature.key->kind == GuideKey::Kind::action)
+            ++keyed;
+        EXPECT_EQ(TourPictures::featureKeyText(i),
+                  feature.key->keyText(Shortcuts::shared(), AppSettings::shared()).value_or(QString()))
+            << feature.name.toStdString();
     }
     EXPECT_GT(keyed, 0);
     for (const PackageTool tool : PackageTools::all()) {
         EXPECT_EQ(TourSamples::toolName(tool), PackageTools::title(tool));
         EXPECT_EQ(TourSamples::toolColour(tool), PackageTools::colour(tool));
     }
+}
+
+// The tour's pictures write the pages' own words, from the pages' own tables, so a page's
+// renamed filter or list reads the same in the tour.
+TEST_F(TourPicturesTest, WordsOfThePagesComeFromThePages)
+{
+    QStringList bookmarks;
+    for (const BookmarkFilter filter : BookmarkFilters::all())
+        bookmarks << BookmarkFilters::title(filter);
+    EXPECT_EQ(TourPictures::bookmarksFilterTitles(), bookmarks);
+    EXPECT_EQ(TourPictures::bookmarksFilterTitles().size(), 6);
+
+    EXPECT_EQ(TourPictures::homeFieldPlaceholder(), HomeFieldExample::examples().first());
+
+    QStringList filters{PackageTexts::allFilterTitle()};
+    for (const PackageWhy why : PackageWhys::all())
+        filters << PackageWhys::title(why);
+    EXPECT_EQ(TourPictures::installedFilterTitles(), filters);
+    EXPECT_EQ(TourPictures::installedLensTitles(),
+              (QStringList{PackagesModel::lensTitle(PackagesModel::Lens::caches),
+                           PackagesModel::lensTitle(PackagesModel::Lens::doubles),
+                           PackagesModel::lensTitle(PackagesModel::Lens::notRun)}));
+
+    // Each sample row's chip reads as the Installed page writes a real package of that reason.
+    for (int i = 0; i < TourSamples::packageRows().size(); ++i) {
+        const auto &row = TourSamples::packageRows().at(i);
+        Package package;
+        package.tool = row.tool;
+        package.name = row.name;
+        package.askedFor = row.reason.why == PackageWhy::askedFor;
+        package.neededBy = row.reason.names;
+        ASSERT_EQ(package.reason(), row.reason) << row.name.toStdString();
+        EXPECT_EQ(TourPictures::installedReasonText(i), PackageTexts::reasonText(package)) << row.name.toStdString();
+    }
+    EXPECT_TRUE(TourPictures::installedReasonText(-1).isEmpty());
 }
 
 // A feature tile's key is the program's own key cap, the one look of keys, on the tile's card,

@@ -4,6 +4,7 @@
 #include "tour/TourSamples.h"
 #include "tour/TourTimelines.h"
 #include "tour/WorkspacesDemo.h"
+#include "tools/packages/views/PackageTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -302,18 +303,17 @@ TEST(TourSampleData, TotalsAgreeWithTheirTables)
 
 TEST(TourSampleData, ReasonChipsNeverIndexAnEmptyList)
 {
-    using TourSamples::Reason;
     const struct {
-        Reason reason;
+        PackageWhy why;
         QStringList names;
         const char *text;
-    } cases[] = {{Reason::cameWith, {}, "Came with others"},
-                 {Reason::cameWith, {QStringLiteral("ffmpeg")}, "Came with ffmpeg"},
-                 {Reason::cameWith, TourSamples::packageRows().at(1).cameWith, "Came with ffmpeg + 5"},
-                 {Reason::askedFor, {}, "You installed it"},
-                 {Reason::leftBehind, {}, "Left behind"}};
+    } cases[] = {{PackageWhy::cameWith, {}, "Came with others"},
+                 {PackageWhy::cameWith, {QStringLiteral("ffmpeg")}, "Came with ffmpeg"},
+                 {PackageWhy::cameWith, TourSamples::packageRows().at(1).reason.names, "Came with ffmpeg +5"},
+                 {PackageWhy::askedFor, {}, "You installed it"},
+                 {PackageWhy::leftBehind, {}, "Left behind"}};
     for (const auto &c : cases)
-        EXPECT_EQ(TourSamples::reasonText(c.reason, c.names), QString::fromUtf8(c.text));
+        EXPECT_EQ(PackageTexts::reasonText(Package::Reason{c.why, c.names}), QString::fromUtf8(c.text));
 
     qint64 largest = 0;
     for (const auto &row : TourSamples::packageRows())

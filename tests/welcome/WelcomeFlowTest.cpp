@@ -287,6 +287,9 @@ TEST(WelcomeFlowTest, TheTidiedDownloadsKindsAndTheirSidePanel)
     }
     EXPECT_EQ(files, MessyFile::samples().size());
     EXPECT_EQ(total, 3'982'900'000);
+    // The one video's folder reads "1 file".
+    EXPECT_EQ(TurnPictures::countText(kinds.at(5)), QStringLiteral("1 file"));
+    EXPECT_EQ(TurnPictures::countText(kinds.at(0)), QStringLiteral("5 files"));
 
     QList<FileCategory> order;
     for (const DownloadsKind &kind : TurnPictures::largestKinds(5))

@@ -1,6 +1,7 @@
 #include "app/pictures/TurnPictures.h"
 
 #include "platform/ByteCountText.h"
+#include "platform/Counts.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/FolderStyle.h"
@@ -338,6 +339,11 @@ void paintPlainWindow(QPainter &painter, bool dark)
     painter.restore();
 }
 
+QString countText(const DownloadsKind &kind)
+{
+    return Counts::files(kind.count);
+}
+
 const QList<DownloadsKind> &downloadsKinds()
 {
     static const QList<DownloadsKind> kinds = [] {
@@ -418,7 +424,7 @@ void paintKindFolderCard(QPainter &p, const QPointF &topLeft, const DownloadsKin
         p.setPen(Qt::white);
         p.drawText(r, align, text);
     };
-    shadowed(texts, Qt::AlignLeft | Qt::AlignTop, turnTr("%1 files").arg(kind.count), pointFont(10.4, QFont::DemiBold));
+    shadowed(texts, Qt::AlignLeft | Qt::AlignTop, countText(kind), pointFont(10.4, QFont::DemiBold));
     shadowed(texts, Qt::AlignLeft | Qt::AlignBottom, ByteCountText::text(kind.bytes), pointFont(8.4));
     p.setFont(pointFont(12));
     p.setPen(c.text);

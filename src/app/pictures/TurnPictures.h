@@ -44,6 +44,8 @@ namespace TurnPictures {
 const QList<DownloadsKind> &downloadsKinds();
 // The `most` largest kinds, largest first, equal sizes in list order.
 QList<DownloadsKind> largestKinds(int most);
+// The count on a kind's folder: "1 file", "5 files".
+QString countText(const DownloadsKind &kind);
 // A kind's bar as a share of the total, never under 0.012.
 double barShare(qint64 bytes, qint64 total);
 // The base colour of a kind's folder.

@@ -2,6 +2,7 @@
 
 #include "home/HomeStickers.h"
 #include "home/RecentTimeText.h"
+#include "home/views/HomeFieldExample.h"
 #include "home/views/HomeToolTile.h"
 #include "home/views/HomeWidgetCard.h"
 #include "home/views/StickerDrawing.h"
@@ -62,7 +63,7 @@ void searchField(QPainter &p, const QRectF &r, double t, bool dark)
     }());
     symbol(p, QStringLiteral("magnifyingglass"), QRectF(r.left() + 22, r.center().y() - 10, 20, 20), purple(dark));
     const QFont f = font(18);
-    const QString shown = typed.isEmpty() ? tr("Search files and folders") : typed;
+    const QString shown = typed.isEmpty() ? homeFieldPlaceholder() : typed;
     const double x = r.left() + 22 + 20 + 12;
     text(p, QRectF(x, r.top(), 400, r.height()), shown, f, typed.isEmpty() ? secondaryInk(dark) : ink(dark));
     if (HomeTourPicture::caretShown(t))
@@ -421,6 +422,11 @@ void paintHome(QPainter &p, const QSizeF &canvas, double t, bool dark)
         }, stickers[i].tilt);
     }
     symbol(p, QStringLiteral("slider.horizontal.3"), QRectF(W - 44 + 8, H - 40 + 6, 14, 14), secondaryInk(dark));
+}
+
+QString homeFieldPlaceholder()
+{
+    return HomeFieldExample::examples().value(0);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "app/pictures/QuendoWindowPicture.h"
 
 #include "platform/PlatformWords.h"
+#include "settings/AppSettings.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
 #include "settings/Shortcuts.h"
@@ -232,15 +233,9 @@ namespace {
 
 QString featureKey(const TourSamples::Feature &feature)
 {
-    if (!feature.fixedKey.isEmpty())
-        return feature.fixedKey;
-    if (feature.actionKey.isEmpty())
+    if (!feature.key)
         return {};
-    const auto action = ShortcutActions::fromName(feature.actionKey);
-    if (!action)
-        return {};
-    const auto combo = Shortcuts::shared().combo(*action);
-    return combo ? KeyCombos::display(*combo) : QString();
+    return feature.key->keyText(Shortcuts::shared(), AppSettings::shared()).value_or(QString());
 }
 
 // The program's own small key cap at `at` (its top left), scaled by `scale` from there; gives

@@ -7,7 +7,9 @@
 #include "tour/views/TourPaint.h"
 #include "tools/agents/views/AgentLook.h"
 #include "tools/agents/views/UsageViews.h"
+#include "tools/packages/PackagesModel.h"
 #include "tools/packages/views/PackageLook.h"
+#include "tools/packages/views/PackageTexts.h"
 
 #include <QCoreApplication>
 #include <QLinearGradient>
@@ -427,11 +429,12 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
             return double(view.width());
         };
         double x = left;
-        const QList<QPair<QString, QString>> filters{{tr("All"), QStringLiteral("61")},
-                                                     {tr("Apps"), QStringLiteral("4")},
-                                                     {tr("You installed"), QStringLiteral("32")},
-                                                     {tr("Came with others"), QStringLiteral("22")},
-                                                     {tr("Left behind"), QStringLiteral("3")}};
+        const QStringList titles = installedFilterTitles();
+        const QString counts[] = {QStringLiteral("61"), QStringLiteral("4"), QStringLiteral("32"), QStringLiteral("22"),
+                                  QStringLiteral("3")};
+        QList<QPair<QString, QString>> filters;
+        for (int i = 0; i < titles.size() && i < int(std::size(counts)); ++i)
+            filters.append({titles.at(i), counts[i]});
         for (int i = 0; i < filters.size(); ++i)
             x += chip(x, 246, filters[i].first, filters[i].second, i == 0) + 6;
         x = left;
@@ -439,9 +442,9 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
         x += textWidth(tr("Tidy up"), font(12, QFont::DemiBold)) + 8;
         const struct {
             QString title, count, symbol;
-        } lenses[] = {{tr("Caches"), QStringLiteral("2.1 GB"), QStringLiteral("archivebox")},
-                      {tr("Two of the same"), QStringLiteral("2"), QStringLiteral("square.on.square")},
-                      {tr("Not run lately"), QStringLiteral("7"), QStringLiteral("moon.zzz")}};
+        } lenses[] = {{PackagesModel::lensTitle(PackagesModel::Lens::caches), QStringLiteral("2.1 GB"), QStringLiteral("archivebox")},
+                      {PackagesModel::lensTitle(PackagesModel::Lens::doubles), QStringLiteral("2"), QStringLiteral("square.on.square")},
+                      {PackagesModel::lensTitle(PackagesModel::Lens::notRun), QStringLiteral("7"), QStringLiteral("moon.zzz")}};
         for (const auto &lens : lenses)
             x += chip(x, 280, lens.title, lens.count, false, lens.symbol) + 6;
     });
@@ -473,8 +476,8 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
             PackageMark toolMark(row.tool, 16);
             paintView(p, toolMark, QPointF(toolX, r.center().y() - 8), QSize(16, 16));
             text(p, QRectF(toolX + 23, r.top(), 107, 44), TourSamples::toolName(row.tool), font(12), secondaryInk(dark));
-            const QString why = TourSamples::reasonText(row.reason, row.cameWith);
-            const auto colours = TourSamples::reasonColours(row.reason);
+            const QString why = installedReasonText(i);
+            const auto colours = TourSamples::reasonColours(row.reason.why);
             const QRectF chip(whyX, r.top() + 12, std::min(170.0, textWidth(why, font(11, QFont::Medium)) + 16), 20);
             capsule(p, chip, rgb(dark ? colours.fillDark : colours.fillLight));
             text(p, chip, why, font(11, QFont::Medium), rgb(dark ? colours.textDark : colours.textLight), Qt::AlignCenter);
@@ -494,6 +497,28 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
     paintMarker(p, summary.topLeft() + QPointF(4, 4), 1, local, marks);
     paintMarker(p, chips.topLeft() + QPointF(-28, 47), 2, local, marks);
     paintMarker(p, QPointF(summary.right() - 222 - 26, 55), 4, local, marks);
+}
+
+QStringList installedFilterTitles()
+{
+    QStringList titles{PackageTexts::allFilterTitle()};
+    for (const PackageWhy why : PackageWhys::all())
+        titles << PackageWhys::title(why);
+    return titles;
+}
+
+QStringList installedLensTitles()
+{
+    QStringList titles;
+    for (const auto lens : {PackagesModel::Lens::caches, PackagesModel::Lens::doubles, PackagesModel::Lens::notRun})
+        titles << PackagesModel::lensTitle(lens);
+    return titles;
+}
+
+QString installedReasonText(int index)
+{
+    const auto &rows = TourSamples::packageRows();
+    return index >= 0 && index < rows.size() ? PackageTexts::reasonText(rows.at(index).reason) : QString();
 }
 
 }

@@ -3,6 +3,7 @@
 #include "browser/views/SizeText.h"
 #include "browser/views/TilePainter.h"
 #include "browser/views/ViewLook.h"
+#include "bookmarks/BookmarkQueries.h"
 #include "platform/PlatformWords.h"
 #include "settings/FolderIcon.h"
 #include "settings/KeyNames.h"
@@ -421,12 +422,12 @@ void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark)
     const QRectF filters(left, y, width, 26);
     popIn(p, filters, bookmarksFilters(t), [&] {
         double x = left;
-        const QList<QPair<QString, QString>> chips{{tr("All"), {}},
-                                                   {tr("Articles"), QStringLiteral("doc.text")},
-                                                   {tr("Videos"), QStringLiteral("play.rectangle")},
-                                                   {tr("Images"), QStringLiteral("photo")},
-                                                   {tr("Files"), QStringLiteral("doc")},
-                                                   {tr("Favourites"), QStringLiteral("star")}};
+        const QStringList titles = bookmarksFilterTitles();
+        const QString symbols[] = {{}, QStringLiteral("doc.text"), QStringLiteral("play.rectangle"), QStringLiteral("photo"),
+                                   QStringLiteral("doc"), QStringLiteral("star")};
+        QList<QPair<QString, QString>> chips;
+        for (int i = 0; i < titles.size() && i < int(std::size(symbols)); ++i)
+            chips.append({titles.at(i), symbols[i]});
         for (int i = 0; i < chips.size(); ++i) {
             if (i == 5) {
                 p.fillRect(QRectF(x + 3, y + 5, 1, 16), primary(dark, 0.15));
@@ -523,6 +524,14 @@ void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark)
         text(p, undo, tr("Undo"), font(12, QFont::DemiBold), onAccent(), Qt::AlignCenter);
         p.restore();
     }
+}
+
+QStringList bookmarksFilterTitles()
+{
+    QStringList titles;
+    for (const BookmarkFilter filter : BookmarkFilters::all())
+        titles << BookmarkFilters::title(filter);
+    return titles;
 }
 
 }

@@ -37,6 +37,15 @@ QString featureKeyText(int index);
 double featureKeyScale(int index);
 QFont featureNameFont(int index, double width);
 
+// Words the pictures show that the pages themselves own: the Bookmarks page's filters, the
+// empty Home field's first example, the Installed page's filters over its table (All first),
+// its Tidy up lists and sample row `index`'s reason chip.
+QStringList bookmarksFilterTitles();
+QString homeFieldPlaceholder();
+QStringList installedFilterTitles();
+QStringList installedLensTitles();
+QString installedReasonText(int index);
+
 // The drop shelf dropping from the top edge, 626 × 340 points, always dark.
 inline constexpr QSizeF kShelfSize{626, 340};
 void paintShelfDemo(QPainter &p, double t);

@@ -264,7 +264,7 @@ void WhyFilters::rebuild()
         chips << chip;
         whys << why;
     };
-    add(std::nullopt, PackageTexts::text("All", "Installed: the first filter over the table: every package."),
+    add(std::nullopt, PackageTexts::allFilterTitle(),
         all);
     for (const PackageWhy why : PackageWhys::all())
         if (counts.value(why) > 0)

@@ -63,7 +63,16 @@ QString TableDates::text(const QDateTime &installed, const QDateTime &now)
 
 QString reasonText(const Package &package)
 {
-    const Package::Reason reason = package.reason();
+    return reasonText(package.reason());
+}
+
+QString allFilterTitle()
+{
+    return text("All", "Installed: the first filter over the table: every package.");
+}
+
+QString reasonText(const Package::Reason &reason)
+{
     switch (reason.why) {
     case PackageWhy::askedFor:
         return text("You installed it", "Installed: a package's “why it's here” chip, in the table: installed on purpose.");
@@ -73,6 +82,8 @@ QString reasonText(const Package &package)
         return text("Left behind", "Installed: a package's “why it's here” chip: it came with a package that's gone, and "
                                    "nothing needs it now.");
     case PackageWhy::cameWith:
+        if (reason.names.isEmpty())
+            return PackageWhys::title(PackageWhy::cameWith);
         if (reason.names.size() == 1)
             return text("Came with %1", "Installed: a package's “why it's here” chip: it was installed for another "
                                         "package; the value is that package's name.")

@@ -40,6 +40,10 @@ private:
 // ---- A package
 // The table's chip: "You installed it", "App", "Came with openssl +2", "Left behind".
 QString reasonText(const Package &package);
+// The same chip from the reason alone; "Came with others" when it names none.
+QString reasonText(const Package::Reason &reason);
+// The first filter over the table: every package.
+QString allFilterTitle();
 // The panel's sentence of why it is here.
 QString whyItsHere(const Package &package);
 // Beside a version in Two of the same, in small letters.
