@@ -285,6 +285,13 @@ TEST_F(WindowControlsTest, TypeAPathKeepsTheKeyboardWhileAPersonTypesSlowly)
             return true;
         };
         steps << [&] { return pane->currentFolder() == home.path(QStringLiteral("Downloads")); };
+        // The keyboard goes on in the folder's view, not on the last crumb.
+        steps << [&] {
+            for (QObject *at = QApplication::focusWidget(); at; at = at->parent())
+                if (at->objectName() == QLatin1String("browserContent"))
+                    return true;
+            return false;
+        };
         steps << [&] {
             pane->goTo(folder);
             return true;

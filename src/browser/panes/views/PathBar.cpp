@@ -1,5 +1,7 @@
 #include "browser/panes/views/PathBar.h"
 
+#include "platform/PathText.h"
+
 #include "browser/panes/views/PathBarParts.h"
 
 #include "browser/model/DirectoryModel.h"
@@ -267,10 +269,15 @@ void PathBar::act(const ReturnAction &action)
     if (!m_model)
         return;
     switch (action.kind) {
-    case ReturnAction::Kind::open:
-        m_model->goTo(action.path);
+    case ReturnAction::Kind::open: {
+        // The keyboard goes on in the folder, not on its crumb: the view takes it first, so
+        // the folder's new view takes it over from there.
+        const QString path = action.path;
+        m_model->wantKeys();
+        m_model->goTo(path);
         endTyping();
         break;
+    }
     case ReturnAction::Kind::run: {
         const PathCommand::Run run = *action.run;
         QString error;
@@ -286,8 +293,10 @@ void PathBar::act(const ReturnAction &action)
     case ReturnAction::Kind::search: {
         QPointer<DirectoryModel> model(m_model);
         endTyping();
-        if (model)
+        if (model) {
             PaneFind::of(model)->findInContents(action.words, std::nullopt);
+            model->wantKeys();
+        }
         break;
     }
     case ReturnAction::Kind::refuse:
@@ -320,7 +329,7 @@ void PathBar::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    m_model->goTo(QDir::cleanPath(urls.first().toLocalFile()));
+    m_model->goTo(QDir::cleanPath(PathText::pathOfUrl(urls.first())));
     event->acceptProposedAction();
 }
 
