@@ -17,6 +17,26 @@
 #include <QStyleHints>
 #include <QTimer>
 
+#include <utility>
+
+namespace {
+
+// One view giving way to another inside the window's own rules: the history hears only of
+// the view that comes (nests).
+class QuietPlace {
+public:
+    explicit QuietPlace(bool &flag) : m_flag(flag), m_was(std::exchange(flag, true)) {}
+    ~QuietPlace() { m_flag = m_was; }
+    QuietPlace(const QuietPlace &) = delete;
+    QuietPlace &operator=(const QuietPlace &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_was;
+};
+
+}
+
 ContentState::ContentState(AppSettings &settings, const QString &startFolder, QObject *parent)
     : QObject(parent),
       m_settings(settings),
@@ -63,6 +83,7 @@ ContentState::ContentState(AppSettings &settings, const QString &startFolder, QO
 
     watchActivePane();
     watchPaneFolders();
+    startsHere();
 }
 
 ContentState::~ContentState()
@@ -86,6 +107,11 @@ void ContentState::watchActivePane()
         disconnect(c);
     m_activeConnections.clear();
     m_watchedActive = pane;
+    // The history of places goes on in the pane that is active now.
+    m_settledFolder = pane->currentFolder();
+    pane->history().setOver(m_settledPlace.over);
+    pane->history().setWorkspaceOver(m_settledPlace.workspace);
+    m_activeConnections << connect(&pane->history(), &PaneHistory::stepped, this, &ContentState::historyStepped);
     m_activeConnections << connect(&pane->selection(), &PaneSelection::changed, this, [this] { updatePreview(true); });
     m_activeConnections << connect(pane, &DirectoryModel::showPreviewChanged, this, [this] { updatePreview(false); });
     m_activeConnections << connect(&pane->history(), &PaneHistory::currentFolderChanged, this,
@@ -131,15 +157,24 @@ void ContentState::paneFoldersChanged()
         return;
     }
     m_panes->persist();
-    setSmartClean(false);
-    m_panes->setPage(std::nullopt);
-    if (old.size() != folders.size()) {
-        m_panes->setOpenWorkspace(std::nullopt);
+    const qsizetype activeAt = m_panes->models().indexOf(active());
+    const bool activeMoved = old.size() == folders.size() && activeAt >= 0 && old.at(activeAt) != folders.at(activeAt);
+    if (activeMoved && m_steppedPlace) {
+        // Back or Forward: the stop's place shows again (a page, Smart Clean, a workspace).
+        showPlace({active()->history().over(), active()->history().workspaceOver()});
     } else {
-        for (int i = 0; i < folders.size(); ++i)
-            if (old.at(i) != folders.at(i))
-                m_panes->showWorkspace(m_panes->models().at(i));
+        setSmartClean(false);
+        m_panes->setPage(std::nullopt);
+        if (old.size() != folders.size()) {
+            m_panes->setOpenWorkspace(std::nullopt);
+        } else {
+            for (int i = 0; i < folders.size(); ++i)
+                if (old.at(i) != folders.at(i))
+                    m_panes->showWorkspace(m_panes->models().at(i));
+        }
     }
+    if (activeMoved)
+        placeChanged();
     Q_EMIT stateChanged();
 }
 
@@ -159,6 +194,7 @@ void ContentState::setSmartClean(bool shown)
         return;
     m_showsSmartClean = shown;
     smartCleanChanged();
+    placeChanged();
     Q_EMIT stateChanged();
 }
 
@@ -166,8 +202,7 @@ void ContentState::smartCleanChanged()
 {
     if (!m_showsSmartClean)
         return;
-    m_pageBeforeSmartClean = m_panes->page();
-    m_workspaceBeforeSmartClean = m_panes->openWorkspace();
+    const QuietPlace quiet(m_quietPlace);
     m_panes->setOpenWorkspace(std::nullopt);
     m_panes->setPage(std::nullopt);
 }
@@ -176,9 +211,11 @@ void ContentState::pageShown()
 {
     const auto page = m_panes->page();
     if (page) {
+        const QuietPlace quiet(m_quietPlace);
         m_panes->setOpenWorkspace(std::nullopt);
         setSmartClean(false);
     }
+    placeChanged();
     if (m_markdownFullScreen && (!page || page->kind != PanesPage::Kind::markdown))
         toggleMarkdownFullScreen();
     // A phone's search ends when its page goes: it is gone on return.
@@ -192,15 +229,20 @@ void ContentState::openWorkspacePage(const std::optional<QUuid> &id)
     if (!id || !StoreLookups::shared().findWorkspace(*id)) {
         if (m_workspacePage) {
             m_workspacePage.reset();
+            placeChanged();
             Q_EMIT stateChanged();
         }
         return;
     }
-    setSmartClean(false);
-    m_panes->setPage(std::nullopt);
+    {
+        const QuietPlace quiet(m_quietPlace);
+        setSmartClean(false);
+        m_panes->setPage(std::nullopt);
+    }
     m_workspacePage = id;
     ++m_workspacePageToken;
     m_workspaceQuery.clear();
+    placeChanged();
     Q_EMIT stateChanged();
 }
 
@@ -416,15 +458,20 @@ void ContentState::takeRequests()
 
 void ContentState::windowAppeared(QUndoStack *undoStack)
 {
-    for (DirectoryModel *pane : m_panes->models())
-        pane->setUndoStack(undoStack);
-    // A new window opens on Home while that setting is on, once the Home page exists.
-    if (m_parts.homePage && m_settings.opensOnHome() && !m_opensForFolder && !m_panes->page() && !m_workspacePage
-        && !m_showsSmartClean)
-        m_panes->setPage(PanesPage::of(PanesPage::Kind::home));
-    m_shown = true;
-    noteActiveFolder();
-    takeRequests();
+    {
+        const QuietPlace quiet(m_quietPlace); // the window's first place is what this leaves on screen
+        for (DirectoryModel *pane : m_panes->models())
+            pane->setUndoStack(undoStack);
+        // A new window opens on Home while that setting is on, once the Home page exists.
+        if (m_parts.homePage && m_settings.opensOnHome() && !m_opensForFolder && !m_panes->page() && !m_workspacePage
+            && !m_showsSmartClean)
+            m_panes->setPage(PanesPage::of(PanesPage::Kind::home));
+        m_shown = true;
+        noteActiveFolder();
+        takeRequests();
+    }
+    // What the window opens on is its first place, with nothing behind it.
+    startsHere();
 }
 
 // The folders opened lately: the active pane's folder once the window shows, then each change.
@@ -553,7 +600,11 @@ void ContentState::openSearch()
 
 void ContentState::openSmartClean()
 {
-    m_panes->setPage(std::nullopt);
+    // One act: the page gives way to Smart Clean, which Back leaves for the page again.
+    {
+        const QuietPlace quiet(m_quietPlace);
+        m_panes->setPage(std::nullopt);
+    }
     setSmartClean(true);
 }
 
@@ -567,36 +618,6 @@ void ContentState::openFolderFromPage(const QString &path)
 {
     m_panes->setPage(std::nullopt);
     active()->navigate(path);
-}
-
-bool ContentState::canGoBack() const
-{
-    if (m_showsSmartClean || m_panes->page() || m_panes->openWorkspace())
-        return true;
-    const DirectoryModel *pane = active();
-    return pane->opened() || !pane->history().backStack().isEmpty();
-}
-
-void ContentState::goBack()
-{
-    const auto page = m_panes->page();
-    if (m_showsSmartClean) {
-        // Back where Smart Clean was opened from: Home, another page or a workspace.
-        const std::optional<PanesPage> before = std::exchange(m_pageBeforeSmartClean, std::nullopt);
-        const std::optional<QUuid> workspace = std::exchange(m_workspaceBeforeSmartClean, std::nullopt);
-        setSmartClean(false);
-        if (before)
-            m_panes->setPage(before);
-        else if (workspace)
-            m_panes->setOpenWorkspace(workspace);
-    } else if (page && page->kind == PanesPage::Kind::markdown)
-        m_panes->closeMarkdown();
-    else if (page)
-        m_panes->setPage(std::nullopt);
-    else if (m_panes->openWorkspace())
-        m_panes->setOpenWorkspace(std::nullopt);
-    else
-        active()->goBack();
 }
 
 void ContentState::showItems(const QString &given, const QStringList &items)

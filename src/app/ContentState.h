@@ -113,6 +113,9 @@ public:
     void windowAppeared(QUndoStack *undoStack);
     // A window opened for a folder shows it from its first frame: Home is never made first.
     void opensForFolder() { m_opensForFolder = true; }
+    // What the window shows now is its first place: nothing lies behind it (the window's
+    // appearance says so, and a window that leaves the Home it opened on for a folder).
+    void startsHere();
     void windowDisappeared();
 
     // ---- Reactions and commands
@@ -127,11 +130,15 @@ public:
     void openSmartClean();
     void revealFromPage(const QString &path);
     void openFolderFromPage(const QString &path);
-    // Back, the same from the toolbar, the Go menu and its key: leaves Smart Clean, closes
-    // the Markdown page, the workspace page or any other page, and only in the folder view
-    // takes the active pane back.
+    // Back and Forward, the same from the toolbar, the Go menu and their keys, through the
+    // places the window showed: the folders of the active pane and what showed over them
+    // (a page, Smart Clean, a workspace page), each a place of the history. Back first
+    // closes what is opened inside the folder. The first place a window shows has nothing
+    // behind it.
     bool canGoBack() const;
     void goBack();
+    bool canGoForward() const;
+    void goForward();
     // Shows `folder` in the active pane, back in the folder view, with `items` of it
     // selected once its listing is in (none: the folder itself is what was asked for).
     void showItems(const QString &folder, const QStringList &items);
@@ -195,6 +202,22 @@ private:
     void startPreviewDelay();
     void previewTick();
     void setPreviewShown(bool shown);
+    // What shows over the active pane, in the words its history keeps.
+    struct Place {
+        QString over; // "smartClean", "page " and the page's key, or empty
+        std::optional<QUuid> workspace;
+        bool operator==(const Place &) const = default;
+    };
+    Place shownPlace() const;
+    void showPlace(const Place &place);
+    // Something over the pane came or went: the history learns of it at once, or for
+    // something gone once this turn ends, so a page left and a folder opened in one go are
+    // one step.
+    void placeChanged();
+    void settlePlace();
+    void settleTo(const Place &now);
+    void historyStepped(const QString &folder);
+    void stepPlace(bool forward);
 
     AppSettings &m_settings;
     std::unique_ptr<Panes> m_panes;
@@ -208,9 +231,13 @@ private:
     bool m_opensForFolder = false;
     QString m_notedFolder;
     bool m_showsSmartClean = false;
-    // Where Smart Clean was opened from, for Back: the page or workspace it covered.
-    std::optional<PanesPage> m_pageBeforeSmartClean;
-    std::optional<QUuid> m_workspaceBeforeSmartClean;
+    // The history of places: what the active pane's history last learnt, whether a change
+    // waits for the turn's end, and whether Back or Forward brought it.
+    Place m_settledPlace;
+    QString m_settledFolder;
+    bool m_placePending = false;
+    bool m_steppedPlace = false;
+    bool m_quietPlace = false; // one view giving way to another inside the window's rules
     std::optional<QUuid> m_workspacePage;
     quint64 m_workspacePageToken = 0;
     QString m_workspaceQuery;

@@ -276,14 +276,16 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
         };
         return c;
     }
-    case A::forward:
+    case A::forward: {
         c.title = fileCommandsNavigationTr("Forward");
-        c.isDisabled = !m || m->history().forwardStack().isEmpty();
-        c.perform = [pane] {
-            if (pane)
-                pane->goForward();
+        QPointer<ContentState> window(m_context.window);
+        c.isDisabled = !window || !m || !window->canGoForward();
+        c.perform = [window] {
+            if (window && window->canGoForward())
+                window->goForward();
         };
         return c;
+    }
     case A::enclosingFolder:
         c.title = fileCommandsNavigationTr("Enclosing Folder");
         c.perform = [pane] {
@@ -293,12 +295,20 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
         return c;
     case A::documents:
     case A::downloads: {
-        // The pane moves; its change of folder returns the window to the folder view.
+        // The pane moves, and the window shows the folder: its change of folder returns the
+        // window to the folder view, and a pane already there is shown all the same.
         const bool documents = action == A::documents;
         c.title = documents ? fileCommandsNavigationTr("Documents") : fileCommandsNavigationTr("Downloads");
-        c.perform = [pane, documents] {
-            if (pane)
-                pane->navigate(documents ? FileCommands::documentsFolder() : ViewChoices::downloadsInUse());
+        QPointer<ContentState> window(m_context.window);
+        c.perform = [pane, window, documents] {
+            if (!pane)
+                return;
+            pane->navigate(documents ? FileCommands::documentsFolder() : ViewChoices::downloadsInUse());
+            if (window && (window->showsSmartClean() || window->panes().page() || window->panes().openWorkspace())) {
+                window->setSmartClean(false);
+                window->panes().setPage(std::nullopt);
+                window->panes().setOpenWorkspace(std::nullopt);
+            }
         };
         return c;
     }

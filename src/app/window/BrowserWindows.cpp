@@ -47,8 +47,11 @@ void remove(MainWindow *window)
 void leaveHome(MainWindow &window)
 {
     Panes &panes = window.state().panes();
-    if (panes.page() && panes.page()->kind == PanesPage::Kind::home)
+    if (panes.page() && panes.page()->kind == PanesPage::Kind::home) {
         panes.setPage(std::nullopt);
+        // The folder asked for is where the window starts: Home was never the user's place.
+        window.state().startsHere();
+    }
 }
 
 namespace {

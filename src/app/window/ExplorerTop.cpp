@@ -111,7 +111,7 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
     forward->setLabel({}, QStringLiteral("arrow.forward.circle.fill"), look.go, 22);
     forward->setAccessibleName(tr("Forward"));
     forward->setToolTip(ShortcutActions::withShortcut(tr("Forward"), ShortcutAction::forward));
-    connect(forward, &QToolButton::clicked, this, [this] { m_window.active()->goForward(); });
+    connect(forward, &QToolButton::clicked, this, [this] { m_window.goForward(); });
 
     ExplorerButton *up = add(QStringLiteral("up"));
     up->setPicture(folderPicture(22, QStringLiteral("arrow.up"), devicePixelRatioF()));
@@ -268,15 +268,7 @@ ExplorerButton *ExplorerTop::addButton(const QString &name)
 
 void ExplorerTop::goBack()
 {
-    Panes &panes = m_window.panes();
-    if (m_window.showsSmartClean())
-        m_window.setSmartClean(false);
-    else if (panes.page())
-        panes.setPage(std::nullopt);
-    else if (panes.openWorkspace())
-        panes.setOpenWorkspace(std::nullopt);
-    else
-        m_window.active()->goBack();
+    m_window.goBack();
 }
 
 void ExplorerTop::focusSearch()
@@ -309,10 +301,8 @@ void ExplorerTop::refresh()
     DirectoryModel *pane = m_window.active();
     Panes &panes = m_window.panes();
     const bool twoPanes = panes.models().size() >= 2;
-    m_buttons.value(QStringLiteral("back"))
-        ->setEnabled(m_window.showsSmartClean() || panes.page() || panes.openWorkspace() || pane->opened()
-                     || !pane->history().backStack().isEmpty());
-    m_buttons.value(QStringLiteral("forward"))->setEnabled(!pane->history().forwardStack().isEmpty());
+    m_buttons.value(QStringLiteral("back"))->setEnabled(m_window.canGoBack());
+    m_buttons.value(QStringLiteral("forward"))->setEnabled(m_window.canGoForward());
     m_buttons.value(QStringLiteral("up"))
         ->setEnabled(pane->currentFolder() != QLatin1String("/") || pane->opened().has_value());
     m_buttons.value(QStringLiteral("folders"))->setOn(m_window.sidebarShown());

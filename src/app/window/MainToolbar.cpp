@@ -322,7 +322,7 @@ QAction *MainToolbar::makeItem(const QString &id)
         connect(action, &QAction::triggered, this, &MainToolbar::goBack);
     } else if (id == QLatin1String("forward")) {
         action = plain(QStringLiteral("chevron.right"), tr("Forward"));
-        connect(action, &QAction::triggered, this, [this] { m_window.active()->goForward(); });
+        connect(action, &QAction::triggered, this, [this] { m_window.goForward(); });
     } else if (id == QLatin1String("newFolder")) {
         //: File menu: make a new folder
         action = plain(QStringLiteral("folder.badge.plus"), tr("New Folder"));
@@ -578,7 +578,7 @@ void MainToolbar::updateStates()
         back->setToolTip(ShortcutActions::withShortcut(tr("Back"), ShortcutAction::back));
     }
     if (QAction *forward = m_items.value(QStringLiteral("forward"))) {
-        forward->setEnabled(!pane->history().forwardStack().isEmpty());
+        forward->setEnabled(m_window.canGoForward());
         forward->setToolTip(ShortcutActions::withShortcut(tr("Forward"), ShortcutAction::forward));
     }
     if (QAction *newFolder = m_items.value(QStringLiteral("newFolder"))) {

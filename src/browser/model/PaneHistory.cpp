@@ -55,6 +55,7 @@ void PaneHistory::advance(const QString &given, bool startsColumns)
     back.append(here());
     setBackStack(back);
     m_workspaceOver.reset();
+    m_over.clear();
     if (startsColumns)
         setColumnsStart(folder);
     else if (m_columnsStart.isEmpty() || !PaneModel::isAtOrInside(folder, m_columnsStart))
@@ -71,6 +72,11 @@ std::optional<QString> PaneHistory::step(bool forward)
     const HistoryStop stop = from.takeLast();
     QList<HistoryStop> to = forward ? m_backStack : m_forwardStack;
     to.append(here());
+    // What showed over the stop is current before the stacks announce the step, so a
+    // listener to them finds it.
+    m_workspaceOver = stop.workspace;
+    m_over = stop.over;
+    m_arrivedForward = forward;
     // The stack the stop leaves is set first, so its signal comes first.
     if (forward) {
         setForwardStack(from);
@@ -79,8 +85,16 @@ std::optional<QString> PaneHistory::step(bool forward)
         setBackStack(from);
         setForwardStack(to);
     }
-    m_workspaceOver = stop.workspace;
     setColumnsStart(stop.columnsStart);
-    m_arrivedForward = forward;
+    Q_EMIT stepped(stop.folder);
     return stop.folder;
+}
+
+void PaneHistory::mark()
+{
+    QList<HistoryStop> back = m_backStack;
+    back.append(here());
+    setBackStack(back);
+    setForwardStack({});
+    m_arrivedForward = true;
 }

@@ -27,7 +27,7 @@ public:
     // advance() and step(), which leave the folder to it.
     void setCurrentFolder(const QString &folder);
     // The current place, as a stop of the history.
-    HistoryStop here() const { return {m_currentFolder, m_workspaceOver, m_columnsStart}; }
+    HistoryStop here() const { return {m_currentFolder, m_workspaceOver, m_columnsStart, m_over}; }
 
     const QList<HistoryStop> &backStack() const { return m_backStack; }
     const QList<HistoryStop> &forwardStack() const { return m_forwardStack; }
@@ -36,6 +36,10 @@ public:
     // Untracked: the window sets it as it shows a workspace page over the pane.
     std::optional<QUuid> workspaceOver() const { return m_workspaceOver; }
     void setWorkspaceOver(const std::optional<QUuid> &workspace) { m_workspaceOver = workspace; }
+    // Untracked: what else the window shows over the pane (a page, Smart Clean), in the
+    // window's own words; empty: nothing. Kept with each stop as the workspace is.
+    QString over() const { return m_over; }
+    void setOver(const QString &over) { m_over = over; }
     // Empty: none. Cleaned when set.
     QString columnsStart() const { return m_columnsStart; }
     void setColumnsStart(const QString &folder);
@@ -53,6 +57,10 @@ public:
     // workspace and column start become current. Returns the stop's folder to show; none
     // when there is no stop that way.
     std::optional<QString> step(bool forward);
+    // The window's place over the same folder changed (a page, Smart Clean or a workspace
+    // page shown or left by the user): the current place goes on the back stack and the
+    // forward stack empties. The caller then says what shows over the pane now.
+    void mark();
 
 Q_SIGNALS:
     void currentFolderChanged();
@@ -60,12 +68,16 @@ Q_SIGNALS:
     void forwardStackChanged();
     void columnsStartChanged();
     void isEditingPathChanged();
+    // A step back or forward to `folder` was taken: its stacks and its stop's place are
+    // current, and the caller shows the folder next.
+    void stepped(const QString &folder);
 
 private:
     QString m_currentFolder;
     QList<HistoryStop> m_backStack;
     QList<HistoryStop> m_forwardStack;
     std::optional<QUuid> m_workspaceOver;
+    QString m_over;
     QString m_columnsStart;
     bool m_isEditingPath = false;
     bool m_arrivedForward = true;

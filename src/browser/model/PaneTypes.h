@@ -59,12 +59,14 @@ struct OpenedPlace {
     }
 };
 
-// One place of a pane's history: the folder, the workspace page shown over the pane and
-// the column view's first folder at the time.
+// One place of a pane's history: the folder, the workspace page shown over the pane, what
+// else the window showed over it (a page, Smart Clean: the window's own name for it; empty:
+// nothing) and the column view's first folder at the time.
 struct HistoryStop {
     QString folder;
     std::optional<QUuid> workspace;
     QString columnsStart; // empty: none
+    QString over = {};
     friend bool operator==(const HistoryStop &, const HistoryStop &) = default;
 };
 

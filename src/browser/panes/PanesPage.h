@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <optional>
+
 // Which links the Bookmarks page shows. (The bookmarks store gives the collections and
 // tags; this is only the choice.)
 struct BookmarkScope {
@@ -35,6 +37,8 @@ struct BookmarkScope {
         }
         return {};
     }
+    // The scope a key() names; none for a text no scope gives.
+    static std::optional<BookmarkScope> fromKey(const QString &key);
 };
 
 // A page a browser window shows in place of its folder view. Equal when the case and its
@@ -62,4 +66,8 @@ struct PanesPage {
         default: return true;
         }
     }
+    // A text that names the page with its payload, distinct for every page; fromKey() reads
+    // it back (the window keeps the pages of its history this way).
+    QString key() const;
+    static std::optional<PanesPage> fromKey(const QString &key);
 };

@@ -118,11 +118,11 @@ HomeWidgetContext::Actions HomeView::widgetActions()
         window->panes().setOpenWorkspace(std::nullopt);
     };
     if (HomeShortcutsSection::canPerform(HomeAction::freeUpSpace)) {
-        actions.showSmartClean = [window, leavePages] {
-            if (!window)
-                return;
-            leavePages();
-            window->openSmartClean();
+        // Smart Clean takes the page's place; the window's rules leave the page, so Back
+        // returns to Home.
+        actions.showSmartClean = [window] {
+            if (window)
+                window->setSmartClean(true);
         };
     }
     actions.tidyDownloads = [this] { m_shortcuts->performAction(HomeAction::tidyDownloads); };

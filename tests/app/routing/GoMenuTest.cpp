@@ -79,3 +79,40 @@ TEST_F(GoMenuTest, PinnedFilesOpenAsTheWorkspacePageOpensThem)
     ASSERT_TRUE(state().panes().markdown());
     EXPECT_EQ(state().panes().markdown()->workspace, id) << "the note belongs to the workspace it was pinned in";
 }
+
+// Go › Documents and Go › Downloads from a page show that folder in the folder view, also
+// when the pane behind the page already shows it.
+TEST_F(GoMenuTest, DocumentsAndDownloadsFromAPageShowTheFolder)
+{
+    const QString downloads = home.folder(QStringLiteral("Downloads"));
+    const QString elsewhere = home.folder(QStringLiteral("Elsewhere"));
+    const auto id = Workspaces::shared().create(QStringLiteral("Trip"), {}, Workspaces::shared().nextColour(),
+                                                {QUrl::fromLocalFile(documents)});
+    ASSERT_TRUE(id);
+    struct PageCase {
+        const char *name;
+        std::function<void()> show;
+    };
+    const QList<PageCase> pages{
+        {"a workspace page", [&] { state().panes().setOpenWorkspace(*id); }},
+        {"the Bookmarks page", [&] { state().panes().setPage(PanesPage::bookmarks(BookmarkScope::all())); }},
+        {"Home", [&] { state().panes().setPage(PanesPage::of(PanesPage::Kind::home)); }},
+        {"Smart Clean", [&] { state().setSmartClean(true); }},
+    };
+    open(elsewhere);
+    for (const PageCase &page : pages)
+        for (const auto &[item, folder] : {std::pair{"documents", documents}, std::pair{"downloads", downloads}})
+            for (const bool alreadyThere : {false, true}) {
+                SCOPED_TRACE(std::string(page.name) + " › " + item + (alreadyThere ? ", the pane already there" : ""));
+                pane()->navigate(alreadyThere ? folder : elsewhere);
+                ASSERT_EVENTUALLY(pane()->currentFolder() == (alreadyThere ? folder : elsewhere));
+                page.show();
+                ASSERT_FALSE(state().showsFolderView() && !state().showsSmartClean());
+                QAction *go = window->menus()->action(QLatin1String(item));
+                ASSERT_TRUE(go);
+                window->menus()->refresh(goMenu());
+                go->trigger();
+                ASSERT_EVENTUALLY(state().showsFolderView() && !state().showsSmartClean());
+                EXPECT_EQ(pane()->currentFolder(), folder);
+            }
+}

@@ -46,6 +46,35 @@ TEST(History, MovesKeepEachPlaceWithItsWorkspaceAndColumnStart)
     EXPECT_FALSE(history.step(true)) << "nothing ahead";
 }
 
+// What the window shows over the pane (a page, Smart Clean) is a place of its own: a mark
+// keeps the place before it, a move keeps it with its stop, and back and forward bring it.
+TEST(History, WhatShowsOverThePaneIsAPlaceOfItsOwn)
+{
+    PaneHistory history(QStringLiteral("/a"));
+    history.setOver(QStringLiteral("page home"));
+    QSignalSpy forward(&history, &PaneHistory::forwardStackChanged);
+    history.mark();
+    history.setOver(QStringLiteral("smartClean"));
+    EXPECT_EQ(history.backStack(), (QList<HistoryStop>{{QStringLiteral("/a"), {}, {}, QStringLiteral("page home")}}));
+    EXPECT_TRUE(history.forwardStack().isEmpty());
+    EXPECT_EQ(forward.count(), 1);
+
+    history.advance(QStringLiteral("/b"), false);
+    history.setCurrentFolder(QStringLiteral("/b"));
+    EXPECT_TRUE(history.over().isEmpty()) << "nothing stays over a new place";
+    EXPECT_EQ(history.backStack().last().over, QStringLiteral("smartClean"));
+
+    EXPECT_EQ(history.step(false), QStringLiteral("/a"));
+    history.setCurrentFolder(QStringLiteral("/a"));
+    EXPECT_EQ(history.over(), QStringLiteral("smartClean"));
+    EXPECT_EQ(history.step(false), QStringLiteral("/a"));
+    EXPECT_EQ(history.over(), QStringLiteral("page home"));
+    EXPECT_EQ(history.step(true), QStringLiteral("/a"));
+    EXPECT_EQ(history.over(), QStringLiteral("smartClean"));
+    EXPECT_EQ(history.step(true), QStringLiteral("/b"));
+    EXPECT_TRUE(history.over().isEmpty());
+}
+
 TEST(History, TheColumnStartFollowsTheMove)
 {
     struct Case {

@@ -255,3 +255,32 @@ TEST_F(PanesTest, AViewModeChangeBecomesTheDefaultForNewPanes)
 }
 
 }
+
+// Every page comes back from its key with its payload, and a text no page gives reads as
+// none.
+TEST(PanesPageKeys, EveryPageComesBackFromItsKey)
+{
+    const QList<PanesPage> pages{
+        PanesPage::of(PanesPage::Kind::home),
+        PanesPage::of(PanesPage::Kind::apps),
+        PanesPage::of(PanesPage::Kind::packages),
+        PanesPage::of(PanesPage::Kind::agents),
+        PanesPage::of(PanesPage::Kind::aboutMac),
+        PanesPage::bookmarks(BookmarkScope::all()),
+        PanesPage::bookmarks(BookmarkScope::favourites()),
+        PanesPage::bookmarks(BookmarkScope::unsorted()),
+        PanesPage::bookmarks(BookmarkScope::ofCollection(QUuid::createUuid())),
+        PanesPage::bookmarks(BookmarkScope::ofTag(QStringLiteral("two words"))),
+        PanesPage::markdown(QUrl::fromLocalFile(QStringLiteral("/notes/ä b.md"))),
+        PanesPage::iPhone(QStringLiteral("00008030-0001 A")),
+    };
+    QSet<QString> keys;
+    for (const PanesPage &page : pages) {
+        SCOPED_TRACE(page.key().toStdString());
+        keys.insert(page.key());
+        EXPECT_EQ(PanesPage::fromKey(page.key()), page);
+    }
+    EXPECT_EQ(keys.size(), pages.size()) << "two pages share a key";
+    for (const char *nothing : {"", "smartClean", "home extra", "bookmarks collection not-an-id", "iPhone", "markdown"})
+        EXPECT_FALSE(PanesPage::fromKey(QLatin1String(nothing))) << nothing;
+}
