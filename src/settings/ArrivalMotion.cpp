@@ -40,10 +40,14 @@ void ArrivalMotion::play()
     const bool besideTable = showsTable || m_tableWasShown;
     m_tableWasShown = showsTable;
     const auto arrival = m_options.make ? m_options.make(MotionStyles::resolved(m_override)) : std::nullopt;
-    if (!arrival)
-        return;
     ++m_generation;
     m_animation->stop();
+    if (!arrival) {
+        // No arrival: the new content is at rest, not left where an earlier one was.
+        m_arrival = MotionArrival::atRest();
+        setPhase(1);
+        return;
+    }
     if (besideTable) {
         m_arrival = MotionArrival::atRest();
         setPhase(1);

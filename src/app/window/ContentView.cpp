@@ -1,6 +1,7 @@
 #include "app/window/ContentView.h"
 
 #include "app/ContentState.h"
+#include "app/window/ArrivalFrame.h"
 #include "app/window/EmptyPage.h"
 #include "app/window/ExplorerTop.h"
 #include "app/window/FolderColumn.h"
@@ -8,10 +9,10 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/ToastOverlay.h"
 #include "settings/ThemePalette.h"
+#include "settings/views/WindowCrossFade.h"
 
 #include <QSplitter>
 #include <QThread>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 ContentView::ContentView(ContentState &window, QWidget *parent)
@@ -20,7 +21,7 @@ ContentView::ContentView(ContentState &window, QWidget *parent)
       m_split(new QSplitter(Qt::Horizontal, this)),
       m_sidebar(nullptr),
       m_detailColumn(new QWidget(this)),
-      m_detailStack(new QStackedLayout)
+      m_detailHost(nullptr)
 {
     setObjectName(QStringLiteral("contentView"));
     auto *layout = new QVBoxLayout(this);
@@ -62,7 +63,24 @@ ContentView::ContentView(ContentState &window, QWidget *parent)
     if (const WindowParts::WindowFactory bar = WindowParts::windowPart(WindowParts::WindowPart::addLinkBar))
         if (QWidget *widget = bar(window, m_detailColumn))
             detailLayout->addWidget(widget);
-    detailLayout->addLayout(m_detailStack, 1);
+    // The routed page arrives as the motion style says each time another takes its place.
+    ArrivalMotion::Options options;
+    options.vertical = false;
+    options.onAppear = false;
+    options.showsTable = [this] { return DetailRouting::showsTable(m_window.detailInputs()); };
+    options.crossFadesBesideTables = true;
+    options.neverBlank = true;
+    options.make = [this](std::optional<MotionStyle> style) {
+        const DetailRouting::Inputs in = m_window.detailInputs();
+        // A pane going back to the folder it came from comes back without an arrival.
+        return MotionStyles::pageArrival(
+            style, [&in](MotionStyle) { return DetailRouting::anyPaneShowsPreviousFolder(in); },
+            [&in] { return DetailRouting::detailIsTextOrTable(in); });
+    };
+    m_detailHost = new ArrivalFrame(options, m_detailColumn);
+    m_detailHost->setObjectName(QStringLiteral("detailHost"));
+    m_detailHost->arrival()->setCrossFade(WindowCrossFade::forView(this));
+    detailLayout->addWidget(m_detailHost, 1);
     m_split->addWidget(m_sidebar);
     m_split->addWidget(m_detailColumn);
     m_split->setCollapsible(0, false);
@@ -76,7 +94,13 @@ ContentView::ContentView(ContentState &window, QWidget *parent)
     connect(&window, &ContentState::stateChanged, this, &ContentView::route);
     connect(&window, &ContentState::sidebarShownChanged, this, &ContentView::updateSidebar);
     route();
+    m_detailHost->arrival()->appeared();
     updateSidebar();
+}
+
+ArrivalMotion *ContentView::arrival() const
+{
+    return m_detailHost->arrival();
 }
 
 void ContentView::updateSidebar()
@@ -98,24 +122,52 @@ void ContentView::route()
     const bool hasGrid = bool(WindowParts::windowPart(WindowParts::WindowPart::paneGrid));
     if ((key == QLatin1String("panes") && !hasGrid) || key == QLatin1String("folder"))
         key += QLatin1Char(' ') + QString::number(quintptr(m_window.active()));
-    if (key == m_key && m_detail)
+    if (key == m_key && m_detail) {
+        // Whether a table shows now, so the next arrival knows it leaves one.
+        m_detailHost->arrival()->appeared();
         return;
+    }
     m_key = key;
+    // Before the page changes, so a cross-fade starts from the old look.
+    m_detailHost->arrival()->setKey(m_window.detailKey());
     QWidget *next = makeDetail();
-    m_detailStack->addWidget(next);
-    m_detailStack->setCurrentWidget(next);
+    QPointer<QWidget> old = m_detail;
+    QWidget *focused = window()->focusWidget();
+    const bool focusWasOnOld = old && focused && old->isAncestorOf(focused);
+    m_detail = next;
+    m_detailHost->setChild(next);
+    next->show();
+    if (focusWasOnOld)
+        takeFocus(next, focused);
     // The old page goes once no call of its own is under way (deleteLater). One replaced before
     // the program's loop runs (the first window, opening on Home) would wait for the program's
     // end that way, its hidden folder column answering its pane all along (its path bar ending
     // the typing of the shown one): it goes at the loop's first turn.
-    if (m_detail) {
-        m_detail->hide();
+    if (old) {
+        old->hide();
         if (QThread::currentThread()->loopLevel() > 0)
-            m_detail->deleteLater();
+            old->deleteLater();
         else
-            QMetaObject::invokeMethod(this, [old = m_detail] { delete old.data(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [old] { delete old.data(); }, Qt::QueuedConnection);
     }
-    m_detail = next;
+}
+
+// The keyboard that was on the old page goes to the new one: its own focus widget, else its
+// first Tab stop, else the page itself.
+void ContentView::takeFocus(QWidget *next, QWidget *focused)
+{
+    if (QWidget *own = next->focusWidget()) {
+        own->setFocus();
+        return;
+    }
+    for (QWidget *i = focused->nextInFocusChain(); i && i != focused; i = i->nextInFocusChain()) {
+        if ((i->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !i->focusProxy() && i->isVisibleTo(next)
+            && i->isEnabled() && next->isAncestorOf(i)) {
+            i->setFocus();
+            return;
+        }
+    }
+    next->setFocus();
 }
 
 QWidget *ContentView::makeDetail()
@@ -123,16 +175,16 @@ QWidget *ContentView::makeDetail()
     const DetailRouting::View view = m_window.detailView();
     if (view == DetailRouting::View::panes) {
         if (const auto grid = WindowParts::windowPart(WindowParts::WindowPart::paneGrid))
-            if (QWidget *widget = grid(m_window, m_detailColumn))
+            if (QWidget *widget = grid(m_window, m_detailHost))
                 return widget;
-        return new FolderColumn(m_window, *m_window.active(), m_detailColumn);
+        return new FolderColumn(m_window, *m_window.active(), m_detailHost);
     }
     if (view == DetailRouting::View::folder)
-        return new FolderColumn(m_window, *m_window.panes().models().first(), m_detailColumn);
+        return new FolderColumn(m_window, *m_window.panes().models().first(), m_detailHost);
     if (const WindowParts::PageFactory factory = WindowParts::page(view))
-        if (QWidget *widget = factory(m_window, m_detailColumn))
+        if (QWidget *widget = factory(m_window, m_detailHost))
             return widget;
-    auto *empty = new EmptyPage(m_detailColumn);
+    auto *empty = new EmptyPage(m_detailHost);
     empty->setObjectName(QStringLiteral("emptyPage.") + DetailRouting::viewName(view));
     empty->setTitle(m_window.windowTitle());
     // What the window says (an undo, a drive) shows over every page.

@@ -3,15 +3,17 @@
 #include <QPointer>
 #include <QWidget>
 
+class ArrivalFrame;
+class ArrivalMotion;
 class ContentState;
 class EmptyPage;
 class ExplorerTop;
 class QSplitter;
-class QStackedLayout;
 
 // The content of a browser window: the sidebar column beside the detail column, which
 // shows the one thing the window's state routes to (a page, Smart Clean, a workspace
-// page, a single pane's folder column, or the panes). Under the retro theme the retro top
+// page, a single pane's folder column, or the panes), each arriving as the motion style
+// says when it takes the place of another. Under the retro theme the retro top
 // with its menu row, buttons and address row sits above both columns.
 class ContentView : public QWidget {
     Q_OBJECT
@@ -27,18 +29,21 @@ public:
     QWidget *sidebar() const { return m_sidebar; }
     ExplorerTop *explorerTop() const { return m_top; }
     QString shownKey() const { return m_key; }
+    // The routed page's arrival: it plays when the detail key changes.
+    ArrivalMotion *arrival() const;
 
 private:
     void route();
     QWidget *makeDetail();
     void updateSidebar();
+    void takeFocus(QWidget *next, QWidget *focused);
 
     ContentState &m_window;
     ExplorerTop *m_top = nullptr;
     QSplitter *m_split;
     QWidget *m_sidebar;
     QWidget *m_detailColumn;
-    QStackedLayout *m_detailStack;
+    ArrivalFrame *m_detailHost;
     QPointer<QWidget> m_detail;
     QString m_key;
     int m_lastSidebarWidth = kSidebarIdeal;

@@ -1,10 +1,13 @@
 #include "app/window/FolderColumn.h"
 
+#include "app/window/ArrivalFrame.h"
 #include "app/window/PaneBackground.h"
 #include "app/window/WindowParts.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/PaneSheets.h"
+#include "settings/MotionStyle.h"
 #include "settings/ThemePalette.h"
+#include "settings/views/WindowCrossFade.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -88,12 +91,32 @@ void FolderColumn::updateSidePanel()
         return;
     const auto part = wanted == ContentState::SidePanel::preview ? WindowParts::PanePart::previewPane
                                                                  : WindowParts::PanePart::insightsPanel;
-    m_panel = panePart(part, m_window, *m_pane, this);
-    if (!m_panel)
+    // The panel comes into view with the window's arrival for a side panel.
+    ArrivalMotion::Options options;
+    options.vertical = false;
+    options.onAppear = true;
+    options.crossFadesBesideTables = true;
+    options.neverBlank = false;
+    QPointer<DirectoryModel> pane = m_pane;
+    options.showsTable = [pane] {
+        return pane && MotionStyles::paneShowsTable(pane->opened() && pane->opened()->kind == OpenedPlace::Kind::search,
+                                                    pane->viewMode() == ViewMode::icons);
+    };
+    options.make = [](std::optional<MotionStyle> style) { return MotionStyles::sidePaneArrival(style); };
+    auto *frame = new ArrivalFrame(options, this);
+    frame->setObjectName(QStringLiteral("sidePanelFrame"));
+    QWidget *panel = panePart(part, m_window, *m_pane, frame);
+    if (!panel) {
+        delete frame;
         return; // that panel is not part of the program yet
+    }
+    m_panel = frame;
     m_panelDivider = divider(this, true);
-    m_panel->setFixedWidth(kSidePanelWidth);
+    frame->setFixedWidth(kSidePanelWidth);
+    frame->setChild(panel);
+    frame->arrival()->setCrossFade(WindowCrossFade::forView(this));
     m_row->addWidget(m_panelDivider);
-    m_row->addWidget(m_panel);
+    m_row->addWidget(frame);
     m_shownPanel = wanted;
+    frame->arrival()->appeared();
 }
