@@ -38,6 +38,8 @@ public:
         bool pathBar = false;
         bool workspaceSheet = false;
         bool draftCard = false;
+        // Whether the program has the page a view routes to.
+        std::function<bool(DetailRouting::View)> hasPage;
     };
     // What the window asks of features built elsewhere.
     struct Services {
@@ -75,6 +77,10 @@ public:
     int searchRequests() const { return m_searchRequests; }
     bool showsSwitcher() const { return m_showsSwitcher; }
     void setShowsSwitcher(bool shown);
+    // The window is on screen (WindowShowingReader's word); views that load pictures stop
+    // while it is false and drop what they hold.
+    bool windowIsShowing() const { return m_windowIsShowing; }
+    void setWindowShowing(bool showing);
 
     // ---- What the window shows
     DirectoryModel *active() const;
@@ -183,6 +189,7 @@ Q_SIGNALS:
     void sidebarShownChanged();
     void searchRequestsChanged();
     void switcherChanged();
+    void windowShowingChanged(bool showing);
     void workspaceSheetsChanged();
     // The window should enter (true) or leave full screen.
     void fullScreenWanted(bool on);
@@ -227,6 +234,7 @@ private:
     Services m_services;
 
     bool m_isKey = false;
+    bool m_windowIsShowing = true;
     bool m_shown = false;
     bool m_opensForFolder = false;
     QString m_notedFolder;

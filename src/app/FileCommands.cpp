@@ -1,7 +1,7 @@
 #include "app/FileCommands.h"
 
 #include "app/ContentState.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "app/WindowCommands.h"
 #include "browser/fileops/FileTrashActions.h"
 #include "browser/menus/FileContextMenu.h"
@@ -201,6 +201,7 @@ MenuCommand FileCommands::command(ShortcutAction action) const
         return viewCommand(action);
     case A::homeScreen: case A::back: case A::forward: case A::enclosingFolder: case A::documents:
     case A::desktop: case A::downloads: case A::home: case A::iCloudDrive: case A::applications:
+    case A::installed: case A::agents: case A::iPhone:
     case A::bookmarks: case A::smartClean: case A::quickSwitch: case A::goToFolder: case A::typePath:
     case A::quendoHelp:
         return goCommand(action);

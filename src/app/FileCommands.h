@@ -26,6 +26,7 @@ struct MenuCommand {
     bool isDisabled = false;
     bool isHidden = false;
     std::optional<bool> checked; // a choice or switch
+    QString whyDisabled;         // said on a greyed item
     std::function<void()> perform = [] {};
 };
 

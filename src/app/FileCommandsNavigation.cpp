@@ -10,7 +10,8 @@
 #include "browser/model/InstalledFeatures.h"
 #include "browser/model/ViewChoices.h"
 #include "browser/panes/SavedLayouts.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
+#include "browser/sidebar/SidebarPhones.h"
 #include "platform/UserDirs.h"
 #include "settings/AppSettings.h"
 #include "settings/Shortcuts.h"
@@ -18,6 +19,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -326,11 +329,50 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
         c.isDisabled = true;
         return c;
     case A::applications:
-        // Programs here are installed by the package manager; there is no Applications folder.
-        c.title = fileCommandsNavigationTr("Applications");
-        c.isHidden = true;
-        c.isDisabled = true;
+    case A::installed:
+    case A::agents: {
+        // The tool pages, as the sidebar's Tools open them.
+        struct ToolPage {
+            ShortcutAction action;
+            PanesPage::Kind kind;
+            DetailRouting::View view;
+        };
+        static const ToolPage kToolPages[] = {
+            {A::applications, PanesPage::Kind::apps, DetailRouting::View::apps},
+            {A::installed, PanesPage::Kind::packages, DetailRouting::View::packages},
+            {A::agents, PanesPage::Kind::agents, DetailRouting::View::agents},
+        };
+        const ToolPage &tool = *std::find_if(std::begin(kToolPages), std::end(kToolPages),
+                                             [action](const ToolPage &t) { return t.action == action; });
+        const ContentState::Parts *parts = m_context.window ? &m_context.window->parts() : nullptr;
+        c.isDisabled = !p || !parts || !parts->hasPage || !parts->hasPage(tool.view);
+        c.perform = [guardedPanes, kind = tool.kind] {
+            if (!guardedPanes)
+                return;
+            guardedPanes->setOpenWorkspace(std::nullopt);
+            guardedPanes->setPage(PanesPage::of(kind));
+        };
         return c;
+    }
+    case A::iPhone: {
+        // The first phone attached; none attached, the item says where one shows.
+        const QList<SidebarPhones::Phone> phones =
+            SidebarPhones::shared().phones ? SidebarPhones::shared().phones() : QList<SidebarPhones::Phone>();
+        const ContentState::Parts *parts = m_context.window ? &m_context.window->parts() : nullptr;
+        const bool hasPage = parts && parts->hasPage && parts->hasPage(DetailRouting::View::iPhone);
+        c.isHidden = !hasPage;
+        c.isDisabled = !p || !hasPage || phones.isEmpty();
+        if (phones.isEmpty())
+            c.whyDisabled = fileCommandsNavigationTr("Connect an iPhone with a cable: it shows under Locations");
+        const QString id = phones.isEmpty() ? QString() : phones.first().id;
+        c.perform = [guardedPanes, id] {
+            if (!guardedPanes || id.isEmpty())
+                return;
+            guardedPanes->setOpenWorkspace(std::nullopt);
+            guardedPanes->setPage(PanesPage::iPhone(id));
+        };
+        return c;
+    }
     case A::bookmarks:
         c.title = fileCommandsNavigationTr("Bookmarks");
         c.isDisabled = !p;

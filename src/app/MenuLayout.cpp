@@ -62,8 +62,8 @@ const Layout &go()
 {
     static const Layout layout = {
         {a(A::homeScreen), a(A::back), a(A::forward), a(A::enclosingFolder)},
-        {a(A::documents), a(A::desktop), a(A::downloads), a(A::home), a(A::iCloudDrive), a(A::applications)},
-        {a(A::bookmarks), a(A::smartClean)},
+        {a(A::documents), a(A::desktop), a(A::downloads), a(A::home), a(A::iCloudDrive)},
+        {a(A::bookmarks), a(A::smartClean), a(A::applications), a(A::installed), a(A::agents), a(A::iPhone)},
         {a(A::quickSwitch), a(A::goToFolder), a(A::typePath)},
     };
     return layout;

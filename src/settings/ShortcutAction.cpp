@@ -73,6 +73,9 @@ const ShortcutActionRow kShortcutActionRows[] = {
     {ShortcutAction::home, "home", QT_TRANSLATE_NOOP("Shortcut", "Home Folder"), "↖", Opt},
     {ShortcutAction::iCloudDrive, "iCloudDrive", QT_TRANSLATE_NOOP("Shortcut", "iCloud Drive"), nullptr, 0},
     {ShortcutAction::applications, "applications", QT_TRANSLATE_NOOP("Shortcut", "Applications"), "A", Sft | Cmd},
+    {ShortcutAction::installed, "installed", QT_TRANSLATE_NOOP("Shortcut", "Installed"), nullptr, 0},
+    {ShortcutAction::agents, "agents", QT_TRANSLATE_NOOP("Shortcut", "AI Agents"), nullptr, 0},
+    {ShortcutAction::iPhone, "iPhone", QT_TRANSLATE_NOOP("Shortcut", "iPhone"), nullptr, 0},
     {ShortcutAction::bookmarks, "bookmarks", QT_TRANSLATE_NOOP("Shortcut", "Bookmarks"), "B", Opt | Cmd},
     {ShortcutAction::smartClean, "smartClean", QT_TRANSLATE_NOOP("Shortcut", "Smart Clean"), "K", Opt | Cmd},
     {ShortcutAction::quickSwitch, "quickSwitch", QT_TRANSLATE_NOOP("Shortcut", "Go to Workspace or Folder"), "K", Cmd},
@@ -92,7 +95,7 @@ const ShortcutActionRow kShortcutActionRows[] = {
     {ShortcutAction::layoutFour, "layoutFour", QT_TRANSLATE_NOOP("Shortcut", "Four"), "6", Opt | Cmd},
 };
 
-static_assert(std::size(kShortcutActionRows) == 65);
+static_assert(std::size(kShortcutActionRows) == 68);
 
 const ShortcutActionRow &row(ShortcutAction action)
 {

@@ -26,7 +26,7 @@ enum class ShortcutAction {
     dualPane, swapPanes, openInOtherPane,
     // Go
     homeScreen, back, forward, enclosingFolder,
-    documents, desktop, downloads, home, iCloudDrive, applications,
+    documents, desktop, downloads, home, iCloudDrive, applications, installed, agents, iPhone,
     bookmarks, smartClean, quickSwitch, goToFolder, typePath,
     // Help
     quendoHelp,

@@ -460,6 +460,7 @@ Area of(ShortcutAction action)
         return Area::panes;
     case S::quickSwitch: case S::typePath: case S::goToFolder: case S::back: case S::forward: case S::enclosingFolder:
     case S::documents: case S::downloads: case S::desktop: case S::home: case S::applications: case S::iCloudDrive:
+    case S::installed: case S::agents: case S::iPhone:
     case S::bookmarks: case S::smartClean: case S::homeScreen:
         return Area::go;
     case S::newWorkspace: case S::newCollection: case S::addLink:

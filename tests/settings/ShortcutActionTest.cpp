@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyNames,
 TEST(ShortcutAction, NamesAreUniqueAndRoundTrip)
 {
     const auto all = ShortcutActions::all();
-    ASSERT_EQ(all.size(), 65);
+    ASSERT_EQ(all.size(), 68);
     QSet<QString> names;
     for (ShortcutAction action : all) {
         const QString name = ShortcutActions::name(action);

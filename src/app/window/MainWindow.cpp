@@ -15,6 +15,7 @@
 #include "app/window/DriveEjectAlerts.h"
 #include "app/window/FileOpening.h"
 #include "app/window/MainToolbar.h"
+#include "app/window/WindowShowingReader.h"
 #include "app/window/MenuBar.h"
 #include "app/window/OpeningTransition.h"
 #include "app/window/PaneParts.h"
@@ -32,7 +33,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
 #include "browser/model/PaneUndo.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "browser/panes/views/LayoutPicker.h"
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/sidebar/SidebarDrafts.h"
@@ -173,6 +174,7 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     parts.pathBar = bool(WindowParts::panePart(WindowParts::PanePart::pathBar));
     parts.workspaceSheet = bool(WindowParts::windowPart(WindowParts::WindowPart::workspaceSheet));
     parts.draftCard = bool(WindowParts::windowPart(WindowParts::WindowPart::draftCard));
+    parts.hasPage = [](DetailRouting::View view) { return bool(WindowParts::page(view)); };
     m_state->setParts(parts);
     wireServices();
 
@@ -237,6 +239,9 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
 
     connect(m_state, &ContentState::stateChanged, this, &MainWindow::stateChanged);
     connect(m_state, &ContentState::searchRequestsChanged, this, &MainWindow::stateChanged);
+    // A minimised or covered window stops loading pictures once it stayed so for a while.
+    auto *showing = new WindowShowingReader(this, WindowShowingReader::kWindowPatience, this);
+    connect(showing, &WindowShowingReader::changed, m_state, &ContentState::setWindowShowing);
     // A phone's page is titled with its name: learnt after the page shows, "iPhone" once it went.
     if (const auto &watchPhones = StoreLookups::shared().watchPhones)
         watchPhones(this, [this] { stateChanged(); });

@@ -106,6 +106,8 @@ QMenuBar *MenuBar::menuBar() const
 QMenu *MenuBar::addMenu(const QString &title, const QString &name)
 {
     QMenu *menu = m_window.menuBar()->addMenu(title);
+    // A greyed item says why.
+    menu->setToolTipsVisible(true);
     menu->setObjectName(name + QStringLiteral("Menu"));
     menu->setSeparatorsCollapsible(true);
     m_menuNames.insert(menu, name);
@@ -190,6 +192,8 @@ void MenuBar::applyCommand(QAction *action, const MenuCommand &command)
     action->setText(command.title);
     action->setEnabled(!command.isDisabled);
     action->setVisible(!command.isHidden);
+    action->setToolTip(command.isDisabled ? command.whyDisabled : QString());
+    action->setStatusTip(command.isDisabled ? command.whyDisabled : QString());
     action->setCheckable(command.checked.has_value());
     if (command.checked)
         action->setChecked(*command.checked);

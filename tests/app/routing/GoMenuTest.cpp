@@ -4,12 +4,14 @@
 
 #include "app/window/MenuBar.h"
 #include "browser/panes/Panes.h"
+#include "browser/sidebar/SidebarPhones.h"
 #include "workspaces/Workspaces.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <sys/stat.h>
 
@@ -115,4 +117,56 @@ TEST_F(GoMenuTest, DocumentsAndDownloadsFromAPageShowTheFolder)
                 ASSERT_EVENTUALLY(state().showsFolderView() && !state().showsSmartClean());
                 EXPECT_EQ(pane()->currentFolder(), folder);
             }
+}
+
+// The tool pages are places of the Go menu as of the sidebar's Tools: each item shows its
+// page, from the folder view and from a workspace page. The iPhone item shows the first
+// phone attached; with none it is greyed and says where a phone shows.
+TEST_F(GoMenuTest, TheToolPagesAndThePhoneAreInTheGoMenu)
+{
+    const auto id = Workspaces::shared().create(QStringLiteral("Trip"), {}, Workspaces::shared().nextColour(),
+                                                {QUrl::fromLocalFile(documents)});
+    ASSERT_TRUE(id);
+    open(documents);
+    const struct {
+        const char *item;
+        DetailRouting::View view;
+    } tools[] = {{"applications", DetailRouting::View::apps},
+                 {"installed", DetailRouting::View::packages},
+                 {"agents", DetailRouting::View::agents}};
+    for (const auto &tool : tools)
+        for (const bool fromWorkspace : {false, true}) {
+            SCOPED_TRACE(std::string(tool.item) + (fromWorkspace ? " from a workspace page" : ""));
+            state().panes().setPage(std::nullopt);
+            state().panes().setOpenWorkspace(fromWorkspace ? std::optional<QUuid>(*id) : std::nullopt);
+            QAction *go = window->menus()->action(QLatin1String(tool.item));
+            ASSERT_TRUE(go);
+            window->menus()->refresh(goMenu());
+            ASSERT_TRUE(go->isVisible() && go->isEnabled());
+            go->trigger();
+            ASSERT_EVENTUALLY(state().detailView() == tool.view);
+        }
+
+    SidebarPhones &phones = SidebarPhones::shared();
+    const auto keptPhones = phones.phones;
+    const auto restore = qScopeGuard([&] { phones.phones = keptPhones; });
+    QList<SidebarPhones::Phone> attached;
+    phones.phones = [&attached] { return attached; };
+    state().panes().setPage(std::nullopt);
+    QAction *phone = window->menus()->action(QStringLiteral("iPhone"));
+    ASSERT_TRUE(phone);
+    window->menus()->refresh(goMenu());
+    EXPECT_TRUE(phone->isVisible());
+    EXPECT_FALSE(phone->isEnabled());
+    EXPECT_EQ(phone->toolTip(), QStringLiteral("Connect an iPhone with a cable: it shows under Locations"));
+    phone->trigger();
+    EXPECT_FALSE(state().panes().page().has_value()) << "a greyed item does nothing";
+
+    attached = {{QStringLiteral("00008030-A"), QStringLiteral("Anna's iPhone")}};
+    window->menus()->refresh(goMenu());
+    ASSERT_TRUE(phone->isEnabled());
+    EXPECT_NE(phone->toolTip(), QStringLiteral("Connect an iPhone with a cable: it shows under Locations"));
+    phone->trigger();
+    ASSERT_EVENTUALLY(state().panes().page() && state().panes().page()->kind == PanesPage::Kind::iPhone);
+    EXPECT_EQ(state().panes().page()->phone, QStringLiteral("00008030-A"));
 }

@@ -543,8 +543,9 @@ TEST(SettingsPagesTest, RecordingAKeyKeepsTheListInPlaceAndShowsTheClashQuestion
     const QList<QWidget *> rows = [page] {
         QList<QWidget *> found;
         for (QWidget *row : page->findChildren<QWidget *>())
+            // A row whose keys can be recorded (a fixed key's row has no way back to its own keys).
             if (row->objectName().startsWith(QStringLiteral("keyRow:")) && row->findChild<QPushButton *>(QStringLiteral("keycap"))
-                && row->objectName() != QStringLiteral("keyRow:dualPane"))
+                && row->findChild<QPushButton *>(QStringLiteral("reset")) && row->objectName() != QStringLiteral("keyRow:dualPane"))
                 found << row;
         return found;
     }();
