@@ -45,7 +45,7 @@ struct Bookmark {
 enum class BookmarkKind : quint8 { article, video, image, file };
 
 namespace BookmarkKinds {
-// The kind of a link, or none (Part rules: extension first, then video sites, then article).
+// The kind of a link, or none (by the extension first, then video sites, then article).
 std::optional<BookmarkKind> of(const Bookmark &link);
 const QStringList &imageExtensions();
 const QStringList &fileExtensions();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browser/panes/SavedLayouts.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "browser/search/QuickSwitchSection.h"
 #include "home/HomeFilter.h"
 

@@ -1,7 +1,7 @@
 #include "home/HomeShortcuts.h"
 
 #include "browser/model/ViewChoices.h"
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "platform/Defaults.h"
 #include "platform/FileBookmark.h"
 #include "platform/PlatformWords.h"

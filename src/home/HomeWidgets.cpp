@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/FileBookmark.h"
+#include "platform/PlatformWords.h"
 #include "platform/SharedInstances.h"
 
 #include <QCoreApplication>
@@ -80,7 +81,7 @@ QString title(HomeWidgetKind kind)
 
 QString subtitle(HomeWidgetKind kind)
 {
-    return QCoreApplication::translate("HomeWidgets", widgetKindRow(kind).subtitle);
+    return PlatformWords::adapt(QCoreApplication::translate("HomeWidgets", widgetKindRow(kind).subtitle));
 }
 
 QString symbol(HomeWidgetKind kind)

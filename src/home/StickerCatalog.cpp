@@ -1,6 +1,6 @@
 #include "home/StickerCatalog.h"
 
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 
 #include <QCoreApplication>
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "workspaces/WorkspacePage.h"
 
 #include "browser/model/FolderStatistics.h"
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "platform/Clock.h"
 #include "platform/FolderAttributes.h"
 #include "platform/PathProbe.h"

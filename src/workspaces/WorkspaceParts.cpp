@@ -1,7 +1,7 @@
 #include "workspaces/WorkspaceParts.h"
 
 #include "browser/menus/MenuFeatures.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "browser/sidebar/SidebarDrafts.h"
 #include "platform/Defaults.h"
 #include "workspaces/WorkspaceActions.h"

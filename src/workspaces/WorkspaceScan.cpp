@@ -1,7 +1,7 @@
 #include "workspaces/WorkspaceScan.h"
 
 #include "browser/panes/GitInfo.h"
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 
 #include <QFile>
 #include <QSet>

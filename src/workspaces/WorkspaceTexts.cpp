@@ -87,6 +87,10 @@ QString WorkspaceTexts::coverStats(int folders, int files, const QList<std::opti
 QString WorkspaceTexts::addedToast(const Workspaces::AddCounts &counts, const QList<QUrl> &offered,
                                    const QString &workspaceName)
 {
+    if (counts.workspaceGone)
+        return text("“%1” was deleted, so nothing was added",
+                    "Toast when the workspace was deleted while what was dropped on it was read; the value is its name")
+            .arg(workspaceName);
     const int added = counts.added();
     if (added == 1 && offered.size() == 1)
         return text("Added “%1” to %2", "Toast after adding one folder or file to a workspace; the values are its name "

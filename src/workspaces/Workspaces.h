@@ -46,6 +46,7 @@ public:
         int overLimit = 0;
         int stillDownloading = 0;
         int notAnswering = 0; // on a drive that did not answer in time
+        bool workspaceGone = false; // deleted before the items were in
         int added() const { return foldersAdded + filesAdded; }
         bool operator==(const AddCounts &) const = default;
     };

@@ -121,16 +121,21 @@ Workspaces::Prepared Workspaces::prepare(const QList<QUrl> &urls, const QStringL
 
 Workspaces::AddCounts Workspaces::add(const QList<QUrl> &urls, const QUuid &workspace, bool save)
 {
-    if (!find(workspace))
-        return {};
+    if (!find(workspace)) {
+        AddCounts gone;
+        gone.workspaceGone = true;
+        return gone;
+    }
     return add(prepare(urls, itemPaths(workspace)), workspace, save);
 }
 
 Workspaces::AddCounts Workspaces::add(const Prepared &prepared, const QUuid &workspace, bool saveAfter)
 {
     AddCounts counts;
-    if (!find(workspace))
+    if (!find(workspace)) {
+        counts.workspaceGone = true;
         return counts;
+    }
     // Found items block a second entry of the same item; missing ones do not.
     const auto keysOf = [&prepared](const QList<WorkspaceItem> &items) {
         QSet<QString> keys;

@@ -319,6 +319,8 @@ TEST(HomeWidgetsStore, KindTexts)
         EXPECT_FALSE(HomeWidgetKinds::subtitle(kind).isEmpty());
     }
     EXPECT_EQ(HomeWidgetKinds::title(HomeWidgetKind::downloadsInbox), QStringLiteral("Downloads Inbox"));
+    // Every reader of a line gets this desktop's words, a screen reader's description too.
+    EXPECT_EQ(HomeWidgetKinds::subtitle(HomeWidgetKind::diskSpace), QStringLiteral("How full this computer is, and Free Up Space"));
     EXPECT_EQ(HomeWidgetKinds::tint(HomeWidgetKind::diskSpace, true), QColor(0x8A, 0x76, 0xEA));
     EXPECT_EQ(HomeWidgetKinds::tint(HomeWidgetKind::diskSpace, false), QColor(0x6B, 0x56, 0xDC));
     EXPECT_EQ(HomeWidgetKinds::tint(HomeWidgetKind::worldClock, false), QColor(240, 167, 58));

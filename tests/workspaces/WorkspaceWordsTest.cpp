@@ -142,6 +142,10 @@ TEST(WorkspaceTextsTest, TheAddedToastSaysWhatWentInAndWhatDidNot)
         EXPECT_EQ(WorkspaceTexts::addedToast(c.counts, c.offered, name), c.message);
         EXPECT_EQ(WorkspaceTexts::addedDetail(c.counts), c.detail) << qPrintable(c.message);
     }
+    // The workspace went while the drop was read: said, not taken for something unaddable.
+    C gone;
+    gone.workspaceGone = true;
+    EXPECT_EQ(WorkspaceTexts::addedToast(gone, two, name), QStringLiteral("“Launch” was deleted, so nothing was added"));
     // A name that looks like a placeholder stays as it is.
     EXPECT_EQ(WorkspaceTexts::addedToast({0, 0, 0, 1, 0}, two, QStringLiteral("%2 plans")), QStringLiteral("%2 plans holds up to 200 files"));
 }

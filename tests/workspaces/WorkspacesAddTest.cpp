@@ -48,6 +48,22 @@ QStringList storedNames(const Defaults &defaults)
     return names;
 }
 
+// Items read for a workspace deleted meanwhile are not added, and the counts say why.
+TEST_F(WorkspacesAddTest, AddingToAWorkspaceDeletedDuringTheReadSaysItWentAndAddsNothing)
+{
+    auto store = makeStore();
+    const QUuid id = newWorkspace(*store, QStringLiteral("A"));
+    const QString folder = home.folder(QStringLiteral("Site"));
+    std::optional<Workspaces::AddCounts> counts;
+    QObject context;
+    store->addLater({url(folder)}, id, &context, [&](const Workspaces::AddCounts &c) { counts = c; });
+    ASSERT_TRUE(store->remove(id));
+    ASSERT_EVENTUALLY(counts);
+    EXPECT_TRUE(counts->workspaceGone);
+    EXPECT_EQ(counts->added(), 0);
+    EXPECT_TRUE(store->add({url(folder)}, id).workspaceGone);
+}
+
 TEST_F(WorkspacesAddTest, AddingAndPinningNeverWaitOnQtsGlobalPool)
 {
     auto store = makeStore();

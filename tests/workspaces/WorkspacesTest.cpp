@@ -362,7 +362,9 @@ TEST_F(WorkspacesTest, AddCountsWhatWentInAndWhatWasTurnedAway)
 
     EXPECT_EQ(store->add({url(file)}, id), (Workspaces::AddCounts{0, 0, 1, 0, 0}));
     EXPECT_EQ(savesCount(), before + 1); // nothing added, nothing written
-    EXPECT_EQ(store->add({url(file)}, QUuid::createUuid()), Workspaces::AddCounts{});
+    Workspaces::AddCounts gone;
+    gone.workspaceGone = true;
+    EXPECT_EQ(store->add({url(file)}, QUuid::createUuid()), gone);
 }
 
 TEST_F(WorkspacesTest, AddStopsAtTwoHundredFiles)

@@ -173,7 +173,7 @@ AddRowTexts addRowTexts(HomeWidgetKind kind, qreal width)
     texts.titleHeight = QFontMetricsF(texts.titleFont).height();
     texts.lineHeight = QFontMetricsF(texts.lineFont)
                            .boundingRect(QRectF(0, 0, texts.textWidth, 1e6), Qt::TextWordWrap,
-                                         PlatformWords::adapt(HomeWidgetKinds::subtitle(kind)))
+                                         HomeWidgetKinds::subtitle(kind))
                            .height();
     return texts;
 }
@@ -219,7 +219,7 @@ void HomeWidgetAddRow::paintEvent(QPaintEvent *)
     painter.setFont(texts.lineFont);
     painter.setPen(look.secondary);
     painter.drawText(QRectF(texts.textLeft, top + texts.titleHeight + 1, texts.textWidth, texts.lineHeight + 1),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, PlatformWords::adapt(HomeWidgetKinds::subtitle(m_kind)));
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, HomeWidgetKinds::subtitle(m_kind));
     const QString state = m_placed ? tr("On Home") : tr("Add");
     painter.setFont(texts.stateFont);
     painter.setPen(m_placed ? look.secondary : HomeWidgetKinds::fixedPurple(look.dark));

@@ -397,8 +397,9 @@ void StickerPicker::makeSticker(const QString &path, const StickerPick &pick, QP
         return;
     }
     const QString name = QFileInfo(path).fileName();
+    // The words are adapted, never the user's file name.
     pickerToast(pane, PaneToast::make(PlatformWords::adapt(
-                          QCoreApplication::translate("StickerPicker", "Making “%1” into a sticker, on this Mac…").arg(name))));
+                          QCoreApplication::translate("StickerPicker", "Making “%1” into a sticker, on this Mac…")).arg(name)));
     const QPointer<HomeStickers> store(&stickers);
     const QString folder = StickerPictures::shared().folder();
     (void)QtConcurrent::run(pickerPicturePool(), [path, name, pick, pane, store, folder] {

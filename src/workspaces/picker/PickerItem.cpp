@@ -1,7 +1,7 @@
 #include "workspaces/picker/PickerItem.h"
 
 #include "bookmarks/Bookmark.h"
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "platform/SortKeys.h"
 
 #include <QCoreApplication>

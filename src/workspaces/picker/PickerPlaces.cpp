@@ -1,7 +1,7 @@
 #include "workspaces/picker/PickerPlaces.h"
 
 #include "browser/model/ViewChoices.h"
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "browser/sidebar/LocationsStore.h"
 #include "platform/FileCategory.h"
 #include "platform/Listing.h"

@@ -1,6 +1,6 @@
 #include "workspaces/picker/PickerSource.h"
 
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "browser/search/FileSearch.h"
 #include "browser/search/RecentFiles.h"
 #include "browser/search/ScanFilter.h"

@@ -2,7 +2,7 @@
 
 #include "bookmarks/Bookmarks.h"
 #include "browser/model/PaneUndo.h"
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "platform/Counts.h"
 #include "workspaces/WorkspaceTexts.h"
 #include "workspaces/Workspaces.h"

@@ -1,7 +1,7 @@
 #include "workspaces/picker/WorkspacePickerModel.h"
 
 #include "bookmarks/Bookmarks.h"
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "platform/Clock.h"
 #include "platform/PlatformWords.h"
 #include "platform/WorkerPools.h"

@@ -11,7 +11,7 @@
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/sidebar/SidebarDrafts.h"
 #include "browser/openin/OpenInCatalogue.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "platform/PathText.h"
 #include "browser/menus/FileContextMenu.h"
 #include "browser/menus/MenuFeatures.h"

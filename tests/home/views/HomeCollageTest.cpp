@@ -254,6 +254,21 @@ TEST_F(HomeCollageTest, DragsArrangeAndMove)
     EXPECT_EQ(again.corner(), CollageCorner::topLeading);
 }
 
+// The toast adapts its own words and never the picture's name.
+TEST_F(HomeCollageTest, TheStickerToastKeepsThePicturesName)
+{
+    open();
+    DirectoryModel *pane = window->state().active();
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    home.folder(QStringLiteral("Pictures"));
+    const QString path = home.path(QStringLiteral("Pictures/Mac garden.png"));
+    ASSERT_TRUE(picture.save(path));
+    StickerPicker::makeSticker(path, StickerPick::add(), pane, HomeStickers::shared());
+    EXPECT_EQ(toastText(), "Making “Mac garden.png” into a sticker, on this computer…");
+    ASSERT_EVENTUALLY(HomeStickers::shared().all().size() == 6);
+}
+
 // A picture picked for a sticker is made on a worker: a file that is no picture says so in a
 // toast naming it, a picture becomes a sticker on the next free slot.
 TEST_F(HomeCollageTest, PicturesBecomeStickersOrSayWhyNot)

@@ -7,7 +7,7 @@
 #include "bookmarks/Bookmarks.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"

@@ -10,7 +10,7 @@
 #include "browser/fileops/FileClipboard.h"
 #include "browser/menus/MenuFeatures.h"
 #include "browser/model/DirectoryModel.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "browser/views/SizeText.h"
 #include "platform/Defaults.h"
 #include "platform/PlatformWords.h"

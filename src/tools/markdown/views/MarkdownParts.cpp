@@ -8,6 +8,7 @@
 #include "tools/markdown/MarkdownDocument.h"
 #include "tools/markdown/MarkdownDrafts.h"
 #include "tools/markdown/views/MarkdownPageView.h"
+#include "workspaces/Workspaces.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -24,8 +25,12 @@ QString partsTr(const char *text, const char *comment = nullptr)
     return QCoreApplication::translate("MarkdownParts", text, comment);
 }
 
-QString placeOf(const QUrl &url)
+// The note's workspace when it belongs to one that still exists, else its folder.
+QString placeOf(const QUrl &url, const std::optional<QUuid> &workspace)
 {
+    if (workspace)
+        if (const Workspace *found = Workspaces::shared().find(*workspace))
+            return found->name;
     const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
     if (folder == QDir::homePath())
         return partsTr("Home", "Where a Markdown file is: the home folder");
@@ -47,7 +52,7 @@ QWidget *markdownPage(ContentState &window, QWidget *parent)
     }
     QPointer<ContentState> state(&window);
     MarkdownPageView::Hooks hooks;
-    hooks.place = placeOf(open->url);
+    hooks.place = placeOf(open->url, open->workspace);
     hooks.toggleFullScreen = [state] {
         if (state)
             state->toggleMarkdownFullScreen();
