@@ -5,7 +5,7 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/PaneHistory.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 
 #include <QDir>
 #include <QTimer>

@@ -6,7 +6,7 @@
 #include "app/WindowTitles.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/PaneUndo.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "browser/search/PaneFind.h"
 #include "browser/sidebar/SidebarDrafts.h"
 #include "platform/Clock.h"

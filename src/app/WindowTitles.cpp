@@ -1,6 +1,6 @@
 #include "app/WindowTitles.h"
 
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "platform/PlatformWords.h"
 #include "platform/Trash.h"
 

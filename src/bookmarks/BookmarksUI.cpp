@@ -2,7 +2,7 @@
 
 #include "bookmarks/Bookmarks.h"
 #include "browser/model/PaneUndo.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/SharedInstances.h"

@@ -1,6 +1,6 @@
 #include "integration/SearchProviderWriter.h"
 
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "integration/AppEntities.h"
 #include "integration/DesktopSearchPictures.h"
 #include "platform/WorkerPools.h"

@@ -1,4 +1,4 @@
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 
 #include "platform/PathText.h"
 #include "platform/RegularFile.h"

@@ -6,7 +6,7 @@
 #include "app/WindowRequests.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "browser/sidebar/SidebarDrafts.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"

@@ -7,7 +7,7 @@
 #include "browser/menus/MenuEntry.h"
 #include "browser/model/InstalledFeatures.h"
 #include "browser/panes/SavedLayouts.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "platform/Defaults.h"
 #include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"

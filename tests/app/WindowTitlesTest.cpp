@@ -1,7 +1,7 @@
 #include "support/TempHome.h"
 
 #include "app/WindowTitles.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "browser/search/ScanFilter.h"
 #include "support/TempHome.h"
 

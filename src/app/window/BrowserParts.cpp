@@ -11,7 +11,7 @@
 #include "browser/views/StatusBar.h"
 #include "app/ContentState.h"
 #include "browser/panes/PathField.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "browser/search/PaneFind.h"
 #include "browser/search/SwitchRouting.h"
 #include "browser/search/SwitcherSearch.h"

@@ -6,7 +6,7 @@
 #include "app/WindowHandOffs.h"
 #include "app/DriveNotices.h"
 #include "app/window/DriveEjectAlerts.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "app/window/WindowParts.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/sidebar/LocationsStore.h"

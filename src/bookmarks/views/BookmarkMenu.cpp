@@ -3,7 +3,7 @@
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/BookmarksUI.h"
 #include "bookmarks/views/LinkWall.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "platform/Symbols.h"
 
 #include <QApplication>

@@ -22,7 +22,7 @@
 #include "bookmarks/views/NewCollectionCard.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "browser/sidebar/SidebarDrafts.h"
 
 #include <QApplication>

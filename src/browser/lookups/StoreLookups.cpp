@@ -1,4 +1,4 @@
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 
 #include "platform/SharedInstances.h"
 

@@ -3,7 +3,7 @@
 #include "browser/fileops/FileTrashActions.h"
 #include "browser/menus/FileServices.h"
 #include "browser/menus/MenuFeatures.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "browser/menus/QuickActions.h"
 #include "browser/menus/QuickBar.h"
 #include "browser/model/DirectoryModel.h"

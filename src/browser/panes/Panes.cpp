@@ -3,7 +3,7 @@
 #include "browser/model/PaneHistory.h"
 #include "platform/PathText.h"
 
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "browser/fileops/ArchiveActions.h"
 #include "browser/fileops/PaneItemActions.h"
 #include "browser/model/DirectoryModel.h"

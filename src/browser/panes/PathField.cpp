@@ -1,6 +1,6 @@
 #include "browser/panes/PathField.h"
 
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "platform/Clock.h"
 #include "platform/WorkerPools.h"
 

@@ -1,6 +1,6 @@
 #include "browser/preview/FolderGlance.h"
 
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "platform/Clock.h"
 #include "platform/Listing.h"
 #include "platform/SortKeys.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "browser/search/LiveWalk.h"
 #include "browser/search/SearchIndex.h"
 

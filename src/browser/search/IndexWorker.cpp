@@ -1,6 +1,6 @@
 #include "browser/search/IndexWorker.h"
 
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "browser/search/FolderEntries.h"
 #include "browser/search/IndexSchema.h"
 #include "browser/search/ScanFilter.h"

@@ -1,7 +1,7 @@
 #include "browser/search/PaneFind.h"
 
 #include "browser/model/DirectoryModel.h"
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "browser/search/FileSearch.h"
 #include "browser/search/SearchIndex.h"
 #include "platform/Clock.h"

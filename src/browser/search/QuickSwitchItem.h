@@ -1,8 +1,8 @@
 #pragma once
 
 #include "browser/panes/SavedLayouts.h"
-#include "browser/panes/StoreLookups.h"
-#include "browser/search/ComputerSearch.h"
+#include "browser/lookups/StoreLookups.h"
+#include "platform/ComputerSearch.h"
 #include "platform/FileCategory.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "tools/archive/ArchiveRows.h"
 
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "platform/PathText.h"
 
 #include <QCoreApplication>

@@ -13,7 +13,7 @@
 #include "bookmarks/views/LinkNotice.h"
 #include "bookmarks/views/LinkWall.h"
 #include "workspaces/views/WorkspaceLinkViews.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"

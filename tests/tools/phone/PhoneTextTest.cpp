@@ -4,7 +4,7 @@
 #include "support/Eventually.h"
 #include "support/TempHome.h"
 
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "platform/Defaults.h"
 #include "tools/phone/IPhoneBrowser.h"
 #include "tools/phone/PhonePictures.h"

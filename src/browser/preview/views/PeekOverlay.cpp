@@ -5,7 +5,7 @@
 #include "browser/menus/views/ContextMenuView.h"
 #include "browser/menus/views/ShareButton.h"
 #include "browser/model/DirectoryModel.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "browser/model/InstalledFeatures.h"
 #include "browser/preview/PeekKeys.h"
 #include "browser/preview/PeekTexts.h"

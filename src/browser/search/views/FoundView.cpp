@@ -3,7 +3,7 @@
 #include "platform/PathText.h"
 
 #include "browser/model/DirectoryModel.h"
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "browser/search/PaneFind.h"
 #include "browser/search/SearchIndex.h"
 #include "browser/views/NotePage.h"

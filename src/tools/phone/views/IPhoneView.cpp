@@ -2,7 +2,7 @@
 
 #include "app/window/ToolbarFocusRing.h"
 #include "browser/model/DirectoryModel.h"
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "browser/views/Spinner.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"

@@ -2,7 +2,7 @@
 // days of tiles shown, and the picks among them.
 #include "tools/phone/views/IPhoneView.h"
 
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "browser/sidebar/SidebarPhones.h"
 #include "tools/phone/views/PhonePageParts.h"
 #include "tools/phone/views/PhoneTileGrid.h"

@@ -4,7 +4,7 @@
 #include "app/window/WindowParts.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
-#include "browser/panes/StoreLookups.h"
+#include "browser/lookups/StoreLookups.h"
 #include "browser/sidebar/SidebarPhones.h"
 #include "browser/views/ToastOverlay.h"
 #include "tools/phone/IPhoneBrowser.h"

@@ -1,5 +1,5 @@
 #include "browser/model/DirectoryModel.h"
-#include "browser/search/ComputerSearch.h"
+#include "platform/ComputerSearch.h"
 #include "browser/search/PaneFind.h"
 #include "browser/search/SearchIndex.h"
 #include "browser/search/views/FoundView.h"
