@@ -3,7 +3,8 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDBusVariant>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,10 +78,17 @@ QStringList boundedWords(const QStringList &terms)
     for (const QString &term : terms) {
         if (words.size() == kMaxWords)
             break;
-        for (const QString &word : term.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
-            if (words.size() == kMaxWords)
-                break;
-            words.append(word.left(kMaxWordLength));
+        // Walked, not split: a huge term from the bus costs no more than the words kept.
+        const qsizetype size = term.size();
+        qsizetype at = 0;
+        while (at < size && words.size() < kMaxWords) {
+            while (at < size && term.at(at).isSpace())
+                ++at;
+            const qsizetype start = at;
+            while (at < size && !term.at(at).isSpace())
+                ++at;
+            if (at > start)
+                words.append(term.mid(start, std::min<qsizetype>(at - start, kMaxWordLength)));
         }
     }
     return words;

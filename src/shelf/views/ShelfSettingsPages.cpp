@@ -348,9 +348,9 @@ void ShelfSettings::rebuild()
     opens->addRow(hover);
     SettingsFooter *footer = nullptr;
     if (m_refused)
-        footer = new SettingsFooter(pagesTr("%1 on its own would get in the way of typing: add ⌘, ⌥ or ⌃.")
-                                        .arg(*m_refused)
-                                        .replace(QStringLiteral("⌘, ⌥ or ⌃"), QStringLiteral("Ctrl, Alt or Meta")),
+        // This desktop's key names are in the text itself, so a translation carries them too.
+        footer = new SettingsFooter(pagesTr("%1 on its own would get in the way of typing: add Ctrl, Alt or Meta.")
+                                        .arg(*m_refused),
                                     SettingsFooter::Tone::error);
     else if (m_model.shortcutRefused())
         footer = new SettingsFooter(
