@@ -3,7 +3,9 @@
 
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
+#include "app/window/ContentView.h"
 #include "app/window/MainWindow.h"
+#include "settings/ArrivalMotion.h"
 #include "browser/sidebar/SidebarModel.h"
 #include "browser/sidebar/views/SidebarView.h"
 #include "settings/AppSettings.h"
@@ -192,7 +194,9 @@ TEST_F(UsageCardPage, OnLocalhostListsEveryServerOpensOneAndStopsOneAfterAsking)
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowFor(port) && rowFor(loose.serverPort()); }, 15000));
     QWidget *row = rowFor(port);
     EXPECT_TRUE(texts(row).contains("shop")) << texts(row).toStdString();
-    // The port and the rest of a row read on their backgrounds.
+    // The port and the rest of a row read on their backgrounds, once the page has come to rest
+    // (an arriving page is drawn faint on purpose).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->content()->arrival()->isMoving(); }, 5000));
     QApplication::processEvents();
     for (const ContrastAudit::Finding &finding : ContrastAudit::audit(window.get()))
         EXPECT_FALSE(finding.widget.contains(QStringLiteral("serverRow"))) << finding.describe().toStdString();
