@@ -2,10 +2,7 @@
 
 #include "settings/ThemeTypeface.h"
 
-#include <QAbstractItemView>
-#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QLinearGradient>
 #include <QWidget>
 
 namespace ThemeLook {
@@ -55,23 +52,6 @@ void applyThemeLook(QWidget *content, const ThemePalette &palette)
         colours.setColor(QPalette::ButtonText, palette.text->color());
         content->setPalette(colours);
     }
-}
-
-void applyListBackground(QAbstractScrollArea *area, const std::optional<ThemeColour> &colour,
-                         const QLinearGradient *gradient)
-{
-    if (!area || !colour)
-        return;
-    if (auto *view = qobject_cast<QAbstractItemView *>(area))
-        view->setAlternatingRowColors(false);
-    QPalette palette = area->viewport()->palette();
-    if (gradient)
-        palette.setBrush(QPalette::Base, QBrush(*gradient));
-    else
-        palette.setColor(QPalette::Base, colour->color());
-    area->viewport()->setPalette(palette);
-    area->viewport()->setBackgroundRole(QPalette::Base);
-    area->viewport()->setAutoFillBackground(true);
 }
 
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "settings/ThemePalette.h"
+#include "settings/views/ThemeListBackground.h"
 
 #include <optional>
 
-class QAbstractScrollArea;
-class QLinearGradient;
 class QWidget;
 
 // Carries the theme into a browser window: the window's background colour and light
@@ -20,9 +19,6 @@ void applyWindowColour(QWidget *window, const std::optional<ThemeColour> &colour
 // The palette's monospaced design or typeface as the body font (the desktop font when it
 // has neither) and its text colour as the foreground.
 void applyThemeLook(QWidget *content, const ThemePalette &palette);
-// A list's or scroll area's background replaced by a theme colour (or gradient); nothing
-// changes without a colour.
-void applyListBackground(QAbstractScrollArea *area, const std::optional<ThemeColour> &colour,
-                         const QLinearGradient *gradient = nullptr);
+// applyListBackground (settings/views/ThemeListBackground.h) gives a list its background.
 
 }

@@ -1,5 +1,7 @@
 #include "browser/views/FileListView.h"
 
+#include "settings/views/ThemeListBackground.h"
+
 #include "browser/fileops/FileClipboard.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/BrowserHooks.h"
@@ -423,6 +425,16 @@ QRect FileListView::rowRect(const QString &path) const
 void FileListView::paintEvent(QPaintEvent *event)
 {
     m_look = ViewLook::current(this);
+    // Every view of a pane shares the theme's background: its content colour, else its window colour.
+    const std::optional<ThemeColour> &themed = m_look.palette.content ? m_look.palette.content : m_look.palette.background;
+    const QColor background = themed ? themed->color(m_look.dark) : QColor();
+    if (background != m_themedBackground) {
+        m_themedBackground = background;
+        if (themed)
+            ThemeLook::applyListBackground(this, themed);
+        else
+            viewport()->setPalette(QPalette());
+    }
     {
         // The viewport's own background, and the theme's list background over it when it
         // has one.

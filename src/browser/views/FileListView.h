@@ -121,4 +121,5 @@ private:
 
     RenameField *m_renameField = nullptr;
     ViewLook m_look;
+    QColor m_themedBackground; // the theme background on the viewport; invalid: its own
 };
