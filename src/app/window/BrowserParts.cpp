@@ -10,6 +10,7 @@
 #include "browser/views/PaneController.h"
 #include "browser/views/StatusBar.h"
 #include "app/ContentState.h"
+#include "browser/panes/Panes.h"
 #include "browser/panes/PathField.h"
 #include "browser/lookups/StoreLookups.h"
 #include "browser/search/PaneFind.h"
@@ -81,8 +82,15 @@ void registerBrowserParts()
                                    });
     });
     WindowParts::registerPanePart(WindowParts::PanePart::browserContent,
-                                  [](ContentState &, DirectoryModel &pane, QWidget *parent) -> QWidget * {
-                                      return new BrowserContent(&pane, parent);
+                                  [](ContentState &window, DirectoryModel &pane, QWidget *parent) -> QWidget * {
+                                      auto *content = new BrowserContent(&pane, parent);
+                                      if (parent && parent->property(FolderColumn::kCompactProperty).toBool()) {
+                                          Panes &panes = window.panes();
+                                          const auto follow = [content, &panes] { content->setInPaneGrid(panes.models().size() > 1); };
+                                          QObject::connect(&panes, &Panes::modelsChanged, content, follow);
+                                          follow();
+                                      }
+                                      return content;
                                   });
     WindowParts::registerPanePart(WindowParts::PanePart::statusBar,
                                   [](ContentState &, DirectoryModel &pane, QWidget *parent) -> QWidget * {

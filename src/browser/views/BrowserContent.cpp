@@ -220,9 +220,12 @@ void BrowserContent::build(Page page)
         });
         break;
     }
-    case Page::list:
-        m_widget = new FileListView(m_pane, this);
+    case Page::list: {
+        auto *list = new FileListView(m_pane, this);
+        list->setInFocusPane(m_inPaneGrid);
+        m_widget = list;
         break;
+    }
     case Page::icons:
         m_widget = new IconGridView(m_pane, this);
         break;
@@ -233,6 +236,13 @@ void BrowserContent::build(Page page)
     m_toasts->raise();
     if (m_pane->renaming().isEmpty() && page != Page::loading && isVisible() && takesKeys)
         m_widget->setFocus(Qt::OtherFocusReason);
+}
+
+void BrowserContent::setInPaneGrid(bool inGrid)
+{
+    m_inPaneGrid = inGrid;
+    if (auto *list = qobject_cast<FileListView *>(m_widget))
+        list->setInFocusPane(inGrid);
 }
 
 void BrowserContent::placePage()

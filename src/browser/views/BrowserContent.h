@@ -33,6 +33,8 @@ public:
 
     // The key of the arrival motion: arrival, view mode, group mode and what is opened.
     QString arrivalKey() const;
+    // In a grid of several panes the list shows its few columns.
+    void setInPaneGrid(bool inGrid);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -48,6 +50,7 @@ private:
     QPointer<DirectoryModel> m_pane;
     Page m_page = Page::none;
     bool m_listGrouped = false;
+    bool m_inPaneGrid = false;
     bool m_keysAfterLoading = false; // the page before loading had the keyboard
     QWidget *m_widget = nullptr;
     ArrivalMotion *m_arrival = nullptr;
