@@ -234,6 +234,10 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     }
 
     m_drives = new DriveNotices(m_state->panes(), Volumes::shared(), [this] { return isActiveWindow(); }, this);
+    // A connected drive's toast points to the sidebar only while the sidebar shows.
+    m_drives->setSidebarShowsDrives(m_state->sidebarShown());
+    connect(m_state, &ContentState::sidebarShownChanged, m_drives,
+            [this] { m_drives->setSidebarShowsDrives(m_state->sidebarShown()); });
     // A damaged settings file, or settings that cannot be saved, are told over the content.
     m_settingsNotice = new SettingsNotice(settings, m_content);
 

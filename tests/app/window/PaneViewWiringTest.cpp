@@ -1,0 +1,127 @@
+#include "support/Eventually.h"
+#include "support/TempHome.h"
+
+#include "app/ContentState.h"
+#include "app/DriveNotices.h"
+#include "app/window/BrowserParts.h"
+#include "app/window/MainWindow.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/panes/Panes.h"
+#include "browser/views/FileListView.h"
+#include "browser/views/ListRows.h"
+#include "platform/Defaults.h"
+#include "settings/AppSettings.h"
+#include "settings/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QImage>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QList<FileListView *> shownLists(MainWindow &window)
+{
+    QList<FileListView *> lists;
+    for (FileListView *view : window.findChildren<FileListView *>())
+        if (view->isVisible())
+            lists << view;
+    return lists;
+}
+
+class PaneViewWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home.file(QStringLiteral("Work/a.txt"), "a");
+        registerBrowserParts();
+    }
+
+    std::unique_ptr<MainWindow> open()
+    {
+        auto window = std::make_unique<MainWindow>(AppSettings::shared(), home.path(QStringLiteral("Work")));
+        window->resize(1200, 800);
+        window->show();
+        return window;
+    }
+
+    void showAsList(DirectoryModel *pane)
+    {
+        ASSERT_EVENTUALLY(pane->state().isLoaded());
+        pane->setViewMode(ViewMode::list);
+    }
+
+    TempHome home;
+};
+
+}
+
+// Under a theme with a tinted background the list shows it as the grid does, not white.
+TEST_F(PaneViewWiringTest, TheListTakesTheThemeBackgroundTheGridShows)
+{
+    Defaults::shared().setText(QStringLiteral("theme"), QStringLiteral("gruvbox"));
+    auto window = open();
+    showAsList(window->state().active());
+    ASSERT_EVENTUALLY(shownLists(*window).size() == 1);
+    FileListView *list = shownLists(*window).first();
+    const QColor cream = ThemePalette::of(AppTheme::gruvbox).background->color(false);
+    // Below the one row the viewport shows only its background.
+    const auto corner = [list] {
+        const QImage picture = list->viewport()->grab().toImage();
+        return picture.pixelColor(picture.width() - 4, picture.height() - 4);
+    };
+    const bool tinted = QTest::qWaitFor([&] { return corner() == cream; }, 5000);
+    EXPECT_TRUE(tinted) << corner().name().toStdString() << " where " << cream.name().toStdString() << " shows";
+}
+
+// A list in a grid of several panes shows only Name, Date Added and Size; alone again it
+// shows every column.
+TEST_F(PaneViewWiringTest, AListInAGridOfPanesShowsItsFewColumns)
+{
+    auto window = open();
+    ContentState &state = window->state();
+    ASSERT_TRUE(state.panes().setArrangement(PaneArrangement::sideBySide));
+    for (DirectoryModel *pane : state.panes().models())
+        showAsList(pane);
+    ASSERT_EVENTUALLY(shownLists(*window).size() == 2);
+    for (FileListView *list : shownLists(*window)) {
+        EXPECT_TRUE(list->isInFocusPane());
+        EXPECT_TRUE(list->isColumnHidden(int(ListRows::Column::dateModified)));
+        EXPECT_TRUE(list->isColumnHidden(int(ListRows::Column::kind)));
+        EXPECT_FALSE(list->isColumnHidden(int(ListRows::Column::size)));
+        EXPECT_EQ(list->minimumWidth(ListRows::Column::name), 140);
+    }
+    ASSERT_TRUE(state.panes().setArrangement(PaneArrangement::one));
+    showAsList(state.active());
+    ASSERT_EVENTUALLY(shownLists(*window).size() == 1);
+    ASSERT_EVENTUALLY(!shownLists(*window).first()->isInFocusPane());
+    EXPECT_FALSE(shownLists(*window).first()->isColumnHidden(int(ListRows::Column::kind)));
+}
+
+// A connected drive's toast points to the sidebar while the window shows it, and says
+// nothing of it while the sidebar is hidden.
+TEST_F(PaneViewWiringTest, TheConnectedToastPointsToTheSidebarWhileItShows)
+{
+    auto window = open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto *notices = window->findChild<DriveNotices *>();
+    ASSERT_TRUE(notices);
+    notices->setSound({});
+    DirectoryModel *pane = window->state().active();
+
+    ASSERT_TRUE(window->state().sidebarShown());
+    notices->driveArrived(QStringLiteral("Stick"));
+    ASSERT_TRUE(pane->toast());
+    EXPECT_EQ(pane->toast()->message, QStringLiteral("“Stick” connected"));
+    EXPECT_EQ(pane->toast()->detail, std::optional<QString>(QStringLiteral("It's in the sidebar, under Locations.")));
+
+    window->state().setSidebarShown(false);
+    notices->driveArrived(QStringLiteral("Card"));
+    ASSERT_TRUE(pane->toast());
+    EXPECT_EQ(pane->toast()->message, QStringLiteral("“Card” connected"));
+    EXPECT_FALSE(pane->toast()->detail) << "no sidebar in sight to point at";
+}
