@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
@@ -303,8 +304,26 @@ QList<ListeningSocket> listeningSockets(qint64 pid)
     return out;
 }
 
+namespace {
+QMutex scanForTestsLock;
+std::function<QList<DevServer>()> scanForTests;
+} // namespace
+
+void setScanForTests(std::function<QList<DevServer>()> scan)
+{
+    const QMutexLocker locker(&scanForTestsLock);
+    scanForTests = std::move(scan);
+}
+
 QList<DevServer> scan()
 {
+    std::function<QList<DevServer>()> fixture;
+    {
+        const QMutexLocker locker(&scanForTestsLock);
+        fixture = scanForTests;
+    }
+    if (fixture)
+        return fixture();
     const QHash<quint64, TableSocket> table = listeningTable();
     if (table.isEmpty())
         return {};

@@ -68,6 +68,8 @@ std::optional<QHash<quint64, TableSocket>> diagnosticsTable(uint uid);
 QHash<quint64, TableSocket> procTable(uint uid);
 
 QList<DevServer> scan();
+// Tests answer scan() from a fixture so that no machine's listeners show (none: the real scan).
+void setScanForTests(std::function<QList<DevServer>()> scan);
 QList<ListeningSocket> listeningSockets(qint64 pid);
 QList<DevServer> servers(const QList<ListeningSocket> &sockets);
 QString label(const QString &executable, const QStringList &arguments);

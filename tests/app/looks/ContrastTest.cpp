@@ -10,6 +10,7 @@
 #include "home/views/HomeView.h"
 #include "platform/SystemLook.h"
 #include "settings/window/SettingsWindow.h"
+#include "tools/usage/DevServers.h"
 #include "welcome/views/WelcomeWindow.h"
 #include "workspaces/Workspaces.h"
 
@@ -43,9 +44,22 @@ public:
         SystemLook::setShared(&desktop);
         AppSettings::shared().setAppearance(AppearanceChoice::system);
         look = std::make_unique<AppLook>();
+        // The agents page lists the fixture's server, never what listens on this machine; its pid
+        // is past any pid the kernel gives, so no process's group is read for it.
+        DevServers::setScanForTests([home = documents] {
+            DevServer server;
+            server.pid = 999999999;
+            server.port = 8765;
+            server.label = QStringLiteral("vite");
+            server.executable = home + QStringLiteral("/.local/bin/node");
+            server.folder = home;
+            server.started = QDateTime::currentDateTime().addSecs(-12 * 60);
+            return QList<DevServer>{server};
+        });
     }
     void TearDown() override
     {
+        DevServers::setScanForTests({});
         if (SettingsWindow *settings = SettingsWindow::existing())
             settings->close();
         RoutingFixture::TearDown();
