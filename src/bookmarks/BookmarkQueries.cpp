@@ -12,6 +12,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <numeric>
 
@@ -163,6 +164,14 @@ std::optional<BookmarkFilter> fromRawValue(const QString &raw)
 QString title(BookmarkFilter filter)
 {
     return bookmarkQueriesTr(kFilters[int(filter)].title, kFilters[int(filter)].comment);
+}
+
+QString symbol(BookmarkFilter filter)
+{
+    static const char *const kSymbols[] = {nullptr, "doc.text", "play.rectangle", "photo", "doc", "star"};
+    static_assert(std::size(kSymbols) == std::size(kFilters));
+    const char *name = kSymbols[int(filter)];
+    return name ? QString::fromLatin1(name) : QString();
 }
 
 bool passes(const Bookmark &link, BookmarkFilter filter)

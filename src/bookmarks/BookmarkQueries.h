@@ -23,6 +23,8 @@ const QList<BookmarkFilter> &all();
 QString rawValue(BookmarkFilter filter);
 std::optional<BookmarkFilter> fromRawValue(const QString &raw);
 QString title(BookmarkFilter filter);
+// The chip's symbol name; empty for "All".
+QString symbol(BookmarkFilter filter);
 bool passes(const Bookmark &link, BookmarkFilter filter);
 }
 

@@ -138,7 +138,6 @@ protected:
     }
 };
 
-const char *const kFilterSymbols[] = {nullptr, "doc.text", "play.rectangle", "photo", "doc", "star"};
 
 // The toast's capsule. It stays while the pointer rests on it.
 class ToastCapsule : public QWidget {
@@ -459,7 +458,7 @@ void BookmarksPage::refresh()
             chip->setStyleSheet(look);
         // The symbol takes the chip's own foreground: white on the accent, else the text's colour.
         const BookmarkFilter filter = BookmarkFilters::all().at(i);
-        QString symbol = kFilterSymbols[i] ? QString::fromLatin1(kFilterSymbols[i]) : QString();
+        QString symbol = BookmarkFilters::symbol(filter);
         if (filter == BookmarkFilter::favourites && selected)
             symbol = QStringLiteral("star.fill");
         if (!symbol.isEmpty())

@@ -388,6 +388,16 @@ QList<PackagesModel::Lens> PackagesModel::lenses()
     return {Lens::caches, Lens::doubles, Lens::notRun};
 }
 
+QString PackagesModel::lensSymbol(Lens lens)
+{
+    switch (lens) {
+    case Lens::caches: return QStringLiteral("archivebox");
+    case Lens::doubles: return QStringLiteral("square.on.square");
+    case Lens::notRun: return QStringLiteral("moon.zzz");
+    }
+    return {};
+}
+
 QString PackagesModel::lensTitle(Lens lens)
 {
     switch (lens) {

@@ -101,6 +101,8 @@ public:
 
     static QList<Lens> lenses();
     static QString lensTitle(Lens lens);
+    // The symbol name on a list's chip.
+    static QString lensSymbol(Lens lens);
 
 Q_SIGNALS:
     void reportChanged();

@@ -442,9 +442,12 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
         x += textWidth(tr("Tidy up"), font(12, QFont::DemiBold)) + 8;
         const struct {
             QString title, count, symbol;
-        } lenses[] = {{PackagesModel::lensTitle(PackagesModel::Lens::caches), QStringLiteral("2.1 GB"), QStringLiteral("archivebox")},
-                      {PackagesModel::lensTitle(PackagesModel::Lens::doubles), QStringLiteral("2"), QStringLiteral("square.on.square")},
-                      {PackagesModel::lensTitle(PackagesModel::Lens::notRun), QStringLiteral("7"), QStringLiteral("moon.zzz")}};
+        } lenses[] = {{PackagesModel::lensTitle(PackagesModel::Lens::caches), QStringLiteral("2.1 GB"),
+                       PackagesModel::lensSymbol(PackagesModel::Lens::caches)},
+                      {PackagesModel::lensTitle(PackagesModel::Lens::doubles), QStringLiteral("2"),
+                       PackagesModel::lensSymbol(PackagesModel::Lens::doubles)},
+                      {PackagesModel::lensTitle(PackagesModel::Lens::notRun), QStringLiteral("7"),
+                       PackagesModel::lensSymbol(PackagesModel::Lens::notRun)}};
         for (const auto &lens : lenses)
             x += chip(x, 280, lens.title, lens.count, false, lens.symbol) + 6;
     });

@@ -423,11 +423,9 @@ void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark)
     popIn(p, filters, bookmarksFilters(t), [&] {
         double x = left;
         const QStringList titles = bookmarksFilterTitles();
-        const QString symbols[] = {{}, QStringLiteral("doc.text"), QStringLiteral("play.rectangle"), QStringLiteral("photo"),
-                                   QStringLiteral("doc"), QStringLiteral("star")};
         QList<QPair<QString, QString>> chips;
-        for (int i = 0; i < titles.size() && i < int(std::size(symbols)); ++i)
-            chips.append({titles.at(i), symbols[i]});
+        for (int i = 0; i < titles.size(); ++i)
+            chips.append({titles.at(i), BookmarkFilters::symbol(BookmarkFilters::all().at(i))});
         for (int i = 0; i < chips.size(); ++i) {
             if (i == 5) {
                 p.fillRect(QRectF(x + 3, y + 5, 1, 16), primary(dark, 0.15));

@@ -15,16 +15,6 @@
 
 namespace {
 
-QString lensSymbol(PackagesModel::Lens lens)
-{
-    switch (lens) {
-    case PackagesModel::Lens::caches: return QStringLiteral("archivebox");
-    case PackagesModel::Lens::doubles: return QStringLiteral("square.on.square");
-    case PackagesModel::Lens::notRun: return QStringLiteral("moon.zzz");
-    }
-    return {};
-}
-
 QLabel *tidyLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -140,7 +130,7 @@ void TidyFilters::rebuild()
         PackageChip::Face face;
         face.title = PackagesModel::lensTitle(lens);
         face.count = count;
-        face.symbol = lensSymbol(lens);
+        face.symbol = PackagesModel::lensSymbol(lens);
         chip->setFace(face);
         const bool on = m_model.lens() == lens;
         chip->setOn(on);
