@@ -137,8 +137,10 @@ void ContentState::watchPaneFolders()
         connect(&pane->history(), &PaneHistory::currentFolderChanged, this, &ContentState::paneFoldersChanged,
                 Qt::UniqueConnection);
         for (auto signal : {&DirectoryModel::viewModeChanged, &DirectoryModel::openedChanged,
-                            &DirectoryModel::arrivalChanged, &DirectoryModel::toastChanged, &DirectoryModel::peekChanged})
+                            &DirectoryModel::arrivalChanged, &DirectoryModel::peekChanged})
             connect(pane, signal, this, &ContentState::stateChanged, Qt::UniqueConnection);
+        connect(&pane->actions(), &PaneFileActions::toastChanged, this, &ContentState::stateChanged,
+                Qt::UniqueConnection);
     }
     paneFoldersChanged();
 }
@@ -304,7 +306,7 @@ DirectoryModel *ContentState::toastModel() const
     if (const auto next = m_panes->nextPaneIndex())
         candidates << m_panes->models().at(*next);
     for (DirectoryModel *pane : candidates)
-        if (pane->toast())
+        if (pane->actions().toast())
             return pane;
     return nullptr;
 }
@@ -469,7 +471,7 @@ void ContentState::windowAppeared(QUndoStack *undoStack)
     {
         const QuietPlace quiet(m_quietPlace); // the window's first place is what this leaves on screen
         for (DirectoryModel *pane : m_panes->models())
-            pane->setUndoStack(undoStack);
+            pane->actions().setUndoStack(undoStack);
         // A new window opens on Home while that setting is on, once the Home page exists.
         if (m_parts.homePage && m_settings.opensOnHome() && !m_opensForFolder && !m_panes->page() && !m_workspacePage
             && !m_showsSmartClean)
@@ -698,5 +700,5 @@ void ContentState::announceUndo(const std::shared_ptr<PaneUndoEntry> &step, bool
                : tr("Redid %1", "Toast after Redo; the value is the action's name").arg(step->name),
         std::nullopt, !undone || step->canRedo());
     toast.redoes = undone;
-    active()->showToast(toast, step);
+    active()->actions().showToast(toast, step);
 }

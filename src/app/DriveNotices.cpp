@@ -87,7 +87,7 @@ void DriveNotices::didUnmount(const QString &mountPoint, const QString &name)
         return;
     for (DirectoryModel *pane : onDrive)
         pane->navigate(QDir::homePath());
-    m_panes.active()->showToast(PaneToast::make(tr("“%1” disconnected").arg(name)));
+    m_panes.active()->actions().showToast(PaneToast::make(tr("“%1” disconnected").arg(name)));
 }
 
 void DriveNotices::driveArrived(const QString &name)
@@ -97,7 +97,7 @@ void DriveNotices::driveArrived(const QString &name)
     const std::optional<QString> detail = m_sidebarShowsDrives
         ? std::optional<QString>(tr("It's in the sidebar, under Locations."))
         : std::nullopt;
-    m_panes.active()->showToast(PaneToast::make(tr("“%1” connected").arg(name), detail));
+    m_panes.active()->actions().showToast(PaneToast::make(tr("“%1” connected").arg(name), detail));
     if (m_sound)
         m_sound(SoundEffects::Effect::connected);
 }

@@ -268,7 +268,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         c.isDisabled = selectionIsEmpty() || (m && FileTrashActions::showsTrash(*m));
         c.perform = [pane] {
             if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
-                p->duplicateSelection(p->selection().paths());
+                p->actions().duplicateSelection(p->selection().paths());
         };
         return c;
     case A::makeAlias:
@@ -299,7 +299,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         c.isDisabled = selectionIsEmpty() || FileContextMenu::showsInOwnFolder(*m, m->selection().paths());
         c.perform = [pane] {
             if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
-                FileContextMenu::showInEnclosingFolder(*p, p->orderedAsShown(p->selection().paths()));
+                FileContextMenu::showInEnclosingFolder(*p, p->actions().orderedAsShown(p->selection().paths()));
         };
         return c;
     }
@@ -312,7 +312,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
             if (!p || p->selection().isEmpty())
                 return;
             const PathQuoting quoting = settings ? settings->copyPathQuoting() : PathQuoting::none;
-            p->copyPaths(p->selection().paths(),
+            p->actions().copyPaths(p->selection().paths(),
                             [quoting](const QStringList &paths) { return PathQuotings::joined(paths, quoting); });
         };
         return c;
@@ -326,27 +326,27 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         const SavedFolderList list = action == A::addToSidebar ? SavedFolderList::sidebarFavorites
             : action == A::pinToShelf                          ? SavedFolderList::shelfFolders
                                                                : SavedFolderList::quickAccessFolders;
-        c.isDisabled = !m || noFolderSelected() || !m->canAddToSavedFolders(list);
+        c.isDisabled = !m || noFolderSelected() || !m->actions().canAddToSavedFolders(list);
         c.isHidden = action == A::pinToShelf && m_context.window && !m_context.window->settings().shelfEnabled();
         c.perform = [pane, action] {
             DirectoryModel *p = pane();
             if (!p)
                 return;
             if (action == A::addToSidebar)
-                p->addToSidebar(p->selection().paths());
+                p->actions().addToSidebar(p->selection().paths());
             else if (action == A::pinToShelf)
-                p->pinToShelf(p->selection().paths());
+                p->actions().pinToShelf(p->selection().paths());
             else
-                p->addToQuickAccess(p->selection().paths());
+                p->actions().addToQuickAccess(p->selection().paths());
         };
         return c;
     }
     case A::tidy:
         c.title = fileCommandsTr("Tidy Folder…");
-        c.isDisabled = !m || !m->canTidy() || !m->hasLooseFiles();
+        c.isDisabled = !m || !m->actions().canTidy() || !m->actions().hasLooseFiles();
         c.perform = [pane] {
             if (DirectoryModel *p = pane())
-                p->tidyFolder();
+                p->actions().tidyFolder();
         };
         return c;
     case A::eject: {
@@ -372,7 +372,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
             if (self.textFirst(TextAction::deleteKey))
                 return;
             if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
-                p->moveToTrash(p->selection().paths());
+                p->actions().moveToTrash(p->selection().paths());
         };
         return c;
     }
@@ -494,10 +494,10 @@ MenuCommand FileCommands::rename() const
         return c;
     }
     const std::optional<FileItem> item = m ? m->selectedItem() : std::nullopt;
-    c.isDisabled = !item || DirectoryModel::renameRefusal(*item);
+    c.isDisabled = !item || PaneFileActions::renameRefusal(*item);
     c.perform = [pane] {
         if (DirectoryModel *p = pane(); p && p->selectedItem())
-            p->startRename();
+            p->actions().startRename();
     };
     return c;
 }

@@ -542,7 +542,7 @@ QList<MenuCommand> FileCommands::addToWorkspaceItems() const
         c.isDisabled = !canAdd || selectionIsEmpty();
         c.perform = [pane = target(), id = workspace.id] {
             if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
-                MenuFeatures::addToWorkspace(id, *p, p->orderedAsShown(p->selection().paths()));
+                MenuFeatures::addToWorkspace(id, *p, p->actions().orderedAsShown(p->selection().paths()));
         };
         items << c;
     }
@@ -553,7 +553,7 @@ QList<MenuCommand> FileCommands::addToWorkspaceItems() const
     create.perform = [window, pane = target()] {
         if (DirectoryModel *p = pane(); window && p && !p->selection().isEmpty())
             window->setWorkspaceSheet(
-                p, WorkspaceSheetRequest{QUuid::createUuid(), std::nullopt, p->orderedAsShown(p->selection().paths())});
+                p, WorkspaceSheetRequest{QUuid::createUuid(), std::nullopt, p->actions().orderedAsShown(p->selection().paths())});
     };
     items << create;
     return items;

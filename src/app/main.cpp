@@ -204,19 +204,19 @@ int main(int argc, char **argv)
         // go, and the window says so.
         InterruptedCopies::clearInBackground([](const QString &title, const QString &notice) {
             if (MainWindow *front = BrowserWindows::front())
-                front->state().panes().active()->setAlertMessage(notice, title);
+                front->state().panes().active()->actions().setAlertMessage(notice, title);
         });
         // Renames a killed or crashed run left half done: every item gets its earlier name
         // back, and the window says so.
         BatchRenameJournal::restoreInBackground([](const QString &title, const QString &notice) {
             if (MainWindow *front = BrowserWindows::front())
-                front->state().panes().active()->setAlertMessage(notice, title);
+                front->state().panes().active()->actions().setAlertMessage(notice, title);
         });
         // A Put Back a killed run left part way is finished when all of it is in place, and
         // the window says so either way.
         TrashPutBack::finishInBackground([](const QString &title, const QString &notice) {
             if (MainWindow *front = BrowserWindows::front())
-                front->state().panes().active()->setAlertMessage(notice, title);
+                front->state().panes().active()->actions().setAlertMessage(notice, title);
         });
     });
     // The home folder's name index builds on its own thread once the first window is up.

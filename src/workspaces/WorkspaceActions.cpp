@@ -27,14 +27,14 @@ void announce(DirectoryModel &pane, const QString &actionName, std::function<voi
               const std::optional<QString> &detail, std::function<void()> redo = {})
 {
     const std::shared_ptr<PaneUndoEntry> entry =
-        PaneUndo::record(pane.undoStack(), actionName, std::move(undo), std::move(redo));
+        PaneUndo::record(pane.actions().undoStack(), actionName, std::move(undo), std::move(redo));
     PaneToast toast = PaneToast::make(message, detail, true);
     // A change the settings cannot keep is not confirmed as if it were.
     if (const std::optional<QString> warning = AppSettings::shared().unsavedWarning()) {
         toast.isError = true;
         toast.detail = *warning;
     }
-    pane.showToast(toast, entry);
+    pane.actions().showToast(toast, entry);
 }
 
 // Takes a folder or a file out of a workspace, with Undo; `toast` takes the item's name and
@@ -170,18 +170,18 @@ void announcePin(DirectoryModel &pane, Workspaces::PinResult result)
 {
     switch (result) {
     case Workspaces::PinResult::full:
-        pane.showToast(PaneToast::failure(
+        pane.actions().showToast(PaneToast::failure(
             actionText("Up to %1 pinned files", "Toast when pinning to a workspace that has the most pins; the value is that most")
                 .arg(Workspace::kMaxPins),
             actionText("Unpin one first", "Toast detail when a workspace has the most pinned files")));
         break;
     case Workspaces::PinResult::notAFile:
-        pane.showToast(PaneToast::failure(
+        pane.actions().showToast(PaneToast::failure(
             actionText("Only files can be pinned", "Toast when trying to pin a folder to the top of a workspace"),
             actionText("Folders are the workspace’s cards", "Toast detail when trying to pin a folder to a workspace")));
         break;
     case Workspaces::PinResult::notAnswering:
-        pane.showToast(PaneToast::failure(
+        pane.actions().showToast(PaneToast::failure(
             actionText("The drive didn’t answer in time", "Toast when pinning a file on a drive that hung"),
             actionText("Try again once it’s back", "Toast detail when pinning a file on a drive that hung")));
         break;
@@ -235,7 +235,7 @@ void showAdded(DirectoryModel &pane, const Workspaces::AddCounts &counts, const 
         toast.isError = true;
         toast.detail = *warning;
     }
-    pane.showToast(toast);
+    pane.actions().showToast(toast);
 }
 
 }
@@ -272,7 +272,7 @@ void WorkspaceActions::addLinkToWorkspace(const QUuid &workspace, ContentState &
     if (!Workspaces::shared().find(workspace))
         return;
     DirectoryModel *pane = window.panes().active();
-    if (BookmarksUI::shared().pasteLink(std::nullopt, workspace, pane ? pane->undoStack() : nullptr))
+    if (BookmarksUI::shared().pasteLink(std::nullopt, workspace, pane ? pane->actions().undoStack() : nullptr))
         return;
     // No link copied: the key window's add-link bar opens over the page, saving into the workspace.
     BookmarksUI::shared().setAdding(AddLinkRequest{QUuid::createUuid(), std::nullopt, workspace});

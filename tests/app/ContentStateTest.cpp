@@ -418,9 +418,9 @@ TEST_F(ContentStateTest, TheToastShownIsTheActivePanesElseTheNextOnes)
     DirectoryModel *left = state->panes().models().at(0);
     DirectoryModel *right = state->panes().models().at(1);
     EXPECT_EQ(state->toastModel(), nullptr);
-    right->showToast(PaneToast::make(QStringLiteral("right")));
+    right->actions().showToast(PaneToast::make(QStringLiteral("right")));
     EXPECT_EQ(state->toastModel(), right);
-    left->showToast(PaneToast::make(QStringLiteral("left")));
+    left->actions().showToast(PaneToast::make(QStringLiteral("left")));
     EXPECT_EQ(state->toastModel(), left);
 }
 

@@ -47,10 +47,10 @@ TEST_F(DriveNoticesTest, OnlyPanesInsideTheDriveLeaveIt)
     DriveNotices::announceLeaving(drive);
     EXPECT_EQ(panes->models().at(0)->currentFolder(), QDir::homePath());
     EXPECT_EQ(panes->models().at(1)->currentFolder(), sibling);
-    EXPECT_FALSE(panes->active()->toast()) << "leaving by eject shows no toast";
+    EXPECT_FALSE(panes->active()->actions().toast()) << "leaving by eject shows no toast";
 
     notices.didUnmount(drive, QStringLiteral("Data"));
-    EXPECT_FALSE(panes->active()->toast()) << "no pane was on it any more";
+    EXPECT_FALSE(panes->active()->actions().toast()) << "no pane was on it any more";
 }
 
 TEST_F(DriveNoticesTest, AnUnmountedDriveSendsItsPanesHomeWithANoticeOnTheActivePane)
@@ -59,8 +59,8 @@ TEST_F(DriveNoticesTest, AnUnmountedDriveSendsItsPanesHomeWithANoticeOnTheActive
     panes->activate(1);
     notices.didUnmount(drive, QStringLiteral("Data"));
     EXPECT_EQ(panes->models().at(0)->currentFolder(), QDir::homePath());
-    ASSERT_TRUE(panes->active()->toast());
-    EXPECT_EQ(panes->active()->toast()->message, QStringLiteral("“Data” disconnected"));
+    ASSERT_TRUE(panes->active()->actions().toast());
+    EXPECT_EQ(panes->active()->actions().toast()->message, QStringLiteral("“Data” disconnected"));
 }
 
 TEST_F(DriveNoticesTest, ArrivalsShowInTheFrontWindowOnly)
@@ -70,16 +70,16 @@ TEST_F(DriveNoticesTest, ArrivalsShowInTheFrontWindowOnly)
     QList<SoundEffects::Effect> played;
     notices.setSound([&](SoundEffects::Effect effect) { played << effect; });
     notices.driveArrived(QStringLiteral("Stick"));
-    EXPECT_FALSE(panes->active()->toast());
+    EXPECT_FALSE(panes->active()->actions().toast());
     EXPECT_TRUE(played.isEmpty());
     front = true;
     notices.driveArrived(QStringLiteral("Stick"));
     EXPECT_EQ(played, QList<SoundEffects::Effect>{SoundEffects::Effect::connected});
     notices.ejected();
     EXPECT_EQ(played, (QList<SoundEffects::Effect>{SoundEffects::Effect::connected, SoundEffects::Effect::ejected}));
-    ASSERT_TRUE(panes->active()->toast());
-    EXPECT_EQ(panes->active()->toast()->message, QStringLiteral("“Stick” connected"));
-    EXPECT_FALSE(panes->active()->toast()->detail) << "no sidebar yet to point at";
+    ASSERT_TRUE(panes->active()->actions().toast());
+    EXPECT_EQ(panes->active()->actions().toast()->message, QStringLiteral("“Stick” connected"));
+    EXPECT_FALSE(panes->active()->actions().toast()->detail) << "no sidebar yet to point at";
 }
 
 TEST_F(DriveNoticesTest, ADriveTheUserHidFromTheSidebarArrivesWithoutAWord)
@@ -100,14 +100,14 @@ TEST_F(DriveNoticesTest, ADriveTheUserHidFromTheSidebarArrivesWithoutAWord)
 
     AppSettings::shared().setLocationHidden(QStringLiteral("/media/alice/Stick"), true);
     drives.applyMountInfo(root + stick);
-    EXPECT_FALSE(panes->active()->toast());
+    EXPECT_FALSE(panes->active()->actions().toast());
     EXPECT_TRUE(played.isEmpty());
 
     AppSettings::shared().setLocationHidden(QStringLiteral("/media/alice/Stick"), false);
     drives.applyMountInfo(root);
     drives.applyMountInfo(root + stick);
-    ASSERT_TRUE(panes->active()->toast());
-    EXPECT_EQ(panes->active()->toast()->message, QStringLiteral("“Stick” connected"));
+    ASSERT_TRUE(panes->active()->actions().toast());
+    EXPECT_EQ(panes->active()->actions().toast()->message, QStringLiteral("“Stick” connected"));
     EXPECT_EQ(played, QList<SoundEffects::Effect>{SoundEffects::Effect::connected});
 }
 

@@ -71,7 +71,7 @@ protected:
     QUndoStack stack;
     FakeLinks fake;
 
-    void SetUp() override { pane.setUndoStack(&stack); }
+    void SetUp() override { pane.actions().setUndoStack(&stack); }
 };
 
 TEST_F(WorkspaceActionsTest, ArchiveRestoreAndDeleteAnnounceThemselvesAndUndo)
@@ -79,27 +79,27 @@ TEST_F(WorkspaceActionsTest, ArchiveRestoreAndDeleteAnnounceThemselvesAndUndo)
     const QUuid id = workspaceWith(QStringLiteral("Launch"));
     WorkspaceActions::archiveWorkspace(id, pane);
     EXPECT_TRUE(Workspaces::shared().workspace(id)->isArchived());
-    ASSERT_TRUE(pane.toast());
-    EXPECT_EQ(pane.toast()->message, QStringLiteral("Archived “Launch”"));
-    EXPECT_TRUE(pane.toast()->canUndo);
+    ASSERT_TRUE(pane.actions().toast());
+    EXPECT_EQ(pane.actions().toast()->message, QStringLiteral("Archived “Launch”"));
+    EXPECT_TRUE(pane.actions().toast()->canUndo);
     EXPECT_EQ(stack.undoText(), QStringLiteral("Archive Workspace"));
-    pane.undoFromToast();
+    pane.actions().undoFromToast();
     EXPECT_FALSE(Workspaces::shared().workspace(id)->isArchived());
 
     // Refusals say nothing.
-    pane.clearToast();
+    pane.actions().clearToast();
     WorkspaceActions::restoreWorkspace(id, pane);
-    EXPECT_FALSE(pane.toast());
+    EXPECT_FALSE(pane.actions().toast());
 
     panes.setOpenWorkspace(id);
     WorkspaceActions::deleteWorkspace(id, pane, panes);
     EXPECT_FALSE(Workspaces::shared().workspace(id));
     EXPECT_EQ(panes.openWorkspace(), std::nullopt);
-    EXPECT_EQ(pane.toast()->message, QStringLiteral("Deleted the workspace “Launch”"));
+    EXPECT_EQ(pane.actions().toast()->message, QStringLiteral("Deleted the workspace “Launch”"));
     stack.undo();
     EXPECT_TRUE(Workspaces::shared().workspace(id));
     EXPECT_EQ(panes.openWorkspace(), std::nullopt); // Undo does not reopen the page
-    EXPECT_FALSE(pane.toast() && pane.toast()->canUndo && pane.toast()->message.startsWith(QStringLiteral("Deleted")))
+    EXPECT_FALSE(pane.actions().toast() && pane.actions().toast()->canUndo && pane.actions().toast()->message.startsWith(QStringLiteral("Deleted")))
         << "the toast goes with its Undo";
     // Redo deletes it again, and Undo brings it back once more.
     ASSERT_TRUE(stack.canRedo());
@@ -117,9 +117,9 @@ TEST_F(WorkspaceActionsTest, RemovingAFolderNamesItAndUndoPutsItBack)
     const QUuid id = workspaceWith(QStringLiteral("Launch"), {a, b});
     const WorkspaceFolder first = Workspaces::shared().workspace(id)->folders.first();
     WorkspaceActions::removeFolder(first, id, pane);
-    EXPECT_EQ(pane.toast()->message, QStringLiteral("Removed “Site” from Launch"));
-    EXPECT_EQ(pane.toast()->detail, QStringLiteral("The folder itself is untouched"));
-    pane.undoFromToast();
+    EXPECT_EQ(pane.actions().toast()->message, QStringLiteral("Removed “Site” from Launch"));
+    EXPECT_EQ(pane.actions().toast()->detail, QStringLiteral("The folder itself is untouched"));
+    pane.actions().undoFromToast();
     EXPECT_EQ(Workspaces::shared().workspace(id)->folders.first(), first);
 }
 
@@ -131,11 +131,11 @@ TEST_F(WorkspaceActionsTest, UndoOfRemoveSampleBringsBackOnlyWhatItTook)
     WorkspaceActions::removeSample(id, pane, panes);
     EXPECT_FALSE(Workspaces::shared().workspace(id));
     EXPECT_TRUE(fake.links.isEmpty());
-    EXPECT_EQ(pane.toast()->detail, std::nullopt); // no command to promise
+    EXPECT_EQ(pane.actions().toast()->detail, std::nullopt); // no command to promise
     // A link saved since stays when the removal is undone.
     const SampleWorkspace::Link later = link(QStringLiteral("https://example.net/new"), {});
     fake.links.append(later);
-    pane.undoFromToast();
+    pane.actions().undoFromToast();
     EXPECT_TRUE(Workspaces::shared().workspace(id));
     ASSERT_EQ(fake.links.size(), 2);
     EXPECT_EQ(fake.links.first().url, QUrl(QStringLiteral("https://example.com/acme/brand-guide")));
@@ -148,11 +148,11 @@ TEST_F(WorkspaceActionsTest, PinRefusalsAreShownAsFailures)
     const QUuid id = workspaceWith(QStringLiteral("Launch"));
     for (int i = 0; i < 6; ++i)
         WorkspaceActions::togglePin(QUrl::fromLocalFile(home.file(QStringLiteral("%1.txt").arg(i), "x")), id, pane);
-    EXPECT_FALSE(pane.toast());
+    EXPECT_FALSE(pane.actions().toast());
     WorkspaceActions::togglePin(QUrl::fromLocalFile(home.file(QStringLiteral("7.txt"), "x")), id, pane);
-    ASSERT_TRUE(pane.toast());
-    EXPECT_EQ(pane.toast()->message, QStringLiteral("Up to 6 pinned files"));
-    EXPECT_TRUE(pane.toast()->isError);
+    ASSERT_TRUE(pane.actions().toast());
+    EXPECT_EQ(pane.actions().toast()->message, QStringLiteral("Up to 6 pinned files"));
+    EXPECT_TRUE(pane.actions().toast()->isError);
     WorkspaceActions::togglePin(QUrl::fromLocalFile(home.path(QStringLiteral("0.txt"))), id, pane);
     EXPECT_EQ(Workspaces::shared().workspace(id)->pins.size(), 5); // a pinned file unpins
 }
@@ -162,17 +162,17 @@ TEST_F(WorkspaceActionsTest, PinsReadOffTheMainThreadAreRefusedAndToggledAlike)
     const QUuid id = workspaceWith(QStringLiteral("Launch"));
     auto pins = [&] { return Workspaces::shared().workspace(id)->pins.size(); };
     WorkspaceActions::togglePinLater(QUrl::fromLocalFile(home.folder(QStringLiteral("Site"))), id, pane);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.toast().has_value(); }, 5000));
-    EXPECT_EQ(pane.toast()->message, QStringLiteral("Only files can be pinned"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.actions().toast().has_value(); }, 5000));
+    EXPECT_EQ(pane.actions().toast()->message, QStringLiteral("Only files can be pinned"));
     EXPECT_EQ(pins(), 0);
     for (int i = 0; i < 6; ++i) {
         WorkspaceActions::togglePinLater(QUrl::fromLocalFile(home.file(QStringLiteral("%1.txt").arg(i), "x")), id, pane);
         ASSERT_TRUE(QTest::qWaitFor([&] { return pins() == i + 1; }, 5000)) << i;
     }
-    pane.showToast(PaneToast::make(QStringLiteral("cleared")));
+    pane.actions().showToast(PaneToast::make(QStringLiteral("cleared")));
     WorkspaceActions::togglePinLater(QUrl::fromLocalFile(home.file(QStringLiteral("7.txt"), "x")), id, pane);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.toast() && pane.toast()->message != QStringLiteral("cleared"); }, 5000));
-    EXPECT_EQ(pane.toast()->message, QStringLiteral("Up to 6 pinned files"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.actions().toast() && pane.actions().toast()->message != QStringLiteral("cleared"); }, 5000));
+    EXPECT_EQ(pane.actions().toast()->message, QStringLiteral("Up to 6 pinned files"));
     EXPECT_EQ(pins(), 6);
     // A pinned file reached through a symbolic link is the same file: it unpins.
     const QString alias = home.path(QStringLiteral("alias.txt"));
@@ -187,15 +187,15 @@ TEST_F(WorkspaceActionsTest, ADropOfOnlyRefusedItemsSaysNothingWasAdded)
     const QString partial = home.file(QStringLiteral("film.mp4.part"), "x");
     const Workspaces::AddCounts counts = WorkspaceActions::addItems({QUrl::fromLocalFile(partial)}, id, pane);
     EXPECT_EQ(counts.added(), 0);
-    ASSERT_TRUE(pane.toast());
-    EXPECT_EQ(pane.toast()->message, QStringLiteral("Files still downloading can’t be added yet"));
-    EXPECT_TRUE(pane.toast()->isError);
+    ASSERT_TRUE(pane.actions().toast());
+    EXPECT_EQ(pane.actions().toast()->message, QStringLiteral("Files still downloading can’t be added yet"));
+    EXPECT_TRUE(pane.actions().toast()->isError);
     QEventLoop loop;
     WorkspaceActions::addItemsLater({QUrl::fromLocalFile(home.folder(QStringLiteral("Site")))}, id, pane,
                                     [&loop](const Workspaces::AddCounts &) { loop.quit(); });
     loop.exec();
-    EXPECT_EQ(pane.toast()->message, QStringLiteral("Added “Site” to Launch"));
-    EXPECT_FALSE(pane.toast()->isError);
+    EXPECT_EQ(pane.actions().toast()->message, QStringLiteral("Added “Site” to Launch"));
+    EXPECT_FALSE(pane.actions().toast()->isError);
 }
 
 // ---- The sample's retirement ----

@@ -22,7 +22,7 @@ class WorkspaceSidebarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        pane.setUndoStack(&stack);
+        pane.actions().setUndoStack(&stack);
         SidebarWorkspaces::shared() = WorkspaceSidebar::hooks();
         model = std::make_unique<SidebarModel>(panes, settings, saved, locations, SidebarWindow());
     }
@@ -61,8 +61,8 @@ TEST_F(WorkspaceSidebarTest, ArchivingAndRestoringFromTheSidebarMoveTheRowAndUnd
     EXPECT_GE(changed.count(), 1); // the sidebar hears the store
     EXPECT_EQ(rows(), (QStringList{"Taxes", "Archived", "~Launch"}));
     EXPECT_EQ(stack.undoText(), QStringLiteral("Archive Workspace"));
-    ASSERT_TRUE(pane.toast());
-    EXPECT_EQ(pane.toast()->message, QStringLiteral("Archived “Launch”"));
+    ASSERT_TRUE(pane.actions().toast());
+    EXPECT_EQ(pane.actions().toast()->message, QStringLiteral("Archived “Launch”"));
     stack.undo();
     EXPECT_FALSE(store.workspace(launch)->isArchived());
     EXPECT_EQ(rows(), (QStringList{"Taxes", "Launch"}));
@@ -71,7 +71,7 @@ TEST_F(WorkspaceSidebarTest, ArchivingAndRestoringFromTheSidebarMoveTheRowAndUnd
     model->restoreWorkspace(taxes);
     EXPECT_FALSE(store.workspace(taxes)->isArchived());
     EXPECT_EQ(stack.undoText(), QStringLiteral("Restore Workspace"));
-    EXPECT_EQ(pane.toast()->message, QStringLiteral("“Taxes” is back in the sidebar"));
+    EXPECT_EQ(pane.actions().toast()->message, QStringLiteral("“Taxes” is back in the sidebar"));
     stack.undo();
     EXPECT_TRUE(store.workspace(taxes)->isArchived());
 }
@@ -127,8 +127,8 @@ TEST_F(WorkspaceSidebarTest, MovingRowsKeepsTheArchivedLastAndDropsAddWithTheirT
     EXPECT_TRUE(model->dropOnWorkspace({QUrl::fromLocalFile(folder)}, second));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !store.workspace(second)->folders.isEmpty(); }));
     EXPECT_EQ(store.workspace(second)->folders.first().path(), folder);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.toast().has_value(); }));
-    EXPECT_FALSE(pane.toast()->canUndo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.actions().toast().has_value(); }));
+    EXPECT_FALSE(pane.actions().toast()->canUndo);
     EXPECT_EQ(stack.count(), 0);
     // An archived workspace takes no drop.
     EXPECT_TRUE(model->dropOnWorkspace({QUrl::fromLocalFile(folder)}, old));

@@ -131,7 +131,7 @@ QList<MainWindow *> showPlanned(const QStringList &paths, bool reuseFront, int n
     }
     if (const std::optional<LaunchPlan::Notice> notice = LaunchPlan::leftOutNotice(plan); notice && !shown.isEmpty())
         // Something asked for was not done: said with the error look.
-        shown.last()->state().active()->showToast(PaneToast::failure(notice->message, notice->detail));
+        shown.last()->state().active()->actions().showToast(PaneToast::failure(notice->message, notice->detail));
     return shown;
 }
 
@@ -185,7 +185,7 @@ void sayMissing(const QStringList &missing)
 {
     const std::optional<LaunchArguments::MissingNotice> notice = LaunchArguments::missingNotice(missing);
     if (MainWindow *window = front(); notice && window)
-        window->state().active()->setAlertMessage(notice->message, notice->title);
+        window->state().active()->actions().setAlertMessage(notice->message, notice->title);
 }
 
 }

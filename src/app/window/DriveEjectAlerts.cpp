@@ -36,7 +36,7 @@ void DriveEjectAlerts::eject(ContentState &state, QWidget *window, const QString
     speaking.leaving = &DriveNotices::announceLeaving;
     speaking.alert = [guard](const QString &message, const QString &detail) {
         if (guard && guard->active())
-            guard->active()->setAlertMessage(detail.isEmpty() ? message : message + QStringLiteral("\n\n") + detail);
+            guard->active()->actions().setAlertMessage(detail.isEmpty() ? message : message + QStringLiteral("\n\n") + detail);
     };
     speaking.ask = [parent](const QString &message, const QString &detail, std::function<void(EjectAnswer)> answer) {
         auto *box = new QMessageBox(QMessageBox::Warning, message, message, QMessageBox::NoButton, parent);
@@ -64,7 +64,7 @@ void DriveEjectAlerts::eject(ContentState &state, QWidget *window, const QString
         if (!guard || !guard->active())
             return;
         const QString quoted = QStringLiteral("“") + name + QStringLiteral("”");
-        guard->active()->showToast(network ? PaneToast::make(alertsTr("%1 disconnected").arg(quoted))
+        guard->active()->actions().showToast(network ? PaneToast::make(alertsTr("%1 disconnected").arg(quoted))
                                            : PaneToast::make(alertsTr("%1 ejected").arg(quoted), alertsTr("You can remove it now.")));
     };
     DriveEjector::shared().eject(mountPoint, title, speaking, std::move(done));

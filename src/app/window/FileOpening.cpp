@@ -55,7 +55,7 @@ void start(QPointer<ContentState> window, QPointer<QWidget> parent, const QStrin
                 return;
             }
             if (DirectoryModel *pane = window->active())
-                pane->setAlertMessage(result.message);
+                pane->actions().setAlertMessage(result.message);
         });
     });
 }

@@ -337,7 +337,7 @@ QAction *MainToolbar::makeItem(const QString &id)
         connect(action, &QAction::triggered, this, [this] {
             DirectoryModel *pane = m_window.commandPane();
             if (pane && !pane->selection().isEmpty())
-                pane->moveToTrash(pane->selection().paths());
+                pane->actions().moveToTrash(pane->selection().paths());
         });
     } else if (id == QLatin1String("layouts")) {
         auto *widget = new QWidgetAction(this);

@@ -189,7 +189,7 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     context.askLayoutName = [this]() -> std::optional<QString> { return LayoutPicker::nameBox(this, {}); };
     context.openUrl = [this](const QUrl &url) {
         if (!QDesktopServices::openUrl(url))
-            m_state->active()->setAlertMessage(tr("No application could open “%1”.").arg(url.toDisplayString().left(200)));
+            m_state->active()->actions().setAlertMessage(tr("No application could open “%1”.").arg(url.toDisplayString().left(200)));
     };
     context.openFile = [this](const QString &path) {
         FileOpening::open(*m_state, path, m_state->panes().openWorkspace(), this);
@@ -333,7 +333,7 @@ void MainWindow::wireServices()
           [](DirectoryModel &pane) {
               if (ContentState *window = windowOf(pane); window && window->parts().workspaceSheet && !pane.selection().isEmpty())
                   window->setWorkspaceSheet(&pane, WorkspaceSheetRequest{QUuid::createUuid(), std::nullopt,
-                                                                        pane.orderedAsShown(pane.selection().paths())});
+                                                                        pane.actions().orderedAsShown(pane.selection().paths())});
           }}},
         {QStringLiteral("moveItemHere"),
          {[](DirectoryModel &pane) { return PaneTransfers::of(&pane)->canPaste() && !FileTrashActions::showsTrash(pane); },

@@ -258,7 +258,7 @@ void AddLinkBarHost::follow()
         *request, *m_ui,
         [state]() -> QUndoStack * {
             DirectoryModel *pane = state ? state->active() : nullptr;
-            return pane ? pane->undoStack() : nullptr;
+            return pane ? pane->actions().undoStack() : nullptr;
         },
         [this] { closeBar(); }, this);
     connect(m_bar, &AddLinkBar::saved, this, &AddLinkBarHost::tellSaved);
@@ -285,9 +285,9 @@ void AddLinkBarHost::tellSaved()
     PaneToast shown = PaneToast::make(toast->text, std::nullopt, bool(toast->undo));
     shown.isError = toast->isError;
     if (toast->undo)
-        pane->showToast(shown, toast->undo);
+        pane->actions().showToast(shown, toast->undo);
     else
-        pane->showToast(shown);
+        pane->actions().showToast(shown);
 }
 
 void AddLinkBarHost::closeBar()

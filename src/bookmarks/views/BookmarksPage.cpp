@@ -398,7 +398,7 @@ std::optional<QUuid> BookmarksPage::pageCollection() const
 QUndoStack *BookmarksPage::undoStack() const
 {
     DirectoryModel *pane = m_window.active();
-    return pane ? pane->undoStack() : nullptr;
+    return pane ? pane->actions().undoStack() : nullptr;
 }
 
 QList<Bookmark> BookmarksPage::visibleLinks() const

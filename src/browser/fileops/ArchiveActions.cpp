@@ -52,13 +52,13 @@ void ArchiveActions::unpack(const QString &path, const std::optional<Archive::Li
         return;
     const QString name = OperationNames::nameOf(path);
     if (FileCategories::classify(name, QString(), false) == FileCategory::downloading) {
-        m_pane->setAlertMessage(archiveActionsTr("%1 is still downloading.", "An archive cannot be unpacked yet; the value is its name")
+        m_pane->actions().setAlertMessage(archiveActionsTr("%1 is still downloading.", "An archive cannot be unpacked yet; the value is its name")
                                     .arg(OperationNames::quoted(name)));
         return;
     }
     const PaneToast unpacking = PaneToast::make(
         archiveActionsTr("Unpacking %1…", "While an archive is unpacked; the value is its name").arg(OperationNames::quoted(name)));
-    m_pane->showToast(unpacking);
+    m_pane->actions().showToast(unpacking);
 
     const QUuid id = QUuid::createUuid();
     const auto cancel = std::make_shared<TransferCancellation>();
@@ -116,12 +116,12 @@ void ArchiveActions::unpack(const QString &path, const std::optional<Archive::Li
             DirectoryModel &pane = *guard;
             if (failure) {
                 if (failure->kind == Archive::Failure::Kind::cancelled) {
-                    pane.showToast(PaneToast::make(archiveActionsTr("Unpacking cancelled")));
+                    pane.actions().showToast(PaneToast::make(archiveActionsTr("Unpacking cancelled")));
                     return;
                 }
                 // "Unpacking…" must not outlive a failure with its success look.
-                if (pane.toast() && pane.toast()->id == unpacking.id)
-                    pane.clearToast();
+                if (pane.actions().toast() && pane.actions().toast()->id == unpacking.id)
+                    pane.actions().clearToast();
                 // Only an archive this program cannot read at all goes to the system's
                 // application unasked; when that cannot open it either, the failure shows.
                 // One it refused is handed over only from its alert.
@@ -134,18 +134,18 @@ void ArchiveActions::unpack(const QString &path, const std::optional<Archive::Li
                     if (pane.services().openWithSystem(path, OpenWay::normal).isEmpty())
                         return;
                 }
-                pane.setAlertMessage(archiveActionsTr("Couldn't unpack %1: %2",
+                pane.actions().setAlertMessage(archiveActionsTr("Couldn't unpack %1: %2",
                                                       "The values are the archive's name and the reason")
                                          .arg(OperationNames::quoted(name), failure->description()));
                 return;
             }
-            pane.registerUndo(unpacked->record, archiveActionsTr("Unpack", "The undo action's name"));
+            pane.actions().registerUndo(unpacked->record, archiveActionsTr("Unpack", "The undo action's name"));
             std::optional<QString> detail;
             if (unpacked->leftOutLinks == 1)
                 detail = archiveActionsTr("1 link that led outside the folder was left out");
             else if (unpacked->leftOutLinks > 1)
                 detail = archiveActionsTr("%1 links that led outside the folder were left out").arg(unpacked->leftOutLinks);
-            pane.showToast(PaneToast::make(
+            pane.actions().showToast(PaneToast::make(
                 archiveActionsTr("Unpacked to %1", "The value is the new folder's name").arg(OperationNames::quoted(OperationNames::nameOf(unpacked->folder))),
                 detail, true));
             if (OperationNames::parentOf(unpacked->folder) == QDir::cleanPath(pane.currentFolder()))
@@ -193,7 +193,7 @@ void ArchiveActions::answerRefusal(const QUuid &id, bool handOver)
         return;
     const QString problem = m_pane->services().openWithSystem(refusal.path, OpenWay::normal);
     if (!problem.isEmpty())
-        m_pane->setAlertMessage(archiveActionsTr("Couldn't open %1: %2", "The values are the archive's name and the reason")
+        m_pane->actions().setAlertMessage(archiveActionsTr("Couldn't open %1: %2", "The values are the archive's name and the reason")
                                     .arg(OperationNames::quoted(OperationNames::nameOf(refusal.path)), problem));
 }
 
@@ -211,7 +211,7 @@ void ArchiveActions::openEntry(const QString &id, const QString &name, const QSt
             if (!guard)
                 return;
             if (const auto *failure = std::get_if<Archive::Failure>(&copy)) {
-                guard->setAlertMessage(archiveActionsTr("Couldn't open %1: %2",
+                guard->actions().setAlertMessage(archiveActionsTr("Couldn't open %1: %2",
                                                         "The values are the name of the file inside an archive and the reason")
                                            .arg(OperationNames::quoted(name), failure->description()));
                 return;

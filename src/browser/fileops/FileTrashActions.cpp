@@ -130,7 +130,7 @@ void FileTrashActions::askToDeleteForGood(const QStringList &paths)
     if (!m_pane)
         return;
     // The folders the desktop relies on (the home, its user folders) are never deleted.
-    const QSet<QString> kept = m_pane->withoutProtectedFolders(QSet<QString>(paths.begin(), paths.end()));
+    const QSet<QString> kept = m_pane->actions().withoutProtectedFolders(QSet<QString>(paths.begin(), paths.end()));
     QStringList picked;
     for (const QString &path : paths)
         if (kept.contains(path))
@@ -215,7 +215,7 @@ void FileTrashActions::erase(const TrashQuestion &question)
             // What was deleted for good can no longer be put back by an undo.
             PaneUndo::retireNeeding(erased);
             if (deleted > 0) {
-                pane.showToast(PaneToast::make(question.kind == TrashQuestion::Kind::emptyTrash && stayed.isEmpty()
+                pane.actions().showToast(PaneToast::make(question.kind == TrashQuestion::Kind::emptyTrash && stayed.isEmpty()
                                                    ? actionsTr("Emptied the Trash", "Toast after Empty Trash")
                                                    : Counts::text(deleted, actionsTr("Deleted %1 item permanently"),
                                                                   actionsTr("Deleted %1 items permanently",
@@ -223,7 +223,7 @@ void FileTrashActions::erase(const TrashQuestion &question)
                                                                           "the value is how many"))));
             }
             if (!stayed.isEmpty())
-                pane.setAlertMessage(actionsTr("These items couldn't be deleted: %1",
+                pane.actions().setAlertMessage(actionsTr("These items couldn't be deleted: %1",
                                              "Alert after Delete Permanently or Empty Trash; the value lists the items "
                                              "and why")
                                          .arg(stayed.join(QStringLiteral(", "))));
@@ -357,8 +357,8 @@ void FileTrashActions::putBackBy(const QStringList &paths, bool remakeFolders, c
             Trash::dropOrphanInfos(files);
         return [record, taken, failed, homeless](DirectoryModel &pane) {
             if (!record.copies.isEmpty()) {
-                pane.registerUndo(record, actionsTr("Put Back", "Undo action name (Edit › Undo Put Back)"));
-                pane.showToast(PaneToast::make(
+                pane.actions().registerUndo(record, actionsTr("Put Back", "Undo action name (Edit › Undo Put Back)"));
+                pane.actions().showToast(PaneToast::make(
                     record.copies.size() == 1
                         ? actionsTr("Put back %1", "Toast after Put Back of one item; the value is its name")
                               .arg(OperationNames::quoted(OperationNames::nameOf(record.copies.first())))
@@ -381,7 +381,7 @@ void FileTrashActions::putBackBy(const QStringList &paths, bool remakeFolders, c
                                                          "Alert after Put Back; the value lists the items and why"))
                              .arg(failed.join(QStringLiteral(", ")));
             if (!lines.isEmpty())
-                pane.setAlertMessage(lines.join(QLatin1Char('\n')));
+                pane.actions().setAlertMessage(lines.join(QLatin1Char('\n')));
             else if (!homeless.isEmpty())
                 FileTrashActions::of(&pane)->setHomeQuestion(
                     PutBackQuestion{QUuid::createUuid(), homeless, parentOf(Trash::originalPath(homeless.first()))});

@@ -124,18 +124,18 @@ void PaneItemActions::renameSelection(const QSet<QString> &paths)
 {
     if (!m_pane)
         return;
-    const QSet<QString> rest = m_pane->withoutProtectedFolders(paths);
+    const QSet<QString> rest = m_pane->actions().withoutProtectedFolders(paths);
     QHash<QString, FileItem> byPath;
     for (const FileItem &item : m_pane->allItems())
         byPath.insert(item.path(), item);
     QList<FileItem> items;
-    for (const QString &path : m_pane->orderedAsShown(rest)) {
+    for (const QString &path : m_pane->actions().orderedAsShown(rest)) {
         const auto found = byPath.constFind(path);
         if (found != byPath.cend() && found->category != FileCategory::downloading)
             items.append(*found);
     }
     if (items.size() == 1) {
-        m_pane->startRename(items.first().path());
+        m_pane->actions().startRename(items.first().path());
     } else if (items.size() >= 2) {
         const QString folder = m_pane->currentFolder();
         setBatchRename(BatchRenameRequest{QUuid::createUuid(), items, nameOf(folder).isEmpty() ? folder : nameOf(folder)});
@@ -222,13 +222,13 @@ void PaneItemActions::applyBatchRename(const QList<BatchRenameRow> &chosen)
         },
         [](DirectoryModel &pane, const BatchRename::Outcome &outcome) {
             if (outcome.error != 0) {
-                pane.setAlertMessage(tr("Nothing was renamed: %1", "An alert when renaming several items failed; the value is the system's reason")
+                pane.actions().setAlertMessage(tr("Nothing was renamed: %1", "An alert when renaming several items failed; the value is the system's reason")
                                          .arg(errorText(outcome.error)));
                 return;
             }
             const QString why = whyNotRenamed(outcome.notRenamed);
             if (!why.isEmpty())
-                pane.setAlertMessage(
+                pane.actions().setAlertMessage(
                     tr("Some items weren't renamed: %1", "An alert after renaming several items; the value is each "
                                                          "item's name with the reason")
                         .arg(why));
@@ -245,7 +245,7 @@ void PaneItemActions::applyBatchRename(const QList<BatchRenameRow> &chosen)
                 else
                     WorkerPools::start(WorkerPools::Pool::ItemActions, [moves] { BatchRename::revert(moves); });
             };
-            if (QUndoStack *stack = pane.undoStack()) {
+            if (QUndoStack *stack = pane.actions().undoStack()) {
                 entry->stack = stack;
                 stack->push(new PaneUndoCommand(entry, tr("Rename")));
             }
@@ -255,7 +255,7 @@ void PaneItemActions::applyBatchRename(const QList<BatchRenameRow> &chosen)
                 ? std::optional<QString>(Counts::text(left, tr("Cancelled: %1 item keeps its name"),
                                                       tr("Cancelled: %1 items keep their names")))
                 : std::nullopt;
-            pane.showToast(PaneToast::make(Counts::text(moves.size(), tr("Renamed %1 item"),
+            pane.actions().showToast(PaneToast::make(Counts::text(moves.size(), tr("Renamed %1 item"),
                                                         tr("Renamed %1 items", "A notice after renaming several items at once; the value is how many")),
                                            detail, true),
                            entry);
@@ -286,12 +286,12 @@ void PaneItemActions::undoBatchRename(const QList<FileMove> &moves)
                 return item.error == EEXIST && item.keptName();
             });
             if (outcome.cancelled) {
-                pane.showToast(PaneToast::make(
+                pane.actions().showToast(PaneToast::make(
                     Counts::text(outcome.notRenamed.size() - failed.size(),
                                  tr("Undo stopped: %1 item keeps its new name"),
                                  tr("Undo stopped: %1 items keep their new names"))));
             } else if (failed.isEmpty()) {
-                pane.showToast(PaneToast::make(tr("Undid Rename", "A notice after undoing a rename of several items")));
+                pane.actions().showToast(PaneToast::make(tr("Undid Rename", "A notice after undoing a rename of several items")));
             }
             if (!failed.isEmpty() && allTaken) {
                 QStringList names;
@@ -302,12 +302,12 @@ void PaneItemActions::undoBatchRename(const QList<FileMove> &moves)
                     names.append(Counts::text(failed.size() - kNamesInAlert,
                                               tr("%1 more item", "The end of a list of items that was cut short"),
                                               tr("%1 more items", "The end of a list of items that was cut short")));
-                pane.setAlertMessage(tr("Some names couldn't be put back because something else has them now: %1",
+                pane.actions().setAlertMessage(tr("Some names couldn't be put back because something else has them now: %1",
                                         "An alert after undoing a rename of several items; the value is the names, "
                                         "separated by commas")
                                          .arg(names.join(QStringLiteral(", "))));
             } else if (!failed.isEmpty()) {
-                pane.setAlertMessage(tr("Some names couldn't be put back: %1",
+                pane.actions().setAlertMessage(tr("Some names couldn't be put back: %1",
                                         "An alert after undoing a rename of several items; the value is each item's "
                                         "name with the reason")
                                          .arg(whyNotRenamed(failed)));
@@ -328,7 +328,7 @@ void PaneItemActions::newFolderWithSelection(const QSet<QString> &paths)
 {
     if (!m_pane)
         return;
-    const QStringList items = m_pane->orderedAsShown(paths);
+    const QStringList items = m_pane->actions().orderedAsShown(paths);
     const std::optional<QString> folder = commonFolder(items);
     std::optional<QString> problem;
     if (!folder) {
@@ -359,7 +359,7 @@ void PaneItemActions::newFolderWithSelection(const QSet<QString> &paths)
             problem = tr("This folder can't be changed, so no folder can be made in it.");
     }
     if (problem) {
-        m_pane->setAlertMessage(*problem);
+        m_pane->actions().setAlertMessage(*problem);
         return;
     }
     struct Made {
@@ -409,17 +409,17 @@ void PaneItemActions::newFolderWithSelection(const QSet<QString> &paths)
         },
         [](DirectoryModel &pane, const Made &made) {
             if (made.error != 0) {
-                pane.setAlertMessage(tr("Couldn't make a folder with the selection: %1").arg(errorText(made.error)));
+                pane.actions().setAlertMessage(tr("Couldn't make a folder with the selection: %1").arg(errorText(made.error)));
                 return;
             }
-            pane.registerUndo(made.record, tr("New Folder with Selection"));
+            pane.actions().registerUndo(made.record, tr("New Folder with Selection"));
             const qsizetype moved = made.record.moves.size();
             const QString count = moved == 1 ? tr("1 item") : tr("%1 items").arg(QLocale().toString(moved));
             QString message = tr("Moved %1 into %2").arg(count, quoted(nameOf(made.folder)));
             if (!made.failed.isEmpty())
                 message = tr("Moved %1 into %2. Couldn't move: %3")
                               .arg(count, quoted(nameOf(made.folder)), made.failed.join(QStringLiteral(", ")));
-            pane.showToast(PaneToast::make(message, std::nullopt, true));
+            pane.actions().showToast(PaneToast::make(message, std::nullopt, true));
             pane.selection().set({});
             pane.selection().setPending(QDir::cleanPath(made.folder), false, true);
             pane.reload(false);
@@ -432,7 +432,7 @@ void PaneItemActions::makeAlias(const QSet<QString> &paths)
 {
     if (!m_pane)
         return;
-    const QStringList items = m_pane->orderedAsShown(paths);
+    const QStringList items = m_pane->actions().orderedAsShown(paths);
     struct Made {
         QStringList aliases;
         QStringList failed;
@@ -465,8 +465,8 @@ void PaneItemActions::makeAlias(const QSet<QString> &paths)
             if (!made.aliases.isEmpty()) {
                 FileOperationRecord record;
                 record.copies = made.aliases;
-                pane.registerUndo(record, PlatformWords::adapt(tr("Make Alias")));
-                pane.showToast(PaneToast::make(made.aliases.size() == 1
+                pane.actions().registerUndo(record, PlatformWords::adapt(tr("Make Alias")));
+                pane.actions().showToast(PaneToast::make(made.aliases.size() == 1
                                                    ? tr("Made %1").arg(quoted(nameOf(made.aliases.first())))
                                                    : PlatformWords::adapt(tr("Made %1 aliases")).arg(QLocale().toString(made.aliases.size())),
                                                std::nullopt, true));
@@ -474,7 +474,7 @@ void PaneItemActions::makeAlias(const QSet<QString> &paths)
                     pane.selection().setPending(made.aliases.first());
             }
             if (!made.failed.isEmpty())
-                pane.setAlertMessage(PlatformWords::adapt(tr("Couldn't make an alias of: %1")).arg(made.failed.join(QStringLiteral(", "))));
+                pane.actions().setAlertMessage(PlatformWords::adapt(tr("Couldn't make an alias of: %1")).arg(made.failed.join(QStringLiteral(", "))));
             pane.reload(false);
         });
 }
@@ -520,6 +520,6 @@ void PaneItemActions::performTidy(const TidyPlan &chosen, const TidyOptions &opt
             return Tidy::perform(plan, options, progress, &cancelled);
         },
         [skipped](DirectoryModel &pane, const TidyResult &result) {
-            pane.finishTidy(result.record, skipped, result.failures);
+            pane.actions().finishTidy(result.record, skipped, result.failures);
         });
 }

@@ -320,7 +320,7 @@ void PaneTransfers::planned(const TransferPlan &plan, bool fromCut, bool isDrop)
         });
     }
     if (!reasons.isEmpty())
-        m_pane->setAlertMessage(describeSkipped(reasons));
+        m_pane->actions().setAlertMessage(describeSkipped(reasons));
 }
 
 bool PaneTransfers::dropItems(const QStringList &paths, const QString &folder, TransferKind kind, bool fromOtherPane)
@@ -330,7 +330,7 @@ bool PaneTransfers::dropItems(const QStringList &paths, const QString &folder, T
         return false;
     QStringList items = paths;
     if (kind == TransferKind::move) {
-        const QSet<QString> kept = m_pane->withoutProtectedFolders(QSet<QString>(paths.begin(), paths.end()));
+        const QSet<QString> kept = m_pane->actions().withoutProtectedFolders(QSet<QString>(paths.begin(), paths.end()));
         items.removeIf([&kept](const QString &path) { return !kept.contains(path); });
     }
     if (items.isEmpty())
@@ -345,7 +345,7 @@ void PaneTransfers::duplicate(const QSet<QString> &paths)
         return;
     QStringList folders;
     QHash<QString, QStringList> byFolder;
-    for (const QString &path : m_pane->orderedAsShown(paths)) {
+    for (const QString &path : m_pane->actions().orderedAsShown(paths)) {
         const QString parent = parentOf(path);
         if (!byFolder.contains(parent))
             folders.append(parent);
@@ -470,7 +470,7 @@ void PaneTransfers::finish(const TransferPlan &plan, const TransferResult &resul
     const bool duplicate = plan.isDuplicateInPlace();
     const bool undoable = !record.moves.isEmpty() || !record.trashed.isEmpty() || !record.copies.isEmpty();
     if (undoable)
-        pane->registerUndo(record, duplicate ? tr("Duplicate", "The action's name in Edit › Undo Duplicate")
+        pane->actions().registerUndo(record, duplicate ? tr("Duplicate", "The action's name in Edit › Undo Duplicate")
                                              : transferKindTitle(plan.kind));
     if (duplicate && !result.cancelled && !record.copies.isEmpty() && plan.folder == pane->currentFolder())
         pane->selection().setPending(QDir::cleanPath(record.copies.first()));
@@ -484,7 +484,7 @@ void PaneTransfers::finish(const TransferPlan &plan, const TransferResult &resul
     const QString folderName = quoted(paneTransfersDisplayName(plan.folder));
     const bool isMove = plan.kind == TransferKind::move;
     if (result.cancelled) {
-        pane->showToast(PaneToast::make(
+        pane->actions().showToast(PaneToast::make(
             isMove ? tr("Move cancelled") : tr("Copy cancelled"),
             (plan.items.size() == 1 ? tr("%1 of 1 item done").arg(QLocale().toString(placed))
                                     : tr("%1 of %2 items done")
@@ -492,7 +492,7 @@ void PaneTransfers::finish(const TransferPlan &plan, const TransferResult &resul
             undoable));
     } else if (placed == 0) {
         if (!details.isEmpty())
-            pane->showToast(PaneToast::make(tr("Nothing was pasted", "The toast when a paste placed nothing"),
+            pane->actions().showToast(PaneToast::make(tr("Nothing was pasted", "The toast when a paste placed nothing"),
                                             details.join(QStringLiteral(" · "))));
     } else {
         const std::optional<QString> detail =
@@ -510,10 +510,10 @@ void PaneTransfers::finish(const TransferPlan &plan, const TransferResult &resul
             message = placed == 1 ? tr("Copied 1 item to %1").arg(folderName)
                                   : tr("Copied %1 items to %2").arg(QLocale().toString(placed), folderName);
         }
-        pane->showToast(PaneToast::make(message, detail, true));
+        pane->actions().showToast(PaneToast::make(message, detail, true));
     }
     if (!result.failures.isEmpty()) {
-        pane->setAlertMessage((isMove ? tr("These items couldn't be moved: %1") : tr("These items couldn't be copied: %1"))
+        pane->actions().setAlertMessage((isMove ? tr("These items couldn't be moved: %1") : tr("These items couldn't be copied: %1"))
                                   .arg(result.failures.join(QStringLiteral(", "))));
     }
     pane->reload(false);
@@ -565,12 +565,12 @@ void PaneTransfers::cutSelection(const QSet<QString> &paths)
 {
     if (!m_pane)
         return;
-    const QSet<QString> rest = m_pane->withoutProtectedFolders(paths);
+    const QSet<QString> rest = m_pane->actions().withoutProtectedFolders(paths);
     if (rest.isEmpty())
         return;
-    const QStringList ordered = m_pane->orderedAsShown(rest);
+    const QStringList ordered = m_pane->actions().orderedAsShown(rest);
     FileClipboard::shared().cut(ordered);
-    m_pane->showToast(PaneToast::make(counted(ordered.size(), "Cut 1 item", "Cut %1 items", "The toast after Cut"),
+    m_pane->actions().showToast(PaneToast::make(counted(ordered.size(), "Cut 1 item", "Cut %1 items", "The toast after Cut"),
                                       ordered.size() == 1
                                           ? tr("Paste with Ctrl+V to move it", "The line under the toast after Cut")
                                           : tr("Paste with Ctrl+V to move them", "The line under the toast after Cut")));
@@ -580,9 +580,9 @@ void PaneTransfers::copySelection(const QSet<QString> &paths)
 {
     if (!m_pane || paths.isEmpty())
         return;
-    const QStringList ordered = m_pane->orderedAsShown(paths);
+    const QStringList ordered = m_pane->actions().orderedAsShown(paths);
     FileClipboard::shared().copy(ordered);
-    m_pane->showToast(PaneToast::make(counted(ordered.size(), "Copied 1 item", "Copied %1 items", "The toast after Copy"),
+    m_pane->actions().showToast(PaneToast::make(counted(ordered.size(), "Copied 1 item", "Copied %1 items", "The toast after Copy"),
                                       tr("Paste with Ctrl+V", "The line under the toast after Copy")));
 }
 
@@ -607,7 +607,7 @@ bool PaneTransfers::cancelCut()
 {
     if (!m_pane || !FileClipboard::shared().clearCut())
         return false;
-    m_pane->showToast(PaneToast::make(tr("Cut cancelled", "The toast after Esc undoes a Cut, nothing will move")));
+    m_pane->actions().showToast(PaneToast::make(tr("Cut cancelled", "The toast after Esc undoes a Cut, nothing will move")));
     return true;
 }
 

@@ -114,7 +114,7 @@ void InsightsPanelModel::rebuild()
     if (m_title.isEmpty())
         m_title = m_folder;
     m_inDownloads = m_model->specialFolder() == DirectoryModel::KnownFolder::downloads;
-    m_canTidy = m_model->canTidy() && m_model->hasLooseFiles();
+    m_canTidy = m_model->actions().canTidy() && m_model->actions().hasLooseFiles();
 
     const quint64 generation = ++m_tallyGeneration;
     if (items.size() < kTallyOnWorker) {
@@ -251,7 +251,7 @@ void InsightsPanelModel::dismiss(const DownloadSuggestion &suggestion)
 void InsightsPanelModel::tidy()
 {
     if (m_model)
-        m_model->tidyFolder();
+        m_model->actions().tidyFolder();
 }
 
 void InsightsPanelModel::setShowsHidden(bool shows)
@@ -271,6 +271,6 @@ void InsightsPanelModel::setPendingTrash(const std::optional<DownloadSuggestion>
 void InsightsPanelModel::trashPending()
 {
     if (m_pendingTrash && m_model)
-        m_model->moveToTrash(QSet<QString>(m_pendingTrash->paths.cbegin(), m_pendingTrash->paths.cend()));
+        m_model->actions().moveToTrash(QSet<QString>(m_pendingTrash->paths.cbegin(), m_pendingTrash->paths.cend()));
     setPendingTrash(std::nullopt);
 }

@@ -163,9 +163,9 @@ bool applies(MenuEntry entry, DirectoryModel &pane, const QSet<QString> &paths, 
         return !folders.isEmpty();
     case E::addToSidebar:
     case E::addToQuickAccess:
-        return !pane.folderTargets(paths).isEmpty();
+        return !pane.actions().folderTargets(paths).isEmpty();
     case E::pinToShelf:
-        return !pane.folderTargets(paths).isEmpty() && AppSettings::shared().shelfEnabled();
+        return !pane.actions().folderTargets(paths).isEmpty() && AppSettings::shared().shelfEnabled();
     case E::uninstall:
         return paths.size() == 1 && InstalledApplications::isApplicationFile(*paths.cbegin()) && bool(pane.services().opensUninstall);
     case E::services:
@@ -248,12 +248,12 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
         return {entryCommand(entry, count == 1 ? fileContextMenuTr("Rename") : fileContextMenuTr("Rename %n Items…", nullptr, count), pane, paths)};
     case E::symbol: {
         QList<MenuLine> lines{entryCommand(entry, fileContextMenuTr("Choose Symbol…"), pane, paths)};
-        const QStringList withSymbol = pane.foldersWithPickedSymbol(paths);
+        const QStringList withSymbol = pane.actions().foldersWithPickedSymbol(paths);
         if (!withSymbol.isEmpty())
             lines << command(QStringLiteral("symbol.automatic"), fileContextMenuTr("Back to Automatic Symbol"), true,
                              [guarded, withSymbol] {
                                  if (guarded)
-                                     guarded->setFolderSymbol({}, withSymbol);
+                                     guarded->actions().setFolderSymbol({}, withSymbol);
                              });
         return lines;
     }
@@ -373,10 +373,10 @@ QList<MenuLine> build(DirectoryModel &pane, const QSet<QString> &paths)
 {
     if (paths.isEmpty())
         return emptySpaceMenu(pane);
-    const QStringList ordered = pane.orderedAsShown(paths);
+    const QStringList ordered = pane.actions().orderedAsShown(paths);
     if (FileTrashActions::showsTrash(pane))
         return trashItemMenu(pane, paths, ordered);
-    const QStringList folders = pane.folderPaths(paths);
+    const QStringList folders = pane.actions().folderPaths(paths);
     const ContextMenuLayout &layout = QuickActions::shared().layout();
 
     QList<MenuLine> lines;

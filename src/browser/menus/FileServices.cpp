@@ -184,7 +184,7 @@ QList<FileService> FileServicesList::applicable(DirectoryModel &pane, const QSet
     for (const FileItem &item : all)
         listed.insert(item.path(), &item);
     QList<Item> items;
-    for (const QString &path : pane.orderedAsShown(paths)) {
+    for (const QString &path : pane.actions().orderedAsShown(paths)) {
         const FileItem *item = listed.value(path);
         items << Item{path, item ? item->isFolder : QFileInfo(path).isDir(), item ? item->contentType : QString()};
     }
@@ -277,7 +277,7 @@ MenuLine FileServicesList::submenu(const QList<FileService> &services, const QSt
         line.perform = [service, paths, guarded] {
             QString problem;
             if (!perform(service, paths, &problem) && guarded)
-                guarded->setAlertMessage(tr("Couldn't run “%1”: %2").arg(label(service.title), problem));
+                guarded->actions().setAlertMessage(tr("Couldn't run “%1”: %2").arg(label(service.title), problem));
         };
         return line;
     };

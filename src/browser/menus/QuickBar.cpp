@@ -62,12 +62,12 @@ bool offers(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
             || entry == E::showInFinder || entry == E::copyPath;
     switch (entry) {
     case E::symbol:
-        return !pane.folderPaths(paths).isEmpty();
+        return !pane.actions().folderPaths(paths).isEmpty();
     case E::addToSidebar:
     case E::addToQuickAccess:
-        return !pane.folderTargets(paths).isEmpty();
+        return !pane.actions().folderTargets(paths).isEmpty();
     case E::pinToShelf:
-        return !pane.folderTargets(paths).isEmpty() && AppSettings::shared().shelfEnabled();
+        return !pane.actions().folderTargets(paths).isEmpty() && AppSettings::shared().shelfEnabled();
     default:
         return true;
     }
@@ -98,11 +98,11 @@ bool enables(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
             return item->category != FileCategory::downloading;
         return true;
     case E::addToSidebar:
-        return pane.canAddToSavedFolders(SavedFolderList::sidebarFavorites);
+        return pane.actions().canAddToSavedFolders(SavedFolderList::sidebarFavorites);
     case E::pinToShelf:
-        return pane.canAddToSavedFolders(SavedFolderList::shelfFolders);
+        return pane.actions().canAddToSavedFolders(SavedFolderList::shelfFolders);
     case E::addToQuickAccess:
-        return pane.canAddToSavedFolders(SavedFolderList::quickAccessFolders);
+        return pane.actions().canAddToSavedFolders(SavedFolderList::quickAccessFolders);
     case E::uninstall:
         return paths.size() == 1 && InstalledApplications::isApplicationFile(first(paths)) && bool(pane.services().opensUninstall);
     case E::showInFinder:
@@ -139,34 +139,34 @@ void perform(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
             MenuFeatures::runOn(QStringLiteral("paste"), pane, {});
         break;
     case E::duplicate:
-        pane.duplicateSelection(paths);
+        pane.actions().duplicateSelection(paths);
         break;
     case E::showInFinder:
-        FileContextMenu::showInEnclosingFolder(pane, pane.orderedAsShown(paths));
+        FileContextMenu::showInEnclosingFolder(pane, pane.actions().orderedAsShown(paths));
         break;
     case E::copyPath: {
         // The user's Copy Path quoting applies.
         const PathQuoting quoting = AppSettings::shared().copyPathQuoting();
-        pane.copyPaths(paths, [quoting](const QStringList &list) { return PathQuotings::joined(list, quoting); });
+        pane.actions().copyPaths(paths, [quoting](const QStringList &list) { return PathQuotings::joined(list, quoting); });
         break;
     }
     case E::rename:
         if (paths.size() == 1)
-            pane.startRename(first(paths), false);
+            pane.actions().startRename(first(paths), false);
         else
             MenuFeatures::runOn(QStringLiteral("batchRename"), pane, paths);
         break;
     case E::symbol:
-        pane.pickSymbol(paths);
+        pane.actions().pickSymbol(paths);
         break;
     case E::addToSidebar:
-        pane.addToSidebar(paths);
+        pane.actions().addToSidebar(paths);
         break;
     case E::pinToShelf:
-        pane.pinToShelf(paths);
+        pane.actions().pinToShelf(paths);
         break;
     case E::addToQuickAccess:
-        pane.addToQuickAccess(paths);
+        pane.actions().addToQuickAccess(paths);
         break;
     case E::uninstall: {
         const QString path = first(paths);
@@ -175,7 +175,7 @@ void perform(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
         break;
     }
     case E::moveToTrash:
-        pane.moveToTrash(paths);
+        pane.actions().moveToTrash(paths);
         break;
     default:
         break;

@@ -19,17 +19,13 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
     , m_everywhere(everywhere)
     , m_home(QDir::cleanPath(home))
     , m_history(folder)
+    , m_actions(*this)
     , m_sortOrder(SortOrders::byName())
 {
     m_services = PaneModel::defaultServices();
     connect(&m_selection, &PaneSelection::settled, this, &DirectoryModel::selectionDidChange);
     m_statistics.setSink([this](const PaneStatistics::Results &batch, bool urgent, quint64 batchId) {
         return takeStats(batch, urgent, batchId);
-    });
-    // A toast whose step was undone or redone by another road loses its button with it.
-    connect(&PaneUndo::Steps::shared(), &PaneUndo::Steps::changed, this, [this](const PaneUndoEntry *step) {
-        if (m_toast && m_toast->canUndo && m_toastUndo.get() == step && m_toast->redoes != step->spent)
-            clearToast();
     });
 
     bool filesFirst = false;
@@ -61,8 +57,7 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
 DirectoryModel::~DirectoryModel()
 {
     // Running work finds no model and drops its results; measuring stops early.
-    for (const Clock::Handle handle :
-         {m_staleTimer, m_waitingTimer, m_lookTimer, m_debounceTimer, m_toastTimer, m_newImagesTimer})
+    for (const Clock::Handle handle : {m_staleTimer, m_waitingTimer, m_lookTimer, m_debounceTimer, m_newImagesTimer})
         if (handle)
             Clock::shared().cancel(handle);
     for (const Clock::Handle handle : std::as_const(m_nestedReadSoon))
@@ -70,16 +65,6 @@ DirectoryModel::~DirectoryModel()
 }
 
 // ---- Wiring ----
-
-void DirectoryModel::setUndoStack(QUndoStack *stack)
-{
-    m_undoStack = stack;
-}
-
-QUndoStack *DirectoryModel::undoStack() const
-{
-    return m_undoStack;
-}
 
 void DirectoryModel::setSiblingPanes(const QList<DirectoryModel *> &panes)
 {
@@ -170,31 +155,6 @@ void DirectoryModel::wantKeys()
 {
     ++m_keysWanted;
     Q_EMIT keysWantedChanged();
-}
-
-void DirectoryModel::setAlertMessage(const std::optional<QString> &message, const QString &title)
-{
-    const QString shownTitle = message ? title : QString();
-    if (m_alertMessage == message && m_alertTitle == shownTitle)
-        return;
-    m_alertMessage = message;
-    m_alertTitle = shownTitle;
-    Q_EMIT alertMessageChanged();
-}
-
-void DirectoryModel::setSymbolPickerRequest(const std::optional<SymbolPickerRequest> &request)
-{
-    assign(m_symbolPickerRequest, request, &DirectoryModel::symbolPickerRequestChanged);
-}
-
-void DirectoryModel::setTrashTrouble(const std::optional<TrashTrouble> &trouble)
-{
-    const bool same = trouble.has_value() == m_trashTrouble.has_value()
-                      && (!trouble || (trouble->id == m_trashTrouble->id && trouble->refused == m_trashTrouble->refused));
-    if (same)
-        return;
-    m_trashTrouble = trouble;
-    Q_EMIT trashTroubleChanged();
 }
 
 void DirectoryModel::setFound(const QList<FileItem> &found)

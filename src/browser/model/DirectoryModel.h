@@ -5,6 +5,7 @@
 #include "browser/model/DirectoryWatcher.h"
 #include "browser/model/FileGroups.h"
 #include "browser/model/FolderStatistics.h"
+#include "browser/model/PaneFileActions.h"
 #include "browser/model/PaneHistory.h"
 #include "browser/model/PaneSelection.h"
 #include "browser/model/PaneStatistics.h"
@@ -99,8 +100,6 @@ public:
         Q_EMIT servicesChanged();
     }
     const PaneServices &services() const { return m_services; }
-    void setUndoStack(QUndoStack *stack);
-    QUndoStack *undoStack() const;
     void setOtherPane(DirectoryModel *pane) { m_otherPane = pane; }
     DirectoryModel *otherPane() const { return m_otherPane; }
     void setSiblingPanes(const QList<DirectoryModel *> &panes);
@@ -118,6 +117,9 @@ public:
     // The listed folders' summaries and sizes, and the free space of the folder's volume.
     PaneStatistics &statistics() { return m_statistics; }
     const PaneStatistics &statistics() const { return m_statistics; }
+    // The pane's file actions with Undo, their toast and alert, and the rename under way.
+    PaneFileActions &actions() { return m_actions; }
+    const PaneFileActions &actions() const { return m_actions; }
 
     // ---- Folder and listing ----
     QString currentFolder() const { return m_history.currentFolder(); }
@@ -262,73 +264,6 @@ public:
     QString quickLookPath() const { return m_quickLookPath; }
     void toggleQuickLook();
 
-    // ---- Toasts and folder quick actions ----
-    std::optional<PaneToast> toast() const { return m_toast; }
-    void showToast(const PaneToast &toast);
-    // Shows a toast whose Undo runs `undo` (a change another model registered).
-    void showToast(const PaneToast &toast, const std::shared_ptr<PaneUndoEntry> &undo);
-    void clearToast();
-    QStringList folderTargets(const QSet<QString> &paths) const;
-    bool canAddToSavedFolders(SavedFolderList list) const
-    {
-        return m_services.addToSavedFolders && m_services.showsSavedFolders && m_services.showsSavedFolders(list);
-    }
-    void addToSidebar(const QSet<QString> &paths);
-    void pinToShelf(const QSet<QString> &paths);
-    void addToQuickAccess(const QSet<QString> &paths);
-    bool hasLooseFiles() const;
-    // Tidy is offered where it is built, never in the Trash (nothing is sorted into
-    // folders there).
-    bool canTidy() const;
-    void tidyFolder();
-    QSet<QString> withoutProtectedFolders(const QSet<QString> &paths);
-    std::optional<QString> alertMessage() const { return m_alertMessage; }
-    // `title` heads the alert; empty, the alert reads as a failed action.
-    void setAlertMessage(const std::optional<QString> &message, const QString &title = {});
-    QString alertTitle() const { return m_alertTitle; }
-
-    // ---- Folder symbols and colours ----
-    QStringList folderPaths(const QSet<QString> &paths) const;
-    std::optional<SymbolPickerRequest> symbolPickerRequest() const { return m_symbolPickerRequest; }
-    void setSymbolPickerRequest(const std::optional<SymbolPickerRequest> &request);
-    void pickSymbol(const QSet<QString> &paths);
-    QStringList foldersWithPickedSymbol(const QSet<QString> &paths) const;
-    SharedColour sharedPickedColour(const QSet<QString> &paths) const;
-    // Empty symbol / none: back to the automatic symbol / every folder's colour.
-    void setFolderSymbol(const QString &symbol, const QStringList &folders);
-    void setFolderColour(std::optional<quint32> colour, const QStringList &folders);
-
-    // ---- File actions and Undo ----
-    void copyName(const QString &path);
-    // One path per line by default; `join` gives another quoting.
-    void copyPaths(const QSet<QString> &paths, const std::function<QString(const QStringList &)> &join = {});
-    void moveToTrash(const QSet<QString> &paths);
-    std::optional<TrashTrouble> trashTrouble() const { return m_trashTrouble; }
-    void setTrashTrouble(const std::optional<TrashTrouble> &trouble);
-    // The refused-Trash notice's fix: unlocks and trashes the locked items.
-    void trashItems(const TrashTrouble &trouble);
-    // Reports a tidy the file operations carried out: undo, sound, toast, alert, reload.
-    void finishTidy(const FileOperationRecord &record, int skipped, const QStringList &notMoved);
-    void createFolderAndOpen(const QString &path);
-    void duplicateSelection(const QSet<QString> &paths);
-    void registerUndo(const FileOperationRecord &record, const QString &name);
-    void undoFileOperation(const FileOperationRecord &record, const QString &name);
-    // The toast's Undo: undoes exactly the change the toast reports.
-    void undoFromToast();
-    bool hasLastRecord() const;
-    bool hasLastSymbolUndo() const;
-    QStringList orderedAsShown(const QSet<QString> &paths) const;
-
-    // ---- Rename (the model's side) ----
-    QString renaming() const { return m_renaming; }
-    std::optional<QString> renameProblem() const { return m_renameProblem; }
-    bool renamesInPane() const { return m_renamesInPane; }
-    // Why `item` cannot be renamed (a greyed Rename says it); nothing when it can.
-    static std::optional<QString> renameRefusal(const FileItem &item);
-    // Starts the in-place rename of `path`, or of the single selected item.
-    void startRename(const QString &path = {}, bool inPane = false);
-    void endRename();
-
     // ---- Search inside contents (owned by the search; held here) ----
     const QList<FileItem> &found() const { return m_found; }
     void setFound(const QList<FileItem> &found);
@@ -352,6 +287,8 @@ public:
     // The listing, the listings of folders opened in place, and found items while a
     // search is open: for lookups, not for display order.
     QList<FileItem> allItems() const;
+    // The item at `path` among the same; none when there is none. Valid until the next change.
+    const FileItem *findItem(const QString &path) const;
     void toggleGroupInPlace(const QString &id, bool open);
     static QSet<QString> storedOpenInPlace(const QString &folder, const Defaults &store);
     static QSet<QString> storedOpenGroupsInPlace(const QString &folder, const Defaults &store);
@@ -380,12 +317,6 @@ Q_SIGNALS:
     void launchRequestChanged();
     void peekChanged();
     void quickLookPathChanged();
-    void toastChanged();
-    void alertMessageChanged();
-    void symbolPickerRequestChanged();
-    void trashTroubleChanged();
-    void renamingChanged();
-    void renameProblemChanged();
     void foundChanged();
     void isFindingChanged();
     void searchesContentsChanged();
@@ -412,7 +343,6 @@ private:
     void lookAt(const QString &path, std::function<void(Found)> found);
     void cancelLook();
     void showFound(const QString &path, const QSet<QString> &alongside);
-    friend struct PaneUndoEntry;
 
     struct ListedCache {
         bool showHidden = false;
@@ -469,11 +399,6 @@ private:
         qsizetype count = 0;
         QList<FileItem> items;
     };
-    struct LastRecord {
-        FileOperationRecord record;
-        QString name;
-        std::shared_ptr<PaneUndoEntry> entry;
-    };
 
     // Change fan-out to the row signals.
     enum class Rows : quint8 { shown, display };
@@ -499,7 +424,14 @@ private:
     // Says the pane waits on the folder's drive once the listing `generation` is long.
     void waitForListing(quint64 generation, const QString &folder);
     template <typename T>
-    bool assign(T &member, const T &value, void (DirectoryModel::*signal)());
+    bool assign(T &member, const T &value, void (DirectoryModel::*signal)())
+    {
+        if (member == value)
+            return false;
+        member = value;
+        Q_EMIT(this->*signal)();
+        return true;
+    }
 
     // Loading.
     // `positions`: each name's position in `items`, when the worker made them.
@@ -520,7 +452,6 @@ private:
     void cancelTimer(Clock::Handle &handle);
     void watchFolder(const QString &folder);
     int positionOf(const QString &path) const;
-    const FileItem *findItem(const QString &path) const;
     void setArrivalFor(const QString &folder);
 
     // Selection.
@@ -567,13 +498,7 @@ private:
     void setOpenGroupsInPlace(const QSet<QString> &open);
     void appendExpanded(const QList<FileItem> &items, int depth, QList<FileItem> &into) const;
 
-    // File actions.
-    void recordTrash(const FileOperationRecord &record);
-    void addToSaved(SavedFolderList list, const QSet<QString> &paths);
-    void toastSaved(SavedFolderList list, const QStringList &targets, int added);
-    void setFolderValues(bool symbol, const QString &symbolValue, std::optional<quint32> colour,
-                         const QStringList &folders);
-    void registerValuesUndo(bool symbol, const QHash<QString, std::optional<QString>> &previous);
+    // Opening.
     void openFile(const FileItem &item, bool single);
     void launch(const QStringList &paths);
     void reportOpenProblems(QStringList problems);
@@ -582,11 +507,11 @@ private:
     PaneServices m_services;
     Defaults *m_everywhere = nullptr; // not owned; outlives the panes
     QString m_home;
-    QPointer<QUndoStack> m_undoStack;
     QPointer<DirectoryModel> m_otherPane;
     QList<QPointer<DirectoryModel>> m_siblingPanes;
 
     PaneHistory m_history;
+    PaneFileActions m_actions;
     QList<FileItem> m_items;
     QHash<QString, int> m_itemPositions; // by file name: every listed item lies in m_listedFolder
     QString m_listedFolder;
@@ -664,20 +589,6 @@ private:
     std::optional<Peek> m_peek;
     QString m_quickLookPath;
 
-    std::optional<PaneToast> m_toast;
-    Clock::Handle m_toastTimer = 0;
-    std::optional<QString> m_alertMessage;
-    QString m_alertTitle;
-    std::optional<SymbolPickerRequest> m_symbolPickerRequest;
-    std::optional<TrashTrouble> m_trashTrouble;
-    std::optional<LastRecord> m_lastRecord;
-    std::shared_ptr<PaneUndoEntry> m_lastSymbolUndo;
-    std::shared_ptr<PaneUndoEntry> m_toastUndo; // the change the shown toast reports
-
-    QString m_renaming;
-    std::optional<QString> m_renameProblem;
-    bool m_renamesInPane = false;
-
     QList<FileItem> m_found;
     bool m_isFinding = false;
     bool m_searchesContents = false;
@@ -701,13 +612,3 @@ private:
     QHash<QString, Clock::Handle> m_nestedReadSoon;
     QSet<QString> m_openingAllInside;
 };
-
-template <typename T>
-bool DirectoryModel::assign(T &member, const T &value, void (DirectoryModel::*signal)())
-{
-    if (member == value)
-        return false;
-    member = value;
-    Q_EMIT(this->*signal)();
-    return true;
-}

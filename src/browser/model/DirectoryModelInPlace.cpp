@@ -232,7 +232,7 @@ void DirectoryModel::applyNested(const std::optional<QList<FileItem>> &listing, 
         const QString picked = std::exchange(pending.path, QString());
         m_selection.set({picked});
         if (std::exchange(pending.rename, false))
-            startRename(QString(), false);
+            m_actions.startRename(QString(), false);
     }
 
     if (!m_nestedWatchers.contains(path)) {

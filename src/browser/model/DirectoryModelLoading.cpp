@@ -90,7 +90,7 @@ void DirectoryModel::changeFolder(const QString &given)
 
     dropListedCache();
     m_selection.set({});
-    endRename();
+    m_actions.endRename();
     setSearchText(QString());
     assign(m_quickLookPath, QString(), &DirectoryModel::quickLookPathChanged);
     assign(m_peek, std::optional<Peek>(), &DirectoryModel::peekChanged);
@@ -303,8 +303,8 @@ void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, con
 
     syncOpenInPlace();
 
-    if (!m_renaming.isEmpty() && positionOf(m_renaming) < 0)
-        endRename();
+    if (!m_actions.renaming().isEmpty() && positionOf(m_actions.renaming()) < 0)
+        m_actions.endRename();
     PaneSelection::Pending &pending = m_selection.pending();
     if (!pending.path.isEmpty() && !m_openInPlace.contains(PaneModel::parentPath(pending.path))) {
         const QString path = std::exchange(pending.path, QString());
@@ -322,7 +322,7 @@ void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, con
                 togglePeek();
             }
             if (pending.rename)
-                startRename(QString(), false);
+                m_actions.startRename(QString(), false);
         }
     }
     pending.peek = false;

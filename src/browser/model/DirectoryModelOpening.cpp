@@ -134,7 +134,7 @@ void DirectoryModel::reportOpenProblems(QStringList problems)
 {
     problems.removeAll(QString());
     if (!problems.isEmpty())
-        setAlertMessage(problems.join(u'\n'));
+        m_actions.setAlertMessage(problems.join(u'\n'));
 }
 
 void DirectoryModel::openItems(const QSet<QString> &paths)

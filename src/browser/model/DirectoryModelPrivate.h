@@ -4,6 +4,7 @@
 
 #include "browser/model/FolderStatistics.h"
 #include "browser/model/PaneServices.h"
+#include "platform/Clock.h"
 #include "platform/FileItem.h"
 #include "platform/WorkerPools.h"
 
@@ -53,6 +54,27 @@ QString trimmedQuery(const QString &text);
 }
 
 namespace PaneModel {
+
+// The rule of every tracked value of a pane's parts: a set stores the value and announces
+// it through `signal` only when it differs. True when it did.
+template <typename Object, typename T>
+bool assign(Object *object, T &member, const T &value, void (Object::*signal)())
+{
+    if (member == value)
+        return false;
+    member = value;
+    Q_EMIT(object->*signal)();
+    return true;
+}
+
+// Cancels a delay on the shared clock, if one is set, and forgets it.
+inline void cancelTimer(Clock::Handle &handle)
+{
+    if (handle) {
+        Clock::shared().cancel(handle);
+        handle = 0;
+    }
+}
 
 // Runs `work` on `pool` (in the share of the mount holding `path`, when given) and hands
 // its result to `apply(model, result)` on the main thread, only while `model` still exists.

@@ -46,14 +46,6 @@ QStringList foldersToMeasure(const QList<std::pair<QString, std::optional<QDateT
     return measure;
 }
 
-void cancel(Clock::Handle &handle)
-{
-    if (handle) {
-        Clock::shared().cancel(handle);
-        handle = 0;
-    }
-}
-
 } // namespace
 
 struct PaneStatistics::Run {
@@ -80,7 +72,7 @@ PaneStatistics::~PaneStatistics()
     // Running work finds no model and drops its results; measuring stops early.
     if (m_run)
         m_run->cancelled = true;
-    cancel(m_flushTimer);
+    PaneModel::cancelTimer(m_flushTimer);
 }
 
 std::optional<FolderStats> PaneStatistics::statsFor(const QString &folder) const
@@ -105,7 +97,7 @@ void PaneStatistics::stop()
         m_run->cancelled = true;
         m_run.reset();
     }
-    cancel(m_flushTimer);
+    PaneModel::cancelTimer(m_flushTimer);
     m_pending = {};
     ++m_batchGeneration;
     ++m_spaceGeneration;
@@ -282,7 +274,7 @@ void PaneStatistics::scheduleFlush()
 
 void PaneStatistics::flush()
 {
-    cancel(m_flushTimer);
+    PaneModel::cancelTimer(m_flushTimer);
     if (m_pending.isEmpty() || m_batchOnWorker)
         return; // what came meanwhile is flushed when the batch on a worker lands
     const double now = Clock::shared().monotonic();

@@ -29,7 +29,7 @@ QString lastPart(const QString &path)
 void report(DirectoryModel &pane, const QStringList &targets, const Installed &app)
 {
     if (const std::optional<QString> failure = open(targets, app))
-        pane.setAlertMessage(*failure);
+        pane.actions().setAlertMessage(*failure);
 }
 
 MenuLine line(const QString &id, const QString &title, const Installed &app, std::function<void()> perform)
@@ -46,7 +46,7 @@ MenuLine line(const QString &id, const QString &title, const Installed &app, std
 // Whether the terminal is offered: for the pane's folder, or for one picked folder of it.
 bool offersTerminal(DirectoryModel &pane, const QStringList &ordered)
 {
-    return ordered.isEmpty() || (ordered.size() == 1 && !pane.folderPaths({ordered.first()}).isEmpty());
+    return ordered.isEmpty() || (ordered.size() == 1 && !pane.actions().folderPaths({ordered.first()}).isEmpty());
 }
 
 }
@@ -105,7 +105,7 @@ void openFolderInTerminal(DirectoryModel &pane, const QStringList &ordered, cons
     if (!terminal)
         return;
     // A terminal always gets one folder: the one picked folder, else the pane's.
-    const bool oneFolder = ordered.size() == 1 && !pane.folderPaths({ordered.first()}).isEmpty();
+    const bool oneFolder = ordered.size() == 1 && !pane.actions().folderPaths({ordered.first()}).isEmpty();
     report(pane, {oneFolder ? ordered.first() : pane.currentFolder()}, *terminal);
 }
 

@@ -257,7 +257,7 @@ bool Panes::setArrangement(PaneArrangement arrangement)
     if (wanted < open) {
         for (int i = wanted; i < open; ++i) {
             if (isBusy(*m_models.at(i))) {
-                active()->setAlertMessage(
+                active()->actions().setAlertMessage(
                     QCoreApplication::translate("Panes", "“%1” is still copying or moving files. Wait for it to finish, "
                                                          "or cancel it, then try again.")
                         .arg(panesDisplayName(m_models.at(i)->currentFolder())));
@@ -286,7 +286,7 @@ bool Panes::setArrangement(PaneArrangement arrangement)
                 const QString stored = storedFolder(i);
                 pane = makePane(isDirectory(stored) ? clean(stored) : active()->currentFolder());
             }
-            pane->setUndoStack(m_models.first()->undoStack());
+            pane->actions().setUndoStack(m_models.first()->actions().undoStack());
             m_models << pane;
         }
     }
@@ -367,7 +367,7 @@ void Panes::transferToNextPane(TransferKind kind)
     const auto next = nextPaneIndex();
     if (!next || active()->selection().isEmpty() || !m_services.transfer)
         return;
-    const QStringList items = active()->orderedAsShown(active()->selection().paths());
+    const QStringList items = active()->actions().orderedAsShown(active()->selection().paths());
     if (!items.isEmpty())
         m_services.transfer(*active(), items, m_models.at(*next)->currentFolder(), kind);
 }

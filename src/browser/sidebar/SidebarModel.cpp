@@ -324,7 +324,7 @@ void SidebarModel::pick(const std::optional<SidebarSelection> &selection)
 void SidebarModel::toast(const QString &message, bool failure) const
 {
     if (DirectoryModel *pane = activePane())
-        pane->showToast(failure ? PaneToast::failure(message) : PaneToast::make(message));
+        pane->actions().showToast(failure ? PaneToast::failure(message) : PaneToast::make(message));
 }
 
 // ---- Tools

@@ -371,7 +371,7 @@ void SidebarModel::removeCollection(const QUuid &id)
         page && page->kind == PanesPage::Kind::bookmarks && page->scope == BookmarkScope::ofCollection(id))
         m_panes.setPage(PanesPage::bookmarks(BookmarkScope::all()));
     DirectoryModel *pane = activePane();
-    hooks.deleteCollection(id, pane ? pane->undoStack() : nullptr);
+    hooks.deleteCollection(id, pane ? pane->actions().undoStack() : nullptr);
 }
 
 QString SidebarModel::deleteCollectionMessage(const QUuid &id) const
@@ -406,6 +406,6 @@ bool SidebarModel::saveDroppedLinks(const QList<QUrl> &urls, const std::optional
         return false;
     DirectoryModel *pane = activePane();
     for (const QUrl &link : links)
-        hooks.saveLink(link, collection, pane ? pane->undoStack() : nullptr);
+        hooks.saveLink(link, collection, pane ? pane->actions().undoStack() : nullptr);
     return true;
 }

@@ -234,7 +234,7 @@ void BrowserContent::build(Page page)
     m_widget->show();
     placePage();
     m_toasts->raise();
-    if (m_pane->renaming().isEmpty() && page != Page::loading && isVisible() && takesKeys)
+    if (m_pane->actions().renaming().isEmpty() && page != Page::loading && isVisible() && takesKeys)
         m_widget->setFocus(Qt::OtherFocusReason);
 }
 

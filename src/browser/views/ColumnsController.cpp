@@ -218,7 +218,7 @@ QStringList ColumnsController::currentColumnNames() const
 
 bool ColumnsController::moveSelection(ArrowKey key, bool extend)
 {
-    if (!m_pane || !m_pane->renaming().isEmpty())
+    if (!m_pane || !m_pane->actions().renaming().isEmpty())
         return false;
     if (m_pane->showsGroups())
         return moveSelectionGrouped(key);

@@ -332,8 +332,8 @@ Columns::ColumnCallbacks ColumnsView::callbacksFor(Columns::Column *panel)
     Columns::ColumnCallbacks callbacks;
     callbacks.highlight = [this, panel](const Columns::Row &row) { return highlightFor(panel, row); };
     callbacks.isRenaming = [this](const Columns::Row &row) {
-        return m_pane && row.kind == Columns::Row::Kind::item && !m_pane->renamesInPane()
-            && m_pane->renaming() == row.item().path();
+        return m_pane && row.kind == Columns::Row::Kind::item && !m_pane->actions().renamesInPane()
+            && m_pane->actions().renaming() == row.item().path();
     };
     callbacks.clickRow = [this, panel](const Columns::Row &row, int clickCount, Qt::KeyboardModifiers modifiers) {
         if (!m_pane)
@@ -434,7 +434,7 @@ void ColumnsView::syncRenameField()
 {
     if (m_refreshing)
         return;
-    const QString renaming = m_pane && !m_pane->renamesInPane() ? m_pane->renaming() : QString();
+    const QString renaming = m_pane && !m_pane->actions().renamesInPane() ? m_pane->actions().renaming() : QString();
     Columns::Column *host = nullptr;
     int row = -1;
     if (!renaming.isEmpty()) {
@@ -555,7 +555,7 @@ void ColumnsView::keyPressEvent(QKeyEvent *event)
         break;
     }
     case Qt::Key_Space:
-        if (m_pane->renaming().isEmpty() && !m_pane->selection().isEmpty()
+        if (m_pane->actions().renaming().isEmpty() && !m_pane->selection().isEmpty()
             && InstalledFeatures::has(InstalledFeatures::Feature::peek)) {
             m_pane->togglePeek();
             handled = true;

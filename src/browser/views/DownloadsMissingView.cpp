@@ -103,7 +103,7 @@ DownloadsMissingView::DownloadsMissingView(DirectoryModel *pane, const QString &
         create->setDefault(true);
         connect(create, &QPushButton::clicked, this, [this] {
             if (m_pane)
-                m_pane->createFolderAndOpen(ViewChoices::downloadsInUse());
+                m_pane->actions().createFolderAndOpen(ViewChoices::downloadsInUse());
         });
         first->addWidget(create);
     }

@@ -485,7 +485,7 @@ void FileListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option
 
 void FileListView::syncRenameField()
 {
-    const QString renaming = m_pane && !m_pane->renamesInPane() ? m_pane->renaming() : QString();
+    const QString renaming = m_pane && !m_pane->actions().renamesInPane() ? m_pane->actions().renaming() : QString();
     const QModelIndex index = renaming.isEmpty() ? QModelIndex() : m_model->indexOfPath(renaming);
     const FileItem *item = m_model->itemAt(index);
     if (!item || (m_renameField && m_renameField->path() != renaming)) {
@@ -665,7 +665,7 @@ void FileListView::clickRow(const QModelIndex &index, int clickCount, Qt::Keyboa
     const QString path = m_model->pathAt(index);
     m_lastClickPath = clickCount == 1 ? path : QString();
     if (clickCount == 2) {
-        if (!m_pane->renaming().isEmpty() && m_pane->renaming() == path)
+        if (!m_pane->actions().renaming().isEmpty() && m_pane->actions().renaming() == path)
             return;
         m_pane->wantKeys();
         openRows(rowsFor(index));
@@ -713,7 +713,7 @@ void FileListView::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (!m_pane->renaming().isEmpty() || modifiers & Qt::ControlModifier)
+        if (!m_pane->actions().renaming().isEmpty() || modifiers & Qt::ControlModifier)
             break;
         m_pickedGroups.clear();
         m_controller.moveListSelection(event->key() == Qt::Key_Down, modifiers & Qt::ShiftModifier, rowsForRanges());
@@ -721,7 +721,7 @@ void FileListView::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Right:
     case Qt::Key_Left: {
-        if (!m_pane->renaming().isEmpty() || modifiers & Qt::ControlModifier)
+        if (!m_pane->actions().renaming().isEmpty() || modifiers & Qt::ControlModifier)
             break;
         // Right opens the selected row in place, Left closes it.
         const std::optional<FileItem> item = m_pane->selectedItem();

@@ -173,7 +173,7 @@ public:
             pane->selection().select(file.path(), false);
             pane->open(file);
         } else if (name == IconGridAccessible::renameAction()) {
-            pane->startRename(file.path());
+            pane->actions().startRename(file.path());
         } else if (name == setFocusAction()) {
             pane->selection().select(file.path(), false);
             m_view->setFocus(Qt::OtherFocusReason);

@@ -268,7 +268,7 @@ void IconGridView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down: {
-        if (!m_pane->renaming().isEmpty() || modifiers & Qt::ControlModifier)
+        if (!m_pane->actions().renaming().isEmpty() || modifiers & Qt::ControlModifier)
             break;
         const auto key = event->key() == Qt::Key_Left    ? GridNavigation::ArrowKey::Left
             : event->key() == Qt::Key_Right              ? GridNavigation::ArrowKey::Right

@@ -268,7 +268,7 @@ void IconGridView::paintEvent(QPaintEvent *event)
     }
 
     const QSet<QString> &selection = m_pane ? m_pane->selection().paths() : QSet<QString>();
-    const QString renaming = m_pane && !m_pane->renamesInPane() ? m_pane->renaming() : QString();
+    const QString renaming = m_pane && !m_pane->actions().renamesInPane() ? m_pane->actions().renaming() : QString();
     ThumbnailLoader &thumbnails = ThumbnailLoader::shared();
     struct Pill {
         QRectF label;
@@ -366,7 +366,7 @@ void IconGridView::hideEvent(QHideEvent *event)
 
 void IconGridView::syncRenameField()
 {
-    const QString renaming = m_pane && !m_pane->renamesInPane() ? m_pane->renaming() : QString();
+    const QString renaming = m_pane && !m_pane->actions().renamesInPane() ? m_pane->actions().renaming() : QString();
     const int row = renaming.isEmpty() ? -1 : m_model->rowOfPath(renaming);
     const FileItem *item = row >= 0 ? m_model->itemAt(m_model->index(row, 0)) : nullptr;
     if (!item) {

@@ -160,7 +160,7 @@ void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         }
         if (item && item->isSymbolicLink)
             TilePainter::paintLinkBadge(*painter, box, std::max<qreal>(8, side * 0.5), look);
-        const bool editing = item && !pane->renamesInPane() && pane->renaming() == item->path();
+        const bool editing = item && !pane->actions().renamesInPane() && pane->actions().renaming() == item->path();
         if (!editing) {
             const QRectF text = cell.adjusted(side + kIconGap, 0, 0, 0);
             painter->setPen(selected ? look.onAccent : look.primary);

@@ -39,8 +39,8 @@ PaneActions::PaneActions(DirectoryModel *pane)
 {
     setObjectName(QStringLiteral("PaneActions"));
     // The refusal belongs to one rename: it goes when the rename ends.
-    connect(pane, &DirectoryModel::renamingChanged, this, [this] {
-        if (m_pane && m_pane->renaming().isEmpty())
+    connect(&pane->actions(), &PaneFileActions::renamingChanged, this, [this] {
+        if (m_pane && m_pane->actions().renaming().isEmpty())
             setRenameProblem(std::nullopt);
     });
 }
@@ -153,12 +153,12 @@ PaneActions::RenameOutcome PaneActions::commitRename(const QString &path, const 
     const QString current = QFileInfo(path).fileName();
     // The field's own text first: a name with outer spaces the user left alone is no change.
     if (typed == current || name == current) {
-        m_pane->endRename();
+        m_pane->actions().endRename();
         return {Kind::unchanged, {}};
     }
     if (const auto problem = renameNameProblem(typed, path)) {
         setRenameProblem(problem);
-        m_pane->showToast(PaneToast::failure(*problem));
+        m_pane->actions().showToast(PaneToast::failure(*problem));
         return {Kind::problem, *problem};
     }
     if (checkExtension) {
@@ -172,17 +172,17 @@ PaneActions::RenameOutcome PaneActions::commitRename(const QString &path, const 
             return {Kind::asksAboutExtension, {}};
         }
     }
-    m_pane->endRename();
+    m_pane->actions().endRename();
     const RenameResult result = FileRename::rename(path, name);
     if (!result.ok()) {
         QString reason = errorText(result.error);
         if (!result.strandedAt.isEmpty())
             reason += QLatin1Char(' ') + tr("It is now named %1 in the same folder.").arg(paneActionsQuoted(QFileInfo(result.strandedAt).fileName()));
-        m_pane->setAlertMessage(tr("Couldn't rename %1: %2").arg(paneActionsQuoted(current), reason));
+        m_pane->actions().setAlertMessage(tr("Couldn't rename %1: %2").arg(paneActionsQuoted(current), reason));
         return {Kind::problem, reason};
     }
-    m_pane->registerUndo(result.record, tr("Rename"));
-    m_pane->showToast(PaneToast::make(tr("Renamed to %1").arg(paneActionsQuoted(name)), std::nullopt, true));
+    m_pane->actions().registerUndo(result.record, tr("Rename"));
+    m_pane->actions().showToast(PaneToast::make(tr("Renamed to %1").arg(paneActionsQuoted(name)), std::nullopt, true));
     m_pane->selection().setPending(result.newPath);
     m_pane->selection().set({});
     m_pane->reload(false);
@@ -191,7 +191,7 @@ PaneActions::RenameOutcome PaneActions::commitRename(const QString &path, const 
 
 bool PaneActions::handleReturnKey()
 {
-    if (!m_pane || !m_pane->renaming().isEmpty())
+    if (!m_pane || !m_pane->actions().renaming().isEmpty())
         return false;
     if (m_pane->selection().size() >= 2) {
         // Several items: the batch rename takes them all, in the order shown.
@@ -202,8 +202,8 @@ bool PaneActions::handleReturnKey()
     const std::optional<FileItem> item = m_pane->selectedItem();
     if (!item || item->category == FileCategory::downloading)
         return false;
-    m_pane->startRename(item->path());
-    return m_pane->renaming() == item->path();
+    m_pane->actions().startRename(item->path());
+    return m_pane->actions().renaming() == item->path();
 }
 
 // ---- New folder ----
@@ -255,11 +255,11 @@ void PaneActions::makeNewFolder(const QString &typed, const QString &folder)
     const QString name = typed.trimmed();
     const NewFolderResult result = NewFolder::create(folder, name);
     if (!result.ok()) {
-        m_pane->setAlertMessage(tr("Couldn't create %1: %2").arg(paneActionsQuoted(name), errorText(result.error)));
+        m_pane->actions().setAlertMessage(tr("Couldn't create %1: %2").arg(paneActionsQuoted(name), errorText(result.error)));
         return;
     }
-    m_pane->registerUndo(result.record, tr("New Folder"));
-    m_pane->showToast(PaneToast::make(tr("Created %1").arg(paneActionsQuoted(name)), std::nullopt, true));
+    m_pane->actions().registerUndo(result.record, tr("New Folder"));
+    m_pane->actions().showToast(PaneToast::make(tr("Created %1").arg(paneActionsQuoted(name)), std::nullopt, true));
     if (QDir::cleanPath(folder) == m_pane->currentFolder())
         m_pane->selection().setPending(result.path);
     m_pane->reload(false);

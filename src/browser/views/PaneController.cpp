@@ -22,7 +22,7 @@ ClickAction PaneController::click(const FileItem &item, int clickCount, Qt::Keyb
     if (!m_pane)
         return ClickAction::Ignore;
     const QString path = item.path();
-    const ClickAction action = classifyClick(m_pane->renaming() == path, clickCount, modifiers);
+    const ClickAction action = classifyClick(m_pane->actions().renaming() == path, clickCount, modifiers);
     if (action == ClickAction::Ignore)
         return action;
     m_pane->wantKeys();
@@ -193,7 +193,7 @@ std::function<bool(DirectoryModel &)> &PaneController::commanderEdit()
 
 bool PaneController::commander(CommanderCommand command)
 {
-    if (!m_pane || !m_pane->renaming().isEmpty())
+    if (!m_pane || !m_pane->actions().renaming().isEmpty())
         return false;
     switch (command) {
     case CommanderCommand::rename:
@@ -213,7 +213,7 @@ bool PaneController::commander(CommanderCommand command)
     case CommanderCommand::trash:
         if (m_pane->selection().isEmpty())
             return false;
-        m_pane->moveToTrash(m_pane->selection().paths());
+        m_pane->actions().moveToTrash(m_pane->selection().paths());
         return true;
     }
     return false;
@@ -263,11 +263,11 @@ void PaneController::followKeys(QWidget *view, const std::function<void()> &rena
         return;
     DirectoryModel *pane = m_pane;
     const auto takeKeys = [view, pane] {
-        if (pane->renaming().isEmpty())
+        if (pane->actions().renaming().isEmpty())
             view->setFocus(Qt::OtherFocusReason);
     };
     QObject::connect(pane, &DirectoryModel::keysWantedChanged, view, takeKeys);
-    QObject::connect(pane, &DirectoryModel::renamingChanged, view, [renamingChanged, takeKeys] {
+    QObject::connect(&pane->actions(), &PaneFileActions::renamingChanged, view, [renamingChanged, takeKeys] {
         renamingChanged();
         takeKeys();
     });
@@ -276,7 +276,7 @@ void PaneController::followKeys(QWidget *view, const std::function<void()> &rena
 bool PaneController::space()
 {
     // Space opens Peek; until Peek is in the program the key is left to others.
-    if (!m_pane || !m_pane->renaming().isEmpty() || !InstalledFeatures::has(InstalledFeatures::Feature::peek))
+    if (!m_pane || !m_pane->actions().renaming().isEmpty() || !InstalledFeatures::has(InstalledFeatures::Feature::peek))
         return false;
     m_pane->togglePeek();
     return true;
@@ -289,7 +289,7 @@ bool PaneController::escape()
 
 bool PaneController::returnKey()
 {
-    if (!m_pane || !m_pane->renaming().isEmpty() || m_pane->selection().isEmpty())
+    if (!m_pane || !m_pane->actions().renaming().isEmpty() || m_pane->selection().isEmpty())
         return false;
     m_pane->openItems(m_pane->selection().paths());
     return true;
@@ -302,7 +302,7 @@ bool PaneController::renameKey()
 
 bool PaneController::backKey()
 {
-    if (!m_pane || !m_pane->renaming().isEmpty() || m_pane->history().backStack().isEmpty())
+    if (!m_pane || !m_pane->actions().renaming().isEmpty() || m_pane->history().backStack().isEmpty())
         return false;
     m_pane->goBack();
     return true;
@@ -310,15 +310,15 @@ bool PaneController::backKey()
 
 bool PaneController::deleteForGoodKey()
 {
-    if (!m_pane || !m_pane->renaming().isEmpty() || m_pane->selection().isEmpty())
+    if (!m_pane || !m_pane->actions().renaming().isEmpty() || m_pane->selection().isEmpty())
         return false;
-    FileTrashActions::of(m_pane)->askToDeleteForGood(m_pane->orderedAsShown(m_pane->selection().paths()));
+    FileTrashActions::of(m_pane)->askToDeleteForGood(m_pane->actions().orderedAsShown(m_pane->selection().paths()));
     return true;
 }
 
 bool PaneController::takesShortcut(const DirectoryModel *pane, const QKeyEvent *event)
 {
-    if (!pane || !pane->renaming().isEmpty())
+    if (!pane || !pane->actions().renaming().isEmpty())
         return false;
     const Qt::KeyboardModifiers modifiers =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -331,8 +331,8 @@ bool PaneController::takesShortcut(const DirectoryModel *pane, const QKeyEvent *
 
 bool PaneController::deleteKey(bool trashWithDeleteKey)
 {
-    if (!m_pane || !trashWithDeleteKey || !m_pane->renaming().isEmpty() || m_pane->selection().isEmpty())
+    if (!m_pane || !trashWithDeleteKey || !m_pane->actions().renaming().isEmpty() || m_pane->selection().isEmpty())
         return false;
-    m_pane->moveToTrash(m_pane->selection().paths());
+    m_pane->actions().moveToTrash(m_pane->selection().paths());
     return true;
 }

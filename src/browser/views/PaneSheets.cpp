@@ -31,9 +31,9 @@ PaneSheets::PaneSheets(DirectoryModel *pane, QWidget *host) : QObject(host), m_p
     if (!pane)
         return;
     // Queued: an alert opens after the action that asked for it has returned.
-    for (auto signal : {&DirectoryModel::launchRequestChanged, &DirectoryModel::trashTroubleChanged,
-                        &DirectoryModel::alertMessageChanged})
-        connect(pane, signal, this, &PaneSheets::follow, Qt::QueuedConnection);
+    connect(pane, &DirectoryModel::launchRequestChanged, this, &PaneSheets::follow, Qt::QueuedConnection);
+    for (auto signal : {&PaneFileActions::trashTroubleChanged, &PaneFileActions::alertMessageChanged})
+        connect(&pane->actions(), signal, this, &PaneSheets::follow, Qt::QueuedConnection);
     connect(FileTrashActions::of(pane), &FileTrashActions::questionChanged, this, &PaneSheets::follow,
             Qt::QueuedConnection);
     connect(ArchiveActions::of(pane), &ArchiveActions::refusalChanged, this, &PaneSheets::follow, Qt::QueuedConnection);
@@ -92,20 +92,20 @@ void PaneSheets::follow()
     // The alert on show stays while what it shows is still asked for.
     if (m_box) {
         const bool still = (m_kind == Kind::launch && m_pane->launchRequest() && m_pane->launchRequest()->id == m_id)
-            || (m_kind == Kind::trashTrouble && m_pane->trashTrouble() && m_pane->trashTrouble()->id == m_id)
+            || (m_kind == Kind::trashTrouble && m_pane->actions().trashTrouble() && m_pane->actions().trashTrouble()->id == m_id)
             || (m_kind == Kind::trashQuestion && trashQuestion() && trashQuestion()->id == m_id)
             || (m_kind == Kind::putBackHome && FileTrashActions::of(m_pane)->homeQuestion()
                 && FileTrashActions::of(m_pane)->homeQuestion()->id == m_id)
             || (m_kind == Kind::archiveRefusal && ArchiveActions::of(m_pane)->refusal()
                 && ArchiveActions::of(m_pane)->refusal()->id == m_id)
-            || (m_kind == Kind::alert && m_pane->alertMessage() && *m_pane->alertMessage() == m_message);
+            || (m_kind == Kind::alert && m_pane->actions().alertMessage() && *m_pane->actions().alertMessage() == m_message);
         if (still)
             return;
         dismiss();
     }
     if (m_pane->launchRequest())
         present(Kind::launch);
-    else if (m_pane->trashTrouble())
+    else if (m_pane->actions().trashTrouble())
         present(Kind::trashTrouble);
     else if (trashQuestion())
         present(Kind::trashQuestion);
@@ -113,7 +113,7 @@ void PaneSheets::follow()
         present(Kind::putBackHome);
     else if (ArchiveActions::of(m_pane)->refusal())
         present(Kind::archiveRefusal);
-    else if (m_pane->alertMessage())
+    else if (m_pane->actions().alertMessage())
         present(Kind::alert);
 }
 
@@ -149,7 +149,7 @@ void PaneSheets::present(Kind kind)
         break;
     }
     case Kind::trashTrouble: {
-        const TrashTrouble trouble = *m_pane->trashTrouble();
+        const TrashTrouble trouble = *m_pane->actions().trashTrouble();
         m_id = trouble.id;
         box->setIcon(QMessageBox::Warning);
         box->setText(trouble.alertTitle());
@@ -202,11 +202,11 @@ void PaneSheets::present(Kind kind)
         break;
     }
     case Kind::alert: {
-        m_message = m_pane->alertMessage().value_or(QString());
+        m_message = m_pane->actions().alertMessage().value_or(QString());
         m_id = {};
         box->setIcon(QMessageBox::Warning);
         // News of what the program did has its own title; anything else is a failed action.
-        box->setText(m_pane->alertTitle().isEmpty() ? tr("Couldn't complete the action") : m_pane->alertTitle());
+        box->setText(m_pane->actions().alertTitle().isEmpty() ? tr("Couldn't complete the action") : m_pane->actions().alertTitle());
         box->setInformativeText(m_message);
         QPushButton *ok = box->addButton(tr("OK"), QMessageBox::RejectRole);
         box->setDefaultButton(ok);
@@ -244,13 +244,13 @@ void PaneSheets::answered(Kind kind, const QUuid &id, QAbstractButton *clicked)
                                                                          : LaunchAnswer::cancel);
         break;
     case Kind::trashTrouble: {
-        const std::optional<TrashTrouble> trouble = m_pane->trashTrouble();
+        const std::optional<TrashTrouble> trouble = m_pane->actions().trashTrouble();
         if (!trouble || trouble->id != id)
             break;
         if (clicked && clicked == m_primary)
-            m_pane->trashItems(*trouble); // clears the trouble first
+            m_pane->actions().trashItems(*trouble); // clears the trouble first
         else
-            m_pane->setTrashTrouble(std::nullopt);
+            m_pane->actions().setTrashTrouble(std::nullopt);
         break;
     }
     case Kind::trashQuestion:
@@ -277,7 +277,7 @@ void PaneSheets::answered(Kind kind, const QUuid &id, QAbstractButton *clicked)
         ArchiveActions::of(m_pane)->answerRefusal(id, clicked && clicked == m_secondary);
         break;
     case Kind::alert:
-        m_pane->setAlertMessage(std::nullopt);
+        m_pane->actions().setAlertMessage(std::nullopt);
         break;
     case Kind::none:
         break;

@@ -143,7 +143,7 @@ void RenameField::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape) {
         m_ownEnd = true;
         if (m_pane)
-            m_pane->endRename();
+            m_pane->actions().endRename();
         event->accept();
         return;
     }
@@ -154,16 +154,16 @@ void RenameField::keyPressEvent(QKeyEvent *event)
 
 void RenameField::commit(bool fromFocusLoss)
 {
-    if (!m_pane || m_pane->renaming() != m_path)
+    if (!m_pane || m_pane->actions().renaming() != m_path)
         return;
     m_ownEnd = true;
     const QString oldName = QFileInfo(m_path).fileName();
     const PaneActions::RenameOutcome outcome = PaneActions::of(m_pane)->commitRename(m_path, text());
-    if (m_pane && m_pane->renaming() == m_path)
+    if (m_pane && m_pane->actions().renaming() == m_path)
         m_ownEnd = false; // refused: the field edits on
     if (fromFocusLoss && outcome.kind == PaneActions::RenameOutcome::Kind::problem && m_pane) {
-        m_pane->endRename();
-        m_pane->setAlertMessage(
+        m_pane->actions().endRename();
+        m_pane->actions().setAlertMessage(
             QCoreApplication::translate("RenameField", "“%1” wasn't renamed. %2").arg(oldName, outcome.text));
     }
 }
@@ -185,7 +185,7 @@ void RenameField::hideEvent(QHideEvent *event)
         return;
     m_ownEnd = true;
     ClosedFieldKeys::hold(window());
-    m_pane->setAlertMessage(QCoreApplication::translate("RenameField", "“%1” is no longer here, so it wasn't renamed.")
+    m_pane->actions().setAlertMessage(QCoreApplication::translate("RenameField", "“%1” is no longer here, so it wasn't renamed.")
                                 .arg(PathText::shown(QFileInfo(m_path).fileName())));
 }
 

@@ -13,14 +13,14 @@ ToastOverlay::ToastOverlay(DirectoryModel *pane, int bottom, QWidget *host)
 {
     connect(m_motion->view(), &ToastView::undoRequested, this, [this] {
         if (m_pane)
-            m_pane->undoFromToast();
+            m_pane->actions().undoFromToast();
     });
     connect(m_motion->view(), &ToastView::closeRequested, this, [this] {
         if (m_pane)
-            m_pane->clearToast();
+            m_pane->actions().clearToast();
     });
     if (pane)
-        connect(pane, &DirectoryModel::toastChanged, this, &ToastOverlay::follow);
+        connect(&pane->actions(), &PaneFileActions::toastChanged, this, &ToastOverlay::follow);
     follow();
 }
 
@@ -46,7 +46,7 @@ void ToastOverlay::setGeometry(const QRect &)
 
 void ToastOverlay::follow()
 {
-    const std::optional<PaneToast> toast = m_pane ? m_pane->toast() : std::nullopt;
+    const std::optional<PaneToast> toast = m_pane ? m_pane->actions().toast() : std::nullopt;
     if (!toast) {
         m_motion->follow(std::nullopt);
         return;

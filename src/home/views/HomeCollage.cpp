@@ -342,7 +342,7 @@ void HomeCollageLayer::takeOff(const QUuid &id)
     if (m_pick && m_pick->change == id)
         m_setPick(std::nullopt);
     DirectoryModel *pane = m_window ? m_window->active() : nullptr;
-    if (QUndoStack *undo = pane ? pane->undoStack() : nullptr)
+    if (QUndoStack *undo = pane ? pane->actions().undoStack() : nullptr)
         undo->push(new CollageTakeOffCommand(taken->first, taken->second));
     const QSet<QString> keep = m_stickers.namesToKeep();
     const QString folder = StickerPictures::shared().folder();

@@ -68,7 +68,7 @@ void tidyDownloadsCheck(const QPointer<DirectoryModel> &pane, const QString &dow
     if (!pane)
         return;
     if (pane->state().kind == LoadState::Kind::loaded && QDir::cleanPath(pane->currentFolder()) == QDir::cleanPath(downloads)) {
-        pane->tidyFolder();
+        pane->actions().tidyFolder();
         return;
     }
     if (waits >= kTidyWaits)
@@ -458,7 +458,7 @@ QString HomeShortcutsSection::subtitle(const HomeShortcut &shortcut) const
 void HomeShortcutsSection::showToast(const QString &message, const std::optional<QString> &detail)
 {
     if (m_window && m_window->active())
-        m_window->active()->showToast(PaneToast::failure(message, detail));
+        m_window->active()->actions().showToast(PaneToast::failure(message, detail));
 }
 
 void HomeShortcutsSection::startRenaming(const HomeShortcut &shortcut)

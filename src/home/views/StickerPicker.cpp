@@ -55,7 +55,7 @@ QString pickerTabTitle(StickerPicker::Tab tab)
 void pickerToast(DirectoryModel *pane, const PaneToast &toast)
 {
     if (pane)
-        pane->showToast(toast);
+        pane->actions().showToast(toast);
 }
 
 PaneToast pickerCollageFull()

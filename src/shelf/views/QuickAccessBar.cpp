@@ -115,7 +115,7 @@ void QuickAccessBar::add()
             return;
         const int added = picker->add(offered);
         if (added > 0 && pane)
-            pane->showToast(PaneToast::make(
+            pane->actions().showToast(PaneToast::make(
                 message, PlatformWords::statusArea(barTr("It's in Quendo's menu in the menu bar",
                                                          "Under the toast after a folder is added to Quick access: "
                                                          "where to find it."))));

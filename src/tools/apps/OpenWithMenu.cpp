@@ -104,7 +104,7 @@ void openItems(DirectoryModel &pane, const QStringList &paths, const DesktopEntr
 {
     const Opener::Result result = opener.openWith(paths, app);
     if (!result.ok())
-        pane.setAlertMessage(result.message);
+        pane.actions().setAlertMessage(result.message);
 }
 
 namespace {
@@ -130,7 +130,7 @@ void openAlways(DirectoryModel &pane, const QStringList &paths, const DesktopEnt
     const Opener::Result opened = opener.openWith(paths, app);
     if (!opened.ok()) {
         // An app that does not start is not made the one for every such file.
-        pane.setAlertMessage(opened.message);
+        pane.actions().setAlertMessage(opened.message);
         return;
     }
     const QString name = nameOf(app);
@@ -141,11 +141,11 @@ void openAlways(DirectoryModel &pane, const QStringList &paths, const DesktopEnt
             return;
         if (error == 0) {
             //: A toast after Open With › Other… with its tick box on; the values are the app and the type
-            guarded->showToast(PaneToast::make(tr("%1 now opens every file of this kind (%2).").arg(name, kind)));
+            guarded->actions().showToast(PaneToast::make(tr("%1 now opens every file of this kind (%2).").arg(name, kind)));
             return;
         }
         //: An alert when the default app could not be written; the values are the app, the type and the reason
-        guarded->setAlertMessage(tr("%1 couldn't be made the app for %2: %3")
+        guarded->actions().setAlertMessage(tr("%1 couldn't be made the app for %2: %3")
                                      .arg(name, kind, QString::fromLocal8Bit(std::strerror(error))));
     });
 }

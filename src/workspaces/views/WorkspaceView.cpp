@@ -790,5 +790,5 @@ bool WorkspaceView::pasteLink()
         return false;
     // On the window's Edit › Undo, as any paste there.
     DirectoryModel *pane = activePane();
-    return m_bookmarksUI.pasteLink(std::nullopt, m_id, pane ? pane->undoStack() : nullptr);
+    return m_bookmarksUI.pasteLink(std::nullopt, m_id, pane ? pane->actions().undoStack() : nullptr);
 }

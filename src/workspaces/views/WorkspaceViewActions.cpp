@@ -110,7 +110,7 @@ void WorkspaceView::locate(const WorkspaceItem &item, bool isFolder)
     // The choice went away or is of the other kind meanwhile: say so rather than nothing.
     if (!relinked) {
         if (DirectoryModel *pane = activePane())
-            pane->showToast(PaneToast::failure(
+            pane->actions().showToast(PaneToast::failure(
                 tr("Couldn’t point “%1” there", "Toast: a missing workspace item could not be relinked").arg(name),
                 isFolder ? tr("Choose a folder that is still there", "Toast detail of a failed relink")
                          : tr("Choose a file that is still there", "Toast detail of a failed relink")));
@@ -159,7 +159,7 @@ void WorkspaceView::openLink(const Bookmark &link)
 void WorkspaceView::fillLinkMenu(QMenu &menu, const Bookmark &link)
 {
     DirectoryModel *pane = activePane();
-    QMenu *made = BookmarkMenu::make(link, pane ? pane->undoStack() : nullptr, m_id, std::nullopt, &menu);
+    QMenu *made = BookmarkMenu::make(link, pane ? pane->actions().undoStack() : nullptr, m_id, std::nullopt, &menu);
     menu.addActions(made->actions());
 }
 
@@ -326,7 +326,7 @@ void WorkspaceView::fillFolderMenu(QMenu &menu, const WorkspacePage::Card &card,
                                QString error;
                                if (!OpenInCatalogue::start(OpenInCatalogue::launchFor(app, folder.path(), true), &error))
                                    if (DirectoryModel *pane = activePane())
-                                       pane->setAlertMessage(error);
+                                       pane->actions().setAlertMessage(error);
                            });
         }
         menu.addAction(showInFileManagerTitle(), this, [this, folder] { showInFileManager(folder.url); });

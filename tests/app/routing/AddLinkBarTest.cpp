@@ -95,9 +95,9 @@ TEST_F(AddLinkBarTest, AddLinkOpensTheBarOverTheFolderAndSavesTheLinkWithItsToas
     EXPECT_EQ(QApplication::focusWidget(), before.data()) << "the keyboard goes back where it was";
     // The folder view says what was saved, and its Undo takes the link back.
     DirectoryModel *pane = window->state().active();
-    ASSERT_TRUE(pane->toast());
-    EXPECT_TRUE(pane->toast()->message.contains(QStringLiteral("reading.example"))) << pane->toast()->message.toStdString();
-    EXPECT_TRUE(pane->toast()->canUndo);
+    ASSERT_TRUE(pane->actions().toast());
+    EXPECT_TRUE(pane->actions().toast()->message.contains(QStringLiteral("reading.example"))) << pane->actions().toast()->message.toStdString();
+    EXPECT_TRUE(pane->actions().toast()->canUndo);
     EXPECT_EQ(window->undoStack()->undoText(), QStringLiteral("Save Link"));
     window->undoStack()->undo();
     EXPECT_TRUE(Bookmarks::shared().links().isEmpty());

@@ -94,7 +94,7 @@ TEST_F(ItemCommandsTest, TheItemMenuPastesIntoThePickedFolderAndAddsToAWorkspace
     ASSERT_EVENTUALLY(QFileInfo::exists(old + QStringLiteral("/b.txt")));
     EXPECT_FALSE(QFileInfo::exists(documents + QStringLiteral("/b.txt")));
     // The copy reports after its file lands; wait for that toast so it cannot pass for the next.
-    ASSERT_EVENTUALLY(pane()->toast() && pane()->toast()->message.contains(QStringLiteral("Old")));
+    ASSERT_EVENTUALLY(pane()->actions().toast() && pane()->actions().toast()->message.contains(QStringLiteral("Old")));
 
     // Add to Workspace lists the workspace, and its row adds the picked item with a toast.
     const MenuLine *row = lineWithId(menu, QStringLiteral("addToWorkspace.") + trip.toString(QUuid::WithoutBraces));
@@ -103,7 +103,7 @@ TEST_F(ItemCommandsTest, TheItemMenuPastesIntoThePickedFolderAndAddsToAWorkspace
     ASSERT_TRUE(row->enabled);
     row->perform();
     ASSERT_EVENTUALLY(tripPaths() == QStringList{old});
-    ASSERT_EVENTUALLY(pane()->toast() && pane()->toast()->message.contains(QStringLiteral("Trip")));
+    ASSERT_EVENTUALLY(pane()->actions().toast() && pane()->actions().toast()->message.contains(QStringLiteral("Trip")));
 
     // New Workspace… starts the window's new-workspace card with the picked item.
     const MenuLine *create = lineWithId(menu, QStringLiteral("addToWorkspace.new"));
@@ -233,8 +233,8 @@ TEST_F(ItemCommandsTest, EveryCommandAskedForIsInstalledByTheWindowOrWaitsForANa
         // menu of the folder's empty space.
         FileContextMenu::build(*pane(), paths);
         FileContextMenu::emptySpaceMenu(*pane());
-        const QStringList ordered = pane()->orderedAsShown(paths);
-        const QStringList folders = pane()->folderPaths(paths);
+        const QStringList ordered = pane()->actions().orderedAsShown(paths);
+        const QStringList folders = pane()->actions().folderPaths(paths);
         for (MenuEntry entry : MenuEntries::all()) {
             // As the menu does: an entry another feature builds whole takes its lines.
             if (!MenuFeatures::entryLines(entry, *pane(), ordered))

@@ -55,7 +55,7 @@ TEST_F(LaunchWindows, AFirstLaunchOpensAHandfulWithOneFoldersFilesSelectedTogeth
     EXPECT_EQ(shown.at(1)->state().active()->currentFolder(), home.path(QStringLiteral("folder 0")));
 
     // The last window shown says which folders stayed unopened.
-    const auto toast = shown.last()->state().active()->toast();
+    const auto toast = shown.last()->state().active()->actions().toast();
     ASSERT_TRUE(toast);
     EXPECT_TRUE(toast->isError);
     EXPECT_EQ(toast->message, QStringLiteral("3 more folders weren't opened"));
@@ -116,7 +116,7 @@ TEST_F(LaunchWindows, AHandOffShowsItsFirstFolderInTheFrontWindowAndOpensTheRest
     EXPECT_EQ(BrowserWindows::all().size(), 5);
     MainWindow *shown = BrowserWindows::front();
     ASSERT_EVENTUALLY(shown->state().active()->currentFolder() == more);
-    const auto toast = shown->state().active()->toast();
+    const auto toast = shown->state().active()->actions().toast();
     ASSERT_TRUE(toast);
     EXPECT_EQ(toast->message, QStringLiteral("1 more folder wasn't opened"));
 }
@@ -146,17 +146,17 @@ TEST_F(LaunchWindows, AHandOffSaysWhereNothingIsAndOpensAFolderByItsBytes)
     ByteNames::folder(home.path(), "bad\xef\xbf\xbd" "dir");
     BrowserWindows::takeArguments({home.path(QStringLiteral("lvl-gone/sub"))}, QDir::rootPath());
     EXPECT_EQ(BrowserWindows::all().size(), 1);
-    const auto alert = front->state().active()->alertMessage();
+    const auto alert = front->state().active()->actions().alertMessage();
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->contains(QStringLiteral("lvl-gone/sub"))) << qPrintable(*alert);
 
-    front->state().active()->setAlertMessage(std::nullopt);
+    front->state().active()->actions().setAlertMessage(std::nullopt);
     const QByteArray bytes = PathText::encode(odd);
     const char *argv[] = {"quendo", bytes.constData()};
     BrowserWindows::takeArguments(LaunchArguments::forHandOff(LaunchArguments::parse(LaunchArguments::fromArgv(2, argv), QDir::rootPath())),
                                   QDir::rootPath());
     ASSERT_EVENTUALLY_EQ(front->state().active()->currentFolder(), odd);
-    EXPECT_FALSE(front->state().active()->alertMessage());
+    EXPECT_FALSE(front->state().active()->actions().alertMessage());
 }
 
 }

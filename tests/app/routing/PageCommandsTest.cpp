@@ -82,7 +82,7 @@ protected:
         s.hidden = p->showHidden();
         s.preview = p->showPreview();
         s.peek = p->peek().has_value();
-        s.renaming = p->renaming();
+        s.renaming = p->actions().renaming();
         s.folder = p->currentFolder();
         for (QWidget *w : QApplication::topLevelWidgets())
             s.windows += w->isVisible() ? 1 : 0;

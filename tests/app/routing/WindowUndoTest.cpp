@@ -89,7 +89,7 @@ TEST_F(WindowUndo, AToastsUndoAndEditUndoOfOneStepActOnceAndLeaveNoStaleEntry)
     open(documents);
     pasteLinkOnBookmarksPage(QStringLiteral("https://kept.invalid/a"));
     ASSERT_EQ(Bookmarks::shared().links().size(), 1);
-    BookmarksUI::shared().removeLink(Bookmarks::shared().links().first(), pane()->undoStack());
+    BookmarksUI::shared().removeLink(Bookmarks::shared().links().first(), pane()->actions().undoStack());
     ASSERT_TRUE(Bookmarks::shared().links().isEmpty());
     ASSERT_EQ(stack().undoText(), QStringLiteral("Remove Link"));
 

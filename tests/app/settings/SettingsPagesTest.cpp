@@ -512,15 +512,15 @@ TEST(SettingsPagesTest, TheCommanderKeysSwitchMakesTheFunctionKeysActOnThePane)
     // On: keys with other modifiers and keys while a name is edited still do nothing.
     press(Qt::Key_F8, Qt::ControlModifier);
     press(Qt::Key_F2, Qt::ShiftModifier);
-    EXPECT_TRUE(pane->renaming().isEmpty());
-    pane->startRename(report);
+    EXPECT_TRUE(pane->actions().renaming().isEmpty());
+    pane->actions().startRename(report);
     press(Qt::Key_F8);
     EXPECT_TRUE(QFileInfo::exists(report));
-    pane->endRename();
+    pane->actions().endRename();
     // Shift+F6 renames, F7 asks for a new folder, F8 moves the selection to the Trash.
     press(Qt::Key_F6, Qt::ShiftModifier);
-    EXPECT_EQ(pane->renaming(), report);
-    pane->endRename();
+    EXPECT_EQ(pane->actions().renaming(), report);
+    pane->actions().endRename();
     press(Qt::Key_F7);
     EXPECT_TRUE(actions->newFolderRequest());
     actions->setNewFolderRequest(std::nullopt);

@@ -364,7 +364,7 @@ TEST_F(AccessibilityTest, ACardOpensOnPressAndRenamesOnItsRenameAction)
         fieldInTree |= e.iface->role() == QAccessible::EditableText
             && e.iface->text(QAccessible::Name) == QStringLiteral("Name of notes.txt");
     EXPECT_TRUE(fieldInTree) << "the rename field is reached through the grid";
-    pane()->endRename();
+    pane()->actions().endRename();
     QCoreApplication::processEvents();
 
     QAccessibleInterface *alpha = card(QStringLiteral("Alpha"));

@@ -131,7 +131,7 @@ TEST_F(DesktopKeysTest, EachKeyDoesWhatItDoesInThisDesktopsFileManagers)
         {"Return opens a file with its application", Qt::Key_Return, Qt::NoModifier,
          [](DesktopKeysTest &t) { t.select(t.report); }, [](DesktopKeysTest &t) { return t.opened == QStringList{t.report}; }},
         {"F2 renames", Qt::Key_F2, Qt::NoModifier, [](DesktopKeysTest &t) { t.select(t.report); },
-         [](DesktopKeysTest &t) { return t.pane()->renaming() == t.report; }},
+         [](DesktopKeysTest &t) { return t.pane()->actions().renaming() == t.report; }},
         // The folder is listed again at once (nothing changed on the disk to ask for it).
         {"F5 reloads", Qt::Key_F5, Qt::NoModifier, {}, [](DesktopKeysTest &t) { return t.pane()->isListing(); }},
         {"Ctrl+R reloads", Qt::Key_R, Qt::ControlModifier, {}, [](DesktopKeysTest &t) { return t.pane()->isListing(); }},

@@ -466,8 +466,8 @@ TEST_F(MainWindowTest, EveryPaneShowsItsSymbolSheetWithoutAMenuFirst)
     QApplication::processEvents();
     for (DirectoryModel *pane : window->state().panes().models()) {
         pane->navigate(folder);
-        ASSERT_EVENTUALLY(!pane->folderPaths({sub}).isEmpty());
-        pane->pickSymbol({sub});
+        ASSERT_EVENTUALLY(!pane->actions().folderPaths({sub}).isEmpty());
+        pane->actions().pickSymbol({sub});
         QPointer<SymbolPickerSheet> shown;
         ASSERT_EVENTUALLY([&] {
             for (SymbolPickerSheet *sheet : window->findChildren<SymbolPickerSheet *>())
@@ -476,7 +476,7 @@ TEST_F(MainWindowTest, EveryPaneShowsItsSymbolSheetWithoutAMenuFirst)
             return shown != nullptr;
         }());
         QTest::keyClick(shown, Qt::Key_Escape);
-        EXPECT_FALSE(pane->symbolPickerRequest());
+        EXPECT_FALSE(pane->actions().symbolPickerRequest());
         ASSERT_EVENTUALLY(!shown || !shown->isVisible());
     }
 }

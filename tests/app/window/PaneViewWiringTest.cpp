@@ -115,13 +115,13 @@ TEST_F(PaneViewWiringTest, TheConnectedToastPointsToTheSidebarWhileItShows)
 
     ASSERT_TRUE(window->state().sidebarShown());
     notices->driveArrived(QStringLiteral("Stick"));
-    ASSERT_TRUE(pane->toast());
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("“Stick” connected"));
-    EXPECT_EQ(pane->toast()->detail, std::optional<QString>(QStringLiteral("It's in the sidebar, under Locations.")));
+    ASSERT_TRUE(pane->actions().toast());
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("“Stick” connected"));
+    EXPECT_EQ(pane->actions().toast()->detail, std::optional<QString>(QStringLiteral("It's in the sidebar, under Locations.")));
 
     window->state().setSidebarShown(false);
     notices->driveArrived(QStringLiteral("Card"));
-    ASSERT_TRUE(pane->toast());
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("“Card” connected"));
-    EXPECT_FALSE(pane->toast()->detail) << "no sidebar in sight to point at";
+    ASSERT_TRUE(pane->actions().toast());
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("“Card” connected"));
+    EXPECT_FALSE(pane->actions().toast()->detail) << "no sidebar in sight to point at";
 }

@@ -81,7 +81,7 @@ TEST(TrashWindow, AFileTrashedOnADriveShowsInTheTrashWithItsPlaceAndPutBackResto
     EXPECT_EQ(pane->sortOrder().first().field, SortField::dateAdded);
 
     pane->selection().set({item});
-    FileTrashActions::of(pane)->putBack(pane->orderedAsShown({item}));
+    FileTrashActions::of(pane)->putBack(pane->actions().orderedAsShown({item}));
     ASSERT_EVENTUALLY(QFileInfo::exists(drive + QStringLiteral("/Work/plan.txt")));
     EXPECT_FALSE(QFileInfo::exists(item));
     // The emptied Trash shows its empty state in place of the list.

@@ -429,9 +429,9 @@ TEST(WindowDrags, AUserFolderKeptInPlaceDragsToCopyAndAMoveOfItIsRefusedWithTheR
             << c.path.toStdString() << " with keys " << int(c.keys);
     // The move is refused, and the pane says why.
     EXPECT_FALSE(PaneTransfers::of(pane)->dropItems({music}, target, TransferKind::move));
-    ASSERT_TRUE(pane->toast());
-    EXPECT_TRUE(pane->toast()->message.contains(QStringLiteral("“Music” stays where it is")))
-        << pane->toast()->message.toStdString();
+    ASSERT_TRUE(pane->actions().toast());
+    EXPECT_TRUE(pane->actions().toast()->message.contains(QStringLiteral("“Music” stays where it is")))
+        << pane->actions().toast()->message.toStdString();
     EXPECT_TRUE(QFileInfo::exists(music + QStringLiteral("/song.txt")));
 }
 
@@ -448,7 +448,7 @@ TEST_F(WindowControlsTest, ThePanesSheetsNeverStackTheyComeOneAfterTheOther)
         return shown;
     };
     PaneActions::of(pane)->requestNewFolder();
-    pane->setAlertMessage(QStringLiteral("Something went wrong"));
+    pane->actions().setAlertMessage(QStringLiteral("Something went wrong"));
     ASSERT_EVENTUALLY(PaneSheetHost::of(pane)->shown() && PaneSheetHost::of(pane)->waiting() == 1);
     QCoreApplication::processEvents();
     ASSERT_EQ(shownSheets().size(), 1);
@@ -474,7 +474,7 @@ TEST_F(WindowControlsTest, ThePanesSheetsNeverStackTheyComeOneAfterTheOther)
     EXPECT_EQ(PaneSheetHost::of(pane)->waiting(), 0);
     ASSERT_FALSE(alert->buttons().isEmpty());
     alert->buttons().first()->click();
-    ASSERT_EVENTUALLY(!pane->alertMessage());
+    ASSERT_EVENTUALLY(!pane->actions().alertMessage());
     QCoreApplication::processEvents();
     EXPECT_TRUE(shownSheets().isEmpty());
 }
@@ -723,16 +723,16 @@ TEST_F(WindowControlsTest, KeysForARenameFieldWhoseFileVanishedRenameNothingElse
     DirectoryModel *pane = window->state().active();
     ASSERT_EVENTUALLY(pane->allItems().size() == 3);
     pane->selection().set({gone});
-    pane->startRename(gone);
+    pane->actions().startRename(gone);
     ASSERT_EVENTUALLY(qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr);
     ASSERT_TRUE(QFile::remove(gone));
     pane->reload(true);
-    ASSERT_EVENTUALLY(pane->renaming().isEmpty() && pane->allItems().size() == 2);
+    ASSERT_EVENTUALLY(pane->actions().renaming().isEmpty() && pane->allItems().size() == 2);
     const auto note = [&] {
         for (QMessageBox *box : window->findChildren<QMessageBox *>())
             if (box->informativeText().contains(QStringLiteral("“a.txt” is no longer here")))
                 return true;
-        return pane->alertMessage() && pane->alertMessage()->contains(QStringLiteral("“a.txt” is no longer here"));
+        return pane->actions().alertMessage() && pane->actions().alertMessage()->contains(QStringLiteral("“a.txt” is no longer here"));
     };
     EXPECT_TRUE(note()) << "the field says why it closed";
 

@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(ArchiveFixture::write(photos, Format::tarGz, {Entry::file("a.jpg", "a"), Entry::file("b.jpg", "b")}));
         home.folder(QStringLiteral("W/photos"));
         pane = open(folder);
-        pane->setUndoStack(&stack);
+        pane->actions().setUndoStack(&stack);
         PaneServices services = pane->services();
         services.openWithSystem = [this](const QString &path, OpenWay) {
             opened.append(path);
@@ -47,16 +47,16 @@ protected:
 TEST_F(ArchivePane, UnpackShowsProgressThenSelectsTheNumberedFolderAndUndoTrashesIt)
 {
     actions->unpack(photos, std::nullopt, false);
-    ASSERT_TRUE(pane->toast().has_value());
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Unpacking “photos.tar.gz”…"));
-    EXPECT_FALSE(pane->toast()->canUndo);
+    ASSERT_TRUE(pane->actions().toast().has_value());
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("Unpacking “photos.tar.gz”…"));
+    EXPECT_FALSE(pane->actions().toast()->canUndo);
     // The strip shows the unpacking at once, with Cancel.
     const std::optional<TransferStatus> status = PaneTransfers::of(pane.get())->status();
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(status->statusText(), QStringLiteral("Unpacking “photos.tar.gz”…"));
 
-    ASSERT_TRUE(waitFor([&] { return pane->toast() && pane->toast()->canUndo; }));
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Unpacked to “photos 2”"));
+    ASSERT_TRUE(waitFor([&] { return pane->actions().toast() && pane->actions().toast()->canUndo; }));
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("Unpacked to “photos 2”"));
     EXPECT_FALSE(PaneTransfers::of(pane.get())->status().has_value());
     EXPECT_EQ(stack.undoText(), QStringLiteral("Unpack"));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/photos 2/a.jpg")));
@@ -72,8 +72,8 @@ TEST_F(ArchivePane, StillDownloadingIsRefusedAndNothingStarts)
 {
     const QString partial = home.file(QStringLiteral("W/archive.zip.crdownload"), "PK");
     actions->unpack(partial, std::nullopt, false);
-    EXPECT_EQ(pane->alertMessage(), std::optional<QString>(QStringLiteral("“archive.zip.crdownload” is still downloading.")));
-    EXPECT_FALSE(pane->toast().has_value());
+    EXPECT_EQ(pane->actions().alertMessage(), std::optional<QString>(QStringLiteral("“archive.zip.crdownload” is still downloading.")));
+    EXPECT_FALSE(pane->actions().toast().has_value());
     EXPECT_FALSE(PaneTransfers::of(pane.get())->status().has_value());
 }
 
@@ -100,21 +100,21 @@ TEST_F(ArchivePane, ARefusedArchiveIsHandedOverOnlyWhenTheUserAsks)
     };
     for (const auto &c : cases) {
         const QString name = QFileInfo(c.path).fileName();
-        pane->setAlertMessage(std::nullopt);
+        pane->actions().setAlertMessage(std::nullopt);
         opened.clear();
         actions->unpack(c.path, std::nullopt, c.doubleClicked);
         ASSERT_TRUE(waitFor([&] { return !PaneTransfers::of(pane.get())->status().has_value(); })) << name.toStdString();
-        ASSERT_TRUE(waitFor([&] { return actions->refusal() || pane->alertMessage(); })) << name.toStdString();
+        ASSERT_TRUE(waitFor([&] { return actions->refusal() || pane->actions().alertMessage(); })) << name.toStdString();
         EXPECT_TRUE(opened.isEmpty()) << name.toStdString() << ": never handed over unasked";
         EXPECT_TRUE(stack.undoText().isEmpty());
-        EXPECT_FALSE(pane->toast().has_value()) << name.toStdString();
+        EXPECT_FALSE(pane->actions().toast().has_value()) << name.toStdString();
         if (!c.doubleClicked) {
             EXPECT_FALSE(actions->refusal());
-            EXPECT_TRUE(pane->alertMessage()->startsWith(QStringLiteral("Couldn't unpack “broken.zip”: ")));
+            EXPECT_TRUE(pane->actions().alertMessage()->startsWith(QStringLiteral("Couldn't unpack “broken.zip”: ")));
             continue;
         }
         ASSERT_TRUE(actions->refusal()) << name.toStdString();
-        EXPECT_FALSE(pane->alertMessage());
+        EXPECT_FALSE(pane->actions().alertMessage());
         const ArchiveRefusal refusal = *actions->refusal();
         EXPECT_EQ(refusal.title(), QStringLiteral("Quendo didn't unpack “%1”").arg(name));
         EXPECT_TRUE(refusal.message().startsWith(refusal.failure.description())) << refusal.message().toStdString();
@@ -133,15 +133,15 @@ TEST_F(ArchivePane, AnArchiveThatCannotBeReadHereGoesToTheSystem)
 {
     ArchiveStream::unavailable() = true;
     for (const QString &problem : {QString(), QStringLiteral("No application")}) {
-        pane->setAlertMessage(std::nullopt);
+        pane->actions().setAlertMessage(std::nullopt);
         opened.clear();
         systemProblem = problem;
         actions->unpack(photos, std::nullopt, true);
         ASSERT_TRUE(waitFor([&] { return !PaneTransfers::of(pane.get())->status().has_value(); }));
-        ASSERT_TRUE(waitFor([&] { return pane->alertMessage().has_value() || !opened.isEmpty(); }));
+        ASSERT_TRUE(waitFor([&] { return pane->actions().alertMessage().has_value() || !opened.isEmpty(); }));
         EXPECT_EQ(opened, QStringList{photos});
         EXPECT_FALSE(actions->refusal());
-        EXPECT_EQ(pane->alertMessage().has_value(), !problem.isEmpty());
+        EXPECT_EQ(pane->actions().alertMessage().has_value(), !problem.isEmpty());
     }
     ArchiveStream::unavailable() = false;
 }
@@ -176,8 +176,8 @@ TEST_F(ArchivePane, OpenEntryOpensAReadOnlyCopyOrSaysWhyNot)
     EXPECT_EQ(status.st_mode & 0222, 0u);
 
     actions->openEntry(QStringLiteral("docs/gone.txt"), QStringLiteral("gone.txt"), zip);
-    ASSERT_TRUE(waitFor([&] { return pane->alertMessage().has_value(); }));
-    EXPECT_EQ(*pane->alertMessage(), QStringLiteral("Couldn't open “gone.txt”: It's no longer in the archive."));
+    ASSERT_TRUE(waitFor([&] { return pane->actions().alertMessage().has_value(); }));
+    EXPECT_EQ(*pane->actions().alertMessage(), QStringLiteral("Couldn't open “gone.txt”: It's no longer in the archive."));
 }
 
 }

@@ -121,7 +121,7 @@ TEST_F(EveryTrash, PutBackFromADrivesTrashRestoresTheItemOnTheDrive)
     home.folder(QStringLiteral("Drive/Old"));
     FileTrashActions *actions = FileTrashActions::of(pane.get());
     ASSERT_TRUE(FileTrashActions::canPutBack({own, shared}));
-    actions->putBack(pane->orderedAsShown({own, shared}));
+    actions->putBack(pane->actions().orderedAsShown({own, shared}));
     ASSERT_TRUE(idle());
     EXPECT_TRUE(QFileInfo::exists(drive + QStringLiteral("/Work/plan.txt")));
     EXPECT_TRUE(QFileInfo::exists(drive + QStringLiteral("/Old/old.txt")));

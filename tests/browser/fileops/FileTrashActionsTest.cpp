@@ -20,7 +20,7 @@ protected:
         home.file(QStringLiteral("Pictures/photos/a.jpg"), "a");
         photos = trashed(QStringLiteral("Pictures/photos"));
         pane = open(files);
-        pane->setUndoStack(&stack);
+        pane->actions().setUndoStack(&stack);
         actions = FileTrashActions::of(pane.get());
     }
 
@@ -51,7 +51,7 @@ TEST_F(TrashPane, MoveToTrashInsideTheTrashAsksToDeleteForGoodAndDeletesOnlyOnYe
 {
     ASSERT_TRUE(FileTrashActions::showsTrash(*pane));
     QSignalSpy asked(actions, &FileTrashActions::questionChanged);
-    pane->moveToTrash({report});
+    pane->actions().moveToTrash({report});
     ASSERT_TRUE(actions->question().has_value());
     EXPECT_EQ(actions->question()->title(), QStringLiteral("Delete “report.txt” permanently?"));
     EXPECT_EQ(actions->question()->message(), QStringLiteral("You can't undo this."));
@@ -64,15 +64,15 @@ TEST_F(TrashPane, MoveToTrashInsideTheTrashAsksToDeleteForGoodAndDeletesOnlyOnYe
     EXPECT_FALSE(actions->question().has_value());
     EXPECT_TRUE(QFileInfo::exists(report));
 
-    pane->moveToTrash({report});
+    pane->actions().moveToTrash({report});
     actions->answer(actions->question()->id, true);
     ASSERT_TRUE(idle());
     EXPECT_FALSE(QFileInfo::exists(report));
     EXPECT_FALSE(QFileInfo::exists(infoOf(report)));
     EXPECT_TRUE(QFileInfo::exists(photos));
-    ASSERT_TRUE(waitFor([&] { return pane->toast().has_value(); }));
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Deleted 1 item permanently"));
-    EXPECT_FALSE(pane->toast()->canUndo);
+    ASSERT_TRUE(waitFor([&] { return pane->actions().toast().has_value(); }));
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("Deleted 1 item permanently"));
+    EXPECT_FALSE(pane->actions().toast()->canUndo);
     EXPECT_GE(asked.count(), 3);
 }
 
@@ -80,14 +80,14 @@ TEST_F(TrashPane, PutBackRestoresItemsAndUndoTrashesThemAgain)
 {
     ASSERT_TRUE(FileTrashActions::canPutBack({report, photos}));
     EXPECT_FALSE(FileTrashActions::canPutBack({photos + QStringLiteral("/a.jpg")})); // inside a trashed folder: no info
-    actions->putBack(pane->orderedAsShown({report, photos}));
+    actions->putBack(pane->actions().orderedAsShown({report, photos}));
     ASSERT_TRUE(idle());
     for (const QString &original : originals)
         EXPECT_TRUE(QFileInfo::exists(original)) << original.toStdString();
     EXPECT_TRUE(QFileInfo::exists(home.path(QStringLiteral("Pictures/photos/a.jpg"))));
     EXPECT_TRUE(QDir(Trash::homeTrash() + QStringLiteral("/info")).entryList(QDir::Files).isEmpty());
-    ASSERT_TRUE(waitFor([&] { return pane->toast().has_value(); }));
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Put back 2 items"));
+    ASSERT_TRUE(waitFor([&] { return pane->actions().toast().has_value(); }));
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("Put back 2 items"));
     EXPECT_EQ(stack.undoText(), QStringLiteral("Put Back"));
 
     stack.undo();
@@ -103,8 +103,8 @@ TEST_F(TrashPane, PutBackOntoATakenPlaceLeavesTheItemInTheTrashAndSaysSo)
     ASSERT_TRUE(idle());
     EXPECT_TRUE(QFileInfo::exists(report));
     EXPECT_TRUE(QFileInfo::exists(infoOf(report)));
-    ASSERT_TRUE(waitFor([&] { return pane->alertMessage().has_value(); }));
-    EXPECT_TRUE(pane->alertMessage()->contains(QStringLiteral("“report.txt”")));
+    ASSERT_TRUE(waitFor([&] { return pane->actions().alertMessage().has_value(); }));
+    EXPECT_TRUE(pane->actions().alertMessage()->contains(QStringLiteral("“report.txt”")));
 }
 
 TEST_F(TrashPane, EmptyTrashAsksWithTheCountThenDeletesEverythingWithItsInfo)
@@ -120,8 +120,8 @@ TEST_F(TrashPane, EmptyTrashAsksWithTheCountThenDeletesEverythingWithItsInfo)
     ASSERT_TRUE(idle());
     EXPECT_TRUE(QDir(files).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_TRUE(QDir(Trash::homeTrash() + QStringLiteral("/info")).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    ASSERT_TRUE(waitFor([&] { return pane->toast().has_value(); }));
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Emptied the Trash"));
+    ASSERT_TRUE(waitFor([&] { return pane->actions().toast().has_value(); }));
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("Emptied the Trash"));
     ASSERT_TRUE(waitFor([&] { return !actions->canEmpty(); }));
 }
 
@@ -137,8 +137,8 @@ TEST_F(TrashPane, DeletingForGoodRetiresTheUndoOfTheMoveToTheTrash)
         const QString a = home.file(QStringLiteral("Work/a.txt"), "a");
         const QString b = home.folder(QStringLiteral("Work/b"));
         std::unique_ptr<DirectoryModel> work = open(home.path(QStringLiteral("Work")));
-        work->setUndoStack(&stack);
-        work->moveToTrash({a, b});
+        work->actions().setUndoStack(&stack);
+        work->actions().moveToTrash({a, b});
         ASSERT_TRUE(waitFor([&] { return stack.undoText() == QLatin1String("Move to Trash"); }));
         ASSERT_TRUE(waitFor([&] { return Trash::itemsIn(files).size() >= 4; }));
         QStringList inTrash;
@@ -180,17 +180,17 @@ TEST_F(TrashPane, DeletingForGoodRetiresTheUndoOfTheMoveToTheTrash)
 
 TEST_F(TrashPane, NothingThatMakesItemsIsOfferedInTheTrashAndAQuestionGoesWithTheFolder)
 {
-    EXPECT_FALSE(pane->canTidy());
+    EXPECT_FALSE(pane->actions().canTidy());
     PaneServices services = pane->services();
     services.proposeTidy = [](const QList<FileItem> &, const QString &) { return true; };
     pane->setServices(services);
-    EXPECT_FALSE(pane->canTidy());
+    EXPECT_FALSE(pane->actions().canTidy());
     actions->askToDelete({report});
     ASSERT_TRUE(actions->question().has_value());
     pane->navigate(home.path(QStringLiteral("Docs")), false);
     EXPECT_FALSE(actions->question().has_value());
     EXPECT_FALSE(FileTrashActions::showsTrash(*pane));
-    EXPECT_TRUE(pane->canTidy());
+    EXPECT_TRUE(pane->actions().canTidy());
 }
 
 }

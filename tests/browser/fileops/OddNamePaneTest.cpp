@@ -22,7 +22,7 @@ protected:
         odd = ByteNames::file(folder, kOdd, "the odd one");
         neighbour = ByteNames::file(folder, QString::fromUtf8(kOdd).toUtf8(), "the neighbour");
         pane = open(folder);
-        pane->setUndoStack(&stack);
+        pane->actions().setUndoStack(&stack);
     }
     // The neighbour keeps its content and no other item appeared beside the two.
     void expectNeighbourUntouched() const
@@ -50,11 +50,11 @@ TEST_F(OddNamePane, ListsTheItemUnderItsOwnBytesAndShowsAReplacementMark)
 
 TEST_F(OddNamePane, GoesToTheTrashAndUndoBringsItBack)
 {
-    pane->moveToTrash({odd});
-    ASSERT_TRUE(waitFor([&] { return pane->toast().has_value(); }));
+    pane->actions().moveToTrash({odd});
+    ASSERT_TRUE(waitFor([&] { return pane->actions().toast().has_value(); }));
     EXPECT_FALSE(ByteNames::exists(odd));
     expectNeighbourUntouched();
-    pane->undoFromToast();
+    pane->actions().undoFromToast();
     ASSERT_TRUE(waitFor([&] { return ByteNames::exists(odd); }));
     EXPECT_EQ(ByteNames::contents(odd), QByteArray("the odd one"));
     expectNeighbourUntouched();

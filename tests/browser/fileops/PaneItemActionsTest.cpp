@@ -20,7 +20,7 @@ protected:
         // Added more than two minutes ago, as far as Tidy can tell.
         clock.setNow(QDateTime::currentDateTime().addSecs(600));
         pane = open(folder);
-        pane->setUndoStack(&stack);
+        pane->actions().setUndoStack(&stack);
         actions = PaneItemActions::of(pane.get());
         // As the window's pane set wires Tidy.
         PaneServices services = pane->services();
@@ -43,13 +43,13 @@ protected:
 TEST_F(ItemActions, NewFolderWithSelectionMovesTheItemsAndUndoRemovesTheFolder)
 {
     actions->newFolderWithSelection({p("report.pdf"), p("notes.txt")});
-    ASSERT_TRUE(waitFor([&] { return pane->toast().has_value(); }));
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Moved 2 items into “New Folder With Items”"));
+    ASSERT_TRUE(waitFor([&] { return pane->actions().toast().has_value(); }));
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("Moved 2 items into “New Folder With Items”"));
     EXPECT_TRUE(QFileInfo::exists(p("New Folder With Items/report.pdf")));
     EXPECT_EQ(stack.undoText(), QStringLiteral("New Folder with Selection"));
     stack.undo();
     ASSERT_TRUE(waitFor([&] {
-        return pane->toast() && pane->toast()->message == QStringLiteral("Undid New Folder with Selection");
+        return pane->actions().toast() && pane->actions().toast()->message == QStringLiteral("Undid New Folder with Selection");
     }));
     EXPECT_TRUE(QFileInfo::exists(p("report.pdf")));
     EXPECT_TRUE(QFileInfo::exists(p("notes.txt")));
@@ -63,8 +63,8 @@ TEST_F(ItemActions, UndoLeavesAMadeFolderThatHoldsNewItemsAndSaysSo)
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(p("New Folder With Items/report.pdf")) && stack.canUndo(); }));
     home.file(QStringLiteral("W/New Folder With Items/added since.txt"), "keep me");
     stack.undo();
-    ASSERT_TRUE(waitFor([&] { return pane->alertMessage().has_value(); }));
-    EXPECT_EQ(*pane->alertMessage(),
+    ASSERT_TRUE(waitFor([&] { return pane->actions().alertMessage().has_value(); }));
+    EXPECT_EQ(*pane->actions().alertMessage(),
               QStringLiteral("“New Folder With Items” was left where it is because items were put in it since."));
     EXPECT_TRUE(QFileInfo::exists(p("report.pdf")));
     EXPECT_TRUE(QFileInfo::exists(p("New Folder With Items/added since.txt")));
@@ -75,10 +75,10 @@ TEST_F(ItemActions, NewFolderWithSelectionRefusals)
     const QString other = home.file(QStringLiteral("Other/x.txt"), "x");
     EXPECT_FALSE(PaneItemActions::canMakeFolderWithItems({p("report.pdf"), other}));
     actions->newFolderWithSelection({p("report.pdf"), other});
-    EXPECT_EQ(pane->alertMessage(),
+    EXPECT_EQ(pane->actions().alertMessage(),
               std::optional<QString>(QStringLiteral("The items are in different folders. Select items from one folder.")));
     actions->newFolderWithSelection({p("report.pdf"), p("movie.mp4.part")});
-    EXPECT_EQ(pane->alertMessage(),
+    EXPECT_EQ(pane->actions().alertMessage(),
               std::optional<QString>(QStringLiteral("“movie.mp4.part” is still downloading. Try again when it's finished.")));
     EXPECT_TRUE(QFileInfo::exists(p("report.pdf")));
 }
@@ -88,8 +88,8 @@ TEST_F(ItemActions, MakeAliasMakesNumberedLinksThatKeepTheirExtensionAndUndoTras
     home.folder(QStringLiteral("W/Plans.2024"));
     ASSERT_EQ(::symlink("report.pdf", QFile::encodeName(p("report link.pdf")).constData()), 0);
     actions->makeAlias({p("report.pdf"), p("photo.png"), p("movie.mp4.part"), p("Plans.2024")});
-    ASSERT_TRUE(waitFor([&] { return pane->toast().has_value(); }));
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Made 3 links"));
+    ASSERT_TRUE(waitFor([&] { return pane->actions().toast().has_value(); }));
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("Made 3 links"));
     EXPECT_EQ(stack.undoText(), QStringLiteral("Make Link"));
     // The extension stays last, so the link reads as its target's kind; a folder's dot is its name.
     const struct {
@@ -110,7 +110,7 @@ TEST_F(ItemActions, MakeAliasMakesNumberedLinksThatKeepTheirExtensionAndUndoTras
 TEST_F(ItemActions, ALinkListsWithItsTargetsKindSizeAndALinkMark)
 {
     actions->makeAlias({p("report.pdf")});
-    ASSERT_TRUE(waitFor([&] { return pane->toast().has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return pane->actions().toast().has_value(); }));
     const FileItem target = FileItem::fromPath(p("report.pdf"));
     const FileItem link = FileItem::fromPath(p("report link.pdf"));
     EXPECT_TRUE(link.isSymbolicLink);
@@ -132,13 +132,13 @@ TEST_F(ItemActions, RenameSelectionOpensBatchRenameForSeveral)
         BatchRename::rows(rule, BatchRename::itemsOf(actions->batchRename()->items), actions->listedNames());
     actions->applyBatchRename(rows);
     EXPECT_FALSE(actions->batchRename().has_value());
-    ASSERT_TRUE(waitFor([&] { return pane->toast().has_value(); }));
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Renamed 2 items"));
+    ASSERT_TRUE(waitFor([&] { return pane->actions().toast().has_value(); }));
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("Renamed 2 items"));
     EXPECT_EQ(stack.undoText(), QStringLiteral("Rename"));
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("Holiday *")}, QDir::Files).size(), 2);
-    pane->undoFromToast();
+    pane->actions().undoFromToast();
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(p("photo.png")) && QFileInfo::exists(p("notes.txt")); }));
-    ASSERT_TRUE(waitFor([&] { return pane->toast() && pane->toast()->message == QStringLiteral("Undid Rename"); }));
+    ASSERT_TRUE(waitFor([&] { return pane->actions().toast() && pane->actions().toast()->message == QStringLiteral("Undid Rename"); }));
 }
 
 // Renames of several items and New Folder with Selection work on a worker, shown in the
@@ -178,7 +178,7 @@ TEST_F(ItemActions, FileWorkOfSeveralItemsShowsInTheTransferStrip)
     PaneTransfers *transfers = PaneTransfers::of(pane.get());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        pane->setAlertMessage(std::nullopt);
+        pane->actions().setAlertMessage(std::nullopt);
         QStringList lines;
         const auto connection = QObject::connect(transfers, &PaneTransfers::statusChanged, [&] {
             if (transfers->status())
@@ -195,7 +195,7 @@ TEST_F(ItemActions, FileWorkOfSeveralItemsShowsInTheTransferStrip)
         EXPECT_FALSE(transfers->isBusy());
         EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.startsWith(c.reportOf); }))
             << lines.join(u'|').toStdString();
-        EXPECT_FALSE(pane->alertMessage().has_value());
+        EXPECT_FALSE(pane->actions().alertMessage().has_value());
     }
 }
 
@@ -204,7 +204,7 @@ TEST_F(ItemActions, TidyPlansMovesAndUndoes)
     home.file(QStringLiteral("W/.hidden"), "");
     pane->reload(false);
     ASSERT_TRUE(settled(*pane));
-    pane->tidyFolder();
+    pane->actions().tidyFolder();
     ASSERT_TRUE(actions->tidyPlan().has_value());
     const TidyPlan plan = *actions->tidyPlan();
     QStringList skipped;
@@ -220,13 +220,13 @@ TEST_F(ItemActions, TidyPlansMovesAndUndoes)
     options.categories.remove(FileCategory::installers);
     actions->performTidy(plan, options);
     EXPECT_FALSE(actions->tidyPlan().has_value());
-    ASSERT_TRUE(waitFor([&] { return pane->toast().has_value() && pane->toast()->canUndo; }));
+    ASSERT_TRUE(waitFor([&] { return pane->actions().toast().has_value() && pane->actions().toast()->canUndo; }));
     EXPECT_TRUE(QFileInfo::exists(p("PDFs/report.pdf")));
     EXPECT_TRUE(QFileInfo::exists(p("Images/photo.png")));
     EXPECT_TRUE(QFileInfo::exists(p("setup.deb"))); // its kind was left out
     EXPECT_EQ(stack.undoText(), QStringLiteral("Tidy"));
     stack.undo();
-    ASSERT_TRUE(waitFor([&] { return pane->toast() && pane->toast()->message == QStringLiteral("Undid Tidy"); }));
+    ASSERT_TRUE(waitFor([&] { return pane->actions().toast() && pane->actions().toast()->message == QStringLiteral("Undid Tidy"); }));
     EXPECT_TRUE(QFileInfo::exists(p("report.pdf")));
     EXPECT_TRUE(QFileInfo::exists(p("photo.png")));
     EXPECT_TRUE(QFileInfo::exists(p("PDFs")));
@@ -251,8 +251,8 @@ TEST_F(ItemActions, TidyNeverFollowsAKindFolderThatIsALink)
     TidyOptions options;
     options.categories = {FileCategory::pdfs, FileCategory::images};
     actions->performTidy(*actions->tidyPlan(), options);
-    ASSERT_TRUE(waitFor([&] { return pane->alertMessage().has_value(); }));
-    EXPECT_EQ(pane->alertMessage()->toStdString(), "These files couldn't be moved: report.pdf");
+    ASSERT_TRUE(waitFor([&] { return pane->actions().alertMessage().has_value(); }));
+    EXPECT_EQ(pane->actions().alertMessage()->toStdString(), "These files couldn't be moved: report.pdf");
     EXPECT_TRUE(QFileInfo::exists(p("report.pdf")));
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(p("Images/photo.png")));
@@ -276,12 +276,12 @@ TEST_F(ItemActions, UndoOfABatchRenameNeverHidesAnItem)
     for (const QString &path : std::as_const(names))
         items.append({path, false});
     actions->applyBatchRename(BatchRename::rows(rule, items, actions->listedNames()));
-    ASSERT_TRUE(waitFor([&] { return pane->toast() && pane->toast()->message == QStringLiteral("Renamed 3 items"); }));
+    ASSERT_TRUE(waitFor([&] { return pane->actions().toast() && pane->actions().toast()->message == QStringLiteral("Renamed 3 items"); }));
     EXPECT_EQ(stack.undoText(), QStringLiteral("Rename"));
     home.file(QStringLiteral("W/f 01.txt"), "someone else's");
     stack.undo();
-    ASSERT_TRUE(waitFor([&] { return pane->alertMessage().has_value(); }));
-    EXPECT_EQ(*pane->alertMessage(), QStringLiteral("Some names couldn't be put back because something else has them "
+    ASSERT_TRUE(waitFor([&] { return pane->actions().alertMessage().has_value(); }));
+    EXPECT_EQ(*pane->actions().alertMessage(), QStringLiteral("Some names couldn't be put back because something else has them "
                                                     "now: f 02.txt, f 03.txt, f 04.txt"));
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".quendo-rename-*")}, QDir::Hidden | QDir::AllEntries).isEmpty());
     QFile moved(p("f 04.txt"));

@@ -29,7 +29,7 @@ protected:
         home.file(QStringLiteral("Dest/b.txt"), "old b");
         home.file(QStringLiteral("Dest/d.txt"), "old d");
         pane = open(source);
-        pane->setUndoStack(&stack);
+        pane->actions().setUndoStack(&stack);
         transfers = PaneTransfers::of(pane.get());
         FileClipboard::shared().forgetCut();
         QGuiApplication::clipboard()->clear();
@@ -84,10 +84,10 @@ TEST_F(Transfers, NothingIsCopiedUntilEveryClashIsAnswered)
     EXPECT_FALSE(transfers->clashPrompt().has_value());
     EXPECT_TRUE(transfers->status().has_value());
 
-    ASSERT_TRUE(waitFor([&] { return idle() && pane->toast().has_value(); }));
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Copied 3 items to “Dest”"));
-    EXPECT_EQ(pane->toast()->detail, std::optional<QString>(QStringLiteral("2 items skipped")));
-    EXPECT_TRUE(pane->toast()->canUndo);
+    ASSERT_TRUE(waitFor([&] { return idle() && pane->actions().toast().has_value(); }));
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("Copied 3 items to “Dest”"));
+    EXPECT_EQ(pane->actions().toast()->detail, std::optional<QString>(QStringLiteral("2 items skipped")));
+    EXPECT_TRUE(pane->actions().toast()->canUndo);
     EXPECT_EQ(stack.undoText(), QStringLiteral("Copy"));
     EXPECT_EQ(paneTransfersContents(d("b.txt")), QByteArray("old b"));
     EXPECT_EQ(paneTransfersContents(d("e.txt")), QByteArray("new e.txt"));
@@ -115,10 +115,10 @@ TEST_F(Transfers, KeepBothForAllAnswersEveryClashAtOnce)
     transfers->transfer({s("b.txt"), s("d.txt")}, dest, TransferKind::move);
     ASSERT_TRUE(transfers->clashPrompt().has_value());
     transfers->answerClash(ClashChoice::keepBoth, true);
-    ASSERT_TRUE(waitFor([&] { return idle() && pane->toast().has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return idle() && pane->actions().toast().has_value(); }));
     EXPECT_EQ(paneTransfersContents(d("b 2.txt")), QByteArray("new b.txt"));
     EXPECT_EQ(paneTransfersContents(d("d 2.txt")), QByteArray("new d.txt"));
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Moved 2 items to “Dest”"));
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("Moved 2 items to “Dest”"));
     EXPECT_EQ(stack.undoText(), QStringLiteral("Move"));
     stack.undo();
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(s("b.txt")) && QFileInfo::exists(s("d.txt")); }));
@@ -131,12 +131,12 @@ TEST_F(Transfers, NothingToTransferSaysWhy)
     home.file(QStringLiteral("Src/song.crdownload"), "");
     transfers->transfer({s("video.mp4.part"), s("song.crdownload")}, dest, TransferKind::copy);
     EXPECT_TRUE(idle());
-    EXPECT_EQ(pane->alertMessage(),
+    EXPECT_EQ(pane->actions().alertMessage(),
               std::optional<QString>(QStringLiteral("2 items are still downloading, so they were left alone")));
     // A drop on the folder that already holds the item says nothing.
-    pane->setAlertMessage(std::nullopt);
+    pane->actions().setAlertMessage(std::nullopt);
     EXPECT_TRUE(transfers->dropItems({s("a.txt")}, source, TransferKind::move));
-    EXPECT_FALSE(pane->alertMessage().has_value());
+    EXPECT_FALSE(pane->actions().alertMessage().has_value());
 }
 
 TEST_F(Transfers, DescribeSkippedOrdersItsReasons)
@@ -150,9 +150,9 @@ TEST_F(Transfers, DescribeSkippedOrdersItsReasons)
 
 TEST_F(Transfers, DuplicateIsATransferOfThePane)
 {
-    pane->duplicateSelection({s("a.txt")});
-    ASSERT_TRUE(waitFor([&] { return idle() && pane->toast().has_value(); }));
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Duplicated “a.txt”"));
+    pane->actions().duplicateSelection({s("a.txt")});
+    ASSERT_TRUE(waitFor([&] { return idle() && pane->actions().toast().has_value(); }));
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("Duplicated “a.txt”"));
     EXPECT_EQ(stack.undoText(), QStringLiteral("Duplicate"));
     EXPECT_EQ(paneTransfersContents(s("a copy.txt")), QByteArray("new a.txt"));
     ASSERT_TRUE(waitFor([&] { return pane->selection().paths() == QSet<QString>{s("a copy.txt")}; }));
@@ -161,8 +161,8 @@ TEST_F(Transfers, DuplicateIsATransferOfThePane)
 TEST_F(Transfers, CutAndPasteMovesOnceAndEmptiesTheClipboard)
 {
     transfers->cutSelection({s("a.txt"), s("c.txt")});
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Cut 2 items"));
-    EXPECT_EQ(pane->toast()->detail, QStringLiteral("Paste with Ctrl+V to move them"));
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("Cut 2 items"));
+    EXPECT_EQ(pane->actions().toast()->detail, QStringLiteral("Paste with Ctrl+V to move them"));
     EXPECT_TRUE(FileClipboard::shared().isCut(s("a.txt")));
     EXPECT_TRUE(FileClipboard::shared().holdsCut());
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
@@ -172,8 +172,8 @@ TEST_F(Transfers, CutAndPasteMovesOnceAndEmptiesTheClipboard)
 
     auto other = open(dest);
     PaneTransfers::of(other.get())->paste();
-    ASSERT_TRUE(waitFor([&] { return PaneTransfers::of(other.get())->isIdle() && other->toast().has_value(); }));
-    EXPECT_EQ(other->toast()->message, QStringLiteral("Moved 2 items to “Dest”"));
+    ASSERT_TRUE(waitFor([&] { return PaneTransfers::of(other.get())->isIdle() && other->actions().toast().has_value(); }));
+    EXPECT_EQ(other->actions().toast()->message, QStringLiteral("Moved 2 items to “Dest”"));
     EXPECT_FALSE(QFileInfo::exists(s("a.txt")));
     EXPECT_TRUE(QFileInfo::exists(d("a.txt")));
     EXPECT_FALSE(FileClipboard::shared().canPaste());
@@ -187,10 +187,10 @@ TEST_F(Transfers, CopyForgetsACutAndEscCancelsOnlyACut)
 {
     transfers->cutSelection({s("a.txt")});
     EXPECT_TRUE(transfers->cancelCut());
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Cut cancelled"));
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("Cut cancelled"));
     transfers->cutSelection({s("a.txt")});
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Cut 1 item"));
-    EXPECT_EQ(pane->toast()->detail, QStringLiteral("Paste with Ctrl+V to move it")) << "one item reads as one";
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("Cut 1 item"));
+    EXPECT_EQ(pane->actions().toast()->detail, QStringLiteral("Paste with Ctrl+V to move it")) << "one item reads as one";
     EXPECT_TRUE(transfers->cancelCut());
     EXPECT_FALSE(FileClipboard::shared().canPaste());
     EXPECT_FALSE(transfers->cancelCut());
@@ -250,10 +250,10 @@ TEST_F(Transfers, CancelKeepsWhatWasDoneAndOffersUndo)
             transfers->cancel();
         return idle();
     }));
-    ASSERT_TRUE(waitFor([&] { return pane->toast().has_value(); }));
-    if (pane->toast()->message == QStringLiteral("Copied 3 items to “Dest”"))
+    ASSERT_TRUE(waitFor([&] { return pane->actions().toast().has_value(); }));
+    if (pane->actions().toast()->message == QStringLiteral("Copied 3 items to “Dest”"))
         GTEST_SKIP() << "the copy ended before the cancel was seen";
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Copy cancelled"));
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("Copy cancelled"));
     // The big file may have landed whole before the cancel was seen; never half of it.
     if (QFileInfo::exists(d("big.bin"))) {
         EXPECT_EQ(QFileInfo(d("big.bin")).size(), QFileInfo(big).size());

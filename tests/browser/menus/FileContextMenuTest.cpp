@@ -184,11 +184,11 @@ TEST_F(FileContextMenuTest, AFolderGetsPasteIntoItSymbolsColoursAndSavedFolderEn
     EXPECT_TRUE(enabled(lines, QStringLiteral("symbol")));
 
     MenuLines::find(lines, QStringLiteral("symbol"))->perform();
-    ASSERT_TRUE(pane->symbolPickerRequest());
-    EXPECT_EQ(pane->symbolPickerRequest()->folders, QStringList({folder}));
+    ASSERT_TRUE(pane->actions().symbolPickerRequest());
+    EXPECT_EQ(pane->actions().symbolPickerRequest()->folders, QStringList({folder}));
 
-    pane->setFolderSymbol(QStringLiteral("heart"), {folder});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->foldersWithPickedSymbol({folder}).isEmpty(); }, 10000));
+    pane->actions().setFolderSymbol(QStringLiteral("heart"), {folder});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->actions().foldersWithPickedSymbol({folder}).isEmpty(); }, 10000));
     const QList<MenuLine> withSymbol = menu({folder, file});
     ASSERT_TRUE(MenuLines::find(withSymbol, QStringLiteral("symbol.automatic")));
     const MenuLine *row = MenuLines::find(withSymbol, QStringLiteral("colour"));
@@ -276,8 +276,8 @@ TEST_F(FileContextMenuTest, ActionsActOnThePickedItems)
     EXPECT_EQ(copied, u'\'' + file + u'\'') << "the user's quoting applies";
 
     MenuLines::find(menu({file}), QStringLiteral("rename"))->perform();
-    EXPECT_EQ(pane->renaming(), file);
-    pane->endRename();
+    EXPECT_EQ(pane->actions().renaming(), file);
+    pane->actions().endRename();
 
     // Items listed away from their folder: the folder opens with them selected, the
     // first under the cursor that the views scroll to.

@@ -90,13 +90,13 @@ TEST_F(Opening, AnOpenThatFailsSaysWhyInTheAlert)
 {
     failing = {QStringLiteral("letter.txt"), QStringLiteral("tool")};
     model->open(item(QStringLiteral("letter.txt")));
-    EXPECT_EQ(model->alertMessage(), std::optional<QString>(QStringLiteral("No way to open letter.txt")));
-    model->setAlertMessage(std::nullopt);
+    EXPECT_EQ(model->actions().alertMessage(), std::optional<QString>(QStringLiteral("No way to open letter.txt")));
+    model->actions().setAlertMessage(std::nullopt);
     model->open(item(QStringLiteral("notes.markdown.txt")));
-    EXPECT_FALSE(model->alertMessage().has_value()) << "an open that worked says nothing";
+    EXPECT_FALSE(model->actions().alertMessage().has_value()) << "an open that worked says nothing";
     model->open(item(QStringLiteral("tool")));
     model->answerLaunch(model->launchRequest()->id, LaunchAnswer::run);
-    EXPECT_EQ(model->alertMessage(), std::optional<QString>(QStringLiteral("No way to open tool")));
+    EXPECT_EQ(model->actions().alertMessage(), std::optional<QString>(QStringLiteral("No way to open tool")));
 }
 
 TEST_F(Opening, DocumentsGoToTheirApplicationAtOnce)

@@ -69,7 +69,7 @@ TEST_F(ShownItems, CopiedPathsFollowTheShownOrder)
             if (item.path() == annual || item.path() == upper || item.path() == resume)
                 shown.append(item.path());
         ASSERT_EQ(shown.size(), 3);
-        model->copyPaths({resume, annual, upper});
+        model->actions().copyPaths({resume, annual, upper});
         EXPECT_EQ(copied.split(u'\n'), shown) << (ascending ? "ascending" : "descending");
     }
 }

@@ -184,15 +184,15 @@ TEST_F(OpenInTest, TheTerminalGetsOneFolderAndTheEditorThePickedItemsAndFailures
         else
             EXPECT_EQ(launch.arguments.mid(7, c.expected.size()), c.expected);
     }
-    EXPECT_FALSE(pane->alertMessage()) << "success shows nothing";
+    EXPECT_FALSE(pane->actions().alertMessage()) << "success shows nothing";
 
     failure = QStringLiteral("No such file or directory");
     OpenInCommands::openSelection(*pane, {file});
-    EXPECT_EQ(pane->alertMessage(), QStringLiteral("Couldn't open “a.txt” in VS Code: No such file or directory"));
+    EXPECT_EQ(pane->actions().alertMessage(), QStringLiteral("Couldn't open “a.txt” in VS Code: No such file or directory"));
     OpenInCommands::openSelection(*pane, {file, sub, other});
-    EXPECT_EQ(pane->alertMessage(), QStringLiteral("Couldn't open 3 items in VS Code: No such file or directory"));
+    EXPECT_EQ(pane->actions().alertMessage(), QStringLiteral("Couldn't open 3 items in VS Code: No such file or directory"));
     OpenInCommands::openFolderInTerminal(*pane, {file});
-    EXPECT_EQ(pane->alertMessage(), QStringLiteral("Couldn't open “Work” in Konsole: No such file or directory"));
+    EXPECT_EQ(pane->actions().alertMessage(), QStringLiteral("Couldn't open “Work” in Konsole: No such file or directory"));
 }
 
 TEST_F(OpenInTest, NothingInstalledMeansNoLinesAndCommandsThatDoNothing)
@@ -203,7 +203,7 @@ TEST_F(OpenInTest, NothingInstalledMeansNoLinesAndCommandsThatDoNothing)
     OpenInCommands::openFolderInTerminal(*pane, {});
     OpenInCommands::openSelection(*pane, {file});
     EXPECT_TRUE(started.isEmpty());
-    EXPECT_FALSE(pane->alertMessage());
+    EXPECT_FALSE(pane->actions().alertMessage());
     EXPECT_TRUE(OpenInCommands::menuItems(*pane, {}).isEmpty());
 }
 

@@ -119,8 +119,8 @@ TEST_F(PaneGridTest, ABusyPaneRefusesToCloseAndTheGridStaysAsItWas)
     EXPECT_FALSE(panes->setArrangement(PaneArrangement::sideBySide));
     QApplication::processEvents();
     EXPECT_EQ(view->grid()->columns().size(), 4);
-    ASSERT_TRUE(panes->active()->alertMessage());
-    EXPECT_TRUE(panes->active()->alertMessage()->contains(QStringLiteral("still copying or moving")));
+    ASSERT_TRUE(panes->active()->actions().alertMessage());
+    EXPECT_TRUE(panes->active()->actions().alertMessage()->contains(QStringLiteral("still copying or moving")));
     busy.clear();
     EXPECT_TRUE(panes->setArrangement(PaneArrangement::sideBySide));
     QApplication::processEvents();

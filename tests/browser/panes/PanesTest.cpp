@@ -104,12 +104,12 @@ TEST_F(PanesTest, ClosingABusyPaneIsRefusedNamingTheFirstBusyOne)
     panes.setServices({{}, [&](DirectoryModel &pane) { return busy.contains(&pane); }, {}, {}, {}});
     EXPECT_FALSE(panes.setArrangement(PaneArrangement::sideBySide));
     EXPECT_EQ(panes.models().size(), 4);
-    ASSERT_TRUE(panes.active()->alertMessage());
-    EXPECT_TRUE(panes.active()->alertMessage()->startsWith(QStringLiteral("“d”"))) << panes.active()->alertMessage()->toStdString();
+    ASSERT_TRUE(panes.active()->actions().alertMessage());
+    EXPECT_TRUE(panes.active()->actions().alertMessage()->startsWith(QStringLiteral("“d”"))) << panes.active()->actions().alertMessage()->toStdString();
     busy.insert(panes.models().at(2));
-    panes.active()->setAlertMessage(std::nullopt);
+    panes.active()->actions().setAlertMessage(std::nullopt);
     EXPECT_FALSE(panes.setArrangement(PaneArrangement::one));
-    EXPECT_TRUE(panes.active()->alertMessage()->startsWith(QStringLiteral("“c”")));
+    EXPECT_TRUE(panes.active()->actions().alertMessage()->startsWith(QStringLiteral("“c”")));
     EXPECT_EQ(defaults.text(QStringLiteral("paneArrangement")), QStringLiteral("four"));
 }
 

@@ -202,28 +202,28 @@ TEST_F(PreviewPaneTest, RenameOpensTheFieldInThePaneAndWaitsForItToEnd)
     const QString notes = path(QStringLiteral("pane/notes.txt"));
     // Views decide on the announcement whether the field is theirs, so the place is set by then.
     std::optional<bool> inPaneWhenAnnounced;
-    QObject::connect(pane.get(), &DirectoryModel::renamingChanged, view.get(), [&] {
-        if (!pane->renaming().isEmpty())
-            inPaneWhenAnnounced = pane->renamesInPane();
+    QObject::connect(&pane.get()->actions(), &PaneFileActions::renamingChanged, view.get(), [&] {
+        if (!pane->actions().renaming().isEmpty())
+            inPaneWhenAnnounced = pane->actions().renamesInPane();
     });
     pane->selection().set({notes});
     ASSERT_TRUE(view->renameButton()->isEnabled());
     view->renameButton()->click();
-    EXPECT_EQ(pane->renaming(), notes);
+    EXPECT_EQ(pane->actions().renaming(), notes);
     EXPECT_EQ(inPaneWhenAnnounced, true);
     ASSERT_TRUE(waitFor([&] { return view->renameField() != nullptr; }));
     EXPECT_FALSE(view->nameLabel()->isVisible());
     EXPECT_FALSE(view->renameButton()->isEnabled());
-    pane->endRename();
+    pane->actions().endRename();
     ASSERT_TRUE(waitFor([&] { return view->renameField() == nullptr; }));
     EXPECT_TRUE(view->nameLabel()->isVisible());
     EXPECT_TRUE(view->renameButton()->isEnabled());
     // A rename running elsewhere (the list's own field) disables it too, without a field here.
-    pane->startRename(notes, false);
+    pane->actions().startRename(notes, false);
     EXPECT_EQ(inPaneWhenAnnounced, false);
     ASSERT_TRUE(waitFor([&] { return !view->renameButton()->isEnabled(); }));
     EXPECT_EQ(view->renameField(), nullptr);
-    pane->endRename();
+    pane->actions().endRename();
     ASSERT_TRUE(waitFor([&] { return view->renameButton()->isEnabled(); }));
     // A file still downloading cannot be renamed; its name can still be copied.
     pane->selection().set({path(QStringLiteral("pane/film.mp4.part"))});
@@ -258,9 +258,9 @@ TEST_F(PreviewPaneTest, RenameIsGreyedWithItsReasonWhereTheItemRefusesIt)
         EXPECT_EQ(row.view->renameButton()->isEnabled(), row.reason.isEmpty());
         EXPECT_EQ(row.view->renameButton()->toolTip(), row.reason);
         EXPECT_EQ(row.view->renameButton()->accessibleDescription(), row.reason);
-        row.model->startRename();
-        EXPECT_EQ(row.model->renaming().isEmpty(), !row.reason.isEmpty()) << "F2 goes by the same rule";
-        row.model->endRename();
+        row.model->actions().startRename();
+        EXPECT_EQ(row.model->actions().renaming().isEmpty(), !row.reason.isEmpty()) << "F2 goes by the same rule";
+        row.model->actions().endRename();
     }
 }
 

@@ -127,8 +127,8 @@ TEST_F(RetroPreviewBoxesTest, AFileGetsFourTasksThatActOnIt)
     EXPECT_EQ(clipboard, QStringLiteral("notes.txt"));
     // The rename starts in the folder view, not in the pane.
     boxes()->tasks().at(2)->click();
-    EXPECT_EQ(pane->renaming(), path(QStringLiteral("retro/notes.txt")));
-    EXPECT_FALSE(pane->renamesInPane());
+    EXPECT_EQ(pane->actions().renaming(), path(QStringLiteral("retro/notes.txt")));
+    EXPECT_FALSE(pane->actions().renamesInPane());
     EXPECT_EQ(view->renameField(), nullptr);
 }
 

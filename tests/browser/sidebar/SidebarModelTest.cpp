@@ -131,9 +131,9 @@ TEST_F(SidebarTest, AMissingFavouriteAsksWhereItIsAndANotConnectedOneSaysSo)
     ASSERT_EQ(locate.count(), 1);
     EXPECT_EQ(locate.first().first().toUuid(), favoriteId(0));
     model->pick(SidebarSelection::favorite(favoriteId(1)));
-    ASSERT_TRUE(pane().toast());
-    EXPECT_EQ(pane().toast()->message, SidebarModel::notConnectedText(QStringLiteral("Work")));
-    EXPECT_TRUE(pane().toast()->isError) << "the folder could not be opened";
+    ASSERT_TRUE(pane().actions().toast());
+    EXPECT_EQ(pane().actions().toast()->message, SidebarModel::notConnectedText(QStringLiteral("Work")));
+    EXPECT_TRUE(pane().actions().toast()->isError) << "the folder could not be opened";
     EXPECT_EQ(pane().currentFolder(), before);
     EXPECT_EQ(locate.count(), 1);
     const QList<SidebarEntry> entries = model->entries();
@@ -147,13 +147,13 @@ TEST_F(SidebarTest, HidingEveryToolRemovesTheSectionAndTheLastToastPointsToSetti
 {
     EXPECT_TRUE(sectionTitles().contains(QStringLiteral("Tools")));
     model->hideTool(SidebarTool::installed);
-    EXPECT_TRUE(pane().toast()->message.contains(QStringLiteral("Right-click Tools")));
+    EXPECT_TRUE(pane().actions().toast()->message.contains(QStringLiteral("Right-click Tools")));
     model->hideTool(SidebarTool::agents);
     model->hideTool(SidebarTool::applications);
     EXPECT_TRUE(sectionTitles().contains(QStringLiteral("Tools")));
     model->hideTool(SidebarTool::freeUpSpace);
     EXPECT_FALSE(sectionTitles().contains(QStringLiteral("Tools")));
-    EXPECT_TRUE(pane().toast()->message.contains(QStringLiteral("Settings › Window › Sidebar Tools")));
+    EXPECT_TRUE(pane().actions().toast()->message.contains(QStringLiteral("Settings › Window › Sidebar Tools")));
     model->showAllTools();
     EXPECT_TRUE(sectionTitles().contains(QStringLiteral("Tools")));
 }
@@ -170,9 +170,9 @@ TEST_F(SidebarTest, HiddenLocationsLeaveTheRowsAndAddingOneToFavouritesSaysHowIt
     EXPECT_FALSE(model->anyLocationHidden());
     // The folder is read off the main thread: the toast follows.
     model->addLocationToFavorites(trash);
-    ASSERT_EVENTUALLY(pane().toast() && pane().toast()->message.startsWith(QStringLiteral("Added")));
+    ASSERT_EVENTUALLY(pane().actions().toast() && pane().actions().toast()->message.startsWith(QStringLiteral("Added")));
     model->addLocationToFavorites(trash);
-    ASSERT_EVENTUALLY(pane().toast() && pane().toast()->message.contains(QStringLiteral("already in Favourites")));
+    ASSERT_EVENTUALLY(pane().actions().toast() && pane().actions().toast()->message.contains(QStringLiteral("already in Favourites")));
 }
 
 TEST_F(SidebarTest, FoldedSectionsShowTheirHeaderOnly)

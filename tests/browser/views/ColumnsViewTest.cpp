@@ -191,14 +191,14 @@ TEST_F(ColumnsTest, FittedWidthFollowsARename)
 
 TEST_F(ColumnsTest, RenameInTheCurrentColumn)
 {
-    pane->startRename(at(QStringLiteral("Work/Projects/readme.md")));
+    pane->actions().startRename(at(QStringLiteral("Work/Projects/readme.md")));
     ASSERT_NE(view->renameField(), nullptr);
     EXPECT_EQ(view->renameField()->selectedText(), QStringLiteral("readme"));
     view->renameField()->setText(QStringLiteral("guide.md"));
     QTest::keyClick(view->renameField(), Qt::Key_Return);
     EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("Work/Projects/guide.md"))));
     // Arrow keys belong to the field while a rename runs.
-    pane->startRename(at(QStringLiteral("Work/Projects/zeta.txt")));
+    pane->actions().startRename(at(QStringLiteral("Work/Projects/zeta.txt")));
     const QSet<QString> before = pane->selection().paths();
     key(Qt::Key_Down);
     EXPECT_EQ(pane->selection().paths(), before);

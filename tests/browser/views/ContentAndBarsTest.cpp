@@ -176,12 +176,12 @@ TEST_F(ContentTest, ToastUndoUndoesTheReportedChangeNotALaterOne)
 {
     auto pane = open(QStringLiteral("docs"), ViewMode::icons);
     QUndoStack stack;
-    pane->setUndoStack(&stack);
+    pane->actions().setUndoStack(&stack);
     BrowserContent content(pane.get());
     show(content);
-    pane->startRename(path(QStringLiteral("docs/a.txt")));
+    pane->actions().startRename(path(QStringLiteral("docs/a.txt")));
     PaneActions::of(pane.get())->commitRename(path(QStringLiteral("docs/a.txt")), QStringLiteral("renamed.txt"));
-    ASSERT_TRUE(pane->toast().has_value());
+    ASSERT_TRUE(pane->actions().toast().has_value());
     EXPECT_TRUE(content.toasts()->isShowing());
     EXPECT_EQ(content.toasts()->view()->toast().message, QStringLiteral("Renamed to “renamed.txt”"));
     // Something else the window did afterwards lands on the same undo stack.
@@ -196,7 +196,7 @@ TEST_F(ContentTest, ToastUndoUndoesTheReportedChangeNotALaterOne)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(path(QStringLiteral("docs/a.txt"))); }));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("docs/renamed.txt"))));
     EXPECT_FALSE(laterUndone);
-    pane->setUndoStack(nullptr);
+    pane->actions().setUndoStack(nullptr);
 }
 
 TEST_F(ContentTest, ToastCloseClearsThePanesToast)
@@ -204,10 +204,10 @@ TEST_F(ContentTest, ToastCloseClearsThePanesToast)
     auto pane = open(QStringLiteral("docs"), ViewMode::icons);
     BrowserContent content(pane.get());
     show(content);
-    pane->showToast(PaneToast::make(QStringLiteral("Hello")));
+    pane->actions().showToast(PaneToast::make(QStringLiteral("Hello")));
     EXPECT_TRUE(content.toasts()->isShowing());
     Q_EMIT content.toasts()->view()->closeRequested();
-    EXPECT_FALSE(pane->toast().has_value());
+    EXPECT_FALSE(pane->actions().toast().has_value());
     EXPECT_FALSE(content.toasts()->isShowing());
 }
 

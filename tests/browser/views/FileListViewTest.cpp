@@ -265,7 +265,7 @@ TEST_F(FileListTest, ReturnWithoutTypingKeepsANameWithOuterSpaces)
     EXPECT_TRUE(waitFor([&] { return view->renameField() == nullptr; }));
     EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral(" leading space.txt"))));
     EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("leading space.txt"))));
-    EXPECT_FALSE(pane->toast().has_value());
+    EXPECT_FALSE(pane->actions().toast().has_value());
 }
 
 class GroupedListTest : public FileListTest {

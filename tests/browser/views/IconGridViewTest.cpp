@@ -225,14 +225,14 @@ TEST_F(IconGridTest, IconSizeChangesTheTiles)
 
 TEST_F(IconGridTest, RenameInPlaceRenamesOnReturn)
 {
-    pane->startRename(at(QStringLiteral("file 3.txt")));
+    pane->actions().startRename(at(QStringLiteral("file 3.txt")));
     ASSERT_NE(view->renameField(), nullptr);
     RenameField *field = view->renameField();
     EXPECT_EQ(field->text(), QStringLiteral("file 3.txt"));
     EXPECT_EQ(field->selectedText(), QStringLiteral("file 3")); // the stem
     field->setText(QStringLiteral("notes.txt"));
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_TRUE(pane->renaming().isEmpty());
+    EXPECT_TRUE(pane->actions().renaming().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("notes.txt"))));
     EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("file 3.txt"))));
     ASSERT_TRUE(settled(*pane));
@@ -243,32 +243,32 @@ TEST_F(IconGridTest, RefusedNamesKeepTheFieldAndNeverMoveTheItem)
 {
     for (const QString &bad : {QStringLiteral("../escaped.txt"), QStringLiteral(".."), QStringLiteral("  "),
                                QStringLiteral("Alpha"), QString(300, QLatin1Char('x'))}) {
-        pane->startRename(at(QStringLiteral("file 4.txt")));
+        pane->actions().startRename(at(QStringLiteral("file 4.txt")));
         ASSERT_NE(view->renameField(), nullptr);
         view->renameField()->setText(bad);
         QTest::keyClick(view->renameField(), Qt::Key_Return);
-        EXPECT_EQ(pane->renaming(), at(QStringLiteral("file 4.txt"))) << bad.toStdString();
+        EXPECT_EQ(pane->actions().renaming(), at(QStringLiteral("file 4.txt"))) << bad.toStdString();
         EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("file 4.txt"))));
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("escaped.txt"))));
         QTest::keyClick(view->renameField(), Qt::Key_Escape);
-        EXPECT_TRUE(pane->renaming().isEmpty());
+        EXPECT_TRUE(pane->actions().renaming().isEmpty());
     }
 }
 
 TEST_F(IconGridTest, FocusLossAfterSettlingCommitsAndBeforeItDoesNot)
 {
-    pane->startRename(at(QStringLiteral("file 5.txt")));
+    pane->actions().startRename(at(QStringLiteral("file 5.txt")));
     RenameField *field = view->renameField();
     ASSERT_NE(field, nullptr);
     field->setText(QStringLiteral("early.txt"));
     view->setFocus(); // within the first 0.8 s the field takes the focus back
     clock.advance(0.05);
-    EXPECT_EQ(pane->renaming(), at(QStringLiteral("file 5.txt")));
+    EXPECT_EQ(pane->actions().renaming(), at(QStringLiteral("file 5.txt")));
     clock.advance(1.0);
     EXPECT_TRUE(field->isSettled());
     EXPECT_TRUE(field->hasFocus() || QApplication::focusWidget() == field);
     view->setFocus();
-    EXPECT_TRUE(pane->renaming().isEmpty());
+    EXPECT_TRUE(pane->actions().renaming().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("early.txt"))));
 }
 

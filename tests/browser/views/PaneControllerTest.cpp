@@ -63,7 +63,7 @@ TEST_F(Controller, BandAddsToTheSelectionOnlyWithAKeyAndNeverMovesTheAnchor)
 TEST_F(Controller, ClicksOnTheItemBeingRenamedAreLeftToTheField)
 {
     PaneController controller(pane.get());
-    pane->startRename(paths.at(2));
+    pane->actions().startRename(paths.at(2));
     const int keys = pane->keysWanted();
     const std::optional<FileItem> item = pane->selectedItem();
     ASSERT_TRUE(item.has_value());

@@ -62,7 +62,7 @@ protected:
 
 TEST_F(PaneSheetsTest, AnAlertTextShowsUntilOKClearsIt)
 {
-    model->setAlertMessage(QStringLiteral("“a.txt” wasn't renamed. It is in use."));
+    model->actions().setAlertMessage(QStringLiteral("“a.txt” wasn't renamed. It is in use."));
     QMessageBox *box = waitForBox(PaneSheets::Kind::alert);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), QStringLiteral("Couldn't complete the action"));
@@ -71,21 +71,21 @@ TEST_F(PaneSheetsTest, AnAlertTextShowsUntilOKClearsIt)
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
     EXPECT_EQ(box->parentWidget(), &window);
     button(box, QStringLiteral("OK"))->click();
-    EXPECT_FALSE(model->alertMessage().has_value());
+    EXPECT_FALSE(model->actions().alertMessage().has_value());
     EXPECT_TRUE(waitFor([&] { return !sheets->shown(); }));
 }
 
 // News of what the program did at start (an unfinished copy cleared away) is not a failed action.
 TEST_F(PaneSheetsTest, AnAlertWithATitleOfItsOwnShowsThatTitle)
 {
-    model->setAlertMessage(QStringLiteral("The unfinished copy was removed."), QStringLiteral("A copy was left unfinished"));
+    model->actions().setAlertMessage(QStringLiteral("The unfinished copy was removed."), QStringLiteral("A copy was left unfinished"));
     QMessageBox *box = waitForBox(PaneSheets::Kind::alert);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), QStringLiteral("A copy was left unfinished"));
     EXPECT_EQ(box->informativeText(), QStringLiteral("The unfinished copy was removed."));
     button(box, QStringLiteral("OK"))->click();
-    EXPECT_FALSE(model->alertMessage().has_value());
-    EXPECT_TRUE(model->alertTitle().isEmpty());
+    EXPECT_FALSE(model->actions().alertMessage().has_value());
+    EXPECT_TRUE(model->actions().alertTitle().isEmpty());
 }
 
 // A name holding tags is shown as typed in the pane's alerts, the program question too.
@@ -104,7 +104,7 @@ TEST_F(PaneSheetsTest, NamesHoldingTagsAreShownAsTyped)
     }));
     const QList<Case> cases {
         {"alert", PaneSheets::Kind::alert,
-         [&] { model->setAlertMessage(QStringLiteral("“<b>tool” wasn't renamed. It is in use.")); }},
+         [&] { model->actions().setAlertMessage(QStringLiteral("“<b>tool” wasn't renamed. It is in use.")); }},
         {"program question", PaneSheets::Kind::launch,
          [&] { model->openItems({path(QStringLiteral("F/<b>tool"))}); }},
     };
@@ -124,14 +124,14 @@ TEST_F(PaneSheetsTest, ARefusedTrashOffersItsFixBesideCancel)
 {
     const QString locked = path(QStringLiteral("F/tool"));
     TrashTrouble trouble{QUuid::createUuid(), {TrashRefused{locked, TrashRefusal{TrashRefusal::Why::locked, {}}}}};
-    model->setTrashTrouble(trouble);
+    model->actions().setTrashTrouble(trouble);
     QMessageBox *box = waitForBox(PaneSheets::Kind::trashTrouble);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), trouble.alertTitle());
     EXPECT_EQ(box->informativeText(), trouble.alertMessage());
     EXPECT_EQ(buttonTexts(box), (QStringList{QStringLiteral("Cancel"), QStringLiteral("Unlock and Move to Trash")}));
     button(box, QStringLiteral("Cancel"))->click();
-    EXPECT_FALSE(model->trashTrouble().has_value());
+    EXPECT_FALSE(model->actions().trashTrouble().has_value());
     EXPECT_TRUE(QFileInfo::exists(locked)) << "Cancel leaves the item where it is";
 }
 
@@ -139,12 +139,12 @@ TEST_F(PaneSheetsTest, ARefusalNothingHereCanFixOnlyTells)
 {
     const QString held = path(QStringLiteral("F/tool"));
     TrashTrouble trouble{QUuid::createUuid(), {TrashRefused{held, TrashRefusal{TrashRefusal::Why::folderCantChange, {}}}}};
-    model->setTrashTrouble(trouble);
+    model->actions().setTrashTrouble(trouble);
     QMessageBox *box = waitForBox(PaneSheets::Kind::trashTrouble);
     ASSERT_TRUE(box);
     EXPECT_EQ(buttonTexts(box), QStringList{QStringLiteral("OK")});
     button(box, QStringLiteral("OK"))->click();
-    EXPECT_FALSE(model->trashTrouble().has_value());
+    EXPECT_FALSE(model->actions().trashTrouble().has_value());
     EXPECT_TRUE(QFileInfo::exists(held));
 }
 
@@ -172,7 +172,7 @@ TEST_F(PaneSheetsTest, AProgramRunsOrOpensAsADocumentOnlyAsTheUserAnswers)
 
 TEST_F(PaneSheetsTest, AlertsSetTogetherComeOneAfterTheOther)
 {
-    model->setAlertMessage(QStringLiteral("first"));
+    model->actions().setAlertMessage(QStringLiteral("first"));
     model->openItems({path(QStringLiteral("F/tool"))});
     QMessageBox *launch = waitForBox(PaneSheets::Kind::launch);
     ASSERT_TRUE(launch);
@@ -201,7 +201,7 @@ TEST_F(PaneSheetsTest, DeletingFromTheTrashIsAskedWithCancelAsTheDefault)
     auto *trashSheets = new PaneSheets(trash.get(), &window);
     for (const char *answer : {"Cancel", "Delete"}) {
         SCOPED_TRACE(answer);
-        trash->moveToTrash({trashed.trashedPath});
+        trash->actions().moveToTrash({trashed.trashedPath});
         ASSERT_TRUE(waitFor([&] { return trashSheets->shown() && trashSheets->shownKind() == PaneSheets::Kind::trashQuestion; }));
         QMessageBox *box = trashSheets->shown();
         EXPECT_EQ(box->text(), QStringLiteral("Delete “tool” permanently?"));
@@ -246,7 +246,7 @@ TEST_F(PaneSheetsTest, PutBackWhoseFolderIsGoneOffersToMakeItAgainOrChooseAnothe
         EXPECT_EQ(box->informativeText(),
                   QStringLiteral("“d1.txt” came from “~/F/Drafts”, which no longer exists. Make the folder again and put it "
                                  "back there, or choose another place for it."));
-        EXPECT_FALSE(trash->alertMessage()) << qPrintable(trash->alertMessage().value_or(QString()));
+        EXPECT_FALSE(trash->actions().alertMessage()) << qPrintable(trash->actions().alertMessage().value_or(QString()));
         button(box, QString::fromUtf8(row.answer))->click();
         if (row.endsAt.isEmpty()) {
             EXPECT_TRUE(waitFor([&] { return !trashSheets->shown(); }));
@@ -258,11 +258,11 @@ TEST_F(PaneSheetsTest, PutBackWhoseFolderIsGoneOffersToMakeItAgainOrChooseAnothe
         ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(row.endsAt); }));
         EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(info); })) << "no info is left without its item";
         EXPECT_FALSE(QFileInfo::exists(trashed.trashedPath));
-        ASSERT_TRUE(waitFor([&] { return trash->toast().has_value(); }));
-        EXPECT_EQ(trash->toast()->message, QStringLiteral("Put back “d1.txt”"));
-        EXPECT_FALSE(trash->alertMessage());
+        ASSERT_TRUE(waitFor([&] { return trash->actions().toast().has_value(); }));
+        EXPECT_EQ(trash->actions().toast()->message, QStringLiteral("Put back “d1.txt”"));
+        EXPECT_FALSE(trash->actions().alertMessage());
         QFile::remove(row.endsAt);
-        trash->clearToast();
+        trash->actions().clearToast();
     }
     delete trashSheets;
 }

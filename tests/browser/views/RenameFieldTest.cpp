@@ -25,7 +25,7 @@ protected:
     // Opens the field on `name`, types `typed` into it and lets it settle.
     RenameField *editing(const char *name, const QString &typed)
     {
-        pane->startRename(at(name));
+        pane->actions().startRename(at(name));
         RenameField *field = view->renameField();
         EXPECT_NE(field, nullptr);
         if (!field)
@@ -66,7 +66,7 @@ TEST_F(RenameFieldTest, OnlyLeavingItInsideTheWindowCommits)
         ASSERT_TRUE(field);
         QFocusEvent out(QEvent::FocusOut, row.reason);
         QCoreApplication::sendEvent(field, &out);
-        EXPECT_EQ(pane->renaming().isEmpty(), row.commits);
+        EXPECT_EQ(pane->actions().renaming().isEmpty(), row.commits);
         EXPECT_EQ(QFileInfo::exists(at("half.txt")), row.commits);
         if (row.commits) {
             ASSERT_TRUE(QFile::rename(at("half.txt"), before));
@@ -74,7 +74,7 @@ TEST_F(RenameFieldTest, OnlyLeavingItInsideTheWindowCommits)
             ASSERT_TRUE(waitFor([&] { return !pane->isListing() && pane->allItems().size() == 3; }));
         } else {
             QTest::keyClick(field, Qt::Key_Escape);
-            ASSERT_TRUE(pane->renaming().isEmpty());
+            ASSERT_TRUE(pane->actions().renaming().isEmpty());
         }
     }
 }
@@ -88,10 +88,10 @@ TEST_F(RenameFieldTest, KeysForAFieldWhoseItemVanishedGoNowhere)
     ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
     ASSERT_TRUE(QFile::remove(at("a.txt")));
     pane->reload(true);
-    ASSERT_TRUE(waitFor([&] { return pane->renaming().isEmpty() && pane->allItems().size() == 2; }));
-    ASSERT_TRUE(pane->alertMessage());
-    EXPECT_TRUE(pane->alertMessage()->contains(QStringLiteral("“a.txt” is no longer here"))) << pane->alertMessage()->toStdString();
-    pane->setAlertMessage(std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return pane->actions().renaming().isEmpty() && pane->allItems().size() == 2; }));
+    ASSERT_TRUE(pane->actions().alertMessage());
+    EXPECT_TRUE(pane->actions().alertMessage()->contains(QStringLiteral("“a.txt” is no longer here"))) << pane->actions().alertMessage()->toStdString();
+    pane->actions().setAlertMessage(std::nullopt);
 
     QTest::keyClick(keyTarget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(keyTarget(), QStringLiteral(".txt"));

@@ -83,7 +83,7 @@ protected:
     }
     QString toastText() const
     {
-        const std::optional<PaneToast> toast = window->state().active()->toast();
+        const std::optional<PaneToast> toast = window->state().active()->actions().toast();
         return toast ? toast->message : QString();
     }
 
@@ -207,7 +207,7 @@ TEST_F(HomeCollageTest, ChangeTakeOffAndUndo)
     EXPECT_EQ(HomeStickers::shared().all().size(), 4);
     EXPECT_FALSE(picker());
     EXPECT_FALSE(page()->stickerPick());
-    QUndoStack *undo = window->state().active()->undoStack();
+    QUndoStack *undo = window->state().active()->actions().undoStack();
     ASSERT_TRUE(undo);
     EXPECT_EQ(undo->undoText(), "Take Off Sticker");
     undo->undo();
@@ -278,8 +278,8 @@ TEST_F(HomeCollageTest, PicturesBecomeStickersOrSayWhyNot)
     const QString notes = home.file(QStringLiteral("Pictures/notes.png"), "just words");
     StickerPicker::makeSticker(notes, StickerPick::add(), pane, HomeStickers::shared());
     ASSERT_EVENTUALLY(toastText() == "“notes.png” can't be a sticker");
-    EXPECT_EQ(pane->toast()->detail.value_or(QString()), "It isn't a picture Quendo can read.");
-    EXPECT_TRUE(pane->toast()->isError);
+    EXPECT_EQ(pane->actions().toast()->detail.value_or(QString()), "It isn't a picture Quendo can read.");
+    EXPECT_TRUE(pane->actions().toast()->isError);
     EXPECT_EQ(HomeStickers::shared().all().size(), 5);
 
     QImage picture(300, 200, QImage::Format_RGB32);

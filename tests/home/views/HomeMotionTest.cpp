@@ -416,7 +416,7 @@ TEST_F(HomeMotionTest, StickersComeAndGoAndTheCollageSprings)
         EXPECT_TRUE(collage->leaving().isEmpty());
 
         // Undo brings it back arriving from nothing.
-        window->state().active()->undoStack()->undo();
+        window->state().active()->actions().undoStack()->undo();
         ASSERT_EQ(collage->tiles().size(), count);
         HomeCollageTile *back = collage->tiles().first();
         EXPECT_TRUE(back->presence()->isRunning());

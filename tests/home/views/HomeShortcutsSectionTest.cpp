@@ -104,8 +104,8 @@ TEST_F(HomeShortcutsSectionTest, FolderTilesOpenOrSayTheyAreGone)
     EXPECT_FALSE(section()->tiles().at(0)->isMissing());
 
     section()->tiles().at(1)->click();
-    ASSERT_EVENTUALLY(window->state().active()->toast().has_value());
-    EXPECT_EQ(window->state().active()->toast()->message, "“Old” can't be found");
+    ASSERT_EVENTUALLY(window->state().active()->actions().toast().has_value());
+    EXPECT_EQ(window->state().active()->actions().toast()->message, "“Old” can't be found");
     EXPECT_TRUE(page()) << "a tile that cannot open leaves Home";
 
     section()->tiles().at(0)->click();
@@ -163,7 +163,7 @@ TEST_F(HomeShortcutsSectionTest, AddMenuOffersWhatIsNotOnHome)
     const QString music = home.folder("Music");
     EXPECT_TRUE(section()->addFolder(music));
     EXPECT_FALSE(section()->addFolder(music + "/"));
-    EXPECT_EQ(window->state().active()->toast()->message, "“Music” is on Home already");
+    EXPECT_EQ(window->state().active()->actions().toast()->message, "“Music” is on Home already");
     EXPECT_EQ(tileTitles(), (QStringList{"Bookmarks", "Tidy Downloads", "Music"}));
 }
 

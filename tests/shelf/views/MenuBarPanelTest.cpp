@@ -195,9 +195,9 @@ TEST_F(MenuBarPanelTest, ThePickBarAddsTheSelectedFoldersEndsThePickAndSaysWhere
     EXPECT_FALSE(picker.isPicking());
     EXPECT_TRUE(bar.isHidden());
     EXPECT_EQ(afterwards, 1);
-    ASSERT_TRUE(pane->toast());
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Added 2 folders to Quick Access"));
-    EXPECT_EQ(pane->toast()->detail, QStringLiteral("It's in Quendo's menu in the system tray"));
+    ASSERT_TRUE(pane->actions().toast());
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("Added 2 folders to Quick Access"));
+    EXPECT_EQ(pane->actions().toast()->detail, QStringLiteral("It's in Quendo's menu in the system tray"));
 }
 
 }

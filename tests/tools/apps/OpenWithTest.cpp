@@ -115,12 +115,12 @@ TEST_F(OpenWithMenuTest, TheFirstItemsAppsOpenEveryItemAndAFailedStartShowsInThe
     MenuLines::find(menu.children, QStringLiteral("openWith.app.org.gnome.gedit.desktop"))->perform();
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started.first(), (QStringList{"/opt/gedit", text, picture}));
-    EXPECT_FALSE(pane->alertMessage());
+    EXPECT_FALSE(pane->actions().alertMessage());
 
     failure = QStringLiteral("Permission denied");
     MenuLines::find(menu.children, QStringLiteral("openWith.app.org.kde.kate.desktop"))->perform();
-    ASSERT_TRUE(pane->alertMessage());
-    EXPECT_EQ(*pane->alertMessage(), QStringLiteral("“Kate” couldn't be started. Permission denied"));
+    ASSERT_TRUE(pane->actions().alertMessage());
+    EXPECT_EQ(*pane->actions().alertMessage(), QStringLiteral("“Kate” couldn't be started. Permission denied"));
 
     MenuLines::find(menu.children, QStringLiteral("openWith.other"))->perform();
     EXPECT_EQ(chosenOther, (QStringList{text, picture}));

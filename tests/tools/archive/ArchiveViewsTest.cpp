@@ -178,8 +178,8 @@ TEST_F(ArchiveViews, ACopiedScriptIsOfferedOnlyAsADocumentNeverRun)
     services.openWithSystem = [](const QString &, OpenWay) { return QStringLiteral("No application opens it."); };
     pane->setServices(services);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centreOf(list, QStringLiteral("Project/readme.md")));
-    ASSERT_TRUE(waitFor([&] { return pane->alertMessage().has_value(); }));
-    EXPECT_EQ(*pane->alertMessage(), QStringLiteral("No application opens it."));
+    ASSERT_TRUE(waitFor([&] { return pane->actions().alertMessage().has_value(); }));
+    EXPECT_EQ(*pane->actions().alertMessage(), QStringLiteral("No application opens it."));
 }
 
 TEST_F(ArchiveViews, LockedAndCutListingsSaySoAndUnpackSeesTheWholeArchive)
@@ -214,8 +214,8 @@ TEST_F(ArchiveViews, LockedAndCutListingsSaySoAndUnpackSeesTheWholeArchive)
     // room for: Unpack refuses by the whole archive's size, before anything is written.
     Archive::setAvailableBytesForTests([](const QString &) { return std::optional<qint64>(Archive::kRoomMargin + 1'000'000); });
     cut->unpackButton()->click();
-    ASSERT_TRUE(waitFor([&] { return pane->alertMessage().has_value(); }));
-    EXPECT_EQ(*pane->alertMessage(), QStringLiteral("Couldn't unpack “many.tar”: ")
+    ASSERT_TRUE(waitFor([&] { return pane->actions().alertMessage().has_value(); }));
+    EXPECT_EQ(*pane->actions().alertMessage(), QStringLiteral("Couldn't unpack “many.tar”: ")
                                          + Archive::Failure::of(Archive::Failure::Kind::noRoom, 5'000'000).description());
 }
 
@@ -399,9 +399,9 @@ TEST_F(ArchiveViews, EachRowOffersOpenACopyToAssistiveTechnologyForFilesOnly)
     ASSERT_NE(plans, nullptr);
     ASSERT_TRUE(plans->actionInterface()->actionNames().contains(openCopy));
     plans->actionInterface()->doAction(openCopy);
-    ASSERT_TRUE(waitFor([&] { return pane->alertMessage().has_value(); }));
-    EXPECT_TRUE(pane->alertMessage()->endsWith(Archive::Failure::of(Archive::Failure::Kind::locked).description()))
-        << pane->alertMessage()->toStdString();
+    ASSERT_TRUE(waitFor([&] { return pane->actions().alertMessage().has_value(); }));
+    EXPECT_TRUE(pane->actions().alertMessage()->endsWith(Archive::Failure::of(Archive::Failure::Kind::locked).description()))
+        << pane->actions().alertMessage()->toStdString();
     EXPECT_EQ(opened.size(), 1);
 }
 

@@ -230,8 +230,8 @@ TEST(IPhonePage, PhoneItemsDroppedOnAFavouriteAreCopiedThere)
     EXPECT_TRUE(sidebar->handleDrop(drag.get(), rowOf(shots), page->list(), Qt::NoModifier));
     EXPECT_FALSE(IPhoneView::dragged().has_value());
     ASSERT_EVENTUALLY(QDir(shots).entryList(QDir::Files) == QStringList{QStringLiteral("IMG_0001.JPG")});
-    ASSERT_EVENTUALLY(window.state().active()->toast().has_value());
-    EXPECT_EQ(window.state().active()->toast()->message, QStringLiteral("Copied 1 item to Shots. Still on your iPhone"));
+    ASSERT_EVENTUALLY(window.state().active()->actions().toast().has_value());
+    EXPECT_EQ(window.state().active()->actions().toast()->message, QStringLiteral("Copied 1 item to Shots. Still on your iPhone"));
     // One drag gives one copy.
     EXPECT_FALSE(sidebar->handleDrop(drag.get(), rowOf(shots), page->list(), Qt::NoModifier));
     window.state().panes().setPage(std::nullopt);
@@ -349,8 +349,8 @@ TEST(IPhonePage, CopiesForAWorkspaceFromCopyToAndFromItsSidebarRow)
         joined << file.path();
     joined.sort();
     EXPECT_EQ(joined, (QStringList{pictures + QStringLiteral("/IMG_0002.PNG"), pictures + QStringLiteral("/IMG_0005.JPG")}));
-    ASSERT_EVENTUALLY(window.state().active()->toast().has_value()
-                      && window.state().active()->toast()->message.contains(u"to Taxes"));
+    ASSERT_EVENTUALLY(window.state().active()->actions().toast().has_value()
+                      && window.state().active()->actions().toast()->message.contains(u"to Taxes"));
 
     // Taxes is gone by the time of the next copy: nothing copied, an error notice, the picks kept.
     page->chip(PhoneLibrary::Filter::all)->click(); // the copies are on this computer now
@@ -359,7 +359,7 @@ TEST(IPhonePage, CopiesForAWorkspaceFromCopyToAndFromItsSidebarRow)
     ASSERT_EQ(page->toCopy().size(), 1);
     ASSERT_TRUE(Workspaces::shared().remove(*taxes));
     page->startCopy();
-    ASSERT_EVENTUALLY(window.state().active()->toast().has_value() && window.state().active()->toast()->isError);
+    ASSERT_EVENTUALLY(window.state().active()->actions().toast().has_value() && window.state().active()->actions().toast()->isError);
     EXPECT_EQ(page->toCopy().size(), 1);
     EXPECT_EQ(QDir(pictures).entryList(QDir::Files).size(), 2);
     window.state().panes().setPage(std::nullopt);

@@ -86,7 +86,7 @@ struct PageOnPane {
         , pane(folder, nullptr, f.home.path())
         , view(*f.browser, f.onlyPhone(), [this] { return &pane; })
     {
-        pane.setUndoStack(&undo);
+        pane.actions().setUndoStack(&undo);
         view.resize(800, 600);
         view.show();
     }
@@ -269,9 +269,9 @@ TEST(IPhoneView, CopyButtonCopiesTheNewItemsWithUndoToTheTrash)
     button->setFocus();
     QTest::keyClick(button, Qt::Key_Space);
     ASSERT_EVENTUALLY(visibleNames(folder).size() == 4);
-    ASSERT_EVENTUALLY(pane.toast().has_value());
-    EXPECT_EQ(pane.toast()->message, QStringLiteral("Copied 4 items to Desktop. Still on your iPhone"));
-    EXPECT_TRUE(pane.toast()->canUndo);
+    ASSERT_EVENTUALLY(pane.actions().toast().has_value());
+    EXPECT_EQ(pane.actions().toast()->message, QStringLiteral("Copied 4 items to Desktop. Still on your iPhone"));
+    EXPECT_TRUE(pane.actions().toast()->canUndo);
     // Everything is on this computer now: nothing new to copy, and the keyboard is left on
     // the page's chip, not on whatever comes next in the window.
     ASSERT_EVENTUALLY(!button->isEnabled());
@@ -318,10 +318,10 @@ TEST(IPhoneView, CancelStopsTheCopyAndSaysHowFarItGot)
     EXPECT_EQ(view.cancelButton()->text(), QStringLiteral("Stopping…"));
     EXPECT_TRUE(view.cancelButton()->hasFocus());
     QTest::mouseClick(view.cancelButton(), Qt::LeftButton); // a second press changes nothing
-    ASSERT_EVENTUALLY(pane.toast().has_value());
-    EXPECT_EQ(pane.toast()->message, QStringLiteral("Stopped after copying 1 item to Desktop. Still on your iPhone"));
-    EXPECT_TRUE(pane.toast()->canUndo);
-    EXPECT_FALSE(pane.toast()->isError);
+    ASSERT_EVENTUALLY(pane.actions().toast().has_value());
+    EXPECT_EQ(pane.actions().toast()->message, QStringLiteral("Stopped after copying 1 item to Desktop. Still on your iPhone"));
+    EXPECT_TRUE(pane.actions().toast()->canUndo);
+    EXPECT_FALSE(pane.actions().toast()->isError);
     EXPECT_EQ(visibleNames(folder), QStringList{QStringLiteral("IMG_0001.JPG")});
     {
         std::lock_guard guard(f.fake.lock);
@@ -347,12 +347,12 @@ TEST(IPhoneView, ACopyWhereEverythingFailedShowsTheErrorLook)
         f.fake.files.clear(); // gone from the phone since the catalogue was read
     }
     view.startCopy();
-    ASSERT_EVENTUALLY(pane.toast().has_value());
-    EXPECT_TRUE(pane.toast()->isError);
-    EXPECT_FALSE(pane.toast()->canUndo);
-    EXPECT_EQ(pane.toast()->message, QStringLiteral("Couldn't copy 4 items to Documents"));
-    ASSERT_TRUE(pane.toast()->detail.has_value());
-    EXPECT_TRUE(pane.toast()->detail->startsWith(u"Couldn't copy: IMG_"));
+    ASSERT_EVENTUALLY(pane.actions().toast().has_value());
+    EXPECT_TRUE(pane.actions().toast()->isError);
+    EXPECT_FALSE(pane.actions().toast()->canUndo);
+    EXPECT_EQ(pane.actions().toast()->message, QStringLiteral("Couldn't copy 4 items to Documents"));
+    ASSERT_TRUE(pane.actions().toast()->detail.has_value());
+    EXPECT_TRUE(pane.actions().toast()->detail->startsWith(u"Couldn't copy: IMG_"));
     EXPECT_FALSE(undo.canUndo());
     EXPECT_TRUE(visibleNames(folder).isEmpty()); // no partial file left behind
 }

@@ -255,7 +255,7 @@ TEST_F(WorkspacePageInWindow, TheDeleteToastGoesWhenItsUndoIsUsed)
     ASSERT_NE(undo, nullptr);
     QTest::mouseClick(undo, Qt::LeftButton);
     EXPECT_TRUE(Workspaces::shared().workspace(*id)) << "Undo brings the workspace back";
-    EXPECT_FALSE(pane()->toast() && pane()->toast()->message.startsWith(deleted)) << "the pane drops the toast";
+    EXPECT_FALSE(pane()->actions().toast() && pane()->actions().toast()->message.startsWith(deleted)) << "the pane drops the toast";
     // The toast's own time is several seconds; it leaves well before that.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !toastSaying(window.get(), deleted); }, 2000)) << "the toast is still up";
 }

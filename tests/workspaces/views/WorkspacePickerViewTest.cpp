@@ -282,7 +282,7 @@ TEST_F(WorkspacePickerViewTest, TheSheetComesWithTheRequestAndGoesWithEveryWayOu
     sheet.add();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.panes().workspacePicker(); }));
     EXPECT_EQ(Workspaces::shared().workspace(workspace)->files.size(), 1);
-    const auto toast = window.panes().active()->toast();
+    const auto toast = window.panes().active()->actions().toast();
     ASSERT_TRUE(toast);
     EXPECT_EQ(toast->message, QStringLiteral("Added “Budget.xlsx” to Taxes"));
     EXPECT_TRUE(toast->canUndo);

@@ -488,7 +488,7 @@ TEST_F(WorkspaceViewTest, PasteSavesACopiedWebLinkIntoTheWorkspace)
     QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Bookmarks::shared().linksInWorkspace(id).size(), 1);
     // The save is on the window's Edit › Undo, as a paste elsewhere is.
-    QUndoStack *undo = window->panes().active()->undoStack();
+    QUndoStack *undo = window->panes().active()->actions().undoStack();
     ASSERT_NE(undo, nullptr);
     ASSERT_EQ(undo->count(), 1);
     undo->undo();
@@ -650,9 +650,9 @@ TEST_F(WorkspaceViewTest, PasteAddsCopiedFilesAsReferencesAndWantsSomethingUsabl
     EXPECT_TRUE(QFileInfo::exists(report));
     EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("Downloads/report.pdf"))));
     DirectoryModel *pane = window->panes().active();
-    ASSERT_TRUE(pane->toast());
-    EXPECT_FALSE(pane->toast()->isError);
-    EXPECT_TRUE(pane->toast()->message.contains(QStringLiteral("Trip")));
+    ASSERT_TRUE(pane->actions().toast());
+    EXPECT_FALSE(pane->actions().toast()->isError);
+    EXPECT_TRUE(pane->actions().toast()->message.contains(QStringLiteral("Trip")));
     EXPECT_TRUE(Bookmarks::shared().linksInWorkspace(id).isEmpty());
 }
 

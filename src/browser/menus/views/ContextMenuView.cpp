@@ -74,7 +74,7 @@ FolderColourRow::FolderColourRow(DirectoryModel *pane, const QStringList &folder
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(18, 4, 12, 4);
     row->setSpacing(4);
-    const SharedColour current = pane ? pane->sharedPickedColour(paths) : SharedColour{};
+    const SharedColour current = pane ? pane->actions().sharedPickedColour(paths) : SharedColour{};
     QPointer<DirectoryModel> guarded(pane);
     for (const ContextMenuViewSwatch &swatch : kSwatches) {
         auto *button = new QToolButton(this);
@@ -93,7 +93,7 @@ FolderColourRow::FolderColourRow(DirectoryModel *pane, const QStringList &folder
         const std::optional<quint32> colour = swatch.colour;
         connect(button, &QToolButton::clicked, this, [this, guarded, folders, colour] {
             if (guarded && !folders.isEmpty())
-                guarded->setFolderColour(colour, folders);
+                guarded->actions().setFolderColour(colour, folders);
             Q_EMIT chosen();
         });
         row->addWidget(button);

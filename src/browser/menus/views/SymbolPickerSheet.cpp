@@ -222,10 +222,10 @@ void SymbolPickerSheet::finish(const std::optional<QString> &symbol, bool apply)
     const QStringList folders = m_request.folders;
     // The request goes first, so the sheet is asked to close before the folders change.
     if (pane)
-        pane->setSymbolPickerRequest(std::nullopt);
+        pane->actions().setSymbolPickerRequest(std::nullopt);
     accept();
     if (apply && pane)
-        pane->setFolderSymbol(symbol.value_or(QString()), folders);
+        pane->actions().setFolderSymbol(symbol.value_or(QString()), folders);
 }
 
 void SymbolPickerSheet::attach(DirectoryModel *pane, QWidget *host)
@@ -236,11 +236,11 @@ void SymbolPickerSheet::attach(DirectoryModel *pane, QWidget *host)
     QPointer<DirectoryModel> guarded(pane);
     auto sheet = std::make_shared<QPointer<SymbolPickerSheet>>();
     // Lives as long as the host; the window is the host's when the request comes.
-    QObject::connect(pane, &DirectoryModel::symbolPickerRequestChanged, host, [guarded, guardedHost, sheet] {
+    QObject::connect(&pane->actions(), &PaneFileActions::symbolPickerRequestChanged, host, [guarded, guardedHost, sheet] {
         if (!guarded || !guardedHost)
             return;
         QWidget *window = guardedHost->window();
-        const std::optional<SymbolPickerRequest> request = guarded->symbolPickerRequest();
+        const std::optional<SymbolPickerRequest> request = guarded->actions().symbolPickerRequest();
         if (*sheet && (!request || (*sheet)->m_request.id != request->id)) {
             (*sheet)->close();
             (*sheet)->deleteLater();
@@ -252,8 +252,8 @@ void SymbolPickerSheet::attach(DirectoryModel *pane, QWidget *host)
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         // Escape or closing the window cancels.
         QObject::connect(dialog, &QDialog::rejected, guarded, [guarded, id = request->id] {
-            if (guarded && guarded->symbolPickerRequest() && guarded->symbolPickerRequest()->id == id)
-                guarded->setSymbolPickerRequest(std::nullopt);
+            if (guarded && guarded->actions().symbolPickerRequest() && guarded->actions().symbolPickerRequest()->id == id)
+                guarded->actions().setSymbolPickerRequest(std::nullopt);
         });
         *sheet = dialog;
         PaneSheetHost::of(guarded)->present(dialog);

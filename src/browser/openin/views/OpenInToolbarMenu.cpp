@@ -62,7 +62,7 @@ void OpenInToolbarMenu::fill()
     if (pane) {
         QPointer<DirectoryModel> guarded(pane);
         // The selection is read when a line is chosen, not when the menu opened.
-        const auto selection = [guarded] { return guarded ? guarded->orderedAsShown(guarded->selection().paths()) : QStringList(); };
+        const auto selection = [guarded] { return guarded ? guarded->actions().orderedAsShown(guarded->selection().paths()) : QStringList(); };
         if (const auto terminal = OpenInCommands::current(Role::terminal)) {
             MenuLine line = command(QStringLiteral("openIn.terminal"), OpenInCommands::itemTitle(terminal->app.name),
                                     [guarded, selection] {

@@ -442,7 +442,7 @@ void GitChip::rebuildDetails()
         connect(open, &QPushButton::clicked, this, [this, app, root] {
             QString error;
             if (!OpenInCatalogue::start(OpenInCatalogue::launchFor(app, root, true), &error) && m_model)
-                m_model->setAlertMessage(tr("Couldn't open “%1” in %2: %3").arg(QFileInfo(root).fileName(), app.app.name, error));
+                m_model->actions().setAlertMessage(tr("Couldn't open “%1” in %2: %3").arg(QFileInfo(root).fileName(), app.app.name, error));
             setShowsDetails(false);
         });
         buttons->addWidget(open);
@@ -461,7 +461,7 @@ void GitChip::rebuildDetails()
             PaneToast toast;
             toast.id = QUuid::createUuid();
             toast.message = tr("Copied “%1”").arg(headName);
-            m_model->showToast(toast);
+            m_model->actions().showToast(toast);
         }
         setShowsDetails(false);
     });

@@ -282,7 +282,7 @@ void PathBar::act(const ReturnAction &action)
         const PathCommand::Run run = *action.run;
         QString error;
         if (!OpenInCatalogue::start(OpenInCatalogue::launchFor(run.app, run.path, run.isFolder), &error))
-            m_model->setAlertMessage(tr("Couldn't open “%1” in %2: %3").arg(lastPart(run.path), run.app.app.name, error));
+            m_model->actions().setAlertMessage(tr("Couldn't open “%1” in %2: %3").arg(lastPart(run.path), run.app.app.name, error));
         endTyping();
         break;
     }

@@ -106,7 +106,7 @@ void PathBar::rebuildPanel()
         const QString typed = failure->typed;
         connect(create, &QPushButton::clicked, this, [this, typed] {
             if (m_model)
-                m_model->createFolderAndOpen(typed);
+                m_model->actions().createFolderAndOpen(typed);
         });
         buttons->addWidget(create);
         buttons->addStretch(1);

@@ -221,11 +221,11 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
     });
     connect(m_rename, &QPushButton::clicked, this, [this] {
         if (m_model && m_content.item)
-            m_model->startRename(m_content.item->path(), true);
+            m_model->actions().startRename(m_content.item->path(), true);
     });
     connect(m_copyName, &QPushButton::clicked, this, [this] {
         if (m_model && m_content.item)
-            m_model->copyName(m_content.item->path());
+            m_model->actions().copyName(m_content.item->path());
     });
 
     if (m_model) {
@@ -237,7 +237,7 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
                 m_player->pause();
         });
         // Queued: the rename field reporting the end of a rename must outlive its report.
-        connect(m_model, &DirectoryModel::renamingChanged, this, &PreviewPane::refresh, Qt::QueuedConnection);
+        connect(&m_model->actions(), &PaneFileActions::renamingChanged, this, &PreviewPane::refresh, Qt::QueuedConnection);
     }
     refresh();
     PlainLabels::keep(this); // names are shown as typed
@@ -286,7 +286,7 @@ void PreviewPane::refresh()
         updateRenaming();
         return;
     }
-    if (m_content.item->isFolder && !m_renameField && !(m_model->renamesInPane() && m_model->renaming() == m_content.item->path())) {
+    if (m_content.item->isFolder && !m_renameField && !(m_model->actions().renamesInPane() && m_model->actions().renaming() == m_content.item->path())) {
         showFolder(*m_content.item);
         return;
     }
@@ -354,7 +354,7 @@ void PreviewPane::showFile(const FileItem &item)
     m_reveal->setEnabled(m_hooks.reveal && (!m_hooks.canReveal || m_hooks.canReveal()));
     m_rename->setEnabled(PreviewPaneContent::canRename(*m_model, item));
     // Greyed for a reason of the item's, it says which.
-    const QString refusal = DirectoryModel::renameRefusal(item).value_or(QString());
+    const QString refusal = PaneFileActions::renameRefusal(item).value_or(QString());
     m_rename->setToolTip(refusal);
     m_rename->setAccessibleDescription(refusal);
     updateRenaming();
@@ -362,8 +362,8 @@ void PreviewPane::showFile(const FileItem &item)
 
 void PreviewPane::updateRenaming()
 {
-    const bool editing = m_model && m_content.item && m_model->renamesInPane()
-        && m_model->renaming() == m_content.item->path();
+    const bool editing = m_model && m_content.item && m_model->actions().renamesInPane()
+        && m_model->actions().renaming() == m_content.item->path();
     if (editing && !m_renameField) {
         m_renameField = new RenameField(m_model, *m_content.item, 14, false, m_name->parentWidget());
         m_renameField->setAccessibleName(paneText("Name"));

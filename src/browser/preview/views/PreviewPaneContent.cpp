@@ -68,5 +68,5 @@ QString PreviewPaneContent::placeText(const QString &path, const QString &home)
 
 bool PreviewPaneContent::canRename(const DirectoryModel &model, const FileItem &item)
 {
-    return model.renaming().isEmpty() && !DirectoryModel::renameRefusal(item);
+    return model.actions().renaming().isEmpty() && !PaneFileActions::renameRefusal(item);
 }

@@ -145,8 +145,8 @@ QWidget *RetroPreviewBoxes::taskBox(const FileItem &item)
          [reveal = m_reveal.reveal, path] { if (reveal) reveal({path}); },
          m_reveal.reveal && (!m_reveal.canReveal || m_reveal.canReveal())},
         // The rename field opens in the folder view: this look has none of its own.
-        {retroText("Rename this file"), "pencil", false, [model, path] { if (model) model->startRename(path, false); }},
-        {retroText("Copy its name"), "doc.on.doc", false, [model, path] { if (model) model->copyName(path); }},
+        {retroText("Rename this file"), "pencil", false, [model, path] { if (model) model->actions().startRename(path, false); }},
+        {retroText("Copy its name"), "doc.on.doc", false, [model, path] { if (model) model->actions().copyName(path); }},
     };
     for (const Task &task : tasks) {
         if (item.isFolder && !task.forFolders)

@@ -40,7 +40,7 @@ CommandHandlers::Handler openInHandler(Role role)
     CommandHandlers::Handler handler;
     handler.isEnabled = [role](DirectoryModel &) { return OpenInCommands::current(role).has_value(); };
     handler.perform = [role](DirectoryModel &pane) {
-        const QStringList ordered = pane.orderedAsShown(pane.selection().paths());
+        const QStringList ordered = pane.actions().orderedAsShown(pane.selection().paths());
         if (role == Role::terminal)
             OpenInCommands::openFolderInTerminal(pane, ordered);
         else
@@ -53,7 +53,7 @@ CommandHandlers::Handler openInHandler(Role role)
 QList<MenuLine> shareLines(DirectoryModel &pane, const QStringList &ordered)
 {
     EmailPortal &portal = EmailPortal::shared();
-    const auto isFolder = [&pane](const QString &path) { return !pane.folderPaths({path}).isEmpty(); };
+    const auto isFolder = [&pane](const QString &path) { return !pane.actions().folderPaths({path}).isEmpty(); };
     if (!portal.isAvailable() || !EmailPortal::canSend(ordered, isFolder))
         return {};
     QPointer<DirectoryModel> guarded(&pane);
@@ -65,7 +65,7 @@ QList<MenuLine> shareLines(DirectoryModel &pane, const QStringList &ordered)
     email.perform = [guarded, ordered] {
         EmailPortal::shared().send(ordered, [guarded](const std::optional<QString> &failure) {
             if (guarded && failure)
-                guarded->setAlertMessage(*failure);
+                guarded->actions().setAlertMessage(*failure);
         });
     };
     MenuLine share;
@@ -146,7 +146,7 @@ QWidget *appsPage(ContentState &window, QWidget *parent)
     };
     hooks.undoStack = [state]() -> QUndoStack * {
         DirectoryModel *pane = state ? state->active() : nullptr;
-        return pane ? pane->undoStack() : nullptr;
+        return pane ? pane->actions().undoStack() : nullptr;
     };
     AppsModel &model = AppsModel::shared();
     auto *view = new AppsView(model, std::move(hooks), parent);
@@ -195,7 +195,7 @@ void registerAppsParts()
         source.pane = [state]() -> DirectoryModel * { return state ? state->commandPane() : nullptr; };
         source.items = [state] {
             DirectoryModel *pane = state ? state->commandPane() : nullptr;
-            return pane ? pane->orderedAsShown(pane->selection().paths()) : QStringList();
+            return pane ? pane->actions().orderedAsShown(pane->selection().paths()) : QStringList();
         };
         auto *button = new ShareButton(source, toolbar);
         button->setAutoRaise(true);

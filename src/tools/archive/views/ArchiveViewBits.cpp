@@ -63,7 +63,7 @@ void wireArchiveListCopies(ArchiveList *list, ArchiveRowModel *rows, std::functi
     });
     QObject::connect(list, &ArchiveList::dragCopyFailed, list, [pane](const QString &name, const QString &reason) {
         if (DirectoryModel *model = pane())
-            model->setAlertMessage(
+            model->actions().setAlertMessage(
                 archiveViewBitsTr("Couldn't copy “%1”: %2").arg(ArchiveRows::shownName(name), reason));
     });
 }

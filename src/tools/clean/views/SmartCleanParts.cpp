@@ -22,7 +22,7 @@ void registerSmartCleanParts()
         BrushUpView::Hooks hooks;
         hooks.undoStack = [guarded]() -> QUndoStack * {
             DirectoryModel *pane = guarded ? guarded->active() : nullptr;
-            return pane ? pane->undoStack() : nullptr;
+            return pane ? pane->actions().undoStack() : nullptr;
         };
         // The item shows in the window's pane, picked, and Smart Clean steps aside.
         hooks.reveal = [guarded](const QString &path) {

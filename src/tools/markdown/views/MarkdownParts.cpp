@@ -80,7 +80,7 @@ QWidget *markdownPage(ContentState &window, QWidget *parent)
     };
     hooks.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     hooks.undoStack = [state]() -> QUndoStack * {
-        return state && state->active() ? state->active()->undoStack() : nullptr;
+        return state && state->active() ? state->active()->actions().undoStack() : nullptr;
     };
     auto *page = new MarkdownPageView(new MarkdownDocument(open->url, open->workspace), std::move(hooks), parent);
     page->setFullScreen(window.markdownFullScreen());

@@ -56,7 +56,7 @@ void tellRecovered(const QList<QUrl> &urls)
         return;
     //: The second line of the toast that tells of unsaved Markdown changes kept from the last run
     const QString detail = sessionTr("Open the file to save them or to revert to what is on disk.");
-    window->state().active()->showToast(PaneToast::make(recoveredText(urls), detail));
+    window->state().active()->actions().showToast(PaneToast::make(recoveredText(urls), detail));
 }
 
 QString keepFailedText(const QString &reason)
@@ -75,7 +75,7 @@ void tellKeepFailed(const QString &reason)
     const QList<MarkdownPageView *> pages = window->findChildren<MarkdownPageView *>();
     if (std::any_of(pages.cbegin(), pages.cend(), [](const MarkdownPageView *page) { return page->isVisible(); }))
         return;
-    window->state().active()->showToast(PaneToast::failure(keepFailedText(reason)));
+    window->state().active()->actions().showToast(PaneToast::failure(keepFailedText(reason)));
 }
 
 void holdLogoutWhileDrafts(LogoutInhibit &inhibit, MarkdownDrafts &drafts)

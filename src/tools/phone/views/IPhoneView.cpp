@@ -158,7 +158,7 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
     // Each notice over the pane (a copy ending, its Undo) may change what is on this
     // computer: the marks are looked at again.
     if (DirectoryModel *paneNow = m_pane ? m_pane() : nullptr)
-        connect(paneNow, &DirectoryModel::toastChanged, this, [this] { m_browser.refreshOnMac(m_phoneID); });
+        connect(&paneNow->actions(), &PaneFileActions::toastChanged, this, [this] { m_browser.refreshOnMac(m_phoneID); });
     setTarget(m_target);
     m_words = searchWords(m_browser.query());
     sortItems();

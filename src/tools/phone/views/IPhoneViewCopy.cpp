@@ -238,7 +238,7 @@ std::optional<quint64> IPhoneView::copyItems(IPhoneBrowser &browser, const QList
             PaneToast toast = PaneToast::make(text("The workspace to copy to is gone"));
             toast.detail = text("Choose another place under Copy to.");
             toast.isError = true;
-            pane->showToast(toast);
+            pane->actions().showToast(toast);
         }
         if (done)
             done(false);
@@ -256,7 +256,7 @@ std::optional<quint64> IPhoneView::copyItems(IPhoneBrowser &browser, const QList
             if (!result.copied.isEmpty()) {
                 FileOperationRecord record;
                 record.copies = result.copied;
-                pane->registerUndo(record, text("Copy from iPhone"));
+                pane->actions().registerUndo(record, text("Copy from iPhone"));
             }
             PaneToast toast;
             const qsizetype copied = result.copied.size();
@@ -278,7 +278,7 @@ std::optional<quint64> IPhoneView::copyItems(IPhoneBrowser &browser, const QList
                 toast.detail = text("Couldn't copy: %1").arg(result.failed.join(QStringLiteral(", ")));
             toast.canUndo = !result.copied.isEmpty();
             toast.isError = result.copied.isEmpty() && !result.failed.isEmpty();
-            pane->showToast(toast);
+            pane->actions().showToast(toast);
             pane->reload(false);
         }
         if (done)

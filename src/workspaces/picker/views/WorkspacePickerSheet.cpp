@@ -226,13 +226,13 @@ void WorkspacePickerSheet::add()
         return;
     QPointer<WorkspacePickerSheet> self(this);
     QPointer<DirectoryModel> pane(m_window.panes().active());
-    picker->add(pane ? pane->undoStack() : nullptr, [self, pane](const std::optional<WorkspacePickerModel::Outcome> &outcome) {
+    picker->add(pane ? pane->actions().undoStack() : nullptr, [self, pane](const std::optional<WorkspacePickerModel::Outcome> &outcome) {
         if (outcome && pane) {
             const bool undoable = outcome->canUndo && outcome->undoEntry;
             if (outcome->canUndo)
-                pane->showToast(PaneToast::make(outcome->message, outcome->detail, undoable), outcome->undoEntry);
+                pane->actions().showToast(PaneToast::make(outcome->message, outcome->detail, undoable), outcome->undoEntry);
             else // nothing came in: said as a refusal
-                pane->showToast(PaneToast::failure(outcome->message, outcome->detail));
+                pane->actions().showToast(PaneToast::failure(outcome->message, outcome->detail));
         }
         if (self)
             self->close();

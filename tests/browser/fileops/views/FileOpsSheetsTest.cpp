@@ -275,15 +275,15 @@ TEST_F(Sheets, ARenameThatChangesTheExtensionAsksFirst)
     pane->reload(false);
     ASSERT_TRUE(settled(*pane));
     PaneActions *actions = PaneActions::of(pane.get());
-    pane->startRename(d("notes.txt"));
-    ASSERT_EQ(pane->renaming(), d("notes.txt"));
+    pane->actions().startRename(d("notes.txt"));
+    ASSERT_EQ(pane->actions().renaming(), d("notes.txt"));
     // Only the letter case of the extension: no question.
     EXPECT_EQ(actions->commitRename(d("notes.txt"), QStringLiteral("notes.TXT")).kind,
               PaneActions::RenameOutcome::Kind::renamed);
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(d("notes.TXT")); }));
     pane->reload(false);
     ASSERT_TRUE(settled(*pane));
-    pane->startRename(d("notes.TXT"));
+    pane->actions().startRename(d("notes.TXT"));
     const auto outcome = actions->commitRename(d("notes.TXT"), QStringLiteral("notes.md"));
     EXPECT_EQ(outcome.kind, PaneActions::RenameOutcome::Kind::asksAboutExtension);
     ASSERT_TRUE(actions->extensionPrompt().has_value());
@@ -312,14 +312,14 @@ TEST_F(Sheets, ReturnWithSeveralItemsOpensTheBatchRenameInTheShownOrder)
     for (const FileItem &item : items->batchRename()->items)
         names << item.name;
     EXPECT_EQ(names, QStringList({"a.jpg", "c.jpg"}));
-    EXPECT_TRUE(pane->renaming().isEmpty());
+    EXPECT_TRUE(pane->actions().renaming().isEmpty());
     items->setBatchRename(std::nullopt);
 
     pane->selection().set({d("b.jpg")});
     ASSERT_TRUE(actions->handleReturnKey());
-    EXPECT_EQ(pane->renaming(), d("b.jpg")) << "one item still renames in place";
+    EXPECT_EQ(pane->actions().renaming(), d("b.jpg")) << "one item still renames in place";
     EXPECT_FALSE(items->batchRename().has_value());
-    pane->endRename();
+    pane->actions().endRename();
 }
 
 TEST_F(Sheets, EscapeOnTheExtensionQuestionKeepsTheOldName)
@@ -328,7 +328,7 @@ TEST_F(Sheets, EscapeOnTheExtensionQuestionKeepsTheOldName)
     pane->reload(false);
     ASSERT_TRUE(settled(*pane));
     PaneActions *actions = PaneActions::of(pane.get());
-    pane->startRename(d("notes.txt"));
+    pane->actions().startRename(d("notes.txt"));
     ASSERT_EQ(actions->commitRename(d("notes.txt"), QStringLiteral("memo.md")).kind,
               PaneActions::RenameOutcome::Kind::asksAboutExtension);
     auto *box = host.findChild<QMessageBox *>(QStringLiteral("ExtensionPrompt"));
@@ -339,7 +339,7 @@ TEST_F(Sheets, EscapeOnTheExtensionQuestionKeepsTheOldName)
     EXPECT_TRUE(QFileInfo::exists(d("notes.txt")));
     EXPECT_FALSE(QFileInfo::exists(d("memo.txt"))) << "Escape is not Keep";
     EXPECT_FALSE(QFileInfo::exists(d("memo.md")));
-    EXPECT_EQ(pane->renaming(), d("notes.txt")) << "the name field stays open to edit";
+    EXPECT_EQ(pane->actions().renaming(), d("notes.txt")) << "the name field stays open to edit";
 }
 
 
@@ -365,9 +365,9 @@ TEST_F(Sheets, ACaseOnlyRenameRenamesUnlessAnotherItemHasTheName)
             home.link(relative + QStringLiteral("/Notes.txt"), QStringLiteral("nowhere"));
         auto casePane = open(folder);
         QUndoStack stack;
-        casePane->setUndoStack(&stack);
+        casePane->actions().setUndoStack(&stack);
         PaneActions *actions = PaneActions::of(casePane.get());
-        casePane->startRename(from);
+        casePane->actions().startRename(from);
         const auto outcome = actions->commitRename(from, QStringLiteral("Notes.txt"));
         if (c.there != There::nothing) {
             EXPECT_EQ(outcome.kind, PaneActions::RenameOutcome::Kind::problem);
@@ -438,7 +438,7 @@ TEST_F(Sheets, NamesHoldingTagsAreShownAsTyped)
          [&](QWidget *sheet) { static_cast<BatchRenameSheet *>(sheet)->reject(); }},
         {"extension question", QStringLiteral(".<b>bold"),
          [&]() -> QWidget * {
-             pane->startRename(d("notes.txt"));
+             pane->actions().startRename(d("notes.txt"));
              PaneActions::of(pane.get())->commitRename(d("notes.txt"), QStringLiteral("notes.<b>bold"));
              return host.findChild<QMessageBox *>(QStringLiteral("ExtensionPrompt"));
          },

@@ -84,7 +84,7 @@ TEST_F(MenuViewsTest, TheItemMenuDrawsItsLinesWithTheTopRowAndColourRow)
     EXPECT_TRUE(colours->findChild<QToolButton *>(QStringLiteral("swatch-none"))->isChecked());
 
     colours->findChild<QToolButton *>(QStringLiteral("swatch-2e9e5b"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->sharedPickedColour({folder}).colour == 0x2E9E5Bu; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->actions().sharedPickedColour({folder}).colour == 0x2E9E5Bu; }, 10000));
     for (QAction *action : menu.actions())
         EXPECT_FALSE(action->objectName().isEmpty() && !action->isSeparator() && !qobject_cast<QWidgetAction *>(action))
             << "every line is named";
@@ -109,8 +109,8 @@ TEST_F(MenuViewsTest, TheQuickBarShowsTheOfferedTilesAndMoreAndActsAfterClosing)
 
     panel->findChild<QToolButton *>(QStringLiteral("rename"))->click();
     EXPECT_EQ(QuickBarPanel::current(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->renaming() == file; }, 5000));
-    pane->endRename();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->actions().renaming() == file; }, 5000));
+    pane->actions().endRename();
 
     QuickBarPanel *two = QuickBarPanel::show(pane.get(), {file, second}, &window, false, QPoint(400, 400));
     ASSERT_TRUE(two);
@@ -213,21 +213,21 @@ TEST_F(MenuViewsTest, TheSymbolSheetTitlesItsFoldersAndAppliesAfterClosing)
                 shown = sheet;
         return shown != nullptr;
     };
-    pane->pickSymbol({folder});
+    pane->actions().pickSymbol({folder});
     ASSERT_TRUE(QTest::qWaitFor(visibleSheet, 5000));
     shown->cell(QStringLiteral("heart"))->click();
-    EXPECT_FALSE(pane->symbolPickerRequest());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->foldersWithPickedSymbol({folder}) == QStringList{folder}; }, 10000));
+    EXPECT_FALSE(pane->actions().symbolPickerRequest());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->actions().foldersWithPickedSymbol({folder}) == QStringList{folder}; }, 10000));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleSheet(); }, 5000));
-    pane->pickSymbol({folder});
+    pane->actions().pickSymbol({folder});
     ASSERT_TRUE(QTest::qWaitFor(visibleSheet, 5000));
     EXPECT_EQ(shown->cell(QStringLiteral("heart"))->property("current").toBool(), true);
     const QString unnamed = UnnamedParts::unnamedIn(shown);
     EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
     QTest::keyClick(shown, Qt::Key_Escape);
-    EXPECT_FALSE(pane->symbolPickerRequest()) << "Escape cancels";
-    EXPECT_EQ(pane->foldersWithPickedSymbol({folder}), QStringList{folder});
+    EXPECT_FALSE(pane->actions().symbolPickerRequest()) << "Escape cancels";
+    EXPECT_EQ(pane->actions().foldersWithPickedSymbol({folder}), QStringList{folder});
 }
 
 }

@@ -102,7 +102,7 @@ TEST_F(OpenInWindowTest, TheFileMenuNamesTheAppsAndOpensThePickedFolderOrTheItem
     EXPECT_TRUE(editor->isVisible());
     editor->trigger();
     ASSERT_EVENTUALLY(started.size() == 1);
-    EXPECT_EQ(started.first().arguments, pane->orderedAsShown({sub, file})) << "the items, in the pane's order";
+    EXPECT_EQ(started.first().arguments, pane->actions().orderedAsShown({sub, file})) << "the items, in the pane's order";
 }
 
 TEST_F(OpenInWindowTest, TheItemMenuOffersOpenInAndTheAppsOfTheFirstItemsType)
@@ -152,8 +152,8 @@ TEST_F(OpenInWindowTest, OtherAsksForAnyAppWithSearchAndOpensWithIt)
     EXPECT_EQ(chooser->current()->name, QStringLiteral("Konsole"));
     chooser->findChild<QPushButton *>(QStringLiteral("appChooserChoose"))->click();
     // The program is not there: the pane says so.
-    ASSERT_EVENTUALLY(pane->alertMessage().has_value());
-    EXPECT_TRUE(pane->alertMessage()->startsWith(QStringLiteral("“Konsole” couldn't be started."))) << pane->alertMessage()->toStdString();
+    ASSERT_EVENTUALLY(pane->actions().alertMessage().has_value());
+    EXPECT_TRUE(pane->actions().alertMessage()->startsWith(QStringLiteral("“Konsole” couldn't be started."))) << pane->actions().alertMessage()->toStdString();
 }
 
 TEST_F(OpenInWindowTest, TheToolbarMenuOffersTheChosenAppsThenEveryOtherForTheSelectionOfThatMoment)
@@ -274,8 +274,8 @@ TEST(OpenWithAlways, TheChoosersAlwaysLineMakesTheAppTheDefaultInTheUsersListKee
     always->click();
     chooser->findChild<QPushButton *>(QStringLiteral("appChooserChoose"))->click();
 
-    ASSERT_EVENTUALLY(pane->toast().has_value());
-    EXPECT_EQ(pane->toast()->message.toStdString(),
+    ASSERT_EVENTUALLY(pane->actions().toast().has_value());
+    EXPECT_EQ(pane->actions().toast()->message.toStdString(),
               QStringLiteral("Viewer now opens every file of this kind (%1).").arg(kind).toStdString());
     QFile list(home.path(QStringLiteral(".config/mimeapps.list")));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));

@@ -40,7 +40,7 @@ protected:
                                              const QStringList &ordered) -> std::optional<QList<MenuLine>> {
             if (entry != MenuEntry::share)
                 return before ? before(entry, pane, ordered) : std::nullopt;
-            if (ordered.isEmpty() || !pane.folderPaths(QSet<QString>(ordered.begin(), ordered.end())).isEmpty())
+            if (ordered.isEmpty() || !pane.actions().folderPaths(QSet<QString>(ordered.begin(), ordered.end())).isEmpty())
                 return QList<MenuLine>();
             MenuLine send;
             send.kind = MenuLine::Kind::command;

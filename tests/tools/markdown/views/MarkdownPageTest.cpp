@@ -484,7 +484,7 @@ TEST_F(MarkdownPage, DraftsOfTheLastRunComeBackWithAWord)
     drafts.restoreKept();
     ASSERT_EVENTUALLY(drafts.contains(url));
     QObject::disconnect(told);
-    const std::optional<PaneToast> toast = window->state().active()->toast();
+    const std::optional<PaneToast> toast = window->state().active()->actions().toast();
     ASSERT_TRUE(toast);
     EXPECT_EQ(toast->message, QStringLiteral("Quendo kept your unsaved changes to “plan.md” from when it last ended."));
     EXPECT_FALSE(toast->isError);
@@ -530,13 +530,13 @@ TEST_F(MarkdownPage, DraftsThatCantBeKeptOnDiskSaySoOnceAndKeepTheLastKeptCopy)
     EXPECT_EQ(alert->icon(), QMessageBox::Warning);
     EXPECT_TRUE(alert->text().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << qPrintable(alert->text());
     alert->button(QMessageBox::Ok)->click();
-    EXPECT_FALSE(window->state().active()->toast()) << "told once, where it is seen";
+    EXPECT_FALSE(window->state().active()->actions().toast()) << "told once, where it is seen";
     // With no Markdown page in sight the window's failure toast says it.
     MarkdownSession::tellKeepFailed(QString::fromLocal8Bit(std::strerror(ENOSPC)));
-    EXPECT_FALSE(window->state().active()->toast()) << "the page is still in sight";
+    EXPECT_FALSE(window->state().active()->actions().toast()) << "the page is still in sight";
     page()->hide();
     MarkdownSession::tellKeepFailed(QString::fromLocal8Bit(std::strerror(ENOSPC)));
-    const std::optional<PaneToast> toast = window->state().active()->toast();
+    const std::optional<PaneToast> toast = window->state().active()->actions().toast();
     ASSERT_TRUE(toast);
     EXPECT_TRUE(toast->isError);
     EXPECT_TRUE(toast->message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << qPrintable(toast->message);

@@ -1,6 +1,8 @@
 // The file actions a pane carries out itself, with their toasts, alerts and Undo: Copy
 // Name and Copy Path, Move to Trash with its refusals, Tidy's report, typed folders,
 // Duplicate, and undoing any recorded operation.
+#include "browser/model/PaneFileActions.h"
+
 #include "browser/model/DirectoryModel.h"
 
 #include "browser/fileops/FileNames.h"
@@ -23,6 +25,67 @@
 #include <cstring>
 #include <sys/stat.h>
 
+PaneFileActions::PaneFileActions(DirectoryModel &pane)
+    : m_pane(pane)
+{
+    // A toast whose step was undone or redone by another road loses its button with it.
+    connect(&PaneUndo::Steps::shared(), &PaneUndo::Steps::changed, this, [this](const PaneUndoEntry *step) {
+        if (m_toast && m_toast->canUndo && m_toastUndo.get() == step && m_toast->redoes != step->spent)
+            clearToast();
+    });
+}
+
+PaneFileActions::~PaneFileActions()
+{
+    if (m_toastTimer)
+        Clock::shared().cancel(m_toastTimer);
+}
+
+const PaneServices &PaneFileActions::services() const
+{
+    return m_pane.services();
+}
+
+void PaneFileActions::setUndoStack(QUndoStack *stack)
+{
+    m_undoStack = stack;
+}
+
+QUndoStack *PaneFileActions::undoStack() const
+{
+    return m_undoStack;
+}
+
+void PaneFileActions::setAlertMessage(const std::optional<QString> &message, const QString &title)
+{
+    const QString shownTitle = message ? title : QString();
+    if (m_alertMessage == message && m_alertTitle == shownTitle)
+        return;
+    m_alertMessage = message;
+    m_alertTitle = shownTitle;
+    Q_EMIT alertMessageChanged();
+}
+
+void PaneFileActions::setSymbolPickerRequest(const std::optional<SymbolPickerRequest> &request)
+{
+    PaneModel::assign(this, m_symbolPickerRequest, request, &PaneFileActions::symbolPickerRequestChanged);
+}
+
+void PaneFileActions::setTrashTrouble(const std::optional<TrashTrouble> &trouble)
+{
+    const bool same = trouble.has_value() == m_trashTrouble.has_value()
+                      && (!trouble || (trouble->id == m_trashTrouble->id && trouble->refused == m_trashTrouble->refused));
+    if (same)
+        return;
+    m_trashTrouble = trouble;
+    Q_EMIT trashTroubleChanged();
+}
+
+bool PaneFileActions::canAddToSavedFolders(SavedFolderList list) const
+{
+    return services().addToSavedFolders && services().showsSavedFolders && services().showsSavedFolders(list);
+}
+
 namespace {
 
 QString displayName(const QString &path)
@@ -33,28 +96,28 @@ QString displayName(const QString &path)
 
 } // namespace
 
-void DirectoryModel::copyName(const QString &path)
+void PaneFileActions::copyName(const QString &path)
 {
     const QString name = PaneModel::fileName(path);
-    if (m_services.setClipboardText)
-        m_services.setClipboardText(name);
+    if (services().setClipboardText)
+        services().setClipboardText(name);
     showToast(PaneToast::make(tr("Copied “%1”", "Toast after Copy Name; the value is the item's name").arg(PathText::shown(name))));
 }
 
-void DirectoryModel::copyPaths(const QSet<QString> &paths, const std::function<QString(const QStringList &)> &join)
+void PaneFileActions::copyPaths(const QSet<QString> &paths, const std::function<QString(const QStringList &)> &join)
 {
     // The lines come in the order the user sees the items.
     const QStringList chosen = orderedAsShown(paths);
     const QString text = join ? join(chosen) : chosen.join(u'\n');
-    if (m_services.setClipboardText)
-        m_services.setClipboardText(text);
+    if (services().setClipboardText)
+        services().setClipboardText(text);
 }
 
-QStringList DirectoryModel::orderedAsShown(const QSet<QString> &paths) const
+QStringList PaneFileActions::orderedAsShown(const QSet<QString> &paths) const
 {
     QStringList ordered;
     QSet<QString> placed;
-    const QList<FileItem> rows = expandedRows(shownItems());
+    const QList<FileItem> rows = m_pane.expandedRows(m_pane.shownItems());
     for (const FileItem &row : rows) {
         const QString path = row.path();
         if (paths.contains(path) && !placed.contains(path)) {
@@ -72,7 +135,7 @@ QStringList DirectoryModel::orderedAsShown(const QSet<QString> &paths) const
 
 // ---- Move to Trash ----
 
-void DirectoryModel::moveToTrash(const QSet<QString> &paths)
+void PaneFileActions::moveToTrash(const QSet<QString> &paths)
 {
     const QSet<QString> picked = withoutProtectedFolders(paths);
     // What is in the Trash already cannot go there again: deleting it for good is asked.
@@ -81,14 +144,14 @@ void DirectoryModel::moveToTrash(const QSet<QString> &paths)
     for (const QString &path : picked)
         (FileTrashActions::isInTrash(path) ? inTrash : rest).insert(path);
     if (!inTrash.isEmpty())
-        FileTrashActions::of(this)->askToDelete(orderedAsShown(inTrash));
+        FileTrashActions::of(&m_pane)->askToDelete(orderedAsShown(inTrash));
     if (rest.isEmpty())
         return;
-    m_selection.remove(rest);
+    m_pane.selection().remove(rest);
     const QStringList ordered = orderedAsShown(rest);
     // On a worker: an item on a drive without a trash of its own is copied to the home
     // Trash, which can take long; the pane's status strip shows it with Cancel.
-    PaneTransfers::of(this)->trashInBackground(ordered, [this, total = ordered.size()](const TrashOutcome &outcome) {
+    PaneTransfers::of(&m_pane)->trashInBackground(ordered, [this, total = ordered.size()](const TrashOutcome &outcome) {
         recordTrash(outcome.record);
         if (outcome.cancelled)
             showToast(PaneToast::make(tr("Move to Trash cancelled", "Toast after Cancel stopped a Move to Trash"),
@@ -99,17 +162,17 @@ void DirectoryModel::moveToTrash(const QSet<QString> &paths)
             setTrashTrouble(TrashTrouble{QUuid::createUuid(), outcome.refused, FileTrash::canUnlock()});
         if (!outcome.partlyLeft.isEmpty())
             setAlertMessage(outcome.partlyLeftText());
-        reload(false);
+        m_pane.reload(false);
     });
 }
 
-void DirectoryModel::recordTrash(const FileOperationRecord &record)
+void PaneFileActions::recordTrash(const FileOperationRecord &record)
 {
     if (record.trashed.isEmpty() && record.moves.isEmpty() && record.copies.isEmpty())
         return;
     registerUndo(record, tr("Move to Trash", "Undo action name (Edit › Undo Move to Trash)"));
-    if (m_services.sound)
-        m_services.sound(PaneSound::movedToTrash);
+    if (services().sound)
+        services().sound(PaneSound::movedToTrash);
     showToast(PaneToast::make(Counts::text(record.trashed.size(),
                                            tr("Moved %1 item to the Trash", "Toast after Move to Trash of one item"),
                                            tr("Moved %1 items to the Trash",
@@ -117,7 +180,7 @@ void DirectoryModel::recordTrash(const FileOperationRecord &record)
                               std::nullopt, true));
 }
 
-void DirectoryModel::trashItems(const TrashTrouble &trouble)
+void PaneFileActions::trashItems(const TrashTrouble &trouble)
 {
     setTrashTrouble(std::nullopt);
     QStringList locked;
@@ -139,7 +202,7 @@ void DirectoryModel::trashItems(const TrashTrouble &trouble)
             }
             return done;
         },
-        [](DirectoryModel *model, Done done) {
+        [](PaneFileActions *model, Done done) {
             model->recordTrash(done.record);
             if (!done.rest.isEmpty()) {
                 // There is no other file browser here to hand them to: they stay where they are.
@@ -151,18 +214,18 @@ void DirectoryModel::trashItems(const TrashTrouble &trouble)
                                           "the value is their names")
                                            .arg(PaneModel::quotedNames(names)));
             }
-            model->reload(false);
+            model->m_pane.reload(false);
         });
 }
 
 // ---- Tidy ----
 
-void DirectoryModel::finishTidy(const FileOperationRecord &record, int skipped, const QStringList &notMoved)
+void PaneFileActions::finishTidy(const FileOperationRecord &record, int skipped, const QStringList &notMoved)
 {
     if (!record.moves.isEmpty() || !record.trashed.isEmpty() || !record.copies.isEmpty()) {
         registerUndo(record, tr("Tidy", "Undo action name (Edit › Undo Tidy)"));
-        if (m_services.sound)
-            m_services.sound(PaneSound::tidied);
+        if (services().sound)
+            services().sound(PaneSound::tidied);
         QSet<QString> folders;
         for (const FileMove &move : record.moves)
             folders.insert(PaneModel::parentPath(move.to));
@@ -178,26 +241,26 @@ void DirectoryModel::finishTidy(const FileOperationRecord &record, int skipped, 
             skipped > 0 ? Counts::text(skipped, tr("%1 file left in place", "Toast detail after Tidy"),
                                        tr("%1 files left in place", "Toast detail after Tidy; the value is how many were skipped"))
                         : tr("%1 is tidy", "Toast detail after Tidy; the value is the folder's name")
-                              .arg(displayName(currentFolder()));
+                              .arg(displayName(m_pane.currentFolder()));
         showToast(PaneToast::make(message, detail, true));
     }
     if (!notMoved.isEmpty())
         setAlertMessage(tr("These files couldn't be moved: %1", "Alert after Tidy; the value is the files' names")
                             .arg(notMoved.join(QStringLiteral(", "))));
-    reload(false);
+    m_pane.reload(false);
 }
 
 // ---- Typed folders ----
 
-void DirectoryModel::createFolderAndOpen(const QString &path)
+void PaneFileActions::createFolderAndOpen(const QString &path)
 {
     const int error = FileNames::makeFolders(path);
     if (error == 0) {
         // The folder this pane failed to show is listed now that it is there.
-        if (QDir::cleanPath(path) == QDir::cleanPath(currentFolder()))
-            reload(false);
+        if (QDir::cleanPath(path) == QDir::cleanPath(m_pane.currentFolder()))
+            m_pane.reload(false);
         else
-            navigate(path, false);
+            m_pane.navigate(path, false);
         return;
     }
     setAlertMessage(tr("Couldn't create “%1”: %2",
@@ -207,26 +270,26 @@ void DirectoryModel::createFolderAndOpen(const QString &path)
 
 // ---- Duplicate ----
 
-void DirectoryModel::duplicateSelection(const QSet<QString> &paths)
+void PaneFileActions::duplicateSelection(const QSet<QString> &paths)
 {
     // Each parent folder's items are copied into that folder as one of the pane's transfers.
-    PaneTransfers::of(this)->duplicate(paths);
+    PaneTransfers::of(&m_pane)->duplicate(paths);
 }
 
 // ---- Undo ----
 
-void DirectoryModel::registerUndo(const FileOperationRecord &record, const QString &name)
+void PaneFileActions::registerUndo(const FileOperationRecord &record, const QString &name)
 {
     auto entry = std::make_shared<PaneUndoEntry>();
     entry->name = name;
     // The pane says what its undo did, or what it could not put back.
     entry->report = PaneUndoEntry::Report::pane;
-    entry->reporter = this;
+    entry->reporter = &m_pane;
     // A step that only moved items to the Trash needs them there to put them back.
     if (record.moves.isEmpty() && record.createdFolders.isEmpty() && record.copies.isEmpty() && record.relock.isEmpty())
         for (const FileMove &move : record.trashed)
             entry->needs << move.to;
-    QPointer<DirectoryModel> guard(this);
+    QPointer<PaneFileActions> guard(this);
     entry->undo = [guard, record, name] {
         if (guard)
             guard->undoFileOperation(record, name);
@@ -238,25 +301,25 @@ void DirectoryModel::registerUndo(const FileOperationRecord &record, const QStri
     PaneUndo::push(m_undoStack, entry);
 }
 
-void DirectoryModel::undoFileOperation(const FileOperationRecord &record, const QString &name)
+void PaneFileActions::undoFileOperation(const FileOperationRecord &record, const QString &name)
 {
     if (m_lastRecord && m_lastRecord->record == record)
         m_lastRecord->entry->spent = true;
     m_lastRecord.reset();
     // On a worker: putting an item back from the home Trash onto a drive copies it.
     PaneModel::runOnDisk<QList<OperationUndo::Failure>>(
-        currentFolder(), this, [record] { return OperationUndo::undo(record); },
-        [name](DirectoryModel *model, const QList<OperationUndo::Failure> &failures) {
+        m_pane.currentFolder(), this, [record] { return OperationUndo::undo(record); },
+        [name](PaneFileActions *model, const QList<OperationUndo::Failure> &failures) {
             if (!failures.isEmpty())
                 model->setAlertMessage(OperationUndo::alertText(failures));
             else
                 model->showToast(
                     PaneToast::make(tr("Undid %1", "Toast after Undo; the value is the action's name").arg(name)));
-            model->reload(false);
+            model->m_pane.reload(false);
         });
 }
 
-void DirectoryModel::undoFromToast()
+void PaneFileActions::undoFromToast()
 {
     if (!m_toast || !m_toastUndo)
         return;
@@ -267,19 +330,9 @@ void DirectoryModel::undoFromToast()
         entry->run();
 }
 
-bool DirectoryModel::hasLastRecord() const
-{
-    return m_lastRecord.has_value();
-}
-
-bool DirectoryModel::hasLastSymbolUndo() const
-{
-    return bool(m_lastSymbolUndo);
-}
-
 // ---- Rename (the model's side) ----
 
-std::optional<QString> DirectoryModel::renameRefusal(const FileItem &item)
+std::optional<QString> PaneFileActions::renameRefusal(const FileItem &item)
 {
     if (item.category == FileCategory::downloading)
         return tr("It can be renamed once it has finished downloading.");
@@ -290,13 +343,13 @@ std::optional<QString> DirectoryModel::renameRefusal(const FileItem &item)
     return std::nullopt;
 }
 
-void DirectoryModel::startRename(const QString &path, bool inPane)
+void PaneFileActions::startRename(const QString &path, bool inPane)
 {
     if (!path.isEmpty())
-        m_selection.set({QDir::cleanPath(path)});
-    if (!m_state.isLoaded())
+        m_pane.selection().set({QDir::cleanPath(path)});
+    if (!m_pane.state().isLoaded())
         return;
-    const std::optional<FileItem> item = selectedItem();
+    const std::optional<FileItem> item = m_pane.selectedItem();
     if (!item)
         return;
     if (UserDirs::isKeptInPlace(item->path())) {
@@ -307,12 +360,12 @@ void DirectoryModel::startRename(const QString &path, bool inPane)
         return;
     // Set before the announcement: views ask on it whether the field is theirs.
     m_renamesInPane = inPane;
-    assign(m_renaming, item->path(), &DirectoryModel::renamingChanged);
-    assign(m_renameProblem, std::optional<QString>(), &DirectoryModel::renameProblemChanged);
+    PaneModel::assign(this, m_renaming, item->path(), &PaneFileActions::renamingChanged);
+    PaneModel::assign(this, m_renameProblem, std::optional<QString>(), &PaneFileActions::renameProblemChanged);
 }
 
-void DirectoryModel::endRename()
+void PaneFileActions::endRename()
 {
-    assign(m_renaming, QString(), &DirectoryModel::renamingChanged);
-    assign(m_renameProblem, std::optional<QString>(), &DirectoryModel::renameProblemChanged);
+    PaneModel::assign(this, m_renaming, QString(), &PaneFileActions::renamingChanged);
+    PaneModel::assign(this, m_renameProblem, std::optional<QString>(), &PaneFileActions::renameProblemChanged);
 }

@@ -19,7 +19,7 @@ protected:
         home.folder(QStringLiteral("W/Red"));
         home.folder(QStringLiteral("W/Blue"));
         model = open(folder);
-        model->setUndoStack(&stack);
+        model->actions().setUndoStack(&stack);
     }
     QString p(const QString &name) const { return QDir::cleanPath(folder + u'/' + name); }
     static bool exists(const QString &path) { return QFileInfo::exists(path); }
@@ -37,52 +37,52 @@ TEST_F(FileActions, MoveToTrashAndUndoFromTheToast)
     model->setServices(services);
     model->selection().set({p("a.txt"), p("b.txt")});
 
-    model->moveToTrash({p("a.txt")});
+    model->actions().moveToTrash({p("a.txt")});
     EXPECT_EQ(model->selection().paths(), QSet<QString>{p("b.txt")});
-    ASSERT_TRUE(waitFor([&] { return model->toast().has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return model->actions().toast().has_value(); }));
 
     EXPECT_FALSE(exists(p("a.txt")));
-    EXPECT_EQ(model->toast()->message, QStringLiteral("Moved 1 item to the Trash"));
-    EXPECT_TRUE(model->toast()->canUndo);
+    EXPECT_EQ(model->actions().toast()->message, QStringLiteral("Moved 1 item to the Trash"));
+    EXPECT_TRUE(model->actions().toast()->canUndo);
     EXPECT_EQ(sounds, QList<PaneSound>{PaneSound::movedToTrash});
     EXPECT_EQ(stack.count(), 1);
     EXPECT_EQ(stack.undoText(), QStringLiteral("Move to Trash"));
-    EXPECT_TRUE(model->hasLastRecord());
+    EXPECT_TRUE(model->actions().hasLastRecord());
 
-    model->undoFromToast();
-    ASSERT_TRUE(waitFor([&] { return model->toast() && model->toast()->message == QStringLiteral("Undid Move to Trash"); }));
+    model->actions().undoFromToast();
+    ASSERT_TRUE(waitFor([&] { return model->actions().toast() && model->actions().toast()->message == QStringLiteral("Undid Move to Trash"); }));
 
     EXPECT_TRUE(exists(p("a.txt")));
-    EXPECT_FALSE(model->hasLastRecord());
+    EXPECT_FALSE(model->actions().hasLastRecord());
     EXPECT_EQ(stack.count(), 0); // no redo is kept
     EXPECT_TRUE(QDir(Trash::homeTrash() + QStringLiteral("/info")).isEmpty());
 }
 
 TEST_F(FileActions, ToastLastsFourSecondsOrEightWithUndo)
 {
-    model->copyName(p("a.txt"));
+    model->actions().copyName(p("a.txt"));
     clock.advance(3.9);
-    EXPECT_TRUE(model->toast().has_value());
+    EXPECT_TRUE(model->actions().toast().has_value());
     clock.advance(0.2);
-    EXPECT_FALSE(model->toast().has_value());
-    model->moveToTrash({p("a.txt")});
-    ASSERT_TRUE(waitFor([&] { return model->toast() && model->toast()->canUndo; }));
+    EXPECT_FALSE(model->actions().toast().has_value());
+    model->actions().moveToTrash({p("a.txt")});
+    ASSERT_TRUE(waitFor([&] { return model->actions().toast() && model->actions().toast()->canUndo; }));
     clock.advance(7.9);
-    EXPECT_TRUE(model->toast().has_value());
+    EXPECT_TRUE(model->actions().toast().has_value());
     clock.advance(0.2);
-    EXPECT_FALSE(model->toast().has_value());
+    EXPECT_FALSE(model->actions().toast().has_value());
 }
 
 TEST_F(FileActions, ANewerToastReplacesAndKeepsItsFullTime)
 {
-    model->copyName(p("a.txt"));
+    model->actions().copyName(p("a.txt"));
     clock.advance(2);
-    model->copyName(p("b.txt"));
-    EXPECT_EQ(model->toast()->message, QStringLiteral("Copied “b.txt”"));
+    model->actions().copyName(p("b.txt"));
+    EXPECT_EQ(model->actions().toast()->message, QStringLiteral("Copied “b.txt”"));
     clock.advance(3.9);
-    EXPECT_TRUE(model->toast().has_value());
+    EXPECT_TRUE(model->actions().toast().has_value());
     clock.advance(0.2);
-    EXPECT_FALSE(model->toast().has_value());
+    EXPECT_FALSE(model->actions().toast().has_value());
 }
 
 TEST_F(FileActions, TheToastUndoesItsOwnOperationNotALaterOneOfTheWindow)
@@ -90,14 +90,14 @@ TEST_F(FileActions, TheToastUndoesItsOwnOperationNotALaterOneOfTheWindow)
     const QString other = home.folder(QStringLiteral("Other"));
     home.file(QStringLiteral("Other/c.txt"), "c");
     auto second = open(other);
-    second->setUndoStack(&stack); // the same window
+    second->actions().setUndoStack(&stack); // the same window
 
-    model->moveToTrash({p("a.txt")});
+    model->actions().moveToTrash({p("a.txt")});
     ASSERT_TRUE(waitFor([&] { return stack.count() == 1; }));
-    second->moveToTrash({QDir::cleanPath(other + QStringLiteral("/c.txt"))});
+    second->actions().moveToTrash({QDir::cleanPath(other + QStringLiteral("/c.txt"))});
     ASSERT_TRUE(waitFor([&] { return stack.count() == 2; }));
 
-    model->undoFromToast();
+    model->actions().undoFromToast();
     ASSERT_TRUE(waitFor([&] { return exists(p("a.txt")); }));
 
     EXPECT_FALSE(exists(other + QStringLiteral("/c.txt")));
@@ -109,8 +109,8 @@ TEST_F(FileActions, TheToastUndoesItsOwnOperationNotALaterOneOfTheWindow)
 
 TEST_F(FileActions, UndoNamesTheRealReasonAStepFailed)
 {
-    model->moveToTrash({p("a.txt"), p("b.txt")});
-    ASSERT_TRUE(waitFor([&] { return model->hasLastRecord(); }));
+    model->actions().moveToTrash({p("a.txt"), p("b.txt")});
+    ASSERT_TRUE(waitFor([&] { return model->actions().hasLastRecord(); }));
     home.file(QStringLiteral("W/a.txt"), "someone else"); // a's place is taken
     const QStringList trashed = QDir(Trash::homeTrash() + QStringLiteral("/files")).entryList(QDir::Files);
     ASSERT_EQ(trashed.size(), 2);
@@ -118,11 +118,11 @@ TEST_F(FileActions, UndoNamesTheRealReasonAStepFailed)
         if (name.startsWith(QLatin1Char('b')))
             QFile::remove(Trash::homeTrash() + QStringLiteral("/files/") + name); // b is gone from the Trash
 
-    model->undoFromToast();
+    model->actions().undoFromToast();
 
-    ASSERT_TRUE(waitFor([&] { return model->alertMessage().has_value(); }));
-    EXPECT_TRUE(model->alertMessage()->contains(QStringLiteral("“a.txt”: something else is in its place")));
-    EXPECT_TRUE(model->alertMessage()->contains(QStringLiteral("“b.txt”: it is no longer where it was put")));
+    ASSERT_TRUE(waitFor([&] { return model->actions().alertMessage().has_value(); }));
+    EXPECT_TRUE(model->actions().alertMessage()->contains(QStringLiteral("“a.txt”: something else is in its place")));
+    EXPECT_TRUE(model->actions().alertMessage()->contains(QStringLiteral("“b.txt”: it is no longer where it was put")));
     QFile taken(p("a.txt"));
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readAll(), QByteArray("someone else"));
@@ -132,13 +132,13 @@ TEST_F(FileActions, AToastUndoOutOfTurnLeavesTheWindowsUndoStack)
 {
     home.file(QStringLiteral("Other/c.txt"), "c");
     auto other = open(home.path(QStringLiteral("Other")));
-    other->setUndoStack(&stack);
-    model->moveToTrash({p("a.txt")});
+    other->actions().setUndoStack(&stack);
+    model->actions().moveToTrash({p("a.txt")});
     ASSERT_TRUE(waitFor([&] { return stack.count() == 1; }));
-    other->moveToTrash({home.path(QStringLiteral("Other/c.txt"))});
+    other->actions().moveToTrash({home.path(QStringLiteral("Other/c.txt"))});
     ASSERT_TRUE(waitFor([&] { return stack.count() == 2; }));
 
-    model->undoFromToast(); // the first change, under the other pane's
+    model->actions().undoFromToast(); // the first change, under the other pane's
 
     EXPECT_TRUE(waitFor([&] { return exists(p("a.txt")); }));
     EXPECT_EQ(stack.count(), 1);
@@ -151,10 +151,10 @@ TEST_F(FileActions, AToastUndoOutOfTurnLeavesTheWindowsUndoStack)
 
 TEST_F(FileActions, UndoWithoutAnUndoStackStillWorksFromTheToast)
 {
-    model->setUndoStack(nullptr);
-    model->moveToTrash({p("b.txt")});
-    ASSERT_TRUE(waitFor([&] { return model->hasLastRecord(); }));
-    model->undoFromToast();
+    model->actions().setUndoStack(nullptr);
+    model->actions().moveToTrash({p("b.txt")});
+    ASSERT_TRUE(waitFor([&] { return model->actions().hasLastRecord(); }));
+    model->actions().undoFromToast();
     EXPECT_TRUE(waitFor([&] { return exists(p("b.txt")); }));
 }
 
@@ -163,27 +163,27 @@ TEST_F(FileActions, FoldersTheSystemKeepsInPlaceStay)
     home.file(QStringLiteral(".config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
     const QString desktop = home.folder(QStringLiteral("Desktop"));
     auto homeModel = open(home.path());
-    homeModel->moveToTrash({desktop});
+    homeModel->actions().moveToTrash({desktop});
     EXPECT_TRUE(exists(desktop));
-    ASSERT_TRUE(homeModel->toast().has_value());
-    EXPECT_TRUE(homeModel->toast()->message.startsWith(QStringLiteral("“Desktop” stays where it is")));
+    ASSERT_TRUE(homeModel->actions().toast().has_value());
+    EXPECT_TRUE(homeModel->actions().toast()->message.startsWith(QStringLiteral("“Desktop” stays where it is")));
     EXPECT_TRUE(stack.count() == 0);
 }
 
 TEST_F(FileActions, DuplicateFindsAFreeName)
 {
-    model->duplicateSelection({p("report.pdf")});
-    ASSERT_TRUE(waitFor([&] { return model->toast().has_value(); }));
+    model->actions().duplicateSelection({p("report.pdf")});
+    ASSERT_TRUE(waitFor([&] { return model->actions().toast().has_value(); }));
     EXPECT_TRUE(exists(p("report copy 2.pdf")));
-    EXPECT_EQ(model->toast()->message, QStringLiteral("Duplicated “report.pdf”"));
+    EXPECT_EQ(model->actions().toast()->message, QStringLiteral("Duplicated “report.pdf”"));
     EXPECT_EQ(stack.undoText(), QStringLiteral("Duplicate"));
 
-    model->duplicateSelection({p("a.txt"), p("b.txt")});
-    ASSERT_TRUE(waitFor([&] { return model->toast() && model->toast()->message == QStringLiteral("Duplicated 2 items"); }));
+    model->actions().duplicateSelection({p("a.txt"), p("b.txt")});
+    ASSERT_TRUE(waitFor([&] { return model->actions().toast() && model->actions().toast()->message == QStringLiteral("Duplicated 2 items"); }));
     EXPECT_TRUE(exists(p("a copy.txt")));
     EXPECT_TRUE(exists(p("b copy.txt")));
 
-    model->undoFromToast();
+    model->actions().undoFromToast();
     ASSERT_TRUE(waitFor([&] { return !exists(p("a copy.txt")); }));
     EXPECT_FALSE(exists(p("b copy.txt")));
     EXPECT_TRUE(exists(p("report copy 2.pdf")));
@@ -191,8 +191,8 @@ TEST_F(FileActions, DuplicateFindsAFreeName)
 
 TEST_F(FileActions, DuplicateOfNothingDoesNothing)
 {
-    model->duplicateSelection({});
-    EXPECT_FALSE(model->toast().has_value());
+    model->actions().duplicateSelection({});
+    EXPECT_FALSE(model->actions().toast().has_value());
     EXPECT_EQ(stack.count(), 0);
 }
 
@@ -210,37 +210,37 @@ protected:
 
 TEST_F(FolderLooks, SymbolOnSeveralFoldersWithOneUndo)
 {
-    model->setFolderSymbol(QStringLiteral("star"), {p("Red"), p("Blue")});
+    model->actions().setFolderSymbol(QStringLiteral("star"), {p("Red"), p("Blue")});
     EXPECT_EQ(symbolOf(QStringLiteral("Red")), QStringLiteral("star"));
     EXPECT_EQ(symbolOf(QStringLiteral("Blue")), QStringLiteral("star"));
-    EXPECT_EQ(model->toast()->message, QStringLiteral("Changed the symbol of 2 folders"));
+    EXPECT_EQ(model->actions().toast()->message, QStringLiteral("Changed the symbol of 2 folders"));
     EXPECT_EQ(stack.undoText(), QStringLiteral("Change Symbol"));
-    model->undoFromToast();
+    model->actions().undoFromToast();
     EXPECT_TRUE(symbolOf(QStringLiteral("Red")).isEmpty());
     EXPECT_TRUE(symbolOf(QStringLiteral("Blue")).isEmpty());
-    EXPECT_EQ(model->toast()->message, QStringLiteral("Undid Change Symbol"));
+    EXPECT_EQ(model->actions().toast()->message, QStringLiteral("Undid Change Symbol"));
 }
 
 TEST_F(FolderLooks, OnlyRealChangesAreRecorded)
 {
-    model->setFolderSymbol(QStringLiteral("star"), {p("Red")});
+    model->actions().setFolderSymbol(QStringLiteral("star"), {p("Red")});
     const int commands = stack.count();
-    model->setFolderSymbol(QStringLiteral("star"), {p("Red"), p("Blue")});
-    EXPECT_EQ(model->toast()->message, QStringLiteral("Changed the symbol of “Blue”"));
+    model->actions().setFolderSymbol(QStringLiteral("star"), {p("Red"), p("Blue")});
+    EXPECT_EQ(model->actions().toast()->message, QStringLiteral("Changed the symbol of “Blue”"));
     EXPECT_EQ(stack.count(), commands + 1);
-    model->clearToast();
-    model->setFolderSymbol(QStringLiteral("star"), {p("Red")});
-    EXPECT_FALSE(model->toast().has_value());
+    model->actions().clearToast();
+    model->actions().setFolderSymbol(QStringLiteral("star"), {p("Red")});
+    EXPECT_FALSE(model->actions().toast().has_value());
     EXPECT_EQ(stack.count(), commands + 1);
 }
 
 TEST_F(FolderLooks, ColourThenSymbolTheToastUndoesTheSymbolOnly)
 {
-    model->setFolderColour(0x0F9D8A, {p("Red")});
+    model->actions().setFolderColour(0x0F9D8A, {p("Red")});
     EXPECT_EQ(Xattr::read(p("Red"), QStringLiteral("com.quendoapp.colour")), std::optional<QByteArray>("0F9D8A"));
-    EXPECT_EQ(model->toast()->message, QStringLiteral("Changed the colour of “Red”"));
-    model->setFolderSymbol(QStringLiteral("star"), {p("Red")});
-    model->undoFromToast();
+    EXPECT_EQ(model->actions().toast()->message, QStringLiteral("Changed the colour of “Red”"));
+    model->actions().setFolderSymbol(QStringLiteral("star"), {p("Red")});
+    model->actions().undoFromToast();
     EXPECT_TRUE(symbolOf(QStringLiteral("Red")).isEmpty());
     EXPECT_EQ(FileItem::readPickedColour(p("Red")), std::optional<quint32>(0x0F9D8A));
     stack.undo();
@@ -249,30 +249,30 @@ TEST_F(FolderLooks, ColourThenSymbolTheToastUndoesTheSymbolOnly)
 
 TEST_F(FolderLooks, UndoReportsTheFoldersItCouldNotChangeBack)
 {
-    model->setFolderSymbol(QStringLiteral("star"), {p("Red"), p("Blue")});
+    model->actions().setFolderSymbol(QStringLiteral("star"), {p("Red"), p("Blue")});
     ASSERT_TRUE(QDir(p("Blue")).removeRecursively());
-    model->undoFromToast();
+    model->actions().undoFromToast();
     EXPECT_TRUE(symbolOf(QStringLiteral("Red")).isEmpty());
-    ASSERT_TRUE(model->alertMessage().has_value());
-    EXPECT_EQ(*model->alertMessage(),
+    ASSERT_TRUE(model->actions().alertMessage().has_value());
+    EXPECT_EQ(*model->actions().alertMessage(),
               QStringLiteral("Couldn't put back the symbol on “Blue”. The folder may be read-only."));
 }
 
 TEST_F(FolderLooks, AFailedWriteIsNamedAndTheRestChange)
 {
-    model->setFolderSymbol(QStringLiteral("star"), {p("Red"), p("Gone")});
-    EXPECT_EQ(*model->alertMessage(), QStringLiteral("Couldn't save the symbol on “Gone”. The folder may be read-only."));
-    EXPECT_EQ(model->toast()->message, QStringLiteral("Changed the symbol of “Red”"));
+    model->actions().setFolderSymbol(QStringLiteral("star"), {p("Red"), p("Gone")});
+    EXPECT_EQ(*model->actions().alertMessage(), QStringLiteral("Couldn't save the symbol on “Gone”. The folder may be read-only."));
+    EXPECT_EQ(model->actions().toast()->message, QStringLiteral("Changed the symbol of “Red”"));
 }
 
 TEST_F(FolderLooks, SharedColourOfChosenFolders)
 {
-    model->setFolderColour(0x112233, {p("Red")});
+    model->actions().setFolderColour(0x112233, {p("Red")});
     ASSERT_TRUE(settled(*model));
-    EXPECT_EQ(model->sharedPickedColour({p("Red")}), (SharedColour{SharedColour::Kind::colour, 0x112233}));
-    EXPECT_EQ(model->sharedPickedColour({p("Red"), p("Blue")}).kind, SharedColour::Kind::mixed);
-    EXPECT_EQ(model->sharedPickedColour({p("Blue")}).kind, SharedColour::Kind::none);
-    EXPECT_EQ(model->sharedPickedColour({}).kind, SharedColour::Kind::mixed);
+    EXPECT_EQ(model->actions().sharedPickedColour({p("Red")}), (SharedColour{SharedColour::Kind::colour, 0x112233}));
+    EXPECT_EQ(model->actions().sharedPickedColour({p("Red"), p("Blue")}).kind, SharedColour::Kind::mixed);
+    EXPECT_EQ(model->actions().sharedPickedColour({p("Blue")}).kind, SharedColour::Kind::none);
+    EXPECT_EQ(model->actions().sharedPickedColour({}).kind, SharedColour::Kind::mixed);
 }
 
 }

@@ -1,6 +1,8 @@
 // Toasts over the pane, and the folder quick actions whose only visible result is one:
 // Add to Sidebar, Pin to Drop Shelf, Add to Quick Access, Tidy with nothing to tidy, and
 // the notice that a folder the system keeps in place stays where it is.
+#include "browser/model/PaneFileActions.h"
+
 #include "browser/model/DirectoryModel.h"
 #include "browser/fileops/FileTrashActions.h"
 #include "platform/PathText.h"
@@ -29,14 +31,14 @@ QString directoryModelToastsDisplayName(const QString &path)
 
 } // namespace
 
-void DirectoryModel::showToast(const PaneToast &toast)
+void PaneFileActions::showToast(const PaneToast &toast)
 {
-    assign(m_toast, std::optional<PaneToast>(toast), &DirectoryModel::toastChanged);
+    PaneModel::assign(this, m_toast, std::optional<PaneToast>(toast), &PaneFileActions::toastChanged);
     // The toast's Undo is bound to the change registered just before it.
     m_toastUndo.reset();
     if (toast.canUndo)
         m_toastUndo = m_lastRecord ? m_lastRecord->entry : m_lastSymbolUndo;
-    cancelTimer(m_toastTimer);
+    PaneModel::cancelTimer(m_toastTimer);
     const QUuid id = toast.id;
     m_toastTimer = Clock::shared().after(toast.canUndo ? kUndoToastSeconds : kToastSeconds, this, [this, id] {
         m_toastTimer = 0;
@@ -45,26 +47,26 @@ void DirectoryModel::showToast(const PaneToast &toast)
     });
 }
 
-void DirectoryModel::showToast(const PaneToast &toast, const std::shared_ptr<PaneUndoEntry> &undo)
+void PaneFileActions::showToast(const PaneToast &toast, const std::shared_ptr<PaneUndoEntry> &undo)
 {
     showToast(toast);
     if (toast.canUndo)
         m_toastUndo = undo;
 }
 
-void DirectoryModel::clearToast()
+void PaneFileActions::clearToast()
 {
-    cancelTimer(m_toastTimer);
+    PaneModel::cancelTimer(m_toastTimer);
     m_toastUndo.reset();
-    assign(m_toast, std::optional<PaneToast>(), &DirectoryModel::toastChanged);
+    PaneModel::assign(this, m_toast, std::optional<PaneToast>(), &PaneFileActions::toastChanged);
 }
 
-QStringList DirectoryModel::folderTargets(const QSet<QString> &paths) const
+QStringList PaneFileActions::folderTargets(const QSet<QString> &paths) const
 {
     QStringList targets;
     if (paths.isEmpty())
         return targets;
-    const QList<FileItem> rows = expandedRows(shownItems());
+    const QList<FileItem> rows = m_pane.expandedRows(m_pane.shownItems());
     for (const FileItem &row : rows) {
         if (!paths.contains(row.path()))
             continue;
@@ -76,34 +78,34 @@ QStringList DirectoryModel::folderTargets(const QSet<QString> &paths) const
     return targets;
 }
 
-void DirectoryModel::addToSidebar(const QSet<QString> &paths)
+void PaneFileActions::addToSidebar(const QSet<QString> &paths)
 {
     addToSaved(SavedFolderList::sidebarFavorites, paths);
 }
 
-void DirectoryModel::pinToShelf(const QSet<QString> &paths)
+void PaneFileActions::pinToShelf(const QSet<QString> &paths)
 {
     addToSaved(SavedFolderList::shelfFolders, paths);
 }
 
-void DirectoryModel::addToQuickAccess(const QSet<QString> &paths)
+void PaneFileActions::addToQuickAccess(const QSet<QString> &paths)
 {
     addToSaved(SavedFolderList::quickAccessFolders, paths);
 }
 
-void DirectoryModel::addToSaved(SavedFolderList list, const QSet<QString> &paths)
+void PaneFileActions::addToSaved(SavedFolderList list, const QSet<QString> &paths)
 {
     const QStringList targets = folderTargets(paths);
     if (targets.isEmpty() || !canAddToSavedFolders(list))
         return;
-    QPointer<DirectoryModel> self(this);
-    m_services.addToSavedFolders(list, targets, [self, list, targets](int added) {
+    QPointer<PaneFileActions> self(this);
+    services().addToSavedFolders(list, targets, [self, list, targets](int added) {
         if (self)
             self->toastSaved(list, targets, added);
     });
 }
 
-void DirectoryModel::toastSaved(SavedFolderList list, const QStringList &targets, int added)
+void PaneFileActions::toastSaved(SavedFolderList list, const QStringList &targets, int added)
 {
     QString message;
     std::optional<QString> detail;
@@ -140,7 +142,7 @@ void DirectoryModel::toastSaved(SavedFolderList list, const QStringList &targets
         detail = tr("%1 shows the Drop Shelf from any app",
                     "Toast detail after pinning folders to the Drop Shelf; the value is its keyboard shortcut "
                     "(“⌥⌘Space”)")
-                     .arg(m_services.shelfShortcutText ? m_services.shelfShortcutText() : QStringLiteral("⌥Space"));
+                     .arg(services().shelfShortcutText ? services().shelfShortcutText() : QStringLiteral("⌥Space"));
         break;
     case SavedFolderList::quickAccessFolders:
         if (added == 0) {
@@ -163,31 +165,31 @@ void DirectoryModel::toastSaved(SavedFolderList list, const QStringList &targets
     showToast(PaneToast::make(message, detail));
 }
 
-bool DirectoryModel::hasLooseFiles() const
+bool PaneFileActions::hasLooseFiles() const
 {
-    return std::any_of(m_items.cbegin(), m_items.cend(),
+    return std::any_of(m_pane.items().cbegin(), m_pane.items().cend(),
                        [](const FileItem &item) { return !item.isFolder && !item.isHidden; });
 }
 
-bool DirectoryModel::canTidy() const
+bool PaneFileActions::canTidy() const
 {
-    return bool(m_services.proposeTidy) && !FileTrashActions::showsTrash(*this);
+    return bool(services().proposeTidy) && !FileTrashActions::showsTrash(m_pane);
 }
 
-void DirectoryModel::tidyFolder()
+void PaneFileActions::tidyFolder()
 {
     if (!canTidy())
         return; // Tidy arrives with the file operations, and stays out of the Trash
-    if (m_services.proposeTidy(m_items, currentFolder()))
+    if (services().proposeTidy(m_pane.items(), m_pane.currentFolder()))
         return;
     showToast(PaneToast::make(
         tr("Nothing to tidy", "Toast after Tidy when the folder has no loose files"),
         tr("There are no loose files in %1.",
            "Toast detail after Tidy when there's nothing to tidy; the value is the folder's name")
-            .arg(directoryModelToastsDisplayName(currentFolder()))));
+            .arg(directoryModelToastsDisplayName(m_pane.currentFolder()))));
 }
 
-QSet<QString> DirectoryModel::withoutProtectedFolders(const QSet<QString> &paths)
+QSet<QString> PaneFileActions::withoutProtectedFolders(const QSet<QString> &paths)
 {
     QSet<QString> rest;
     QString named;

@@ -1,5 +1,7 @@
 // Folder symbol and colour changes: several folders at once, one Undo for all of them, an
 // alert naming the folders that could not be changed, a toast, and a fresh listing.
+#include "browser/model/PaneFileActions.h"
+
 #include "browser/model/DirectoryModel.h"
 #include "platform/PathText.h"
 
@@ -46,19 +48,19 @@ QString directoryModelSymbolsDisplayName(const QString &path)
 
 } // namespace
 
-QStringList DirectoryModel::folderPaths(const QSet<QString> &paths) const
+QStringList PaneFileActions::folderPaths(const QSet<QString> &paths) const
 {
     QStringList folders;
     if (paths.isEmpty())
         return folders;
-    const QList<FileItem> rows = expandedRows(shownItems());
+    const QList<FileItem> rows = m_pane.expandedRows(m_pane.shownItems());
     for (const FileItem &row : rows)
         if (row.isFolder && paths.contains(row.path()))
             folders.append(row.path());
     return folders;
 }
 
-void DirectoryModel::pickSymbol(const QSet<QString> &paths)
+void PaneFileActions::pickSymbol(const QSet<QString> &paths)
 {
     const QStringList folders = folderPaths(paths);
     if (folders.isEmpty())
@@ -66,23 +68,23 @@ void DirectoryModel::pickSymbol(const QSet<QString> &paths)
     setSymbolPickerRequest(SymbolPickerRequest{QUuid::createUuid(), folders});
 }
 
-QStringList DirectoryModel::foldersWithPickedSymbol(const QSet<QString> &paths) const
+QStringList PaneFileActions::foldersWithPickedSymbol(const QSet<QString> &paths) const
 {
     QStringList picked;
     const QStringList folders = folderPaths(paths);
     for (const QString &folder : folders) {
-        const FileItem *item = findItem(folder);
+        const FileItem *item = m_pane.findItem(folder);
         if (item && !item->pickedSymbol.isEmpty())
             picked.append(folder);
     }
     return picked;
 }
 
-SharedColour DirectoryModel::sharedPickedColour(const QSet<QString> &paths) const
+SharedColour PaneFileActions::sharedPickedColour(const QSet<QString> &paths) const
 {
     QSet<qint64> values; // -1: no colour
     for (const QString &path : paths) {
-        const FileItem *item = findItem(path);
+        const FileItem *item = m_pane.findItem(path);
         if (item && item->isFolder)
             values.insert(item->pickedColour ? qint64(*item->pickedColour) : -1);
     }
@@ -94,17 +96,17 @@ SharedColour DirectoryModel::sharedPickedColour(const QSet<QString> &paths) cons
     return {SharedColour::Kind::colour, quint32(value)};
 }
 
-void DirectoryModel::setFolderSymbol(const QString &symbol, const QStringList &folders)
+void PaneFileActions::setFolderSymbol(const QString &symbol, const QStringList &folders)
 {
     setFolderValues(true, symbol, std::nullopt, folders);
 }
 
-void DirectoryModel::setFolderColour(std::optional<quint32> colour, const QStringList &folders)
+void PaneFileActions::setFolderColour(std::optional<quint32> colour, const QStringList &folders)
 {
     setFolderValues(false, QString(), colour, folders);
 }
 
-void DirectoryModel::setFolderValues(bool symbol, const QString &symbolValue, std::optional<quint32> colour,
+void PaneFileActions::setFolderValues(bool symbol, const QString &symbolValue, std::optional<quint32> colour,
                                      const QStringList &folders)
 {
     QStringList failed;
@@ -186,13 +188,13 @@ void DirectoryModel::setFolderValues(bool symbol, const QString &symbolValue, st
                                 .arg(count);
         showToast(PaneToast::make(message, std::nullopt, true));
     }
-    reload(false);
+    m_pane.reload(false);
 }
 
-void DirectoryModel::registerValuesUndo(bool symbol, const QHash<QString, std::optional<QString>> &previous)
+void PaneFileActions::registerValuesUndo(bool symbol, const QHash<QString, std::optional<QString>> &previous)
 {
     auto entry = std::make_shared<PaneUndoEntry>();
-    QPointer<DirectoryModel> guard(this);
+    QPointer<PaneFileActions> guard(this);
     entry->undo = [guard, symbol, previous] {
         QStringList failed;
         bool restored = false;
@@ -223,13 +225,13 @@ void DirectoryModel::registerValuesUndo(bool symbol, const QHash<QString, std::o
             guard->showToast(PaneToast::make(
                 symbol ? tr("Undid Change Symbol", "Toast after undoing a folder symbol change")
                        : tr("Undid Change Colour", "Toast after undoing a folder colour change")));
-        guard->reload(false);
+        guard->m_pane.reload(false);
     };
     entry->name = symbol ? tr("Change Symbol", "Undo action name (Edit › Undo Change Symbol) after picking a folder's symbol")
                          : tr("Change Colour", "Undo action name (Edit › Undo Change Colour) after picking a folder's colour");
     // The pane says what its undo did.
     entry->report = PaneUndoEntry::Report::pane;
-    entry->reporter = this;
+    entry->reporter = &m_pane;
     m_lastRecord.reset();
     m_lastSymbolUndo = entry;
     PaneUndo::push(m_undoStack, entry);
