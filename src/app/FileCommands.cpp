@@ -3,7 +3,7 @@
 #include "app/ContentState.h"
 #include "browser/lookups/StoreLookups.h"
 #include "app/WindowCommands.h"
-#include "browser/fileops/FileTrashActions.h"
+#include "browser/model/FileTrashActions.h"
 #include "browser/menus/FileContextMenu.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"

@@ -1,6 +1,6 @@
 #include "shelf/ShelfModel.h"
 
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/model/OperationUndo.h"
 #include "platform/Clock.h"
 #include "platform/PathText.h"

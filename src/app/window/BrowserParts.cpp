@@ -3,7 +3,7 @@
 #include "app/FileCommands.h"
 #include "app/window/FolderColumn.h"
 #include "app/window/WindowParts.h"
-#include "browser/fileops/FileTrashActions.h"
+#include "browser/model/FileTrashActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/BrowserContent.h"
 #include "browser/views/PaneActions.h"

@@ -6,7 +6,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/views/DualPaneView.h"
 #include "browser/panes/views/PathBar.h"
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/fileops/views/ClashSheet.h"
 #include "browser/panes/TransferStripState.h"
 

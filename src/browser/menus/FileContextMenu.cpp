@@ -1,6 +1,6 @@
 #include "browser/menus/FileContextMenu.h"
 
-#include "browser/fileops/FileTrashActions.h"
+#include "browser/model/FileTrashActions.h"
 #include "browser/menus/FileServices.h"
 #include "browser/menus/MenuFeatures.h"
 #include "browser/lookups/StoreLookups.h"

@@ -1,6 +1,6 @@
 #include "browser/menus/QuickBar.h"
 
-#include "browser/fileops/FileTrashActions.h"
+#include "browser/model/FileTrashActions.h"
 #include "browser/menus/FileContextMenu.h"
 #include "browser/menus/MenuFeatures.h"
 #include "browser/menus/QuickActions.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/model/InstallerNames.h"
+#include "platform/InstallerNames.h"
 #include "platform/FileItem.h"
 #include "platform/SortKeys.h"
 

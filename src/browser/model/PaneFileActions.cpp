@@ -6,8 +6,8 @@
 #include "browser/model/DirectoryModel.h"
 
 #include "browser/fileops/FileNames.h"
-#include "browser/fileops/FileTrashActions.h"
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/FileTrashActions.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/OperationUndo.h"
 #include "browser/model/PaneUndo.h"

@@ -4,7 +4,7 @@
 #include "browser/model/PaneFileActions.h"
 
 #include "browser/model/DirectoryModel.h"
-#include "browser/fileops/FileTrashActions.h"
+#include "browser/model/FileTrashActions.h"
 #include "platform/PathText.h"
 
 #include "browser/model/DirectoryModelPrivate.h"

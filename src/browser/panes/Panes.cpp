@@ -4,8 +4,8 @@
 #include "platform/PathText.h"
 
 #include "browser/lookups/StoreLookups.h"
-#include "browser/fileops/ArchiveActions.h"
-#include "browser/fileops/PaneItemActions.h"
+#include "browser/model/ArchiveActions.h"
+#include "browser/model/PaneItemActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/PaneGeometry.h"
 #include "browser/panes/SavedLayouts.h"

@@ -2,7 +2,7 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/DragUrls.h"
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 #include "platform/PathText.h"
 #include "settings/FolderIcon.h"
 #include "settings/SystemFolderIcon.h"

@@ -2,7 +2,7 @@
 
 #include "browser/fileops/FileRename.h"
 #include "browser/fileops/NewFolder.h"
-#include "browser/fileops/PaneItemActions.h"
+#include "browser/model/PaneItemActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/NameEditing.h"
 #include "platform/Counts.h"

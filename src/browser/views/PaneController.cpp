@@ -3,8 +3,8 @@
 #include "settings/AppSettings.h"
 
 #include "browser/model/DirectoryModel.h"
-#include "browser/fileops/FileTrashActions.h"
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/FileTrashActions.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/model/InstalledFeatures.h"
 #include "browser/views/PaneActions.h"
 

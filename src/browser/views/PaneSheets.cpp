@@ -1,8 +1,8 @@
 #include "browser/views/PaneSheets.h"
 
-#include "browser/fileops/ArchiveActions.h"
+#include "browser/model/ArchiveActions.h"
 #include "browser/fileops/FileTrash.h"
-#include "browser/fileops/FileTrashActions.h"
+#include "browser/model/FileTrashActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/PaneSheetHost.h"
 #include "platform/Counts.h"

@@ -1,7 +1,7 @@
 #include "browser/views/StatusBar.h"
 
 #include "browser/model/DirectoryModel.h"
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/fileops/views/TransferBar.h"
 #include "browser/views/StatusControls.h"
 #include "browser/views/StatusTexts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 
 #include <QPointer>
 #include <QWidget>

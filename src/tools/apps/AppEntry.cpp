@@ -1,6 +1,6 @@
 #include "tools/apps/AppEntry.h"
 
-#include "browser/model/InstallerNames.h"
+#include "platform/InstallerNames.h"
 #include "platform/ByteCountText.h"
 #include "platform/DesktopEntry.h"
 #include "platform/LocaleDates.h"

@@ -1,6 +1,6 @@
 #include "tools/apps/UninstallPlan.h"
 
-#include "browser/model/InstallerNames.h"
+#include "platform/InstallerNames.h"
 #include "platform/BaseDirs.h"
 #include "platform/DesktopEntry.h"
 #include "platform/InstalledApplications.h"

@@ -8,7 +8,7 @@
 #include "platform/WorkerPools.h"
 #include "tools/clean/AppRules.h"
 #include "tools/clean/BrushUpTexts.h"
-#include "browser/model/InstallerNames.h"
+#include "platform/InstallerNames.h"
 #include "tools/clean/ScanRoutines.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "tools/clean/Installers.h"
 
-#include "browser/model/InstallerNames.h"
+#include "platform/InstallerNames.h"
 #include "platform/PlatformWords.h"
 #include "tools/clean/AppRules.h"
 #include "tools/clean/BrushUpTexts.h"

@@ -5,7 +5,7 @@
 
 #include "support/UnnamedParts.h"
 
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/insights/views/InsightsPanel.h"
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/preview/views/PeekPdfView.h"

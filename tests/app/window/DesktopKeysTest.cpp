@@ -3,11 +3,12 @@
 
 #include "about/AboutWindow.h"
 #include "about/views/AboutParts.h"
+#include "app/ContentState.h"
 #include "app/FileCommands.h"
 #include "app/QuitGuard.h"
 #include "app/window/BrowserParts.h"
 #include "app/window/MainWindow.h"
-#include "browser/fileops/FileTrashActions.h"
+#include "browser/model/FileTrashActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
 #include "browser/panes/views/PathBar.h"

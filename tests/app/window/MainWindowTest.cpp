@@ -19,7 +19,7 @@
 #include "app/window/WindowParts.h"
 #include "app/FileCommands.h"
 #include "browser/fileops/FileClipboard.h"
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/fileops/views/ClashSheet.h"
 #include "browser/fileops/views/TransferBar.h"
 #include "browser/menus/views/SymbolPickerSheet.h"

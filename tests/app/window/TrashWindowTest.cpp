@@ -5,7 +5,7 @@
 #include "app/ContentState.h"
 #include "app/window/BrowserParts.h"
 #include "app/window/MainWindow.h"
-#include "browser/fileops/FileTrashActions.h"
+#include "browser/model/FileTrashActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/FileListView.h"
 #include "browser/views/ListRows.h"

@@ -1,6 +1,6 @@
 #include "support/TempHome.h"
 
-#include "browser/fileops/FileTrashActions.h"
+#include "browser/model/FileTrashActions.h"
 #include "browser/menus/FileContextMenu.h"
 #include "browser/menus/FileServices.h"
 #include "browser/menus/MenuFeatures.h"

@@ -2,7 +2,7 @@
 #include "support/Eventually.h"
 #include "support/ShownAsTyped.h"
 
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/GitStatus.h"
 #include "browser/panes/Panes.h"

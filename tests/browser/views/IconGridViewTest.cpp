@@ -1,5 +1,5 @@
 #include "ViewFixture.h"
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/IconGridView.h"
 #include "browser/views/ItemDrag.h"

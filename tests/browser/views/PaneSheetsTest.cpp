@@ -1,6 +1,6 @@
 #include "ViewFixture.h"
 
-#include "browser/fileops/FileTrashActions.h"
+#include "browser/model/FileTrashActions.h"
 #include "browser/views/PaneSheets.h"
 #include "support/ShownAsTyped.h"
 #include "platform/Trash.h"

@@ -1,6 +1,6 @@
 #include "ViewFixture.h"
 
-#include "browser/fileops/PaneItemActions.h"
+#include "browser/model/PaneItemActions.h"
 #include "browser/views/IconGridView.h"
 #include "browser/views/RenameField.h"
 

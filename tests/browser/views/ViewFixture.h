@@ -5,7 +5,7 @@
 
 #include "support/TempHome.h"
 
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/Clock.h"
 

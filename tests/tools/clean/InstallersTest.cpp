@@ -2,7 +2,7 @@
 
 #include "platform/InstalledApplications.h"
 #include "platform/Xattr.h"
-#include "browser/model/InstallerNames.h"
+#include "platform/InstallerNames.h"
 #include "tools/clean/Installers.h"
 
 #include <QDir>

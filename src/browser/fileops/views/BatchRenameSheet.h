@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browser/fileops/BatchRename.h"
-#include "browser/fileops/PaneItemActions.h"
+#include "browser/model/PaneItemActions.h"
 
 #include <QDialog>
 #include <QPointer>

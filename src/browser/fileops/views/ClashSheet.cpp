@@ -1,6 +1,6 @@
 #include "browser/fileops/views/ClashSheet.h"
 
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/FileItem.h"
 #include "browser/views/ListRows.h"

@@ -1,6 +1,6 @@
 #include "browser/fileops/views/TidySheet.h"
 
-#include "browser/fileops/PaneItemActions.h"
+#include "browser/model/PaneItemActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"

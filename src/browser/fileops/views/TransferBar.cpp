@@ -1,6 +1,6 @@
 #include "browser/fileops/views/TransferBar.h"
 
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/Spinner.h"

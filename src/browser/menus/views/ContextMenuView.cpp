@@ -1,6 +1,6 @@
 #include "browser/menus/views/ContextMenuView.h"
 
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/menus/FileContextMenu.h"
 #include "browser/menus/FileServices.h"
 #include "browser/menus/QuickBar.h"

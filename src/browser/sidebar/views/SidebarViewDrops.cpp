@@ -10,7 +10,7 @@
 #include "browser/sidebar/views/SidebarMacRow.h"
 #include "browser/sidebar/views/SidebarMacSummary.h"
 #include "browser/sidebar/views/SidebarRow.h"
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/views/ItemDrag.h"
 #include "browser/views/PaneActions.h"
 #include "platform/Clock.h"

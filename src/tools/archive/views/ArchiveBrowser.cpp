@@ -1,6 +1,6 @@
 #include "tools/archive/views/ArchiveBrowser.h"
 
-#include "browser/fileops/ArchiveActions.h"
+#include "browser/model/ArchiveActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/preview/PeekKeys.h"
 #include "browser/views/SizeText.h"

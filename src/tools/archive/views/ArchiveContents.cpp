@@ -1,6 +1,6 @@
 #include "tools/archive/views/ArchiveContents.h"
 
-#include "browser/fileops/ArchiveActions.h"
+#include "browser/model/ArchiveActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"

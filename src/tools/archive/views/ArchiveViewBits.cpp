@@ -1,6 +1,6 @@
 #include "tools/archive/views/ArchiveViewBits.h"
 
-#include "browser/fileops/ArchiveActions.h"
+#include "browser/model/ArchiveActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/Archive.h"
 #include "platform/PlatformWords.h"

@@ -1,5 +1,5 @@
-#include "browser/fileops/PaneItemActions.h"
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneItemActions.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/fileops/views/BatchRenameSheet.h"
 #include "browser/fileops/views/ClashSheet.h"
 #include "browser/fileops/views/FileOpsSheets.h"

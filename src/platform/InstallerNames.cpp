@@ -1,4 +1,4 @@
-#include "browser/model/InstallerNames.h"
+#include "platform/InstallerNames.h"
 
 #include "platform/FileCategory.h"
 #include "platform/Xattr.h"

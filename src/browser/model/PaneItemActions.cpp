@@ -1,10 +1,10 @@
-#include "browser/fileops/PaneItemActions.h"
+#include "browser/model/PaneItemActions.h"
 
 #include "browser/fileops/DriveWork.h"
 #include "browser/fileops/FileNames.h"
 #include "browser/fileops/InstalledApps.h"
 #include "browser/fileops/OperationNames.h"
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/PaneUndo.h"
 #include "platform/Counts.h"

@@ -1,5 +1,5 @@
 #include "browser/fileops/FileClipboard.h"
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/model/DirectoryModelFixture.h"
 #include "support/Eventually.h"
 

@@ -1,5 +1,5 @@
-#include "browser/fileops/ArchiveActions.h"
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/ArchiveActions.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/model/DirectoryModelFixture.h"
 #include "platform/ArchiveStream.h"
 

@@ -1,4 +1,4 @@
-#include "browser/model/InstallerNames.h"
+#include "platform/InstallerNames.h"
 #include "platform/InstalledApplications.h"
 #include "platform/Xattr.h"
 #include "support/TempHome.h"

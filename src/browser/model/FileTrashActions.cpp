@@ -1,8 +1,8 @@
-#include "browser/fileops/FileTrashActions.h"
+#include "browser/model/FileTrashActions.h"
 
 #include "browser/fileops/FileNames.h"
 #include "browser/fileops/OperationNames.h"
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/PaneUndo.h"
 #include "platform/Counts.h"

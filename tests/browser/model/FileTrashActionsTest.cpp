@@ -1,5 +1,5 @@
-#include "browser/fileops/FileTrashActions.h"
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/FileTrashActions.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/model/DirectoryModelFixture.h"
 #include "platform/Trash.h"
 

@@ -1,4 +1,4 @@
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 
 #include "browser/fileops/FileClipboard.h"
 #include "browser/fileops/OperationNames.h"

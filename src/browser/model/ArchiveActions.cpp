@@ -1,8 +1,8 @@
-#include "browser/fileops/ArchiveActions.h"
+#include "browser/model/ArchiveActions.h"
 
 #include "browser/fileops/ArchiveUnpack.h"
 #include "browser/fileops/OperationNames.h"
-#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/FileCategory.h"
 #include "platform/WorkerPools.h"
