@@ -3,7 +3,6 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/IconGridAccessible.h"
 #include "browser/views/IconGridView.h"
-#include "browser/views/StatusBar.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -18,7 +17,8 @@ QAccessibleInterface *viewInterface(const QString &className, QObject *object)
             return new IconGridAccessible(grid);
     }
     if (className == QLatin1String("StatusBar")) {
-        if (auto *bar = qobject_cast<StatusBar *>(object))
+        // The pane's status bar lives above these views; its class name is enough.
+        if (auto *bar = qobject_cast<QWidget *>(object))
             return new QAccessibleWidget(bar, QAccessible::StatusBar);
     }
     return nullptr;

@@ -1,4 +1,4 @@
-#include "browser/views/BrowserContent.h"
+#include "browser/content/views/BrowserContent.h"
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/ViewChoices.h"
@@ -16,7 +16,7 @@
 #include "browser/views/PaneActions.h"
 #include "browser/views/PaneSheetHost.h"
 #include "browser/views/Spinner.h"
-#include "browser/views/StatusBar.h"
+#include "browser/content/views/StatusBar.h"
 #include "browser/views/ToastOverlay.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Symbols.h"

@@ -1,4 +1,4 @@
-#include "browser/views/StatusBar.h"
+#include "browser/content/views/StatusBar.h"
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/PaneTransfers.h"
