@@ -1,7 +1,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/search/PaneFind.h"
 #include "browser/search/views/FoundView.h"
-#include "browser/views/BrowserContent.h"
+#include "browser/content/views/BrowserContent.h"
 #include "platform/Clock.h"
 #include "platform/WorkerPools.h"
 #include "support/TempHome.h"
