@@ -32,7 +32,7 @@ QString autostartConfigHome()
     return BaseDirs::configHome();
 }
 
-// The characters that make an Exec argument need quotes (Desktop Entry spec).
+// The characters that make an Exec argument need quotes (desktop entries' own quoting rules).
 bool execReserved(QChar c)
 {
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");

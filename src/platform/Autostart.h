@@ -7,7 +7,7 @@
 // Starting the program when the user logs in, by the freedesktop autostart rules: an entry
 // $XDG_CONFIG_HOME/autostart/quendo.desktop that names the program. The entry is ours when
 // it carries our mark; it counts as on while it is ours and not Hidden=true. It is written
-// atomically, its Exec line quoted as the Desktop Entry spec asks; no other entry is ever
+// atomically, its Exec line quoted as desktop entries quote it; no other entry is ever
 // touched. Blocking but tiny; main thread.
 namespace Autostart {
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-// The desktop's icon theme and the files of its icons, read as the freedesktop icon theme
-// spec lays them out: the theme GTK and KDE were told to use (gtk-3.0/gtk-4.0 settings.ini
+// The desktop's icon theme and the files of its icons, read in the freedesktop icon theme
+// layout every desktop uses: the theme GTK and KDE were told to use (gtk-3.0/gtk-4.0 settings.ini
 // gtk-icon-theme-name, kdeglobals [Icons] Theme), and an icon's largest drawing in a theme
 // or the themes it inherits. Small files in the user's config and the icon folders; any thread.
 namespace DesktopIconTheme {

@@ -7,8 +7,8 @@
 
 class QObject;
 
-// The user's choice of application for a kind of file, written as the freedesktop MIME
-// Applications spec says: into $XDG_CONFIG_HOME/mimeapps.list, the application under
+// The user's choice of application for a kind of file, written in the freedesktop MIME
+// Applications layout every desktop program reads: into $XDG_CONFIG_HOME/mimeapps.list, the application under
 // [Default Applications] and first under [Added Associations], and no longer under
 // [Removed Associations]. Every other line of the file stays byte for byte.
 namespace MimeApps {

@@ -41,7 +41,7 @@ TEST(DesktopIconTheme, TheThemeIsTheOneTheDesktopsSettingsName)
     }
 }
 
-// An icon's file in a theme laid out as the icon theme spec says: the scalable drawing before
+// An icon's file in a theme laid out as desktop icon themes are: the scalable drawing before
 // the largest fixed one, only in the asked context, else from the themes it inherits.
 TEST(DesktopIconTheme, AnIconIsTheThemesLargestDrawingOrItsParents)
 {

@@ -18,7 +18,7 @@
 // (QImageReader, scaled while decoding, within an allocation limit; a drawing such as an
 // SVG is drawn at the size asked for), PDFs (first page, QtPdf) and every other type one of
 // the desktop's thumbnailer programs declares, and written back atomically. A file that
-// fails is noted under fail/quendo-<version>/ as the thumbnail spec says, so it is not
+// fails is noted under fail/quendo-<version>/, the desktop's shared place for failures, so it is not
 // decoded again until it changes. Decoded thumbnails are kept in PreviewCache. Only what
 // the views ask for is loaded: a view asks for the cards it draws and lets go of the rest,
 // which drops their queued work and stops their running work. Main thread; the work runs

@@ -19,11 +19,6 @@
 
 namespace {
 
-QThreadPool &keepingPool()
-{
-    return *WorkerPools::pool(WorkerPools::Pool::MarkdownDrafts);
-}
-
 QJsonObject stampObject(const FileStamp &stamp)
 {
     // 64-bit numbers as text: a JSON number holds 53 bits exactly.
@@ -251,7 +246,7 @@ void MarkdownDrafts::writeKept(bool wait)
     const QString folder = m_folder;
     QPointer<MarkdownDrafts> self(this);
     if (!batch.isEmpty())
-        (void)QtConcurrent::run(&keepingPool(), [self, folder, batch] {
+        (void)QtConcurrent::run(WorkerPools::pool(WorkerPools::Pool::MarkdownDrafts), [self, folder, batch] {
             QString failure;
             for (const Kept &kept : batch) {
                 const QString reason = writeOne(folder, kept);
@@ -265,7 +260,7 @@ void MarkdownDrafts::writeKept(bool wait)
                 }, Qt::QueuedConnection);
         });
     if (wait)
-        keepingPool().waitForDone();
+        WorkerPools::pool(WorkerPools::Pool::MarkdownDrafts)->waitForDone();
 }
 
 void MarkdownDrafts::noteKept(const QString &failure)
@@ -286,7 +281,7 @@ void MarkdownDrafts::restoreKept()
         return;
     QPointer<MarkdownDrafts> self(this);
     const QString folder = m_folder;
-    (void)QtConcurrent::run(&keepingPool(), [self, folder] {
+    (void)QtConcurrent::run(WorkerPools::pool(WorkerPools::Pool::MarkdownDrafts), [self, folder] {
         const QList<Kept> found = readKept(folder);
         QMetaObject::invokeMethod(qApp, [self, found] {
             if (!self)
