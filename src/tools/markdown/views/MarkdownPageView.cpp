@@ -8,10 +8,9 @@
 #include "settings/ThemeTypeface.h"
 #include "tools/markdown/MarkdownDrafts.h"
 #include "tools/markdown/MarkdownLinks.h"
-#include "tools/markdown/views/MarkdownCheatSheetView.h"
 #include "tools/markdown/views/MarkdownEditorFeed.h"
-#include "tools/markdown/views/MarkdownOutlineRows.h"
 #include "tools/markdown/views/MarkdownSession.h"
+#include "tools/markdown/views/MarkdownSideColumn.h"
 #include "tools/markdown/views/MarkdownView.h"
 
 #include <QAction>
@@ -21,16 +20,12 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QThreadPool>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -54,9 +49,6 @@ constexpr int kEditorPauseMs = 120;
 // How many more pauses it waits at most for the editor's own copy of its text.
 constexpr int kEditorFlushWaits = 25;
 
-constexpr int kOutlineWidth = 220;
-constexpr int kCheatSheetWidth = 300;
-
 QFrame *line(QFrame::Shape shape, QWidget *parent)
 {
     auto *divider = new QFrame(parent);
@@ -74,57 +66,6 @@ QToolButton *symbolButton(const QString &symbol, int size, QWidget *parent)
     button->setIcon(Symbols::icon(symbol));
     return button;
 }
-
-// Headings indented by level, the first level in semibold.
-// Row i is heading i of `headings`, so the rows hold only their titles and a long outline
-// goes in as one insertion.
-class OutlineDelegate : public QStyledItemDelegate {
-public:
-    OutlineDelegate(const QList<MarkdownDocument::Heading> *headings, QObject *parent)
-        : QStyledItemDelegate(parent), m_headings(headings)
-    {
-    }
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const int level = levelOf(index);
-        option->font = themedFont(12.5, level == 1 ? QFont::DemiBold : QFont::Normal);
-        if (level != 1)
-            option->palette.setColor(QPalette::Text, option->palette.color(QPalette::PlaceholderText));
-    }
-    // The indent is taken from the row's width both where it is measured and where it is
-    // drawn, so a title wraps where it is drawn and the rows never overlap.
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem indented(option);
-        indented.rect.adjust(indentOf(index), 0, 0, 0);
-        QStyledItemDelegate::paint(painter, indented, index);
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem narrower(option);
-        const int indent = indentOf(index);
-        if (narrower.rect.width() > indent)
-            narrower.rect.setWidth(narrower.rect.width() - indent);
-        QSize size = QStyledItemDelegate::sizeHint(narrower, index);
-        size.rwidth() += indent;
-        return size;
-    }
-
-private:
-    int levelOf(const QModelIndex &index) const
-    {
-        const int row = index.row();
-        return row >= 0 && row < m_headings->size() ? m_headings->at(row).level : 1;
-    }
-    int indentOf(const QModelIndex &index) const
-    {
-        const int level = levelOf(index);
-        return level >= 2 ? (level - 1) * 10 : 0;
-    }
-
-    const QList<MarkdownDocument::Heading> *m_headings;
-};
 
 // Put In's step on the window's undo stack: undo puts the earlier text back. There is no
 // redo: the step leaves the stack once undone.
@@ -213,55 +154,16 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
     row->addWidget(m_sideDivider);
 
     // The side column: its two tabs, then the headings or the cheat sheet.
-    m_side = new QWidget(m_shown);
-    m_side->setObjectName(QStringLiteral("markdownSideColumn"));
-    auto *sideLayout = new QVBoxLayout(m_side);
-    sideLayout->setContentsMargins(0, 0, 0, 0);
-    sideLayout->setSpacing(0);
-    auto *tabs = new QWidget(m_side);
-    auto *tabsLayout = new QHBoxLayout(tabs);
-    tabsLayout->setContentsMargins(14, 14, 14, 6);
-    tabsLayout->setSpacing(2);
-    m_outlineTab = new QPushButton(pageTr("On This Page"), tabs);
-    m_cheatTab = new QPushButton(pageTr("Cheat Sheet"), tabs);
-    for (QPushButton *tab : {m_outlineTab, m_cheatTab}) {
-        tab->setCheckable(true);
-        tab->setFlat(true);
-        tab->setFont(themedFont(11.5));
-        tabsLayout->addWidget(tab, 1);
-    }
-    connect(m_outlineTab, &QPushButton::clicked, this, [this] {
-        m_sideTab = SideTab::outline;
-        refresh();
-    });
-    connect(m_cheatTab, &QPushButton::clicked, this, [this] {
-        m_sideTab = SideTab::cheatSheet;
-        refresh();
-    });
-    sideLayout->addWidget(tabs);
-    m_sideStack = new QStackedWidget(m_side);
-    m_outline = new QListWidget(m_sideStack);
-    m_outline->setObjectName(QStringLiteral("markdownOutline"));
-    m_outline->setAccessibleName(pageTr("On This Page"));
-    m_outline->setFrameShape(QFrame::NoFrame);
-    m_outline->setWordWrap(true);
-    m_outline->setItemDelegate(new OutlineDelegate(&m_headings, m_outline));
-    m_outline->setSpacing(2);
-    // A long file has thousands of headings, each row measured with its wrapping: the rows
-    // are laid out a batch per turn, the first screen at once.
-    m_outline->setLayoutMode(QListView::Batched);
-    m_outline->setBatchSize(100);
-    m_outlineRows = new MarkdownOutlineRows(m_outline, &m_headings);
-    m_outline->setContentsMargins(10, 6, 10, 6);
-    // Row i is heading i: an edit shifts the headings' blocks without touching the rows.
-    connect(m_outline, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        const int row = m_outline->row(item);
-        if (row >= 0 && row < m_headings.size())
-            scrollToHeading(m_headings[row]);
-    });
-    m_sideStack->addWidget(m_outline);
+    m_side = new MarkdownSideColumn(
+        {.tabPicked =
+             [this](MarkdownSideColumn::Tab tab) {
+                 m_sideTab = tab;
+                 refresh();
+             },
+         .headingPicked = [this](const MarkdownDocument::Heading &heading) { scrollToHeading(heading); },
+         .putIn = [this](const MarkdownCheatSheet::Entry &entry) { putIn(entry); }},
+        m_shown);
     connect(m_preview->verticalScrollBar(), &QScrollBar::valueChanged, this, &MarkdownPageView::markHeadingInView);
-    sideLayout->addWidget(m_sideStack, 1);
     row->addWidget(m_side);
     m_content->addWidget(m_shown);
     layout->addWidget(m_content, 1);
@@ -442,7 +344,7 @@ QString MarkdownPageView::subtitle() const
 bool MarkdownPageView::showsSideColumn() const
 {
     return m_document->showsOutline() && !m_fullScreen
-        && (m_sideTab == SideTab::cheatSheet || (m_document->mode() != MarkdownDocument::Mode::edit && !m_headings.isEmpty()));
+        && (m_sideTab == SideTab::cheatSheet || (m_document->mode() != MarkdownDocument::Mode::edit && !m_side->headings().isEmpty()));
 }
 
 void MarkdownPageView::setFullScreen(bool fullScreen)
@@ -483,41 +385,7 @@ void MarkdownPageView::toggleCheatSheet()
 
 void MarkdownPageView::refreshHeadings()
 {
-    const QList<MarkdownBlock> &blocks = m_preview->blocks();
-    const MarkdownParse::Change change = m_preview->lastChange();
-    const bool whole = change.head == 0 && change.newTail == blocks.size();
-    // Only the headings between the change's ends are new; those after it move along.
-    const auto firstAt = [this](qsizetype block) {
-        return std::lower_bound(m_headings.cbegin(), m_headings.cend(), block,
-                                [](const MarkdownDocument::Heading &h, qsizetype b) { return h.block < b; })
-            - m_headings.cbegin();
-    };
-    const qsizetype from = whole ? 0 : firstAt(change.head);
-    const qsizetype to = whole ? m_headings.size() : firstAt(change.oldTail);
-    const QList<MarkdownDocument::Heading> made = m_preview->changedHeadings();
-    if (whole && made == m_headings)
-        return;
-    bool same = to - from == made.size();
-    for (qsizetype k = 0; same && k < made.size(); ++k)
-        same = m_headings[from + k].level == made[k].level && m_headings[from + k].title == made[k].title;
-    const int shift = int(change.newTail - change.oldTail);
-    if (shift != 0)
-        for (qsizetype k = to; k < m_headings.size(); ++k)
-            m_headings[k].block += shift;
-    if (same) {
-        for (qsizetype k = 0; k < made.size(); ++k)
-            m_headings[from + k].block = made[k].block;
-        return;
-    }
-    const bool wereEmpty = m_headings.isEmpty();
-    m_headings.remove(from, to - from);
-    m_headings.insert(from, made.size(), {});
-    std::copy(made.cbegin(), made.cend(), m_headings.begin() + from);
-    if (whole)
-        m_outlineRows->replaceAll();
-    else
-        m_outlineRows->edit(from, to - from, made.size());
-    if (wereEmpty != m_headings.isEmpty())
+    if (m_side->followParse(*m_preview))
         refresh();
 }
 
@@ -637,65 +505,21 @@ void MarkdownPageView::refresh()
 
 void MarkdownPageView::markHeadingInView()
 {
-    if (m_preview->isHidden() || m_headings.isEmpty())
-        return;
-    const int top = m_preview->topBlock();
-    int row = -1;
-    for (int i = 0; i < m_headings.size() && m_headings[i].block <= top; ++i)
-        row = i;
-    if (row < 0) {
-        m_outline->clearSelection();
-        return;
-    }
-    if (row < m_outline->count() && m_outline->currentRow() != row) {
-        m_outline->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-        m_outline->scrollToItem(m_outline->item(row));
-    }
+    if (!m_preview->isHidden())
+        m_side->markHeadingAt(m_preview->topBlock());
 }
 
 void MarkdownPageView::refreshSideColumn()
 {
     const bool shows = showsSideColumn();
-    const bool wasShown = !m_side->isHidden();
     m_side->setVisible(shows);
     m_sideDivider->setVisible(shows);
     if (!shows) {
-        // Rebuilt when the column opens again, with no line marked as copied.
-        delete m_cheatSheet;
-        m_cheatSheet = nullptr;
+        m_side->dropCheatSheet();
         return;
     }
-    const bool headingsAvailable = m_document->mode() != MarkdownDocument::Mode::edit && !m_headings.isEmpty();
-    const bool outline = m_sideTab == SideTab::outline && headingsAvailable;
-    m_outlineTab->setEnabled(headingsAvailable);
-    m_outlineTab->setChecked(outline);
-    m_cheatTab->setChecked(!outline);
-    for (QPushButton *tab : {m_outlineTab, m_cheatTab})
-        tab->setFont(themedFont(11.5, tab->isChecked() ? QFont::DemiBold : QFont::Normal));
-    m_side->setFixedWidth(outline ? kOutlineWidth : kCheatSheetWidth);
-    const bool canPut = m_document->mode() != MarkdownDocument::Mode::preview;
-    if (!outline) {
-        if (!m_cheatSheet || !wasShown) {
-            delete m_cheatSheet;
-            auto *scroll = new QScrollArea(m_sideStack);
-            // Tab goes from control to control inside it, never to the scrolling frame itself.
-            scroll->setFocusPolicy(Qt::NoFocus);
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setWidgetResizable(true);
-            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            m_cheatSheet = new MarkdownCheatSheetView(
-                canPut, [this](const MarkdownCheatSheet::Entry &entry) { putIn(entry); }, scroll);
-            m_cheatSheet->setContentsMargins(10, 0, 10, 16);
-            scroll->setWidget(m_cheatSheet);
-            // The scroll area goes with the sheet.
-            connect(m_cheatSheet, &QObject::destroyed, scroll, &QObject::deleteLater);
-            m_sideStack->addWidget(scroll);
-        }
-        m_cheatSheet->setCanPut(canPut);
-        m_sideStack->setCurrentWidget(m_cheatSheet->parentWidget()->parentWidget());
-    } else {
-        m_sideStack->setCurrentWidget(m_outline);
-    }
+    m_side->present(m_sideTab, m_document->mode() != MarkdownDocument::Mode::edit && !m_side->headings().isEmpty(),
+                    m_document->mode() != MarkdownDocument::Mode::preview);
 }
 
 void MarkdownPageView::scrollToHeading(const MarkdownDocument::Heading &heading)

@@ -2,19 +2,17 @@
 
 #include "tools/markdown/MarkdownCheatSheet.h"
 #include "tools/markdown/MarkdownDocument.h"
+#include "tools/markdown/views/MarkdownSideColumn.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class MarkdownCheatSheetView;
 class MarkdownEditorFeed;
 class MarkdownView;
 class QButtonGroup;
 class QLabel;
-class QListWidget;
-class MarkdownOutlineRows;
 class QMessageBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -32,7 +30,7 @@ class QUndoStack;
 class MarkdownPageView : public QWidget {
     Q_OBJECT
 public:
-    enum class SideTab : quint8 { outline, cheatSheet };
+    using SideTab = MarkdownSideColumn::Tab;
 
     struct Hooks {
         QString place;                       // the bar's second line
@@ -55,7 +53,7 @@ public:
     bool isFullScreen() const { return m_fullScreen; }
     void setFullScreen(bool fullScreen);
     bool showsSideColumn() const;
-    QList<MarkdownDocument::Heading> headings() const { return m_headings; }
+    QList<MarkdownDocument::Heading> headings() const { return m_side->headings(); }
 
     // The bar's commands.
     void toggleHeadings();
@@ -96,7 +94,6 @@ private:
     int m_editorFlushWaits = 0; // pauses that waited for the feed's own copy
     MarkdownEditorFeed *m_feed = nullptr; // the editor's text, followed edit by edit
     bool m_readingShown = false;
-    QList<MarkdownDocument::Heading> m_headings;
 
     QLabel *m_name = nullptr;
     QLabel *m_subtitle = nullptr;
@@ -118,13 +115,7 @@ private:
     QPlainTextEdit *m_editor = nullptr;
     MarkdownView *m_preview = nullptr;
     QWidget *m_sideDivider = nullptr;
-    QWidget *m_side = nullptr;
-    QPushButton *m_outlineTab = nullptr;
-    QPushButton *m_cheatTab = nullptr;
-    QStackedWidget *m_sideStack = nullptr;
-    QListWidget *m_outline = nullptr;
-    MarkdownOutlineRows *m_outlineRows = nullptr; // the outline's rows, a slice per turn
-    MarkdownCheatSheetView *m_cheatSheet = nullptr;
+    MarkdownSideColumn *m_side = nullptr;
     QMessageBox *m_question = nullptr;
     QMessageBox *m_problemBox = nullptr;
 };
