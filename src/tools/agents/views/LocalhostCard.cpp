@@ -67,13 +67,17 @@ QWidget *serverRow(AgentsModel &model, const DevServer &server, const std::optio
     mono.setBold(true);
     badge->setFont(mono);
     // The port in the server's green, as dark (or light) as it must be to read on its tint:
-    // the tint laid over the card's own fill over the window.
-    const QColor window = parent->palette().color(QPalette::Window);
-    const QColor primary = parent->palette().color(QPalette::WindowText);
-    const quint32 card = ColourMath::blendRGB(ColourMath::toRGB(window), ColourMath::toRGB(primary), 0.035);
-    const QColor tint = ColourMath::fromRGB(ColourMath::blendRGB(card, ColourMath::toRGB(AgentLook::serverGreen()), 36.0 / 255.0));
-    badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 5px; padding: 2px 6px; }")
-                             .arg(AgentLook::readableOn(AgentLook::serverGreen(), tint).name(), tint.name()));
+    // the tint laid over the card's own fill over the window, made again for a new look.
+    const auto tintBadge = [badge, parent] {
+        const QColor window = parent->palette().color(QPalette::Window);
+        const QColor primary = parent->palette().color(QPalette::WindowText);
+        const quint32 card = ColourMath::blendRGB(ColourMath::toRGB(window), ColourMath::toRGB(primary), 0.035);
+        const QColor tint = ColourMath::fromRGB(ColourMath::blendRGB(card, ColourMath::toRGB(AgentLook::serverGreen()), 36.0 / 255.0));
+        badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 5px; padding: 2px 6px; }")
+                                 .arg(AgentLook::readableOn(AgentLook::serverGreen(), tint).name(), tint.name()));
+    };
+    tintBadge();
+    ViewColours::followLook(row, tintBadge);
     line->addWidget(badge);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
@@ -91,7 +95,10 @@ QWidget *serverRow(AgentsModel &model, const DevServer &server, const std::optio
         texts->addWidget(AgentLook::elidedText(detail, AgentLook::font(11), row, AgentLook::secondary(row)));
     line->addLayout(texts, 1);
     auto *open = new QToolButton(row);
-    open->setIcon(Symbols::icon(QStringLiteral("arrow.up.right")));
+    // A web page opens: the globe, as the card's heading shows (this desktop's icon themes
+    // have no arrow out of a box, and the link icon reads as "<·>" at this size).
+    open->setIcon(Symbols::icon(QStringLiteral("globe")));
+    open->setIconSize(QSize(16, 16));
     open->setAutoRaise(true);
     open->setToolTip(serverText("Open %1 in your browser").arg(server.url().toString()));
     open->setAccessibleName(serverText("Open in Browser"));
@@ -185,9 +192,13 @@ void LocalhostCard::rebuild()
         divider->setObjectName(QStringLiteral("serverDivider"));
         divider->setFrameShape(QFrame::HLine);
         divider->setFrameShadow(QFrame::Plain);
-        QPalette hairline = divider->palette();
-        hairline.setColor(QPalette::WindowText, ViewColours::withAlpha(ViewColours::primary(m_body), 0.1));
-        divider->setPalette(hairline);
+        const auto hairline = [divider, body = m_body] {
+            QPalette palette = divider->palette();
+            palette.setColor(QPalette::WindowText, ViewColours::withAlpha(ViewColours::primary(body), 0.1));
+            divider->setPalette(palette);
+        };
+        hairline();
+        ViewColours::followLook(divider, hairline);
         body->addWidget(divider);
         body->addWidget(serverRow(m_model, pair.server, pair.project, !m_project, m_body));
     }

@@ -1,6 +1,7 @@
 #include "support/ContrastAudit.h"
 #include "support/TempHome.h"
 
+#include "app/window/AppLook.h"
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
 #include "app/window/ContentView.h"
@@ -8,7 +9,10 @@
 #include "settings/ArrivalMotion.h"
 #include "browser/sidebar/SidebarModel.h"
 #include "browser/sidebar/views/SidebarView.h"
+#include "platform/SystemLook.h"
 #include "settings/AppSettings.h"
+#include "settings/MotionStyle.h"
+#include "tools/usage/DevServers.h"
 #include "tools/agents/AgentsModel.h"
 #include "tools/agents/views/AgentsParts.h"
 #include "tools/agents/views/AgentsView.h"
@@ -23,6 +27,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -282,4 +287,58 @@ TEST_F(UsageCardPage, OnLocalhostListsEveryServerOpensOneAndStopsOneAfterAsking)
         return nullptr;
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return railRow(loose.serverPort()) != nullptr; }, 10000));
+}
+
+// The dev-server row's port badge takes its tint from the look in force: the desktop turning
+// dark while the page shows tints it anew, as a page opened in the dark tints it.
+TEST_F(UsageCardPage, APortsTintFollowsTheLookWhileThePageShows)
+{
+    FixedSystemLook desktop;
+    desktop.setReduceMotion(true);
+    AppSettings::shared().setMotion(MotionStyle::none);
+    SystemLook::setShared(&desktop);
+    AppSettings::shared().setAppearance(AppearanceChoice::system);
+    const QPalette before = QApplication::palette();
+    auto look = std::make_unique<AppLook>();
+    const auto restore = qScopeGuard([&] {
+        DevServers::setScanForTests({});
+        window.reset();
+        look.reset();
+        SystemLook::setShared(nullptr);
+        QApplication::setPalette(before);
+    });
+    // A fixture server, never what listens on this machine; its pid is past any the kernel gives.
+    DevServers::setScanForTests([folder = home.path()] {
+        DevServer server;
+        server.pid = 999999999;
+        server.port = 8765;
+        server.label = QStringLiteral("vite");
+        server.executable = folder + QStringLiteral("/.local/bin/node");
+        server.folder = folder;
+        return QList<DevServer>{server};
+    });
+    ASSERT_TRUE(openPage());
+    const auto badge = [this]() -> QLabel * {
+        auto *view = qobject_cast<AgentsView *>(window->content()->detail());
+        for (QLabel *label : view ? view->findChildren<QLabel *>() : QList<QLabel *>())
+            if (label->text() == QLatin1String(":8765") && label->isVisible())
+                return label;
+        return nullptr;
+    };
+    // The badge's ground, beside its text.
+    const auto ground = [&] {
+        QLabel *label = badge();
+        if (!label)
+            return QColor();
+        const QImage image = label->grab().toImage();
+        return QColor(image.pixel(3, image.height() / 2));
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badge() != nullptr; }, 15000));
+    EXPECT_GT(ground().lightnessF(), 0.6) << ground().name().toStdString();
+    desktop.setDark(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ground().isValid() && ground().lightnessF() < 0.35; }, 5000))
+        << ground().name().toStdString();
+    // Its text reads on the new ground.
+    for (const ContrastAudit::Finding &finding : ContrastAudit::audit(window.get()))
+        EXPECT_FALSE(finding.widget.contains(QStringLiteral("serverRow"))) << finding.describe().toStdString();
 }
