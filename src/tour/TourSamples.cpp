@@ -230,17 +230,6 @@ const QList<PackageRow> &packageRows()
     return rows;
 }
 
-ReasonColours reasonColours(PackageWhy why)
-{
-    switch (why) {
-    case PackageWhy::askedFor:
-    case PackageWhy::app: return {0xECE8FC, 0x3A3270, 0x4B37B8, 0xD9D0FF};
-    case PackageWhy::leftBehind: return {0xFCE8D2, 0x4D3418, 0x8A4300, 0xFFC27A};
-    case PackageWhy::cameWith: break;
-    }
-    return {0xEBEBEF, 0x3C3C43, 0x45454C, 0xD8D8DE};
-}
-
 double sizeBarWidth(qint64 size, qint64 largest)
 {
     const double scale = largest > 0 ? double(largest) : 1.0;

@@ -101,11 +101,6 @@ struct PackageRow {
     qint64 size = 0;
 };
 const QList<PackageRow> &packageRows();
-// The reason chip's fill and text, light and dark (0xRRGGBB).
-struct ReasonColours {
-    quint32 fillLight, fillDark, textLight, textDark;
-};
-ReasonColours reasonColours(PackageWhy why);
 // Width of a size bar (track 56 points) for a row of `size` among rows whose largest is `largest`.
 double sizeBarWidth(qint64 size, qint64 largest);
 

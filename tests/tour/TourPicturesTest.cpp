@@ -30,6 +30,8 @@
 #include "tour/TourSamples.h"
 #include "tour/TourTimelines.h"
 #include "tour/WorkspacesDemo.h"
+#include "workspaces/views/SideCard.h"
+#include "workspaces/views/WorkspaceCover.h"
 #include "workspaces/views/WorkspaceTabBar.h"
 
 #include <QApplication>
@@ -329,16 +331,20 @@ TEST_F(TourPicturesTest, PicturesShowTheirMadeUpData)
     EXPECT_TRUE(TourSamples::mcpCards().first().how.startsWith(QStringLiteral("https://")));
     EXPECT_TRUE(TourSamples::mcpCards().first().how.endsWith(QStringLiteral("/mcp/")));
 
-    const struct {
-        PackageWhy reason;
-        quint32 fillLight, textDark;
-    } reasons[] = {{PackageWhy::askedFor, 0xECE8FC, 0xD9D0FF},
-                   {PackageWhy::app, 0xECE8FC, 0xD9D0FF},
-                   {PackageWhy::leftBehind, 0xFCE8D2, 0xFFC27A},
-                   {PackageWhy::cameWith, 0xEBEBEF, 0xD8D8DE}};
-    for (const auto &r : reasons) {
-        EXPECT_EQ(TourSamples::reasonColours(r.reason).fillLight, r.fillLight) << int(r.reason);
-        EXPECT_EQ(TourSamples::reasonColours(r.reason).textDark, r.textDark) << int(r.reason);
+    // The table's reason chips are filled with the Installed page's own chip colours, in both
+    // looks: a chip's inside is one flat colour, so it is found pixel for pixel.
+    for (const bool dark : {false, true}) {
+        const QImage installed = picture(canvas(0.9), [dark](QPainter &p, QSizeF size) {
+            TourPictures::paintInstalled(p, size, 3, 0, dark);
+        });
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < installed.height(); ++y)
+            for (int x = 0; x < installed.width(); ++x)
+                ++counts[installed.pixel(x, y) | 0xFF000000u];
+        for (const auto &row : TourSamples::packageRows()) {
+            const QColor fill = PackageLook::reasonLook(row.reason.why).fill.color(dark);
+            EXPECT_GT(counts.value(fill.rgb()), 100) << row.name.toStdString() << (dark ? " dark" : " light");
+        }
     }
     // Every feature tile shows the key the guide shows for its command, from the one shortcut
     // table, and some tiles show a command's current shortcut rather than a fixed key.
@@ -433,6 +439,39 @@ TEST_F(TourPicturesTest, FeatureTilesShowTheirKeysOnTheProgramsKeyCapBesideTheir
         EXPECT_TRUE(shows(whole.copy(tile), cap, Qt::white)) << key.toStdString();
     }
     EXPECT_GE(keyed, 8);
+}
+
+// The looping pages build the program's own views to measure them once, not at every frame:
+// after a first frame, frames of a page at rest make none of the workspace page's cover, tab
+// bar or side cards, nor Smart Clean's safety labels.
+TEST_F(TourPicturesTest, FramesAtRestBuildNoViewsToMeasure)
+{
+    class Built : public QObject {
+    public:
+        int count = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::ChildAdded
+                && (dynamic_cast<WorkspaceCover *>(watched) || dynamic_cast<WorkspaceTabBar *>(watched)
+                    || dynamic_cast<SideCard *>(watched) || dynamic_cast<CleanLook::SafetyLabel *>(watched)))
+                ++count;
+            return false;
+        }
+    } built;
+    const QSizeF size = canvas(0.71);
+    const std::function<void(QPainter &, QSizeF, double)> pages[] = {
+        [](QPainter &p, QSizeF s, double local) { TourPictures::paintWorkspace(p, s, 0, local, false); },
+        [](QPainter &p, QSizeF s, double local) { TourPictures::paintClean(p, s, local, false); },
+    };
+    for (const auto &page : pages) {
+        built.count = 0;
+        (void)picture(size, [&](QPainter &p, QSizeF s) { page(p, s, 6); });
+        QCoreApplication::instance()->installEventFilter(&built);
+        for (const double local : {6.1, 6.2, 6.3})
+            (void)picture(size, [&](QPainter &p, QSizeF s) { page(p, s, local); });
+        QCoreApplication::instance()->removeEventFilter(&built);
+        EXPECT_EQ(built.count, 0);
+    }
 }
 
 // What the pictures keep between frames goes when the tour ends.

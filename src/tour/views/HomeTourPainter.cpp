@@ -14,8 +14,6 @@
 #include "browser/views/SizeText.h"
 #include "platform/Clock.h"
 #include "platform/PlatformWords.h"
-#include "settings/FolderIcon.h"
-#include "settings/FolderPalette.h"
 #include "tour/HomeTourPicture.h"
 #include "tour/views/TourFilePicture.h"
 #include "tour/views/TourPaint.h"
@@ -128,11 +126,7 @@ void resultsPanel(QPainter &p, const QRectF &field, double t, bool dark)
             const QRectF c(folders.left() + i * 372, folders.top(), 364, 52);
             const QColor base = i == 0 ? rgb(0x3DAA6A, 0.2) : primary(dark, 0.04);
             roundRect(p, c, 8, base, i == 0 ? rgb(0x3DAA6A, 0.55) : primary(dark, 0.08));
-            FolderIcon icon;
-            icon.width = 24;
-            icon.palette = FolderPalette::fromBase(cards[i].colour);
-            icon.devicePixelRatio = 2;
-            icon.paint(&p, QPointF(c.left() + 12, c.center().y() - 10.5));
+            folderIcon(p, QPointF(c.left() + 12, c.center().y() - 10.5), 24, cards[i].colour);
             text(p, QRectF(c.left() + 46, c.top() + 8, 300, 18), tr(cards[i].name), font(13, QFont::DemiBold), ink(dark));
             text(p, QRectF(c.left() + 46, c.top() + 27, 300, 16),
                  QStringLiteral("%1 · %2").arg(QString::fromUtf8(cards[i].place), tr("%1 items").arg(cards[i].items)),

@@ -6,6 +6,7 @@
 #include "tour/TourTimelines.h"
 #include "tour/views/TourPaint.h"
 #include "tools/agents/views/AgentLook.h"
+#include "tools/agents/views/McpViews.h"
 #include "tools/agents/views/UsageViews.h"
 #include "tools/packages/PackagesModel.h"
 #include "tools/packages/views/PackageLook.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QLinearGradient>
 #include <QLocale>
+#include <QtMath>
 #include <QPainter>
 
 #include <tuple>
@@ -160,7 +162,7 @@ void localhostPanel(QPainter &p, const QRectF &r, bool dark)
             right -= 6;
         }
         right -= 30;
-        button(p, QPointF(right, y + rowHeight / 2 - 11), QString(), QStringLiteral("arrow.up.right"), dark, 22);
+        button(p, QPointF(right, y + rowHeight / 2 - 11), QString(), QStringLiteral("globe"), dark, 22);
         y += rowHeight + 4 + 4;
     }
 }
@@ -214,45 +216,27 @@ void projectsGrid(QPainter &p, const QRectF &r, bool dark)
     }
 }
 
-// The widths of an MCP card's user chips and its give chip, in order.
-QList<double> mcpChipWidths(const TourSamples::McpCard &card)
+// The widths of an MCP card's user chips and its give chip, in order, as the agents page
+// measures its own.
+QList<int> mcpChipWidths(const TourSamples::McpCard &card)
 {
-    QList<double> widths;
+    QList<int> widths;
     for (const auto &user : card.users)
-        widths.append(4 + 18 + 6 + textWidth(Agents::name(user.agent), font(12, QFont::DemiBold)) + 6
-                      + textWidth(user.place, font(12)) + 9);
-    widths.append(10 + 10 + 5 + textWidth(TourPaint::tr("Give to another agent"), font(12, QFont::DemiBold)) + 10);
+        widths.append(ServerCards::chipWidth(qCeil(textWidth(Agents::name(user.agent), font(12, QFont::DemiBold))),
+                                             qCeil(textWidth(user.place, font(12)))));
+    widths.append(ServerCards::giveChipWidth(qCeil(textWidth(TourPaint::tr("Give to another agent"), font(12, QFont::DemiBold)))));
     return widths;
-}
-
-// How many lines an MCP card's chips flow onto in `width`.
-int mcpChipLines(const TourSamples::McpCard &card, double width)
-{
-    int lines = 1;
-    double x = 0;
-    for (const double chip : mcpChipWidths(card)) {
-        if (x > 0 && x + chip > width) {
-            ++lines;
-            x = 0;
-        }
-        x += chip + 6;
-    }
-    return lines;
 }
 
 constexpr double kMcpColumnMinimum = 340;
 
-// The MCP cards' height in a panel `width` wide: the tallest card's flow decides.
-double mcpCardHeight(double width)
+// The MCP cards' height: the card with the most chips decides, two chips to a row.
+double mcpCardHeight()
 {
-    const auto &cards = TourSamples::mcpCards();
-    const double inner = width - 32;
-    const int columns = std::max(1, std::min(int(cards.size()), int((inner + 10) / (kMcpColumnMinimum + 10))));
-    const double cardWidth = (inner - 10 * (columns - 1)) / columns;
-    int lines = 1;
-    for (const auto &card : cards)
-        lines = std::max(lines, mcpChipLines(card, cardWidth - 28));
-    return 12 + 20 + 5 + 16 + 10 + 14 + 5 + lines * 24 + (lines - 1) * 6 + 12;
+    int chips = 1;
+    for (const auto &card : TourSamples::mcpCards())
+        chips = std::max(chips, int(card.users.size()) + 1);
+    return 12 + 20 + 5 + 16 + 10 + 14 + 5 + ServerCards::chipsHeight(chips) + 12;
 }
 
 void mcpPanel(QPainter &p, const QRectF &r, bool dark)
@@ -276,7 +260,7 @@ void mcpPanel(QPainter &p, const QRectF &r, bool dark)
     y += 18 + 12;
     const int columns = std::max(1, std::min(int(cards.size()), int((in.width() + 10) / (kMcpColumnMinimum + 10))));
     const double w = (in.width() - 10 * (columns - 1)) / columns;
-    const double cardHeight = mcpCardHeight(r.width());
+    const double cardHeight = mcpCardHeight();
     for (int i = 0; i < cards.size(); ++i) {
         const auto &card = cards.at(i);
         const QRectF c(in.left() + (i % columns) * (w + 10), y + (i / columns) * (cardHeight + 10), w, cardHeight);
@@ -294,32 +278,22 @@ void mcpPanel(QPainter &p, const QRectF &r, bool dark)
         text(p, QRectF(cin.left(), cin.top() + 25, cin.width(), 16), card.how, font(12, QFont::Normal, false, true),
              secondaryInk(dark), Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
         text(p, QRectF(cin.left(), cin.top() + 51, 200, 13), tr("USED BY"), font(10.5, QFont::Bold), tertiaryInk(dark));
-        // The users and the give chip flow onto more lines when the card is narrow.
-        double x = cin.left(), cy = cin.top() + 69;
-        const auto place = [&](double width) {
-            if (x > cin.left() && x + width > cin.right()) {
-                x = cin.left();
-                cy += 24 + 6;
-            }
-            const QPointF at(x, cy);
-            x += width + 6;
-            return at;
-        };
-        const QList<double> chipWidths = mcpChipWidths(card);
+        // The users and the give chip, placed as the agents page places its own.
+        const QList<QRect> places = ServerCards::chipPlaces(mcpChipWidths(card), qRound(cin.left()), qRound(cin.top() + 69),
+                                                            qFloor(cin.width()));
         for (int u = 0; u < card.users.size(); ++u) {
             const auto &user = card.users.at(u);
             const QString name = Agents::name(user.agent);
-            const double width = chipWidths.at(u);
-            const QPointF at = place(width);
-            roundRect(p, QRectF(at, QSizeF(width, 24)), 8, primary(dark, 0.06));
-            agentIcon(p, QRectF(at.x() + 4, at.y() + 3, 18, 18), user.agent);
-            text(p, QRectF(at.x() + 28, at.y(), width, 24), name, font(12, QFont::DemiBold), ink(dark));
-            text(p, QRectF(at.x() + 28 + textWidth(name, font(12, QFont::DemiBold)) + 6, at.y(), width, 24), user.place, font(12),
+            const QRectF chip = places.at(u);
+            roundRect(p, chip, 8, primary(dark, 0.06));
+            agentIcon(p, QRectF(chip.left() + 4, chip.center().y() - 9, 18, 18), user.agent);
+            const QRectF words = chip.adjusted(28, 0, -9, 0);
+            text(p, words, name, font(12, QFont::DemiBold), ink(dark));
+            text(p, words.adjusted(textWidth(name, font(12, QFont::DemiBold)) + 6, 0, 0, 0), user.place, font(12),
                  secondaryInk(dark));
         }
         const QString give = tr("Give to another agent");
-        const double giveWidth = chipWidths.last();
-        const QRectF giveChip(place(giveWidth), QSizeF(giveWidth, 24));
+        const QRectF giveChip = places.last();
         p.save();
         QPen dash(rgb(accent().rgb(), 0.55), 1);
         dash.setDashPattern({3, 2});
@@ -344,7 +318,7 @@ void paintAgents(QPainter &p, const QSizeF &canvas, double local, int marks, boo
     region(p, servers, local, 0.08, QStringLiteral("agents-servers|") + look, [&](QPainter &p) { localhostPanel(p, servers, dark); });
     const QRectF projects(left, usage.bottom() + 24, width, 24 + 10 + 96);
     region(p, projects, local, 0.16, QStringLiteral("agents-projects|") + look, [&](QPainter &p) { projectsGrid(p, projects, dark); });
-    const QRectF mcp(left, projects.bottom() + 24, width, 14 + 22 + 3 + 18 + 12 + mcpCardHeight(width) + 14);
+    const QRectF mcp(left, projects.bottom() + 24, width, 14 + 22 + 3 + 18 + 12 + mcpCardHeight() + 14);
     region(p, mcp, local, 0.24, QStringLiteral("agents-mcp|") + look, [&](QPainter &p) { mcpPanel(p, mcp, dark); });
     paintMarker(p, usage.topLeft() + QPointF(4, 4), 1, local, marks);
     paintMarker(p, servers.topLeft() + QPointF(4, 4), 2, local, marks);
@@ -480,10 +454,11 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
             paintView(p, toolMark, QPointF(toolX, r.center().y() - 8), QSize(16, 16));
             text(p, QRectF(toolX + 23, r.top(), 107, 44), TourSamples::toolName(row.tool), font(12), secondaryInk(dark));
             const QString why = installedReasonText(i);
-            const auto colours = TourSamples::reasonColours(row.reason.why);
+            // The Installed page's own chip colours.
+            const PackageLook::ReasonLook colours = PackageLook::reasonLook(row.reason.why);
             const QRectF chip(whyX, r.top() + 12, std::min(170.0, textWidth(why, font(11, QFont::Medium)) + 16), 20);
-            capsule(p, chip, rgb(dark ? colours.fillDark : colours.fillLight));
-            text(p, chip, why, font(11, QFont::Medium), rgb(dark ? colours.textDark : colours.textLight), Qt::AlignCenter);
+            capsule(p, chip, colours.fill.color(dark));
+            text(p, chip, why, font(11, QFont::Medium), colours.text.color(dark), Qt::AlignCenter);
             text(p, QRectF(installedX, r.top(), 90, 44), row.installed, font(12), secondaryInk(dark));
             const QRectF track(sizeX + 10, r.center().y() - 2, 56, 4);
             capsule(p, track, primary(dark, 0.08));

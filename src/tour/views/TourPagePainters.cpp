@@ -5,9 +5,7 @@
 #include "browser/views/ViewLook.h"
 #include "bookmarks/BookmarkQueries.h"
 #include "platform/PlatformWords.h"
-#include "settings/FolderIcon.h"
 #include "settings/KeyNames.h"
-#include "settings/FolderPalette.h"
 #include "settings/ThemePalette.h"
 #include "settings/views/ViewColours.h"
 #include "platform/Clock.h"
@@ -41,21 +39,6 @@
 using namespace TourPaint;
 
 namespace TourPictures {
-
-namespace {
-
-void folderIcon(QPainter &p, const QPointF &at, double width, quint32 base, const QString &sym = {})
-{
-    FolderIcon icon;
-    icon.width = width;
-    icon.palette = FolderPalette::fromBase(base);
-    icon.symbol = sym;
-    icon.devicePixelRatio = 2;
-    icon.paint(&p, at);
-}
-
-
-}
 
 namespace {
 
@@ -157,13 +140,19 @@ void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
             continue;
         // The section header row has no entrance of its own: Smart Clean's own safety label,
         // the section's total and a hairline.
-        CleanLook::SafetyLabel label(safe);
-        label.setPalette(widgetPalette(dark));
-        const QSize labelSize = label.sizeHint();
+        const QString labelKey = QStringLiteral("safety|%1|%2|").arg(safe).arg(dark) + font(12).key();
+        const QSize labelSize = measured(labelKey, [&] {
+                                    CleanLook::SafetyLabel label(safe);
+                                    label.setPalette(widgetPalette(dark));
+                                    return QSizeF(label.sizeHint());
+                                }).toSize();
         const double rowHeight = std::max(24, labelSize.height());
         const QRectF labelBox(left, y + (rowHeight - labelSize.height()) / 2, labelSize.width(), labelSize.height());
-        layer(p, QStringLiteral("safety|%1|%2").arg(safe).arg(dark), labelBox,
-              [&](QPainter &lp, const QRectF &) { paintView(lp, label, QPointF(0, 0), labelSize); });
+        layer(p, labelKey, labelBox, [&](QPainter &lp, const QRectF &) {
+            CleanLook::SafetyLabel label(safe);
+            label.setPalette(widgetPalette(dark));
+            paintView(lp, label, QPointF(0, 0), labelSize);
+        });
         const QString total = SizeText::byteCount(TourSamples::cleanSectionBytes(safe));
         const QFont totalFont = font(13, QFont::DemiBold);
         const double totalLeft = left + labelSize.width() + 10;
@@ -204,12 +193,12 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
     const int files = int(contents.pictures.size() + contents.documents.size());
     const QString stats = WorkspaceTexts::coverStats(int(contents.folders.size()), files, {}, std::nullopt,
                                                      Clock::shared().now(), [](qint64 b) { return SizeText::byteCount(b); });
-    double coverHeight = 0;
-    {
+    // The page's views are built to be measured once per look, not at every frame.
+    const double coverHeight = measured(QStringLiteral("wscover|%1|").arg(index) + stats + u'|' + look, [&] {
         WorkspaceCover probe;
         probe.set(example.name, example.colour, example.description, stats, {});
-        coverHeight = probe.sizeHint().height();
-    }
+        return QSizeF(probe.sizeHint());
+    }).height();
     const QRectF cover(0, 0, width, coverHeight);
     layer(p, QStringLiteral("wscover|%1|%2|").arg(index).arg(width) + look, cover, [&](QPainter &lp, const QRectF &) {
         WorkspaceCover view;
@@ -238,12 +227,21 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
                                          {WorkspaceTab::images, int(contents.pictures.size())},
                                          {WorkspaceTab::documents, int(contents.documents.size())},
                                          {WorkspaceTab::links, int(contents.links.size())}};
-    WorkspaceTabBar bar([](WorkspaceTab) {});
-    bar.setPalette(widgetPalette(dark));
-    bar.set(tabs, counts, WorkspaceTab::overview, example.colour);
-    const QRectF tabRow(28, cover.bottom() + 10, width - 56, bar.sizeHint().height());
-    layer(p, QStringLiteral("wstabs|%1|%2|").arg(index).arg(width) + look, tabRow,
-          [&](QPainter &lp, const QRectF &) { paintView(lp, bar, QPointF(0, 0), tabRow.size().toSize()); });
+    const auto tabBar = [&](WorkspaceTabBar &bar) {
+        bar.setPalette(widgetPalette(dark));
+        bar.set(tabs, counts, WorkspaceTab::overview, example.colour);
+    };
+    const double tabHeight = measured(QStringLiteral("wstabs|%1|").arg(index) + look, [&] {
+        WorkspaceTabBar bar([](WorkspaceTab) {});
+        tabBar(bar);
+        return QSizeF(bar.sizeHint());
+    }).height();
+    const QRectF tabRow(28, cover.bottom() + 10, width - 56, tabHeight);
+    layer(p, QStringLiteral("wstabs|%1|%2|").arg(index).arg(width) + look, tabRow, [&](QPainter &lp, const QRectF &) {
+        WorkspaceTabBar bar([](WorkspaceTab) {});
+        tabBar(bar);
+        paintView(lp, bar, QPointF(0, 0), tabRow.size().toSize());
+    });
     double y = tabRow.bottom() + 22;
     double x = 28;
     auto heading = [&](const QString &title, qsizetype count) {
@@ -257,13 +255,12 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
     const double minimum = SideCard::columnMinimum(kSize);
     const int columns = std::max(1, int((width - 56 + 16) / (minimum + 16)));
     const double cellWidth = (width - 56 - 16 * (columns - 1)) / columns;
-    double cardHeight = 0;
-    {
+    const double cardHeight = measured(QStringLiteral("wscard|%1|").arg(int(cellWidth)) + look, [&] {
         SideCard probe({}, {}, {});
         probe.set(kSize, QPixmap(), SideCard::Lines{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")},
                   false, false);
-        cardHeight = probe.heightForWidth(int(cellWidth));
-    }
+        return QSizeF(0, probe.heightForWidth(int(cellWidth)));
+    }).height();
     const qreal ratio = 2;
     auto sideCard = [&](int slot, int column, const std::function<QPixmap()> &icon, const SideCard::Lines &lines) {
         const QRectF c(28 + column * (cellWidth + 16), y, cellWidth, cardHeight);

@@ -1,5 +1,8 @@
 #include "tour/views/TourPaint.h"
 
+#include "settings/FolderIcon.h"
+#include "settings/FolderPalette.h"
+
 #include "platform/Symbols.h"
 #include "settings/ThemeColour.h"
 #include "settings/ThemePalette.h"
@@ -98,6 +101,12 @@ QHash<QString, QImage> &keptLayers()
     return cache;
 }
 
+QHash<QString, QSizeF> &keptSizes()
+{
+    static QHash<QString, QSizeF> cache;
+    return cache;
+}
+
 // How many scaling or turning transforms (a pop-in on its way) the drawing is inside: their
 // layers change size from frame to frame.
 int g_scaling = 0;
@@ -137,6 +146,17 @@ void symbol(QPainter &p, const QString &name, const QRectF &box, const QColor &t
     const QImage image = Symbols::image(name, side, tint, std::min<qreal>(dpr, 4));
     const QRectF target(box.center().x() - side / 2.0, box.center().y() - side / 2.0, side, side);
     p.drawImage(target, image);
+}
+
+void folderIcon(QPainter &p, const QPointF &at, double width, std::optional<quint32> base, const QString &symbol)
+{
+    FolderIcon icon;
+    icon.width = width;
+    if (base)
+        icon.palette = FolderPalette::fromBase(*base);
+    icon.symbol = symbol;
+    icon.devicePixelRatio = 2;
+    icon.paint(&p, at);
 }
 
 void roundRect(QPainter &p, const QRectF &r, double radius, const QColor &fill, const QColor &border, double borderWidth)
@@ -400,6 +420,21 @@ void releaseKept()
 {
     keptShadows() = {};
     keptLayers() = {};
+    keptSizes() = {};
+}
+
+QSizeF measured(const QString &key, const std::function<QSizeF()> &measure)
+{
+    QHash<QString, QSizeF> &sizes = keptSizes();
+    const auto kept = sizes.constFind(key);
+    if (kept != sizes.cend())
+        return *kept;
+    // A window dragged wider asks for a new width at every step: the oldest are not worth keeping.
+    if (sizes.size() > 256)
+        sizes.clear();
+    const QSizeF size = measure();
+    sizes.insert(key, size);
+    return size;
 }
 
 void paintView(QPainter &p, QWidget &view, const QPointF &at, const QSize &size)

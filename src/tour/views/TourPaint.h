@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -43,6 +44,10 @@ void transformed(QPainter &p, const QRectF &box, double opacity, double scale, d
                  const std::function<void()> &draw, double degrees = 0);
 
 void symbol(QPainter &p, const QString &name, const QRectF &box, const QColor &tint);
+// The program's folder icon `width` wide with its top left at `at`: the default folder, or
+// one of `base`'s colour, with `symbol` on it.
+void folderIcon(QPainter &p, const QPointF &at, double width, std::optional<quint32> base = std::nullopt,
+                const QString &symbol = {});
 void roundRect(QPainter &p, const QRectF &r, double radius, const QColor &fill, const QColor &border = QColor(),
                double borderWidth = 1);
 void capsule(QPainter &p, const QRectF &r, const QColor &fill, const QColor &border = QColor());
@@ -69,6 +74,11 @@ void layer(QPainter &p, const QString &key, const QRectF &box, const std::functi
 // copy a frame for both.
 void shadowedLayer(QPainter &p, const QString &key, const QRectF &box, double radius, double blur, double dy,
                    double opacity, const std::function<void(QPainter &, const QRectF &)> &draw);
+
+// What `measure` gives, kept by `key` (which names everything the size depends on): the
+// program's own views are built to be measured once, not at every frame. Freed with the
+// kept layers.
+QSizeF measured(const QString &key, const std::function<QSizeF()> &measure);
 
 // The bytes the kept shadows and layers hold, and freeing them (the tour has ended).
 qint64 keptBytes();

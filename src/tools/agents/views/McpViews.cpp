@@ -49,7 +49,7 @@ const CardFonts &cardFonts()
     return fonts;
 }
 
-constexpr int kPadX = 14, kPadY = 12, kChipHeight = 26, kChipGap = 6;
+constexpr int kPadX = 14, kPadY = 12;
 
 }
 
@@ -100,9 +100,7 @@ ServerCards::ServerCards(AgentsModel &model, const QList<MCPEntry> &entries, QWi
                 card.chips << chip;
             }
         for (const Card::Chip &chip : std::as_const(card.chips))
-            // A pixel or two spare: advances of fractional sizes round.
-            card.chipWidths << 4 + 18 + 6 + widthOf(nameWidths, chipName, chip.name) + 6 + widthOf(placeWidths, chipPlace, chip.place)
-                    + 9 + 2;
+            card.chipWidths << chipWidth(widthOf(nameWidths, chipName, chip.name), widthOf(placeWidths, chipPlace, chip.place));
         card.give = MCPGrid::offersMoreAgents(entry);
         if (card.give)
             card.giveTip = mcpText("Add %1 to more agents: Quendo writes each one's own file, and Undo takes it out again").arg(entry.server.name);
@@ -116,14 +114,38 @@ ServerCards::ServerCards(AgentsModel &model, const QList<MCPEntry> &entries, QWi
 
 ServerCards::~ServerCards() = default;
 
+int ServerCards::chipWidth(int nameWidth, int placeWidth)
+{
+    // A pixel or two spare: advances of fractional sizes round.
+    return 4 + 18 + 6 + nameWidth + 6 + placeWidth + 9 + 2;
+}
+
+int ServerCards::giveChipWidth(int textWidth) { return 6 + 12 + 6 + textWidth + 8; }
+
+QList<QRect> ServerCards::chipPlaces(const QList<int> &widths, int left, int top, int inner)
+{
+    const int cell = std::max(20, (inner - kChipGap) / 2);
+    QList<QRect> places;
+    places.reserve(widths.size());
+    for (int c = 0; c < widths.size(); ++c)
+        places << QRect(left + (c % 2) * (cell + kChipGap), top + (c / 2) * (kChipHeight + kChipGap),
+                        std::min(widths[c], cell), kChipHeight);
+    return places;
+}
+
+int ServerCards::chipsHeight(qsizetype chips)
+{
+    const int rows = int((chips + 1) / 2);
+    return rows > 0 ? rows * kChipHeight + (rows - 1) * kChipGap : 0;
+}
+
 QList<ServerCards::Placed> ServerCards::place(int width, QList<PaintedItem> *items) const
 {
     const CardFonts &f = cardFonts();
     const QFontMetrics name(f.name), how(f.how), used(f.used), warning(f.warning), give(f.give);
-    const int giveWidth = 6 + 12 + 6 + give.horizontalAdvance(mcpText("Give to another agent")) + 8;
+    const int giveWidth = giveChipWidth(give.horizontalAdvance(mcpText("Give to another agent")));
     const int cardWidth = std::max(60, (width - (kColumns - 1) * kSpacing) / kColumns);
     const int inner = cardWidth - 2 * kPadX;
-    const int cell = std::max(20, (inner - kChipGap) / 2);
     QList<Placed> placed;
     placed.reserve(m_cards.size());
     int top = 0;
@@ -141,17 +163,13 @@ QList<ServerCards::Placed> ServerCards::place(int width, QList<PaintedItem> *ite
             y += how.height() + 10;
             one.usedTop = y;
             y += used.height() + 5;
-            const int slots = int(card.chips.size()) + (card.give ? 1 : 0);
-            for (int c = 0; c < slots; ++c) {
-                const int x = left + kPadX + (c % 2) * (cell + kChipGap);
-                const int cy = y + (c / 2) * (kChipHeight + kChipGap);
-                if (c < card.chips.size())
-                    one.chips << QRect(x, cy, std::min(card.chipWidths[c], cell), kChipHeight);
-                else
-                    one.give = QRect(x, cy, std::min(giveWidth, cell), kChipHeight);
-            }
-            const int chipRows = (slots + 1) / 2;
-            y += chipRows > 0 ? chipRows * kChipHeight + (chipRows - 1) * kChipGap : 0;
+            QList<int> widths = card.chipWidths;
+            if (card.give)
+                widths << giveWidth;
+            one.chips = chipPlaces(widths, left + kPadX, y, inner);
+            if (card.give)
+                one.give = one.chips.takeLast();
+            y += chipsHeight(widths.size());
             if (!card.warning.isEmpty()) {
                 y += 9;
                 const int h = warning.boundingRect(QRect(0, 0, inner, 100000), Qt::TextWordWrap, card.warning).height();

@@ -24,6 +24,18 @@ public:
     ~ServerCards() override;
     static constexpr int kColumns = 2;
     static constexpr int kSpacing = 10;
+    static constexpr int kChipHeight = 26;
+    static constexpr int kChipGap = 6;
+    // A chip's width from its agent's name and its place as laid out; the give chip's from
+    // its words.
+    static int chipWidth(int nameWidth, int placeWidth);
+    static int giveChipWidth(int textWidth);
+    // Where a card's chips go, in order (the give chip last): two to a row, each in half the
+    // card's `inner` width at its own width up to that, the first row's top left at `left`,
+    // `top`.
+    static QList<QRect> chipPlaces(const QList<int> &widths, int left, int top, int inner);
+    // The height `chips` chips placed so take.
+    static int chipsHeight(qsizetype chips);
     // The badge's word: where the server is reached, never a claim that it answers.
     static QString kindText(const MCPServer &server);
     // What card `index` shows now: its name, kind, app, how and each chip's name and place

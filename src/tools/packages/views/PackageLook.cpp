@@ -51,6 +51,20 @@ QColor accent()
     return ViewColours::accent();
 }
 
+ReasonLook reasonLook(PackageWhy why)
+{
+    switch (why) {
+    case PackageWhy::askedFor:
+    case PackageWhy::app:
+        return {ThemeColour::pair(0xECE8FC, 0x3A3270), ThemeColour::pair(0x4B37B8, 0xD9D0FF)};
+    case PackageWhy::cameWith:
+        return {ThemeColour::pair(0xEBEBEF, 0x3C3C43), ThemeColour::pair(0x45454C, 0xD8D8DE)};
+    case PackageWhy::leftBehind:
+        return {ThemeColour::pair(0xFCE8D2, 0x4D3418), ThemeColour::pair(0x8A4300, 0xFFC27A)};
+    }
+    return {};
+}
+
 QColor withAlpha(QColor colour, double alpha)
 {
     return ViewColours::withAlpha(colour, alpha);

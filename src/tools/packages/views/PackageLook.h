@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/ThemeColour.h"
+#include "tools/packages/Package.h"
 #include "tools/packages/PackageTool.h"
 
 #include <QAbstractButton>
@@ -25,6 +27,13 @@ QColor secondary(const QWidget *widget);
 QColor tertiary(const QWidget *widget);
 QColor accent();
 QColor withAlpha(QColor colour, double alpha);
+
+// A reason chip's own colours, which never follow the accent: wherever a reason is drawn.
+struct ReasonLook {
+    ThemeColour fill;
+    ThemeColour text;
+};
+ReasonLook reasonLook(PackageWhy why);
 
 // A tool's mark: its letters, white and bold at 0.38 of the side, on a rounded square
 // (radius 0.26 of the side) shaded from the tool's colour to 22 % darker.

@@ -36,26 +36,6 @@ constexpr double kNarrowest = 0.5;
 constexpr int kMinimumRow = 34;
 constexpr int kBarWidth = 56;
 
-struct ReasonLook {
-    ThemeColour fill;
-    ThemeColour text;
-};
-
-// The reason chips' own colours, which never follow the accent.
-ReasonLook reasonLook(PackageWhy why)
-{
-    switch (why) {
-    case PackageWhy::askedFor:
-    case PackageWhy::app:
-        return {ThemeColour::pair(0xECE8FC, 0x3A3270), ThemeColour::pair(0x4B37B8, 0xD9D0FF)};
-    case PackageWhy::cameWith:
-        return {ThemeColour::pair(0xEBEBEF, 0x3C3C43), ThemeColour::pair(0x45454C, 0xD8D8DE)};
-    case PackageWhy::leftBehind:
-        return {ThemeColour::pair(0xFCE8D2, 0x4D3418), ThemeColour::pair(0x8A4300, 0xFFC27A)};
-    }
-    return {};
-}
-
 QString columnTitle(PackageReport::Column column)
 {
     using C = PackageReport::Column;
@@ -517,7 +497,7 @@ void PackageTableRows::paintEvent(QPaintEvent *event)
     look.sizeMetrics = QFontMetricsF(look.sizeFont);
     look.barTrack = PackageLook::withAlpha(look.ink, 0.08);
     for (const PackageWhy why : PackageWhys::all()) {
-        const ReasonLook colours = reasonLook(why);
+        const PackageLook::ReasonLook colours = PackageLook::reasonLook(why);
         look.chipFill[int(why)] = colours.fill.color();
         look.chipText[int(why)] = colours.text.color();
     }
