@@ -1,6 +1,5 @@
 #include "about/AboutCatalogues.h"
 
-#include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
 #include "settings/HotKey.h"
 #include "settings/Shortcuts.h"
@@ -14,8 +13,7 @@ namespace {
 
 QString catalogueText(const char *text)
 {
-    // The other platform's words ("your Mac") read as this one's.
-    return PlatformWords::adapt(QCoreApplication::translate("AboutCatalogue", text));
+    return QCoreApplication::translate("AboutCatalogue", text);
 }
 
 }
@@ -34,7 +32,7 @@ QList<NewsItem> NewsItem::all()
          QT_TRANSLATE_NOOP("AboutCatalogue", "Folders, files and links from anywhere, together; added from Quendo’s own picker."),
          "square.stack.3d.up.fill", 0x0F9D8A},
         {QT_TRANSLATE_NOOP("AboutCatalogue", "Smart Clean"),
-         QT_TRANSLATE_NOOP("AboutCatalogue", "How full your Mac is, and what’s safe to clear, with Undo."), "sparkles", 0xD97706},
+         QT_TRANSLATE_NOOP("AboutCatalogue", "How full your computer is, and what’s safe to clear, with Undo."), "sparkles", 0xD97706},
         {QT_TRANSLATE_NOOP("AboutCatalogue", "Bookmarks"),
          QT_TRANSLATE_NOOP("AboutCatalogue", "Links kept beside your files, in collections or in a workspace."), "bookmark.fill", 0xD9467A},
         {QT_TRANSLATE_NOOP("AboutCatalogue", "Drop Shelf"),
@@ -76,11 +74,11 @@ QList<GuideTopic> GuideTopic::all()
          QT_TRANSLATE_NOOP("AboutCatalogue", "Folders, files and links from anywhere, in one place"), "square.stack.3d.up.fill", 0x0F9D8A,
          GuideKey::of(A::newWorkspace),
          {QT_TRANSLATE_NOOP("AboutCatalogue", "New Workspace ({newWorkspace}): name it and pick a colour."),
-          QT_TRANSLATE_NOOP("AboutCatalogue", "Add: tick folders, files, images and links, or search your whole Mac."),
+          QT_TRANSLATE_NOOP("AboutCatalogue", "Add: tick folders, files, images and links, or search your whole computer."),
           QT_TRANSLATE_NOOP("AboutCatalogue", "Nothing moves: a workspace only points at things. Alt+1 to Alt+9 opens one.")},
          ShowMe::newWorkspace},
         {"clean", QT_TRANSLATE_NOOP("AboutCatalogue", "Free up space"),
-         QT_TRANSLATE_NOOP("AboutCatalogue", "See what fills your Mac, clear what’s safe"), "sparkles", 0xD97706, GuideKey::of(A::smartClean),
+         QT_TRANSLATE_NOOP("AboutCatalogue", "See what fills your computer, clear what’s safe"), "sparkles", 0xD97706, GuideKey::of(A::smartClean),
          {QT_TRANSLATE_NOOP("AboutCatalogue", "Click Free Up Space in the sidebar ({smartClean})."),
           QT_TRANSLATE_NOOP("AboutCatalogue", "Open a suggestion to see its files, and why they’re safe or your call."),
           QT_TRANSLATE_NOOP("AboutCatalogue", "Tick what to clear, then Move to Trash. Undo puts them back.")},
@@ -174,7 +172,7 @@ QList<ShortcutGroup> ShortcutGroup::all()
           {t(QT_TRANSLATE_NOOP("AboutCatalogue", "Copy to the other pane")), GuideKey::of(A::copyToOtherPane)},
           {t(QT_TRANSLATE_NOOP("AboutCatalogue", "Move to the other pane")), GuideKey::of(A::moveToOtherPane)},
           {t(QT_TRANSLATE_NOOP("AboutCatalogue", "Switch pane")), GuideKey::fixed(QStringLiteral("Tab"))}}},
-        {t(QT_TRANSLATE_NOOP("AboutCatalogue", "Around your Mac")),
+        {t(QT_TRANSLATE_NOOP("AboutCatalogue", "Around your computer")),
          {{t(QT_TRANSLATE_NOOP("AboutCatalogue", "The Drop Shelf")), GuideKey::shelf()},
           {t(QT_TRANSLATE_NOOP("AboutCatalogue", "Free Up Space")), GuideKey::of(A::smartClean)},
           {t(QT_TRANSLATE_NOOP("AboutCatalogue", "Settings")), GuideKey::fixed(QStringLiteral("Ctrl+,"))}}},

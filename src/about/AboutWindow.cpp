@@ -1,7 +1,6 @@
 #include "about/AboutWindow.h"
 
 #include "about/AboutBrand.h"
-#include "platform/PlatformWords.h"
 #include "platform/SharedInstances.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,6 @@
 #include "about/MacGroups.h"
 
 #include "browser/sidebar/MacTexts.h"
-#include "platform/PlatformWords.h"
 #include "platform/VolumeSpace.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "app/Feedback.h"
 
 #include "platform/ComputerInfo.h"
-#include "platform/PlatformWords.h"
+#include "platform/OsRelease.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -63,7 +63,7 @@ QString versionLine()
 #else
     const QString build;
 #endif
-    return versionLine(QStringLiteral(QUENDO_VERSION), build, PlatformWords::systemName(), computerName());
+    return versionLine(QStringLiteral(QUENDO_VERSION), build, OsRelease::systemName(), computerName());
 }
 
 QString mailBody(Kind kind, const QString &versionLine)

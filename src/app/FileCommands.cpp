@@ -8,7 +8,6 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
 #include "settings/PathQuoting.h"
-#include "platform/PlatformWords.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
 
@@ -247,7 +246,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         return c;
     case A::quickLook:
         // The system's quick look is the program's own Peek here.
-        return viaHandler(QStringLiteral("peek"), PlatformWords::adapt(fileCommandsTr("Quick Look")));
+        return viaHandler(QStringLiteral("peek"), fileCommandsTr("Peek"));
     case A::quickActions:
         return viaHandler(QStringLiteral("quickActions"), fileCommandsTr("Quick Actions"));
     case A::openInTerminal: {
@@ -272,7 +271,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         };
         return c;
     case A::makeAlias:
-        return viaHandler(QStringLiteral("makeAlias"), PlatformWords::adapt(fileCommandsTr("Make Alias")));
+        return viaHandler(QStringLiteral("makeAlias"), fileCommandsTr("Make Link"));
     case A::copyToOtherPane:
     case A::moveToOtherPane: {
         const bool copy = action == A::copyToOtherPane;
@@ -295,7 +294,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         return c;
     case A::showInFinder: {
         // The items' own folder in this pane; greyed out where the pane shows them there.
-        c.title = PlatformWords::adapt(fileCommandsTr("Show in Finder"));
+        c.title = fileCommandsTr("Open Item Location");
         c.isDisabled = selectionIsEmpty() || FileContextMenu::showsInOwnFolder(*m, m->selection().paths());
         c.perform = [pane] {
             if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())

@@ -1,7 +1,6 @@
 #include "app/WhatsNewState.h"
 
 #include "platform/Defaults.h"
-#include "platform/PlatformWords.h"
 #include "platform/SharedInstances.h"
 
 #include <QCoreApplication>
@@ -15,7 +14,7 @@ const QString kSeen = QStringLiteral("whatsNewSeen");
 
 QString whatsNewText(const char *text, const char *comment = nullptr)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("WhatsNew", text, comment));
+    return QCoreApplication::translate("WhatsNew", text, comment);
 }
 
 QList<qint64> versionNumbers(const QString &text)
@@ -39,8 +38,8 @@ QList<WhatsNewItem> WhatsNewItem::all()
 {
     return {
         {Kind::apps, QCoreApplication::translate("WhatsNew", "Applications", "Applications (the tool)"),
-         whatsNewText("Every app on your Mac, in the sidebar’s Tools, with its size split into the app and its documents and data."),
-         {whatsNewText("Uninstall… moves the app and what it left around your Mac to the Trash"),
+         whatsNewText("Every app on your computer, in the sidebar’s Tools, with its size split into the app and its documents and data."),
+         {whatsNewText("Uninstall… moves the app and what it left around your computer to the Trash"),
           whatsNewText("What may hold your own work isn’t ticked; folders another app uses are kept"),
           whatsNewText("One Undo puts it all back"), whatsNewText("Also right-click any app › Uninstall…")},
          whatsNewText("Open Applications")},

@@ -2,7 +2,6 @@
 
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/LinkDetector.h"
-#include "platform/PlatformWords.h"
 #include "platform/SharedInstances.h"
 
 #include <QCoreApplication>
@@ -16,7 +15,7 @@ namespace {
 
 QString inboxText(const char *text, const char *comment)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("LinkInbox", text, comment));
+    return QCoreApplication::translate("LinkInbox", text, comment);
 }
 
 bool hasSpace(const QString &text)
@@ -300,7 +299,7 @@ QString LinkInbox::secondLineText(const QList<std::pair<QString, QString>> &pair
         case S::safari:
             return inboxText("Open the page in Safari, then press the key again", "Link notice: how to save the browser's page");
         case S::safariNotAllowed:
-            return inboxText("Allow it in System Settings › Privacy & Security › Automation, or copy the link instead",
+            return inboxText("Allow it in Settings › Privacy & Security › Automation, or copy the link instead",
                       "Link notice: how to let the program read the browser's page");
         case S::selection: break;
         }

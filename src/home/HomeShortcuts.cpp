@@ -4,7 +4,6 @@
 #include "platform/ComputerSearch.h"
 #include "platform/Defaults.h"
 #include "platform/FileBookmark.h"
-#include "platform/PlatformWords.h"
 #include "platform/SharedInstances.h"
 #include "platform/WorkerPools.h"
 #include "workspaces/Workspaces.h"
@@ -50,7 +49,7 @@ QString title(HomeAction action)
     case HomeAction::bookmarks: return QCoreApplication::translate("HomeAction", "Bookmarks");
     case HomeAction::installed: return QCoreApplication::translate("HomeAction", "Installed");
     case HomeAction::agents: return QCoreApplication::translate("HomeAction", "AI Agents");
-    case HomeAction::aboutMac: return PlatformWords::adapt(QCoreApplication::translate("HomeAction", "About This Mac"));
+    case HomeAction::aboutMac: return QCoreApplication::translate("HomeAction", "About This Computer");
     }
     return {};
 }

@@ -4,7 +4,6 @@
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/FileBookmark.h"
-#include "platform/PlatformWords.h"
 #include "platform/SharedInstances.h"
 
 #include <QCoreApplication>
@@ -34,7 +33,7 @@ constexpr WidgetKindRow kWidgetKindRows[] = {
     {HomeWidgetKind::today, "today", QT_TRANSLATE_NOOP("HomeWidgets", "Today"),
      QT_TRANSLATE_NOOP("HomeWidgets", "The date, with Japan's era or the lunar date where they fit"), "calendar", 0xE2506B},
     {HomeWidgetKind::diskSpace, "diskSpace", QT_TRANSLATE_NOOP("HomeWidgets", "Disk Space"),
-     QT_TRANSLATE_NOOP("HomeWidgets", "How full this Mac is, and Free Up Space"), "gauge.with.dots.needle.67percent", 0},
+     QT_TRANSLATE_NOOP("HomeWidgets", "How full this computer is, and Free Up Space"), "gauge.with.dots.needle.67percent", 0},
     {HomeWidgetKind::downloadsInbox, "downloadsInbox", QT_TRANSLATE_NOOP("HomeWidgets", "Downloads Inbox"),
      QT_TRANSLATE_NOOP("HomeWidgets", "New this week, and Tidy Downloads"), "tray.and.arrow.down", 0x3D9BEA},
     {HomeWidgetKind::photoFrame, "photoFrame", QT_TRANSLATE_NOOP("HomeWidgets", "Photo Frame"),
@@ -81,7 +80,7 @@ QString title(HomeWidgetKind kind)
 
 QString subtitle(HomeWidgetKind kind)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("HomeWidgets", widgetKindRow(kind).subtitle));
+    return QCoreApplication::translate("HomeWidgets", widgetKindRow(kind).subtitle);
 }
 
 QString symbol(HomeWidgetKind kind)

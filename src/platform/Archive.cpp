@@ -2,7 +2,6 @@
 
 #include "platform/ArchiveStream.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "platform/VolumeSpace.h"
 
 #include <QLocale>
@@ -89,10 +88,10 @@ QString Archive::Failure::description() const
         return ArchiveStream::tr("There isn't room: it needs %1 unpacked, and %2 of the disk is always kept free.")
             .arg(size(bytes), size(kRoomMargin));
     case Kind::unavailable:
-        return PlatformWords::adapt(ArchiveStream::tr("This Mac can't read archives here."));
+        return ArchiveStream::tr("This Computer can't read archives here.");
     case Kind::locked:
-        return PlatformWords::adapt(
-            ArchiveStream::tr("It's locked with a password. Open unpacks it with Archive Utility, which asks for it."));
+        return 
+            ArchiveStream::tr("It's locked with a password. Open unpacks it with the archive manager, which asks for it.");
     case Kind::notFound:
         return ArchiveStream::tr("It's no longer in the archive.");
     case Kind::empty:

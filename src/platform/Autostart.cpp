@@ -2,7 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/BaseDirs.h"
-#include "platform/PlatformWords.h"
+#include "platform/OsRelease.h"
 #include "platform/RegularFile.h"
 
 #include <QCoreApplication>
@@ -173,10 +173,10 @@ std::optional<QString> turn(bool on)
     const std::optional<QString> error = set(on, QCoreApplication::applicationFilePath());
     if (!error)
         return std::nullopt;
-    return PlatformWords::adapt(QCoreApplication::translate(
-                                    "OpenAtLogin", "macOS didn't allow it: %1",
-                                    "After turning Open at Login on or off fails; the value is the system's reason"))
-        .arg(*error);
+    return QCoreApplication::translate(
+               "OpenAtLogin", "%1 didn't allow it: %2",
+               "After turning Open at Login on or off fails; the values are the system's name and its reason")
+        .arg(OsRelease::systemName(), *error);
 }
 
 }

@@ -1,6 +1,5 @@
 #include "platform/ByteCountText.h"
 
-#include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -12,7 +11,7 @@ namespace ByteCountText {
 QString text(qint64 bytes)
 {
     if (bytes == 0)
-        return PlatformWords::adapt(QCoreApplication::translate("SizeText", "Zero KB"));
+        return QCoreApplication::translate("SizeText", "0 bytes");
     const qint64 magnitude = bytes < 0 ? -bytes : bytes;
     if (magnitude == 1)
         return QCoreApplication::translate("SizeText", "%1 byte").arg(bytes);

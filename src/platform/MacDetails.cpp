@@ -2,7 +2,7 @@
 
 #include "platform/ComputerInfo.h"
 #include "platform/KernelFiles.h"
-#include "platform/PlatformWords.h"
+#include "platform/OsRelease.h"
 #include "platform/VolumeSpace.h"
 
 #include <QDBusConnection>
@@ -321,8 +321,8 @@ System system(const QString &root)
     QString release = under(root, "etc/os-release");
     if (!QFileInfo::exists(release))
         release = under(root, "usr/lib/os-release");
-    result.name = PlatformWords::systemNameFrom(release);
-    result.build = PlatformWords::osReleaseField(release, QStringLiteral("BUILD_ID"));
+    result.name = OsRelease::systemNameFrom(release);
+    result.build = OsRelease::field(release, QStringLiteral("BUILD_ID"));
     for (const QByteArray &line : readBytes(under(root, "proc/stat")).split('\n')) {
         if (!line.startsWith("btime "))
             continue;

@@ -1,6 +1,5 @@
 #include "settings/ClickSound.h"
 
-#include "platform/PlatformWords.h"
 #include "settings/RawValue.h"
 
 namespace {
@@ -22,7 +21,7 @@ constexpr std::array<ClickSoundRow, 5> kClickSoundRows{{
      "Settings › Motion and sound: a soft muffled mouse click, press and release, as a folder opens", 1.0},
     {ClickSound::wood, "wood", QT_TRANSLATE_NOOP("ClickSound", "Wood"),
      "Settings › Motion and sound: a short dry knock as a folder opens", 1.0},
-    {ClickSound::mac, "mac", QT_TRANSLATE_NOOP("ClickSound", "Mac"),
+    {ClickSound::mac, "mac", QT_TRANSLATE_NOOP("ClickSound", "Computer"),
      "Settings › Motion and sound: the system's own tap sound, played quietly", 0.33},
 }};
 
@@ -47,11 +46,7 @@ QList<ClickSound> all()
 
 QString title(ClickSound sound)
 {
-    // "Mac" names the system's own sound and goes through the platform words.
-    QString text = PlatformWords::adapt(titleFromTable("ClickSound", kClickSoundRows, sound));
-    if (!text.isEmpty())
-        text[0] = text[0].toUpper();
-    return text;
+    return titleFromTable("ClickSound", kClickSoundRows, sound);
 }
 
 double volumeFactor(ClickSound sound)

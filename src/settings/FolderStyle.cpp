@@ -1,7 +1,6 @@
 #include "settings/FolderStyle.h"
 
 #include "platform/Defaults.h"
-#include "platform/PlatformWords.h"
 #include "platform/SharedInstances.h"
 #include "settings/RawValue.h"
 
@@ -21,7 +20,7 @@ constexpr std::array<FolderStyleRow, 4> kFolderStyleRows{{
      QT_TRANSLATE_NOOP("FolderStyle", "One solid colour")},
     {FolderStyle::flat, "flat", QT_TRANSLATE_NOOP("FolderStyle", "Flat"),
      QT_TRANSLATE_NOOP("FolderStyle", "Two flat tones")},
-    {FolderStyle::finder, "finder", "Finder", QT_TRANSLATE_NOOP("FolderStyle", "The Mac's own folder")},
+    {FolderStyle::finder, "finder", QT_TRANSLATE_NOOP("FolderStyle", "File manager"), QT_TRANSLATE_NOOP("FolderStyle", "The computer's own folder")},
 }};
 
 const FolderStyleRow &rowOf(FolderStyle style)
@@ -75,21 +74,14 @@ QList<FolderStyle> all()
 
 QString title(FolderStyle style)
 {
-    // "Finder" names the desktop's file manager and goes through the platform words.
-    if (style == FolderStyle::finder) {
-        QString word = PlatformWords::adapt(QStringLiteral("Finder"));
-        if (!word.isEmpty())
-            word[0] = word[0].toUpper();
-        return word;
-    }
     return QCoreApplication::translate("FolderStyle", rowOf(style).title,
                                        "Settings › Appearance: the name of a look of folder icons");
 }
 
 QString caption(FolderStyle style)
 {
-    return PlatformWords::adapt(QCoreApplication::translate(
-        "FolderStyle", rowOf(style).caption, "Settings › Appearance: what a look of folder icons is like"));
+    return QCoreApplication::translate(
+        "FolderStyle", rowOf(style).caption, "Settings › Appearance: what a look of folder icons is like");
 }
 
 FolderStyle current()

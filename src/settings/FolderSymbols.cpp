@@ -1,7 +1,6 @@
 #include "settings/FolderSymbols.h"
 
 #include "platform/FolderContents.h"
-#include "platform/PlatformWords.h"
 #include "platform/SharedInstances.h"
 
 #include <QCoreApplication>
@@ -131,11 +130,7 @@ QString SymbolReason::text() const
 {
     switch (kind) {
     case Kind::specialFolder: {
-        // "Finder" names the desktop's file manager and goes through the platform words.
-        QString text = PlatformWords::adapt(translated(QT_TRANSLATE_NOOP("SymbolReason", "Finder's own for this folder")));
-        if (!text.isEmpty())
-            text[0] = text[0].toUpper();
-        return text;
+        return translated(QT_TRANSLATE_NOOP("SymbolReason", "File manager's own for this folder"));
     }
     case Kind::fromName:
         return translated(QT_TRANSLATE_NOOP("SymbolReason", "From its name"));

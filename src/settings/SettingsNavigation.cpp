@@ -1,6 +1,5 @@
 #include "settings/SettingsNavigation.h"
 
-#include "platform/PlatformWords.h"
 #include "platform/SharedInstances.h"
 
 #include <QCoreApplication>
@@ -30,7 +29,7 @@ constexpr Row kRows[] = {
      "speaker.wave.2.fill", SettingsSection::lookAndFeel, 0xF97316},
     {SettingsPage::window, "window", QT_TRANSLATE_NOOP("SettingsPages", "Window"), "sidebar.left",
      SettingsSection::lookAndFeel, 0x0EA5E9},
-    {SettingsPage::finderAndFolders, "finderAndFolders", QT_TRANSLATE_NOOP("SettingsPages", "Finder and Folders"),
+    {SettingsPage::finderAndFolders, "finderAndFolders", QT_TRANSLATE_NOOP("SettingsPages", "Files and Folders"),
      "folder.fill", SettingsSection::files, 0x3B82F6},
     {SettingsPage::openIn, "openIn", QT_TRANSLATE_NOOP("SettingsPages", "Open In"), "terminal.fill",
      SettingsSection::files, 0x4B5563},
@@ -38,7 +37,7 @@ constexpr Row kRows[] = {
      SettingsSection::files, 0x7C3AED},
     {SettingsPage::shelf, "shelf", QT_TRANSLATE_NOOP("SettingsPages", "Drop Shelf"), "tray.fill",
      SettingsSection::aroundYourMac, 0x8B5CF6},
-    {SettingsPage::menuBar, "menuBar", QT_TRANSLATE_NOOP("SettingsPages", "Menu Bar"), "menubar.rectangle",
+    {SettingsPage::menuBar, "menuBar", QT_TRANSLATE_NOOP("SettingsPages", "System Tray"), "menubar.rectangle",
      SettingsSection::aroundYourMac, 0x06B6D4},
     {SettingsPage::spotlight, "spotlight", QT_TRANSLATE_NOOP("SettingsPages", "Desktop Search"), "magnifyingglass",
      SettingsSection::aroundYourMac, 0x6366F1},
@@ -59,7 +58,7 @@ constexpr SectionRow kSections[] = {
     {SettingsSection::quendo, "Quendo"},
     {SettingsSection::lookAndFeel, QT_TRANSLATE_NOOP("SettingsPages", "Look and feel")},
     {SettingsSection::files, QT_TRANSLATE_NOOP("SettingsPages", "Files")},
-    {SettingsSection::aroundYourMac, QT_TRANSLATE_NOOP("SettingsPages", "Around your Mac")},
+    {SettingsSection::aroundYourMac, QT_TRANSLATE_NOOP("SettingsPages", "Around your computer")},
     {SettingsSection::keyboard, QT_TRANSLATE_NOOP("SettingsPages", "Keyboard")},
 };
 
@@ -88,9 +87,7 @@ std::optional<SettingsPage> fromRawValue(const QString &raw)
 
 QString title(SettingsPage page)
 {
-    const QString text = QCoreApplication::translate("SettingsPages", row(page).title);
-    // The status area is the system tray here.
-    return page == SettingsPage::menuBar ? PlatformWords::statusArea(text) : PlatformWords::adapt(text);
+    return QCoreApplication::translate("SettingsPages", row(page).title);
 }
 
 QString symbol(SettingsPage page)
@@ -121,7 +118,7 @@ QString sectionTitle(SettingsSection section)
     const SectionRow &s = kSections[int(section)];
     if (section == SettingsSection::quendo)
         return QString::fromLatin1(s.title);
-    return PlatformWords::adapt(QCoreApplication::translate("SettingsPages", s.title));
+    return QCoreApplication::translate("SettingsPages", s.title);
 }
 
 QList<std::pair<SettingsSection, QList<SettingsPage>>> grouped(const QSet<SettingsPage> &shown)

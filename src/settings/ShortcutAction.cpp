@@ -1,6 +1,5 @@
 #include "settings/ShortcutAction.h"
 
-#include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -31,16 +30,16 @@ const ShortcutActionRow kShortcutActionRows[] = {
     {ShortcutAction::newCollection, "newCollection", QT_TRANSLATE_NOOP("Shortcut", "New Collection"), "N", Opt | Sft | Cmd},
     {ShortcutAction::addLink, "addLink", QT_TRANSLATE_NOOP("Shortcut", "Add Link"), "L", Sft | Cmd},
     {ShortcutAction::open, "open", QT_TRANSLATE_NOOP("Shortcut", "Open"), "↩", 0},
-    {ShortcutAction::quickLook, "quickLook", QT_TRANSLATE_NOOP("Shortcut", "Quick Look"), "Y", Cmd},
+    {ShortcutAction::quickLook, "quickLook", QT_TRANSLATE_NOOP("Shortcut", "Peek"), "Y", Cmd},
     {ShortcutAction::quickActions, "quickActions", QT_TRANSLATE_NOOP("Shortcut", "Quick Actions"), ".", Cmd},
     {ShortcutAction::openInTerminal, "openInTerminal", QT_TRANSLATE_NOOP("Shortcut", "Open in Terminal"), "F4", 0},
     {ShortcutAction::openInEditor, "openInEditor", QT_TRANSLATE_NOOP("Shortcut", "Open in Code Editor"), "E", Opt | Sft | Cmd},
     {ShortcutAction::duplicate, "duplicate", QT_TRANSLATE_NOOP("Shortcut", "Duplicate"), nullptr, 0},
-    {ShortcutAction::makeAlias, "makeAlias", QT_TRANSLATE_NOOP("Shortcut", "Make Alias"), "M", Cmd},
+    {ShortcutAction::makeAlias, "makeAlias", QT_TRANSLATE_NOOP("Shortcut", "Make Link"), "M", Cmd},
     {ShortcutAction::copyToOtherPane, "copyToOtherPane", QT_TRANSLATE_NOOP("Shortcut", "Copy to Other Pane"), "F5", Sft},
     {ShortcutAction::moveToOtherPane, "moveToOtherPane", QT_TRANSLATE_NOOP("Shortcut", "Move to Other Pane"), "F6", Sft},
     {ShortcutAction::airDrop, "airDrop", QT_TRANSLATE_NOOP("Shortcut", "AirDrop"), nullptr, 0},
-    {ShortcutAction::showInFinder, "showInFinder", QT_TRANSLATE_NOOP("Shortcut", "Show in Finder"), "O", Opt | Cmd},
+    {ShortcutAction::showInFinder, "showInFinder", QT_TRANSLATE_NOOP("Shortcut", "Open Item Location"), "O", Opt | Cmd},
     {ShortcutAction::copyPath, "copyPath", QT_TRANSLATE_NOOP("Shortcut", "Copy Path"), "C", Opt | Cmd},
     {ShortcutAction::addToSidebar, "addToSidebar", QT_TRANSLATE_NOOP("Shortcut", "Add to Sidebar"), "D", Cmd},
     {ShortcutAction::pinToShelf, "pinToShelf", QT_TRANSLATE_NOOP("Shortcut", "Pin to Drop Shelf"), nullptr, 0},
@@ -160,7 +159,7 @@ std::optional<ShortcutAction> fromName(const QString &name)
 
 QString title(ShortcutAction action)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("Shortcut", row(action).title));
+    return QCoreApplication::translate("Shortcut", row(action).title);
 }
 
 std::optional<KeyCombo> defaultCombo(ShortcutAction action)

@@ -1,6 +1,5 @@
 #include "settings/SidebarSize.h"
 
-#include "platform/PlatformWords.h"
 #include "settings/RawValue.h"
 
 namespace {
@@ -14,7 +13,7 @@ struct SidebarSizeRow {
 };
 
 constexpr std::array<SidebarSizeRow, 4> kSidebarSizeRows{{
-    {SidebarSize::system, "system", QT_TRANSLATE_NOOP("SidebarSize", "As the Mac"),
+    {SidebarSize::system, "system", QT_TRANSLATE_NOOP("SidebarSize", "As the computer"),
      "Settings › Appearance › Sidebar size: follow the desktop's own sidebar size", 1.0},
     {SidebarSize::small, "small", QT_TRANSLATE_NOOP("SidebarSize", "Small"), "View › Icon Size: small icons", 0.9},
     {SidebarSize::medium, "medium", QT_TRANSLATE_NOOP("SidebarSize", "Medium"),
@@ -44,7 +43,7 @@ QList<SidebarSize> all()
 
 QString title(SidebarSize size)
 {
-    return PlatformWords::adapt(titleFromTable("SidebarSize", kSidebarSizeRows, size));
+    return titleFromTable("SidebarSize", kSidebarSizeRows, size);
 }
 
 double scale(SidebarSize size)

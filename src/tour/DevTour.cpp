@@ -1,6 +1,5 @@
 #include "tour/DevTour.h"
 
-#include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
 
@@ -13,11 +12,11 @@ const QList<Page> &pages()
 {
     static const QList<Page> list = [] {
         auto tr = [](const char *text) {
-            return PlatformWords::adapt(QCoreApplication::translate("Tour", text));
+            return QCoreApplication::translate("Tour", text);
         };
         return QList<Page>{
             {tr("AI Agents"),
-             {tr("Usage: tokens by day and agent, from the logs on your Mac"),
+             {tr("Usage: tokens by day and agent, from the logs on your computer"),
               tr("On localhost: your servers on a port. Stop asks first"),
               tr("Projects: each one’s agent files, to read and edit"),
               tr("MCP servers: which agent uses each, and give one to another")}},
@@ -25,7 +24,7 @@ const QList<Page> &pages()
              {tr("Every tool in one place: Homebrew, npm, pip, Cargo and Go"),
               tr("Tidy up: caches, two of the same, what hasn’t run lately"),
               tr("Why it’s here: what you installed, and what came with it"),
-              tr("Save List… writes what you installed, for a new Mac")}},
+              tr("Save List… writes what you installed, for a new computer")}},
         };
     }();
     return list;

@@ -2,7 +2,6 @@
 
 #include "settings/HotKey.h"
 #include "settings/AppSettings.h"
-#include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
 
@@ -58,7 +57,7 @@ QString symbol(TourPage page)
 QString headline(TourPage page)
 {
     switch (page) {
-    case TourPage::home: return PlatformWords::adapt(QCoreApplication::translate("Tour", "Your Mac starts at Home"));
+    case TourPage::home: return QCoreApplication::translate("Tour", "Your computer starts at Home");
     case TourPage::downloads: return QCoreApplication::translate("Tour", "Downloads that tidy up");
     case TourPage::clean: return QCoreApplication::translate("Tour", "Clear space, safely");
     case TourPage::workspaces: return QCoreApplication::translate("Tour", "One place for each project");

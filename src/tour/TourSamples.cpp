@@ -3,7 +3,6 @@
 #include "tour/WorkspacesDemo.h"
 
 #include "platform/Clock.h"
-#include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
 
@@ -143,7 +142,7 @@ const QList<AgentProject> &agentProjects()
 {
     using A = AgentKind;
     static const QList<AgentProject> projects{
-        {PlatformWords::adapt(tr("Your Mac")), tr("What every project gets"), {A::claude, A::codex}, tr("2 files · 1 MCP"),
+        {tr("Your computer"), tr("What every project gets"), {A::claude, A::codex}, tr("2 files · 1 MCP"),
          std::nullopt, true},
         {QStringLiteral("web-app"), QStringLiteral("~/Code/web-app · main"), {A::claude, A::cursor},
          tr("4 files · 2 MCP · 1.2M tokens"), std::nullopt, false},

@@ -1,6 +1,5 @@
 #include "workspaces/SampleWorkspace.h"
 
-#include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
 #include "workspaces/Workspaces.h"
 
@@ -12,7 +11,7 @@ namespace {
 
 QString tipText(const char *source, const char *comment)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("SampleWorkspace", source, comment));
+    return QCoreApplication::translate("SampleWorkspace", source, comment);
 }
 
 }
@@ -76,7 +75,7 @@ QList<SampleWorkspace::Tip> SampleWorkspace::tips()
     const char *const titleComment = "A tip's title on the sample workspace's tips card";
     return {
         {tipText("Folders from anywhere", titleComment),
-         tipText("Acme Brand, Contracts and Acme Shared could be anywhere on your Mac. A workspace puts them in one "
+         tipText("Acme Brand, Contracts and Acme Shared could be anywhere on your computer. A workspace puts them in one "
                  "place; nothing moves.",
                  "A tip on the sample workspace; Acme Brand, Contracts and Acme Shared are folder names to keep")},
         {tipText("Pin what you open most", titleComment),

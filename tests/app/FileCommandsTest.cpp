@@ -9,7 +9,6 @@
 #include "browser/panes/SavedLayouts.h"
 #include "browser/lookups/StoreLookups.h"
 #include "platform/Defaults.h"
-#include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
@@ -201,7 +200,7 @@ TEST_F(FileCommandsTest, TheFileMenuNamesCommandsAsTheItemMenuDoes)
     for (const auto &row : rows) {
         const QString title = commands().command(row.action).title;
         EXPECT_EQ(title, MenuEntries::title(row.entry));
-        EXPECT_EQ(title, PlatformWords::adapt(title)) << "another platform's word: " << qPrintable(title);
+        EXPECT_EQ(title, QStringLiteral("Make Link"));
     }
 }
 

@@ -6,7 +6,6 @@
 #include "browser/sidebar/MacTexts.h"
 #include "browser/views/Spinner.h"
 #include "platform/Clock.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "platform/SystemLook.h"
 #include "settings/MotionStyle.h"
@@ -270,7 +269,7 @@ AboutMacView::AboutMacView(AboutMacModel &model, std::function<void()> freeUpSpa
     , m_scroll(new QScrollArea(this))
     , m_easesIn(easesIn && !SystemLook::shared().reduceMotion())
 {
-    setAccessibleName(PlatformWords::adapt(tr("About This Mac")));
+    setAccessibleName(tr("About This Computer"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -409,7 +408,7 @@ void AboutMacView::fill()
         auto *spinner = new Spinner(line, 12, 2);
         spinner->setFixedSize(16, 16);
         row->addWidget(spinner);
-        QLabel *reading = pageLabel(PlatformWords::adapt(tr("Reading this Mac…")), 12.5, QFont::Normal, ViewColours::secondary(this), line);
+        QLabel *reading = pageLabel(tr("Reading this computer…"), 12.5, QFont::Normal, ViewColours::secondary(this), line);
         reading->setWordWrap(false);
         row->addWidget(reading);
         row->addStretch(1);
@@ -456,7 +455,7 @@ void AboutMacView::fill()
             ? tr("Read from the system's own files; nothing is sent. “Set up” is when the system's own folder was made, "
                  "as computers keep no date they were made; a new installation starts it again.")
             : tr("Read from the system's own files; nothing is sent.");
-        QLabel *note = pageLabel(PlatformWords::adapt(noteText), 11.5, QFont::Normal,
+        QLabel *note = pageLabel(noteText, 11.5, QFont::Normal,
                                  ViewColours::withAlpha(ViewColours::primary(this), 0.45), m_content);
         note->setObjectName(QStringLiteral("sourceNote"));
         stack->addWidget(note);
@@ -571,8 +570,8 @@ void AboutMacToolbar::update()
     m_state = state;
     m_names->setText(hidden ? tr("Show Names") : tr("Hide Names"));
     m_names->setIcon(Symbols::icon(hidden ? QStringLiteral("eye") : QStringLiteral("eye.slash")));
-    m_names->setToolTip(PlatformWords::adapt(hidden ? tr("Show your name and this Mac’s again")
-                                                    : tr("Hide your name and this Mac’s, for a screenshot")));
+    m_names->setToolTip((hidden ? tr("Show your name and this computer’s again")
+                                                    : tr("Hide your name and this computer’s, for a screenshot")));
     m_names->setAccessibleName(m_names->text());
     m_copy->setText(m_copied ? tr("Copied") : tr("Copy as Text"));
     m_copy->setIcon(Symbols::icon(m_copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc")));

@@ -4,7 +4,6 @@
 #include "about/views/AboutLabel.h"
 #include "about/views/AboutLook.h"
 #include "app/Feedback.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
@@ -158,7 +157,7 @@ AboutQuendoPage::AboutQuendoPage(AboutWindow &window, const AboutActions &action
     footer->addWidget(credits);
     footer->addStretch(1);
     column->addLayout(footer);
-    QLabel *notice = aboutLabel(PlatformWords::adapt(QCoreApplication::translate("About", "Made by one person · Your files stay on your Mac")), 11,
+    QLabel *notice = aboutLabel(QCoreApplication::translate("About", "Made by one person · Your files stay on your computer"), 11,
                                 QFont::Normal, true, this);
     notice->setAlignment(Qt::AlignCenter);
     column->addWidget(notice);

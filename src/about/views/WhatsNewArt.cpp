@@ -2,7 +2,6 @@
 
 #include "app/pictures/QuendoWindowPicture.h"
 
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "platform/SystemLook.h"
 #include "settings/AppSettings.h"
@@ -30,7 +29,7 @@ namespace {
 
 QString artText(const char *text, const char *comment)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("WhatsNewArt", text, comment));
+    return QCoreApplication::translate("WhatsNewArt", text, comment);
 }
 
 // The pictures keep the system font whatever the theme's typeface.

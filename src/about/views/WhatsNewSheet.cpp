@@ -7,7 +7,6 @@
 #include "browser/panes/Panes.h"
 #include "platform/Clock.h"
 #include "platform/Opener.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 #include "settings/SidebarTool.h"
@@ -41,7 +40,7 @@ namespace {
 
 QString sheetText(const char *text, const char *comment = nullptr)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("WhatsNew", text, comment));
+    return QCoreApplication::translate("WhatsNew", text, comment);
 }
 
 QWidget *header(const QString &title, const QString &subtitle, const QList<QPushButton *> &buttons, QWidget *parent)
@@ -192,8 +191,8 @@ public:
         message->setWordWrap(true);
         message->setFont(themedFont(13));
         message->setObjectName(QStringLiteral("markdownMessage"));
-        const QString said = isUpdate ? sheetText("Markdown files now open in your Mac’s own app for them.")
-                                      : sheetText("Markdown files open in your Mac’s own app for them.");
+        const QString said = isUpdate ? sheetText("Markdown files now open in your computer’s own app for them.")
+                                      : sheetText("Markdown files open in your computer’s own app for them.");
         const QString asked = isUpdate ? sheetText("Rather see them in Quendo, as before?")
                                        : sheetText("Rather see them in Quendo?");
         message->setText(QStringLiteral("<b>%1</b> <span style=\"color:%2\">%3</span>")

@@ -1,6 +1,5 @@
 #include "app/pictures/QuendoWindowPicture.h"
 
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
@@ -190,7 +189,7 @@ void QuendoWindowPicture::paint(QPainter &painter, bool dark) const
     pictureSymbol(painter, QStringLiteral("laptopcomputer"), QRectF(24, 662, 22, 16), c.symbol);
     painter.setFont(pictureFont(12, QFont::DemiBold));
     painter.setPen(c.text);
-    painter.drawText(QRectF(54, 658, 150, 16), Qt::AlignVCenter, PlatformWords::adapt(QStringLiteral("This Mac")));
+    painter.drawText(QRectF(54, 658, 150, 16), Qt::AlignVCenter, QStringLiteral("This Computer"));
     painter.setFont(pictureFont(10.5));
     painter.setPen(c.secondaryText);
     painter.drawText(QRectF(54, 675, 150, 14), Qt::AlignVCenter, pictureTr("212 GB available"));

@@ -2,7 +2,6 @@
 
 #include "platform/ByteCountText.h"
 #include "platform/Counts.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/FolderStyle.h"
 #include "settings/ThemePalette.h"

@@ -6,7 +6,6 @@
 #include "platform/FileItem.h"
 #include "platform/Mover.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -584,7 +583,7 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
 
     const QString typeName = tr("Type a name.");
     const QString slash = tr("A name can't contain “/”.");
-    const QString hidden = PlatformWords::adapt(tr("Names starting with “.” are hidden on a Mac."));
+    const QString hidden = tr("Names starting with “.” are hidden on a computer.");
     const QString tooLong = tr("That name is too long.");
     const QString tooBig = tr("The numbers would be too big. Start lower.");
     for (qsizetype i = 0; i < rows.size(); ++i) {

@@ -5,7 +5,6 @@
 #include "browser/fileops/FileNames.h"
 #include "platform/Mover.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -35,8 +34,8 @@ std::optional<QString> NewFolder::nameProblem(const QString &typedName, const QS
     if (name.contains(QLatin1Char('/')))
         return QCoreApplication::translate("NewFolder", "A name can't contain “/”.");
     if (name.startsWith(QLatin1Char('.')))
-        return PlatformWords::adapt(
-            QCoreApplication::translate("NewFolder", "Names starting with “.” are hidden on a Mac. Choose another name."));
+        return 
+            QCoreApplication::translate("NewFolder", "Names starting with “.” are hidden on a computer. Choose another name.");
     if (PathText::encode(name).size() >= 256)
         return QCoreApplication::translate("NewFolder", "That name is too long.");
     if (isTaken ? isTaken(name) : !Mover::isFree(join(folder, name)))

@@ -8,7 +8,6 @@
 #include "browser/menus/QuickBar.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/InstalledApplications.h"
-#include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
 
 #include <QCoreApplication>
@@ -213,7 +212,7 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
     case E::duplicate:
         return {entryCommand(entry, fileContextMenuTr("Duplicate"), pane, paths, MenuFeatures::shortcut(QStringLiteral("duplicate")))};
     case E::makeAlias:
-        return {entryCommand(entry, PlatformWords::adapt(fileContextMenuTr("Make Alias")), pane, paths, MenuFeatures::shortcut(QStringLiteral("makeAlias")))};
+        return {entryCommand(entry, fileContextMenuTr("Make Link"), pane, paths, MenuFeatures::shortcut(QStringLiteral("makeAlias")))};
     case E::newFolderWithSelection:
         return {entryCommand(entry, count == 1 ? fileContextMenuTr("New Folder with Selection (1 Item)")
                                         : fileContextMenuTr("New Folder with Selection (%n Items)", nullptr, count), pane, paths,
@@ -241,7 +240,7 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
     case E::share:
         return {};
     case E::showInFinder:
-        return {entryCommand(entry, PlatformWords::adapt(fileContextMenuTr("Show in Finder")), pane, paths)};
+        return {entryCommand(entry, fileContextMenuTr("Open Item Location"), pane, paths)};
     case E::copyPath:
         return {entryCommand(entry, count == 1 ? fileContextMenuTr("Copy Path") : fileContextMenuTr("Copy %n Paths", nullptr, count), pane, paths)};
     case E::rename:

@@ -1,6 +1,5 @@
 #include "browser/menus/MenuEntry.h"
 
-#include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
 
@@ -20,7 +19,7 @@ constexpr Row kRows[] = {
     {MenuEntry::open, "open", QT_TRANSLATE_NOOP("MenuEntry", "Open"), nullptr, "arrow.up.forward.app", true},
     {MenuEntry::openWith, "openWith", QT_TRANSLATE_NOOP("MenuEntry", "Open With"), nullptr, "square.grid.2x2", false},
     {MenuEntry::peek, "peek", QT_TRANSLATE_NOOP("MenuEntry", "Peek"), nullptr, "eye", true},
-    {MenuEntry::quickLook, "quickLook", QT_TRANSLATE_NOOP("MenuEntry", "Quick Look"), nullptr, "eye.circle", true},
+    {MenuEntry::quickLook, "quickLook", QT_TRANSLATE_NOOP("MenuEntry", "Peek"), nullptr, "eye.circle", true},
     {MenuEntry::packageContents, "packageContents", QT_TRANSLATE_NOOP("MenuEntry", "Show Package Contents"), nullptr,
      "shippingbox", false},
     {MenuEntry::openIn, "openIn", QT_TRANSLATE_NOOP("MenuEntry", "Open In Your Apps"), nullptr, "terminal", false},
@@ -28,8 +27,8 @@ constexpr Row kRows[] = {
     {MenuEntry::copy, "copy", QT_TRANSLATE_NOOP("MenuEntry", "Copy"), nullptr, "doc.on.doc", true},
     {MenuEntry::paste, "paste", QT_TRANSLATE_NOOP("MenuEntry", "Paste"), nullptr, "doc.on.clipboard", true},
     {MenuEntry::duplicate, "duplicate", QT_TRANSLATE_NOOP("MenuEntry", "Duplicate"), nullptr, "doc.badge.plus", true},
-    {MenuEntry::makeAlias, "makeAlias", QT_TRANSLATE_NOOP("MenuEntry", "Make Alias"),
-     QT_TRANSLATE_NOOP("MenuEntry", "Alias"), "arrowshape.turn.up.right", true},
+    {MenuEntry::makeAlias, "makeAlias", QT_TRANSLATE_NOOP("MenuEntry", "Make Link"),
+     QT_TRANSLATE_NOOP("MenuEntry", "Link"), "arrowshape.turn.up.right", true},
     {MenuEntry::newFolderWithSelection, "newFolderWithSelection",
      QT_TRANSLATE_NOOP("MenuEntry", "New Folder with Selection"), QT_TRANSLATE_NOOP("MenuEntry", "Into Folder"),
      "folder.badge.plus", true},
@@ -37,8 +36,8 @@ constexpr Row kRows[] = {
      "rectangle.split.2x1", false},
     {MenuEntry::airDrop, "airDrop", QT_TRANSLATE_NOOP("MenuEntry", "AirDrop"), nullptr, "airplayaudio", true},
     {MenuEntry::share, "share", QT_TRANSLATE_NOOP("MenuEntry", "Share"), nullptr, "square.and.arrow.up", false},
-    {MenuEntry::showInFinder, "showInFinder", QT_TRANSLATE_NOOP("MenuEntry", "Show in Finder"),
-     QT_TRANSLATE_NOOP("MenuEntry", "In Finder"), "macwindow", true},
+    {MenuEntry::showInFinder, "showInFinder", QT_TRANSLATE_NOOP("MenuEntry", "Open Item Location"),
+     QT_TRANSLATE_NOOP("MenuEntry", "In file manager"), "macwindow", true},
     {MenuEntry::copyPath, "copyPath", QT_TRANSLATE_NOOP("MenuEntry", "Copy Path"), QT_TRANSLATE_NOOP("MenuEntry", "Path"),
      "link", true},
     {MenuEntry::rename, "rename", QT_TRANSLATE_NOOP("MenuEntry", "Rename"), nullptr, "pencil", true},
@@ -69,7 +68,7 @@ const Row &row(MenuEntry entry)
 
 QString menuEntryTranslated(const char *text)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("MenuEntry", text));
+    return QCoreApplication::translate("MenuEntry", text);
 }
 
 }

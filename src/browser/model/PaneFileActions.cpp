@@ -13,7 +13,7 @@
 #include "browser/model/PaneUndo.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
+#include "platform/OsRelease.h"
 #include "platform/UserDirs.h"
 
 #include <QDir>
@@ -339,7 +339,7 @@ std::optional<QString> PaneFileActions::renameRefusal(const FileItem &item)
     if (FileTrashActions::isInTrash(item.path()))
         return tr("Items in the Trash can't be renamed. Put it back first.");
     if (UserDirs::isKeptInPlace(item.path()))
-        return PlatformWords::adapt(tr("macOS keeps this folder where it is, under its name."));
+        return tr("%1 keeps this folder where it is, under its name.").arg(OsRelease::systemName());
     return std::nullopt;
 }
 

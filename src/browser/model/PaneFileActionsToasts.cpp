@@ -10,7 +10,7 @@
 #include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/PaneUndo.h"
 #include "platform/Counts.h"
-#include "platform/PlatformWords.h"
+#include "platform/OsRelease.h"
 #include "platform/UserDirs.h"
 
 #include <QDir>
@@ -159,7 +159,7 @@ void PaneFileActions::toastSaved(SavedFolderList list, const QStringList &target
                                    tr("Added %1 folders to Quick Access",
                          "Toast after Add to Quick Access on several folders; the value is how many were added (1 or "
                          "more: some may be there already)"));
-        detail = tr("It's in Quendo's menu in the menu bar", "Toast detail after adding folders to Quick Access");
+        detail = tr("It's in Quendo's menu in the system tray", "Toast detail after adding folders to Quick Access");
         break;
     }
     showToast(PaneToast::make(message, detail));
@@ -205,9 +205,10 @@ QSet<QString> PaneFileActions::withoutProtectedFolders(const QSet<QString> &path
     }
     if (!named.isEmpty())
         showToast(PaneToast::make(
-            PlatformWords::adapt(tr("“%1” stays where it is: macOS keeps it there",
-                                    "A notice when a folder macOS keeps in place (an app's iCloud folder, Desktop or "
-                                    "Documents) was to be moved, renamed or put in the Trash; the value is its name"))
-                .arg(directoryModelToastsDisplayName(named))));
+            tr("“%1” stays where it is: %2 keeps it there",
+               "A notice when a folder the system keeps in place (an app's iCloud folder, Desktop or "
+               "Documents) was to be moved, renamed or put in the Trash; the values are its name "
+               "and the system's name")
+                .arg(directoryModelToastsDisplayName(named), OsRelease::systemName())));
     return rest;
 }

@@ -12,7 +12,7 @@
 #include "platform/Mover.h"
 #include "platform/NameFit.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
+#include "platform/OsRelease.h"
 #include "platform/UserDirs.h"
 #include "platform/WorkerPools.h"
 
@@ -337,8 +337,8 @@ void PaneItemActions::newFolderWithSelection(const QSet<QString> &paths)
     } else {
         for (const QString &path : items) {
             if (UserDirs::isKeptInPlace(path)) {
-                problem = PlatformWords::adapt(tr("%1 stays where macOS keeps it, so it can't go into a new folder."))
-                              .arg(quoted(nameOf(path)));
+                problem = tr("%1 stays where %2 keeps it, so it can't go into a new folder.")
+                              .arg(quoted(nameOf(path)), OsRelease::systemName());
                 break;
             }
         }
@@ -465,16 +465,16 @@ void PaneItemActions::makeAlias(const QSet<QString> &paths)
             if (!made.aliases.isEmpty()) {
                 FileOperationRecord record;
                 record.copies = made.aliases;
-                pane.actions().registerUndo(record, PlatformWords::adapt(tr("Make Alias")));
+                pane.actions().registerUndo(record, tr("Make Link"));
                 pane.actions().showToast(PaneToast::make(made.aliases.size() == 1
                                                    ? tr("Made %1").arg(quoted(nameOf(made.aliases.first())))
-                                                   : PlatformWords::adapt(tr("Made %1 aliases")).arg(QLocale().toString(made.aliases.size())),
+                                                   : tr("Made %1 links").arg(QLocale().toString(made.aliases.size())),
                                                std::nullopt, true));
                 if (parentOf(made.aliases.first()) == pane.currentFolder())
                     pane.selection().setPending(made.aliases.first());
             }
             if (!made.failed.isEmpty())
-                pane.actions().setAlertMessage(PlatformWords::adapt(tr("Couldn't make an alias of: %1")).arg(made.failed.join(QStringLiteral(", "))));
+                pane.actions().setAlertMessage(tr("Couldn't make a link to: %1").arg(made.failed.join(QStringLiteral(", "))));
             pane.reload(false);
         });
 }

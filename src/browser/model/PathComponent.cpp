@@ -1,6 +1,6 @@
 #include "browser/model/PathComponent.h"
 
-#include "platform/PlatformWords.h"
+#include "platform/OsRelease.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +16,7 @@ QList<PathComponent> PathComponent::defaultTrail(const QString &folder, const QS
         startTitle = QFileInfo(homePath).fileName();
     } else {
         start = QStringLiteral("/");
-        startTitle = PlatformWords::systemName();
+        startTitle = OsRelease::systemName();
     }
     QList<PathComponent> trail{{startTitle, start, false}};
     const QString rest = path.mid(start.size());

@@ -1,7 +1,6 @@
 #include "browser/search/QuickSwitchItem.h"
 
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "settings/PaneArrangement.h"
 #include "settings/Shortcuts.h"
 
@@ -419,7 +418,7 @@ Item switchSearchRow(const QString &text, const char *format)
     item.kind = Item::Kind::searchInside;
     item.text = text;
     item.title = switchTr(format).arg(text);
-    item.detail = PlatformWords::adapt(switchTr("On this Mac, from Spotlight"));
+    item.detail = switchTr("On this computer, from the search index");
     item.colour = kFoundColour;
     return item;
 }

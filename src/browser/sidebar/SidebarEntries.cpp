@@ -8,7 +8,6 @@
 #include "browser/sidebar/SidebarInstalled.h"
 #include "platform/ByteCountText.h"
 #include "platform/Defaults.h"
-#include "platform/PlatformWords.h"
 #include "platform/UserDirs.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
@@ -258,7 +257,7 @@ QList<SidebarEntry> SidebarModel::entries() const
                 continue;
             SidebarEntry &entry = row(toolsKey, SidebarSelection::of(tool.selection), SidebarTools::title(tool.tool),
                                       QString::fromLatin1(tool.symbol),
-                                      PlatformWords::adapt(QCoreApplication::translate("Sidebar", tool.help)));
+                                      QCoreApplication::translate("Sidebar", tool.help));
             entry.enabled = opensPage(tool.selection);
             if (tool.tool == SidebarTool::freeUpSpace && couldFree() > 0)
                 entry.count = ByteCountText::text(couldFree());

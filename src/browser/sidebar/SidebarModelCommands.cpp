@@ -8,7 +8,6 @@
 #include "browser/sidebar/SidebarInstalled.h"
 #include "platform/ByteCountText.h"
 #include "platform/Defaults.h"
-#include "platform/PlatformWords.h"
 #include "platform/UserDirs.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"

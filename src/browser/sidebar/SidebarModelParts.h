@@ -29,13 +29,13 @@ struct SidebarModelToolRow {
 };
 inline const SidebarModelToolRow kSidebarModelToolRows[] = {
     {SidebarTool::freeUpSpace, Kind::brushUp, "gauge.with.dots.needle.67percent",
-     QT_TRANSLATE_NOOP("Sidebar", "What you could clear to make room on your Mac")},
+     QT_TRANSLATE_NOOP("Sidebar", "What you could clear to make room on your computer")},
     {SidebarTool::installed, Kind::packages, "shippingbox",
      QT_TRANSLATE_NOOP("Sidebar", "What Homebrew, npm, pip and other tools have installed")},
     {SidebarTool::agents, Kind::agents, "brain.head.profile",
      QT_TRANSLATE_NOOP("Sidebar", "Your coding agents' setup in each project")},
     {SidebarTool::applications, Kind::apps, "square.grid.2x2",
-     QT_TRANSLATE_NOOP("Sidebar", "Every app on this Mac: uninstall one with its documents and data")},
+     QT_TRANSLATE_NOOP("Sidebar", "Every app on this computer: uninstall one with its documents and data")},
 };
 
 inline const QString kFreeUpSpaceKey = QStringLiteral("freeUpSpaceCouldFree");

@@ -4,7 +4,6 @@
 #include "browser/model/ViewChoices.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Listing.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 
@@ -119,7 +118,7 @@ DownloadsMissingView::DownloadsMissingView(DirectoryModel *pane, const QString &
     more->setSpacing(10);
     more->addStretch(1);
     if (m_settings.downloadsFolder()) {
-        auto *standard = new QPushButton(PlatformWords::adapt(missingTr("Use the Mac's Downloads")), this);
+        auto *standard = new QPushButton(missingTr("Use the computer's Downloads"), this);
         standard->setObjectName(QStringLiteral("standardDownloads"));
         connect(standard, &QPushButton::clicked, this,
                 [this] { QTimer::singleShot(0, this, [this] { useStandardDownloads(); }); });

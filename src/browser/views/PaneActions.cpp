@@ -8,7 +8,6 @@
 #include "platform/Counts.h"
 #include "platform/Mover.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,7 +73,7 @@ std::optional<QString> PaneActions::renameNameProblem(const QString &typed, cons
     const QString name = typed.trimmed();
     // ":" is an ordinary character in names here.
     if (name.startsWith(QLatin1Char('.')) && !current.startsWith(QLatin1Char('.')))
-        return PlatformWords::adapt(tr("Names starting with “.” are hidden on a Mac. Choose another name."));
+        return tr("Names starting with “.” are hidden on a computer. Choose another name.");
     if (PathText::encode(name).size() >= 256)
         return tr("That name is too long.");
     // Names differ by letter case here; a dangling link holds its name too.

@@ -7,7 +7,6 @@
 #include "browser/views/PaneSheetHost.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "settings/views/PlainLabels.h"
 
 #include <QDir>
@@ -65,7 +64,7 @@ QString PaneSheets::launchMessage(const QStringList &paths)
             names << quotedName(path);
         text = text.arg(names.join(QStringLiteral(", ")));
     }
-    return PlatformWords::adapt(text);
+    return text;
 }
 
 const std::optional<TrashQuestion> &PaneSheets::trashQuestion() const

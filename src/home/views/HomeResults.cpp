@@ -6,7 +6,6 @@
 #include "home/HomeFilter.h"
 #include "home/HomeSearch.h"
 #include "home/HomeShortcuts.h"
-#include "platform/PlatformWords.h"
 #include "home/views/HomeMotion.h"
 
 #include <QFrame>
@@ -144,7 +143,7 @@ void HomeResults::refresh(int highlighted)
     // header says so over an empty list.
     QString state;
     if (shown == 0 && !loading)
-        state = filtering ? PlatformWords::adapt(tr("None found on this Mac."))
+        state = filtering ? tr("None found on this computer.")
                           : tr("Nothing matches \u201C%1\u201D. Try other words.").arg(m_search.trimmedQuery());
     m_state->setText(state);
     m_state->setVisible(!state.isEmpty());
@@ -190,12 +189,12 @@ void HomeResults::updateHeader(int shown)
     const std::optional<HomeFilter> filter = m_search.filter();
     if (shown >= 0) {
         if (!filter)
-            m_header->setText(m_search.filesPending() ? PlatformWords::adapt(tr("Searching this Mac…"))
-                                                      : PlatformWords::adapt(tr("Folders, files and the words inside them, on this Mac")));
+            m_header->setText(m_search.filesPending() ? tr("Searching this computer…")
+                                                      : tr("Folders, files and the words inside them, on this computer"));
         else if (m_search.isFiltering())
-            m_header->setText(PlatformWords::adapt(tr("Looking on this Mac…")));
+            m_header->setText(tr("Looking on this computer…"));
         else
-            m_header->setText(PlatformWords::adapt(tr("%1 on this Mac · %2", "A quick chip's results: its title and how many"))
+            m_header->setText(tr("%1 on this computer · %2", "A quick chip's results: its title and how many")
                                   .arg(HomeFilters::title(*filter))
                                   .arg(shown));
     }

@@ -29,7 +29,6 @@
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/FileItem.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ReaderHidden.h"
@@ -283,11 +282,11 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     noteRow->setContentsMargins(0, 0, 0, 0);
     noteRow->setSpacing(4);
     noteRow->addWidget(new HomeNoteLock(note), 0, Qt::AlignVCenter);
-    auto *noteText = new QLabel(PlatformWords::adapt(tr("On this Mac")), note);
+    auto *noteText = new QLabel(tr("On this computer"), note);
     noteText->setFont(ViewLook::font(11));
     noteText->setStyleSheet(QStringLiteral("color: %1;").arg(look.secondary.name(QColor::HexArgb)));
     noteRow->addWidget(noteText);
-    note->setToolTip(PlatformWords::adapt(tr("Runs on this Mac: nothing is sent")));
+    note->setToolTip(tr("Runs on this computer: nothing is sent"));
     noteText->setToolTip(note->toolTip());
     row->addWidget(note);
     m_card->clicked = [this] { setFieldFocused(true); };
@@ -307,8 +306,8 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     chips->addStretch(1);
     for (const HomeFilter filter : HomeFilters::all()) {
         auto *chip = new HomeChipButton(filter, chipsRow);
-        chip->setToolTip(PlatformWords::adapt(tr("Show %1 on this Mac", "A quick chip's help tag; the value is its title in lower case")
-                                                  .arg(HomeFilters::title(filter).toLower())));
+        chip->setToolTip(tr("Show %1 on this computer", "A quick chip's help tag; the value is its title in lower case")
+                             .arg(HomeFilters::title(filter).toLower()));
         connect(chip, &QAbstractButton::clicked, this, [this, filter] { m_search.pick(filter); });
         chips->addWidget(chip);
     }

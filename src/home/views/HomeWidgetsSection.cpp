@@ -5,7 +5,6 @@
 #include "home/views/HomeRecentSection.h"
 #include "home/views/HomeMotion.h"
 #include "home/views/HomeWidgetCard.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/MotionStyle.h"
 
@@ -251,7 +250,7 @@ HomeWidgetAddList::HomeWidgetAddList(HomeWidgets &widgets, QWidget *parent)
         layout->addWidget(row);
         m_rows << row;
     }
-    auto *note = new QLabel(PlatformWords::adapt(tr("Everything runs on this Mac.")), this);
+    auto *note = new QLabel(tr("Everything runs on this computer."), this);
     note->setFont(ViewLook::font(11));
     note->setStyleSheet(QStringLiteral("color: %1;").arg(ViewLook::current(this).secondary.name(QColor::HexArgb)));
     note->setContentsMargins(0, 4, 0, 0);

@@ -7,7 +7,6 @@
 #include "home/StickerCatalog.h"
 #include "home/StickerPictures.h"
 #include "home/views/StickerDrawing.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "platform/WorkerPools.h"
 #include "settings/ThemeTypeface.h"
@@ -207,7 +206,7 @@ QString StickerPicker::titleText() const
 QString StickerPicker::footerText() const
 {
     if (m_tab == Tab::yours && m_search->text().isEmpty())
-        return PlatformWords::adapt(tr("Your pictures stay on this Mac"));
+        return tr("Your pictures stay on this computer");
     return tr("%1 of %2 in the collage").arg(m_stickers.all().size()).arg(HomeStickers::kCapacity);
 }
 
@@ -326,7 +325,7 @@ void StickerPicker::fill()
         m_pictureCell->setFont(themedFont(10, QFont::Normal));
         m_pictureCell->setIcon(Symbols::icon(QStringLiteral("plus"), look.secondary));
         m_pictureCell->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        m_pictureCell->setToolTip(PlatformWords::adapt(tr("Pick a picture: Quendo makes it a sticker, on this Mac")));
+        m_pictureCell->setToolTip(tr("Pick a picture: Quendo makes it a sticker, on this computer"));
         m_pictureCell->setAccessibleName(tr("Add a Picture"));
         QColor border = look.secondary;
         border.setAlphaF(0.6f);
@@ -366,7 +365,7 @@ void StickerPicker::pickPicture()
     HomeStickers *stickers = &m_stickers;
     // The popup gives way to the panel; what is picked arrives all the same.
     hide();
-    auto *dialog = new QFileDialog(window, PlatformWords::adapt(tr("Pick a picture. Quendo makes it a sticker, on this Mac.")));
+    auto *dialog = new QFileDialog(window, tr("Pick a picture. Quendo makes it a sticker, on this computer."));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("stickerPictureDialog"));
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -398,8 +397,8 @@ void StickerPicker::makeSticker(const QString &path, const StickerPick &pick, QP
     }
     const QString name = QFileInfo(path).fileName();
     // The words are adapted, never the user's file name.
-    pickerToast(pane, PaneToast::make(PlatformWords::adapt(
-                          QCoreApplication::translate("StickerPicker", "Making “%1” into a sticker, on this Mac…")).arg(name)));
+    pickerToast(pane, PaneToast::make(
+     QCoreApplication::translate("StickerPicker", "Making “%1” into a sticker, on this computer…").arg(name)));
     const QPointer<HomeStickers> store(&stickers);
     const QString folder = StickerPictures::shared().folder();
     (void)QtConcurrent::run(pickerPicturePool(), [path, name, pick, pane, store, folder] {

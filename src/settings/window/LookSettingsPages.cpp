@@ -2,7 +2,6 @@
 
 #include "settings/ThemeTypeface.h"
 
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "platform/SystemLook.h"
 #include "settings/AppSettings.h"
@@ -270,7 +269,7 @@ QRectF FolderStyleCard::titleRect() const
 
 QString FolderStyleCard::caption() const
 {
-    return m_compact ? QString() : PlatformWords::adapt(FolderStyles::caption(m_style));
+    return m_compact ? QString() : FolderStyles::caption(m_style);
 }
 
 QFont FolderStyleCard::captionFont() const
@@ -350,7 +349,7 @@ AppearanceSettings::AppearanceSettings(AppSettings &settings, QWidget *parent)
     const QList<AppearanceChoice> choices{AppearanceChoice::system, AppearanceChoice::light, AppearanceChoice::dark};
     auto *light = new SettingsGroup(lookTr("Light or Dark"), this);
     auto *looks = new SettingsSegments(
-        lookTr("Quendo looks"), {PlatformWords::adapt(lookTr("As the Mac")), lookTr("Light"), lookTr("Dark")},
+        lookTr("Quendo looks"), {lookTr("As the computer"), lookTr("Light"), lookTr("Dark")},
         int(choices.indexOf(settings.appearance())),
         [&settings, choices](int index) { settings.setAppearance(choices.value(index)); });
     looks->setObjectName(QStringLiteral("appearance"));
@@ -363,24 +362,24 @@ AppearanceSettings::AppearanceSettings(AppSettings &settings, QWidget *parent)
     QWidget *cards = LookSettingsPages::folderStyleRow(settings, false);
     folders->addRow(settingsRowFrame(cards));
     folders->addRow(settingsRowFrame(makeColourRow(settings, false)));
-    folders->setFooter(new SettingsFooter(PlatformWords::adapt(
+    folders->setFooter(new SettingsFooter(
         lookTr("Every folder Quendo shows: the icon view, lists and columns, the sidebar, the Drop Shelf and Peek. "
                "Workspaces keep their own colours. The last look is the desktop's own folder, in its colour or the "
-               "one picked."))));
+               "one picked.")));
     addGroup(folders);
 
     auto *accent = new SettingsGroup(lookTr("Accent"), this);
     accent->addRow(settingsRowFrame(makeColourRow(settings, true)));
-    accent->setFooter(new SettingsFooter(PlatformWords::adapt(
+    accent->setFooter(new SettingsFooter(
         lookTr("Highlights, buttons, switches, the sidebar's icons and the git pill. Desktop's follows the accent "
-               "colour of your desktop's settings."))));
+               "colour of your desktop's settings.")));
     addGroup(accent);
 }
 
 QString MotionAndSoundSettings::motionFooter(bool reduceMotion, bool motionIsNone)
 {
     if (reduceMotion && !motionIsNone)
-        return PlatformWords::adapt(lookTr("Reduce Motion is on in the desktop's settings, so Quendo only fades."));
+        return lookTr("Reduce Motion is on in the desktop's settings, so Quendo only fades.");
     return lookTr("Point at a style to see it; click to use it.");
 }
 
@@ -403,8 +402,8 @@ MotionAndSoundSettings::MotionAndSoundSettings(AppSettings &settings, QWidget *p
     auto *sounds = new SettingsGroup(lookTr("Sounds"), this);
     auto *effects = new SettingsSwitch(
         lookTr("Sound effects"),
-        PlatformWords::adapt(lookTr("When something goes to the Trash or the Trash is emptied, a move is done, files "
-                                    "land on the Drop Shelf, and Tidy or Free Up Space is done")),
+        lookTr("When something goes to the Trash or the Trash is emptied, a move is done, files "
+               "land on the Drop Shelf, and Tidy or Free Up Space is done"),
         settings.soundEffects(), [&settings](bool on) { settings.setSoundEffects(on); });
     effects->setObjectName(QStringLiteral("soundEffects"));
     sounds->addRow(effects);
@@ -412,7 +411,7 @@ MotionAndSoundSettings::MotionAndSoundSettings(AppSettings &settings, QWidget *p
     const QList<ClickSound> clicks = ClickSounds::all();
     QStringList titles;
     for (ClickSound sound : clicks)
-        titles << PlatformWords::adapt(ClickSounds::title(sound));
+        titles << ClickSounds::title(sound);
     auto *controls = new QWidget;
     auto *line = new QHBoxLayout(controls);
     line->setContentsMargins(0, 0, 0, 0);
@@ -460,7 +459,7 @@ MotionAndSoundSettings::MotionAndSoundSettings(AppSettings &settings, QWidget *p
             [&settings, click] { click->setEnabled(settings.soundEffects()); });
     sounds->addRow(click);
     sounds->setFooter(new SettingsFooter(
-        PlatformWords::adapt(lookTr("Only while the desktop's event sounds are on, at its alert volume.")) + u' '
+        lookTr("Only while the desktop's event sounds are on, at its alert volume.") + u' '
         + motionSecondLine()));
     addGroup(sounds);
 }

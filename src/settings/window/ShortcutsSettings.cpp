@@ -1,6 +1,5 @@
 #include "settings/window/ShortcutsSettings.h"
 
-#include "platform/PlatformWords.h"
 #include "platform/QueuedOnce.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"

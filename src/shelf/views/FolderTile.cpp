@@ -7,7 +7,6 @@
 #include "platform/FolderAttributes.h"
 #include "platform/PathProbe.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/ThemePalette.h"
@@ -319,7 +318,7 @@ QMenu *FolderTile::makeMenu(QWidget *parent)
     QAction *open = menu->addAction(tileTr("Open in Quendo"));
     open->setObjectName(QStringLiteral("openInQuendo"));
     connect(open, &QAction::triggered, this, &FolderTile::open);
-    QAction *show = menu->addAction(PlatformWords::adapt(tileTr("Show in Finder")));
+    QAction *show = menu->addAction(tileTr("Open Item Location"));
     show->setObjectName(QStringLiteral("showInBrowser"));
     const QString path = m_folder.resolvedPath();
     // The folder itself, selected in its parent.
@@ -413,7 +412,7 @@ void PinTile::dropEvent(QDropEvent *event)
 
 void choosePinnedFolders(SavedFolders &pinned, QWidget *parent)
 {
-    auto *dialog = new QFileDialog(parent, PlatformWords::adapt(tileTr("Choose folders to pin to the Drop Shelf")));
+    auto *dialog = new QFileDialog(parent, tileTr("Choose folders to pin to the Drop Shelf"));
     dialog->setObjectName(QStringLiteral("pinFolders"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::Directory);

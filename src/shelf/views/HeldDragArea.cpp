@@ -4,7 +4,6 @@
 #include "app/window/BrowserWindows.h"
 #include "app/window/MainWindow.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "settings/SystemFolderIcon.h"
 #include "shelf/HeldFiles.h"
 #include "shelf/ShelfModel.h"
@@ -173,7 +172,7 @@ QMenu *HeldDragArea::makeMenu(QWidget *parent)
         return nullptr;
     auto *menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("heldMenu"));
-    QAction *show = menu->addAction(PlatformWords::adapt(areaTr("Show in Finder")));
+    QAction *show = menu->addAction(areaTr("Open Item Location"));
     show->setObjectName(QStringLiteral("showInBrowser"));
     // Every file it holds, each selected in its folder.
     connect(show, &QAction::triggered, menu, [paths] { BrowserWindows::revealPaths(paths); });

@@ -6,7 +6,6 @@
 #include "platform/FolderAttributes.h"
 #include "platform/PathProbe.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "platform/QueuedOnce.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
@@ -118,7 +117,7 @@ MenuBarView::MenuBarView(MenuBarModel &model, Actions actions, QWidget *parent)
     : QWidget(parent), m_model(model), m_actions(std::move(actions)), m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("menuBarView"));
-    setAccessibleName(PlatformWords::statusArea(panelTr("Quendo in the menu bar")));
+    setAccessibleName(panelTr("Quendo in the system tray"));
     setFixedWidth(kWidth);
     m_column->setContentsMargins(14, 14, 14, 14);
     m_column->setSpacing(14);

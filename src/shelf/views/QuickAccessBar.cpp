@@ -4,7 +4,6 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/sidebar/SavedFolders.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "settings/views/ViewColours.h"
 #include "shelf/QuickAccessPicker.h"
 
@@ -116,9 +115,9 @@ void QuickAccessBar::add()
         const int added = picker->add(offered);
         if (added > 0 && pane)
             pane->actions().showToast(PaneToast::make(
-                message, PlatformWords::statusArea(barTr("It's in Quendo's menu in the menu bar",
-                                                         "Under the toast after a folder is added to Quick access: "
-                                                         "where to find it."))));
+                message, barTr("It's in Quendo's menu in the system tray",
+                               "Under the toast after a folder is added to Quick access: "
+                               "where to find it.")));
     }, Qt::QueuedConnection);
 }
 

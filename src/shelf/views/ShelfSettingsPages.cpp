@@ -5,7 +5,6 @@
 #include "browser/sidebar/SavedFolders.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "platform/QueuedOnce.h"
 #include "platform/X11Connection.h"
 #include "settings/AppSettings.h"
@@ -41,7 +40,7 @@ namespace {
 
 QString pagesTr(const char *text, const char *comment = nullptr)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("ShelfSettings", text, comment));
+    return QCoreApplication::translate("ShelfSettings", text, comment);
 }
 
 // The names the recorder gives the keys that type nothing of their own.
@@ -309,7 +308,7 @@ void ShelfSettings::rebuild()
     first->addRow(new SettingsSwitch(
         pagesTr("Use the Drop Shelf"),
         // Said as what turning it off does, so it reads right while the switch is on.
-        pagesTr("Turned off, nothing opens it: not the notch, a drag or its shortcut, which other apps can then use. Your "
+        pagesTr("Turned off, nothing opens it: not the top of the screen, a drag or its shortcut, which other apps can then use. Your "
                 "pinned folders and Holding are kept."),
         enabled, [settings](bool on) { settings->setShelfEnabled(on); }));
     m_form->addGroup(first);
@@ -341,7 +340,7 @@ void ShelfSettings::rebuild()
                                     [settings](bool on) { settings->setShelfAtNotch(on); });
     drag->toggle()->setEnabled(enabled && !unavailable);
     opens->addRow(drag);
-    auto *hover = new SettingsSwitch(pagesTr("Open it when the pointer rests on the notch"), std::nullopt,
+    auto *hover = new SettingsSwitch(pagesTr("Open it when the pointer rests at the top centre of the screen"), std::nullopt,
                                      m_settings.shelfOnHover() && !unavailable,
                                      [settings](bool on) { settings->setShelfOnHover(on); });
     hover->toggle()->setEnabled(enabled && !unavailable);
@@ -359,8 +358,8 @@ void ShelfSettings::rebuild()
     else if (unavailable)
         footer = new SettingsFooter(*unavailable);
     else
-        footer = new SettingsFooter(pagesTr("Your pinned folders and Holding come out of the notch at the top of the "
-                                            "screen, from any app. No notch? They come out of the top centre."));
+        footer = new SettingsFooter(pagesTr("Your pinned folders and Holding come out of the top centre of the screen, "
+                                            "from any app."));
     footer->setObjectName(QStringLiteral("shelfFooter"));
     opens->setFooter(footer);
     opens->setEnabled(enabled);
@@ -429,7 +428,7 @@ MenuBarSettings::MenuBarSettings(AppSettings &settings, SavedFolders &quickAcces
                                  const MenuBarModel *panel)
     : QWidget(parent), m_settings(settings), m_quickAccess(quickAccess), m_panel(panel),
       m_form(new SettingsForm(SettingsPages::title(SettingsPage::menuBar),
-                              PlatformWords::statusArea(pagesTr("Quendo's icon in the menu bar and its quick access.")),
+                              pagesTr("Quendo's icon in the system tray and its quick access."),
                               this)),
       m_dragging(std::make_shared<ReorderState>())
 {
@@ -458,10 +457,10 @@ void MenuBarSettings::rebuild()
     QWidget *page = m_form->widget();
     AppSettings *settings = &m_settings;
 
-    auto *icon = new SettingsGroup(PlatformWords::statusArea(pagesTr("Quendo in the menu bar")), page);
+    auto *icon = new SettingsGroup(pagesTr("Quendo in the system tray"), page);
     const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
     auto *toggle = new SettingsSwitch(
-        PlatformWords::statusArea(pagesTr("Show Quendo in the menu bar")),
+        pagesTr("Show Quendo in the system tray"),
         pagesTr("Your latest downloads to drag into other apps, and Quick access"), m_settings.showsMenuBarIcon(),
         [settings](bool on) { settings->setShowsMenuBarIcon(on); });
     icon->addRow(toggle);
@@ -470,7 +469,7 @@ void MenuBarSettings::rebuild()
                        "when you log in.")
              : pagesTr("This desktop shows no system tray right now, so the icon can't show; it comes when a tray "
                        "does.",
-                       "The Menu Bar page when the desktop has no system tray")));
+                       "The System Tray page when the desktop has no system tray")));
     m_form->addGroup(icon);
 
     auto *folders = new SettingsGroup(pagesTr("Quick access"), page);
@@ -515,8 +514,8 @@ void MenuBarSettings::rebuild()
     }
     folders->addRow(pageButtonRow(pagesTr("Add a Folder…"), QStringLiteral("addQuickAccessFolder"),
                               [] { QuickAccessPicker::shared().start(); }, nullptr));
-    folders->setFooter(new SettingsFooter(PlatformWords::statusArea(
-        pagesTr("Drag to reorder; the first six show in the menu bar."))));
+    folders->setFooter(new SettingsFooter(
+        pagesTr("Drag to reorder; the first six show in the system tray.")));
     m_form->addGroup(folders);
 
     const QList<Workspace> active = Workspaces::shared().active();
@@ -576,7 +575,7 @@ void registerPages()
         return QList<E>{
             {pagesTr("Use the Drop Shelf"), SettingsPage::shelf, std::nullopt, QStringLiteral("notch")},
             {pagesTr("Show the Drop Shelf"), SettingsPage::shelf, shelfHeading, QStringLiteral("notch shortcut key")},
-            {pagesTr("Open it when the pointer rests on the notch"), SettingsPage::shelf, shelfHeading,
+            {pagesTr("Open it when the pointer rests at the top centre of the screen"), SettingsPage::shelf, shelfHeading,
              QStringLiteral("notch hover")},
             {pagesTr("Pinned folders"), SettingsPage::shelf, pagesTr("Pinned folders"), QString()},
             {pagesTr("Holding"), SettingsPage::shelf, pagesTr("Holding"), QString()},
@@ -584,8 +583,8 @@ void registerPages()
     });
     SettingsSearch::registerEntries(SettingsPage::menuBar, [] {
         return QList<E>{
-            {PlatformWords::statusArea(pagesTr("Show Quendo in the menu bar")), SettingsPage::menuBar,
-             PlatformWords::statusArea(pagesTr("Quendo in the menu bar")), QStringLiteral("icon status tray")},
+            {pagesTr("Show Quendo in the system tray"), SettingsPage::menuBar,
+             pagesTr("Quendo in the system tray"), QStringLiteral("icon status tray")},
             {pagesTr("Quick access"), SettingsPage::menuBar, pagesTr("Quick access"),
              QStringLiteral("menu bar tray folders")},
         };

@@ -1,6 +1,5 @@
 #include "tools/agents/AgentLaunch.h"
 
-#include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -23,9 +22,9 @@ QString script(AgentKind agent, const QString &commandFile)
     lines << QStringLiteral("if command -v ") + command + QStringLiteral(" >/dev/null 2>&1; then exec ") + command +
                  QStringLiteral("; fi");
     //: Printed in the terminal when an AI agent's command isn't found; the value is the agent's name (Claude Code, Codex…)
-    const QString missing = PlatformWords::adapt(
-        QCoreApplication::translate("AgentLaunch", "%1 isn't installed as a command on this Mac, so it didn't start.")
-            .arg(Agents::name(agent)));
+    const QString missing = 
+        QCoreApplication::translate("AgentLaunch", "%1 isn't installed as a command on this computer, so it didn't start.")
+            .arg(Agents::name(agent));
     //: Printed in the terminal under the line saying the agent isn't installed; the value is a web address
     const QString how = QCoreApplication::translate("AgentLaunch", "How to install it: %1")
                             .arg(Agents::installPage(agent).toString(QUrl::FullyEncoded));

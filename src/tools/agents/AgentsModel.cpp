@@ -5,7 +5,6 @@
 #include "platform/Counts.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
-#include "platform/PlatformWords.h"
 #include "platform/SharedInstances.h"
 #include "platform/WorkerPools.h"
 #include "settings/AppSettings.h"

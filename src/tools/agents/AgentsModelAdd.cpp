@@ -1,6 +1,5 @@
 #include "tools/agents/AgentsModel.h"
 
-#include "platform/PlatformWords.h"
 #include "tools/agents/AgentFileWriter.h"
 #include "tools/agents/AgentsModelSupport.h"
 
@@ -101,7 +100,7 @@ void AgentsModel::addMCPServer(const std::optional<MCPEntry> &given)
             reason = modelText("%1: %2. Nothing was written.")
                          .arg(Agents::homeShortPath(applied.failedFile.value_or(QString()), m_homePath), applied.error);
         //: the values are the server's name and why it wasn't added
-        showProblem(PlatformWords::adapt(modelText("Couldn't add %1: %2").arg(entry->server.name, reason)));
+        showProblem(modelText("Couldn't add %1: %2").arg(entry->server.name, reason));
         return;
     }
     setAdding(std::nullopt);

@@ -1,7 +1,6 @@
 #include "tools/agents/AgentsModel.h"
 
 #include "platform/Counts.h"
-#include "platform/PlatformWords.h"
 #include "tools/agents/AgentConfig.h"
 #include "tools/agents/AgentFileWriter.h"
 #include "tools/agents/AgentsModelSupport.h"
@@ -142,7 +141,7 @@ void AgentsModel::saveFile()
     }
     if (result.outcome == AgentFileWriter::Outcome::failed) {
         //: AI Agents: a notice when a setup file couldn't be saved; the values are the file's path in the project and macOS's reason
-        showProblem(PlatformWords::adapt(modelText("Couldn't save %1: %2").arg(shownPath, result.error)));
+        showProblem(modelText("Couldn't save %1: %2").arg(shownPath, result.error));
         return;
     }
     m_saved.insert(*url, draft);
@@ -215,7 +214,7 @@ void AgentsModel::copySetup(std::optional<bool> replace)
     const std::optional<SetupCopy::Result> result = plan->perform(replace.value_or(false), &error);
     if (!result) {
         //: AI Agents: a notice when Copy Setup To failed partway and what it did was put back; the value is the reason
-        showProblem(PlatformWords::adapt(modelText("Couldn't copy: %1. What was copied so far was put back.").arg(error)));
+        showProblem(modelText("Couldn't copy: %1. What was copied so far was put back.").arg(error));
         return;
     }
     assign(m_copyOpen, false);

@@ -1,7 +1,6 @@
 #include "tools/agents/AgentsModel.h"
 
 #include "platform/Opener.h"
-#include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
 #include "tools/agents/AgentLaunch.h"
 #include "tools/agents/AgentsModelSupport.h"
@@ -57,7 +56,7 @@ void AgentsModel::startAgent(AgentKind agent, const AgentProject &project, const
         launch = OpenInCatalogue::commandInTerminal(*terminal, command, project.folder);
     } else if (const QStringList desktop = Opener::shared().terminal(); !desktop.isEmpty()) {
         // No Open In terminal: the one the desktop starts its terminal programs in.
-        terminalName = PlatformWords::adapt(QStringLiteral("Terminal"));
+        terminalName = QStringLiteral("Terminal");
         launch = OpenInCatalogue::Launch{desktop.first(), desktop.mid(1) + command, project.folder};
     }
     if (!terminal && !launch) {
@@ -84,8 +83,8 @@ void AgentsModel::startAgent(AgentKind agent, const AgentProject &project, const
         showToast(modelText("Started %1 in %2, in %3").arg(agentName, folderName, terminalName));
     else
         //: AI Agents: a notice after Start an Agent Here when the agent isn't installed
-        showToast(PlatformWords::adapt(modelText("Opened %1 in %2. %3 wasn't found on this Mac; %1 says how to install it.")
-                                           .arg(terminalName, folderName, agentName)));
+        showToast(modelText("Opened %1 in %2. %3 wasn't found on this computer; %1 says how to install it.")
+                      .arg(terminalName, folderName, agentName));
 }
 
 void AgentsModel::openInstallPage(AgentKind agent)

@@ -1,6 +1,5 @@
 #include "tools/agents/AgentsModelSupport.h"
 
-#include "platform/PlatformWords.h"
 #include "platform/WorkerPools.h"
 #include "tools/agents/AgentRecords.h"
 #include "tools/agents/MCPEntry.h"
@@ -46,7 +45,7 @@ QString undoneText(const AgentFileWriter::Undone &undone, const QString &home)
                      .arg(shown(undone.failed), !undone.error.isEmpty() ? undone.error
                                                     : undone.failed.size() == 1 ? modelText("it's read-only")
                                                                                 : modelText("they're read-only"));
-    return PlatformWords::adapt(parts.join(QLatin1Char(' ')));
+    return parts.join(QLatin1Char(' '));
 }
 
 QThreadPool *agentScanPool()

@@ -2,7 +2,6 @@
 
 #include <QUrl>
 
-#include "platform/PlatformWords.h"
 
 #include "platform/SortKeys.h"
 #include <QCoreApplication>
@@ -11,7 +10,7 @@
 
 namespace Agents {
 
-QString yourMac() { return PlatformWords::adapt(QStringLiteral("Your Mac")); }
+QString yourMac() { return QStringLiteral("Your computer"); }
 
 QString andList(const QStringList &names) { return QLocale().createSeparatedList(names); }
 

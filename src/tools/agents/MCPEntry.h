@@ -46,7 +46,7 @@ struct MCPEntry {
 };
 
 namespace Agents {
-// "Your Mac" in this platform's words.
+// "Your computer": where the user-wide servers are kept.
 QString yourMac();
 // Names joined with "and" / "or" in the locale's way.
 QString andList(const QStringList &names);

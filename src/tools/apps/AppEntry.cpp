@@ -4,7 +4,7 @@
 #include "platform/ByteCountText.h"
 #include "platform/DesktopEntry.h"
 #include "platform/LocaleDates.h"
-#include "platform/PlatformWords.h"
+#include "platform/OsRelease.h"
 #include "platform/SortKeys.h"
 
 #include <QCollator>
@@ -87,7 +87,7 @@ std::optional<QString> AppFacts::whyNot(const std::optional<QString> &ownID) con
     if (ownID && !ownID->isEmpty() && ownID->compare(id, Qt::CaseInsensitive) == 0)
         return QCoreApplication::translate("Apps", "This is Quendo. To remove it, quit it and remove it the way you installed it.");
     if (app.systemPackage)
-        return PlatformWords::adapt(QCoreApplication::translate("Apps", "It comes with macOS, which keeps it: it can’t be removed."));
+        return QCoreApplication::translate("Apps", "It comes with %1, which keeps it: it can’t be removed.").arg(OsRelease::systemName());
     return std::nullopt;
 }
 
@@ -125,7 +125,7 @@ QString AppEntry::shownVersion(const AppFacts &facts)
 std::optional<QString> AppEntry::sourceName() const
 {
     switch (source) {
-    case Source::apple: return PlatformWords::systemName();
+    case Source::apple: return OsRelease::systemName();
     case Source::appStore: return QStringLiteral("Flatpak");
     case Source::setapp: return QStringLiteral("Snap");
     case Source::other: return std::nullopt;

@@ -4,7 +4,6 @@
 #include "platform/BaseDirs.h"
 #include "platform/DesktopEntry.h"
 #include "platform/InstalledApplications.h"
-#include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -161,7 +160,7 @@ bool planIsDesktopsOwn(const QString &name)
 QString planSharedNote(const QStringList &apps)
 {
     //: Under a leftover another installed app also uses; the value is their names
-    return PlatformWords::adapt(planText("Shared with %1, still on this Mac: kept")).arg(apps.join(QStringLiteral(", ")));
+    return planText("Shared with %1, still on this computer: kept").arg(apps.join(QStringLiteral(", ")));
 }
 
 bool planNamesClash(const QString &a, const QString &b)

@@ -2,7 +2,6 @@
 
 #include "browser/model/ViewChoices.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "platform/RecentlyUsed.h"
 #include "platform/UserDirs.h"
 
@@ -21,7 +20,7 @@ namespace {
 
 QString brushUpText(const char *text, const char *comment)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
+    return QCoreApplication::translate("SmartClean", text, comment);
 }
 
 // One row per kind, in declaration order.
@@ -68,7 +67,7 @@ constexpr brushUpKindRow kBrushUpKindRows[] = {
      "They may hold your edits, which aren't in the email.",
      SC_ASIDE_LINE "; these are Mail attachments changed since they were opened", "Review mail attachments you opened"},
     {"leftovers", "App leftovers", "Leftovers of deleted apps", false, "puzzlepiece.extension", 0x6B7280,
-     "Files that seem to belong to apps no longer on this Mac, untouched for 3 months. Nothing is ticked: check each one.",
+     "Files that seem to belong to apps no longer on this computer, untouched for 3 months. Nothing is ticked: check each one.",
      "Not ticked", SC_ASIDE_HEADING, "Check each one.", SC_ASIDE_LINE, "Review leftovers of deleted apps"},
     {"bigFiles", "Big files", "Big files not opened lately", false, "doc", 0xD97706,
      "Over 500 MB and not opened or changed for 6 months. Nothing is ticked: you may still want them.",

@@ -4,7 +4,6 @@
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "platform/Trash.h"
 #include "platform/WorkerPools.h"
 #include "tools/clean/AppRules.h"
@@ -33,7 +32,7 @@ namespace {
 
 QString brushUpModelModelText(const char *text, const char *comment = nullptr)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
+    return QCoreApplication::translate("SmartClean", text, comment);
 }
 
 BrushUpModel::TrashMove brushUpModelTrashWithPlatform(const QStringList &paths, const Trash::Reach &reach)

@@ -6,7 +6,6 @@
 #include "platform/Clock.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "tools/clean/BrushUpTexts.h"
 #include "tools/clean/BrushUpWork.h"
 #include "tools/clean/Freed.h"
@@ -26,7 +25,7 @@ namespace {
 
 QString brushUpMovesMovesText(const char *text, const char *comment = nullptr)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
+    return QCoreApplication::translate("SmartClean", text, comment);
 }
 
 bool brushUpMovesPathExists(const QString &path)

@@ -3,7 +3,6 @@
 #include "platform/ByteCountText.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "tools/clean/DeveloperCaches.h"
 
 #include <QCoreApplication>
@@ -16,7 +15,7 @@ namespace {
 
 QString cleanTextOf(const char *text, const char *comment = nullptr)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
+    return QCoreApplication::translate("SmartClean", text, comment);
 }
 
 QString cleanTextCount(qint64 count, const char *one, const char *many, const char *comment)
@@ -30,7 +29,7 @@ namespace BrushUp {
 
 QString cleanText(const char *text, const char *comment)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
+    return QCoreApplication::translate("SmartClean", text, comment);
 }
 
 QString sizeText(qint64 bytes)

@@ -10,8 +10,7 @@
 // bar texts. Pure functions of their arguments and the current locale; any thread.
 namespace BrushUp {
 
-// A Smart Clean text, translated, in this platform's words ("Show in Finder" reads as this
-// desktop says it).
+// A Smart Clean text, translated.
 QString cleanText(const char *text, const char *comment = nullptr);
 
 // A size as the file browser writes it ("4.2 MB").

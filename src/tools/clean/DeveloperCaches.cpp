@@ -2,7 +2,6 @@
 
 #include "browser/model/FolderStatistics.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "tools/clean/BrushUpTexts.h"
 #include "tools/clean/ScanRoutines.h"
 
@@ -19,7 +18,7 @@ constexpr int kDeveloperCachesProjectSearchDepth = 5;
 
 QString developerCachesCacheText(const char *text, const char *comment)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
+    return QCoreApplication::translate("SmartClean", text, comment);
 }
 
 bool developerCachesIsFolderFollowingLinks(const QString &path)

@@ -3,7 +3,6 @@
 #include "platform/Fiemap.h"
 #include "platform/PathText.h"
 #include "platform/RegularFile.h"
-#include "platform/PlatformWords.h"
 #include "platform/Sha256.h"
 #include "platform/WorkerPools.h"
 #include "tools/clean/AppRules.h"
@@ -461,9 +460,9 @@ QList<Item> findDuplicates(const Places &places, const QList<FileFacts> &facts)
         Group group;
         group.id = QStringLiteral("kept:") + kept.url;
         group.title = lastComponent(kept.url);
-        group.line = PlatformWords::adapt(QCoreApplication::translate(
-                         "SmartClean", "Kept: the one in %1",
-                         "Smart Clean: which copy of a duplicated file stays; the value is its folder as a path from Home"))
+        group.line = QCoreApplication::translate(
+    "SmartClean", "Kept: the one in %1",
+    "Smart Clean: which copy of a duplicated file stays; the value is its folder as a path from Home")
                          .arg(placeText(folderOf(kept.url), places.home));
         group.icon = kept.url;
         // 9: identities within the set, each file counted once however many links it has.
@@ -497,8 +496,8 @@ QList<Item> findDuplicates(const Places &places, const QList<FileFacts> &facts)
             if (storages.value(storageOfLink.value(linkOf.value(index))) >= 2) {
                 item.bytes = 0;
                 item.ownSize = copy.allocated;
-                item.reason = PlatformWords::adapt(QCoreApplication::translate(
-                    "SmartClean", "Takes no extra space", "Smart Clean: why a duplicate copy frees nothing"));
+                item.reason = QCoreApplication::translate(
+                    "SmartClean", "Takes no extra space", "Smart Clean: why a duplicate copy frees nothing");
                 item.isAside = true;
             } else {
                 const std::optional<QDateTime> newest = newestDate(copy);

@@ -2,7 +2,6 @@
 
 #include "platform/Fiemap.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "tools/clean/AppRules.h"
 #include "tools/clean/DeveloperCaches.h"
 
@@ -17,7 +16,7 @@ namespace {
 
 QString freedText(const char *text, const char *comment)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
+    return QCoreApplication::translate("SmartClean", text, comment);
 }
 
 bool freedExistsQuietly(const QString &path)

@@ -1,7 +1,6 @@
 #include "tools/clean/Installers.h"
 
 #include "platform/InstallerNames.h"
-#include "platform/PlatformWords.h"
 #include "tools/clean/AppRules.h"
 #include "tools/clean/BrushUpTexts.h"
 #include "tools/clean/ScanRoutines.h"
@@ -15,12 +14,12 @@ constexpr qint64 kInstallersInstallerAgeSeconds = 604'800; // 7 days
 
 QString installersText(const char *text, const char *comment = "Smart Clean: why an installer isn't ticked, under its name")
 {
-    return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
+    return QCoreApplication::translate("SmartClean", text, comment);
 }
 
 QString installersChipText(const char *text)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, "Smart Clean: the version chip beside an installer"));
+    return QCoreApplication::translate("SmartClean", text, "Smart Clean: the version chip beside an installer");
 }
 
 QString installersCapitalizedWords(const QString &name)

@@ -1,6 +1,5 @@
 #include "tools/clean/Leftovers.h"
 
-#include "platform/PlatformWords.h"
 #include "tools/clean/AppRules.h"
 #include "tools/clean/BrushUpTexts.h"
 #include "tools/clean/DeveloperCaches.h"
@@ -31,7 +30,7 @@ constexpr leftoversLeftoverArea kLeftoversLeftoverAreas[] = {
 
 QString leftoversLeftoverText(const char *text, const char *comment)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
+    return QCoreApplication::translate("SmartClean", text, comment);
 }
 
 bool leftoversIsIdentifierCharacter(QChar c)
@@ -109,7 +108,7 @@ QList<Item> findLeftovers(const Places &places, const QSet<QString> &application
             Group group;
             group.id = QStringLiteral("leftover:") + identifier;
             group.title = identifier;
-            group.line = leftoversLeftoverText("No app from this maker on your Mac",
+            group.line = leftoversLeftoverText("No app from this maker on your computer",
                                       "Smart Clean: under a deleted app's ID, on its leftovers' card");
             item.group = group;
             items.append(item);

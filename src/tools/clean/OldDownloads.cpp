@@ -2,7 +2,6 @@
 
 #include "platform/FileCategory.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "tools/clean/BrushUpTexts.h"
 #include "tools/clean/DeveloperCaches.h"
 #include "tools/clean/ScanRoutines.h"
@@ -26,7 +25,7 @@ std::optional<QDateTime> oldDownloadsFromStatxTime(const struct statx_timestamp 
 
 QString oldDownloadsDownloadText(const char *text, const char *comment)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
+    return QCoreApplication::translate("SmartClean", text, comment);
 }
 
 }

@@ -1,6 +1,5 @@
 #include "tools/clean/Recordings.h"
 
-#include "platform/PlatformWords.h"
 #include "platform/Screenshots.h"
 #include "tools/clean/BrushUpTexts.h"
 
@@ -45,10 +44,10 @@ std::optional<Item> screenRecordingItem(const FileFacts &facts, const Places &pl
     item.name = name;
     item.place = placeText(folderOf(facts.url), places.home);
     item.bytes = facts.allocated;
-    item.reason = PlatformWords::adapt(QCoreApplication::translate(
-                                           "SmartClean", "%1 old",
-                                           "Smart Clean: why a screen recording is listed, under its name; the value "
-                                           "is how long ago it was made (\"45 days\", \"3 months\")"))
+    item.reason = QCoreApplication::translate(
+                      "SmartClean", "%1 old",
+                      "Smart Clean: why a screen recording is listed, under its name; the value "
+                      "is how long ago it was made (\"45 days\", \"3 months\")")
                       .arg(spanText(*facts.created, places.now));
     return item;
 }

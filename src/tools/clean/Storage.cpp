@@ -2,7 +2,7 @@
 
 #include "browser/model/FolderStatistics.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
+#include "platform/OsRelease.h"
 #include "platform/TreeRemover.h"
 #include "platform/VolumeSpace.h"
 #include "platform/Volumes.h"
@@ -22,7 +22,7 @@ namespace {
 
 QString storageText(const char *text, const char *comment)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
+    return QCoreApplication::translate("SmartClean", text, comment);
 }
 
 struct storagePartRow {
@@ -39,7 +39,7 @@ constexpr storagePartRow kStoragePartRows[] = {
      0x9B87F5, "Everything in the users' folders: documents, photos, downloads, projects"},
     {"Apps", "Smart Clean: a part of the storage bar and its legend", 0x2F7BEA, 0x4F9BFF,
      "Apps installed apart from the system: Flatpaks, snaps and what is in /opt"},
-    {"macOS & system files", "Smart Clean: a part of the storage bar and its legend", 0x14A08A, 0x2CC7AE,
+    {"%1 & system files", "Smart Clean: a part of the storage bar and its legend", 0x14A08A, 0x2CC7AE,
      "The system itself: the distribution and everything its packages installed"},
     {"Other used space", "Smart Clean: a part of the storage bar; what's used besides the other parts", 0xE08A00,
      0xF5A524, "What the file system keeps for itself, and folders Quendo can't read"},
@@ -48,7 +48,11 @@ constexpr storagePartRow kStoragePartRows[] = {
 BrushUp::Part storageMakePart(int row, qint64 bytes)
 {
     const storagePartRow &r = kStoragePartRows[row];
-    return BrushUp::Part{storageText(r.name, r.nameComment), bytes, ThemeColour::pair(r.light, r.dark),
+    QString name = storageText(r.name, r.nameComment);
+    // The system's part is named after this system.
+    if (name.contains(QLatin1String("%1")))
+        name = name.arg(OsRelease::systemName());
+    return BrushUp::Part{name, bytes, ThemeColour::pair(r.light, r.dark),
                 storageText(r.holds, "Smart Clean: what a part of the storage bar holds, shown when it is hovered")};
 }
 

@@ -1,7 +1,6 @@
 #include "tools/packages/PackageReport.h"
 
 #include "platform/LocaleDates.h"
-#include "platform/PlatformWords.h"
 #include "tools/packages/ShellWords.h"
 
 #include <QCoreApplication>
@@ -18,7 +17,7 @@ bool isDefaultTap(const QString &tap)
 
 QString listText(const char *source, const char *comment)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("NewMacList", source, comment));
+    return QCoreApplication::translate("NewMacList", source, comment);
 }
 
 QString joinedNames(const QList<Package> &packages)
@@ -47,7 +46,7 @@ QString PackageReport::newMacList(const PackageReport &report, const QSet<Packag
     QStringList lines;
     lines << QStringLiteral("# ")
             + listText("What you installed, from Quendo, %1.",
-                       "The list for a new Mac (a text file, a Brewfile): its first line, after “# ”; the value is "
+                       "The list for a new computer (a text file, a Brewfile): its first line, after “# ”; the value is "
                        "today's date")
                   .arg(LocaleDates::fromSkeleton(date, QStringLiteral("dMMMy")));
     bool anySection = false;
@@ -61,8 +60,8 @@ QString PackageReport::newMacList(const PackageReport &report, const QSet<Packag
         switch (tool) {
         case PackageTool::homebrew: {
             lines << QStringLiteral("# ")
-                    + listText("Homebrew: on the new Mac, in this file's folder, run: %1",
-                               "The list for a new Mac (a Brewfile): a comment, after “# ”; the value is the command brew "
+                    + listText("Homebrew: on the new computer, in this file's folder, run: %1",
+                               "The list for a new computer (a Brewfile): a comment, after “# ”; the value is the command brew "
                                "bundle")
                           .arg(QStringLiteral("brew bundle"));
             QStringList taps;
@@ -104,7 +103,7 @@ QString PackageReport::newMacList(const PackageReport &report, const QSet<Packag
         case PackageTool::go:
             lines << QStringLiteral("# ")
                     + listText("Go: %1 (install each again with go install and its module; Go doesn't note which)",
-                               "The list for a new Mac: a comment, after “# ”; the value is the Go tools' names; go "
+                               "The list for a new computer: a comment, after “# ”; the value is the Go tools' names; go "
                                "install is a command, keep it")
                           .arg(joinedNames(packages));
             break;
@@ -113,7 +112,7 @@ QString PackageReport::newMacList(const PackageReport &report, const QSet<Packag
     }
     if (!anySection)
         lines << QStringLiteral("# ")
-                + listText("Nothing picked.", "The list for a new Mac: its only comment when no tool is ticked, after “# ”");
+                + listText("Nothing picked.", "The list for a new computer: its only comment when no tool is ticked, after “# ”");
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -132,7 +132,7 @@ QList<PhoneItem> recent(const QList<PhoneItem> &items, Span span, const QDateTim
 QString title(Filter filter)
 {
     switch (filter) {
-    case Filter::notOnMac: return phoneText("Not on Mac yet");
+    case Filter::notOnMac: return phoneText("Not on computer yet");
     case Filter::photos: return phoneText("Photos");
     case Filter::videos: return phoneText("Videos");
     case Filter::screenshots: return phoneText("Screenshots");

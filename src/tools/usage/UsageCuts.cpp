@@ -1,6 +1,5 @@
 #include "tools/usage/Usage.h"
 
-#include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -485,12 +484,12 @@ QString usageSourceNote(const QSet<UsageSource> &sources)
     for (UsageSource s : allUsageSources())
         if (sources.contains(s))
             titles << usageSourceTitle(s);
-    const QString first = titles.isEmpty() ? PlatformWords::adapt(cutText("From the logs the agents keep on your Mac; nothing is sent."))
-                                           : PlatformWords::adapt(cutText("From the logs %1 keep on your Mac; nothing is sent."))
+    const QString first = titles.isEmpty() ? cutText("From the logs the agents keep on your computer; nothing is sent.")
+                                           : cutText("From the logs %1 keep on your computer; nothing is sent.")
                                                  .arg(QLocale().createSeparatedList(titles));
-    return PlatformWords::adapt(cutText("%1 Cursor keeps no usage on your Mac it vouches for, and Copilot in VS Code and Antigravity none "
+    return cutText("%1 Cursor keeps no usage on your computer it vouches for, and Copilot in VS Code and Antigravity none "
               "Quendo knows of, so they aren't counted. A price is an estimate at each model's API price (as of %2), or "
-              "what OpenCode recorded; a subscription isn't charged per token."))
+              "what OpenCode recorded; a subscription isn't charged per token.")
         .arg(first, QStringLiteral("2026-11-10"));
 }
 

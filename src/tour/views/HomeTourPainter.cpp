@@ -13,7 +13,6 @@
 #include "home/HomeWidgets.h"
 #include "browser/views/SizeText.h"
 #include "platform/Clock.h"
-#include "platform/PlatformWords.h"
 #include "tour/HomeTourPicture.h"
 #include "tour/views/TourFilePicture.h"
 #include "tour/views/TourPaint.h"
@@ -66,7 +65,7 @@ void searchField(QPainter &p, const QRectF &r, double t, bool dark)
     text(p, QRectF(x, r.top(), 400, r.height()), shown, f, typed.isEmpty() ? secondaryInk(dark) : ink(dark));
     if (HomeTourPicture::caretShown(t))
         p.fillRect(QRectF(x + textWidth(shown, f) + 1, r.center().y() - 11, 2, 22), purple(dark));
-    const QString onThis = PlatformWords::adapt(tr("On this Mac"));
+    const QString onThis = tr("On this computer");
     const double labelWidth = textWidth(onThis, font(11)) + 18;
     if (!typed.isEmpty())
         symbol(p, QStringLiteral("xmark.circle.fill"), QRectF(r.right() - 20 - labelWidth - 28, r.center().y() - 8, 16, 16),
@@ -91,7 +90,7 @@ void resultsPanel(QPainter &p, const QRectF &field, double t, bool dark)
         p.translate(-panel.topLeft());
         roundRect(p, panel, 18, dark ? rgb(0x2C2C2E) : rgb(0xFFFFFF), dark ? rgb(0xFFFFFF, 0.1) : rgb(0x000000, 0.09));
         double hy = panel.top() + 10;
-        text(p, QRectF(panel.left() + 16, hy, 700, 16), PlatformWords::adapt(tr("Folders, files and the words inside them, on this Mac")),
+        text(p, QRectF(panel.left() + 16, hy, 700, 16), tr("Folders, files and the words inside them, on this computer"),
              font(11.5), secondaryInk(dark));
         hy += 26;
         // The switcher's own kind chips, cut at the panel's width.

@@ -1,7 +1,6 @@
 #include "tour/views/TourPictures.h"
 
 #include "browser/views/SizeText.h"
-#include "platform/PlatformWords.h"
 #include "tour/TourSamples.h"
 #include "tour/TourTimelines.h"
 #include "tour/views/TourPaint.h"
@@ -268,7 +267,7 @@ void mcpPanel(QPainter &p, const QRectF &r, bool dark)
         const QRectF cin = c.adjusted(14, 12, -14, -12);
         const QFont nameFont = font(14, QFont::Bold);
         text(p, QRectF(cin.left(), cin.top(), 160, 20), card.name, nameFont, ink(dark));
-        const QString status = card.online ? tr("Online") : PlatformWords::adapt(tr("Runs on your Mac"));
+        const QString status = card.online ? tr("Online") : tr("Runs on your computer");
         const QFont statusFont = font(11, QFont::DemiBold);
         const QRectF chip(cin.left() + textWidth(card.name, nameFont) + 8, cin.top(), 7 + 10 + 4 + textWidth(status, statusFont) + 7, 19);
         roundRect(p, chip, 6, primary(dark, 0.07));
@@ -339,7 +338,7 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
         const QString count = tr("%1 packages").arg(TourSamples::packageCount());
         text(p, QRectF(left + 22, 36, 300, 40), count, font(30, QFont::Bold), ink(dark));
         text(p, QRectF(left + 34 + textWidth(count, font(30, QFont::Bold)), 44, 500, 30),
-             PlatformWords::adapt(tr("%1 on your Mac, from %2 tools"))
+             tr("%1 on your computer, from %2 tools")
                  .arg(SizeText::byteCount(TourSamples::packageBytes()))
                  .arg(TourSamples::toolTotals().size()),
              font(15), secondaryInk(dark));

@@ -4,7 +4,7 @@
 #include "browser/views/TilePainter.h"
 #include "browser/views/ViewLook.h"
 #include "bookmarks/BookmarkQueries.h"
-#include "platform/PlatformWords.h"
+#include "platform/OsRelease.h"
 #include "settings/KeyNames.h"
 #include "settings/ThemePalette.h"
 #include "settings/views/ViewColours.h"
@@ -76,7 +76,7 @@ constexpr double kCleanStorageTop = 28 + 56 + 22;
 StorageCard::Inputs cleanStorageInputs()
 {
     StorageCard::Inputs inputs;
-    inputs.disk = BrushUp::Disk{PlatformWords::systemName(), TourSamples::kDiskTotal, TourSamples::kDiskAvailable};
+    inputs.disk = BrushUp::Disk{OsRelease::systemName(), TourSamples::kDiskTotal, TourSamples::kDiskAvailable};
     inputs.parts = BrushUp::storageParts(TourSamples::kDiskTotal, TourSamples::kDiskAvailable, 402'300'000'000,
                                          96'400'000'000, 61'800'000'000);
     inputs.trashBytes = 1'200'000'000;
@@ -111,8 +111,8 @@ void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
     popIn(p, header, halfSecond(t, cleanHeaderStart()), [&] {
         text(p, QRectF(left, y, width, 28), tr("Smart Clean"), font(22, QFont::Bold), ink(dark));
         text(p, QRectF(left, y + 31, width, 20),
-             PlatformWords::adapt(tr("Keep your Mac roomy. Nothing goes until you've seen it, everything goes to the "
-                                     "Trash, and Undo brings it back.")),
+             tr("Keep your computer roomy. Nothing goes until you've seen it, everything goes to the "
+                "Trash, and Undo brings it back."),
              font(13), secondaryInk(dark));
     });
     // The program's own storage card with made-up values, drawn once into the picture's cache.

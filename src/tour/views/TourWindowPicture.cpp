@@ -1,6 +1,5 @@
 #include "tour/views/TourPictures.h"
 
-#include "platform/PlatformWords.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
 #include "settings/Toast.h"

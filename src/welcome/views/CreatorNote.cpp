@@ -2,7 +2,6 @@
 
 #include "about/AboutBrand.h"
 #include "platform/Clock.h"
-#include "platform/PlatformWords.h"
 #include "settings/views/ViewColours.h"
 #include "welcome/CreatorNoteText.h"
 
@@ -62,8 +61,8 @@ CreatorNote::CreatorNote(bool animate, std::function<void()> start, QWidget *par
 
 QStringList CreatorNote::paragraphs()
 {
-    return {PlatformWords::adapt(tr("Thank you for choosing Quendo. I made it for people like you, who want the files "
-                                    "on their Mac to feel calm, clear and their own.")),
+    return {tr("Thank you for choosing Quendo. I made it for people like you, who want the files "
+               "on their computer to feel calm, clear and their own."),
             tr("*Smart Downloads* tidies your Downloads and shows you the plan first. *Workspaces* gather a project’s "
                "folders, files and links without moving a thing. *Smart Clean* finds space to free, and nothing "
                "leaves without you."),

@@ -1,7 +1,6 @@
 #include "welcome/views/MakeYoursPage.h"
 
 #include "browser/sidebar/SidebarMacFacts.h"
-#include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
 #include "settings/window/LookSettingsPages.h"
 #include "settings/window/SettingsKit.h"
@@ -88,8 +87,8 @@ MakeYoursPage::MakeYoursPage(AppSettings &settings, std::function<void()> finish
     sounds->setObjectName(QStringLiteral("soundEffects"));
     switches->addRow(sounds);
     auto *tray = new SettingsSwitch(
-        PlatformWords::statusArea(tr("Show Quendo in the menu bar",
-                                     "A switch (the welcome's Make Quendo yours): Quendo's icon in the menu bar")),
+        tr("Show Quendo in the system tray",
+           "A switch (the welcome's Make Quendo yours): Quendo's icon in the system tray"),
         std::nullopt, settings.showsMenuBarIcon(), [&settings](bool on) { settings.setShowsMenuBarIcon(on); });
     tray->setObjectName(QStringLiteral("showsMenuBarIcon"));
     switches->addRow(tray);

@@ -3,7 +3,6 @@
 #include "bookmarks/Bookmarks.h"
 #include "platform/ComputerSearch.h"
 #include "platform/Clock.h"
-#include "platform/PlatformWords.h"
 #include "platform/WorkerPools.h"
 #include "workspaces/Workspaces.h"
 
@@ -158,7 +157,7 @@ std::optional<PickerPlaceRow> WorkspacePickerModel::owningRow(const QString &fol
 QList<PickerCrumb> WorkspacePickerModel::crumbs() const
 {
     if (isSearching())
-        return {{PlatformWords::adapt(pickerText("Your Mac", "Add to Workspace picker: the path at the top while searching")),
+        return {{pickerText("Your computer", "Add to Workspace picker: the path at the top while searching"),
                  m_place}};
     switch (m_place.type) {
     case Place::Type::recent: return {{recentTitle(), m_place}};

@@ -1,7 +1,6 @@
 #include "workspaces/views/PinnedFilesRow.h"
 
 #include "browser/preview/ThumbnailLoader.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/SystemFolderIcon.h"
 #include "settings/ThemeTypeface.h"
@@ -97,7 +96,7 @@ void PinnedTile::fillMenu(QMenu &menu) const
         menu.addAction(tr("Open", "Menu entry of a pinned file"), this, [this] { m_open(); });
         menu.addAction(tr("Show in Its Folder", "Menu entry of a pinned file"), this, [this] { m_showInFolder(); });
         // This window is the file manager: the file's folder opens here, as above.
-        menu.addAction(PlatformWords::adapt(tr("Show in Finder", "Menu entry of a pinned file")), this, [this] { m_showInFolder(); });
+        menu.addAction(tr("Open Item Location", "Menu entry of a pinned file"), this, [this] { m_showInFolder(); });
         menu.addSeparator();
     }
     menu.addAction(tr("Unpin", "Menu entry of a pinned file"), this, [this] { m_unpin(); });

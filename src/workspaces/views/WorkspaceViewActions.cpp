@@ -16,7 +16,6 @@
 #include "browser/menus/FileContextMenu.h"
 #include "browser/menus/MenuFeatures.h"
 #include "browser/menus/views/ContextMenuView.h"
-#include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
 #include "workspaces/WorkspaceActions.h"
 #include "workspaces/WorkspaceTexts.h"
@@ -39,7 +38,7 @@ namespace {
 
 QString showInFileManagerTitle()
 {
-    return PlatformWords::adapt(WorkspaceView::tr("Show in Finder", "Menu entry that shows an item in the file manager"));
+    return WorkspaceView::tr("Open Item Location", "Menu entry that shows an item in the file manager");
 }
 
 }
@@ -391,7 +390,7 @@ void WorkspaceView::fillFileMenu(QMenu &menu, const WorkspacePage::FileEntry &en
     case WorkspaceItemState::Kind::found: {
         menu.addAction(tr("Open", "Menu entry of a workspace file"), this, [this, file] { openOrLocateFile(file); });
         addOpenWithMenu(menu, file.url);
-        menu.addAction(PlatformWords::adapt(tr("Quick Look", "Menu entry that previews a workspace file")), this,
+        menu.addAction(tr("Peek", "Menu entry that previews a workspace file"), this,
                        [this, entry] { quickLook(entry); });
         menu.addSeparator();
         menu.addAction(showInFileManagerTitle(), this, [this, file] { showInFileManager(file.url); });

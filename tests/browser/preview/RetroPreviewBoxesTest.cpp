@@ -8,7 +8,6 @@
 #include "browser/preview/views/PreviewPicture.h"
 #include "browser/preview/views/RetroPreviewBoxes.h"
 #include "browser/views/SizeText.h"
-#include "platform/PlatformWords.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -95,7 +94,7 @@ TEST_F(RetroPreviewBoxesTest, NothingOrSeveralPickedShowOnlyTheDetailsBox)
         QStringList names;
         QString text;
     } cases[] = {
-        {{}, PlatformWords::adapt(QStringLiteral("Select a file to see its details. Press Space for Quick Look."))},
+        {{}, QStringLiteral("Select a file to see its details. Press Space for Peek.")},
         {{QStringLiteral("notes.txt"), QStringLiteral("plan.txt"), QStringLiteral("gone.txt")},
          QStringLiteral("3 items selected, ") + SizeText::byteCount(1500) + QStringLiteral(" in total")},
         // Picked items the pane no longer lists have no size: the count alone.

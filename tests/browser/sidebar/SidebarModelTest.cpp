@@ -14,7 +14,7 @@
 #include "browser/sidebar/views/SidebarView.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
-#include "platform/PlatformWords.h"
+#include "platform/OsRelease.h"
 #include "platform/SharedInstances.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
@@ -497,7 +497,7 @@ TEST_F(SidebarViewTest, RestingOnTheComputerRowShowsItsCardAndAClickOpensAboutAt
     clock.advance(SidebarMacHover::kOpensAfter + 0.01);
     EXPECT_TRUE(view->macSummary()->isVisible());
     EXPECT_LE(view->macSummary()->geometry().bottom(), view->macRow()->geometry().top() + 6) << "above the row";
-    EXPECT_TRUE(view->macSummary()->texts().contains(PlatformWords::systemName()));
+    EXPECT_TRUE(view->macSummary()->texts().contains(OsRelease::systemName()));
 
     QTest::mouseClick(view->macRow(), Qt::LeftButton);
     EXPECT_FALSE(view->macSummary()->isVisible()) << "gone without waiting for its delay";

@@ -1,4 +1,4 @@
-#include "platform/PlatformWords.h"
+#include "platform/OsRelease.h"
 #include "tools/apps/AppEntry.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ TEST(AppsList, OwnersBecomeSourcesAndOnlyTheProgramAndTheSystemsOwnAreKept)
         std::optional<QString> sourceName;
         int whyNot; // 0 none, 1 the program itself, 2 the system's
     };
-    const QString system = PlatformWords::systemName();
+    const QString system = OsRelease::systemName();
     const QList<Row> rows{
         {Source::package, true, QStringLiteral("quendo"), "bash", AppEntry::Source::apple, system, 2},
         {Source::package, false, QStringLiteral("quendo"), "editor", AppEntry::Source::other, std::nullopt, 0},

@@ -1,6 +1,5 @@
 #include "workspaces/views/PinnedFilesRow.h"
 
-#include "platform/PlatformWords.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +60,7 @@ TEST(PinnedFilesRow, BothShowEntriesOpenTheFilesFolderInThisWindow)
         pins, {}, [](const WorkspaceFile &) {}, [&](const QUrl &url) { shown << url; }, [](const WorkspaceFile &) {});
     QMenu menu;
     row.tiles().at(0)->fillMenu(menu);
-    for (const QString &title : {QStringLiteral("Show in Its Folder"), PlatformWords::adapt(QStringLiteral("Show in Finder"))}) {
+    for (const QString &title : {QStringLiteral("Show in Its Folder"), QStringLiteral("Open Item Location")}) {
         shown.clear();
         QAction *entry = nullptr;
         for (QAction *action : menu.actions())

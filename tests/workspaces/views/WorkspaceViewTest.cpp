@@ -13,7 +13,6 @@
 #include "browser/lookups/StoreLookups.h"
 #include "browser/views/SizeText.h"
 #include "platform/Defaults.h"
-#include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
 #include "workspaces/Workspaces.h"
 #include "workspaces/views/ArchivedBanner.h"
@@ -295,7 +294,7 @@ TEST_F(WorkspaceViewTest, OpenItemLocationShowsTheItemInItsFolderHere)
             view->fillFileMenu(menu, view->page().files().first());
         QAction *entry = nullptr;
         for (QAction *action : menu.actions())
-            if (action->text() == PlatformWords::adapt(QStringLiteral("Show in Finder")))
+            if (action->text() == QStringLiteral("Open Item Location"))
                 entry = action;
         ASSERT_TRUE(entry);
         ASSERT_TRUE(entry->isEnabled());
@@ -356,7 +355,7 @@ TEST_P(FolderMenus, OfferTheEntriesOfTheFoldersState)
             got << (a->isSeparator() ? QStringLiteral("-")
                                  : a->text() + (a->text().startsWith(QStringLiteral("Move")) && !a->isEnabled() ? " (off)" : ""));
     QStringList expected = c.expected;
-    expected.replaceInStrings(QStringLiteral("SHOW"), PlatformWords::adapt(QStringLiteral("Show in Finder")));
+    expected.replaceInStrings(QStringLiteral("SHOW"), QStringLiteral("Open Item Location"));
     EXPECT_EQ(got, expected);
 }
 

@@ -2,7 +2,6 @@
 
 #include "browser/model/ViewChoices.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "platform/QueuedOnce.h"
 #include "platform/Symbols.h"
 #include "platform/UserDirs.h"
@@ -150,7 +149,7 @@ QString FoldersSettings::accessHeading()
 
 FoldersSettings::FoldersSettings(AppSettings &settings, QWidget *parent, FolderPicker picker,
                                  DefaultFileManager *fileManager)
-    : SettingsForm(PlatformWords::adapt(foldersTr("Finder and Folders")),
+    : SettingsForm(foldersTr("Files and Folders"),
                    foldersTr("Access to your folders, your Downloads and Copy Path."), parent),
       m_settings(settings), m_fileManager(fileManager ? *fileManager : DefaultFileManager::shared()),
       m_picker(std::move(picker))
@@ -227,8 +226,8 @@ void FoldersSettings::rebuild()
     // The card is the heading the search leads to.
     auto *access = new SettingsGroup(accessHeading());
     access->addRow(card);
-    access->setFooter(new SettingsFooter(PlatformWords::adapt(
-        foldersTr("Quendo opens what your user may open: each folder's permissions decide, as in any file manager."))));
+    access->setFooter(new SettingsFooter(
+        foldersTr("Quendo opens what your user may open: each folder's permissions decide, as in any file manager.")));
     addGroup(access);
 
     if (report && !report->folders.isEmpty()) {
@@ -274,7 +273,7 @@ void FoldersSettings::rebuild()
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(8);
     if (chosen) {
-        auto *standard = new QPushButton(PlatformWords::adapt(foldersTr("Use the Mac's Downloads")), controls);
+        auto *standard = new QPushButton(foldersTr("Use the computer's Downloads"), controls);
         standard->setObjectName(QStringLiteral("standardDownloads"));
         connect(standard, &QPushButton::clicked, this, [this] {
             QTimer::singleShot(0, this, [this] {
@@ -297,9 +296,9 @@ void FoldersSettings::rebuild()
         refusal->setObjectName(QStringLiteral("downloadsRefusal"));
         downloads->setFooter(refusal);
     } else {
-        downloads->setFooter(new SettingsFooter(PlatformWords::adapt(
-            foldersTr("If your downloads go somewhere other than the Mac's Downloads folder, choose that folder: "
-                      "Downloads in the sidebar, Smart Downloads and Free Up Space use it."))));
+        downloads->setFooter(new SettingsFooter(
+            foldersTr("If your downloads go somewhere other than the computer's Downloads folder, choose that folder: "
+ "Downloads in the sidebar, Smart Downloads and Free Up Space use it.")));
     }
     addGroup(downloads);
 

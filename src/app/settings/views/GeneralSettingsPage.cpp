@@ -2,7 +2,6 @@
 
 #include "app/Relaunch.h"
 #include "platform/Defaults.h"
-#include "platform/PlatformWords.h"
 #include "settings/ProgramLanguage.h"
 #include "settings/views/ViewColours.h"
 
@@ -43,7 +42,7 @@ QString GeneralSettings::updatesLine()
 }
 
 GeneralSettings::GeneralSettings(Defaults &defaults, Login login, QWidget *parent)
-    : SettingsForm(generalTr("General"), PlatformWords::adapt(generalTr("Language, starting with your Mac, and updates.")),
+    : SettingsForm(generalTr("General"), generalTr("Language, starting with your computer, and updates."),
                    parent),
       m_defaults(defaults), m_login(std::move(login)), m_language(ProgramLanguage::chosen(defaults)),
       m_languageAtLaunch(m_language), m_picker(new QComboBox)
@@ -61,8 +60,8 @@ GeneralSettings::GeneralSettings(Defaults &defaults, Login login, QWidget *paren
         m_picker->setEnabled(false);
         m_picker->setToolTip(generalTr("Quendo has only %1 so far").arg(ProgramLanguage::languageName(languages.first())));
     } else {
-        m_picker->addItem(PlatformWords::adapt(generalTr("Same as the Mac (%1)", "The language picker's first choice; the "
-                                                                                 "value is the language that means"))
+        m_picker->addItem(generalTr("Same as the computer (%1)", "The language picker's first choice; the "
+                                                            "value is the language that means")
                               .arg(ProgramLanguage::languageName(ProgramLanguage::effective(std::nullopt, languages))));
         m_picker->insertSeparator(1);
         for (const QString &code : languages)
@@ -80,10 +79,10 @@ GeneralSettings::GeneralSettings(Defaults &defaults, Login login, QWidget *paren
     m_languageGroup->addRow(new SettingsRow(
         generalTr("Quendo language"),
         // With one language there is no "one of" to pick from: name it.
-        PlatformWords::adapt(languages.size() == 1
-                                 ? generalTr("Quendo can follow the Mac or use %1, its one language.")
+        (languages.size() == 1
+                                 ? generalTr("Quendo can follow the computer or use %1, its one language.")
                                        .arg(ProgramLanguage::languageName(languages.first()))
-                                 : generalTr("Quendo can follow the Mac or use one of its %1 languages.")
+                                 : generalTr("Quendo can follow the computer or use one of its %1 languages.")
                                        .arg(QLocale().toString(languages.size()))),
         m_picker));
     addGroup(m_languageGroup);
@@ -97,7 +96,7 @@ GeneralSettings::GeneralSettings(Defaults &defaults, Login login, QWidget *paren
     m_startGroup = new SettingsGroup(generalTr("Start"), this);
     auto *loginSwitch = new SettingsSwitch(
         generalTr("Open Quendo when you log in"),
-        PlatformWords::statusArea(generalTr("So the Drop Shelf and the menu bar are there after a restart")),
+        generalTr("So the Drop Shelf and the system tray are there after a restart"),
         m_login.isOn && m_login.isOn(), nullptr);
     loginSwitch->setObjectName(QStringLiteral("openAtLogin"));
     loginSwitch->setEnabled(bool(m_login.set));

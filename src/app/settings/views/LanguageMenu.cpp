@@ -2,7 +2,6 @@
 
 #include "app/Relaunch.h"
 #include "platform/Defaults.h"
-#include "platform/PlatformWords.h"
 #include "settings/ProgramLanguage.h"
 
 #include <QCoreApplication>
@@ -32,7 +31,7 @@ LanguageMenu::LanguageMenu(Defaults &defaults, QWidget *parent) : QToolButton(pa
     setAccessibleName(languageMenuText("Quendo's language"));
 
     auto *menu = new QMenu(this);
-    menu->addAction(PlatformWords::adapt(languageMenuText("Same as the Mac")), this, [this] { choose(std::nullopt); });
+    menu->addAction(languageMenuText("Same as the computer"), this, [this] { choose(std::nullopt); });
     menu->addSeparator();
     for (const QString &code : languages) {
         QAction *action = menu->addAction(ProgramLanguage::languageMenuTitle(code, current), this, [this, code] { choose(code); });

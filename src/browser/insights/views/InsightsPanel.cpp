@@ -7,7 +7,6 @@
 #include "browser/views/Spinner.h"
 #include "browser/views/ViewLook.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/views/PlainLabels.h"
 
@@ -103,9 +102,9 @@ InsightsPanel::InsightsPanel(DirectoryModel *model, QWidget *parent)
     m_counts = secondaryLabel(body);
     header->addWidget(m_counts);
     m_disk = secondaryLabel(body);
-    m_disk->setToolTip(PlatformWords::adapt(panelText(
-        "What the whole disk uses, as System Settings counts it: it includes snapshots and system data that aren't in "
-        "any folder")));
+    m_disk->setToolTip(panelText(
+        "What the whole disk uses, as Settings counts it: it includes snapshots and system data that aren't in "
+        "any folder"));
     header->addWidget(m_disk);
     column->addLayout(header);
 
@@ -228,7 +227,7 @@ void InsightsPanel::apply()
     m_onThisMac->setVisible(content.showsOnThisMac());
     if (content.showsOnThisMac())
         m_onThisMac->setText(
-            PlatformWords::adapt(panelText("%1 on this Mac").arg(SizeText::byteCount(*content.onThisMac))));
+            panelText("%1 on this computer").arg(SizeText::byteCount(*content.onThisMac)));
     m_counts->setText(InsightsContent::countsLine(content.folderCount, content.fileCount));
     m_disk->setVisible(content.disk.has_value());
     if (content.disk)

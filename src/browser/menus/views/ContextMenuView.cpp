@@ -9,7 +9,6 @@
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/MenuHelpers.h"
 #include "browser/views/ViewLook.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 
 #include <QCoreApplication>
@@ -131,9 +130,9 @@ QuickActionsMenuRow::QuickActionsMenuRow(DirectoryModel *pane, const QSet<QStrin
         button->setAutoRaise(true);
         button->setIcon(Symbols::icon(MenuEntries::symbolName(entry), look.primary));
         button->setIconSize(QSize(16, 16));
-        const QString word = PlatformWords::adapt(MenuEntries::tileWord(entry));
+        const QString word = MenuEntries::tileWord(entry);
         button->setText(word);
-        button->setToolTip(PlatformWords::adapt(MenuEntries::title(entry)));
+        button->setToolTip(MenuEntries::title(entry));
         button->setAccessibleName(word);
         button->setObjectName(MenuEntries::rawValue(entry));
         button->setFont(ViewLook::font(10));

@@ -3,7 +3,6 @@
 #include "browser/menus/MenuFeatures.h"
 #include "browser/menus/QuickActions.h"
 #include "browser/views/ViewLook.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/KeyNames.h"
 #include "settings/views/KeyCap.h"
@@ -216,7 +215,7 @@ void QuickActionsSettings::rebuild()
     previewRow->addStretch(1);
     QList<std::pair<QString, QString>> tiles;
     for (MenuEntry entry : bar)
-        tiles << std::pair{MenuEntries::symbolName(entry), PlatformWords::adapt(MenuEntries::tileWord(entry))};
+        tiles << std::pair{MenuEntries::symbolName(entry), MenuEntries::tileWord(entry)};
     tiles << std::pair{QStringLiteral("ellipsis"), tr("More")};
     for (const auto &[symbol, word] : tiles) {
         auto *tile = new QToolButton(preview);
@@ -242,7 +241,7 @@ void QuickActionsSettings::rebuild()
         auto *line = static_cast<QHBoxLayout *>(row->layout());
         line->addWidget(symbolLabel(QStringLiteral("line.3.horizontal"), row, look.tertiary, 11));
         line->addWidget(symbolLabel(MenuEntries::symbolName(entry), row, look.primary));
-        line->addWidget(new QLabel(PlatformWords::adapt(MenuEntries::title(entry)), row));
+        line->addWidget(new QLabel(MenuEntries::title(entry), row));
         line->addStretch(1);
         auto *remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("remove"));
@@ -268,7 +267,7 @@ void QuickActionsSettings::rebuild()
                 || bar.contains(entry))
                 continue;
             QAction *action = addMenu->addAction(Symbols::icon(MenuEntries::symbolName(entry), look.primary),
-                                                 PlatformWords::adapt(MenuEntries::title(entry)));
+                                                 MenuEntries::title(entry));
             action->setObjectName(MenuEntries::rawValue(entry));
             connect(action, &QAction::triggered, this, [this, entry] {
                 if (m_store)
@@ -382,7 +381,7 @@ void QuickActionsSettings::rebuild()
             tick->setObjectName(QStringLiteral("shown"));
             tick->setChecked(shown);
             tick->setToolTip(shown ? tr("Hide It in the Menu") : tr("Show It in the Menu"));
-            tick->setAccessibleName(PlatformWords::adapt(MenuEntries::title(entry)));
+            tick->setAccessibleName(MenuEntries::title(entry));
             connect(tick, &QCheckBox::toggled, this, [this, entry] {
                 if (m_store)
                     m_store->toggleHidden(entry);
@@ -390,7 +389,7 @@ void QuickActionsSettings::rebuild()
             line->addWidget(tick);
             const QColor ink = shown ? look.primary : look.secondary;
             line->addWidget(symbolLabel(MenuEntries::symbolName(entry), row, ink));
-            auto *name = new QLabel(PlatformWords::adapt(MenuEntries::title(entry)), row);
+            auto *name = new QLabel(MenuEntries::title(entry), row);
             QPalette palette = name->palette();
             palette.setColor(QPalette::WindowText, ink);
             name->setPalette(palette);

@@ -7,7 +7,6 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 
 #include <QApplication>
@@ -167,10 +166,10 @@ QuickBarPanel::QuickBarPanel(DirectoryModel *pane, const QSet<QString> &paths, c
     row->setSpacing(5);
     for (MenuEntry entry : entries) {
         const QColor tint = entry == MenuEntry::moveToTrash ? QColor(0xE5, 0x48, 0x4D) : QColor();
-        QToolButton *button = tile(this, PlatformWords::adapt(MenuEntries::tileWord(entry)),
+        QToolButton *button = tile(this, MenuEntries::tileWord(entry),
                                    MenuEntries::symbolName(entry), tint);
         button->setObjectName(MenuEntries::rawValue(entry));
-        button->setToolTip(PlatformWords::adapt(MenuEntries::title(entry)));
+        button->setToolTip(MenuEntries::title(entry));
         button->setEnabled(QuickBar::enables(entry, paths, *pane));
         connect(button, &QToolButton::clicked, this, [this, entry] { act(entry); });
         row->addWidget(button);

@@ -2,7 +2,7 @@
 
 #include "browser/openin/OpenInCatalogue.h"
 #include "platform/Opener.h"
-#include "platform/PlatformWords.h"
+#include "platform/OsRelease.h"
 #include "platform/SortKeys.h"
 #include "settings/AppSettings.h"
 #include "settings/ShortcutAction.h"
@@ -114,8 +114,8 @@ void OpenInSettingsPage::fill()
     m_markdown->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     const std::optional<DesktopEntry> systemDefault = opener.defaultApplication(kMarkdownType);
     m_markdown->addItem(systemDefault && systemDefault->id != kOwnEntry
-                            ? PlatformWords::adapt(openInSettingsText("The Mac’s default (%1)")).arg(systemDefault->name)
-                            : PlatformWords::adapt(openInSettingsText("The Mac’s default")),
+                            ? openInSettingsText("The computer’s default (%1)").arg(systemDefault->name)
+                            : openInSettingsText("The computer’s default"),
                         QStringLiteral("mac"));
     m_markdown->addItem(QIcon::fromTheme(QStringLiteral("quendo")), QStringLiteral("Quendo"), QStringLiteral("quendo"));
     m_markdown->insertSeparator(m_markdown->count());
@@ -141,9 +141,9 @@ void OpenInSettingsPage::fill()
     m_markdown->setCurrentIndex(std::max(0, m_markdown->findData(current)));
     connect(m_markdown, &QComboBox::activated, this, &OpenInSettingsPage::markdownPicked);
     files->addRow(new SettingsRow(openInSettingsText("Markdown files"), std::nullopt, m_markdown));
-    files->setFooter(new SettingsFooter(PlatformWords::adapt(openInSettingsText(
-        "On a double-click or Return. Only Quendo changes: the Mac’s default app for Markdown stays as it is. "
-        "Right-click › Open With lists every app, and Quendo."))));
+    files->setFooter(new SettingsFooter(openInSettingsText(
+        "On a double-click or Return. Only Quendo changes: the computer’s default app for Markdown stays as it is. "
+        "Right-click › Open With lists every app, and Quendo.")));
     m_form->addGroup(files);
 
     // Open folders in: the terminal and the code editor.
@@ -201,7 +201,7 @@ void OpenInSettingsPage::fill()
     m_form->addGroup(folders);
 
     // Found here.
-    auto *found = new SettingsGroup(PlatformWords::adapt(openInSettingsText("Found on this Mac")));
+    auto *found = new SettingsGroup(openInSettingsText("Found on this computer"));
     for (const auto &[role, title] : {std::pair{OpenInCatalogue::Role::terminal, QT_TRANSLATE_NOOP("OpenInSettings", "Terminals")},
                                       std::pair{OpenInCatalogue::Role::editor, QT_TRANSLATE_NOOP("OpenInSettings", "Code editors")}}) {
         auto *names = new QLabel(openInAppNames(OpenInCommands::installed(role)));
@@ -264,7 +264,7 @@ void OpenInSettingsPage::fill()
 std::optional<QString> OpenInSettingsPage::addApp(const DesktopEntry &app, OpenInCatalogue::Role role)
 {
     if (app.id.isEmpty())
-        return PlatformWords::adapt(openInSettingsText("“%1” can't be added: macOS doesn't say which app it is.")).arg(app.name);
+        return openInSettingsText("“%1” can't be added: %2 doesn't say which app it is.").arg(app.name, OsRelease::systemName());
     AppSettings &settings = AppSettings::shared();
     settings.addOpenInApp(app.id, role == OpenInCatalogue::Role::editor ? OpenIn::Role::editor : OpenIn::Role::terminal);
     // It becomes the one used; a known app is used as the catalogue's.

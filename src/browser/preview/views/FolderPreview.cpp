@@ -7,7 +7,6 @@
 #include "browser/views/ViewLook.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "platform/Volumes.h"
 #include "platform/WorkerPools.h"
@@ -438,7 +437,7 @@ FolderPreview::FolderPreview(DirectoryModel *model, const FileItem &item, Hooks 
     m_openButton = new QPushButton(folderText("Open"), this);
     m_openButton->setDefault(true);
     m_openButton->setAccessibleName(m_openButton->text());
-    m_reveal = new QPushButton(PlatformWords::adapt(folderText("Show in Finder")), this);
+    m_reveal = new QPushButton(folderText("Open Item Location"), this);
     m_reveal->setAccessibleName(m_reveal->text());
     m_reveal->setEnabled(m_hooks.reveal && (!m_hooks.canReveal || m_hooks.canReveal()));
     buttons->addWidget(m_openButton);
@@ -456,7 +455,7 @@ FolderPreview::FolderPreview(DirectoryModel *model, const FileItem &item, Hooks 
             m_hooks.reveal({m_item.path()});
     });
 
-    auto *hint = new QLabel(PlatformWords::adapt(folderText("Click a folder in the tree to open it · Space for Quick Look")), this);
+    auto *hint = new QLabel(folderText("Click a folder in the tree to open it · Space for Peek"), this);
     hint->setFont(ViewLook::captionFont());
     hint->setForegroundRole(QPalette::PlaceholderText);
     hint->setWordWrap(true);

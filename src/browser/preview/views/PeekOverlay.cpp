@@ -13,7 +13,6 @@
 #include "browser/preview/views/PeekStage.h"
 #include "browser/views/ListRows.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "platform/SystemLook.h"
 #include "settings/AppSettings.h"
@@ -147,7 +146,7 @@ public:
         m_infoSwitch->setCheckable(true);
         m_infoSwitch->setChecked(AppSettings::shared().peekShowsInfo());
         tipInfoSwitch();
-        m_reveal = headerButton(this, PlatformWords::adapt(peekText("Show in Finder")), "folder");
+        m_reveal = headerButton(this, peekText("Open Item Location"), "folder");
         m_addToWorkspace = headerButton(this, peekText("Add to Workspace"), "folder.badge.plus");
         m_addToWorkspace->setObjectName(QStringLiteral("peekAddToWorkspace"));
         m_workspaceMenu = menuOf(m_addToWorkspace, "peekWorkspaceMenu");

@@ -4,7 +4,6 @@
 #include "browser/preview/PreviewPlayer.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 
 #include <QAbstractButton>
@@ -273,9 +272,9 @@ void PreviewMediaBar::refresh()
         m_status[1]->setText(player.problem());
     } else if (player.isInCloud()) {
         m_row = Row::inCloud;
-        m_status[2]->setText(PlatformWords::adapt(player.cloudSize()
-                                                      ? barText("Not on this Mac: ▶︎ downloads %1").arg(SizeText::byteCount(*player.cloudSize()))
-                                                      : barText("Not on this Mac: ▶︎ downloads it")));
+        m_status[2]->setText((player.cloudSize()
+                                                      ? barText("Not on this computer: ▶︎ downloads %1").arg(SizeText::byteCount(*player.cloudSize()))
+                                                      : barText("Not on this computer: ▶︎ downloads it")));
     } else {
         m_row = Row::scrubber;
         const double at = shown();

@@ -14,7 +14,6 @@
 #include "browser/views/TilePainter.h"
 #include "browser/views/ViewLook.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/SystemFolderIcon.h"
@@ -39,7 +38,7 @@ namespace {
 QString paneText(const char *text, const char *comment = nullptr)
 {
     // The other desktop's words ("Quick Look", "Finder") become this one's.
-    return PlatformWords::adapt(QCoreApplication::translate("PreviewPane", text, comment));
+    return QCoreApplication::translate("PreviewPane", text, comment);
 }
 
 // The four rows under the name, in order.
@@ -178,7 +177,7 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
     rowTwo->setSpacing(8);
     m_open = paneButton(paneText("Open"), page);
     m_open->setDefault(true);
-    m_reveal = paneButton(PlatformWords::adapt(paneText("Show in Finder")), page);
+    m_reveal = paneButton(paneText("Open Item Location"), page);
     m_rename = paneButton(paneText("Rename", "the button that starts renaming the item"), page);
     m_copyName = paneButton(paneText("Copy Name", "the button that copies the item's name"), page);
     // The two buttons of a row share its width equally.
@@ -194,7 +193,7 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
     buttons->setContentsMargins(0, 0, 0, 0);
     column->addWidget(buttonBox, 0, Qt::AlignHCenter);
 
-    auto *hint = new QLabel(paneText("Space for Quick Look · right-click for more"), page);
+    auto *hint = new QLabel(paneText("Space for Peek · right-click for more"), page);
     hint->setFont(ViewLook::captionFont());
     hint->setForegroundRole(QPalette::PlaceholderText);
     hint->setWordWrap(true);

@@ -2,7 +2,6 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/SizeText.h"
-#include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
 
@@ -11,7 +10,7 @@ namespace {
 QString contentText(const char *text, const char *comment = nullptr)
 {
     // The other desktop's words ("Quick Look", "Finder") become this one's.
-    return PlatformWords::adapt(QCoreApplication::translate("PreviewPane", text, comment));
+    return QCoreApplication::translate("PreviewPane", text, comment);
 }
 
 }
@@ -28,7 +27,7 @@ PreviewPaneContent PreviewPaneContent::of(const DirectoryModel &model)
     if (content.selectedCount < 2) {
         content.title = contentText("No selection");
         content.symbol = QStringLiteral("eye");
-        content.description = contentText("Select a file to preview it. Press Space for Quick Look.");
+        content.description = contentText("Select a file to preview it. Press Space for Peek.");
         return content;
     }
     content.kind = Kind::several;

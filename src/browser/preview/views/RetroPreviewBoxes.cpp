@@ -8,7 +8,6 @@
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -26,7 +25,7 @@ namespace {
 QString retroText(const char *text, const char *comment = nullptr)
 {
     // The other desktop's words ("Quick Look", "Finder") become this one's.
-    return PlatformWords::adapt(QCoreApplication::translate("RetroPreviewBoxes", text, comment));
+    return QCoreApplication::translate("RetroPreviewBoxes", text, comment);
 }
 
 // The four rows of a file's details, in order, with their translator comments.
@@ -86,12 +85,12 @@ RetroPreviewBoxes::RetroPreviewBoxes(DirectoryModel *model, const PreviewPaneCon
         const int count = content.selectedCount;
         QString text;
         if (count < 2)
-            text = retroText("Select a file to see its details. Press Space for Quick Look.");
+            text = retroText("Select a file to see its details. Press Space for Peek.");
         else if (const QString total = model ? PreviewPaneContent::totalSizeText(model->selectedItems()) : QString(); !total.isEmpty())
             text = retroText("%1 items selected, %2", "the count of selected items and their size together").arg(count).arg(total);
         else
             text = retroText("%1 items selected", "the count of selected items").arg(count);
-        m_details = retroWrapped(PlatformWords::adapt(text), page);
+        m_details = retroWrapped(text, page);
         addBox(column, retroText("Details", "the title of the box of details"), m_details);
     } else {
         const FileItem &item = *content.item;
@@ -141,7 +140,7 @@ QWidget *RetroPreviewBoxes::taskBox(const FileItem &item)
     const Task tasks[] = {
         {item.isFolder ? retroText("Open this folder") : retroText("Open this file"), "arrow.right", true,
          [model, picked] { if (model) model->open(picked); }},
-        {PlatformWords::adapt(retroText("Show in Finder")), "folder", true,
+        {retroText("Open Item Location"), "folder", true,
          [reveal = m_reveal.reveal, path] { if (reveal) reveal({path}); },
          m_reveal.reveal && (!m_reveal.canReveal || m_reveal.canReveal())},
         // The rename field opens in the folder view: this look has none of its own.

@@ -13,7 +13,6 @@
 #include "browser/views/Spinner.h"
 #include "browser/views/ViewLook.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/SystemFolderIcon.h"
 
@@ -282,10 +281,10 @@ void FoundView::refresh()
         if (m_notice)
             m_notice->deleteLater();
         m_notice = NotePage::make(this, QStringLiteral("magnifyingglass"),
-                               PlatformWords::adapt(tr("Spotlight is off on this Mac")),
-                               PlatformWords::adapt(tr("Quendo searches the words inside files with Spotlight, macOS's own "
-                                                       "index. Turn Spotlight on in System Settings › Spotlight, then "
-                                                       "try again.")));
+                               tr("The search index is off on this computer"),
+                               tr("Quendo searches the words inside files with its own search index. It is "
+                                  "still being built or could not be opened; try again in a "
+                                  "moment."));
         m_stack->addWidget(m_notice);
         wanted = m_notice;
     } else if (!m_pane->found().isEmpty()) {
@@ -300,9 +299,9 @@ void FoundView::refresh()
         m_notice = NotePage::make(this, QStringLiteral("doc.text.magnifyingglass"),
                                tr("No file has “%1” in its name or inside").arg(words()),
                                !problem.isEmpty() ? problem
-                                                  : PlatformWords::adapt(tr("Quendo looked with Spotlight. Folders "
-                                                                            "Spotlight doesn't index, and words inside "
-                                                                            "pictures, aren't searched.")));
+                                                  : tr("Quendo looked with its search index. "
+                                                       "Hidden folders, the system's folders, and "
+                                                       "words inside pictures, aren't searched."));
         m_stack->addWidget(m_notice);
         wanted = m_notice;
     }
@@ -325,7 +324,7 @@ void FoundView::fillList()
     const QString where = scope ? tr("in “%1” and the folders in it").arg(QFileInfo(*scope).fileName().isEmpty()
                                                                             ? *scope
                                                                             : QFileInfo(*scope).fileName())
-                                : PlatformWords::adapt(tr("on this Mac"));
+                                : tr("on this computer");
     auto *header = new QListWidgetItem(tr("Files with “%1” in the name or inside, %2: %3").arg(words(), where).arg(count));
     header->setData(kKindRole, int(RowKind::header));
     header->setFlags(Qt::ItemIsEnabled);

@@ -3,7 +3,6 @@
 #include "browser/sidebar/SidebarMacFacts.h"
 #include "browser/sidebar/SidebarMacHover.h"
 #include "browser/sidebar/views/SidebarRowLook.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "platform/SystemLook.h"
 #include "settings/ThemePalette.h"
@@ -25,9 +24,9 @@ SidebarMacRow::SidebarMacRow(SidebarMacFacts &facts, double scale, QWidget *pare
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(qRound(38 * scale) + 14 + 14);
-    setToolTip(PlatformWords::adapt(
-        tr("About This Mac: its chip, memory, disk and battery, how long since it last restarted, how long it’s been in use")));
-    setAccessibleDescription(PlatformWords::adapt(tr("Opens About This Mac")));
+    setToolTip(
+        tr("About This Computer: its chip, memory, disk and battery, how long since it last restarted, how long it’s been in use"));
+    setAccessibleDescription(tr("Opens About This Computer"));
     connect(&m_facts, &SidebarMacFacts::changed, this, &SidebarMacRow::factsChanged);
     factsChanged();
 }
@@ -44,7 +43,7 @@ void SidebarMacRow::setOpens(bool opens)
 {
     m_opens = opens;
     setCursor(opens ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setAccessibleDescription(opens ? PlatformWords::adapt(tr("Opens About This Mac")) : QString());
+    setAccessibleDescription(opens ? tr("Opens About This Computer") : QString());
 }
 
 void SidebarMacRow::setScale(double scale)

@@ -3,7 +3,7 @@
 #include "browser/sidebar/SidebarMacFacts.h"
 #include "browser/sidebar/MacTexts.h"
 #include "browser/sidebar/SidebarMacHover.h"
-#include "platform/PlatformWords.h"
+#include "platform/OsRelease.h"
 #include "platform/Symbols.h"
 #include "platform/SystemLook.h"
 #include "settings/ThemePalette.h"
@@ -82,7 +82,7 @@ SidebarMacSummary::SidebarMacSummary(SidebarMacHover &hover, SidebarMacFacts &fa
     , m_layout(new QVBoxLayout(this))
 {
     setAttribute(Qt::WA_Hover);
-    setAccessibleName(PlatformWords::adapt(tr("About This Mac")));
+    setAccessibleName(tr("About This Computer"));
     m_layout->setContentsMargins(12, 12, 12, 12);
     connect(&m_hover, &SidebarMacHover::detailsChanged, this, &SidebarMacSummary::fill);
     connect(&m_facts, &SidebarMacFacts::changed, this, &SidebarMacSummary::fill);
@@ -162,14 +162,14 @@ void SidebarMacSummary::fill()
     names->addWidget(label(title, 13, QFont::Bold, false, m_content));
     if (!detail.isEmpty())
         names->addWidget(label(detail, 11, QFont::Normal, true, m_content));
-    names->addWidget(label(PlatformWords::systemName(), 11, QFont::Normal, true, m_content));
+    names->addWidget(label(OsRelease::systemName(), 11, QFont::Normal, true, m_content));
     header->addLayout(names, 1);
     column->addLayout(header);
 
     const std::optional<SidebarMacDetails> details = m_hover.details();
     if (!details) {
         column->addSpacing(12);
-        column->addWidget(label(PlatformWords::adapt(tr("Reading this Mac…")), 11.5, QFont::Normal, true, m_content));
+        column->addWidget(label(tr("Reading this computer…"), 11.5, QFont::Normal, true, m_content));
     } else {
         for (const SummaryRow &row : rows) {
             column->addSpacing(10);
@@ -192,7 +192,7 @@ void SidebarMacSummary::fill()
         }
     }
     column->addSpacing(13);
-    auto *open = new QPushButton(PlatformWords::adapt(tr("About This Mac")), m_content);
+    auto *open = new QPushButton(tr("About This Computer"), m_content);
     open->setFont(themedFont(12.5, QFont::DemiBold));
     open->setDefault(true);
     open->setEnabled(m_openEnabled);

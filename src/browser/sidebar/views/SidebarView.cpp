@@ -15,7 +15,6 @@
 #include "browser/views/PaneActions.h"
 #include "platform/Clock.h"
 #include "platform/Opener.h"
-#include "platform/PlatformWords.h"
 #include "platform/SystemLook.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"

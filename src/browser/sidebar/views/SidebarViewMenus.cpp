@@ -15,7 +15,6 @@
 #include "browser/views/PaneActions.h"
 #include "platform/Clock.h"
 #include "platform/Opener.h"
-#include "platform/PlatformWords.h"
 #include "platform/ProcessInfo.h"
 #include "platform/SystemLook.h"
 #include "platform/Volumes.h"
@@ -101,7 +100,7 @@ QMenu *SidebarView::menuFor(SidebarRow *row)
             menu->addAction(tr("Locate…"), this, [this, id] { locate(id); });
         } else {
             const QString path = favorite->path;
-            QAction *show = menu->addAction(PlatformWords::adapt(tr("Show in Finder")), this, [this, path] { m_model.reveal(path); });
+            QAction *show = menu->addAction(tr("Open Item Location"), this, [this, path] { m_model.reveal(path); });
             show->setEnabled(m_model.canReveal());
         }
         menu->addSeparator();
@@ -113,7 +112,7 @@ QMenu *SidebarView::menuFor(SidebarRow *row)
         if (!location)
             break;
         const SidebarLocation place = *location;
-        QAction *show = menu->addAction(PlatformWords::adapt(tr("Show in Finder")), this,
+        QAction *show = menu->addAction(tr("Open Item Location"), this,
                                         [this, place] { m_model.reveal(place.path); });
         show->setEnabled(m_model.canReveal());
         if (place.kind != SidebarLocation::Kind::bin)

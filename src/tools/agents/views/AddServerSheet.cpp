@@ -2,7 +2,6 @@
 
 #include "app/window/ToolbarFocusRing.h"
 #include "platform/Counts.h"
-#include "platform/PlatformWords.h"
 #include "tools/agents/AgentsModel.h"
 #include "tools/agents/Secrets.h"
 #include "tools/agents/views/AgentLook.h"
@@ -213,7 +212,7 @@ void AddServerSheet::rebuildRows()
             status = sheetText("adds it to %1").arg(MCPAdd::pathText(plan.file, m_model.homePath()));
             break;
         case MCPAdd::Plan::Kind::command:
-            status = PlatformWords::adapt(sheetText("Claude Code rewrites its own file while it runs: paste this in Terminal instead"));
+            status = sheetText("Claude Code rewrites its own file while it runs: paste this in a terminal instead");
             break;
         case MCPAdd::Plan::Kind::cannot:
             status = Secrets::maskedConfigText(plan.text.section(QLatin1Char('\n'), 0, 0));

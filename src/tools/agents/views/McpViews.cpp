@@ -1,6 +1,5 @@
 #include "tools/agents/views/McpViews.h"
 
-#include "platform/PlatformWords.h"
 
 #include "platform/Counts.h"
 #include "platform/Symbols.h"
@@ -481,7 +480,7 @@ QString railCountText(const QList<MCPEntry> &entries, bool isHome)
     if (isHome || fromHome == 0)
         return QString::number(entries.size());
     //: beside "MCP servers" in a project's column: all its servers, and how many come from the home folder's set-up
-    return PlatformWords::adapt(QCoreApplication::translate("MCPGrid", "%1 · %2 from your Mac"))
+    return QCoreApplication::translate("MCPGrid", "%1 · %2 from your computer")
         .arg(entries.size())
         .arg(fromHome);
 }

@@ -4,7 +4,6 @@
 #include "tools/agents/views/LocalhostCard.h"
 
 #include "platform/Counts.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "tools/agents/AgentsModel.h"
 #include "tools/agents/MCPEntry.h"
@@ -143,7 +142,7 @@ QWidget *ProjectPage::header()
         QMenu *sub = menu->addMenu(QIcon(AgentLook::icon(agent, 16, devicePixelRatioF())),
                                    found ? Agents::name(agent) : pageText("%1 (not found)").arg(Agents::name(agent)));
         if (!found) {
-            sub->addAction(PlatformWords::adapt(pageText("Not found on this Mac")))->setEnabled(false);
+            sub->addAction(pageText("Not found on this computer"))->setEnabled(false);
             sub->addAction(pageText("How to Install %1…").arg(Agents::name(agent)), this,
                            [this, agent] { m_model.openInstallPage(agent); });
             sub->addSeparator();
@@ -371,7 +370,7 @@ QWidget *ProjectPage::editorSlot()
     m_save->setShortcut(QKeySequence::Save);
     auto *show = new QPushButton(box);
     show->setIcon(Symbols::icon(QStringLiteral("magnifyingglass")));
-    show->setToolTip(PlatformWords::adapt(pageText("Show in Finder")));
+    show->setToolTip(pageText("Open Item Location"));
     show->setAccessibleName(show->toolTip());
     bar->addWidget(m_edited);
     bar->addWidget(m_revert);
@@ -391,7 +390,7 @@ QWidget *ProjectPage::editorSlot()
     });
     if (unreadable) {
         auto *message = AgentLook::text(
-            PlatformWords::adapt(pageText("This file is too big to edit here, or isn't text. Show it in Finder to open it in another app.")),
+            pageText("This file is too big to edit here, or isn't text. Show it in file manager to open it in another app."),
             font(), box, AgentLook::secondary(box));
         message->setWordWrap(true);
         message->setMargin(20);

@@ -1,6 +1,5 @@
 #include "tools/agents/views/UsageViews.h"
 
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "tools/agents/AgentsModel.h"
 #include "tools/agents/views/AgentLook.h"
@@ -379,7 +378,7 @@ void UsageCard::rebuild()
     toolsRow->setContentsMargins(0, m_compact ? 4 : 2, 0, 0);
     toolsRow->setSpacing(16);
     if (tools.isEmpty()) {
-        const QString none = report->sources.isEmpty() ? PlatformWords::adapt(usageViewText("No agent logs found on this Mac."))
+        const QString none = report->sources.isEmpty() ? usageViewText("No agent logs found on this computer.")
                                                        : usageViewText("Nothing %1.").arg(usageSpanWords(span));
         toolsRow->addWidget(AgentLook::text(none, AgentLook::font(11.5), toolsBox, secondary));
     } else {

@@ -2,7 +2,6 @@
 
 #include "platform/ByteCountText.h"
 #include "tools/apps/views/AppIcons.h"
-#include "platform/PlatformWords.h"
 #include "settings/views/Shimmer.h"
 #include "settings/views/ViewColours.h"
 #include "tools/clean/views/CleanLook.h"
@@ -315,7 +314,7 @@ void AppCard::contextMenuEvent(QContextMenuEvent *event)
     QAction *uninstall = menu.addAction(m_button->text());
     uninstall->setEnabled(bool(m_hooks.uninstall));
     connect(uninstall, &QAction::triggered, this, [this] { m_hooks.uninstall(); });
-    QAction *reveal = menu.addAction(PlatformWords::adapt(appCardText("Show in Finder")));
+    QAction *reveal = menu.addAction(appCardText("Open Item Location"));
     reveal->setEnabled(bool(m_hooks.reveal));
     connect(reveal, &QAction::triggered, this, [this] { m_hooks.reveal(); });
     menu.exec(event->globalPos());

@@ -1,7 +1,6 @@
 #include "tools/apps/views/AppsView.h"
 
 #include "app/window/ToolbarFocusRing.h"
-#include "platform/PlatformWords.h"
 #include "platform/WorkerPools.h"
 #include "settings/views/ViewColours.h"
 #include "browser/model/PaneUndo.h"
@@ -34,7 +33,7 @@ namespace {
 
 QString appsViewText(const char *text)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("AppsView", text));
+    return QCoreApplication::translate("AppsView", text);
 }
 
 constexpr int kAppsCellMin = 220;
@@ -383,7 +382,7 @@ void AppsView::refresh()
     const bool hasRead = m_model.hasRead();
     const QList<AppEntry> &apps = m_model.apps();
     m_subtitle->setText(hasRead ? AppsList::countsLine(int(apps.size()), m_model.totalBytes(), m_model.totalLeftBytes())
-                                : appsViewText("Every app on this Mac, with its documents and data"));
+                                : appsViewText("Every app on this computer, with its documents and data"));
     m_addingUp->setVisible(hasRead && m_model.isReading());
 
     for (AppsChip *chip : std::as_const(m_chips)) {

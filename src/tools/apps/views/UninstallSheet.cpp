@@ -1,7 +1,6 @@
 #include "tools/apps/views/UninstallSheet.h"
 
 #include "app/window/ToolbarFocusRing.h"
-#include "platform/PlatformWords.h"
 #include "settings/views/ElidingLabel.h"
 #include "settings/views/ReaderHidden.h"
 #include "settings/views/ViewColours.h"
@@ -231,8 +230,8 @@ void UninstallSheet::rebuild()
         column->addWidget(m_problemLine);
     } else if (m_plan->appNeedsPassword) {
         m_look = Look::systemOwned;
-        column->addWidget(sheetNote(PlatformWords::adapt(sheetText("%1 belongs to the system (as apps installed for every user do), so "
-                                                                   "Quendo can’t move it."))
+        column->addWidget(sheetNote(sheetText("%1 belongs to the system (as apps installed for every user do), so "
+                                              "Quendo can’t move it.")
                                         .arg(name),
                                     m_body));
     } else {
@@ -355,13 +354,13 @@ void UninstallSheet::rebuild()
                         auto *line = new QHBoxLayout;
                         line->setSpacing(6);
                         line->addWidget(note);
-                        auto *show = new QPushButton(PlatformWords::adapt(sheetText("Show in Finder")), row);
+                        auto *show = new QPushButton(sheetText("Open Item Location"), row);
                         show->setFlat(true);
                         show->setCursor(Qt::PointingHandCursor);
                         show->setFont(CleanLook::font(11.5));
                         show->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }")
                                                 .arg(ViewColours::accent().name()));
-                        show->setAccessibleName(PlatformWords::adapt(sheetText("Show %1 in Finder")).arg(QFileInfo(item.path).fileName()));
+                        show->setAccessibleName(sheetText("Show %1 in file manager").arg(QFileInfo(item.path).fileName()));
                         connect(show, &QPushButton::clicked, this, [this, path = item.path] { m_reveal(path); });
                         line->addWidget(show);
                         line->addStretch(1);
@@ -434,7 +433,7 @@ void UninstallSheet::rebuild()
             buttons->addWidget(m_run);
         }
     } else if (m_look == Look::systemOwned && m_reveal) {
-        auto *show = new QPushButton(PlatformWords::adapt(sheetText("Show in Finder")), m_body);
+        auto *show = new QPushButton(sheetText("Open Item Location"), m_body);
         connect(show, &QPushButton::clicked, this, [this] {
             const QString path = m_app.facts.path;
             m_model.setAsking(std::nullopt);

@@ -6,7 +6,6 @@
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "tools/archive/ArchiveLoader.h"
 #include "tools/archive/ArchiveRowModel.h"
@@ -31,7 +30,7 @@ namespace {
 
 QString archiveBrowserTr(const char *text)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("ArchiveBrowser", text));
+    return QCoreApplication::translate("ArchiveBrowser", text);
 }
 
 // A faint rounded panel behind the list and the placeholders.

@@ -5,7 +5,6 @@
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/views/Shimmer.h"
 #include "tools/archive/ArchiveLoader.h"
@@ -27,7 +26,7 @@ namespace {
 
 QString archiveContentsTr(const char *text)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("ArchiveContents", text));
+    return QCoreApplication::translate("ArchiveContents", text);
 }
 
 QLabel *archiveContentsLabel(const QString &text, const QFont &font, QWidget *parent)

@@ -3,7 +3,6 @@
 #include "browser/model/ArchiveActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/Archive.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "tools/archive/ArchiveRowModel.h"
 #include "tools/archive/views/ArchiveList.h"
@@ -16,7 +15,7 @@ namespace {
 
 QString archiveViewBitsTr(const char *text)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("ArchiveList", text));
+    return QCoreApplication::translate("ArchiveList", text);
 }
 
 }

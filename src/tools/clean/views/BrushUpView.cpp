@@ -3,7 +3,6 @@
 #include "app/window/ToolbarFocusRing.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/preview/views/PeekOverlay.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
@@ -43,7 +42,7 @@ namespace {
 
 QString cleanPageText(const char *text, const char *comment = nullptr)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
+    return QCoreApplication::translate("SmartClean", text, comment);
 }
 
 // A one-pixel line that takes the rest of a row.
@@ -164,7 +163,7 @@ QWidget *BrushUpView::makeOverview()
     title->setObjectName(QStringLiteral("brushUpTitle"));
     title->setFont(CleanLook::font(22, QFont::Bold));
     titles->addWidget(title);
-    auto *subtitle = new QLabel(cleanPageText("Keep your Mac roomy. Nothing goes until you've seen it, everything goes to the "
+    auto *subtitle = new QLabel(cleanPageText("Keep your computer roomy. Nothing goes until you've seen it, everything goes to the "
                                          "Trash, and Undo brings it back.",
                                          "Smart Clean: under the page's title"),
                                 content);
@@ -202,7 +201,7 @@ QWidget *BrushUpView::makeOverview()
     emptyTitle->setFont(CleanLook::font(17, QFont::DemiBold));
     emptyTitle->setAlignment(Qt::AlignCenter);
     empty->addWidget(emptyTitle);
-    auto *emptyLine = new QLabel(cleanPageText("Your Mac looks tidy. Look again any time."), m_emptyState);
+    auto *emptyLine = new QLabel(cleanPageText("Your computer looks tidy. Look again any time."), m_emptyState);
     emptyLine->setForegroundRole(QPalette::PlaceholderText);
     emptyLine->setAlignment(Qt::AlignCenter);
     empty->addWidget(emptyLine);

@@ -1,6 +1,5 @@
 #include "tools/clean/views/CleanLook.h"
 
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/ThemePalette.h"

@@ -505,8 +505,8 @@ bool ReviewDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const
     case Spot::chevron:
         tip = index.data(ReviewListModel::OpenRole).toBool() ? BrushUp::cleanText("Hide them") : BrushUp::cleanText("Show them");
         break;
-    case Spot::peek: tip = BrushUp::cleanText("Quick Look"); break;
-    case Spot::reveal: tip = BrushUp::cleanText("Show in Finder"); break;
+    case Spot::peek: tip = BrushUp::cleanText("Peek"); break;
+    case Spot::reveal: tip = BrushUp::cleanText("Open Item Location"); break;
     case Spot::none: break;
     }
     if (tip.isEmpty()) {

@@ -134,7 +134,7 @@ QVariant ReviewListModel::data(const QModelIndex &index, int role) const
             return hint;
         }
         if (l.type == ReviewLine::Type::row)
-            return BrushUp::cleanText("Space ticks it; the context menu offers Quick Look and Show in Finder");
+            return BrushUp::cleanText("Space ticks it; the context menu offers Peek and Open Item Location");
     }
     if (role == OpenRole && l.type == ReviewLine::Type::head) {
         const BrushUp::ReviewCard &card = m_layout.cardOf(l);

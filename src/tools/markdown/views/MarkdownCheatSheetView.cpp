@@ -1,7 +1,6 @@
 #include "tools/markdown/views/MarkdownCheatSheetView.h"
 
 #include "platform/Clock.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
@@ -186,8 +185,8 @@ MarkdownCheatSheetView::MarkdownCheatSheetView(bool canPut, std::function<void(c
     m_hint->setContentsMargins(6, 14, 6, 0);
     layout->addWidget(m_hint);
     auto *pictures = new QLabel(
-        PlatformWords::adapt(cheatTr("Pictures beside the file show; pictures on the web aren't loaded. The preview pane and "
-                                     "Quick Look show a file's plain text: open it (Ctrl+↓) to see it as a page.")),
+        cheatTr("Pictures beside the file show; pictures on the web aren't loaded. The preview pane and "
+                "Peek show a file's plain text: open it (Ctrl+↓) to see it as a page."),
         this);
     pictures->setWordWrap(true);
     pictures->setFont(themedFont(11));

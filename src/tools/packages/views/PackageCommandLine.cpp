@@ -68,8 +68,8 @@ PackageCommandChip::PackageCommandChip(const QString &name, bool inPath, QWidget
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, inPath ? PackageLook::primary(this) : PackageLook::secondary(this));
     setPalette(colours);
-    setToolTip(inPath ? PackageTexts::text("In Terminal: type %1", nullptr).arg(name)
-                      : PackageTexts::text("Not in Terminal's path", nullptr));
+    setToolTip(inPath ? PackageTexts::text("In a terminal: type %1", nullptr).arg(name)
+                      : PackageTexts::text("Not in the terminal's path", nullptr));
     setAccessibleName(name);
     setAccessibleDescription(toolTip());
 }

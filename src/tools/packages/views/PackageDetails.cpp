@@ -225,7 +225,7 @@ void PackageDetails::addMore(QVBoxLayout *column)
             section->addWidget(panelLabel(PackageTexts::text("and %1 more", nullptr).arg(p.commands.size() - kShownCommands),
                                           PackageLook::font(11), soft, content));
         if (!anyInPath)
-            section->addWidget(panelLabel(PackageTexts::text("Not in Terminal’s path: used only where you’ve set it up.",
+            section->addWidget(panelLabel(PackageTexts::text("Not in the terminal’s path: used only where you’ve set it up.",
                                                              nullptr),
                                           PackageLook::font(11.5), soft, content));
         column->addLayout(section);

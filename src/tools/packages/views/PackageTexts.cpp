@@ -2,7 +2,7 @@
 
 #include "platform/ByteCountText.h"
 #include "platform/LocaleDates.h"
-#include "platform/PlatformWords.h"
+#include "platform/OsRelease.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -11,7 +11,7 @@ namespace PackageTexts {
 
 QString text(const char *source, const char *comment)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("Packages", source, comment));
+    return QCoreApplication::translate("Packages", source, comment);
 }
 
 QString nameList(const QStringList &names)
@@ -177,8 +177,9 @@ QString lastRunText(const Package &package, const QDateTime &now)
                     "the value is the install day, such as “17 Sep” or “Yesterday”")
             .arg(dayText(*package.installed, now));
     case Package::LastRun::Kind::script:
-        return text("Quendo can’t tell: its commands are scripts, and macOS doesn’t note when a script runs.",
-                    "Installed, a package's panel, under LAST RUN");
+        return text("Quendo can’t tell: its commands are scripts, and %1 doesn’t note when a script runs.",
+                    "Installed, a package's panel, under LAST RUN; the value is the system's name")
+            .arg(OsRelease::systemName());
     case Package::LastRun::Kind::unknown:
         if (!package.commands.isEmpty() || package.isApp)
             return text("Quendo can’t tell.", "Installed, a package's panel, under LAST RUN");
@@ -206,7 +207,7 @@ QString toolLine(const Package &package)
 
 QString copiedRemoveNote(const QString &command, const QString &name)
 {
-    return text("Copied “%1”. Paste it in Terminal to remove %2.",
+    return text("Copied “%1”. Paste it in a terminal to remove %2.",
                 "Installed: the note after a package's remove command is copied; the values are the command and the "
                 "package's name")
         .arg(command, name);
@@ -291,7 +292,7 @@ QString partsText(const PackageCache &cache)
 
 QString copiedCacheNote(const QString &command)
 {
-    return text("Copied “%1”. Paste it in Terminal when nothing is installing.",
+    return text("Copied “%1”. Paste it in a terminal when nothing is installing.",
                 "Installed, Tidy up: the note after a cache's command is copied; the value is the command, such as brew "
                 "cleanup --prune=all")
         .arg(command);
@@ -328,12 +329,12 @@ QString explanation(const QString &base, const QList<Package> &packages)
     const std::optional<Package> runs = PackageReport::runsAs(base, packages);
     if (runs) {
         if (runs->version && !runs->version->isEmpty())
-            sentences << text("Typing %1 in Terminal runs %2 %3.",
+            sentences << text("Typing %1 in a terminal runs %2 %3.",
                               "Installed, Two of the same: which version runs; the values are the name typed (such as "
                               "node), the package's name (such as node@24) and its version")
                              .arg(base, runs->name, *runs->version);
         else
-            sentences << text("Typing %1 in Terminal runs %2.",
+            sentences << text("Typing %1 in a terminal runs %2.",
                               "Installed, Two of the same: which version runs; the values are the name typed (such as "
                               "node) and the package's name (such as node@24)")
                              .arg(base, runs->name);
@@ -386,7 +387,7 @@ QString versionNote(const Package &version, const QString &base, const QList<Pac
                                   "Terminal; the value is that name, such as node")
             .arg(base);
     if (isOffPath(version, runs))
-        return text("not in Terminal’s path",
+        return text("not in the terminal’s path",
                     "Installed, Two of the same: beside a version whose commands Terminal doesn't find by name");
     return whyNote(version);
 }
@@ -407,7 +408,7 @@ QString panelNote(const Package &package, const PackageDouble &group)
     const std::optional<Package> runs = PackageReport::runsAs(group.base, group.packages);
     if (runs && runs->id() == package.id())
         note += QLatin1Char(' ')
-            + text("Typing %1 in Terminal runs this one.", "Installed, a package's panel: after “Two of the same: …”, this "
+            + text("Typing %1 in a terminal runs this one.", "Installed, a package's panel: after “Two of the same: …”, this "
                                                           "version runs when its name is typed; the value is that name, "
                                                           "such as node")
                   .arg(group.base);

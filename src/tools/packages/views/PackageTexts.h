@@ -14,7 +14,7 @@
 // locale and calendar; sizes in the file manager's byte-count words. Main thread.
 namespace PackageTexts {
 
-// Texts of the page through the string table, with the other platform's words replaced.
+// Texts of the page through the string table.
 QString text(const char *source, const char *comment);
 
 // ---- Days and sizes

@@ -416,7 +416,7 @@ QWidget *PackagesView::makeEmpty()
     QLabel *title = pageLabel(PackageTexts::text("No packages found", nullptr), PackageLook::font(20, QFont::Bold), empty);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    QLabel *line = pageLabel(PackageTexts::text("Quendo didn't find Homebrew, npm, pip, pipx, Cargo, RubyGems or Go on this Mac.",
+    QLabel *line = pageLabel(PackageTexts::text("Quendo didn't find Homebrew, npm, pip, pipx, Cargo, RubyGems or Go on this computer.",
                                                 nullptr),
                              PackageLook::font(13), empty);
     line->setAlignment(Qt::AlignCenter);
@@ -464,7 +464,7 @@ QWidget *PackagesView::makeHead()
     m_saveList = new QPushButton(Symbols::icon(QStringLiteral("square.and.arrow.down")), PackageTexts::text("Save List…", nullptr),
                                  card);
     m_saveList->setObjectName(QStringLiteral("saveList"));
-    m_saveList->setToolTip(PackageTexts::text("Save what you installed, to set up a new Mac the same way", nullptr));
+    m_saveList->setToolTip(PackageTexts::text("Save what you installed, to set up a new computer the same way", nullptr));
     connect(m_saveList, &QPushButton::clicked, this, [this] { m_model.setSavesList(true); });
     line->addWidget(m_saveList, 0, Qt::AlignVCenter);
     m_refresh = new QPushButton(Symbols::icon(QStringLiteral("arrow.clockwise")), PackageTexts::text("Refresh", nullptr), card);
@@ -516,8 +516,8 @@ void PackagesView::refreshHead()
                                                                              "are still added up, how many tools the packages "
                                                                              "are from; the value is how many.")));
     else
-        m_subtitle->setText(Counts::text(tools, PackageTexts::text("%2 on your Mac, from %1 tool", nullptr),
-                                         PackageTexts::text("%2 on your Mac, from %1 tools",
+        m_subtitle->setText(Counts::text(tools, PackageTexts::text("%2 on your computer, from %1 tool", nullptr),
+                                         PackageTexts::text("%2 on your computer, from %1 tools",
                                                             "Installed: beside the package count, the space they take and "
                                                             "how many tools they're from; the values are a size (“4.2 GB”) "
                                                             "and how many tools."))

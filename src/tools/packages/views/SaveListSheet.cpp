@@ -21,7 +21,7 @@ SaveListSheet::SaveListSheet(const PackageReport &report, Hooks hooks, QWidget *
     : QDialog(parent), m_report(report), m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("saveListSheet"));
-    setWindowTitle(PackageTexts::text("Save the list for a new Mac", nullptr));
+    setWindowTitle(PackageTexts::text("Save the list for a new computer", nullptr));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(540);
     for (const PackageTool tool : PackageTools::listOrder())
@@ -37,7 +37,7 @@ SaveListSheet::SaveListSheet(const PackageReport &report, Hooks hooks, QWidget *
     auto *title = new QLabel(windowTitle(), this);
     title->setFont(PackageLook::font(16, QFont::Bold));
     column->addWidget(title);
-    auto *explanation = new QLabel(PackageTexts::text("What you installed yourself, so a new Mac can get the same with one "
+    auto *explanation = new QLabel(PackageTexts::text("What you installed yourself, so a new computer can get the same with one "
                                                       "command per tool. Quendo writes a text file; it installs nothing.",
                                                       nullptr),
                                    this);
@@ -58,7 +58,7 @@ SaveListSheet::SaveListSheet(const PackageReport &report, Hooks hooks, QWidget *
         connect(tick, &QCheckBox::toggled, this, [this, tool](bool on) { setPicked(tool, on); });
         row->addWidget(tick);
         if (tool == PackageTool::pip) {
-            auto *note = new QLabel(PackageTexts::text("pip’s list depends on which Python; new Macs refuse pip installs "
+            auto *note = new QLabel(PackageTexts::text("pip’s list depends on which Python; new computers refuse pip installs "
                                                        "into Homebrew’s Python",
                                                        nullptr),
                                     this);
@@ -140,12 +140,12 @@ QString SaveListSheet::countText(PackageTool tool) const
     QStringList parts;
     if (others > 0)
         parts << (others == 1 ? PackageTexts::text("1 package", nullptr)
-                              : PackageTexts::text("%1 packages", "Installed, Save the list for a new Mac: how many "
+                              : PackageTexts::text("%1 packages", "Installed, Save the list for a new computer: how many "
                                                                   "packages of a tool go in the list, beside its tick")
                                     .arg(others));
     if (apps > 0)
         parts << (apps == 1 ? PackageTexts::text("1 app", nullptr)
-                            : PackageTexts::text("%1 apps", "Installed, Save the list for a new Mac: how many apps "
+                            : PackageTexts::text("%1 apps", "Installed, Save the list for a new computer: how many apps "
                                                             "(Homebrew casks) go in the list, beside Homebrew's tick")
                                   .arg(apps));
     return parts.join(QStringLiteral(", "));
@@ -160,7 +160,7 @@ QString SaveListSheet::suggestedName() const
 {
     if (m_picked.contains(PackageTool::homebrew))
         return QStringLiteral("Brewfile");
-    return PackageTexts::text("Quendo packages", "Installed, Save the list for a new Mac: the file's name the Save panel "
+    return PackageTexts::text("Quendo packages", "Installed, Save the list for a new computer: the file's name the Save panel "
                                                  "suggests, before .txt")
         + QStringLiteral(".txt");
 }
@@ -189,7 +189,7 @@ void SaveListSheet::copyList()
     if (m_hooks.close)
         m_hooks.close();
     if (m_hooks.show)
-        m_hooks.show(PackageTexts::text("Copied the list.", "Installed, Save the list for a new Mac: the note after Copy"), false);
+        m_hooks.show(PackageTexts::text("Copied the list.", "Installed, Save the list for a new computer: the note after Copy"), false);
 }
 
 void SaveListSheet::saveList()
@@ -204,9 +204,9 @@ void SaveListSheet::saveList()
         return;
     }
     // A window of its own, not attached to the sheet, which stays open meanwhile.
-    auto *dialog = new QFileDialog(nullptr, PackageTexts::text("Where to keep the list for a new Mac",
+    auto *dialog = new QFileDialog(nullptr, PackageTexts::text("Where to keep the list for a new computer",
                                                                "Installed: the Save panel's line when saving the list for "
-                                                               "a new Mac"));
+                                                               "a new computer"));
     dialog->setObjectName(QStringLiteral("saveListDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -228,8 +228,8 @@ void SaveListSheet::writeList(const QString &path, const QString &text)
     const QString problem = written.reason();
     if (!written.ok()) {
         if (m_hooks.show)
-            m_hooks.show(PackageTexts::text("Couldn’t save the list: %1", "Installed: the note when the list for a new Mac "
-                                                                          "can't be saved; the value is macOS's reason")
+            m_hooks.show(PackageTexts::text("Couldn’t save the list: %1", "Installed: the note when the list for a new computer "
+                                                                          "can't be saved; the value is the system's reason")
                              .arg(problem),
                          true);
         return;
@@ -237,7 +237,7 @@ void SaveListSheet::writeList(const QString &path, const QString &text)
     if (m_hooks.close)
         m_hooks.close();
     if (m_hooks.show)
-        m_hooks.show(PackageTexts::text("Saved “%1” in %2.", "Installed: the note after the list for a new Mac is saved; "
+        m_hooks.show(PackageTexts::text("Saved “%1” in %2.", "Installed: the note after the list for a new computer is saved; "
                                                              "the values are the file's name and its folder's name")
                          .arg(PackageFiles::lastComponent(path), PackageFiles::lastComponent(PackageFiles::parentFolder(path))),
                      false);

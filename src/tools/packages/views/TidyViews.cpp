@@ -1,6 +1,7 @@
 #include "tools/packages/views/TidyViews.h"
 
 #include "platform/Clock.h"
+#include "platform/OsRelease.h"
 #include "platform/Symbols.h"
 #include "tools/packages/views/PackageCommandLine.h"
 #include "tools/packages/views/PackageLook.h"
@@ -299,7 +300,7 @@ void TidyList::fillCaches()
         m_list->addWidget(block);
     }
     QLabel *under = note(PackageTexts::text("Each tool downloads these again when it needs them. Quendo only shows the "
-                                            "command: paste it in Terminal, when nothing is installing. Quendo doesn’t "
+                                            "command: paste it in a terminal, when nothing is installing. Quendo doesn’t "
                                             "clear anything.",
                                             "Installed, Tidy up: the line under the Caches list"),
                          11.5, true);
@@ -376,8 +377,10 @@ void TidyList::fillNotRun()
     }
     m_list->addSpacing(10);
     m_list->addWidget(note(PackageTexts::text("What you installed and haven’t run in 3 months; apps by when their program "
-                                              "last ran. npm’s, pip’s and RubyGems’ commands are scripts, and macOS doesn’t "
+                                              "last ran. npm’s, pip’s and RubyGems’ commands are scripts, and %1 doesn’t "
                                               "note when a script runs, so Quendo can’t tell for them and leaves them out.",
-                                              "Installed, Tidy up: the line under the Not run lately list"),
+                                              "Installed, Tidy up: the line under the Not run lately list; the value "
+                                              "is the system's name")
+                               .arg(OsRelease::systemName()),
                            11.5, true));
 }

@@ -6,7 +6,6 @@
 #include "browser/views/Spinner.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
@@ -225,7 +224,7 @@ void IPhoneView::buildReadyPage(QWidget *ready)
     chips->setContentsMargins(20, 0, 20, 10);
     chips->setSpacing(6);
     for (PhoneLibrary::Filter filter : kChipOrder) {
-        auto *chip = new PhonePage::Chip(PlatformWords::adapt(PhoneLibrary::title(filter)), chipRow);
+        auto *chip = new PhonePage::Chip(PhoneLibrary::title(filter), chipRow);
         chip->setChecked(filter == m_filter);
         connect(chip, &QPushButton::clicked, this, [this, filter] {
             m_filter = filter;

@@ -152,7 +152,7 @@ void IPhoneView::updateCopyBar()
         m_copy->setText(countText(picks, "Copy %1", "Copy %1"));
     } else {
         m_pickedText->setFont(themedFont(12.5));
-        m_pickedText->setText(text("Pick photos to copy to your Mac. Nothing is removed from your iPhone."));
+        m_pickedText->setText(text("Pick photos to copy to your computer. Nothing is removed from your iPhone."));
         m_clear->hide();
         m_copy->setText(countText(copied, "Copy %1 New", "Copy %1 New"));
     }
@@ -161,7 +161,7 @@ void IPhoneView::updateCopyBar()
     m_copy->setEnabled(!copying && copied > 0);
     m_copy->setToolTip(copying      ? text("A copy is running")
                        : copied > 0 ? QString()
-                                    : text("Everything here is on this Mac already"));
+                                    : text("Everything here is on this computer already"));
     m_progress->setVisible(copying);
     // Cancel stays enabled while the copy stops, so the keyboard's focus stays on it.
     m_cancel->setVisible(copying);
@@ -265,7 +265,7 @@ std::optional<quint64> IPhoneView::copyItems(IPhoneBrowser &browser, const QList
                                                   "Stopped after copying %1 items to %2. Still on your iPhone")
                                             .arg(place));
             else if (result.copied.isEmpty() && result.failed.isEmpty())
-                toast = PaneToast::make(text("Already on this Mac: nothing to copy"));
+                toast = PaneToast::make(text("Already on this computer: nothing to copy"));
             else if (result.copied.isEmpty())
                 toast = PaneToast::make(countText(result.failed.size(), "Couldn't copy %1 item to %2", "Couldn't copy %1 items to %2").arg(place));
             else if (result.skipped == 0)

@@ -181,7 +181,7 @@ void IPhoneView::rebuildList()
         else if (m_spanCount == 0)
             m_empty->setText(text("No photos, videos or screenshots from the last 30 days"));
         else if (m_filter == PhoneLibrary::Filter::notOnMac)
-            m_empty->setText(text("Everything here is on this Mac already"));
+            m_empty->setText(text("Everything here is on this computer already"));
         else
             m_empty->setText(text("None here"));
     }

@@ -3,7 +3,6 @@
 #include "browser/views/ListRows.h"
 #include "browser/views/Spinner.h"
 #include "platform/Counts.h"
-#include "platform/PlatformWords.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
 #include "tools/phone/IPhoneBrowser.h"
@@ -22,7 +21,7 @@ namespace PhonePage {
 
 QString text(const char *source)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("IPhoneView", source));
+    return QCoreApplication::translate("IPhoneView", source);
 }
 
 QString countText(qint64 n, const char *one, const char *many)

@@ -13,7 +13,7 @@ class QStackedWidget;
 // The small parts of the phone page: its texts, the filter chip and the larger look.
 namespace PhonePage {
 
-// A text of the page, in the user's language and with this platform's words.
+// A text of the page, in the user's language.
 QString text(const char *source);
 QString countText(qint64 n, const char *one, const char *many);
 // The title of a folder offered by Copy to: its name ("Pictures"), the home by its name.

@@ -3,7 +3,6 @@
 #include "browser/sidebar/SidebarPhones.h"
 #include "browser/views/ListRows.h"
 #include "platform/Counts.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
@@ -31,7 +30,7 @@ constexpr int kHeaderGap = 8;
 
 QString gridText(const char *text)
 {
-    return PlatformWords::adapt(QCoreApplication::translate("IPhoneView", text));
+    return QCoreApplication::translate("IPhoneView", text);
 }
 
 }
@@ -464,7 +463,7 @@ PhoneTileGrid::TileLook PhoneTileGrid::tileLook() const
     look.onMacMetrics = QFontMetrics(look.onMacFont);
     look.play = Symbols::pixmap(QStringLiteral("play.fill"), 7, Qt::white, ratio);
     look.check = Symbols::pixmap(QStringLiteral("checkmark"), 8, Qt::white, ratio);
-    look.onMac = gridText("On Mac");
+    look.onMac = gridText("On computer");
     return look;
 }
 

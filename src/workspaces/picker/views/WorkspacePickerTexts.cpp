@@ -2,7 +2,6 @@
 #include "workspaces/picker/views/WorkspacePickerView.h"
 
 #include "browser/views/ListRows.h"
-#include "platform/PlatformWords.h"
 #include "workspaces/WorkspacePlace.h"
 #include "workspaces/picker/WorkspacePickerModel.h"
 
@@ -47,9 +46,9 @@ std::pair<QString, QString> WorkspacePickerView::message() const
                                                               "kind picked; the value is what was typed, quoted")
                        .arg(typed);
     else if (m_model.isSearching())
-        headline = PlatformWords::adapt(pickerText("Nothing on your Mac called %1", "Add to Workspace picker: a search "
-                                                                                  "found nothing; the value is what was "
-                                                                                  "typed, quoted"))
+        headline = pickerText("Nothing on your computer called %1", "Add to Workspace picker: a search "
+                                                             "found nothing; the value is what was "
+                                                             "typed, quoted")
                        .arg(typed);
     else if (m_model.unreadable())
         headline = pickerText("Quendo can't open this folder", "Add to Workspace picker: a folder that can't be read");
@@ -64,8 +63,8 @@ std::pair<QString, QString> WorkspacePickerView::message() const
 
     QString detail;
     if (m_model.isSearching())
-        detail = PlatformWords::adapt(pickerText("Try fewer letters, or another kind. Browse in Finder… finds the rest",
-                                               "Add to Workspace picker: under the search's empty message"));
+        detail = pickerText("Try fewer letters, or another kind. Browse… finds the rest",
+                          "Add to Workspace picker: under the search's empty message");
     else if (m_model.unreadable())
         detail = pickerText("You may not have permission to read it, or it is on a drive that isn't there",
                           "Add to Workspace picker: under “Quendo can't open this folder”");

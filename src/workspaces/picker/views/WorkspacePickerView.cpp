@@ -2,7 +2,6 @@
 
 #include "browser/views/ListRows.h"
 #include "browser/preview/ThumbnailLoader.h"
-#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/ThemePalette.h"
@@ -249,7 +248,7 @@ QWidget *WorkspacePickerView::makeHeader()
     m_search = new QLineEdit(m_searchBox);
     m_search->setFrame(false);
     m_search->setFont(themedFont(14, QFont::Normal));
-    const QString placeholder = PlatformWords::adapt(viewText("Search your whole Mac", "Add to Workspace picker: the search field"));
+    const QString placeholder = viewText("Search your whole computer", "Add to Workspace picker: the search field");
     m_search->setPlaceholderText(placeholder);
     m_search->setAccessibleName(placeholder);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
@@ -406,8 +405,8 @@ QWidget *WorkspacePickerView::makeFooter()
     strip->setAccessibleName(viewText("Picked", "Add to Workspace picker: the strip of ticked items in the footer"));
     row->addWidget(strip, 1);
 
-    auto *browse = new QPushButton(PlatformWords::adapt(viewText("Browse in Finder…", "Add to Workspace picker: the "
-                                                                                      "button that opens a file dialog")),
+    auto *browse = new QPushButton(viewText("Browse…", "Add to Workspace picker: the "
+                                                                 "button that opens a file dialog"),
                                    footer);
     browse->setEnabled(bool(m_actions.browse));
     connect(browse, &QPushButton::clicked, this, [this] {

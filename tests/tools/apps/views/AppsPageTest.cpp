@@ -13,7 +13,6 @@
 #include "browser/panes/Panes.h"
 #include "browser/sidebar/SidebarModel.h"
 #include "browser/sidebar/views/SidebarView.h"
-#include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
 #include "tools/apps/AppsModel.h"
 #include "tools/apps/views/AppCard.h"
@@ -551,7 +550,7 @@ TEST_F(AppsPage, ALockedLeftoverCanBeShownInItsFolderAndTheMoveSaysItIsWorking)
     plan.items.append({locked, Leftover::Place::helpers, Leftover::State::needsPassword, {}});
     sheet->setPlan(plan);
     QPushButton *show = nullptr;
-    const QString showName = PlatformWords::adapt(QStringLiteral("Show %1 in Finder")).arg(QStringLiteral("mytool.desktop"));
+    const QString showName = QStringLiteral("Show %1 in file manager").arg(QStringLiteral("mytool.desktop"));
     const auto findShow = [&] {
         for (QPushButton *button : sheet->findChildren<QPushButton *>())
             if (button->accessibleName() == showName && button->isVisibleTo(sheet))
