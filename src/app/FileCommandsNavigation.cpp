@@ -1,4 +1,5 @@
 // The View, Go, application and Help menus' commands of FileCommands.
+#include "app/ToolPages.h"
 #include "app/ContentState.h"
 #include "app/Feedback.h"
 #include "app/FileCommands.h"
@@ -332,18 +333,9 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
     case A::installed:
     case A::agents: {
         // The tool pages, as the sidebar's Tools open them.
-        struct ToolPage {
-            ShortcutAction action;
-            PanesPage::Kind kind;
-            DetailRouting::View view;
-        };
-        static const ToolPage kToolPages[] = {
-            {A::applications, PanesPage::Kind::apps, DetailRouting::View::apps},
-            {A::installed, PanesPage::Kind::packages, DetailRouting::View::packages},
-            {A::agents, PanesPage::Kind::agents, DetailRouting::View::agents},
-        };
-        const ToolPage &tool = *std::find_if(std::begin(kToolPages), std::end(kToolPages),
-                                             [action](const ToolPage &t) { return t.action == action; });
+        const QList<ToolPages::Page> &pages = ToolPages::all();
+        const ToolPages::Page &tool = *std::find_if(pages.cbegin(), pages.cend(),
+                                                    [action](const ToolPages::Page &t) { return t.action == action; });
         const ContentState::Parts *parts = m_context.window ? &m_context.window->parts() : nullptr;
         c.isDisabled = !p || !parts || !parts->hasPage || !parts->hasPage(tool.view);
         c.perform = [guardedPanes, kind = tool.kind] {

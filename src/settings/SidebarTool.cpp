@@ -39,4 +39,15 @@ QString title(SidebarTool tool)
     return titleFromTable("SidebarTool", kSidebarToolRows, tool);
 }
 
+QString symbol(SidebarTool tool)
+{
+    switch (tool) {
+    case SidebarTool::freeUpSpace: return QStringLiteral("gauge.with.dots.needle.67percent");
+    case SidebarTool::installed: return QStringLiteral("shippingbox");
+    case SidebarTool::agents: return QStringLiteral("brain.head.profile");
+    case SidebarTool::applications: return QStringLiteral("square.grid.2x2");
+    }
+    return {};
+}
+
 }

@@ -18,5 +18,7 @@ std::optional<SidebarTool> fromRawValue(const QString &raw);
 
 QList<SidebarTool> all();
 QString title(SidebarTool tool);
+// The symbol its row shows wherever the tool is listed.
+QString symbol(SidebarTool tool);
 
 }

@@ -1,4 +1,5 @@
 #include "app/window/BrowserParts.h"
+#include "app/ToolPages.h"
 
 #include "app/FileCommands.h"
 #include "app/window/FolderColumn.h"
@@ -39,6 +40,17 @@ QuickSwitcherModel::Inputs userPlaces()
     return inputs;
 }
 
+// The tool pages this program has, which the switcher offers by name as the Go menu does.
+QList<QuickSwitch::PageInfo> toolPages(ContentState &window)
+{
+    QList<QuickSwitch::PageInfo> pages;
+    const ContentState::Parts &parts = window.parts();
+    for (const ToolPages::Page &page : ToolPages::all())
+        if (parts.hasPage && parts.hasPage(page.view))
+            pages.append({PanesPage::of(page.kind).key(), SidebarTools::title(page.tool), SidebarTools::symbol(page.tool)});
+    return pages;
+}
+
 // The quick switcher over a window: made afresh from the stores each time it shows; a pick
 // closes it and changes the window.
 QWidget *makeQuickSwitcher(ContentState &window, QWidget *parent)
@@ -50,7 +62,9 @@ QWidget *makeQuickSwitcher(ContentState &window, QWidget *parent)
         for (const StoreLookups::WorkspaceInfo &workspace : inputs.workspaces)
             inputs.descriptions.append(stores.descriptionOf(workspace.id));
         inputs.current = state->panes().openWorkspace();
-        return std::make_unique<QuickSwitcherModel>(inputs, SwitcherSearch::sources(PaneFind::index()), Defaults::shared(), owner);
+        QuickSwitcherModel::Sources sources = SwitcherSearch::sources(PaneFind::index());
+        sources.pages = [state] { return toolPages(*state); };
+        return std::make_unique<QuickSwitcherModel>(inputs, sources, Defaults::shared(), owner);
     };
     auto *view = new QuickSwitcherView(makeModel, parent);
     QObject::connect(state, &ContentState::switcherChanged, view, [state, view] { view->setShown(state->showsSwitcher()); });

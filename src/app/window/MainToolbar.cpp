@@ -50,6 +50,25 @@ QHash<QString, std::pair<int, MainToolbar::ItemFactory>> &pageBroughtItems()
     return items;
 }
 
+struct WorkspaceItems {
+    std::function<bool(const QUuid &)> exists;
+    QList<MainToolbar::WorkspaceItem> items;
+};
+
+WorkspaceItems &workspaceItems()
+{
+    static WorkspaceItems items;
+    return items;
+}
+
+const MainToolbar::WorkspaceItem *workspaceItem(const QString &identifier)
+{
+    for (const MainToolbar::WorkspaceItem &item : std::as_const(workspaceItems().items))
+        if (item.identifier == identifier)
+            return &item;
+    return nullptr;
+}
+
 QStringList pageItemsFor(const std::optional<PanesPage> &page)
 {
     QStringList ids;
@@ -58,7 +77,12 @@ QStringList pageItemsFor(const std::optional<PanesPage> &page)
     for (auto it = pageBroughtItems().cbegin(); it != pageBroughtItems().cend(); ++it)
         if (it.value().first == int(page->kind))
             ids << it.key();
-    ids.sort();
+    // In the catalogue's order of page items ("bookmarkView" before "bookmarkSort").
+    const QStringList &order = ToolbarButtons::pageItems();
+    std::sort(ids.begin(), ids.end(), [&order](const QString &a, const QString &b) {
+        const auto at = [&order](const QString &id) { const qsizetype i = order.indexOf(id); return i < 0 ? order.size() : i; };
+        return at(a) != at(b) ? at(a) < at(b) : a < b;
+    });
     return ids;
 }
 
@@ -184,6 +208,8 @@ MainToolbar::MainToolbar(ContentState &window, Defaults &defaults, QWidget *pare
     ToolbarButtons::registerToolbar(this);
     // Help texts name the shortcuts in force.
     connect(&ShortcutChanges::shared(), &ShortcutChanges::changed, this, &MainToolbar::refresh);
+    // The workspace page's size picker comes and goes with documents as tiles.
+    connect(&m_window.settings(), &AppSettings::workspaceDocumentsAsTilesChanged, this, &MainToolbar::refresh);
     refresh();
 }
 
@@ -205,12 +231,17 @@ bool MainToolbar::isFront() const
 QStringList MainToolbar::defaultIdentifiers() const
 {
     QStringList list{QStringLiteral("back"), QStringLiteral("forward")};
-    if (m_window.showsFolderTools() && !m_window.workspacePage())
+    if (showsFolderItems())
         list << QStringLiteral("groupBy") << QStringLiteral("sort") << QStringLiteral("view") << QStringLiteral("preview")
              << QStringLiteral("insights") << QStringLiteral("layouts") << QStringLiteral("swapPanes");
+    if (showsWorkspace())
+        for (const WorkspaceItem &item : std::as_const(workspaceItems().items))
+            if (!item.shown || item.shown(m_window))
+                list << item.identifier;
     list << kFlexibleSpace;
-    list << pageItemsFor(m_window.panes().page());
-    if (m_window.showsFolderTools() && !m_window.workspacePage())
+    if (!m_window.showsSmartClean())
+        list << pageItemsFor(m_window.panes().page());
+    if (showsFolderItems())
         list << QStringLiteral("searchContents");
     list << QStringLiteral("search");
     return list;
@@ -221,13 +252,16 @@ QSet<QString> MainToolbar::allowedIdentifiers() const
     QSet<QString> allowed{QStringLiteral("back"), QStringLiteral("forward"), QStringLiteral("search"), kSpace,
                           kFlexibleSpace};
     const auto page = m_window.panes().page();
-    const bool folderView = !m_window.showsSmartClean() && !page;
-    if (folderView && !m_window.workspacePage())
+    if (showsFolderItems()) {
         for (const QString &id : kFolderItems)
             allowed << id;
-    if (folderView && !m_window.workspacePage())
         for (auto it = registeredItems().cbegin(); it != registeredItems().cend(); ++it)
             allowed << it.key();
+    }
+    if (showsWorkspace())
+        for (const WorkspaceItem &item : std::as_const(workspaceItems().items))
+            if (!item.shown || item.shown(m_window))
+                allowed << item.identifier;
     if (!m_window.showsSmartClean())
         for (const QString &id : pageItemsFor(page))
             allowed << id;
@@ -317,6 +351,8 @@ QAction *MainToolbar::makeItem(const QString &id)
         action = make(m_window, this);
     } else if (const ItemFactory page = pageBroughtItems().value(id).second) {
         action = page(m_window, this);
+    } else if (const WorkspaceItem *workspace = workspaceItem(id)) {
+        action = workspace->make(m_window, this);
     } else if (id == QLatin1String("back")) {
         action = plain(QStringLiteral("chevron.left"), tr("Back"));
         connect(action, &QAction::triggered, this, &MainToolbar::goBack);
@@ -422,6 +458,24 @@ void MainToolbar::registerItem(const QString &identifier, ItemFactory make)
 void MainToolbar::registerPageItem(PanesPage::Kind page, const QString &identifier, ItemFactory make)
 {
     pageBroughtItems().insert(identifier, {int(page), std::move(make)});
+}
+
+void MainToolbar::registerWorkspaceItems(std::function<bool(const QUuid &id)> exists, QList<WorkspaceItem> items)
+{
+    workspaceItems() = {std::move(exists), std::move(items)};
+}
+
+bool MainToolbar::showsWorkspace() const
+{
+    const std::optional<QUuid> id = m_window.workspacePage();
+    return id && m_window.showsFolderTools() && workspaceItems().exists && workspaceItems().exists(*id);
+}
+
+bool MainToolbar::showsFolderItems() const
+{
+    // A workspace page whose workspace is gone shows a placeholder, not the folder: the
+    // folder items would act on a pane no one sees.
+    return m_window.showsFolderTools() && !m_window.workspacePage();
 }
 
 void MainToolbar::setIdentifiers(const QStringList &identifiers)

@@ -56,6 +56,15 @@ public:
     static void registerItem(const QString &identifier, ItemFactory make);
     // An item a page brings while it shows ("aboutMac"), offered and shown by default then.
     static void registerPageItem(PanesPage::Kind page, const QString &identifier, ItemFactory make);
+    // The items of a workspace page, in the order they stand, brought while the window shows
+    // a workspace `exists` finds; `shown` says whether an item is there at the moment (a
+    // picker that has nothing to choose while the settings are as they are).
+    struct WorkspaceItem {
+        QString identifier;
+        ItemFactory make;
+        std::function<bool(ContentState &window)> shown;
+    };
+    static void registerWorkspaceItems(std::function<bool(const QUuid &id)> exists, QList<WorkspaceItem> items);
 
 private:
     QAction *makeItem(const QString &identifier);
@@ -65,6 +74,10 @@ private:
     void linkKeyboard();
     void updateSegmentStops();
     void goBack();
+    // The window shows a workspace page of a workspace the store knows.
+    bool showsWorkspace() const;
+    // The folder view with no workspace page over it: the folder items are offered.
+    bool showsFolderItems() const;
 
     ContentState &m_window;
     Defaults &m_defaults;

@@ -4,6 +4,7 @@
 #include "app/FileCommands.h"
 #include "app/UrlIntake.h"
 #include "app/window/BrowserWindows.h"
+#include "app/window/MainToolbar.h"
 #include "app/window/MainWindow.h"
 #include "app/window/WindowParts.h"
 #include "bookmarks/BookmarkReader.h"
@@ -14,6 +15,7 @@
 #include "bookmarks/LinkInbox.h"
 #include "bookmarks/views/AddLinkBar.h"
 #include "bookmarks/views/BookmarkSheets.h"
+#include "bookmarks/views/BookmarkToolbarItems.h"
 #include "bookmarks/views/BookmarksPage.h"
 #include "bookmarks/LinkKey.h"
 #include "bookmarks/views/LinkNotice.h"
@@ -28,6 +30,8 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QPointer>
+#include <QToolBar>
+#include <QWidgetAction>
 #include <QWindow>
 
 namespace {
@@ -115,6 +119,21 @@ void registerBookmarkParts()
     WindowParts::registerPage(DetailRouting::View::bookmarks, [](ContentState &window, QWidget *parent) -> QWidget * {
         return new BookmarksPage(window, parent);
     });
+    // The page's look and order, in the window's toolbar while any Bookmarks page shows.
+    MainToolbar::registerPageItem(PanesPage::Kind::bookmarks, QStringLiteral("bookmarkView"),
+                                  [](ContentState &, QToolBar *toolbar) -> QAction * {
+                                      auto *action = new QWidgetAction(toolbar);
+                                      action->setDefaultWidget(new BookmarkViewPicker(BookmarksUI::shared(), toolbar));
+                                      action->setText(BookmarkViewPicker::tr("View"));
+                                      return action;
+                                  });
+    MainToolbar::registerPageItem(PanesPage::Kind::bookmarks, QStringLiteral("bookmarkSort"),
+                                  [](ContentState &, QToolBar *toolbar) -> QAction * {
+                                      auto *action = new QWidgetAction(toolbar);
+                                      action->setDefaultWidget(new BookmarkSortMenu(BookmarksUI::shared(), toolbar));
+                                      action->setText(BookmarkSortMenu::tr("Sort By"));
+                                      return action;
+                                  });
 
     // The window's add-link bar, at the top of its detail column.
     WindowParts::registerWindowPart(WindowParts::WindowPart::addLinkBar, [](ContentState &window, QWidget *parent) -> QWidget * {

@@ -47,17 +47,6 @@ QString pasteKeys()
     return QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
 }
 
-struct LayoutLook {
-    BookmarksUI::Layout layout;
-    const char *symbol;
-};
-const LayoutLook kLayoutLooks[] = {
-    {BookmarksUI::Layout::cards, "square.grid.2x2"},
-    {BookmarksUI::Layout::headlines, "text.alignleft"},
-    {BookmarksUI::Layout::masonry, "rectangle.3.group"},
-    {BookmarksUI::Layout::list, "list.bullet"},
-};
-
 // The dashed tile an empty page offers for its first link; drawn rather than styled so the
 // dashes, the key hint's frame and the caption sit as one piece in either theme.
 class EmptyPasteTile : public QAbstractButton {
@@ -211,52 +200,6 @@ BookmarksPage::BookmarksPage(ContentState &window, QWidget *parent)
     m_hint = new QLabel(tr("%1 pastes a link").arg(pasteKeys()), this);
     m_hint->setFont(themedFont(12));
     header->addWidget(m_hint);
-
-    auto *picker = new QWidget(this);
-    picker->setAccessibleName(tr("View"));
-    picker->setToolTip(tr("Show the links as a grid, as headlines, as masonry or as a list"));
-    auto *pickerLayout = new QHBoxLayout(picker);
-    pickerLayout->setContentsMargins(0, 0, 0, 0);
-    pickerLayout->setSpacing(0);
-    m_layouts = new QButtonGroup(this);
-    m_layouts->setExclusive(true);
-    for (const LayoutLook &look : kLayoutLooks) {
-        auto *button = new QToolButton(picker);
-        button->setCheckable(true);
-        button->setAutoRaise(true);
-        button->setIcon(Symbols::icon(QLatin1String(look.symbol)));
-        button->setAccessibleName(BookmarksUI::title(look.layout));
-        button->setToolTip(BookmarksUI::title(look.layout));
-        pickerLayout->addWidget(button);
-        m_layouts->addButton(button, int(look.layout));
-    }
-    connect(m_layouts, &QButtonGroup::idClicked, this, [this](int id) { m_ui.setLayout(BookmarksUI::Layout(id)); });
-    header->addWidget(picker);
-
-    m_sort = new QToolButton(this);
-    m_sort->setPopupMode(QToolButton::InstantPopup);
-    m_sort->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_sort->setIcon(Symbols::icon(QStringLiteral("arrow.up.arrow.down")));
-    auto *sortMenu = new QMenu(m_sort);
-    auto *sortGroup = new QActionGroup(sortMenu);
-    sortMenu->addSection(tr("Sort By"));
-    for (BookmarkSort sort : BookmarkSorts::all()) {
-        QAction *action = sortMenu->addAction(BookmarkSorts::title(sort));
-        action->setCheckable(true);
-        action->setData(int(sort));
-        sortGroup->addAction(action);
-        connect(action, &QAction::triggered, this, [this, sort] { m_ui.setSort(sort); });
-    }
-    m_sort->setMenu(sortMenu);
-    // As wide as its longest label, with room for the menu's arrow, so the buttons beside it
-    // stay put when the order changes.
-    int sortWidth = 0;
-    for (BookmarkSort sort : BookmarkSorts::all()) {
-        m_sort->setText(tr("Sort: %1").arg(BookmarkSorts::title(sort)));
-        sortWidth = std::max(sortWidth, m_sort->sizeHint().width());
-    }
-    m_sort->setFixedWidth(sortWidth + 14);
-    header->addWidget(m_sort);
 
     m_addLink = new QPushButton(Symbols::icon(QStringLiteral("plus"), QColor(Qt::white)), tr("Add Link"), this);
     m_addLink->setDefault(false);
@@ -536,15 +479,6 @@ void BookmarksPage::refreshHeader(int shown, int inScope)
         m_symbol->setPixmap(Symbols::pixmap(*symbol, 18, ThemePalette::current().sidebarIcon.color(), devicePixelRatioF()));
     m_title->setText(title());
     m_count->setText(shown == 1 ? tr("1 link") : tr("%1 links").arg(shown));
-    if (QAbstractButton *button = m_layouts->button(int(m_ui.layout())))
-        button->setChecked(true);
-    m_sort->setText(tr("Sort: %1").arg(BookmarkSorts::title(m_ui.sort())));
-    m_sort->setToolTip(tr("Sort the links: %1").arg(BookmarkSorts::title(m_ui.sort())));
-    m_sort->setAccessibleName(m_sort->text());
-    for (QAction *action : m_sort->menu()->actions()) {
-        if (action->isCheckable())
-            action->setChecked(action->data().toInt() == int(m_ui.sort()));
-    }
     const QColor accent = ViewColours::accentFill();
     m_addLink->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:6px;padding:5px 12px;}")
                                  .arg(accent.name(), ThemePalette::current().onAccent.color().name()));

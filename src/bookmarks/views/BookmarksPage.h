@@ -17,8 +17,9 @@ class QToolButton;
 class QUndoStack;
 
 // The page a window shows for a Bookmarks row of its sidebar: the links of one scope with
-// a header (symbol, title, count, look picker, sort menu, Add Link), the kind filters, the
-// add-link bar, the links in the chosen look or an empty state, and the bookmarks toast.
+// a header (symbol, title, count, Add Link), the kind filters, the add-link bar, the links in
+// the chosen look or an empty state, and the bookmarks toast. The look picker and the sort
+// menu are the window toolbar's (BookmarkToolbarItems).
 // Every window shares the page state (BookmarksUI): look, order, filter, search and toast.
 class BookmarksPage : public QWidget {
     Q_OBJECT
@@ -59,8 +60,6 @@ private:
     QLabel *m_title;
     QLabel *m_count;
     QLabel *m_hint;
-    QButtonGroup *m_layouts;
-    QToolButton *m_sort;
     QPushButton *m_addLink;
     QWidget *m_filters;
     QList<QPushButton *> m_filterChips;

@@ -73,6 +73,7 @@ QString QuickSwitchItem::id() const
     case Kind::link: return QStringLiteral("link:") + QString::fromUtf8(url.toEncoded());
     case Kind::layout: return QStringLiteral("layout:") + switchUuidText(layout);
     case Kind::workspace: return QStringLiteral("workspace:") + switchUuidText(workspace);
+    case Kind::page: return QStringLiteral("page:") + text;
     }
     return {};
 }
@@ -169,6 +170,7 @@ QString accessibilityLabel(const Item &item)
     case K::link: format = QT_TRANSLATE_NOOP("QuickSwitcher", "Bookmark %1, %2"); break;
     case K::layout: format = QT_TRANSLATE_NOOP("QuickSwitcher", "Layout %1, %2"); break;
     case K::workspace: format = QT_TRANSLATE_NOOP("QuickSwitcher", "Workspace %1, %2"); break;
+    case K::page: format = QT_TRANSLATE_NOOP("QuickSwitcher", "Page %1, %2"); break;
     case K::searchInside: return item.title;
     }
     return switchTr(format).arg(item.title, item.detail);
@@ -347,6 +349,24 @@ QList<Item> layoutItems(const QString &query, const QList<SavedLayout> &layouts)
         item.layout = layout.id;
         item.title = layout.name;
         item.detail = PaneArrangements::title(layout.arrangement) + QStringLiteral(" · ") + layout.folderSummary();
+        rows.append(item);
+    }
+    return ranked(rows, words);
+}
+
+QList<Item> pageItems(const QString &query, const QList<PageInfo> &pages)
+{
+    const QStringList words = switchQueryWords(query);
+    if (words.isEmpty())
+        return {};
+    QList<Item> rows;
+    for (const PageInfo &page : pages) {
+        Item item;
+        item.kind = Item::Kind::page;
+        item.text = page.key;
+        item.title = page.title;
+        item.detail = switchTr(QT_TRANSLATE_NOOP("QuickSwitcher", "Tools"));
+        item.symbol = page.symbol;
         rows.append(item);
     }
     return ranked(rows, words);

@@ -16,23 +16,25 @@
 #include <optional>
 
 // One result row of the quick switcher: a workspace, one of its folders, a folder or file
-// found in the home folder, a saved link, a saved layout, a recent search, or the row that
-// searches inside files. A plain value; rows may be built on any thread.
+// found in the home folder, a saved link, a saved layout, a recent search, the row that
+// searches inside files, or a page of the window (Applications, Installed, AI Agents). A
+// plain value; rows may be built on any thread.
 struct QuickSwitchItem {
     // What the row stands for; the payload opening it needs is in path, text, url or layout.
-    enum class Kind : quint8 { folder, place, searchInside, recent, file, link, layout, workspace };
+    enum class Kind : quint8 { folder, place, searchInside, recent, file, link, layout, workspace, page };
     // The kind filter chips, in the order they are drawn and Tab walks.
     enum class Chip : quint8 { all, workspaces, folders, images, videos, music, documents, bookmarks };
 
     Kind kind = Kind::searchInside;
     QString path;    // folder, place, file
-    QString text;    // searchInside, recent
+    QString text;    // searchInside, recent; page: the page's key (PanesPage::key)
     QUrl url;        // link
     QUuid layout;    // layout
     QUuid workspace; // folder and workspace rows; the null UUID otherwise
     QString title;
     QString detail;
     quint32 colour = 0; // 0xRRGGBB of the badge; 0: none
+    QString symbol;     // page: the symbol its sidebar row shows
     std::optional<QString> key;
     std::optional<QString> snippet;
     std::optional<FileCategory> category;
@@ -97,6 +99,13 @@ WorkspaceRows workspaceItems(const QString &query, const QList<StoreLookups::Wor
 Item linkItem(const StoreLookups::LinkInfo &link);
 QList<Item> linkItems(const QString &query, const QList<StoreLookups::LinkInfo> &links);
 QList<Item> layoutItems(const QString &query, const QList<SavedLayout> &layouts);
+// A page of the window the switcher offers by its name.
+struct PageInfo {
+    QString key; // PanesPage::key
+    QString title;
+    QString symbol;
+};
+QList<Item> pageItems(const QString &query, const QList<PageInfo> &pages);
 QList<Item> placeItems(const QList<ComputerSearch::Hit> &hits, const QString &home);
 QList<Item> fileItems(const QList<ComputerSearch::Hit> &hits, const QHash<QString, QString> &snippets,
                       const QHash<QString, FileCategory> &categories, const QString &home);

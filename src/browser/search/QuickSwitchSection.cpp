@@ -123,6 +123,8 @@ QList<QuickSwitchSection> sections(const SectionInputs &in)
         append(QStringLiteral("workspaces"), switchHeading(QT_TRANSLATE_NOOP("QuickSwitcher", "Workspaces")), S::rows, in.workspaces);
     if (all)
         append(QStringLiteral("layouts"), switchHeading(QT_TRANSLATE_NOOP("QuickSwitcher", "Layouts")), S::rows, in.layouts);
+    if (all)
+        append(QStringLiteral("pages"), switchHeading(QT_TRANSLATE_NOOP("QuickSwitcher", "Tools")), S::rows, in.pages);
     if (all || chip == Chip::folders)
         append(QStringLiteral("folders"), switchHeading(QT_TRANSLATE_NOOP("QuickSwitcher", "Folders")), S::cards,
                cut(in.folders + in.places, kFolderCards));

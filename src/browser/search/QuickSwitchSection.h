@@ -56,6 +56,7 @@ struct SectionInputs {
     QList<Item> files;
     QList<Item> links;
     QList<Item> layouts;
+    QList<Item> pages;
 };
 
 // Caps under the chip "All".

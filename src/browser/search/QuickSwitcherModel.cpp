@@ -139,6 +139,7 @@ QList<QuickSwitchSection> QuickSwitcherModel::sections(const QuickSwitch::Worksp
     in.files = trimmedQuery().isEmpty() ? QList<Item>() : m_files;
     in.links = m_sources.links ? QuickSwitch::linkItems(m_query, m_sources.links()) : QList<Item>();
     in.layouts = m_sources.layouts ? QuickSwitch::layoutItems(m_query, m_sources.layouts()) : QList<Item>();
+    in.pages = m_sources.pages ? QuickSwitch::pageItems(m_query, m_sources.pages()) : QList<Item>();
     return QuickSwitch::sections(in);
 }
 

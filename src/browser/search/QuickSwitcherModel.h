@@ -39,6 +39,8 @@ public:
     struct Sources {
         std::function<QList<StoreLookups::LinkInfo>()> links;
         std::function<QList<SavedLayout>()> layouts;
+        // The window's pages offered by name (those the program has).
+        std::function<QList<QuickSwitch::PageInfo>()> pages;
         // Folders by name, ranked, at most 8, leaving out `offered` (standardized paths).
         std::function<void(const QString &text, const QSet<QString> &offered, const Inputs &inputs, Done done)> findPlaces;
         // Files by name (or inside), at most 40, with snippets and categories.

@@ -91,6 +91,12 @@ void open(Panes &panes, const QuickSwitchItem &item, QuickSwitchAction action, c
     case K::workspace:
         panes.setOpenWorkspace(item.workspace);
         return;
+    case K::page:
+        if (const std::optional<PanesPage> page = PanesPage::fromKey(item.text)) {
+            panes.setOpenWorkspace(std::nullopt);
+            panes.setPage(page);
+        }
+        return;
     case K::recent:
     case K::link:
     case K::layout:

@@ -10,7 +10,8 @@ class Panes;
 // What a picked quick-switcher result does to a window: a link opens in the user's browser
 // (http and https only), a layout is applied, a workspace's page opens, a folder opens in the
 // active pane (or the next one), a file opens, shows in its folder or opens in Peek, and the
-// search-inside row starts a find in contents of the whole home. Main thread.
+// search-inside row starts a find in contents of the whole home, a page row shows its page.
+// Main thread.
 namespace SwitchRouting {
 
 struct Hooks {

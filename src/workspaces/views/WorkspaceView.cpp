@@ -39,7 +39,6 @@
 #include "workspaces/views/WorkspaceRecentColumn.h"
 #include "workspaces/views/WorkspaceRows.h"
 #include "workspaces/views/WorkspaceTabBar.h"
-#include "workspaces/views/WorkspaceViewPickers.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -145,8 +144,7 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
     m_cover = new WorkspaceCover(scrolled);
     m_cover->addAction(coverActions());
     scrolledColumn->addWidget(m_cover);
-    // The tab bar, and on its right the page's look, for every workspace page (the toolbar
-    // has no room for page items).
+    // The tab bar; the page's look is chosen in the window's toolbar.
     m_tabBarHolder = new QWidget(scrolled);
     auto *tabRow = new QHBoxLayout(m_tabBarHolder);
     tabRow->setContentsMargins(kPageSide, 14, kPageSide, 0);
@@ -154,9 +152,6 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
     m_tabBar = new WorkspaceTabBar([this](WorkspaceTab tab) { m_page->setTab(tab); }, m_tabBarHolder);
     tabRow->addWidget(m_tabBar, 1);
     tabRow->addStretch(0);
-    m_pickers = new WorkspaceViewPickers(m_window.settings(), workspace() ? workspace()->colour : 0, m_tabBarHolder);
-    m_pickers->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    tabRow->addWidget(m_pickers, 0, Qt::AlignBottom);
     scrolledColumn->addWidget(m_tabBarHolder);
     m_content = new QWidget(scrolled);
     m_content->setObjectName(QStringLiteral("workspaceContent"));
@@ -538,7 +533,6 @@ void WorkspaceView::resizeEvent(QResizeEvent *event)
     // the page opens must follow its first size.
     if (m_linkToast && !m_linkToast->isHidden())
         m_linkToast->place();
-    placePickers();
     placeTips();
 }
 
@@ -614,13 +608,12 @@ void WorkspaceView::redraw()
     const QList<WorkspaceTab> tabs = tabsShown();
     const WorkspaceTab tab = tabInForce();
     m_tabBar->setVisible(!tabs.isEmpty());
+    m_tabBarHolder->setVisible(!tabs.isEmpty());
     if (!tabs.isEmpty()) {
         QMap<WorkspaceTab, int> counts = m_page->tabCounts();
         counts.insert(WorkspaceTab::links, int(links().size()));
         m_tabBar->set(tabs, counts, tab, w->colour);
     }
-    m_pickers->setColour(w->colour);
-    placePickers();
     buildContent(*w);
     const bool sample = SampleWorkspace::isSample(w->id, m_window.settings());
     updateTips(sample);
@@ -665,20 +658,6 @@ void WorkspaceView::placeTips()
     m_tips->raise();
     if (m_toasts)
         m_toasts->raise();
-}
-
-// The look pickers stand beside the tabs while both fit the main column, else under them:
-// a row wider than the column would push the pickers out of sight.
-void WorkspaceView::placePickers()
-{
-    auto *row = qobject_cast<QBoxLayout *>(m_tabBarHolder->layout());
-    if (!row)
-        return;
-    const int room = (isWide() ? width() - WorkspaceRecentColumn::kWidth - 1 : width()) - 2 * kPageSide;
-    const int tabs = m_tabBar->isVisibleTo(m_tabBarHolder) ? m_tabBar->sizeHint().width() + row->spacing() : 0;
-    const bool under = tabs + m_pickers->sizeHint().width() > room;
-    row->setDirection(under ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    row->setAlignment(m_pickers, under ? Qt::AlignLeft : Qt::AlignBottom);
 }
 
 void WorkspaceView::updateRecentColumn()

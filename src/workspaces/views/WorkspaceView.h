@@ -30,7 +30,6 @@ class ToastOverlay;
 class WorkspaceCover;
 class WorkspaceRecentColumn;
 class WorkspaceTabBar;
-class WorkspaceViewPickers;
 class Workspaces;
 
 // The page of one workspace in a browser window: its cover with Add and More, the tab bar
@@ -175,7 +174,6 @@ private:
     void updateRings(bool sample);
     QWidget *sectionTitle(const QString &title, int count);
     void updateRecentColumn();
-    void placePickers();
     void updateTips(bool sample);
     void placeTips();
     DirectoryModel *activePane() const;
@@ -190,7 +188,6 @@ private:
     WorkspaceCover *m_cover = nullptr;
     QWidget *m_tabBarHolder = nullptr;
     WorkspaceTabBar *m_tabBar = nullptr;
-    WorkspaceViewPickers *m_pickers = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_divider = nullptr;

@@ -7,6 +7,7 @@
 #include "workspaces/views/WorkspaceLook.h"
 
 #include <QBoxLayout>
+#include <algorithm>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QToolButton>
@@ -69,49 +70,62 @@ void WorkspaceViewPickers::choose(AppSettings &settings, Look look)
 }
 
 WorkspaceViewPickers::WorkspaceViewPickers(AppSettings &settings, quint32 colour, QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_sizes(new QWidget(this)), m_sizeGroup(new QButtonGroup(this)),
-      m_lookGroup(new QButtonGroup(this)), m_changedLately(nullptr)
+    : WorkspaceViewPickers(settings, colour, {Part::sizes, Part::looks, Part::changedLately}, parent)
+{
+}
+
+WorkspaceViewPickers::WorkspaceViewPickers(AppSettings &settings, quint32 colour, std::initializer_list<Part> parts,
+                                           QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_sizeGroup(new QButtonGroup(this)), m_lookGroup(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("workspaceViewPickers"));
+    const auto has = [&parts](Part part) { return std::find(parts.begin(), parts.end(), part) != parts.end(); };
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
 
-    auto *sizes = new QHBoxLayout(m_sizes);
-    sizes->setContentsMargins(0, 0, 0, 0);
-    sizes->setSpacing(0);
-    m_sizes->setAccessibleName(tr("Size", "The workspace view picker of folder and card sizes"));
-    for (const SizeSegment &s : kSizeSegments) {
-        auto *button = segment(s.symbol, IconSizes::title(s.size), m_sizes);
-        m_sizeGroup->addButton(button, int(s.size));
-        sizes->addWidget(button);
+    if (has(Part::sizes)) {
+        m_sizes = new QWidget(this);
+        auto *sizes = new QHBoxLayout(m_sizes);
+        sizes->setContentsMargins(0, 0, 0, 0);
+        sizes->setSpacing(0);
+        m_sizes->setAccessibleName(tr("Size", "The workspace view picker of folder and card sizes"));
+        for (const SizeSegment &s : kSizeSegments) {
+            auto *button = segment(s.symbol, IconSizes::title(s.size), m_sizes);
+            m_sizeGroup->addButton(button, int(s.size));
+            sizes->addWidget(button);
+        }
+        row->addWidget(m_sizes);
     }
-    row->addWidget(m_sizes);
 
-    auto *looks = new QWidget(this);
-    looks->setAccessibleName(tr("Folders, Documents and Links", "The workspace view picker of looks"));
-    looks->setToolTip(tr("Folders, documents and links as a list, as tiles, or as cards, in every workspace",
-                         "Help tag of the workspace view picker of looks"));
-    auto *lookRow = new QHBoxLayout(looks);
-    lookRow->setContentsMargins(0, 0, 0, 0);
-    lookRow->setSpacing(0);
-    for (const LookSegment &l : kLookSegments) {
-        auto *button = segment(l.symbol, tr(l.title, l.comment), looks);
-        m_lookGroup->addButton(button, int(l.look));
-        lookRow->addWidget(button);
+    if (has(Part::looks)) {
+        auto *looks = new QWidget(this);
+        looks->setAccessibleName(tr("Folders, Documents and Links", "The workspace view picker of looks"));
+        looks->setToolTip(tr("Folders, documents and links as a list, as tiles, or as cards, in every workspace",
+                             "Help tag of the workspace view picker of looks"));
+        auto *lookRow = new QHBoxLayout(looks);
+        lookRow->setContentsMargins(0, 0, 0, 0);
+        lookRow->setSpacing(0);
+        for (const LookSegment &l : kLookSegments) {
+            auto *button = segment(l.symbol, tr(l.title, l.comment), looks);
+            m_lookGroup->addButton(button, int(l.look));
+            lookRow->addWidget(button);
+        }
+        row->addWidget(looks);
     }
-    row->addWidget(looks);
 
-    m_changedLately = segment("sidebar.right", tr("Changed Lately", "The workspace view toggle of the changed-lately column"),
-                              this);
-    m_changedLately->setToolTip(tr("Show what changed lately in this workspace’s folders and files, on the right",
-                                   "Help tag of the changed-lately toggle"));
-    row->addWidget(m_changedLately);
+    if (has(Part::changedLately)) {
+        m_changedLately = segment("sidebar.right",
+                                  tr("Changed Lately", "The workspace view toggle of the changed-lately column"), this);
+        m_changedLately->setToolTip(tr("Show what changed lately in this workspace’s folders and files, on the right",
+                                       "Help tag of the changed-lately toggle"));
+        row->addWidget(m_changedLately);
+        connect(m_changedLately, &QToolButton::clicked, this, [this](bool on) { m_settings.setShowsWorkspaceRecent(on); });
+    }
     setColour(colour);
 
     connect(m_sizeGroup, &QButtonGroup::idClicked, this, [this](int id) { m_settings.setWorkspaceFolderSize(IconSize(id)); });
     connect(m_lookGroup, &QButtonGroup::idClicked, this, [this](int id) { choose(m_settings, Look(id)); });
-    connect(m_changedLately, &QToolButton::clicked, this, [this](bool on) { m_settings.setShowsWorkspaceRecent(on); });
     for (auto signal : {&AppSettings::workspaceFolderSizeChanged, &AppSettings::workspaceDocumentsAsTilesChanged,
                         &AppSettings::workspaceTilesAsCardsChanged, &AppSettings::showsWorkspaceRecentChanged})
         connect(&settings, signal, this, &WorkspaceViewPickers::refresh);
@@ -148,7 +162,8 @@ void WorkspaceViewPickers::setColour(quint32 colour)
                                            "QToolButton:checked { background: %1; }")
                                 .arg(ViewColours::withAlpha(tint, 0.22).name(QColor::HexArgb));
     QList<QToolButton *> buttons = sizeButtons() + lookButtons();
-    buttons.append(m_changedLately);
+    if (m_changedLately)
+        buttons.append(m_changedLately);
     for (QToolButton *button : buttons) {
         button->setIcon(Symbols::icon(button->property("symbol").toString(), tint));
         button->setStyleSheet(checked);
@@ -168,8 +183,12 @@ void WorkspaceViewPickers::refresh()
 {
     if (QAbstractButton *b = m_sizeGroup->button(int(m_settings.workspaceFolderSize())))
         b->setChecked(true);
-    m_lookGroup->button(int(lookOf(m_settings)))->setChecked(true);
-    m_changedLately->setChecked(m_settings.showsWorkspaceRecent());
+    if (QAbstractButton *b = m_lookGroup->button(int(lookOf(m_settings))))
+        b->setChecked(true);
+    if (m_changedLately)
+        m_changedLately->setChecked(m_settings.showsWorkspaceRecent());
+    if (!m_sizes)
+        return;
     m_sizes->setVisible(m_settings.workspaceDocumentsAsTiles());
     m_sizes->setToolTip(m_settings.workspaceTilesAsCards()
                             ? tr("Small, medium or large cards, in every workspace", "Help tag of the size picker")

@@ -640,30 +640,10 @@ bool near(const QColor &a, const QColor &b)
     return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
 }
 
-TEST_F(BookmarkViews, TheHeaderHoldsStillWhateverTheSortAndChipSymbolsTakeTheChipsForeground)
+TEST_F(BookmarkViews, ChipSymbolsTakeTheChipsForeground)
 {
     save(QStringLiteral("https://one.example/"));
     auto p = page(BookmarkScope::all());
-    QWidget *picker = nullptr;
-    QToolButton *sort = nullptr;
-    for (QWidget *w : p->findChildren<QWidget *>()) {
-        if (w->accessibleName() == QStringLiteral("View"))
-            picker = w;
-        if (auto *b = qobject_cast<QToolButton *>(w); b && b->menu())
-            sort = b;
-    }
-    ASSERT_TRUE(picker && sort);
-    BookmarksUI &ui = BookmarksUI::shared();
-    QList<int> pickerAt;
-    for (BookmarkSort order : BookmarkSorts::all()) {
-        ui.setSort(order);
-        QApplication::processEvents();
-        pickerAt << picker->mapTo(p.get(), QPoint(0, 0)).x();
-        // Room for the label and, past it, the menu's arrow.
-        EXPECT_GE(sort->width(), sort->sizeHint().width() + 10) << sort->text().toStdString();
-    }
-    EXPECT_EQ(pickerAt, QList<int>(pickerAt.size(), pickerAt.first())) << "the layout buttons moved";
-
     QWidget *filters = nullptr;
     for (QWidget *w : p->findChildren<QWidget *>())
         if (w->accessibleName() == QStringLiteral("Filters"))

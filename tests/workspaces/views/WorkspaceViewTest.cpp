@@ -30,7 +30,6 @@
 #include "workspaces/views/WorkspaceLinkViews.h"
 #include "workspaces/views/WorkspacePill.h"
 #include "workspaces/views/WorkspaceTabBar.h"
-#include "workspaces/views/WorkspaceViewPickers.h"
 
 #include <gtest/gtest.h>
 
@@ -596,26 +595,6 @@ TEST_F(WorkspaceViewTest, TheSampleTipRingsItsSectionAndLetsClicksThrough)
     EXPECT_EQ(ring->target()->objectName(), QStringLiteral("linkCards"));
 }
 
-TEST_F(WorkspaceViewTest, TheLookPickersStayInSightBesideOrUnderTheTabs)
-{
-    const QUuid id = make(QStringLiteral("Trip"), {alpha, notes});
-    saveLink(id, QStringLiteral("https://sample.net/b"));
-    open(id);
-    view->show();
-    auto *pickers = find<WorkspaceViewPickers>();
-    ASSERT_NE(pickers, nullptr);
-    for (const int width : {1500, 1000, 800, 700}) {
-        view->resize(width, 800);
-        view->redrawNow();
-        const int mainColumn = view->isWide() ? width - 341 : width;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pickers->width() > 0 && pickers->isVisible(); }, 5000));
-        QApplication::processEvents();
-        const QRect shown(pickers->mapTo(view.get(), QPoint(0, 0)), pickers->size());
-        EXPECT_LE(shown.right(), mainColumn) << width;
-        EXPECT_GE(shown.left(), 0) << width;
-    }
-}
-
 }
 
 namespace {
@@ -744,21 +723,6 @@ TEST_F(WorkspaceViewTest, APressedDocumentStaysUntilReleasedSoItCanBeDraggedOut)
             return false;
         }, 5000));
     }
-}
-
-TEST_F(WorkspaceViewTest, ANewColourReachesTheCoverAndTheLookPickersAtOnce)
-{
-    const QUuid id = make(QStringLiteral("Trip"), {alpha, notes});
-    open(id);
-    auto *pickers = find<WorkspaceViewPickers>();
-    ASSERT_NE(pickers, nullptr);
-    EXPECT_EQ(pickers->colour(), 0x2F6FDBu);
-    // As the Edit Workspace sheet saves it.
-    store().setColour(id, 0x0F9D8A);
-    EXPECT_EQ(store().workspace(id)->colour, 0x0F9D8Au);
-    view->redrawNow();
-    EXPECT_EQ(find<WorkspaceViewPickers>(), pickers);
-    EXPECT_EQ(pickers->colour(), 0x0F9D8Au);
 }
 
 TEST_F(WorkspaceViewTest, ADocumentCardOnAnUnpluggedDriveNamesTheDriveAndOffersNoPin)

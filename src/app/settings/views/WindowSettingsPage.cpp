@@ -43,17 +43,6 @@ QString locationSymbol(SidebarLocation::Kind kind)
     return QStringLiteral("externaldrive");
 }
 
-struct ToolRow {
-    SidebarTool tool;
-    const char *symbol;
-};
-constexpr ToolRow kToolRows[] = {
-    {SidebarTool::freeUpSpace, "gauge.with.dots.needle.67percent"},
-    {SidebarTool::installed, "shippingbox"},
-    {SidebarTool::agents, "brain.head.profile"},
-    {SidebarTool::applications, "square.grid.2x2"},
-};
-
 QLabel *secondaryText(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -279,13 +268,13 @@ void WindowSettings::fillLocations()
 void WindowSettings::fillTools()
 {
     int shown = 0;
-    for (const ToolRow &row : kToolRows)
-        shown += !m_settings.isToolHidden(row.tool);
+    const QList<SidebarTool> tools = SidebarTools::all();
+    for (const SidebarTool tool : tools)
+        shown += !m_settings.isToolHidden(tool);
     auto *group = new SettingsGroup(windowTr("Sidebar Tools"), nullptr,
-                                    windowTr("%1 of %2 shown").arg(shown).arg(std::size(kToolRows)));
-    for (const ToolRow &row : kToolRows) {
-        const SidebarTool tool = row.tool;
-        group->addRow(switchRow(QString::fromLatin1(row.symbol), SidebarTools::title(tool),
+                                    windowTr("%1 of %2 shown").arg(shown).arg(tools.size()));
+    for (const SidebarTool tool : tools) {
+        group->addRow(switchRow(SidebarTools::symbol(tool), SidebarTools::title(tool),
                                 QString(), !m_settings.isToolHidden(tool),
                                 [this, tool](bool on) { m_settings.setToolHidden(tool, !on); }));
     }

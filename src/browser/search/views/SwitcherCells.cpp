@@ -259,7 +259,8 @@ void SwitcherCell::paintRow(QPainter &painter)
     } else {
         const int side = m_item.kind == K::searchInside ? 16 : 14;
         const QColor tint = m_item.kind == K::searchInside ? look.primary : look.secondary;
-        const QPixmap symbol = Symbols::pixmap(rowSymbol(m_item.kind), side, tint, dpr);
+        const QString name = m_item.kind == K::page ? m_item.symbol : rowSymbol(m_item.kind);
+        const QPixmap symbol = Symbols::pixmap(name, side, tint, dpr);
         painter.drawPixmap(QRectF(iconBox.center() - QPointF(side / 2.0, side / 2.0), QSizeF(side, side)), symbol,
                            QRectF(symbol.rect()));
     }
