@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <functional>
+
 namespace {
 
 QString tr(const char *text, const char *comment = nullptr)
@@ -30,11 +32,20 @@ bool isMarkdown(const QString &path)
     return MarkdownOpener::fileExtensions().contains(QFileInfo(path).suffix().toLower());
 }
 
-void start(QPointer<ContentState> window, QPointer<QWidget> parent, const QString &path, Opener::Confirmation confirmation)
+// A chosen application for the file (a Markdown file's) and the way to try it.
+struct Chosen {
+    QString application;
+    std::function<bool(const QString &path, const QString &application)> openWith;
+};
+
+void start(QPointer<ContentState> window, QPointer<QWidget> parent, const QString &path, Opener::Confirmation confirmation,
+           const Chosen &chosen = {})
 {
     // Looking an application up reads its entries and the file's type; on a dead mount that
     // waits, in the share of the file's drive and never the window's.
-    WorkerPools::start(WorkerPools::Pool::FileOpening, path, [window, parent, path, confirmation] {
+    WorkerPools::start(WorkerPools::Pool::FileOpening, path, [window, parent, path, confirmation, chosen] {
+        if (chosen.openWith && chosen.openWith(path, chosen.application))
+            return;
         const Opener::Result result = Opener::shared().open(path, confirmation);
         QMetaObject::invokeMethod(qApp, [window, parent, path, result] {
             if (!window || result.ok())
@@ -74,9 +85,11 @@ void open(ContentState &window, const QString &path, const std::optional<QUuid> 
         }
         // A chosen application opens Markdown files while it is still installed, as from a folder.
         if (opener.kind() == MarkdownOpener::Kind::app)
-            if (DirectoryModel *pane = window.active(); pane && pane->services().openWithApplication
-                && pane->services().openWithApplication(path, opener.applicationUrl().toLocalFile()))
+            if (DirectoryModel *pane = window.active(); pane && pane->services().openWithApplication) {
+                start(QPointer<ContentState>(&window), QPointer<QWidget>(parent), path, Opener::Confirmation::NotAsked,
+                      Chosen{opener.applicationUrl().toLocalFile(), pane->services().openWithApplication});
                 return;
+            }
     }
     start(QPointer<ContentState>(&window), QPointer<QWidget>(parent), path, Opener::Confirmation::NotAsked);
 }

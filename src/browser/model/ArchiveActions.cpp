@@ -125,18 +125,22 @@ void ArchiveActions::unpack(const QString &path, const std::optional<Archive::Li
                 // Only an archive this program cannot read at all goes to the system's
                 // application unasked; when that cannot open it either, the failure shows.
                 // One it refused is handed over only from its alert.
+                const QString couldNot = archiveActionsTr("Couldn't unpack %1: %2",
+                                                          "The values are the archive's name and the reason")
+                                             .arg(OperationNames::quoted(name), failure->description());
                 if (openWithSystemOnFailure && pane.services().openWithSystem) {
                     if (failure->kind != Archive::Failure::Kind::unavailable) {
                         if (const QPointer<ArchiveActions> actions = ArchiveActions::of(&pane))
                             actions->setRefusal(ArchiveRefusal{QUuid::createUuid(), path, *failure});
                         return;
                     }
-                    if (pane.services().openWithSystem(path, OpenWay::normal).isEmpty())
-                        return;
+                    pane.handToSystem({path}, OpenWay::normal, [couldNot](DirectoryModel &pane, const QStringList &problems) {
+                        if (!problems.value(0).isEmpty())
+                            pane.actions().setAlertMessage(couldNot);
+                    });
+                    return;
                 }
-                pane.actions().setAlertMessage(archiveActionsTr("Couldn't unpack %1: %2",
-                                                      "The values are the archive's name and the reason")
-                                         .arg(OperationNames::quoted(name), failure->description()));
+                pane.actions().setAlertMessage(couldNot);
                 return;
             }
             pane.actions().registerUndo(unpacked->record, archiveActionsTr("Unpack", "The undo action's name"));
@@ -191,10 +195,13 @@ void ArchiveActions::answerRefusal(const QUuid &id, bool handOver)
     setRefusal(std::nullopt);
     if (!handOver || !m_pane || !m_pane->services().openWithSystem)
         return;
-    const QString problem = m_pane->services().openWithSystem(refusal.path, OpenWay::normal);
-    if (!problem.isEmpty())
-        m_pane->actions().setAlertMessage(archiveActionsTr("Couldn't open %1: %2", "The values are the archive's name and the reason")
-                                    .arg(OperationNames::quoted(OperationNames::nameOf(refusal.path)), problem));
+    const QString name = OperationNames::quoted(OperationNames::nameOf(refusal.path));
+    m_pane->handToSystem({refusal.path}, OpenWay::normal, [name](DirectoryModel &pane, const QStringList &problems) {
+        const QString problem = problems.value(0);
+        if (!problem.isEmpty())
+            pane.actions().setAlertMessage(
+                archiveActionsTr("Couldn't open %1: %2", "The values are the archive's name and the reason").arg(name, problem));
+    });
 }
 
 void ArchiveActions::openEntry(const QString &id, const QString &name, const QString &archive)

@@ -255,6 +255,13 @@ public:
     // Opens a copy taken out of an archive: one that would run code is only offered as a
     // document (asked first); a refused or failed open shows in the alert.
     void openArchiveCopy(const QString &path);
+    // Hands files to the system the given way, off the main thread (opening reads the file
+    // and starts programs); `done` gets why each could not be opened (empty: it opened), on
+    // the main thread while the pane exists.
+    void handToSystem(const QStringList &paths, OpenWay way,
+                      std::function<void(DirectoryModel &pane, const QStringList &problems)> done);
+    // Whether an opening is still being checked or handed over on its worker.
+    bool isOpening() const { return m_openings > 0; }
     void answerLaunch(const QUuid &id, bool start) { answerLaunch(id, start ? LaunchAnswer::run : LaunchAnswer::cancel); }
     std::optional<Peek> peek() const { return m_peek; }
     void togglePeek();
@@ -502,6 +509,15 @@ private:
     void openFile(const FileItem &item, bool single);
     void launch(const QStringList &paths);
     void reportOpenProblems(QStringList problems);
+    struct OpeningResult {
+        QStringList risky;    // would start a program: waits for the user's answer
+        QStringList problems; // why others could not be opened
+    };
+    void startOpening(const QString &path, std::function<OpeningResult()> work,
+                      std::function<void(DirectoryModel &, const OpeningResult &)> apply);
+    // Opens each file unless it would start a program, which is asked about first (as a
+    // document only, when `documentOnly`); a chosen `application` is tried first.
+    void openChecked(const QStringList &paths, bool documentOnly, const QString &application = QString());
 
     // ---- State ----
     PaneServices m_services;
@@ -586,6 +602,7 @@ private:
     int m_keysWanted = 0;
 
     std::optional<LaunchRequest> m_launchRequest;
+    int m_openings = 0; // openings on their workers
     std::optional<Peek> m_peek;
     QString m_quickLookPath;
 

@@ -24,6 +24,33 @@ QString lowerExtension(const QString &name)
     return dot <= 0 ? QString() : name.mid(dot + 1).toLower();
 }
 
+// The hooks an opening calls, taken from the pane's services: they read the file (its first
+// bytes, its type, an application's entry) and start programs, so they run on a worker.
+struct OpeningHooks {
+    std::function<QString(const QString &, OpenWay)> openWithSystem;
+    std::function<bool(const QString &)> isLaunchRisk;
+    std::function<bool(const QString &, const QString &)> openWithApplication;
+};
+
+// What an opening found: the files that would start a program (they wait for the user's
+// answer) and why others could not be opened.
+struct OpeningAnswer {
+    QStringList risky;
+    QStringList problems;
+};
+
+OpeningAnswer openEach(const OpeningHooks &hooks, const QStringList &paths, OpenWay way, bool check)
+{
+    OpeningAnswer answer;
+    for (const QString &path : paths) {
+        if (check && hooks.isLaunchRisk && hooks.isLaunchRisk(path))
+            answer.risky.append(path);
+        else if (hooks.openWithSystem)
+            answer.problems.append(hooks.openWithSystem(path, way));
+    }
+    return answer;
+}
+
 } // namespace
 
 QString openWithPlatform(const QString &path, OpenWay way)
@@ -70,9 +97,10 @@ void DirectoryModel::openFile(const FileItem &item, bool single)
             m_services.opensMarkdown(path);
             return;
         }
-        if (opener.kind() == MarkdownOpener::Kind::app && m_services.openWithApplication
-            && m_services.openWithApplication(path, opener.applicationUrl().toLocalFile()))
+        if (opener.kind() == MarkdownOpener::Kind::app && m_services.openWithApplication) {
+            openChecked({path}, false, opener.applicationUrl().toLocalFile());
             return;
+        }
         launch({path});
         return;
     }
@@ -86,32 +114,60 @@ void DirectoryModel::openFile(const FileItem &item, bool single)
     launch({path});
 }
 
-void DirectoryModel::launch(const QStringList &paths)
+// Every opening runs on the file-opening pool, in the share of the first file's drive: a
+// dead mount holds that share, never the window. Its answer is applied here, on the main
+// thread, while the pane exists.
+void DirectoryModel::startOpening(const QString &path, std::function<OpeningResult()> work,
+                                  std::function<void(DirectoryModel &, const OpeningResult &)> apply)
 {
-    QStringList risky;
-    QStringList problems;
-    for (const QString &path : paths) {
-        if (m_services.isLaunchRisk && m_services.isLaunchRisk(path))
-            risky.append(path);
-        else if (m_services.openWithSystem)
-            problems.append(m_services.openWithSystem(path, OpenWay::normal));
-    }
-    reportOpenProblems(problems);
-    if (!risky.isEmpty())
-        assign(m_launchRequest, std::optional<LaunchRequest>(LaunchRequest{QUuid::createUuid(), risky}),
-               &DirectoryModel::launchRequestChanged);
+    ++m_openings;
+    PaneModel::runOn<OpeningResult>(WorkerPools::Pool::FileOpening, path, this, std::move(work),
+                                    [apply = std::move(apply)](DirectoryModel *pane, const OpeningResult &result) {
+                                        --pane->m_openings;
+                                        apply(*pane, result);
+                                    });
 }
 
-void DirectoryModel::openArchiveCopy(const QString &path)
+void DirectoryModel::openChecked(const QStringList &paths, bool documentOnly, const QString &application)
 {
-    if (m_services.isLaunchRisk && m_services.isLaunchRisk(path)) {
-        assign(m_launchRequest, std::optional<LaunchRequest>(LaunchRequest{QUuid::createUuid(), {path}, true}),
-               &DirectoryModel::launchRequestChanged);
+    if (paths.isEmpty())
         return;
-    }
-    if (m_services.openWithSystem)
-        reportOpenProblems({m_services.openWithSystem(path, OpenWay::normal)});
+    const OpeningHooks hooks{m_services.openWithSystem, m_services.isLaunchRisk, m_services.openWithApplication};
+    startOpening(
+        paths.first(),
+        [hooks, paths, application] {
+            // A chosen application that opens the file ends it; else the system's way.
+            if (!application.isEmpty() && hooks.openWithApplication && hooks.openWithApplication(paths.first(), application))
+                return OpeningResult{};
+            const OpeningAnswer answer = openEach(hooks, paths, OpenWay::normal, true);
+            return OpeningResult{answer.risky, answer.problems};
+        },
+        [documentOnly](DirectoryModel &pane, const OpeningResult &result) {
+            pane.reportOpenProblems(result.problems);
+            if (!result.risky.isEmpty())
+                pane.assign(pane.m_launchRequest,
+                       std::optional<LaunchRequest>(LaunchRequest{QUuid::createUuid(), result.risky, documentOnly}),
+                       &DirectoryModel::launchRequestChanged);
+        });
 }
+
+void DirectoryModel::handToSystem(const QStringList &paths, OpenWay way,
+                                  std::function<void(DirectoryModel &pane, const QStringList &problems)> done)
+{
+    if (paths.isEmpty())
+        return;
+    const OpeningHooks hooks{m_services.openWithSystem, {}, {}};
+    startOpening(
+        paths.first(), [hooks, paths, way] { return OpeningResult{{}, openEach(hooks, paths, way, false).problems}; },
+        [done = std::move(done)](DirectoryModel &pane, const OpeningResult &result) {
+            if (done)
+                done(pane, result.problems);
+        });
+}
+
+void DirectoryModel::launch(const QStringList &paths) { openChecked(paths, false); }
+
+void DirectoryModel::openArchiveCopy(const QString &path) { openChecked({path}, true); }
 
 void DirectoryModel::answerLaunch(const QUuid &id, LaunchAnswer answer)
 {
@@ -123,10 +179,8 @@ void DirectoryModel::answerLaunch(const QUuid &id, LaunchAnswer answer)
     assign(m_launchRequest, std::optional<LaunchRequest>(), &DirectoryModel::launchRequestChanged);
     if (answer == LaunchAnswer::cancel || !m_services.openWithSystem)
         return;
-    QStringList problems;
-    for (const QString &path : paths)
-        problems.append(m_services.openWithSystem(path, answer == LaunchAnswer::run ? OpenWay::run : OpenWay::asDocument));
-    reportOpenProblems(problems);
+    handToSystem(paths, answer == LaunchAnswer::run ? OpenWay::run : OpenWay::asDocument,
+                 [](DirectoryModel &pane, const QStringList &problems) { pane.reportOpenProblems(problems); });
 }
 
 // An open that failed says why, in the pane's alert.

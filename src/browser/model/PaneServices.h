@@ -28,7 +28,8 @@ struct PaneServices {
 
     // Hands a file to the system (the platform Opener) the given way; returns why it could
     // not be opened, for the user, or an empty text. And whether opening a file would start
-    // a program, which needs the user's answer first.
+    // a program, which needs the user's answer first. These three read the disk and start
+    // programs: the pane calls them on its file-opening worker, never the main thread.
     std::function<QString(const QString &path, OpenWay way)> openWithSystem;
     std::function<bool(const QString &path)> isLaunchRisk;
     // Opens a file with a chosen application (a .desktop file); false when it cannot.

@@ -1,4 +1,5 @@
 #include "support/Eventually.h"
+#include "support/OnMainThread.h"
 #include "support/TempHome.h"
 
 #include "about/AboutWindow.h"
@@ -56,7 +57,7 @@ public: // the rows of the table reach the fixture
         // Opening a file hands it to the desktop: here it is only noted.
         PaneServices services = pane()->services();
         services.openWithSystem = [this](const QString &path, OpenWay) {
-            opened << path;
+            onMainThread([this, path] { opened << path; }); // called on the pane's opening worker
             return QString();
         };
         pane()->setServices(services);
@@ -67,6 +68,9 @@ public: // the rows of the table reach the fixture
         CommandHandlers::remove(QStringLiteral("quendoHelp"));
         if (quitCheck >= 0)
             QuitGuard::remove(std::exchange(quitCheck, -1));
+        if (window && pane()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !pane()->isOpening(); }, scaledWait(5000)));
+        }
         window.reset();
         for (QWidget *top : QApplication::topLevelWidgets())
             if (top->objectName() == QStringLiteral("about"))

@@ -1,4 +1,5 @@
 #include "support/ArchiveFixture.h"
+#include "support/OnMainThread.h"
 #include "support/TempHome.h"
 
 #include "app/ContentState.h"
@@ -328,7 +329,7 @@ TEST_F(MainWindowTest, ARefusedArchiveIsHandedOverFromItsAlertOnly)
     QStringList handedOver;
     PaneServices services = pane->services();
     services.openWithSystem = [&handedOver](const QString &path, OpenWay) {
-        handedOver << path;
+        onMainThread([&handedOver, path] { handedOver << path; }); // on the pane's opening worker
         return QString();
     };
     pane->setServices(services);
@@ -348,6 +349,7 @@ TEST_F(MainWindowTest, ARefusedArchiveIsHandedOverFromItsAlertOnly)
         ASSERT_TRUE(choice);
         choice->click();
         ASSERT_EVENTUALLY(!window->findChild<QMessageBox *>(QStringLiteral("paneAlert")));
+        ASSERT_EVENTUALLY(!pane->isOpening());
         EXPECT_EQ(handedOver, handOver ? QStringList{folder + QStringLiteral("/slip.zip")} : QStringList());
     }
     EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("slipped.txt"))));

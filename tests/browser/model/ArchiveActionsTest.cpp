@@ -4,6 +4,7 @@
 #include "platform/ArchiveStream.h"
 
 #include "ArchiveFixture.h"
+#include "OnMainThread.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,12 +29,15 @@ protected:
         pane->actions().setUndoStack(&stack);
         PaneServices services = pane->services();
         services.openWithSystem = [this](const QString &path, OpenWay) {
-            opened.append(path);
+            onMainThread([this, path] { opened.append(path); });
             return systemProblem;
         };
         pane->setServices(services);
         actions = ArchiveActions::of(pane.get());
     }
+    // Handing over runs on a worker; its answer comes back after the fake's note.
+    void TearDown() override { EXPECT_TRUE(handedOver()); }
+    bool handedOver() const { return waitFor([&] { return !pane || !pane->isOpening(); }); }
 
     QString folder;
     QString photos;
@@ -120,6 +124,7 @@ TEST_F(ArchivePane, ARefusedArchiveIsHandedOverOnlyWhenTheUserAsks)
         EXPECT_TRUE(refusal.message().startsWith(refusal.failure.description())) << refusal.message().toStdString();
         actions->answerRefusal(refusal.id, c.handOver);
         EXPECT_FALSE(actions->refusal());
+        ASSERT_TRUE(handedOver());
         EXPECT_EQ(opened, c.handOver ? QStringList{c.path} : QStringList()) << name.toStdString();
     }
     // Nothing was written outside.
@@ -138,7 +143,7 @@ TEST_F(ArchivePane, AnArchiveThatCannotBeReadHereGoesToTheSystem)
         systemProblem = problem;
         actions->unpack(photos, std::nullopt, true);
         ASSERT_TRUE(waitFor([&] { return !PaneTransfers::of(pane.get())->status().has_value(); }));
-        ASSERT_TRUE(waitFor([&] { return pane->actions().alertMessage().has_value() || !opened.isEmpty(); }));
+        ASSERT_TRUE(waitFor([&] { return !opened.isEmpty() && !pane->isOpening(); }));
         EXPECT_EQ(opened, QStringList{photos});
         EXPECT_FALSE(actions->refusal());
         EXPECT_EQ(pane->actions().alertMessage().has_value(), !problem.isEmpty());

@@ -4,6 +4,11 @@
 #include "settings/MarkdownOpener.h"
 
 #include <QFile>
+#include <QSemaphore>
+#include <QThread>
+#include <QUrl>
+
+#include <mutex>
 
 namespace {
 
@@ -39,7 +44,16 @@ protected:
         services.markdownOpener = [] { return MarkdownOpener::quendo(); };
         model->setServices(services);
     }
+    void TearDown() override { EXPECT_TRUE(opensDone()); }
     static QString PaneModel_fileName(const QString &path) { return path.section(u'/', -1); }
+    // Openings are checked and handed over on a worker; what they did is read once the
+    // pane has their answer (the lists the fakes fill are then theirs no longer).
+    bool opensDone() const { return waitFor([&] { return !model->isOpening(); }); }
+    void openAndWait(const QString &name)
+    {
+        model->open(item(name));
+        ASSERT_TRUE(opensDone());
+    }
     FileItem item(const QString &name) const
     {
         for (const FileItem &i : model->items())
@@ -62,7 +76,7 @@ TEST_F(Opening, ProgramsWaitForTheUsersConsent)
     for (const char *name : {"tool", "run.sh", "app.desktop", "Thing.AppImage"}) {
         SCOPED_TRACE(name);
         opened.clear();
-        model->open(item(QString::fromLatin1(name)));
+        openAndWait(QString::fromLatin1(name));
         ASSERT_TRUE(model->launchRequest().has_value());
         EXPECT_EQ(model->launchRequest()->paths, QStringList{p(QString::fromLatin1(name))});
         EXPECT_TRUE(opened.isEmpty());
@@ -72,16 +86,68 @@ TEST_F(Opening, ProgramsWaitForTheUsersConsent)
         EXPECT_FALSE(model->launchRequest().has_value());
         EXPECT_TRUE(opened.isEmpty());
     }
-    model->open(item(QStringLiteral("tool")));
+    openAndWait(QStringLiteral("tool"));
     model->answerLaunch(model->launchRequest()->id, true);
+    ASSERT_TRUE(opensDone());
     EXPECT_EQ(opened, QStringList{"tool!"});
+}
+
+// Whether a file would start a program reads its first bytes and type, and handing it over
+// starts a process: on a dead drive either waits for good. Neither runs on the main thread,
+// which answers meanwhile.
+TEST_F(Opening, FilesAreCheckedAndHandedOverOffTheMainThread)
+{
+    QThread *const main = QThread::currentThread();
+    std::mutex lock;
+    QList<QThread *> threads;
+    QSemaphore held;
+    PaneServices services = model->services();
+    const auto noteThread = [&] {
+        const std::lock_guard<std::mutex> guard(lock);
+        threads.append(QThread::currentThread());
+    };
+    services.isLaunchRisk = [&, noteThread](const QString &path) {
+        noteThread();
+        // A drive that does not answer, until the test lets it (inline, the main thread
+        // itself would wait here the whole time).
+        held.tryAcquire(1, 3000);
+        return Opener::isLaunchRisk(path);
+    };
+    const auto openWithSystem = services.openWithSystem;
+    services.openWithSystem = [&, noteThread, openWithSystem](const QString &path, OpenWay way) {
+        noteThread();
+        return openWithSystem(path, way);
+    };
+    services.openWithApplication = [&, noteThread](const QString &, const QString &) {
+        noteThread();
+        return false;
+    };
+    services.markdownOpener = [] { return MarkdownOpener::app(QUrl::fromLocalFile(QStringLiteral("/nowhere/app.desktop"))); };
+    model->setServices(services);
+
+    model->open(item(QStringLiteral("tool")));
+    EXPECT_TRUE(model->isOpening()) << "the pane answers while the file is looked at";
+    EXPECT_FALSE(model->launchRequest().has_value());
+    held.release();
+    ASSERT_TRUE(opensDone());
+    ASSERT_TRUE(model->launchRequest().has_value()) << "the answer arrives on the main thread";
+    model->answerLaunch(model->launchRequest()->id, LaunchAnswer::run);
+    held.release(2);
+    model->open(item(QStringLiteral("letter.txt")));
+    model->open(item(QStringLiteral("notes.MD")));
+    ASSERT_TRUE(opensDone());
+    EXPECT_EQ(opened, QStringList({"tool!", "letter.txt", "notes.MD"}));
+    const std::lock_guard<std::mutex> guard(lock);
+    EXPECT_GE(threads.size(), 6);
+    EXPECT_FALSE(threads.contains(main)) << "a check or an opening ran on the main thread";
 }
 
 TEST_F(Opening, AProgramCanBeOpenedAsADocumentInstead)
 {
-    model->open(item(QStringLiteral("run.sh")));
+    openAndWait(QStringLiteral("run.sh"));
     ASSERT_TRUE(model->launchRequest().has_value());
     model->answerLaunch(model->launchRequest()->id, LaunchAnswer::openAsDocument);
+    ASSERT_TRUE(opensDone());
     EXPECT_EQ(opened, QStringList{"run.sh?"});
     EXPECT_FALSE(model->launchRequest().has_value());
 }
@@ -89,13 +155,14 @@ TEST_F(Opening, AProgramCanBeOpenedAsADocumentInstead)
 TEST_F(Opening, AnOpenThatFailsSaysWhyInTheAlert)
 {
     failing = {QStringLiteral("letter.txt"), QStringLiteral("tool")};
-    model->open(item(QStringLiteral("letter.txt")));
+    openAndWait(QStringLiteral("letter.txt"));
     EXPECT_EQ(model->actions().alertMessage(), std::optional<QString>(QStringLiteral("No way to open letter.txt")));
     model->actions().setAlertMessage(std::nullopt);
-    model->open(item(QStringLiteral("notes.markdown.txt")));
+    openAndWait(QStringLiteral("notes.markdown.txt"));
     EXPECT_FALSE(model->actions().alertMessage().has_value()) << "an open that worked says nothing";
-    model->open(item(QStringLiteral("tool")));
+    openAndWait(QStringLiteral("tool"));
     model->answerLaunch(model->launchRequest()->id, LaunchAnswer::run);
+    ASSERT_TRUE(opensDone());
     EXPECT_EQ(model->actions().alertMessage(), std::optional<QString>(QStringLiteral("No way to open tool")));
 }
 
@@ -103,20 +170,21 @@ TEST_F(Opening, DocumentsGoToTheirApplicationAtOnce)
 {
     model->open(item(QStringLiteral("letter.txt")));
     model->open(item(QStringLiteral("notes.markdown.txt")));
+    ASSERT_TRUE(opensDone());
     EXPECT_EQ(opened, QStringList({"letter.txt", "notes.markdown.txt"}));
     EXPECT_FALSE(model->launchRequest().has_value());
 }
 
 TEST_F(Opening, MarkdownByItsExtensionInAnyCase)
 {
-    model->open(item(QStringLiteral("notes.MD")));
+    openAndWait(QStringLiteral("notes.MD"));
     EXPECT_EQ(markdown, QStringList{"notes.MD"});
     EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(Opening, ArchivesAreUnpackedOrElseOpened)
 {
-    model->open(item(QStringLiteral("photos.tar.gz")));
+    openAndWait(QStringLiteral("photos.tar.gz"));
     EXPECT_EQ(opened, QStringList{"photos.tar.gz"}); // no unpacker yet: the system opens it
     QStringList unpacked;
     PaneServices services = model->services();
@@ -142,6 +210,7 @@ TEST_F(Opening, FoldersAndLinksToFoldersOpenInThePane)
 TEST_F(Opening, SeveralItemsSkipFoldersAndAskOnceForPrograms)
 {
     model->openItems({p("Inner"), p("letter.txt"), p("tool"), p("run.sh")});
+    ASSERT_TRUE(opensDone());
     EXPECT_EQ(opened, QStringList{"letter.txt"});
     ASSERT_TRUE(model->launchRequest().has_value());
     EXPECT_EQ(QSet<QString>(model->launchRequest()->paths.cbegin(), model->launchRequest()->paths.cend()),

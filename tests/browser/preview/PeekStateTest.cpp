@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "TempHome.h"
 
 #include "browser/model/DirectoryModel.h"
@@ -105,7 +106,11 @@ protected:
         services.isLaunchRisk = [](const QString &path) { return Opener::isLaunchRisk(path); };
         model->setServices(services);
     }
-    void TearDown() override { Clock::setShared(nullptr); }
+    void TearDown() override
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model || !model->isOpening(); }, scaledWait(5000)));
+        Clock::setShared(nullptr);
+    }
     QString p(const char *name) const { return folder + u'/' + QLatin1String(name); }
     void peekAt(const char *name)
     {
@@ -157,11 +162,14 @@ TEST_F(PeekKeysTest, ReturnOpensThroughThePanesRulesSoAScriptWaitsForConsent)
     peekAt("run.sh");
     EXPECT_TRUE(PeekKeys::handle(Qt::Key_Return, Qt::NoModifier, false, *model));
     EXPECT_FALSE(model->peek());
+    // The opening is checked on a worker: what it did is read once the pane has its answer.
+    ASSERT_EVENTUALLY(!model->isOpening());
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_TRUE(model->launchRequest());
     EXPECT_EQ(model->launchRequest()->paths, QStringList{p("run.sh")});
 
     peekAt("c.txt");
     EXPECT_TRUE(PeekKeys::handle(Qt::Key_Enter, Qt::NoModifier, false, *model));
+    ASSERT_EVENTUALLY(!model->isOpening());
     EXPECT_EQ(opened, QStringList{p("c.txt")});
 }

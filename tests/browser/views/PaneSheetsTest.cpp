@@ -2,6 +2,7 @@
 
 #include "browser/model/FileTrashActions.h"
 #include "browser/views/PaneSheets.h"
+#include "support/OnMainThread.h"
 #include "support/ShownAsTyped.h"
 #include "platform/Trash.h"
 
@@ -22,7 +23,8 @@ protected:
         model = open(QStringLiteral("F"), ViewMode::list);
         PaneServices services = model->services();
         services.openWithSystem = [this](const QString &p, OpenWay way) {
-            ways.append(QFileInfo(p).fileName() + QLatin1Char(' ') + QString::number(int(way)));
+            // Called on the pane's opening worker.
+            onMainThread([this, p, way] { ways.append(QFileInfo(p).fileName() + QLatin1Char(' ') + QString::number(int(way))); });
             return QString();
         };
         services.isLaunchRisk = [](const QString &) { return true; };
@@ -165,6 +167,7 @@ TEST_F(PaneSheetsTest, AProgramRunsOrOpensAsADocumentOnlyAsTheUserAnswers)
         EXPECT_EQ(box->text(), QStringLiteral("Run the program “tool”?"));
         EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Cancel"));
         button(box, QString::fromUtf8(c.button))->click();
+        ASSERT_TRUE(waitFor([&] { return !model->isOpening(); }));
         EXPECT_EQ(ways, c.ways);
         EXPECT_FALSE(model->launchRequest().has_value());
     }
@@ -172,8 +175,10 @@ TEST_F(PaneSheetsTest, AProgramRunsOrOpensAsADocumentOnlyAsTheUserAnswers)
 
 TEST_F(PaneSheetsTest, AlertsSetTogetherComeOneAfterTheOther)
 {
-    model->actions().setAlertMessage(QStringLiteral("first"));
+    // The question arrives once the file is looked at on a worker; the alert right after it.
     model->openItems({path(QStringLiteral("F/tool"))});
+    ASSERT_TRUE(waitFor([&] { return model->launchRequest().has_value(); }));
+    model->actions().setAlertMessage(QStringLiteral("first"));
     QMessageBox *launch = waitForBox(PaneSheets::Kind::launch);
     ASSERT_TRUE(launch);
     button(launch, QStringLiteral("Cancel"))->click();

@@ -2,6 +2,7 @@
 // program registers at start-up, on archives written here with libarchive.
 #include "browser/views/ViewFixture.h"
 #include "support/ArchiveFixture.h"
+#include "support/OnMainThread.h"
 #include "support/UnnamedParts.h"
 
 #include "browser/preview/PeekStageKind.h"
@@ -63,7 +64,7 @@ protected:
         pane = open(QStringLiteral("box"), ViewMode::list);
         PaneServices services = pane->services();
         services.openWithSystem = [this](const QString &path, OpenWay way) {
-            opened.append({path, way});
+            onMainThread([this, path, way] { opened.append({path, way}); });
             return QString();
         };
         services.isLaunchRisk = [](const QString &path) { return path.endsWith(QLatin1String(".sh")); };
@@ -71,6 +72,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(waitFor([&] { return !pane || !pane->isOpening(); }));
         ArchiveViewMakers::setMakers({}, {});
         Archive::setAvailableBytesForTests({});
     }
@@ -171,6 +173,7 @@ TEST_F(ArchiveViews, ACopiedScriptIsOfferedOnlyAsADocumentNeverRun)
     EXPECT_TRUE(request.paths.first().endsWith(QStringLiteral("/run.sh")));
     EXPECT_TRUE(opened.isEmpty()); // nothing opened before the answer
     pane->answerLaunch(request.id, LaunchAnswer::run);
+    ASSERT_TRUE(waitFor([&] { return !pane->isOpening(); }));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().second, OpenWay::asDocument);
     // A failed open shows in the alert.
