@@ -1,8 +1,7 @@
 #include "tools/agents/AgentFileWriter.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/Copier.h"
-#include "platform/NameFit.h"
+#include "platform/RegularFile.h"
 #include "tools/agents/AgentConfig.h"
 
 #include <QCryptographicHash>
@@ -11,13 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QUuid>
 
 #include <algorithm>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,46 +24,6 @@ namespace {
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-bool writeAllBytes(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
-void syncFolderOf(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-std::function<void(const QString &)> &beforePlacingHook()
-{
-    static std::function<void(const QString &)> hook;
-    return hook;
-}
-
-// A hidden partial name beside the target, as copies take: the next start removes it
-// when its note outlives the program that made it.
-QString partialBeside(const QString &folder, const QString &name)
-{
-    const QString prefix = Copier::partialPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-        + QLatin1Char('-');
-    return folder + QLatin1Char('/')
-        + NameFit::fitted(name, [&prefix](const QString &stem) { return prefix + stem; }, NameFit::maxBytes(folder));
-}
-
 bool isInGroup(gid_t group)
 {
     if (group == ::getegid())
@@ -74,68 +31,6 @@ bool isInGroup(gid_t group)
     gid_t groups[256];
     const int n = ::getgroups(256, groups);
     return std::find(groups, groups + std::max(n, 0), group) != groups + std::max(n, 0);
-}
-
-// Writes aside in the target's folder and renames over it; keeps mode and owner. The
-// partial stays 0600 until it has the file's place: it may hold keys.
-bool replaceAside(const QString &target, const QByteArray &bytes, QString *error)
-{
-    const QFileInfo info(target);
-    const QString folder = info.absolutePath();
-    const QString partial = partialBeside(folder, info.fileName());
-    const QByteArray aside = QFile::encodeName(partial);
-    // Noted before it exists, so that a kill at any later moment leaves nothing for good.
-    Copier::notePartial(partial);
-    const int fd = ::open(aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (error)
-            *error = systemReason(errno);
-        Copier::forgetPartial(partial);
-        return false;
-    }
-    struct stat old {};
-    const bool existed = ::stat(QFile::encodeName(target).constData(), &old) == 0;
-    mode_t mode;
-    if (existed) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = writeAllBytes(fd, bytes);
-    int failure = ok ? 0 : errno;
-    if (ok && existed && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-        // Another owner is kept where the system allows it.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) {
-            ok = false;
-            failure = errno;
-        }
-    }
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        failure = errno;
-    }
-    if (ok && beforePlacingHook())
-        beforePlacingHook()(partial);
-    if (ok && ::rename(aside.constData(), QFile::encodeName(target).constData()) != 0) {
-        ok = false;
-        failure = errno;
-    }
-    // The file's own mode once it is in place (a failure leaves it private, never open).
-    if (ok)
-        ::fchmod(fd, mode);
-    ::close(fd);
-    if (!ok)
-        ::unlink(aside.constData());
-    Copier::forgetPartial(partial);
-    if (!ok) {
-        if (error)
-            *error = systemReason(failure);
-        return false;
-    }
-    syncFolderOf(folder);
-    return true;
 }
 
 void keepBackupOf(const QString &target, const QByteArray &bytes)
@@ -195,7 +90,8 @@ QString writeTarget(const QString &path)
 Result write(const QString &path, const QByteArray &bytes, const std::optional<QByteArray> &expected, bool makeFolders)
 {
     const QString target = writeTarget(path);
-    const std::optional<QByteArray> now = currentBytes(target);
+    RegularFile::Contents read = RegularFile::read(target, AgentConfig::maxFileBytes);
+    const std::optional<QByteArray> now = read ? std::optional<QByteArray>(std::move(read.bytes)) : std::nullopt;
     if (now != expected)
         return {Outcome::changed, {}};
     if (now && isReadOnly(target))
@@ -204,9 +100,15 @@ Result write(const QString &path, const QByteArray &bytes, const std::optional<Q
         return {Outcome::failed, systemReason(errno ? errno : EACCES)};
     if (now)
         keepBackupOf(target, *now);
-    QString error;
-    if (!replaceAside(target, bytes, &error))
-        return {Outcome::failed, error};
+    // Only over the very file whose bytes were compared (checked again just before the new
+    // bytes take its name), or, where none was read, only while there is still none.
+    AtomicFile::Options options;
+    options.unchangedSince = now ? std::optional<FileStamp>(read.stamp) : std::optional<FileStamp>();
+    const AtomicFile::Result written = AtomicFile::write(target, bytes, options);
+    if (written.outcome == AtomicFile::Outcome::changed)
+        return {Outcome::changed, {}};
+    if (!written.ok())
+        return {Outcome::failed, written.reason()};
     return {Outcome::written, {}};
 }
 
@@ -256,7 +158,5 @@ bool isReadOnly(const QString &path)
         return !(st.st_mode & S_IWGRP);
     return !(st.st_mode & S_IWOTH);
 }
-
-void setBeforePlacing(std::function<void(const QString &partial)> hook) { beforePlacingHook() = std::move(hook); }
 
 }

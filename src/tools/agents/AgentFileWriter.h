@@ -11,11 +11,12 @@
 // The one writer of the agents' files (set-up files, copies, MCP additions). Just before
 // writing it compares the bytes on disk with those read when the change was planned; a
 // file whose mode says it is read-only is refused, never replaced behind its mode. The new
-// bytes go aside in the folder of the link's target (a link stays a link) under a hidden
-// partial name, 0600 and noted as partial copies are (a kill leaves nothing the next start
-// does not remove), are synced, take the old file's mode and owner, and are renamed into
-// place. The old bytes are first kept as a backup in $XDG_STATE_HOME/quendo/agent-backups/
-// (0700, files 0600, the last ten per file). Main thread; files are small.
+// bytes are written through the program's checked writer (AtomicFile: in the folder of the
+// link's target, a link stays a link; every write, the sync and the close checked; the old
+// file's mode and owner kept), and only over the file whose bytes were compared: one
+// replaced or changed since is left alone (Outcome::changed). The old bytes are first kept
+// as a backup in $XDG_STATE_HOME/quendo/agent-backups/ (0700, files 0600, the last ten per
+// file). Main thread; files are small.
 namespace AgentFileWriter {
 
 enum class Outcome { written, changed, readOnly, failed };
@@ -62,9 +63,5 @@ Undone undoAll(const QList<Written> &writes);
 
 QString backupFolder();
 inline constexpr int keptBackups = 10;
-
-// For tests: runs once the new bytes are aside and synced, just before they take the
-// file's place, with the path of the partial file.
-void setBeforePlacing(std::function<void(const QString &partial)> hook);
 
 }

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +136,44 @@ TEST_F(AgentWrites, ABackupThatCantBeWrittenWholeIsNeverLeftCutShort)
     EXPECT_EQ(r.outcome, AgentFileWriter::Outcome::written);
     EXPECT_TRUE(QDir(AgentFileWriter::backupFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty())
         << "no backup holding part of the old bytes";
+}
+
+// Each failing step of the write (the close among them) keeps the old file whole and says
+// why; a file another program replaced after the bytes were compared is never written over.
+TEST_F(AgentWrites, EachFailingStepKeepsTheFileAndAFileReplacedAfterTheComparisonIsLeftAlone)
+{
+    const QByteArray old = "{\"mcpServers\": {}}\n";
+    const QString file = home.file("code/app/.mcp.json", old);
+    const struct {
+        AtomicFile::Step step;
+        int error;
+    } faults[] = {{AtomicFile::Step::write, ENOSPC}, {AtomicFile::Step::sync, EIO}, {AtomicFile::Step::close, EDQUOT}};
+    for (const auto &fault : faults) {
+        SCOPED_TRACE(int(fault.step));
+        AtomicFile::setFaultForTests([fault](AtomicFile::Step step, const QString &target) {
+            return step == fault.step && !target.contains(QStringLiteral("/agent-backups/")) ? fault.error : 0;
+        });
+        const AgentFileWriter::Result r = AgentFileWriter::write(file, "{\"mcpServers\": {\"new\": {}}}\n", old);
+        AtomicFile::setFaultForTests({});
+        EXPECT_EQ(r.outcome, AgentFileWriter::Outcome::failed);
+        EXPECT_EQ(r.error, QString::fromLocal8Bit(std::strerror(fault.error)));
+        EXPECT_EQ(bytesOf(file), old);
+        EXPECT_EQ(QDir(home.path("code/app")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{".mcp.json"});
+    }
+    // Another program saves its own version while the new bytes are being written.
+    const QByteArray theirs = "{\"mcpServers\": {\"theirs\": {}}}\n";
+    AtomicFile::setFaultForTests([&](AtomicFile::Step step, const QString &target) {
+        if (step == AtomicFile::Step::sync && !target.contains(QStringLiteral("/agent-backups/"))) {
+            const QString aside = home.file("code/app/theirs.tmp", theirs);
+            EXPECT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(file).constData()), 0);
+        }
+        return 0;
+    });
+    const AgentFileWriter::Result r = AgentFileWriter::write(file, "{\"mcpServers\": {\"mine\": {}}}\n", old);
+    AtomicFile::setFaultForTests({});
+    EXPECT_EQ(r.outcome, AgentFileWriter::Outcome::changed);
+    EXPECT_EQ(bytesOf(file), theirs) << "the other program's save is kept";
 }
 
 TEST_F(AgentWrites, AnAddStopsWhenAFileChangedPutsBackWhatItWroteAndUndoRestoresByteForByte)
@@ -410,7 +449,11 @@ TEST_F(AgentWrites, AKillDuringASaveLeavesOnlyAPrivatePartialThatTheNextStartRem
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        AgentFileWriter::setBeforePlacing([](const QString &) { ::raise(SIGKILL); });
+        AtomicFile::setFaultForTests([](AtomicFile::Step step, const QString &) {
+            if (step == AtomicFile::Step::place)
+                ::raise(SIGKILL);
+            return 0;
+        });
         AgentFileWriter::write(file, "{\"mcpServers\": {\"db\": {\"env\": {\"DB_PASS\": \"new\"}}}}\n", old);
         ::_exit(0);
     }
@@ -418,8 +461,11 @@ TEST_F(AgentWrites, AKillDuringASaveLeavesOnlyAPrivatePartialThatTheNextStartRem
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "killed at the rename";
     EXPECT_EQ(bytesOf(file), old) << "the file is intact";
+    // The new bytes were in an unnamed file (nothing is left) or, where the file system has
+    // none, under a hidden noted name.
     const QStringList left = QDir(home.path("code/app")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    ASSERT_EQ(left.size(), 2) << left.join(", ").toStdString();
+    ASSERT_TRUE(left.contains(".mcp.json")) << left.join(", ").toStdString();
+    ASSERT_LE(left.size(), 2) << left.join(", ").toStdString();
     for (const QString &name : left) {
         if (name != ".mcp.json") {
             EXPECT_EQ(modeOf(home.path("code/app/" + name)), 0600) << "a draft with keys is never readable by others";
