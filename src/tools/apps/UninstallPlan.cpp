@@ -595,6 +595,55 @@ UninstallPlan UninstallPlan::find(const AppFacts &app, const Installed &installe
                 planText("Another menu entry that starts this app: “%1”").arg(other.displayName()));
         }
 
+    // The app's own icon, where its entry is the user's own: the files named as its Icon= in
+    // the apps folders of the user's icon themes and in the user's pixmaps (or the one file
+    // there that Icon= names by its path). Never the system's icons; one that another
+    // installed app names too is kept.
+    const QString icon = app.app.icon.trimmed();
+    const QString ownEntries = places.dataHome.isEmpty() ? QString() : places.dataHome + QStringLiteral("/applications/");
+    if (!icon.isEmpty() && !ownEntries.isEmpty() && ownPath.startsWith(ownEntries)
+        && ownPath.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive)) {
+        const auto sameIcon = [](const QString &a, const QString &b) {
+            return a == b || (QDir::isAbsolutePath(a) && QDir::isAbsolutePath(b) && QDir::cleanPath(a) == QDir::cleanPath(b));
+        };
+        QStringList sharers;
+        for (const qsizetype i : std::as_const(otherPlaces))
+            if (sameIcon(all.at(i).app.icon.trimmed(), icon) && !sharers.contains(installed.m_displayNames.at(i)))
+                sharers << installed.m_displayNames.at(i);
+        const auto addIcon = [&](const QString &path) {
+            if (sharers.isEmpty())
+                add(path, Leftover::Place::applicationSupport, Leftover::State::ticked);
+            else
+                add(path, Leftover::Place::applicationSupport, Leftover::State::kept, planSharedNote(sharers));
+        };
+        const QString icons = places.dataHome + QStringLiteral("/icons");
+        const QString pixmaps = places.dataHome + QStringLiteral("/pixmaps");
+        if (QDir::isAbsolutePath(icon)) {
+            const QString file = QDir::cleanPath(icon);
+            const QString folder = QFileInfo(file).path();
+            if ((file.startsWith(icons + u'/') || file.startsWith(pixmaps + u'/'))
+                && planList(folder).contains(QFileInfo(file).fileName()))
+                addIcon(file);
+        } else if (!icon.contains(u'/')) {
+            static const QStringList kinds{QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".svgz"),
+                                           QStringLiteral(".xpm")};
+            const auto isTheIcon = [&icon](const QString &name) {
+                if (name == icon)
+                    return true; // an Icon= written with its file's extension
+                return std::any_of(kinds.cbegin(), kinds.cend(),
+                                   [&](const QString &kind) { return name.size() == icon.size() + kind.size() && name.startsWith(icon) && name.endsWith(kind); });
+            };
+            QStringList folders{pixmaps};
+            for (const QString &theme : planList(icons))
+                for (const QString &size : planList(icons + u'/' + theme))
+                    folders << icons + u'/' + theme + u'/' + size + QStringLiteral("/apps");
+            for (const QString &folder : std::as_const(folders))
+                for (const QString &name : planList(folder))
+                    if (isTheIcon(name))
+                        addIcon(folder + u'/' + name);
+        }
+    }
+
     std::stable_sort(plan.items.begin(), plan.items.end(), [](const Leftover &a, const Leftover &b) {
         if (a.place != b.place)
             return a.place < b.place;

@@ -383,3 +383,49 @@ TEST(UninstallPlan, AnotherMenuEntryThatStartsTheSameAppImageIsNamedAndGoes)
     notTheUsers.app.userOwned = false;
     EXPECT_TRUE(UninstallPlan::find(notTheUsers, all, fixture.places, {}).items.isEmpty());
 }
+
+// An app whose entry is the user's own leaves its icon behind in the user's icon themes and
+// pixmaps: those files go with it. Files of the same name in other contexts, longer names,
+// the system's icons and an icon another app names too stay.
+TEST(UninstallPlan, AnAppsOwnIconInTheUsersIconsGoesWithIt)
+{
+    TempHome home;
+    PlanFixture fixture(home);
+    const auto entryFor = [&home](const QString &id, const QString &name, const QString &icon, const QString &folder) {
+        AppFacts facts = planFacts(id, {name},
+                                   home.file(QStringLiteral("%1/%2.desktop").arg(folder, id),
+                                             "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nIcon="
+                                                 + icon.toUtf8() + "\nExec=/opt/" + id.toUtf8() + "\n"),
+                                   InstalledApplication::Source::package);
+        facts.app.icon = icon;
+        return facts;
+    };
+    for (const char *file : {".local/share/icons/hicolor/48x48/apps/tool2.png", ".local/share/icons/hicolor/scalable/apps/tool2.svg",
+                             ".local/share/icons/Papirus/64x64/apps/tool2.svg", ".local/share/pixmaps/tool2.xpm",
+                             // Not its icon: another context, a longer name, the shared one, a theme's own file.
+                             ".local/share/icons/hicolor/48x48/mimetypes/tool2.png", ".local/share/icons/hicolor/48x48/apps/tool22.png",
+                             ".local/share/icons/hicolor/48x48/apps/common.png", ".local/share/icons/hicolor/index.theme",
+                             ".local/share/icons/by-path.png", "elsewhere/outside.png"})
+        home.file(QString::fromLatin1(file), "icon");
+    const QString own = QStringLiteral(".local/share/applications");
+    const AppFacts tool = entryFor(QStringLiteral("tool2"), QStringLiteral("Tool Two"), QStringLiteral("tool2"), own);
+    const AppFacts byPath = entryFor(QStringLiteral("pathy"), QStringLiteral("Pathy"), home.path(QStringLiteral(".local/share/icons/by-path.png")), own);
+    const AppFacts outside = entryFor(QStringLiteral("outy"), QStringLiteral("Outy"), home.path(QStringLiteral("elsewhere/outside.png")), own);
+    const AppFacts shared = entryFor(QStringLiteral("sharer"), QStringLiteral("Sharer"), QStringLiteral("common"), own);
+    const AppFacts sharedToo = entryFor(QStringLiteral("sharer2"), QStringLiteral("Sharer Two"), QStringLiteral("common"), QStringLiteral("system/apps"));
+    const AppFacts system = entryFor(QStringLiteral("systool"), QStringLiteral("Sys Tool"), QStringLiteral("tool2"), QStringLiteral("system/apps"));
+    const QList<AppFacts> all{tool, byPath, outside, shared, sharedToo};
+
+    EXPECT_EQ(planLines(UninstallPlan::find(tool, all, fixture.places, {}), home.path()),
+              QStringList({"0 ~/.local/share/icons/Papirus/64x64/apps/tool2.svg 2", "0 ~/.local/share/icons/hicolor/48x48/apps/tool2.png 2",
+                           "0 ~/.local/share/icons/hicolor/scalable/apps/tool2.svg 2", "0 ~/.local/share/pixmaps/tool2.xpm 2"}));
+    EXPECT_EQ(planLines(UninstallPlan::find(byPath, all, fixture.places, {}), home.path()),
+              QStringList({"0 ~/.local/share/icons/by-path.png 2"}));
+    EXPECT_TRUE(UninstallPlan::find(outside, all, fixture.places, {}).items.isEmpty());
+    const QStringList kept = planLines(UninstallPlan::find(shared, all, fixture.places, {}), home.path());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept.first().startsWith(QStringLiteral("0 ~/.local/share/icons/hicolor/48x48/apps/common.png 1 Shared with Sharer Two, still on this ")))
+        << kept.first().toStdString();
+    EXPECT_TRUE(UninstallPlan::find(system, QList<AppFacts>{system}, fixture.places, {}).items.isEmpty())
+        << "an entry of the system's takes none of the user's icons";
+}
