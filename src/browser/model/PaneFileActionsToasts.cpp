@@ -12,6 +12,7 @@
 #include "platform/Counts.h"
 #include "platform/OsRelease.h"
 #include "platform/UserDirs.h"
+#include "settings/HotKey.h"
 
 #include <QDir>
 #include <QPointer>
@@ -141,8 +142,9 @@ void PaneFileActions::toastSaved(SavedFolderList list, const QStringList &target
                          "more: some may be pinned already)"));
         detail = tr("%1 shows the Drop Shelf from any app",
                     "Toast detail after pinning folders to the Drop Shelf; the value is its keyboard shortcut "
-                    "(“⌥⌘Space”)")
-                     .arg(services().shelfShortcutText ? services().shelfShortcutText() : QStringLiteral("⌥Space"));
+                    "(“Ctrl+Alt+Space”)")
+                     .arg(services().shelfShortcutText ? services().shelfShortcutText()
+                                                       : HotKey::text(ShelfShortcut::defaultShelf()));
         break;
     case SavedFolderList::quickAccessFolders:
         if (added == 0) {
@@ -206,7 +208,7 @@ QSet<QString> PaneFileActions::withoutProtectedFolders(const QSet<QString> &path
     if (!named.isEmpty())
         showToast(PaneToast::make(
             tr("“%1” stays where it is: %2 keeps it there",
-               "A notice when a folder the system keeps in place (an app's iCloud folder, Desktop or "
+               "A notice when a folder the system keeps in place (the home folder, Desktop or "
                "Documents) was to be moved, renamed or put in the Trash; the values are its name "
                "and the system's name")
                 .arg(directoryModelToastsDisplayName(named), OsRelease::systemName())));

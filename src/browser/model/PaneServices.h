@@ -57,7 +57,7 @@ struct PaneServices {
     // Whether the program shows a list (the sidebar does; the Drop Shelf and Quick Access
     // only once their features exist). Unset: no list is shown.
     std::function<bool(SavedFolderList list)> showsSavedFolders;
-    // The Drop Shelf's hot key as text ("⌥Space").
+    // The Drop Shelf's hot key as text ("Ctrl+Alt+Space").
     std::function<QString()> shelfShortcutText;
 
     // Tidy: builds the plan for the listing and, when it would move anything, shows it for

@@ -573,10 +573,10 @@ void registerPages()
     SettingsSearch::registerEntries(SettingsPage::shelf, [] {
         const QString shelfHeading = pagesTr("The Drop Shelf");
         return QList<E>{
-            {pagesTr("Use the Drop Shelf"), SettingsPage::shelf, std::nullopt, QStringLiteral("notch")},
-            {pagesTr("Show the Drop Shelf"), SettingsPage::shelf, shelfHeading, QStringLiteral("notch shortcut key")},
+            {pagesTr("Use the Drop Shelf"), SettingsPage::shelf, std::nullopt, QStringLiteral("top screen")},
+            {pagesTr("Show the Drop Shelf"), SettingsPage::shelf, shelfHeading, QStringLiteral("top screen shortcut key")},
             {pagesTr("Open it when the pointer rests at the top centre of the screen"), SettingsPage::shelf, shelfHeading,
-             QStringLiteral("notch hover")},
+             QStringLiteral("top screen hover")},
             {pagesTr("Pinned folders"), SettingsPage::shelf, pagesTr("Pinned folders"), QString()},
             {pagesTr("Holding"), SettingsPage::shelf, pagesTr("Holding"), QString()},
         };
@@ -586,7 +586,7 @@ void registerPages()
             {pagesTr("Show Quendo in the system tray"), SettingsPage::menuBar,
              pagesTr("Quendo in the system tray"), QStringLiteral("icon status tray")},
             {pagesTr("Quick access"), SettingsPage::menuBar, pagesTr("Quick access"),
-             QStringLiteral("menu bar tray folders")},
+             QStringLiteral("system tray folders")},
         };
     });
 }
