@@ -582,9 +582,6 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
     }
 
     const QString typeName = tr("Type a name.");
-    const QString slash = tr("A name can't contain “/”.");
-    const QString hidden = tr("Names starting with “.” are hidden on a computer.");
-    const QString tooLong = tr("That name is too long.");
     const QString tooBig = tr("The numbers would be too big. Start lower.");
     for (qsizetype i = 0; i < rows.size(); ++i) {
         BatchRenameRow &row = rows[i];
@@ -596,15 +593,11 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
         const qsizetype stemLength = stemLengths.at(i);
         const QStringView stem = stemLength >= 0 ? QStringView(fresh).left(stemLength)
                                                  : dropLast(QStringView(fresh), extensionLengths.at(i));
+        // A name may start with "." only when the item was hidden already.
         if (QStringView(fresh).trimmed().isEmpty() || stem.trimmed().isEmpty())
             row.problem = typeName;
-        else if (fresh.contains(QLatin1Char('/')) || fresh.contains(QChar(0)))
-            row.problem = slash;
-        else if (fresh.startsWith(QLatin1Char('.')) && !row.oldName.startsWith(QLatin1Char('.')))
-            row.problem = hidden;
-        // Each UTF-16 unit takes at most three bytes, so short names need no encoding.
-        else if (fresh.size() * 3 >= 256 && PathText::encode(fresh).size() >= 256)
-            row.problem = tooLong;
+        else if (const auto fault = FileNames::nameFault(fresh, {.mayHide = row.oldName.startsWith(QLatin1Char('.'))}))
+            row.problem = FileNames::faultText(*fault);
         else if (members.at(group.at(i)) > 1)
             row.problem = duplicateProblem(fresh);
         else if (row.changes() && taken.at(group.at(i)))

@@ -97,20 +97,55 @@ QString FileNames::freeName(const QString &folder, const QString &base, const st
     }
 }
 
-std::optional<QString> FileNames::nameProblem(const QString &name)
+std::optional<FileNames::NameFault> FileNames::nameFault(const QString &name, const NameRule &rule)
 {
     if (name.isEmpty())
+        return NameFault::empty;
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return NameFault::dots;
+    // ":" is an ordinary character in names here.
+    if (name.contains(QLatin1Char('/')))
+        return NameFault::slash;
+    if (name.contains(QChar(0)))
+        return NameFault::nul;
+    if (!rule.mayHide && name.startsWith(QLatin1Char('.')))
+        return NameFault::hidden;
+    // The name's own bytes, as they go to the file system; each UTF-16 unit takes at most
+    // three, so a short name needs no encoding.
+    if (name.size() * 3 > rule.maxBytes && PathText::encode(name).size() > rule.maxBytes)
+        return NameFault::tooLong;
+    return std::nullopt;
+}
+
+QString FileNames::faultText(NameFault fault)
+{
+    switch (fault) {
+    case NameFault::empty:
         //: A new name was refused: it is empty.
         return QCoreApplication::translate("FileNames", "Type a name.");
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
+    case NameFault::dots:
         //: A new name was refused: "." and ".." name folders themselves.
-        return QCoreApplication::translate("FileNames", "“%1” can't be used as a name.").arg(name);
-    if (name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
+        return QCoreApplication::translate("FileNames", "A name can't be “.” or “..”.");
+    case NameFault::slash:
         //: A new name was refused: it holds a slash.
         return QCoreApplication::translate("FileNames", "A name can't contain “/”.");
-    if (PathText::encode(name).size() >= 256)
-        //: A new name was refused: too long.
+    case NameFault::nul:
+        //: A new name was refused: it holds a NUL character.
+        return QCoreApplication::translate("FileNames", "A name can't contain a null character.");
+    case NameFault::hidden:
+        //: A new name was refused: a leading dot would hide the item.
+        return QCoreApplication::translate("FileNames", "Names starting with “.” are hidden on a computer. Choose another name.");
+    case NameFault::tooLong:
+        //: A new name was refused: too long for the file system.
         return QCoreApplication::translate("FileNames", "That name is too long.");
+    }
+    return {};
+}
+
+std::optional<QString> FileNames::nameProblem(const QString &name, const NameRule &rule)
+{
+    if (const std::optional<NameFault> fault = nameFault(name, rule))
+        return faultText(*fault);
     return std::nullopt;
 }
 

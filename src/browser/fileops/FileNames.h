@@ -34,8 +34,22 @@ std::pair<QString, QString> splitExtension(const QString &fileName);
 // step that failed (ENOTDIR when something else than a folder stands there).
 int makeFolders(const QString &path);
 
-// Why a name cannot be given to an item (empty, ".", "..", "/" inside, NUL, 256 bytes
-// or more); none when it can.
-std::optional<QString> nameProblem(const QString &name);
+// The one rule for a name given to an item: by a rename field, New Folder, Batch Rename or a
+// file operation. The name is judged as it will be used (callers trim what was typed).
+struct NameRule {
+    // The longest name the folder's file system takes, in bytes (NameFit::maxBytes).
+    int maxBytes = 255;
+    // Whether a leading "." may stay: a file operation may make a hidden item; a name typed by
+    // the user may start with "." only when the item was hidden already.
+    bool mayHide = true;
+};
+enum class NameFault { empty, dots, slash, nul, hidden, tooLong };
+// Why `name` can't be given under `rule`, or none: empty, "." or "..", a "/" or NUL inside, a
+// leading "." where the rule refuses one, more than maxBytes bytes.
+std::optional<NameFault> nameFault(const QString &name, const NameRule &rule = {});
+// What the user reads for a fault: one wording for each.
+QString faultText(NameFault fault);
+// nameFault() as the text the user reads.
+std::optional<QString> nameProblem(const QString &name, const NameRule &rule = {});
 
 }

@@ -25,19 +25,15 @@ QString NewFolder::suggestedName(const QString &folder, const Taken &isTaken)
     return isTaken ? FileNames::freeName(folder, untitled, isTaken) : FileNames::freeName(folder, untitled);
 }
 
-std::optional<QString> NewFolder::nameProblem(const QString &typedName, const QString &folder, const Taken &isTaken)
+std::optional<QString> NewFolder::nameProblem(const QString &typedName, const QString &folder, const Taken &isTaken,
+                                              int maxBytes)
 {
     const QString name = typedName.trimmed();
     if (name.isEmpty())
         return QCoreApplication::translate("NewFolder", "Type a name for the folder.");
-    // ":" is an ordinary character in names here.
-    if (name.contains(QLatin1Char('/')))
-        return QCoreApplication::translate("NewFolder", "A name can't contain “/”.");
-    if (name.startsWith(QLatin1Char('.')))
-        return 
-            QCoreApplication::translate("NewFolder", "Names starting with “.” are hidden on a computer. Choose another name.");
-    if (PathText::encode(name).size() >= 256)
-        return QCoreApplication::translate("NewFolder", "That name is too long.");
+    // A new folder is never hidden by its name.
+    if (const auto fault = FileNames::nameFault(name, {.maxBytes = maxBytes, .mayHide = false}))
+        return FileNames::faultText(*fault);
     if (isTaken ? isTaken(name) : !Mover::isFree(join(folder, name)))
         return QCoreApplication::translate("NewFolder", "“%1” is already in this folder.").arg(PathText::shown(name));
     return std::nullopt;

@@ -22,10 +22,5 @@ TextRange nameStemRange(const QString &name, bool isFolder);
 // it cannot be asked).
 int nameMaxBytes(const QString &folderPath);
 
-// Why a typed name can never be a name in the same folder, or none. The name is trimmed
-// first. Refuses an empty name, "." and "..", a "/" or NUL character, and a name longer
-// than `maxBytes` bytes in UTF-8: each of these would fail, or would move the item
-// somewhere else, instead of renaming it.
-std::optional<QString> typedNameRefusal(const QString &typed, int maxBytes);
 
 }

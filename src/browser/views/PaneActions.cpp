@@ -1,5 +1,6 @@
 #include "browser/views/PaneActions.h"
 
+#include "browser/fileops/FileNames.h"
 #include "browser/fileops/FileRename.h"
 #include "browser/fileops/NewFolder.h"
 #include "browser/model/PaneItemActions.h"
@@ -68,14 +69,11 @@ std::optional<QString> PaneActions::renameNameProblem(const QString &typed, cons
     const QFileInfo info(path);
     const QString folder = info.path();
     const QString current = info.fileName();
-    if (auto refusal = NameEditing::typedNameRefusal(typed, NameEditing::nameMaxBytes(folder)))
-        return refusal;
     const QString name = typed.trimmed();
-    // ":" is an ordinary character in names here.
-    if (name.startsWith(QLatin1Char('.')) && !current.startsWith(QLatin1Char('.')))
-        return tr("Names starting with “.” are hidden on a computer. Choose another name.");
-    if (PathText::encode(name).size() >= 256)
-        return tr("That name is too long.");
+    // A name may start with "." only when the item was hidden already.
+    if (auto refusal = FileNames::nameProblem(name, {.maxBytes = NameEditing::nameMaxBytes(folder),
+                                                     .mayHide = current.startsWith(QLatin1Char('.'))}))
+        return refusal;
     // Names differ by letter case here; a dangling link holds its name too.
     const QString target = folder + QLatin1Char('/') + name;
     if (name != current && !Mover::isFree(target) && !FileRename::isSameItem(path, target))
@@ -237,13 +235,8 @@ NewFolder::Taken PaneActions::takenIn(const QString &folder) const
 
 std::optional<QString> PaneActions::newFolderNameProblem(const QString &typed, const QString &folder) const
 {
-    const QString name = typed.trimmed();
-    if (name.isEmpty())
-        return tr("Type a name for the folder.");
-    if (auto problem = NewFolder::nameProblem(typed, folder, takenIn(folder)))
-        return problem;
-    // The file system may allow fewer bytes than the usual 255, and NUL never works.
-    return NameEditing::typedNameRefusal(typed, NameEditing::nameMaxBytes(folder));
+    // The file system may allow fewer bytes than the usual 255.
+    return NewFolder::nameProblem(typed, folder, takenIn(folder), NameEditing::nameMaxBytes(folder));
 }
 
 void PaneActions::makeNewFolder(const QString &typed, const QString &folder)

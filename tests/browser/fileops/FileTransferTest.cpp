@@ -66,13 +66,43 @@ TEST(FileNames, ADanglingLinkTakesItsName)
     EXPECT_EQ(FileNames::freeName(folder, QStringLiteral("untitled folder")), QStringLiteral("untitled folder 2"));
 }
 
-TEST(FileNames, NameProblems)
+// The one rule every place that names an item follows.
+TEST(FileNames, OneRuleJudgesEveryName)
 {
-    for (const char *bad : {"", ".", "..", "a/b"})
-        EXPECT_TRUE(FileNames::nameProblem(QString::fromUtf8(bad)).has_value()) << bad;
-    EXPECT_TRUE(FileNames::nameProblem(QString(256, QLatin1Char('a'))).has_value());
-    EXPECT_FALSE(FileNames::nameProblem(QString(255, QLatin1Char('a'))).has_value());
-    EXPECT_FALSE(FileNames::nameProblem(QStringLiteral("a:b")).has_value()); // ":" is an ordinary character here
+    using F = FileNames::NameFault;
+    const struct {
+        QString name;
+        FileNames::NameRule rule;
+        std::optional<F> fault;
+    } cases[] = {
+        {QString(), {}, F::empty},
+        {QStringLiteral("."), {}, F::dots},
+        {QStringLiteral(".."), {}, F::dots},
+        {QStringLiteral("../escape"), {}, F::slash},
+        {QStringLiteral("a/b"), {}, F::slash},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), {}, F::nul},
+        {QStringLiteral(".hidden"), {.mayHide = false}, F::hidden},
+        {QStringLiteral(".hidden"), {}, std::nullopt},
+        {QStringLiteral("...hidden"), {}, std::nullopt},
+        {QStringLiteral("a:b"), {.mayHide = false}, std::nullopt}, // ":" is an ordinary character here
+        {QString(255, QLatin1Char('x')), {}, std::nullopt},
+        {QString(256, QLatin1Char('x')), {}, F::tooLong},
+        {QString(128, QChar(0xE9)), {}, F::tooLong},     // 256 bytes in UTF-8
+        {QString(127, QChar(0xE9)), {}, std::nullopt},   // 254 bytes
+        {QString(40, QLatin1Char('x')), {.maxBytes = 39}, F::tooLong}, // a file system with a shorter limit
+        {QString(39, QLatin1Char('x')), {.maxBytes = 39}, std::nullopt},
+        {QStringLiteral("notes.md"), {.mayHide = false}, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FileNames::nameFault(c.name, c.rule), c.fault) << c.name.toStdString();
+        EXPECT_EQ(FileNames::nameProblem(c.name, c.rule),
+                  c.fault ? std::optional<QString>(FileNames::faultText(*c.fault)) : std::nullopt);
+    }
+    // Each fault reads differently.
+    QSet<QString> texts;
+    for (const F fault : {F::empty, F::dots, F::slash, F::nul, F::hidden, F::tooLong})
+        texts.insert(FileNames::faultText(fault));
+    EXPECT_EQ(texts.size(), 6);
 }
 
 TEST(FileTransfer, DuplicatingNamesEachCopyFreshly)

@@ -1,4 +1,10 @@
+#include "support/TempHome.h"
+
+#include "browser/fileops/BatchRename.h"
+#include "browser/fileops/FileNames.h"
+#include "browser/fileops/NewFolder.h"
 #include "browser/views/ClickAction.h"
+#include "browser/views/PaneActions.h"
 #include "browser/views/ItemNames.h"
 #include "browser/views/NameEditing.h"
 
@@ -59,34 +65,43 @@ INSTANTIATE_TEST_SUITE_P(Table, StemTest, ::testing::Values(
     StemCase{"", false, 0},
     StemCase{"ümlaut😀.txt", false, 8}));
 
-struct RefusalCase {
-    QString name;
-    int maxBytes;
-    bool refused;
-};
-
-class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
-
-TEST_P(RefusalTest, RefusesNamesThatWouldNotStayInTheFolder)
+// Every place that names an item refuses a bad name as the one rule does, in its words: the
+// rename field, New Folder and Batch Rename.
+TEST(NameRule, EveryPlaceThatNamesAnItemFollowsTheOneRule)
 {
-    const RefusalCase c = GetParam();
-    EXPECT_EQ(NameEditing::typedNameRefusal(c.name, c.maxBytes).has_value(), c.refused) << c.name.toStdString();
+    TempHome home;
+    const QString folder = home.folder(QStringLiteral("Docs"));
+    const QString item = home.file(QStringLiteral("Docs/x"), "x");
+    using F = FileNames::NameFault;
+    const struct {
+        QString name;
+        F fault;
+    } cases[] = {
+        {QStringLiteral("a/b"), F::slash},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), F::nul},
+        {QStringLiteral(".hidden"), F::hidden},
+        {QString(256, QLatin1Char('n')), F::tooLong},
+        {QStringLiteral(".."), F::dots},
+    };
+    for (const auto &c : cases) {
+        const std::optional<QString> expected = FileNames::faultText(c.fault);
+        SCOPED_TRACE(c.name.left(20).toStdString());
+        EXPECT_EQ(PaneActions::renameNameProblem(c.name, item), expected) << "the rename field";
+        EXPECT_EQ(NewFolder::nameProblem(c.name, folder), expected) << "New Folder";
+        if (c.fault == F::dots)
+            continue; // Batch Rename's ".." has no stem: it asks for a name
+        BatchRenameRule rule;
+        rule.mode = BatchRenameMode::replace;
+        rule.find = QStringLiteral("x");
+        rule.replaceWith = c.name;
+        const QList<BatchRenameRow> rows = BatchRename::rows(rule, {BatchRenameItem{item, false}}, {});
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.first().problem, expected) << "Batch Rename";
+    }
+    // A hidden item may keep its leading dot.
+    const QString hidden = home.file(QStringLiteral("Docs/.x"), "x");
+    EXPECT_EQ(PaneActions::renameNameProblem(QStringLiteral(".y"), hidden), std::nullopt);
 }
-
-INSTANTIATE_TEST_SUITE_P(Table, RefusalTest, ::testing::Values(
-    RefusalCase{QString(), 255, true},
-    RefusalCase{QStringLiteral("   \n"), 255, true},
-    RefusalCase{QStringLiteral("."), 255, true},
-    RefusalCase{QStringLiteral(" .. "), 255, true},
-    RefusalCase{QStringLiteral("../escape"), 255, true},
-    RefusalCase{QStringLiteral("a/b"), 255, true},
-    RefusalCase{QStringLiteral("a") + QChar(0) + QStringLiteral("b"), 255, true},
-    RefusalCase{QString(255, QLatin1Char('x')), 255, false},
-    RefusalCase{QString(256, QLatin1Char('x')), 255, true},
-    RefusalCase{QString(128, QChar(0xE9)), 255, true},  // 256 bytes in UTF-8
-    RefusalCase{QString(127, QChar(0xE9)), 255, false}, // 254 bytes
-    RefusalCase{QStringLiteral("...hidden"), 255, false},
-    RefusalCase{QStringLiteral("notes.md"), 255, false}));
 
 TEST(NameMax, AsksTheFileSystemAndFallsBack)
 {
