@@ -1,6 +1,7 @@
 #include "app/UrlIntake.h"
 
 #include "platform/LogText.h"
+#include "platform/WebLink.h"
 
 #include <QLoggingCategory>
 #include <QSet>
@@ -38,34 +39,13 @@ void logOnce(const QString &line)
 }
 }
 
-bool isSaveLink(const QUrl &url)
-{
-    return url.scheme().toLower() == QLatin1String("quendo") && url.host().toLower() == QLatin1String("save");
-}
-
-std::optional<QUrl> savedLink(const QUrl &url)
-{
-    const QUrlQuery query(url);
-    for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
-        if (name != QLatin1String("url"))
-            continue;
-        const QUrl link(value, QUrl::StrictMode);
-        const QString scheme = link.scheme().toLower();
-        if (link.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-            && !link.host().isEmpty())
-            return link;
-        return std::nullopt; // only the first item counts
-    }
-    return std::nullopt;
-}
-
 std::optional<QUrl> accept(const QUrl &url)
 {
-    if (!isSaveLink(url)) {
+    if (!WebLink::isSaveAddress(url)) {
         logOnce(QStringLiteral("ignored a URL that is not quendo://save: %1").arg(LogText::cut(url.toDisplayString())));
         return std::nullopt;
     }
-    const auto link = savedLink(url);
+    const auto link = WebLink::savedLink(url);
     if (!link)
         logOnce(QStringLiteral("ignored quendo://save without an http or https link: %1")
                     .arg(LogText::cut(url.toDisplayString())));
@@ -87,7 +67,7 @@ bool take(const QUrl &url)
 {
     const auto link = accept(url);
     if (!link) {
-        if (isSaveLink(url) && state().refused)
+        if (WebLink::isSaveAddress(url) && state().refused)
             state().refused();
         return false;
     }

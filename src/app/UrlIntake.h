@@ -12,11 +12,6 @@
 // host. Anything else is ignored, with one log line per distinct URL.
 namespace UrlIntake {
 
-// Scheme "quendo" and host "save", compared lower-cased.
-bool isSaveLink(const QUrl &url);
-// The first query item named "url", when it is an http or https URL with a host.
-std::optional<QUrl> savedLink(const QUrl &url);
-
 // The link a URL delivers, or none (then logged once).
 std::optional<QUrl> accept(const QUrl &url);
 

@@ -2,6 +2,7 @@
 
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/LinkInbox.h"
+#include "platform/WebLink.h"
 
 #include <QCoreApplication>
 
@@ -31,7 +32,7 @@ std::optional<QUrl> foundLink(const QString &text)
     if (trimmed.isEmpty() || std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.isSpace(); }))
         return std::nullopt;
     const std::optional<QUrl> bare = LinkIntake::linkFromText(trimmed);
-    return bare && Bookmarks::isWebLink(*bare) ? bare : std::nullopt;
+    return bare && WebLink::is(*bare) ? bare : std::nullopt;
 }
 
 bool notALink(const QString &text)

@@ -1,6 +1,7 @@
 #include "bookmarks/BookmarkPages.h"
 
 #include "bookmarks/Bookmarks.h"
+#include "platform/WebLink.h"
 
 #include <QHash>
 #include <QTextBoundaryFinder>
@@ -242,7 +243,7 @@ std::optional<QUrl> resolve(const std::optional<QString> &value, const QUrl &pag
     if (!relative.isValid())
         return std::nullopt;
     const QUrl absolute = page.resolved(relative);
-    return Bookmarks::isWebLink(absolute) ? std::optional<QUrl>(absolute) : std::nullopt;
+    return WebLink::is(absolute) ? std::optional<QUrl>(absolute) : std::nullopt;
 }
 
 std::optional<QString> titleElement(const QString &html)

@@ -7,6 +7,7 @@
 #include "platform/ListMoves.h"
 #include "platform/SharedInstances.h"
 #include "platform/SortKeys.h"
+#include "platform/WebLink.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -160,12 +161,6 @@ int Bookmarks::collectionIndex(const QUuid &id) const
     return -1;
 }
 
-bool Bookmarks::isWebLink(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
-}
-
 QString Bookmarks::linkKey(const QUrl &url)
 {
     if (!url.isValid())
@@ -189,10 +184,10 @@ std::optional<QUrl> Bookmarks::webLink(const QString &text)
     if (trimmed.isEmpty())
         return std::nullopt;
     const QUrl direct(trimmed, QUrl::StrictMode);
-    if (direct.isValid() && isWebLink(direct))
+    if (WebLink::is(direct))
         return direct;
     for (const QUrl &url : LinkDetector::find(trimmed)) {
-        if (isWebLink(url))
+        if (WebLink::is(url))
             return url;
     }
     return std::nullopt;
@@ -224,7 +219,7 @@ QStringList Bookmarks::tags(const QString &text)
 std::optional<Bookmarks::Added> Bookmarks::add(const QUrl &url, const std::optional<QUuid> &collection,
                                                const std::optional<QUuid> &workspace, const QDateTime &saved)
 {
-    if (!isWebLink(url))
+    if (!WebLink::is(url))
         return std::nullopt;
     const QString key = linkKey(url);
     for (int i = 0; i < m_links.size(); ++i) {

@@ -90,8 +90,7 @@ public:
     // first keystroke find them made.
     bool isPrepared() const { return m_preparedAll; }
 
-    // Link rules shared by the intake.
-    static bool isWebLink(const QUrl &url);
+    // Link rules shared by the intake (what a web link is: WebLink::is).
     static QString linkKey(const QUrl &url);
     static std::optional<QUrl> webLink(const QString &text);
     static QStringList tags(const QString &text);

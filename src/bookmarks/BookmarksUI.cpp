@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/SharedInstances.h"
+#include "platform/WebLink.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -292,7 +293,7 @@ std::optional<QUrl> BookmarksUI::clipboardWebLink()
     if (!data)
         return std::nullopt;
     for (const QUrl &url : data->urls()) {
-        if (Bookmarks::isWebLink(url))
+        if (WebLink::is(url))
             return url;
     }
     if (data->hasText())

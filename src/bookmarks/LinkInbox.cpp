@@ -3,6 +3,7 @@
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/LinkDetector.h"
 #include "platform/SharedInstances.h"
+#include "platform/WebLink.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -38,34 +39,13 @@ const QStringList &fileExtensions()
     return list;
 }
 
-bool isSaveLink(const QUrl &url)
-{
-    return url.scheme().toLower() == QLatin1String("quendo") && url.host().toLower() == QLatin1String("save");
-}
-
-std::optional<QUrl> savedLink(const QUrl &url)
-{
-    if (!isSaveLink(url))
-        return std::nullopt;
-    const QUrlQuery query(url);
-    for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
-        if (name != QLatin1String("url"))
-            continue;
-        const QUrl link(value, QUrl::StrictMode);
-        if (link.isValid() && Bookmarks::isWebLink(link))
-            return link;
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 std::optional<QUrl> linkFromText(const QString &text)
 {
     const QString lower = text.toLower();
     if (text.contains(QLatin1String("://")) || lower.startsWith(QLatin1String("mailto:"))
         || lower.startsWith(QLatin1String("javascript:")) || lower.startsWith(QLatin1String("file:"))) {
         const QUrl url(text, QUrl::StrictMode);
-        return url.isValid() && Bookmarks::isWebLink(url) ? std::optional<QUrl>(url) : std::nullopt;
+        return WebLink::is(url) ? std::optional<QUrl>(url) : std::nullopt;
     }
     const qsizetype slash = text.indexOf(QLatin1Char('/'));
     const QString host = slash < 0 ? text : text.left(slash);
@@ -86,7 +66,7 @@ std::optional<QUrl> linkFromText(const QString &text)
     if (!lowerHost.startsWith(QLatin1String("www.")) && !text.contains(QLatin1Char('/')) && fileExtensions().contains(top))
         return std::nullopt;
     const QUrl url(QStringLiteral("https://") + text, QUrl::StrictMode);
-    return url.isValid() && Bookmarks::isWebLink(url) ? std::optional<QUrl>(url) : std::nullopt;
+    return WebLink::is(url) ? std::optional<QUrl>(url) : std::nullopt;
 }
 
 std::optional<QUrl> copiedLink(const std::optional<QString> &text, const QList<QUrl> &urls, bool holdsFiles)
@@ -102,7 +82,7 @@ std::optional<QUrl> copiedLink(const std::optional<QString> &text, const QList<Q
     if (urls.size() > 1)
         return std::nullopt;
     const QUrl &url = urls.first();
-    if (!Bookmarks::isWebLink(url))
+    if (!WebLink::is(url))
         return std::nullopt;
     if (!trimmed || trimmed->isEmpty() || *trimmed == url.toString())
         return url;
@@ -116,7 +96,7 @@ QList<QUrl> webLinks(const QStringList &texts, const QList<QUrl> &urls)
 {
     QList<QUrl> links;
     for (const QUrl &url : urls) {
-        if (Bookmarks::isWebLink(url))
+        if (WebLink::is(url))
             links.append(url);
     }
     for (const QString &text : texts) {
@@ -128,7 +108,7 @@ QList<QUrl> webLinks(const QStringList &texts, const QList<QUrl> &urls)
             }
         }
         for (const QUrl &url : LinkDetector::find(text)) {
-            if (Bookmarks::isWebLink(url))
+            if (WebLink::is(url))
                 links.append(url);
         }
     }

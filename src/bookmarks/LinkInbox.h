@@ -25,8 +25,6 @@ enum class Source : quint8 { selection = 0, copied = 1, safari = 2, safariNotAll
 constexpr int kMaxLinks = 20;
 
 const QStringList &fileExtensions();
-bool isSaveLink(const QUrl &url);
-std::optional<QUrl> savedLink(const QUrl &url);
 std::optional<QUrl> copiedLink(const std::optional<QString> &text, const QList<QUrl> &urls, bool holdsFiles);
 std::optional<QUrl> linkFromText(const QString &text);
 QList<QUrl> webLinks(const QStringList &texts, const QList<QUrl> &urls);

@@ -9,6 +9,7 @@
 #include "platform/AppBus.h"
 #include "platform/Clock.h"
 #include "workspaces/Workspaces.h"
+#include "platform/WebLink.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -106,7 +107,7 @@ ActionOutcome AppActions::showLink(const QUuid &id)
     if (!link)
         return refused(actionText("There is no such link."));
     // A stored link is checked again: only web links leave for the browser.
-    if (!Bookmarks::isWebLink(link->url))
+    if (!WebLink::is(link->url))
         return refused(actionText("That link is not a web link."));
     if (m_hooks.openLink)
         m_hooks.openLink(link->url);

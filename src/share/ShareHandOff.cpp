@@ -1,6 +1,7 @@
 #include "ShareHandOff.h"
 
 #include "platform/InstanceSocket.h"
+#include "platform/WebLink.h"
 
 #include <QIODevice>
 #include <QProcess>
@@ -128,10 +129,7 @@ QStringList eachItem(const QList<QByteArray> &arguments, QIODevice *input, const
 
 bool isLink(const QString &item)
 {
-    const QUrl url(item.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
+    return WebLink::fromText(item).has_value();
 }
 
 std::optional<QString> firstLink(const QStringList &items)
@@ -145,14 +143,7 @@ std::optional<QString> firstLink(const QStringList &items)
 
 QUrl handOffUrl(const QString &link)
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("quendo"));
-    url.setHost(QStringLiteral("save"));
-    // Every reserved character of the link is encoded, so the query holds one item whose
-    // value decodes back to the link exactly; a query builder would leave + and = as they are.
-    url.setQuery(QLatin1String("url=") + QString::fromLatin1(QUrl::toPercentEncoding(link)),
-                 QUrl::StrictMode);
-    return url;
+    return WebLink::saveAddress(link);
 }
 
 QString textOfBytes(const QByteArray &bytes)

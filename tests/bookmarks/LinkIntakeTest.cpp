@@ -9,6 +9,7 @@
 
 #include "TempHome.h"
 #include "support/Eventually.h"
+#include "platform/WebLink.h"
 
 #include <QCoreApplication>
 #include <QMimeData>
@@ -64,7 +65,7 @@ class HandOffs : public ::testing::TestWithParam<HandOffCase> {};
 
 TEST_P(HandOffs, CarryOnlyAWebLinkInTheirFirstUrlItem)
 {
-    const auto link = LinkIntake::savedLink(QUrl(QString::fromUtf8(GetParam().url)));
+    const auto link = WebLink::savedLink(QUrl(QString::fromUtf8(GetParam().url)));
     if (GetParam().link)
         EXPECT_EQ(link, QUrl(QString::fromUtf8(GetParam().link))) << GetParam().url;
     else

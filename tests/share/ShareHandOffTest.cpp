@@ -2,6 +2,7 @@
 
 #include "app/UrlIntake.h"
 #include "platform/SingleInstance.h"
+#include "platform/WebLink.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -73,8 +74,8 @@ TEST(ShareHandOff, LinkRoundTripsThroughTheProgramsIntakeUnchanged)
         EXPECT_EQ(handOff.host(), QStringLiteral("save"));
         // The URL as the desktop passes it to the program's scheme handler.
         const QUrl received(QString::fromLatin1(handOff.toEncoded()));
-        ASSERT_TRUE(UrlIntake::isSaveLink(received)) << link.toStdString();
-        const auto saved = UrlIntake::savedLink(received);
+        ASSERT_TRUE(WebLink::isSaveAddress(received)) << link.toStdString();
+        const auto saved = WebLink::savedLink(received);
         ASSERT_TRUE(saved.has_value()) << link.toStdString();
         EXPECT_EQ(saved->toString(QUrl::FullyEncoded), link) << handOff.toEncoded().toStdString();
     }
@@ -197,7 +198,7 @@ TEST(ShareHandOff, BytesThatAreNotUtf8StayAsPercentEscapes)
         const ShareHandOff::Found found = ShareHandOff::findLink({c.bytes}, nullptr);
         ASSERT_TRUE(found.link.has_value()) << c.bytes.toStdString();
         const QUrl received(QString::fromLatin1(ShareHandOff::handOffUrl(*found.link).toEncoded()));
-        const auto saved = UrlIntake::savedLink(received);
+        const auto saved = WebLink::savedLink(received);
         ASSERT_TRUE(saved.has_value()) << c.bytes.toStdString();
         EXPECT_EQ(saved->toEncoded(), QByteArray(c.encoded)) << c.bytes.toStdString();
     }
@@ -285,7 +286,7 @@ TEST(ShareHandOff, RealProgramReachesTheSchemeHandlerThroughXdgOpen)
         QFile got(run.received);
         ASSERT_TRUE(got.open(QIODevice::ReadOnly)) << viaInput;
         const QUrl delivered(QString::fromUtf8(got.readAll()));
-        const auto saved = UrlIntake::savedLink(delivered);
+        const auto saved = WebLink::savedLink(delivered);
         ASSERT_TRUE(saved.has_value()) << delivered.toString().toStdString();
         EXPECT_EQ(saved->toString(QUrl::FullyEncoded), link);
     }
@@ -309,7 +310,7 @@ TEST(ShareHandOff, RealProgramKeepsTheBytesOfALinkThatIsNotUtf8)
     EXPECT_EQ(run.share({QStringLiteral("-")}, "https://x.y/caf\xe9?a=\xff\n"), 0);
     QFile got(run.received);
     ASSERT_TRUE(got.open(QIODevice::ReadOnly));
-    const auto saved = UrlIntake::savedLink(QUrl(QString::fromUtf8(got.readAll())));
+    const auto saved = WebLink::savedLink(QUrl(QString::fromUtf8(got.readAll())));
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->toEncoded(), QByteArray("https://x.y/caf%E9?a=%FF"));
 }
@@ -342,7 +343,7 @@ TEST(ShareHandOff, RealProgramHandsALinkTooLongForACommandLineToTheRunningProgra
             ASSERT_EQ(received.size(), 1);
             const QStringList arguments = received.first().first().toStringList();
             ASSERT_EQ(arguments.size(), 1);
-            const auto saved = UrlIntake::savedLink(QUrl(arguments.first()));
+            const auto saved = WebLink::savedLink(QUrl(arguments.first()));
             ASSERT_TRUE(saved.has_value());
             EXPECT_EQ(saved->toString(QUrl::FullyEncoded), link);
         } else {

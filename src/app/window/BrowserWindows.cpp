@@ -10,6 +10,7 @@
 #include "browser/panes/Panes.h"
 #include "platform/Clock.h"
 #include "settings/AppSettings.h"
+#include "platform/WebLink.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -162,7 +163,7 @@ void takeArguments(const QStringList &arguments, const QString &workingFolder)
     // A link that saves nothing (any quendo: link but a save link) still asks for the program.
     bool wantsWindow = false;
     for (const QUrl &url : parsed.urls)
-        if (!UrlIntake::take(url) && !UrlIntake::isSaveLink(url))
+        if (!UrlIntake::take(url) && !WebLink::isSaveAddress(url))
             wantsWindow = true;
     struct Burst {
         double last = 0;

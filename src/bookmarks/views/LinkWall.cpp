@@ -13,6 +13,7 @@
 #include "settings/ThemeTypeface.h"
 #include "settings/views/Shimmer.h"
 #include "settings/views/ViewColours.h"
+#include "platform/WebLink.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -52,7 +53,7 @@ constexpr int kPictureRelayoutMs = 100;
 std::function<void(const QUrl &)> &LinkWall::opener()
 {
     static std::function<void(const QUrl &)> open = [](const QUrl &url) {
-        if (Bookmarks::isWebLink(url))
+        if (WebLink::is(url))
             QDesktopServices::openUrl(url);
     };
     return open;

@@ -5,18 +5,13 @@
 #include "browser/panes/SavedLayouts.h"
 #include "browser/search/PaneFind.h"
 #include "platform/WorkerPools.h"
+#include "platform/WebLink.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QtConcurrent>
 
 namespace SwitchRouting {
-
-bool isWebLink(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
-}
 
 namespace {
 
@@ -41,7 +36,7 @@ void open(Panes &panes, const QuickSwitchItem &item, QuickSwitchAction action, c
     if (item.kind == K::link) {
         // The row came from the store, but the address is checked again right before it is
         // handed on: only web pages go to the browser.
-        if (isWebLink(item.url) && hooks.openLink)
+        if (WebLink::is(item.url) && hooks.openLink)
             hooks.openLink(item.url);
         return;
     }

@@ -21,9 +21,6 @@ struct Hooks {
     std::function<void(const QUrl &url)> openLink;
 };
 
-// Whether a link may be handed to the browser: http or https with a host.
-bool isWebLink(const QUrl &url);
-
 void open(Panes &panes, const QuickSwitchItem &item, QuickSwitchAction action, const Hooks &hooks);
 
 // Selects a found file in its folder and opens Peek on it; a path that is gone does nothing.
