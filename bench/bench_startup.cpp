@@ -10,8 +10,9 @@
 // a 200-file folder, warm (one unmeasured start each first), run in turn, median of five.
 // Each run has a fresh home with every XDG folder inside it, one session bus is shared by
 // all runs (as a desktop's would be), and the program's process group is ended after it.
-// Goals: Quendo's first window within 1.5 x the bare window's, its folder on screen in under
-// 0.5 x pcmanfm-qt's. Then a folder of 100,000 entries on screen from the start, warm and cold
+// Goals: Quendo's first window within 1.3 x the bare window's, warm and cold (the page cache,
+// dentries and inodes dropped before each cold run of either, as root), its folder on screen
+// in under 0.35 x pcmanfm-qt's. Then a folder of 100,000 entries on screen from the start, warm and cold
 // (the page cache, dentries and inodes dropped before each run, as root), pcmanfm-qt beside
 // it: within 0.3 s warm and 0.5 s cold. QUENDO_BENCH_STARTUP_RUNS sets the runs;
 // QUENDO_BENCH_STARTUP_100K=-1 leaves the large folder out,
@@ -61,8 +62,8 @@ constexpr double kTimeoutSeconds = 40;
 constexpr int kNoisePixels = 40;
 constexpr double kListShare = 0.5;
 constexpr int kFewestListPixels = 2000;
-constexpr double kWindowGoalRatio = 1.5;
-constexpr double kListGoalRatio = 0.5;
+constexpr double kWindowGoalRatio = 1.3;
+constexpr double kListGoalRatio = 0.35;
 constexpr int kManyFiles = 100000;
 constexpr double kManyWarmGoalMs = 300;
 constexpr double kManyColdGoalMs = 500;
@@ -544,6 +545,28 @@ int main(int argc, char **argv)
                     qPrintable(programs.at(p).name), median(t.window), median(t.list), t.window.size(), t.list.size(),
                     t.failed);
     }
+    // Dropping the caches slows every other program on the machine: QUENDO_BENCH_STARTUP_COLD=-1 leaves it out.
+    const bool coldAsked = qEnvironmentVariableIntValue("QUENDO_BENCH_STARTUP_COLD") >= 0;
+    const bool canDrop = coldAsked && ::access("/proc/sys/vm/drop_caches", W_OK) == 0;
+    const auto dropCaches = [] {
+        ::sync();
+        QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+        if (drop.open(QIODevice::WriteOnly))
+            drop.write("3\n");
+    };
+    const int coldRuns = std::max(3, runs - 2);
+    // The first window cold: Quendo and the bare window in turn, each after the caches went.
+    std::vector<double> coldWindow[2];
+    if (canDrop) {
+        for (int round = 0; round < coldRuns; ++round) {
+            for (int p = 0; p < 2; ++p) {
+                dropCaches();
+                const Recording recording = harness.run(programs.at(p), folder);
+                if (recording.window >= 0)
+                    coldWindow[p].push_back(recording.window * 1000);
+            }
+        }
+    }
     const double quendoWindow = median(times[0].window);
     const double bareWindow = median(times[1].window);
     const double quendoList = median(times[0].list);
@@ -553,6 +576,18 @@ int main(int argc, char **argv)
                            kWindowGoalRatio, QStringLiteral("ms"), note);
     else
         BenchReport::skipped(QStringLiteral("startup-first-window"), QStringLiteral("no window seen"));
+    if (!canDrop)
+        BenchReport::skipped(QStringLiteral("startup-first-window-cold"),
+                             coldAsked ? QStringLiteral("dropping the page cache needs root")
+                                       : QStringLiteral("left out (QUENDO_BENCH_STARTUP_COLD=-1)"));
+    else if (median(coldWindow[0]) > 0 && median(coldWindow[1]) > 0)
+        BenchReport::ratio(QStringLiteral("startup-first-window-cold"), median(coldWindow[0]), QStringLiteral("bare Qt window"),
+                           median(coldWindow[1]), kWindowGoalRatio, QStringLiteral("ms"),
+                           QStringLiteral("%1 files, page cache dropped before each, median of %2, from outside")
+                               .arg(kFiles)
+                               .arg(coldRuns));
+    else
+        BenchReport::skipped(QStringLiteral("startup-first-window-cold"), QStringLiteral("no window seen"));
     if (programs.size() < 3) {
         BenchReport::skipped(QStringLiteral("startup-200-files"), QStringLiteral("pcmanfm-qt is not installed"));
     } else {
@@ -572,9 +607,6 @@ int main(int argc, char **argv)
     const QString manyEmpty = dir.path() + QStringLiteral("/empty-100k/Many");
     BenchFixtures::makeFlatFolder(many, kManyFiles);
     QDir().mkpath(manyEmpty);
-    // Dropping the caches slows every other program on the machine: QUENDO_BENCH_STARTUP_COLD=-1 leaves it out.
-    const bool coldAsked = qEnvironmentVariableIntValue("QUENDO_BENCH_STARTUP_COLD") >= 0;
-    const bool canDrop = coldAsked && ::access("/proc/sys/vm/drop_caches", W_OK) == 0;
     const int manyRuns = std::max(3, runs - 2);
     struct Many {
         std::vector<quint32> emptyPicture;
@@ -588,12 +620,6 @@ int main(int argc, char **argv)
         manyTimes[size_t(p)].emptyPicture = harness.run(programAt(p), manyEmpty).last;
         harness.run(programAt(p), many);
     }
-    const auto dropCaches = [] {
-        ::sync();
-        QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
-        if (drop.open(QIODevice::WriteOnly))
-            drop.write("3\n");
-    };
     for (int round = 0; round < manyRuns; ++round) {
         for (qsizetype p = 0; p < manyPrograms; ++p) {
             const Recording warm = harness.run(programAt(p), many);

@@ -28,6 +28,7 @@
 #include "integration/DesktopIntegration.h"
 #include "integration/views/DesktopSearchSettings.h"
 #include "platform/TrashPutBack.h"
+#include "platform/FontConfigWarmUp.h"
 #include "platform/MemoryUse.h"
 #include "platform/Archive.h"
 #include "platform/ProcessInfo.h"
@@ -98,6 +99,8 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], DefaultFileManager::kServiceArgument) == 0)
             asFileManagerService = true;
     }
+    // The font configuration is read on a worker while the first window is made.
+    FontConfigWarmUp::start();
     MemoryUse::returnLargeBlocks();
     MediaBackend::choose();
     Archive::keepTimeZone();

@@ -75,6 +75,8 @@ const std::array kRows = {
     Row{Pool::RecentlyUsedNotes, "recently-used-notes", 1, 30000, 0},
     Row{Pool::MimeAppsWriter, "mimeapps-writer", 1, 30000, 0},
     Row{Pool::DefaultFileManager, "default-file-manager", 1, 30000, 0},
+    // One read once at the start; its thread ends soon after.
+    Row{Pool::Fonts, "fonts", 1, 2000, 0},
     // ---- Panes
     // Reads of the folders panes show; two per mount keeps a second pane or an in-place
     // folder listing beside a long one.

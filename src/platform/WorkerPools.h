@@ -36,6 +36,7 @@ enum class Pool {
     RecentlyUsedNotes, // opened files noted in the desktop's recently used list, in order
     MimeAppsWriter,    // the desktop's default applications written, in order
     DefaultFileManager, // the desktop's default file manager read and set, in order
+    Fonts,             // the font configuration read at the start, beside the first window's making
     // Panes
     PaneDisk,          // a pane's listings, free space, Trash and Undo, picture checks
     PaneArranging,     // a pane's sorting, grouping and patching of a listing in memory
