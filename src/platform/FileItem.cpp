@@ -145,6 +145,7 @@ bool FileItem::operator==(const FileItem &other) const
     return name == other.name && folder == other.folder && isFolder == other.isFolder
         && isDirectoryOnDisk == other.isDirectoryOnDisk && isHidden == other.isHidden
         && isScreenshot == other.isScreenshot && isSymbolicLink == other.isSymbolicLink && category == other.category && linkedFolder == other.linkedFolder
+        && trashOrigin == other.trashOrigin
         && kind == other.kind && contentType == other.contentType && modified == other.modified
         && created == other.created && added == other.added && size == other.size && itemCount == other.itemCount
         && lastAdded == other.lastAdded && contents == other.contents && pickedSymbol == other.pickedSymbol
@@ -170,6 +171,7 @@ size_t qHash(const FileItem &item, size_t seed)
     seed = combine(seed, item.isFolder);
     seed = combine(seed, item.isDirectoryOnDisk);
     seed = combine(seed, item.linkedFolder);
+    seed = combine(seed, item.trashOrigin);
     seed = combine(seed, item.isHidden);
     seed = combine(seed, item.kind);
     seed = combine(seed, item.contentType);

@@ -50,6 +50,7 @@ struct FileItem {
     bool isSymbolicLink = false;             // shown with a link mark; kind and size are its target's
     FileCategory category = FileCategory::other;
     RareText linkedFolder;                   // a symbolic link to a folder: the folder's canonical path; empty otherwise
+    RareText trashOrigin;                    // an item of a trash: where it was before; empty otherwise
     QString kind;                            // the localized type description, else "Folder" / "Document"
     QString contentType;                     // MIME type name; empty when unknown
     // Optional values kept compact: a listing holds 100,000 of these.

@@ -116,6 +116,7 @@ QString SortFields::rawValue(SortField field)
     case SortField::dateAdded: return QStringLiteral("dateAdded");
     case SortField::size: return QStringLiteral("size");
     case SortField::kind: return QStringLiteral("kind");
+    case SortField::trashedFrom: return QStringLiteral("trashedFrom");
     }
     return {};
 }
@@ -123,7 +124,7 @@ QString SortFields::rawValue(SortField field)
 std::optional<SortField> SortFields::fromRawValue(const QString &raw)
 {
     for (SortField field : {SortField::name, SortField::dateModified, SortField::dateAdded, SortField::size,
-                            SortField::kind}) {
+                            SortField::kind, SortField::trashedFrom}) {
         if (rawValue(field) == raw)
             return field;
     }

@@ -11,8 +11,9 @@
 
 struct FileItem;
 
-// The five keys a pane sorts by, in this order; raw texts equal the case names.
-enum class SortField : quint8 { name, dateModified, dateAdded, size, kind };
+// The keys a pane sorts by, in this order; raw texts equal the case names. trashedFrom
+// (where an item of the Trash was before) is offered in the Trash only.
+enum class SortField : quint8 { name, dateModified, dateAdded, size, kind, trashedFrom };
 
 namespace SortFields {
 QString rawValue(SortField field);

@@ -750,35 +750,67 @@ QStringList Trash::filesFolders(const QStringList &driveTops)
 
 namespace {
 
-QMutex originsLock;
-QHash<QString, QString> origins;
+QMutex foldersLock;
 QStringList listedFolders;
 
 }
 
-QString Trash::knownOrigin(const QString &trashedPath)
+// Where this user's trash on a drive will be made, for each drive that has none yet: the
+// deepest folder of its way that is there, so a first trashed item is seen arriving.
+static QStringList waysToTrashesNotMadeYet(const QStringList &driveTops, const QStringList &made)
 {
-    const QMutexLocker locker(&originsLock);
-    return origins.value(trashedPath);
+    const QString uid = QString::number(::getuid());
+    QStringList ways;
+    struct stat status;
+    const auto isFolder = [&status](const QString &path) {
+        return lstatOf(path, &status) && S_ISDIR(status.st_mode);
+    };
+    const auto deepest = [&](const QString &top, const QStringList &steps) {
+        QString at = top;
+        for (const QString &step : steps) {
+            const QString next = trashJoin(at, step);
+            if (!isFolder(next))
+                break;
+            at = next;
+        }
+        const QString cleaned = QDir::cleanPath(at);
+        if (!ways.contains(cleaned))
+            ways.append(cleaned);
+    };
+    for (const QString &top : driveTops) {
+        const QString own = QDir::cleanPath(trashJoin(top, QStringLiteral(".Trash-") + uid + QStringLiteral("/files")));
+        const QString shared = trashJoin(top, QStringLiteral(".Trash"));
+        const QString inShared = QDir::cleanPath(trashJoin(shared, uid + QStringLiteral("/files")));
+        if (made.contains(own) || made.contains(inShared) || !isFolder(top))
+            continue;
+        deepest(top, {QStringLiteral(".Trash-") + uid, QStringLiteral("files")});
+        if (isFolder(shared) && (status.st_mode & S_ISVTX))
+            deepest(shared, {uid, QStringLiteral("files")});
+    }
+    return ways;
 }
 
 QStringList Trash::listedFilesFolders()
 {
-    const QMutexLocker locker(&originsLock);
+    const QMutexLocker locker(&foldersLock);
     return listedFolders;
+}
+
+Listing::Result Trash::listAsShown(const QString &folder)
+{
+    return folder == homeFilesFolder() ? listEvery(driveTops()) : Listing::list(folder);
 }
 
 Listing::Result Trash::listEvery(const QStringList &driveTops)
 {
     const QStringList folders = filesFolders(driveTops);
-    QHash<QString, QString> found;
-    const auto mark = [&found](QList<FileItem> &items) {
+    const auto mark = [](QList<FileItem> &items) {
         for (FileItem &item : items) {
             const QString path = item.path();
             const QHash<QString, QString> info = readInfo(path);
             if (info.isEmpty())
                 continue;
-            found.insert(path, originalFrom(info, path));
+            item.trashOrigin = originalFrom(info, path);
             const QDateTime trashed = deletionFrom(info);
             if (trashed.isValid())
                 item.added = trashed.toUTC();
@@ -797,8 +829,9 @@ Listing::Result Trash::listEvery(const QStringList &driveTops)
         mark(more.items);
         all.items.append(more.items);
     }
-    const QMutexLocker locker(&originsLock);
-    origins = std::move(found);
-    listedFolders = folders;
+    QStringList followed = folders;
+    followed.append(waysToTrashesNotMadeYet(driveTops, folders));
+    const QMutexLocker locker(&foldersLock);
+    listedFolders = std::move(followed);
     return all;
 }

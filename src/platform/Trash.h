@@ -106,13 +106,15 @@ QString homeFilesFolder();
 QStringList filesFolders(const QStringList &driveTops);
 // Every trash listed as one: the home trash's files folder (its error is the listing's, but
 // for a home trash not made yet), then the items of each other trash's files folder. Each
-// item with an info has `added` set to when it was trashed, and where it was becomes
-// knownOrigin's. Blocking.
+// item with an info has `added` set to when it was trashed and `trashOrigin` to where it
+// was. Blocking.
 Listing::Result listEvery(const QStringList &driveTops);
-// Where an item of the last listing of every trash came from, as its info said then; empty
-// for any other path. Memory only: for drawing. Any thread.
-QString knownOrigin(const QString &trashedPath);
-// The files folders that listing went through (filesFolders'), empty before one. Memory only.
+// A folder listed as a pane shows it: the home trash's files folder is every trash (listEvery
+// of the mounted drives), any other folder just itself. Blocking.
+Listing::Result listAsShown(const QString &folder);
+// The folders the Trash follows after that listing: the files folders it went through
+// (filesFolders'), then for each drive with no trash of this user yet the deepest folder there
+// of the way to where one is made. Empty before a listing. Memory only.
 QStringList listedFilesFolders();
 
 }

@@ -262,7 +262,8 @@ TEST(SortKeys, PositionsSortByTheWholeKeyAndTiesKeepTheirOrder)
 
 TEST(SortKeys, SortFieldRawValues)
 {
-    for (SortField field : {SortField::name, SortField::dateModified, SortField::dateAdded, SortField::size, SortField::kind})
+    for (SortField field : {SortField::name, SortField::dateModified, SortField::dateAdded, SortField::size, SortField::kind,
+                            SortField::trashedFrom})
         EXPECT_EQ(SortFields::fromRawValue(SortFields::rawValue(field)), field);
     EXPECT_FALSE(SortFields::fromRawValue(QStringLiteral("Name")));
 }

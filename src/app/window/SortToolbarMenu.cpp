@@ -3,6 +3,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/MenuRefill.h"
 #include "platform/Symbols.h"
+#include "platform/Trash.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -39,13 +40,14 @@ QString SortToolbarMenu::menuTitle(SortField field)
     case SortField::dateAdded: return tr("Date Added");
     case SortField::size: return tr("Size");
     case SortField::kind: return tr("Kind");
+    case SortField::trashedFrom: return tr("Original Location");
     }
     return {};
 }
 
 bool SortToolbarMenu::ascendingWhenPicked(SortField field)
 {
-    return field == SortField::name || field == SortField::kind;
+    return field == SortField::name || field == SortField::kind || field == SortField::trashedFrom;
 }
 
 QString SortToolbarMenu::title(const DirectoryModel *pane)
@@ -59,7 +61,11 @@ void SortToolbarMenu::fillMenu(QMenu *menu, DirectoryModel *pane)
     QPointer<DirectoryModel> guarded(pane);
     auto *group = new QActionGroup(menu);
     const SortField current = pane && pane->sortField() ? *pane->sortField() : SortField::name;
-    for (SortField field : kFields) {
+    QList<SortField> fields(std::begin(kFields), std::end(kFields));
+    // Where an item was is known of the Trash's items only.
+    if (pane && pane->currentFolder() == Trash::homeFilesFolder())
+        fields.append(SortField::trashedFrom);
+    for (SortField field : std::as_const(fields)) {
         QAction *action = menu->addAction(menuTitle(field));
         action->setObjectName(QStringLiteral("sortBy.") + SortFields::rawValue(field));
         action->setCheckable(true);

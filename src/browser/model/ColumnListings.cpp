@@ -5,6 +5,7 @@
 #include "platform/Listing.h"
 #include "platform/Volumes.h"
 #include "platform/SortKeys.h"
+#include "platform/Trash.h"
 
 #include <QDir>
 
@@ -109,7 +110,7 @@ void ColumnListings::store(const QString &path, const std::optional<QList<FileIt
 
 std::optional<QList<FileItem>> ColumnListings::readFolder(const QString &folder, bool showHidden)
 {
-    Listing::Result result = Listing::list(folder);
+    Listing::Result result = Trash::listAsShown(folder);
     if (!result.ok())
         return std::nullopt;
     QList<FileItem> items;

@@ -21,7 +21,8 @@ void DirectoryModel::setSortOrder(const SortOrder &order)
 {
     if (assign(m_sortOrder, order, &DirectoryModel::sortOrderChanged))
         resetRows(Rows::shown);
-    if (!m_everywhere)
+    // Where items were means something in the Trash only: that order stays with this pane.
+    if (!m_everywhere || SortOrders::fieldOf(order) == SortField::trashedFrom)
         return;
     const QString text = ViewChoices::sortChoiceText(order);
     if (text.isEmpty())

@@ -6,6 +6,7 @@
 #include "browser/model/DirectoryModelPrivate.h"
 #include "platform/Defaults.h"
 #include "platform/Listing.h"
+#include "platform/Trash.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -182,7 +183,7 @@ void DirectoryModel::loadNested(const QString &path)
     const quint64 token = ++m_nestedTaskCounter;
     m_nestedTasks.insert(path, token);
     PaneModel::runOnDisk<Listing::Result>(
-        path, this, [path] { return Listing::list(path); },
+        path, this, [path] { return Trash::listAsShown(path); },
         [path, token](DirectoryModel *model, Listing::Result result) {
             if (model->m_nestedTasks.value(path) != token || !model->m_openInPlace.contains(path)
                 || !PaneModel::isInside(path, QDir::cleanPath(model->currentFolder())))

@@ -133,12 +133,11 @@ void DirectoryModel::reload(bool quiet)
         std::optional<PreArranged> arranged;
         QHash<QString, int> positions;
     };
-    // The home trash's files folder is the Trash: it shows every trash of the user.
-    const bool everyTrash = folder == Trash::homeFilesFolder();
     PaneModel::runOnDisk<Listed>(
         folder, this,
-        [folder, expected, stats, everyTrash] {
-            Listed listed{everyTrash ? Trash::listEvery(Trash::driveTops()) : Listing::list(folder), std::nullopt, {}};
+        [folder, expected, stats] {
+            // The home trash's files folder is the Trash: it shows every trash of the user.
+            Listed listed{Trash::listAsShown(folder), std::nullopt, {}};
             QList<FileItem> &items = listed.result.items;
             if (!listed.result.ok() || items.size() < kArrangeOnWorker) {
                 listed.positions = PaneModel::positionsByName(items);

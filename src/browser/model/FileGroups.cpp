@@ -310,7 +310,8 @@ QList<FileGroup> FileGroup::ordered(QList<FileGroup> groups, std::optional<SortF
     }
     switch (*field) {
     case SortField::name:
-    case SortField::kind: {
+    case SortField::kind:
+    case SortField::trashedFrom: {
         QList<QString> titles;
         for (const FileGroup &group : std::as_const(groups))
             titles.append(group.title);

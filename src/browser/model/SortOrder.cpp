@@ -44,11 +44,15 @@ FieldKeys keysFor(const QList<FileItem> &items, SortField field)
         for (qsizetype i = 0; i < count; ++i)
             keys.values[size_t(i)] = items.at(i).sortSize();
         break;
-    case SortField::kind: {
+    case SortField::kind:
+    case SortField::trashedFrom: {
         // Few distinct kind texts: rank them once by the collation, then compare ranks.
+        const auto text = [field](const FileItem &item) -> const QString & {
+            return field == SortField::kind ? item.kind : item.trashOrigin.text();
+        };
         QHash<QString, qint64> rank;
         for (const FileItem &item : items)
-            rank.insert(item.kind, 0);
+            rank.insert(text(item), 0);
         QStringList distinct = rank.keys();
         std::sort(distinct.begin(), distinct.end(),
                   [](const QString &a, const QString &b) { return SortKeys::compareTexts(a, b) < 0; });
@@ -56,7 +60,7 @@ FieldKeys keysFor(const QList<FileItem> &items, SortField field)
             rank[distinct.at(i)] = i;
         keys.values.resize(size_t(count));
         for (qsizetype i = 0; i < count; ++i)
-            keys.values[size_t(i)] = rank.value(items.at(i).kind);
+            keys.values[size_t(i)] = rank.value(text(items.at(i)));
         break;
     }
     }

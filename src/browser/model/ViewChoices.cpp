@@ -64,8 +64,10 @@ Settled settle(bool isDownloads, const Defaults *store, std::optional<GroupMode>
                                 .value_or(SortOrders::comparators(SortField::dateAdded, false));
     } else if (const std::optional<SortOrder> everywhere = storedSortOrder(store, QLatin1String(kSortEverywhere))) {
         settled.sortOrder = *everywhere;
-    } else if (SortOrders::fieldOf(currentSortOrder) == SortField::dateAdded) {
-        // The Downloads default does not follow the pane out of Downloads.
+    } else if (SortOrders::fieldOf(currentSortOrder) == SortField::dateAdded
+               || SortOrders::fieldOf(currentSortOrder) == SortField::trashedFrom) {
+        // The Downloads default does not follow the pane out of Downloads, nor the Trash's
+        // order by where items were out of the Trash.
         settled.sortOrder = SortOrders::byName();
     } else {
         settled.sortOrder = currentSortOrder;

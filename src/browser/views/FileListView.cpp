@@ -33,8 +33,7 @@ namespace {
 
 using Column = ListRows::Column;
 
-// None for the Trash's original location, which is no sort key.
-std::optional<SortField> fieldOf(Column column)
+SortField fieldOf(Column column)
 {
     switch (column) {
     case Column::name: return SortField::name;
@@ -42,7 +41,7 @@ std::optional<SortField> fieldOf(Column column)
     case Column::dateAdded: return SortField::dateAdded;
     case Column::size: return SortField::size;
     case Column::kind: return SortField::kind;
-    case Column::trashedFrom: return std::nullopt;
+    case Column::trashedFrom: return SortField::trashedFrom;
     }
     return SortField::name;
 }
@@ -55,6 +54,7 @@ Column columnOf(SortField field)
     case SortField::dateAdded: return Column::dateAdded;
     case SortField::size: return Column::size;
     case SortField::kind: return Column::kind;
+    case SortField::trashedFrom: return Column::trashedFrom;
     }
     return Column::name;
 }
@@ -292,12 +292,7 @@ void FileListView::headerClicked(int logicalIndex)
 {
     if (!m_pane || logicalIndex < 0 || logicalIndex >= ListRows::kColumnCount)
         return;
-    const std::optional<SortField> sortsBy = fieldOf(Column(logicalIndex));
-    if (!sortsBy) {
-        showSortOrder(); // the indicator stays on the order the pane has
-        return;
-    }
-    const SortField field = *sortsBy;
+    const SortField field = fieldOf(Column(logicalIndex));
     SortOrder order = m_pane->sortOrder();
     if (!order.isEmpty() && order.first().field == field) {
         order.first().ascending = !order.first().ascending;

@@ -6,7 +6,6 @@
 #include "platform/Clock.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
-#include "platform/Trash.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -172,9 +171,9 @@ QString groupAccessibleText(const FileGroup &group)
 
 QString trashedFromText(const FileItem &item)
 {
-    const QString origin = Trash::knownOrigin(item.path());
-    if (origin.isEmpty())
+    if (item.trashOrigin.isEmpty())
         return {};
+    const QString &origin = item.trashOrigin.text();
     const qsizetype slash = origin.lastIndexOf(u'/');
     QString folder = PathText::shown(slash <= 0 ? QStringLiteral("/") : origin.left(slash));
     const QString home = QDir::homePath();

@@ -5,6 +5,7 @@
 #include "app/ContentState.h"
 #include "app/window/BrowserParts.h"
 #include "app/window/MainWindow.h"
+#include "app/window/SortToolbarMenu.h"
 #include "browser/model/FileTrashActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/FileListView.h"
@@ -17,6 +18,7 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMenu>
 
 #include <unistd.h>
 
@@ -28,6 +30,16 @@ FileListView *shownList(MainWindow &window)
         if (view->isVisible())
             return view;
     return nullptr;
+}
+
+// The names the list shows, top to bottom.
+QStringList shownNames(FileListView *list)
+{
+    QStringList names;
+    PaneItemModel *model = list->itemModel();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names.append(QFileInfo(model->pathAt(model->index(row, 0))).fileName());
+    return names;
 }
 
 }
@@ -72,14 +84,6 @@ TEST(TrashWindow, AFileTrashedOnADriveShowsInTheTrashWithItsPlaceAndPutBackResto
     EXPECT_EQ(list()->itemModel()->index(row.row(), int(ListRows::Column::dateAdded), row.parent()).data().toString(),
               ListRows::listDateText(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))));
 
-    // Sorting by when items were trashed is the Date Added header; the place sorts nothing.
-    const SortOrder before = pane->sortOrder();
-    Q_EMIT list()->header()->sectionClicked(column);
-    EXPECT_EQ(pane->sortOrder(), before);
-    Q_EMIT list()->header()->sectionClicked(int(ListRows::Column::dateAdded));
-    ASSERT_FALSE(pane->sortOrder().isEmpty());
-    EXPECT_EQ(pane->sortOrder().first().field, SortField::dateAdded);
-
     pane->selection().set({item});
     FileTrashActions::of(pane)->putBack(pane->actions().orderedAsShown({item}));
     ASSERT_EVENTUALLY(QFileInfo::exists(drive + QStringLiteral("/Work/plan.txt")));
@@ -91,4 +95,91 @@ TEST(TrashWindow, AFileTrashedOnADriveShowsInTheTrashWithItsPlaceAndPutBackResto
     pane->goTo(home.path());
     ASSERT_EVENTUALLY(pane->currentFolder() == home.path() && pane->state().isLoaded());
     ASSERT_EVENTUALLY(list() && list()->header()->isSectionHidden(column));
+}
+
+// The Trash sorts by where its items were and by when they were trashed, from the headers and
+// the Sort button, across the home trash and a drive's; out of the Trash the order by place
+// is neither offered nor kept.
+TEST(TrashWindow, SortsByWhereItemsWereAndByWhenTheyWereTrashed)
+{
+    TempHome home;
+    const QString uid = QString::number(::getuid());
+    fixtureDrive(home, QStringLiteral("Drive"));
+    const struct {
+        QString trash;
+        QString name;
+        QString was;
+        QString when;
+    } items[] = {
+        {QStringLiteral(".local/share/Trash"), QStringLiteral("zeta.txt"), home.path(QStringLiteral("Docs/zeta.txt")),
+         QStringLiteral("2026-05-01T10:00:00")},
+        {QStringLiteral("Drive/.Trash-") + uid, QStringLiteral("alpha.txt"), QStringLiteral("Work/alpha.txt"),
+         QStringLiteral("2026-03-04T05:06:07")},
+        {QStringLiteral("Drive/.Trash-") + uid, QStringLiteral("mid.txt"), QStringLiteral("Old/mid.txt"),
+         QStringLiteral("2025-01-02T03:04:05")},
+    };
+    for (const auto &item : items) {
+        home.file(item.trash + QStringLiteral("/files/") + item.name, "x");
+        home.file(item.trash + QStringLiteral("/info/") + item.name + QStringLiteral(".trashinfo"),
+                  "[Trash Info]\nPath=" + item.was.toUtf8() + "\nDeletionDate=" + item.when.toUtf8() + "\n");
+    }
+
+    registerBrowserParts();
+    MainWindow window(AppSettings::shared(), home.path());
+    window.resize(1200, 800);
+    window.show();
+    DirectoryModel *pane = window.state().active();
+    ASSERT_TRUE(pane);
+    ASSERT_EVENTUALLY(pane->state().isLoaded());
+    pane->goTo(Trash::homeFilesFolder());
+    ASSERT_EVENTUALLY(pane->currentFolder() == Trash::homeFilesFolder() && pane->state().isLoaded());
+    pane->setViewMode(ViewMode::list);
+    const auto list = [&window] { return shownList(window); };
+    ASSERT_EVENTUALLY(list() && list()->itemModel()->rowCount() == 3);
+
+    const QStringList byPlace{QStringLiteral("zeta.txt"), QStringLiteral("mid.txt"), QStringLiteral("alpha.txt")};
+    const QStringList byWhen{QStringLiteral("mid.txt"), QStringLiteral("alpha.txt"), QStringLiteral("zeta.txt")};
+    const auto reversed = [](QStringList names) {
+        std::reverse(names.begin(), names.end());
+        return names;
+    };
+    // Each header click: the order it gives, then the same header again reverses it.
+    const struct {
+        ListRows::Column column;
+        SortField field;
+        QStringList first;
+    } clicks[] = {
+        {ListRows::Column::trashedFrom, SortField::trashedFrom, byPlace}, // "~/Docs", "~/Drive/Old", "~/Drive/Work"
+        {ListRows::Column::dateAdded, SortField::dateAdded, byWhen},               // trashed longest ago first
+    };
+    for (const auto &click : clicks) {
+        SCOPED_TRACE(SortFields::rawValue(click.field).toStdString());
+        Q_EMIT list()->header()->sectionClicked(int(click.column));
+        ASSERT_FALSE(pane->sortOrder().isEmpty());
+        EXPECT_EQ(pane->sortOrder().first().field, click.field);
+        ASSERT_EVENTUALLY(shownNames(list()) == click.first) << shownNames(list()).join(u',').toStdString();
+        EXPECT_EQ(list()->header()->sortIndicatorSection(), int(click.column));
+        Q_EMIT list()->header()->sectionClicked(int(click.column));
+        ASSERT_EVENTUALLY(shownNames(list()) == reversed(click.first)) << shownNames(list()).join(u',').toStdString();
+    }
+
+    // The Sort button offers the place in the Trash and picks it.
+    QMenu menu;
+    SortToolbarMenu::fillMenu(&menu, pane);
+    auto *byPlaceAction = menu.findChild<QAction *>(QStringLiteral("sortBy.trashedFrom"));
+    ASSERT_TRUE(byPlaceAction);
+    EXPECT_EQ(byPlaceAction->text(), QStringLiteral("Original Location"));
+    byPlaceAction->trigger();
+    ASSERT_EVENTUALLY(shownNames(list()) == byPlace) << shownNames(list()).join(u',').toStdString();
+
+    // Elsewhere: not offered, and the pane leaves that order behind.
+    home.file(QStringLiteral("Elsewhere/b.txt"), "x");
+    home.file(QStringLiteral("Elsewhere/a.txt"), "x");
+    pane->goTo(home.path(QStringLiteral("Elsewhere")));
+    ASSERT_EVENTUALLY(pane->currentFolder() == home.path(QStringLiteral("Elsewhere")) && pane->state().isLoaded());
+    // The folder's choices are settled once its listing arrives.
+    ASSERT_EVENTUALLY(SortOrders::fieldOf(pane->sortOrder()) != std::optional<SortField>(SortField::trashedFrom));
+    QMenu elsewhere;
+    SortToolbarMenu::fillMenu(&elsewhere, pane);
+    EXPECT_FALSE(elsewhere.findChild<QAction *>(QStringLiteral("sortBy.trashedFrom")));
 }

@@ -88,7 +88,7 @@ TEST_F(EveryTrash, TheTrashListsTheHomeTrashAndEachDrivesTrashesWithWhereEachWas
         ASSERT_TRUE(found.has_value());
         const FileItem &item = *found;
         EXPECT_EQ(item.path(), c.path);
-        EXPECT_EQ(Trash::knownOrigin(c.path), c.origin);
+        EXPECT_EQ(item.trashOrigin.text(), c.origin);
         ASSERT_TRUE(item.added.has_value());
         EXPECT_EQ(*item.added, c.trashed);
     }
@@ -167,25 +167,49 @@ namespace {
 
 class DrivesTrashWatch : public ModelTest {};
 
+// What another program trashes on a drive shows in the open Trash, whether the drive's trash
+// is there and empty (as after an Empty Trash), half made, or not made yet.
 TEST_F(DrivesTrashWatch, WhatAnotherProgramTrashesOnADriveShowsInTheOpenTrash)
 {
     const QString uid = QString::number(::getuid());
-    fixtureDrive(home, QStringLiteral("Drive"));
-    // The drive's trash is there but empty, as after an Empty Trash.
-    home.folder(QStringLiteral("Drive/.Trash-") + uid + QStringLiteral("/files"));
-    home.folder(QStringLiteral("Drive/.Trash-") + uid + QStringLiteral("/info"));
+    const QString own = QStringLiteral("/.Trash-") + uid;
+    const QString inShared = QStringLiteral("/.Trash/") + uid;
+    const struct {
+        QString drive;
+        QStringList before; // folders there when the Trash opens
+        QString trash;      // where the other program trashes
+    } cases[] = {
+        {QStringLiteral("Emptied"), {own + QStringLiteral("/files"), own + QStringLiteral("/info")}, own},
+        {QStringLiteral("Fresh"), {}, own},
+        {QStringLiteral("Half"), {own}, own},
+        {QStringLiteral("Shared"), {QStringLiteral("/.Trash")}, inShared},
+    };
+    for (const auto &c : cases) {
+        fixtureDrive(home, c.drive);
+        for (const QString &folder : c.before)
+            home.folder(c.drive + folder);
+    }
+    ::chmod(QFile::encodeName(home.path(QStringLiteral("Shared/.Trash"))).constData(), 01777);
     std::unique_ptr<DirectoryModel> pane = open(Trash::homeFilesFolder());
     ASSERT_TRUE(pane->items().isEmpty());
 
-    home.file(QStringLiteral("Drive/.Trash-") + uid + QStringLiteral("/info/late.txt.trashinfo"),
-              "[Trash Info]\nPath=late.txt\nDeletionDate=2026-05-06T07:08:09\n");
-    const QString late = home.file(QStringLiteral("Drive/.Trash-") + uid + QStringLiteral("/files/late.txt"), "late");
-    // The change is taken up after the pane's short pause for a burst of them.
-    ASSERT_TRUE(waitFor([&] {
-        clock.advance(0.5);
-        return pane->items().size() == 1;
-    }));
-    EXPECT_EQ(pane->items().first().path(), late);
+    QStringList shown;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.drive.toStdString());
+        home.file(c.drive + c.trash + QStringLiteral("/info/late.txt.trashinfo"),
+                  "[Trash Info]\nPath=late.txt\nDeletionDate=2026-05-06T07:08:09\n");
+        shown.append(home.file(c.drive + c.trash + QStringLiteral("/files/late.txt"), "late"));
+        shown.sort();
+        // The change is taken up after the pane's short pause for a burst of them.
+        ASSERT_TRUE(waitFor([&] {
+            clock.advance(0.5);
+            QStringList paths;
+            for (const FileItem &item : pane->items())
+                paths.append(item.path());
+            paths.sort();
+            return paths == shown;
+        }));
+    }
 }
 
 }

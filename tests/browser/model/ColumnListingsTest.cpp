@@ -2,7 +2,11 @@
 
 #include "browser/model/ColumnListings.h"
 #include "browser/model/DirectoryWatcher.h"
+#include "platform/Trash.h"
 #include "platform/Volumes.h"
+#include "support/FixtureDrives.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -148,6 +152,25 @@ TEST_F(Columns, AFolderThatCannotBeReadIsMarkedUnreadable)
     ASSERT_TRUE(waitFor([&] { return columns.listing(file).has_value(); }));
     EXPECT_TRUE(columns.isUnreadable(file));
     EXPECT_FALSE(columns.isUnreadable(chain.at(0)));
+}
+
+// The Trash's column holds what it holds in the other views: every trash, a drive's too.
+TEST_F(Columns, TheTrashsColumnListsEveryTrash)
+{
+    const QString uid = QString::number(::getuid());
+    fixtureDrive(home, QStringLiteral("Drive"));
+    home.file(QStringLiteral(".local/share/Trash/files/home.txt"), "x");
+    home.file(QStringLiteral(".local/share/Trash/info/home.txt.trashinfo"), "[Trash Info]\nPath=/home.txt\n");
+    const QString onDrive = home.file(QStringLiteral("Drive/.Trash-") + uid + QStringLiteral("/files/drive.txt"), "x");
+    home.file(QStringLiteral("Drive/.Trash-") + uid + QStringLiteral("/info/drive.txt.trashinfo"), "[Trash Info]\nPath=drive.txt\n");
+    const QString trash = Trash::homeFilesFolder();
+    columns.sync({trash}, false);
+    ASSERT_TRUE(read(trash, 2));
+    const std::optional<QList<FileItem>> listing = columns.listing(trash);
+    QStringList paths;
+    for (const FileItem &item : *listing)
+        paths.append(item.path());
+    EXPECT_EQ(paths, (QStringList{onDrive, home.path(QStringLiteral(".local/share/Trash/files/home.txt"))}));
 }
 
 }
