@@ -125,7 +125,7 @@ void BrushUpModel::setConfirmingEmptyTrash(bool on)
         QPointer<BrushUpModel> guard(this);
         const QString trash = m_trashURL;
         m_pool->start([guard, trash, number] {
-            const TrashFacts facts = trashContents(trash);
+            const TrashFacts facts = trashContents(everyTrash(trash));
             BrushUpWork::post(guard, [facts, number](BrushUpModel *model) {
                 if (number != model->m_trashCount || !model->m_isConfirmingEmptyTrash)
                     return;

@@ -512,8 +512,10 @@ void BrushUpModel::emptyTrash()
     QPointer<BrushUpModel> guard(this);
     const QString trash = m_trashURL;
     m_pool->start([guard, trash, counted] {
-        const TrashFacts facts = counted ? *counted : trashContents(trash);
-        const EmptyingResult result = BrushUp::emptyTrash(trash, facts.entries);
+        // Every trash the Trash lists, the drives' too.
+        const QStringList trashes = everyTrash(trash);
+        const TrashFacts facts = counted ? *counted : trashContents(trashes);
+        const EmptyingResult result = BrushUp::emptyTrashes(trashes, facts.entries);
         BrushUpWork::post(guard, [bytes = facts.bytes, result](BrushUpModel *model) { model->emptied(bytes, result); });
     });
 }

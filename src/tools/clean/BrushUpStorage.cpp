@@ -171,7 +171,7 @@ void BrushUpModel::refreshTrash()
     // as it was before the latest move.
     const quint64 number = ++m_trashRefresh;
     m_pool->start([guard, trash, number] {
-        const TrashFacts facts = trashContents(trash);
+        const TrashFacts facts = trashContents(everyTrash(trash));
         BrushUpWork::post(guard, [facts, number](BrushUpModel *model) {
             if (number == model->m_trashRefresh)
                 model->setTrash(TrashState{facts.bytes, facts.count});

@@ -3,6 +3,7 @@
 #include "browser/model/FolderStatistics.h"
 #include "platform/PathText.h"
 #include "platform/OsRelease.h"
+#include "platform/Trash.h"
 #include "platform/TreeRemover.h"
 #include "platform/VolumeSpace.h"
 #include "platform/Volumes.h"
@@ -332,7 +333,8 @@ TrashFacts trashContents(const QString &trashFolder)
         if (::lstat(PathText::encode(path).constData(), &status) != 0)
             continue;
         ++facts.count;
-        facts.entries.append({name, quint64(status.st_dev), quint64(status.st_ino), storageChangedNs(status), qint64(status.st_size)});
+        facts.entries.append({name, quint64(status.st_dev), quint64(status.st_ino), storageChangedNs(status),
+                              qint64(status.st_size), trashFolder});
         const qint64 allocated = qint64(status.st_blocks) * 512;
         if (S_ISDIR(status.st_mode))
             facts.bytes += measuredFolder(path, nullptr).value_or(0);
@@ -387,6 +389,55 @@ EmptyingResult emptyTrash(const QString &trashFolder, const std::optional<QList<
         ::unlink(PathText::encode(QString(info + u'/' + name + QStringLiteral(".trashinfo"))).constData());
     }
     return result;
+}
+
+}
+
+namespace BrushUp {
+
+QStringList everyTrash(const QString &homeTrash)
+{
+    QStringList trashes{homeTrash};
+    const QStringList files = Trash::filesFolders(Trash::driveTops());
+    for (qsizetype i = 1; i < files.size(); ++i) // the first is the home trash's
+        trashes.append(QFileInfo(files.at(i)).path());
+    return trashes;
+}
+
+TrashFacts trashContents(const QStringList &trashFolders)
+{
+    TrashFacts all;
+    for (qsizetype i = 0; i < trashFolders.size(); ++i) {
+        const TrashFacts facts = trashContents(trashFolders.at(i));
+        if (i == 0)
+            all.listed = facts.listed;
+        all.bytes += facts.bytes;
+        all.count += facts.count;
+        all.entries.append(facts.entries);
+    }
+    return all;
+}
+
+EmptyingResult emptyTrashes(const QStringList &trashFolders, const std::optional<QList<TrashEntry>> &only)
+{
+    EmptyingResult all;
+    for (qsizetype i = 0; i < trashFolders.size(); ++i) {
+        const QString &trash = trashFolders.at(i);
+        std::optional<QList<TrashEntry>> own;
+        if (only) {
+            own.emplace();
+            for (const TrashEntry &entry : *only)
+                if (entry.trash == trash)
+                    own->append(entry);
+        }
+        const EmptyingResult result = emptyTrash(trash, own);
+        if (i == 0)
+            all.listed = result.listed;
+        else if (!result.listed)
+            continue;
+        all.failed.append(result.failed);
+    }
+    return all;
 }
 
 }

@@ -77,6 +77,7 @@ struct TrashEntry {
     quint64 inode = 0;   // an inode freed and taken again by a new item...
     qint64 changedNs = 0; // ...has another change time or size
     qint64 size = 0;
+    QString trash;       // the trash folder it lies in (the one trashContents was given)
     bool operator==(const TrashEntry &) const = default;
 };
 struct TrashFacts {
@@ -98,5 +99,14 @@ struct EmptyingResult {
 // just those entries, each while it is still the same file (device, inode, change time,
 // size): what was trashed after they were counted stays.
 EmptyingResult emptyTrash(const QString &trashFolder, const std::optional<QList<TrashEntry>> &only = std::nullopt);
+
+// Every trash of the user, as the Trash lists them: `homeTrash` first, then the trash folders
+// of each mounted drive (Trash::filesFolders). Reads the disk.
+QStringList everyTrash(const QString &homeTrash);
+// Each trash counted as one: `listed` is the first's; one of a drive that cannot be listed
+// counts nothing.
+TrashFacts trashContents(const QStringList &trashFolders);
+// Each trash emptied in turn, `only` taking each trash's own entries; `listed` is the first's.
+EmptyingResult emptyTrashes(const QStringList &trashFolders, const std::optional<QList<TrashEntry>> &only = std::nullopt);
 
 }

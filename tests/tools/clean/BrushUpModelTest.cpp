@@ -1,6 +1,7 @@
 #include "CleanFixtures.h"
 
 #include "support/Eventually.h"
+#include "support/FixtureDrives.h"
 
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
@@ -646,6 +647,37 @@ TEST_F(SmartCleanModel, EmptyTrashDeletesExactlyWhatItsQuestionCounted)
     ASSERT_TRUE(model->toast());
     EXPECT_EQ(model->toast()->message, QStringLiteral("Emptied the Trash: %1 freed").arg(sizeText(counted)));
     ASSERT_EVENTUALLY(model->trash() && model->trash()->count == 2);
+}
+
+// Empty Trash empties every trash the Trash lists: a mounted drive's too, a name in both
+// trashes counted and deleted in each, and what the drive's trash gets after the question stays.
+TEST_F(SmartCleanModel, EmptyTrashEmptiesTheDrivesTrashesTooExactlyAsCounted)
+{
+    searchAndWait();
+    const QString uid = QString::number(::getuid());
+    fixtureDrive(home, QStringLiteral("Drive"));
+    const QString driveTrash = QStringLiteral("Drive/.Trash-") + uid;
+    const auto trashed = [&](const QString &trash, const QString &name, qint64 size) {
+        sized(home, trash + QStringLiteral("/files/") + name, size);
+        home.file(trash + QStringLiteral("/info/%1.trashinfo").arg(name), "[Trash Info]\nPath=x\n");
+    };
+    trashed(QStringLiteral(".local/share/Trash"), QStringLiteral("same.bin"), 40960);
+    trashed(driveTrash, QStringLiteral("same.bin"), 40960);
+    trashed(driveTrash, QStringLiteral("other.bin"), 8192);
+    model->refreshTrash();
+    ASSERT_EVENTUALLY_EQ(model->trash() ? model->trash()->count : -1, 3);
+    model->setConfirmingEmptyTrash(true);
+    ASSERT_EVENTUALLY(model->countedTrash().has_value());
+    EXPECT_EQ(model->countedTrash()->count, 3);
+    trashed(driveTrash, QStringLiteral("while-asking.bin"), 8192);
+    model->emptyTrash();
+    ASSERT_EVENTUALLY(!model->isMoving());
+    EXPECT_TRUE(QDir(Trash::homeTrash() + QStringLiteral("/files")).isEmpty());
+    EXPECT_EQ(QDir(home.path(driveTrash + QStringLiteral("/files"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("while-asking.bin")});
+    EXPECT_EQ(QDir(home.path(driveTrash + QStringLiteral("/info"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("while-asking.bin.trashinfo")});
+    ASSERT_EVENTUALLY(model->trash() && model->trash()->count == 1);
 }
 
 TEST_F(SmartCleanModel, WhatTheTrashCannotDeleteIsNamedAndTheRestGoes)
