@@ -146,15 +146,23 @@ quint32 rgbOf(const QColor &colour)
 
 // The colour that covers most of `area` of the grab (within `limit`), by buckets of 16
 // levels a channel, as the mean of its bucket.
-QColor mostCommon(const QImage &grab, const QRegion &area)
+QColor mostCommon(const QImage &grab, const QRegion &area, std::optional<QColor> except = std::nullopt, double *share = nullptr)
 {
+    qint64 all = 0;
+    // The bucket of a colour left out (the ink itself, when the box is read).
+    const auto bucketOf = [](int r, int g, int b) { return quint32(((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4)); };
+    const bool leaves = except.has_value();
+    const quint32 left = leaves ? bucketOf(except->red(), except->green(), except->blue()) : 0;
     QHash<quint32, int> counts;
     QHash<quint32, std::array<qint64, 3>> sums;
     for (const QRect &part : area)
         for (int y = part.top(); y <= part.bottom(); ++y)
         for (int x = part.left(); x <= part.right(); ++x) {
             const QRgb pixel = grab.pixel(x, y);
-            const quint32 bucket = ((qRed(pixel) >> 4) << 8) | ((qGreen(pixel) >> 4) << 4) | (qBlue(pixel) >> 4);
+            const quint32 bucket = bucketOf(qRed(pixel), qGreen(pixel), qBlue(pixel));
+            ++all;
+            if (leaves && bucket == left)
+                continue;
             ++counts[bucket];
             auto &sum = sums[bucket];
             sum[0] += qRed(pixel), sum[1] += qGreen(pixel), sum[2] += qBlue(pixel);
@@ -166,20 +174,33 @@ QColor mostCommon(const QImage &grab, const QRegion &area)
             most = it.value(), best = it.key();
     if (most <= 0)
         return {};
+    if (share)
+        *share = double(most) / double(all);
     const auto &sum = sums.value(best);
     return QColor(int(sum[0] / most), int(sum[1] / most), int(sum[2] / most));
 }
 
 // What lies behind text or a symbol in `rect`: the ring of pixels just round it (inside
-// `limit`, the widget's own visible area), else the rect itself.
-QColor backgroundIn(const QImage &grab, const QRect &rect, const QRect &limit)
+// `limit`, the widget's own visible area), else the rect itself. Where the ring and the rect's
+// own pixels (the ink left out) disagree and one colour fills much of the rect, the text sits
+// on a shape smaller than its box (a small drawn button), and what is under it is that colour.
+// Text the colour of all round it leaves only its fringe in the rect: the ring holds then.
+QColor backgroundIn(const QImage &grab, const QRect &rect, const QRect &limit, const QColor &ink)
 {
     const QRect bounds = limit.intersected(grab.rect());
     const QRegion ring = QRegion(rect.adjusted(-3, -3, 3, 3).intersected(bounds)) - QRegion(rect);
     qsizetype count = 0;
     for (const QRect &part : ring)
         count += qsizetype(part.width()) * part.height();
-    return count >= 12 ? mostCommon(grab, ring) : mostCommon(grab, QRegion(rect.intersected(bounds)));
+    const QRegion box(rect.intersected(bounds));
+    if (count < 12)
+        return mostCommon(grab, box);
+    QColor opaqueInk = ink;
+    opaqueInk.setAlpha(255);
+    const QColor around = mostCommon(grab, ring);
+    double share = 0;
+    const QColor under = mostCommon(grab, box, opaqueInk, &share);
+    return under.isValid() && under != around && share >= 0.4 ? under : around;
 }
 
 QColor over(const QColor &top, const QColor &under)
@@ -257,10 +278,14 @@ QList<Finding> audit(QWidget *window)
             const QRect inGrab(QPointF(where.topLeft() * scale).toPoint(), QPointF(where.bottomRight() * scale).toPoint());
             const QRect limit(QPointF(QPointF(shownRect.topLeft()) * scale).toPoint(),
                               QPointF(QPointF(shownRect.bottomRight()) * scale).toPoint());
+            // Letters drawn under 6 pixels are a picture's marking (a kind on a tiny file icon),
+            // not text to read.
+            if (!drawn.text.isEmpty() && drawn.pixelSize < 6)
+                continue;
             // Drawn to be unseen (a button fading in, an empty field's hint kept in place).
             if (drawn.colour.alphaF() < 0.1)
                 continue;
-            const QColor background = backgroundIn(grab, inGrab, limit);
+            const QColor background = backgroundIn(grab, inGrab, limit, drawn.colour);
             if (!background.isValid())
                 continue;
             const QColor colour = over(drawn.colour, background);

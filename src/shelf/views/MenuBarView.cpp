@@ -376,7 +376,13 @@ QWidget *MenuBarView::holdingSection()
         row->setSpacing(9);
         auto *symbol = new QLabel(strip);
         ReaderHidden::mark(symbol);
-        symbol->setPixmap(Symbols::pixmap(QStringLiteral("tray"), 16, ViewColours::accent(), devicePixelRatioF()));
+        // A symbol on the accent's own tint: shaded to stand out from it, in each look.
+        ViewColours::followLook(symbol, [symbol] {
+            const QColor tint = ViewColours::over(ViewColours::withAlpha(ViewColours::accent(), 0.14),
+                                                  symbol->palette().color(QPalette::Window));
+            symbol->setPixmap(Symbols::pixmap(QStringLiteral("tray"), 16, ViewColours::readable(ViewColours::accent(), tint, 3.0),
+                                              symbol->devicePixelRatioF()));
+        });
         row->addWidget(symbol);
         auto *text = new QLabel(strip);
         text->setText(text->fontMetrics().elidedText(*line, Qt::ElideMiddle, kWidth - 28 - 140));
@@ -428,8 +434,11 @@ QWidget *MenuBarView::bottomRow()
     ThemeFonts::setPoints(bold, 13);
     bold.setWeight(QFont::DemiBold);
     open->setFont(bold);
-    open->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; }")
-                            .arg(ViewColours::accent().name()));
+    // The accent as text, shaded where it would not read on the panel, in each look.
+    ViewColours::followLook(open, [open] {
+        open->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; }")
+                                .arg(ViewColours::readable(ViewColours::accent(), open->palette().color(QPalette::Window)).name()));
+    });
     const auto bringForward = m_actions.bringForward;
     connect(open, &QPushButton::clicked, this, [bringForward] {
         if (bringForward)

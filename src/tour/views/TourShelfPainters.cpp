@@ -22,7 +22,8 @@ void kindIcon(QPainter &p, const QRectF &r, const QString &ext, quint32 colour)
     const QRectF page(r.left() + r.width() * 0.14, r.top(), r.width() * 0.72, r.height());
     roundRect(p, page, r.width() * 0.08, Qt::white, rgb(0x000000, 0.18));
     const QRectF band(page.left(), page.top() + page.height() * 0.58, page.width(), page.height() * 0.24);
-    p.fillRect(band, rgb(colour));
+    // The kind's colour, shaded where the white letters would not read on it.
+    p.fillRect(band, ViewColours::readable(rgb(colour), Qt::white));
     text(p, band, ext.toUpper(), font(std::max(5.0, r.height() * 0.17), QFont::Bold), Qt::white, Qt::AlignCenter);
 }
 

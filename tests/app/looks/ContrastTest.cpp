@@ -6,11 +6,24 @@
 #include "about/views/AboutWindowView.h"
 #include "app/window/AppLook.h"
 #include "bookmarks/Bookmarks.h"
+#include "browser/sidebar/SavedFolders.h"
 #include "home/views/HomeMotion.h"
 #include "home/views/HomeView.h"
+#include "platform/Defaults.h"
 #include "platform/SystemLook.h"
 #include "settings/window/SettingsWindow.h"
+#include "shelf/DesktopPointer.h"
+#include "shelf/HeldFiles.h"
+#include "shelf/MenuBarModel.h"
+#include "shelf/QuickAccessWorkspaces.h"
+#include "shelf/RecentFolders.h"
+#include "shelf/ShelfModel.h"
+#include "shelf/views/MenuBarController.h"
+#include "shelf/views/ShelfController.h"
+#include "shelf/views/ShelfPanel.h"
 #include "tools/usage/DevServers.h"
+#include "tour/views/OnboardingTour.h"
+#include "tour/views/TourFrame.h"
 #include "welcome/views/WelcomeWindow.h"
 #include "workspaces/Workspaces.h"
 
@@ -234,6 +247,98 @@ TEST_F(ContrastTest, TheWelcomeReadsInBothLooks)
     desktop.setDark(false);
     audit(welcome, QStringLiteral("welcome, turned light"));
     welcome->close();
+    expectNoFindings();
+}
+
+// Each page of the tour at its rest, in both looks.
+TEST_F(ContrastTest, EveryPageOfTheTourReadsInBothLooks)
+{
+    OnboardingTour tour(false);
+    tour.resize(1000, 760);
+    tour.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tour));
+    for (int page = 0; page < 9; ++page) {
+        if (page > 0)
+            tour.next();
+        tour.seek(60);
+        // The change of page fades the page left over the new one: the page is read once it is gone.
+        const auto fading = [&tour] {
+            return tour.frame()->findChild<QWidget *>(QStringLiteral("quendo.arrival"), Qt::FindDirectChildrenOnly);
+        };
+        ASSERT_EVENTUALLY(fading() == nullptr);
+        for (const bool dark : {false, true}) {
+            desktop.setDark(dark);
+            tour.refresh();
+            audit(&tour, QStringLiteral("tour page %1").arg(page + 1));
+        }
+        desktop.setDark(false);
+    }
+    expectNoFindings();
+}
+
+// A pointer that reports no drag: the shelf opens by its key alone.
+class StillPointer final : public DesktopPointer {
+public:
+    std::optional<State> state() override { return State{QPointF(10, 500), false}; }
+    quint64 dragCount() const override { return 0; }
+    std::optional<bool> dragOffersFiles() const override { return false; }
+    void setDragsWatched(bool) override {}
+    void setMotionWatched(bool) override {}
+    void setPointerRead(bool) override {}
+};
+
+// The drop shelf and the tray's panel, each holding folders and files, opened in the light
+// look and turned dark, opened in the dark and turned light.
+TEST_F(ContrastTest, TheShelfAndTheTrayPanelReadInBothLooks)
+{
+    Defaults defaults{home.path(QStringLiteral("shelf-store.json"))};
+    AppSettings settings{defaults};
+    HeldFiles holding{defaults};
+    const QString trash = home.path(QStringLiteral(".local/share/Trash"));
+    SavedFolders pinned{defaults, QStringLiteral("shelfFolders"), QStringList(), trash};
+    pinned.add({home.folder(QStringLiteral("Pinned/Projects")), home.folder(QStringLiteral("Pinned/Photos"))});
+    holding.add({home.file(QStringLiteral("Held/notes.txt"), "n"), home.file(QStringLiteral("Held/plan.pdf"), "p")});
+    home.file(QStringLiteral("Downloads/report.pdf"), "r");
+    home.file(QStringLiteral("Downloads/photo.png"), "p");
+    RecentFolders recents{defaults};
+    SavedFolders quickAccess{defaults, QStringLiteral("quickAccessFolders"), QStringList(), trash};
+    quickAccess.add({home.folder(QStringLiteral("Work"))});
+    QuickAccessWorkspaces hidden{defaults};
+
+    ShelfModel shelfModel{settings, &holding};
+    shelfModel.setSound([](SoundEffects::Effect) {});
+    ShelfController shelf(shelfModel, settings, pinned, holding, std::make_unique<StillPointer>());
+    shelf.start();
+    MenuBarModel::Stores stores;
+    stores.holding = &holding;
+    stores.recents = &recents;
+    stores.quickAccess = &quickAccess;
+    stores.hiddenWorkspaces = &hidden;
+    stores.downloads = home.path(QStringLiteral("Downloads"));
+    MenuBarModel trayModel(stores);
+    MenuBarController tray(trayModel, settings);
+
+    const auto open = [&] {
+        shelfModel.show(ShelfModel::Opening::shortcut);
+        ASSERT_EVENTUALLY(shelf.panel() && shelf.panel()->isVisible() && !shelf.tray()->isAnimating());
+        tray.showPanel();
+        ASSERT_EVENTUALLY(tray.panel() && tray.panel()->isVisible() && trayModel.found().downloads.size() == 2);
+    };
+    const auto close = [&] {
+        shelfModel.hide();
+        tray.hidePanel();
+    };
+    for (const bool darkFirst : {false, true}) {
+        desktop.setDark(darkFirst);
+        open();
+        audit(shelf.panel(), QStringLiteral("shelf"));
+        audit(tray.panel(), QStringLiteral("tray panel"));
+        desktop.setDark(!darkFirst);
+        audit(shelf.panel(), QStringLiteral("shelf, turned"));
+        audit(tray.panel(), QStringLiteral("tray panel, turned"));
+        close();
+    }
+    desktop.setDark(false);
     expectNoFindings();
 }
 

@@ -1,5 +1,5 @@
 #include "tools/agents/views/AgentLook.h"
-#include "settings/ColourMath.h"
+#include "settings/views/ViewColours.h"
 
 #include "platform/BaseDirs.h"
 #include "platform/DesktopEntry.h"
@@ -24,15 +24,8 @@ QColor serverGreen() { return QColor(52, 168, 83); }
 
 QColor readableOn(const QColor &ink, const QColor &background, double needed)
 {
-    const quint32 back = ColourMath::toRGB(background);
-    const quint32 towards = ColourMath::contrastRatio(0x000000, back) >= ColourMath::contrastRatio(0xFFFFFF, back) ? 0x000000 : 0xFFFFFF;
-    const quint32 from = ColourMath::toRGB(ink);
-    for (int step = 0; step <= 20; ++step) {
-        const quint32 tried = ColourMath::blendRGB(from, towards, step / 20.0);
-        if (ColourMath::contrastRatio(tried, back) >= needed)
-            return ColourMath::fromRGB(tried);
-    }
-    return ColourMath::fromRGB(towards);
+    // The program's one rule for a colour that must read on another.
+    return ViewColours::readable(ink, background, needed);
 }
 
 QColor accent() { return PackageLook::accent(); }
