@@ -15,6 +15,7 @@
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 #include "settings/ShortcutAction.h"
+#include "settings/views/SegmentButton.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -306,7 +307,7 @@ QWidget *MainToolbar::segmented(const QString &identifier, const QList<std::pair
     group->setExclusive(true);
     QList<QToolButton *> buttons;
     for (int i = 0; i < segments.size(); ++i) {
-        auto *button = new QToolButton(box);
+        auto *button = new SegmentButton(box);
         button->setObjectName(identifier + QLatin1Char('.') + QString::number(i));
         button->setCheckable(true);
         button->setAutoRaise(true);

@@ -4,6 +4,7 @@
 #include "platform/Symbols.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
+#include "settings/views/SegmentButton.h"
 #include "settings/views/ViewColours.h"
 
 #include <QTimer>
@@ -335,7 +336,7 @@ SettingsSegments::SettingsSegments(const QString &accessibleName, const QStringL
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
     for (int i = 0; i < titles.size(); ++i) {
-        auto *button = new QToolButton(this);
+        auto *button = new SegmentButton(this);
         button->setObjectName(QStringLiteral("segment"));
         button->setText(titles.at(i));
         button->setAccessibleName(titles.at(i));

@@ -3,10 +3,12 @@
 
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
+#include "settings/ColourMath.h"
 #include "settings/window/LookSettingsPages.h"
 #include "settings/window/SettingsKit.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -96,4 +98,62 @@ TEST_F(AppearancePageTest, ARowsDetailIsSmallerThanItsTitle)
     EXPECT_LE(QFontInfo(heading->font()).pixelSize(), 21);
 }
 
+}
+
+namespace {
+
+// The colour that fills most of `rect` of `image`.
+QRgb mostOf(const QImage &image, const QRect &rect)
+{
+    QHash<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), best = it.key();
+    return best;
+}
+
+}
+
+// The chosen segment of "Quendo looks" stands out from the others in the dark look as in the
+// light one, and its words read on it.
+TEST_F(AppearancePageTest, TheChosenLookStandsOutInBothLooks)
+{
+    AppearanceSettings page(settings);
+    auto *looks = page.findChild<SettingsSegments *>(QStringLiteral("appearance"));
+    ASSERT_NE(looks, nullptr);
+    const struct {
+        const char *look;
+        QColor window, text, button;
+    } palettes[] = {
+        {"light", QColor(0xF2F2F2), QColor(0x1D1D1F), QColor(0xFFFFFF)},
+        {"dark", QColor(0x1E1E1E), QColor(0xE8E8EA), QColor(0x2C2C2E)},
+    };
+    for (const auto &p : palettes) {
+        SCOPED_TRACE(p.look);
+        QPalette palette = QApplication::palette();
+        palette.setColor(QPalette::Window, p.window);
+        palette.setColor(QPalette::WindowText, p.text);
+        palette.setColor(QPalette::Button, p.button);
+        palette.setColor(QPalette::ButtonText, p.text);
+        palette.setColor(QPalette::Base, p.button);
+        page.setPalette(palette);
+        page.show();
+        looks->setCurrent(2); // "Dark"
+        ASSERT_EVENTUALLY(looks->segment(2)->isVisible() && looks->segment(2)->width() > 10);
+        const QImage drawn = looks->grab().toImage();
+        const auto ground = [&](int index) {
+            const QRect at = looks->segment(index)->geometry().adjusted(3, 3, -3, -3);
+            return mostOf(drawn, at);
+        };
+        const QRgb chosen = ground(2);
+        for (const int other : {0, 1})
+            EXPECT_GE(ColourMath::contrastRatio(chosen & 0xFFFFFF, ground(other) & 0xFFFFFF), 1.4)
+                << QColor(chosen).name().toStdString() << " beside " << QColor(ground(other)).name().toStdString();
+        EXPECT_GE(ColourMath::contrastRatio(chosen & 0xFFFFFF, ColourMath::toRGB(p.text)), 4.5);
+    }
 }
