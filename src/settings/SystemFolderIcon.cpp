@@ -1,6 +1,8 @@
 #include "settings/SystemFolderIcon.h"
 
 #include "platform/DesktopIconTheme.h"
+#include "settings/FolderIcon.h"
+#include "settings/IconThemeFollower.h"
 #include "platform/Symbols.h"
 #include "settings/ColourMath.h"
 #include "settings/ImageEffects.h"
@@ -206,13 +208,27 @@ struct Measured {
     QRectF face;
 };
 
+// Measured once per theme.
+std::optional<Measured> &measuredSlot()
+{
+    static std::optional<Measured> slot;
+    return slot;
+}
+
 const Measured &measured()
 {
-    static const Measured once = [] {
+    std::optional<Measured> &slot = measuredSlot();
+    if (!slot) {
         const QImage image = measuredImage();
-        return Measured{referenceOf(image), faceRectOf(image)};
-    }();
-    return once;
+        slot = Measured{referenceOf(image), faceRectOf(image)};
+    }
+    return *slot;
+}
+
+QHash<QString, QIcon> &fileIcons()
+{
+    static QHash<QString, QIcon> icons;
+    return icons;
 }
 
 }
@@ -296,9 +312,18 @@ QIcon themeIcon(const QString &name)
     return name.isEmpty() || !QIcon::hasThemeIcon(name) ? QIcon() : QIcon::fromTheme(name);
 }
 
+void useTheme(const QString &theme)
+{
+    ensureIconTheme();
+    QIcon::setThemeName(theme);
+    measuredSlot().reset();
+    fileIcons().clear();
+    FolderIcon::clearCache();
+}
+
 QIcon fileIconForName(const QString &name)
 {
-    static QHash<QString, QIcon> icons;
+    QHash<QString, QIcon> &icons = fileIcons();
     ensureIconTheme();
     const QString extension = QFileInfo(name).suffix().toLower();
     const auto found = icons.constFind(extension);

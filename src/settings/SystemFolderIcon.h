@@ -11,7 +11,7 @@ class QPainter;
 
 // The desktop's own folder icon (Breeze "folder"), recoloured towards a folder colour by
 // hue rotation, saturation and brightness, with the folder's symbol on its front face; and
-// file icons by name. The icon is measured once per run: its average colour and the
+// file icons by name. The icon is measured once per icon theme: its average colour and the
 // rectangle of its front face. Main thread.
 namespace SystemFolderIcon {
 

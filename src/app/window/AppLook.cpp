@@ -4,6 +4,7 @@
 #include "platform/SystemLook.h"
 #include "settings/AccentWatcher.h"
 #include "settings/AppSettings.h"
+#include "settings/IconThemeFollower.h"
 #include "settings/ThemeColour.h"
 #include "settings/ThemePalette.h"
 #include "settings/views/ViewColours.h"
@@ -74,6 +75,11 @@ AppLook::AppLook(QObject *parent)
     g_instanceAppLook = this;
     connect(m_accent, &AccentWatcher::accentChanged, this, &AppLook::apply);
     connect(&SystemLook::shared(), &SystemLook::changed, this, &AppLook::apply);
+    // Another icon theme of the desktop: every drawn folder and file icon is drawn anew.
+    connect(&IconThemeFollower::shared(), &IconThemeFollower::changed, this, [] {
+        for (QWidget *widget : QApplication::allWidgets())
+            widget->update();
+    });
     connect(&AppSettings::shared(), &AppSettings::appearanceChanged, this, &AppLook::apply);
     connect(&AppSettings::shared(), &AppSettings::themeChanged, this, &AppLook::apply);
     apply();
