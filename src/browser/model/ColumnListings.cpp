@@ -46,6 +46,8 @@ void ColumnListings::sync(const QStringList &folders, bool showHidden)
         if (wanted.contains(path))
             continue;
         m_watchers.remove(path);
+        if (path == Trash::homeFilesFolder())
+            m_trashWatchers.clear();
         if (const Clock::Handle handle = m_rereads.take(path))
             Clock::shared().cancel(handle);
         m_rereadTokens.remove(path);
@@ -98,8 +100,22 @@ void ColumnListings::scheduleReread(const QString &path)
                      }));
 }
 
+void ColumnListings::followTrashes(const QString &trashFolder)
+{
+    m_trashWatchers.clear();
+    for (const QString &folder : Trash::listedFilesFolders()) {
+        if (folder == trashFolder)
+            continue;
+        auto watcher = std::make_shared<DirectoryWatcher>();
+        watcher->watch(folder, [this, trashFolder] { scheduleReread(trashFolder); });
+        m_trashWatchers.append(std::move(watcher));
+    }
+}
+
 void ColumnListings::store(const QString &path, const std::optional<QList<FileItem>> &items)
 {
+    if (m_watchers.contains(path) && path == Trash::homeFilesFolder())
+        followTrashes(path);
     const Entry entry{items.value_or(QList<FileItem>()), !items.has_value()};
     const auto existing = m_listings.constFind(path);
     if (existing != m_listings.cend() && *existing == entry)

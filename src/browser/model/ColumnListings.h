@@ -69,9 +69,12 @@ private:
     void readNext(quint64 generation, const QStringList &folders, qsizetype index);
     void scheduleReread(const QString &folder);
     void store(const QString &path, const std::optional<QList<FileItem>> &items);
+    // The Trash's column also follows the drives' trashes its listing went through.
+    void followTrashes(const QString &trashFolder);
 
     QHash<QString, Entry> m_listings;
     QHash<QString, std::shared_ptr<DirectoryWatcher>> m_watchers;
+    QList<std::shared_ptr<DirectoryWatcher>> m_trashWatchers;
     QHash<QString, Clock::Handle> m_rereads;
     QHash<QString, quint64> m_rereadTokens;
     quint64 m_nextToken = 0;

@@ -173,4 +173,24 @@ TEST_F(Columns, TheTrashsColumnListsEveryTrash)
     EXPECT_EQ(paths, (QStringList{onDrive, home.path(QStringLiteral(".local/share/Trash/files/home.txt"))}));
 }
 
+// What another program trashes on a drive shows in the Trash's column too.
+TEST_F(Columns, TheTrashsColumnFollowsADrivesTrash)
+{
+    const QString uid = QString::number(::getuid());
+    fixtureDrive(home, QStringLiteral("Drive"));
+    home.folder(QStringLiteral("Drive/.Trash-") + uid + QStringLiteral("/files"));
+    home.folder(QStringLiteral("Drive/.Trash-") + uid + QStringLiteral("/info"));
+    const QString trash = Trash::homeFilesFolder();
+    columns.sync({trash}, false);
+    ASSERT_TRUE(read(trash, 0));
+    ASSERT_TRUE(settledColumns());
+    home.file(QStringLiteral("Drive/.Trash-") + uid + QStringLiteral("/info/late.txt.trashinfo"), "[Trash Info]\nPath=late.txt\n");
+    home.file(QStringLiteral("Drive/.Trash-") + uid + QStringLiteral("/files/late.txt"), "x");
+    ASSERT_TRUE(waitFor([&] {
+        clock.advance(ColumnListings::kRereadDelay);
+        const std::optional<QList<FileItem>> items = columns.listing(trash);
+        return items && items->size() == 1;
+    }));
+}
+
 }
