@@ -69,6 +69,8 @@ public:
         // that would run code.
         std::function<void(const QString &path)> openFile;
         std::function<void()> customizeToolbar;
+        // Whether the window shows its toolbar (the retro look shows its own top instead).
+        std::function<bool()> showsToolbar;
         // Whether a mail program takes mailto links (unset: assumed).
         std::function<bool()> hasMailClient;
         // Ejects a drive by its mount point.

@@ -555,8 +555,12 @@ MenuCommand FileCommands::customizeToolbar() const
 {
     MenuCommand c;
     c.title = fileCommandsNavigationTr("Customize Toolbar…");
-    c.isDisabled = !m_context.customizeToolbar;
-    c.perform = m_context.customizeToolbar ? m_context.customizeToolbar : [] {};
+    const bool hidden = m_context.showsToolbar && !m_context.showsToolbar();
+    c.isDisabled = !m_context.customizeToolbar || hidden;
+    if (hidden)
+        c.whyDisabled = fileCommandsNavigationTr(
+            "This theme shows its own buttons in place of the toolbar; another theme in Settings › Appearance brings the toolbar back");
+    c.perform = m_context.customizeToolbar && !hidden ? m_context.customizeToolbar : [] {};
     return c;
 }
 

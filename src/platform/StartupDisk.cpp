@@ -2,6 +2,7 @@
 
 #include "platform/PathProbe.h"
 #include "platform/SharedInstances.h"
+#include "platform/VolumeReadings.h"
 #include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,11 @@ StartupDisk &StartupDisk::shared()
 StartupDisk::StartupDisk(QString path, QObject *parent)
     : QObject(parent), m_path(std::move(path))
 {
+    // A reading of the disk made by another view (a pane's status bar) is this one's too.
+    connect(&VolumeReadings::shared(), &VolumeReadings::changed, this, [this](quint64 device, const VolumeSpace &space) {
+        if (m_device == device)
+            settle(space);
+    });
 }
 
 StartupDisk::~StartupDisk() = default;
@@ -37,13 +43,15 @@ void StartupDisk::read()
     const QString path = m_path;
     (void)QtConcurrent::run(WorkerPools::checks(), [self, path] {
         // A hung mount under the path gives up in time instead of holding the worker.
-        const std::optional<std::optional<VolumeSpace>> space =
-            PathProbe::run<std::optional<VolumeSpace>>(path, [path] { return VolumeSpace::read(path); });
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, space] {
+        const std::optional<std::optional<VolumeReadings::Reading>> reading =
+            PathProbe::run<std::optional<VolumeReadings::Reading>>(path, [path] { return VolumeReadings::read(path); });
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, reading] {
             if (!self)
                 return;
             self->m_reading = false;
-            self->take(space ? *space : std::nullopt);
+            if (reading && *reading)
+                self->m_device = (*reading)->device;
+            self->take(reading && *reading ? std::optional<VolumeSpace>((*reading)->space) : std::nullopt);
         }, Qt::QueuedConnection);
     });
 }
@@ -51,9 +59,16 @@ void StartupDisk::read()
 void StartupDisk::take(const std::optional<VolumeSpace> &space)
 {
     m_hasRead = true;
+    settle(space);
+    if (space && m_device)
+        VolumeReadings::shared().take({*m_device, *space});
+    Q_EMIT readingDone();
+}
+
+void StartupDisk::settle(const std::optional<VolumeSpace> &space)
+{
     if (space != m_space) {
         m_space = space;
         Q_EMIT changed();
     }
-    Q_EMIT readingDone();
 }

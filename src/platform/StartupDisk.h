@@ -10,7 +10,8 @@
 // The start-up disk's latest size and free space: one reading shared by every view that
 // shows the disk (the sidebar's computer row, Home's Disk Space widget, About This
 // Computer), so they agree on one screen. A reading any of them asks for, or makes with its
-// other facts, reaches them all. Main thread only; the disk is read on a worker.
+// other facts, reaches them all, and so does one a pane makes of the same disk
+// (VolumeReadings). Main thread only; the disk is read on a worker.
 class StartupDisk : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +35,10 @@ Q_SIGNALS:
     void readingDone();
 
 private:
+    void settle(const std::optional<VolumeSpace> &space);
+
     QString m_path;
+    std::optional<quint64> m_device; // the disk's device number, once read
     std::optional<VolumeSpace> m_space;
     bool m_hasRead = false;
     bool m_reading = false;

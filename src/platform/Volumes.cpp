@@ -2,6 +2,7 @@
 
 #include "platform/PathProbe.h"
 #include "platform/SharedInstances.h"
+#include "platform/VolumeReadings.h"
 #include "platform/VolumeSpace.h"
 #include "platform/WorkerPools.h"
 
@@ -29,6 +30,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -172,6 +174,32 @@ Volumes::Volumes(const QString &mountInfoPath, const QString &user, QObject *par
     refresh();
     if (m_fd >= 0)
         askDiskService();
+    // A reading of a drive made elsewhere (a pane showing a folder on it) is the drive's
+    // figure too.
+    connect(&VolumeReadings::shared(), &VolumeReadings::changed, this, [this](quint64 device, const VolumeSpace &space) {
+        bool moved = false;
+        for (Volume &volume : m_volumes) {
+            if (deviceOf(volume) != device || (volume.bytesTotal == space.total && volume.bytesFree == space.available))
+                continue;
+            volume.bytesTotal = space.total;
+            volume.bytesFree = space.available;
+            moved = true;
+        }
+        if (moved)
+            Q_EMIT sizesChanged();
+    });
+}
+
+std::optional<quint64> Volumes::deviceOf(const Volume &volume)
+{
+    // The mount table's "major:minor", as stat() gives it for a path on the volume.
+    const qsizetype colon = volume.deviceNumber.indexOf(u':');
+    bool highOk = false, lowOk = false;
+    const uint high = volume.deviceNumber.left(colon).toUInt(&highOk);
+    const uint low = volume.deviceNumber.mid(colon + 1).toUInt(&lowOk);
+    if (colon < 0 || !highOk || !lowOk)
+        return std::nullopt;
+    return quint64(makedev(high, low));
 }
 
 void Volumes::askDiskService()
@@ -535,6 +563,10 @@ void Volumes::updateSizes()
             }
             if (changed)
                 Q_EMIT self->sizesChanged();
+            // The other views of these volumes take the same figures.
+            for (const Volume &volume : std::as_const(self->m_volumes))
+                if (const std::optional<quint64> device = deviceOf(volume); device && volume.bytesTotal > 0)
+                    VolumeReadings::shared().take({*device, VolumeSpace{volume.bytesTotal, volume.bytesFree}});
         }, Qt::QueuedConnection);
     });
 }

@@ -113,6 +113,8 @@ public:
     void applyMountInfo(const QByteArray &text);
     // Reads the sizes of every volume again on a worker.
     void updateSizes();
+    // The device number of a volume's file system, as stat() gives it for a path on it.
+    static std::optional<quint64> deviceOf(const Volume &volume);
 
     // ---- Unmount and eject ----
     using Done = std::function<void(const QString &error)>; // empty error: success

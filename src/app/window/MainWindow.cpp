@@ -195,6 +195,7 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
         FileOpening::open(*m_state, path, m_state->panes().openWorkspace(), this);
     };
     context.customizeToolbar = [this] { m_toolbar->runCustomization(); };
+    context.showsToolbar = [this] { return !m_toolbar->isHidden(); };
     context.hasMailClient = [] {
         return Opener::shared().defaultApplication(QStringLiteral("x-scheme-handler/mailto")).has_value();
     };

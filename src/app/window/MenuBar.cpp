@@ -205,6 +205,10 @@ QAction *MenuBar::addCommand(QMenu *menu, const MenuCommand &command, const QKey
         return nullptr;
     QAction *action = menu->addAction(command.title);
     action->setEnabled(!command.isDisabled);
+    if (command.isDisabled && !command.whyDisabled.isEmpty()) {
+        action->setToolTip(command.whyDisabled);
+        action->setStatusTip(command.whyDisabled);
+    }
     action->setShortcut(keys);
     if (command.checked) {
         action->setCheckable(true);

@@ -2,6 +2,7 @@
 
 #include "browser/model/DirectoryModelPrivate.h"
 #include "platform/NameFit.h"
+#include "platform/VolumeReadings.h"
 #include "platform/VolumeSpace.h"
 #include "platform/WorkerPools.h"
 
@@ -65,6 +66,12 @@ struct PaneStatistics::Run {
 PaneStatistics::PaneStatistics(QObject *parent)
     : QObject(parent)
 {
+    // A reading of the folder's volume made elsewhere (another pane, the sidebar) is the
+    // figure here too.
+    connect(&VolumeReadings::shared(), &VolumeReadings::changed, this, [this](quint64 device, const VolumeSpace &space) {
+        if (m_device == device)
+            setAvailableSpace(space.available);
+    });
 }
 
 PaneStatistics::~PaneStatistics()
@@ -382,19 +389,27 @@ void PaneStatistics::finish(const std::shared_ptr<Run> &run)
 void PaneStatistics::readAvailableSpace(const QString &folder)
 {
     const quint64 generation = ++m_spaceGeneration;
-    PaneModel::runOnDisk<std::optional<qint64>>(
+    PaneModel::runOnDisk<std::optional<VolumeReadings::Reading>>(
         folder, this,
-        [folder]() -> std::optional<qint64> {
+        [folder]() -> std::optional<VolumeReadings::Reading> {
             // The drive's name limit too, kept for naming in the pane without a disk call.
             NameFit::maxBytes(folder);
-            if (const std::optional<VolumeSpace> space = VolumeSpace::read(folder))
-                return space->available;
-            return std::nullopt;
+            return VolumeReadings::read(folder);
         },
-        [generation](PaneStatistics *self, std::optional<qint64> space) {
-            if (generation != self->m_spaceGeneration || space == self->m_availableSpace)
+        [generation](PaneStatistics *self, std::optional<VolumeReadings::Reading> reading) {
+            if (generation != self->m_spaceGeneration)
                 return;
-            self->m_availableSpace = space;
-            Q_EMIT self->availableSpaceChanged();
+            self->m_device = reading ? std::optional<quint64>(reading->device) : std::nullopt;
+            self->setAvailableSpace(reading ? std::optional<qint64>(reading->space.available) : std::nullopt);
+            if (reading)
+                VolumeReadings::shared().take(*reading);
         });
+}
+
+void PaneStatistics::setAvailableSpace(std::optional<qint64> space)
+{
+    if (space == m_availableSpace)
+        return;
+    m_availableSpace = space;
+    Q_EMIT availableSpaceChanged();
 }

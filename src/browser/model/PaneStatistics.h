@@ -102,7 +102,10 @@ private:
 
     Sink m_sink;
     bool m_isComputingSizes = false;
+    void setAvailableSpace(std::optional<qint64> space);
+
     std::optional<qint64> m_availableSpace;
+    std::optional<quint64> m_device; // the volume of the folder, once read
     quint64 m_spaceGeneration = 0;
     std::shared_ptr<Run> m_run;
     QHash<QString, FolderStats> m_known;

@@ -437,6 +437,71 @@ TEST_F(MainWindowTest, AClashIsAskedInTheStripOfSeveralPanesAndInASheetOfOne)
     ASSERT_EVENTUALLY(!sheet());
 }
 
+// The strip's questions and work answer to the keyboard: a clash takes it on Keep Both,
+// Tab walks the card's answers, Return answers and the keyboard goes back to the pane;
+// Escape stops a clash and, when nothing else takes it, cancels the running copy.
+TEST_F(MainWindowTest, TheStripsClashAndCopyAnswerToKeys)
+{
+    const QString incoming = home.file(QStringLiteral("Elsewhere/a.txt"), "new");
+    auto window = open();
+    QApplication::setActiveWindow(window.get());
+    ContentState &state = window->state();
+    ASSERT_TRUE(state.panes().setArrangement(PaneArrangement::sideBySide));
+    DirectoryModel *pane = state.panes().models().first();
+    ASSERT_EVENTUALLY(pane->state().isLoaded());
+    state.panes().activate(pane);
+    pane->wantKeys();
+    ASSERT_EVENTUALLY(QApplication::focusWidget() && window->isAncestorOf(QApplication::focusWidget()));
+    QWidget *view = QApplication::focusWidget();
+    const auto clashCard = [&]() -> QWidget * {
+        QWidget *card = window->findChild<QWidget *>(QStringLiteral("clashCard"));
+        return card && card->isVisibleTo(window.get()) ? card : nullptr;
+    };
+    const auto focusText = [] {
+        auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        return button ? button->text() : QString();
+    };
+
+    PaneTransfers::of(pane)->transfer({incoming}, folder, TransferKind::copy);
+    ASSERT_EVENTUALLY(clashCard());
+    ASSERT_EVENTUALLY_EQ(focusText(), QStringLiteral("Keep Both"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusText(), QStringLiteral("Stop")) << "Tab stays among the card's answers";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(focusText(), QStringLiteral("Keep Both"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EVENTUALLY(QFileInfo::exists(folder + QStringLiteral("/a 2.txt")));
+    ASSERT_EVENTUALLY(!clashCard());
+    ASSERT_EVENTUALLY(QApplication::focusWidget() == view); // the keyboard goes back to the pane
+    ASSERT_EVENTUALLY(PaneTransfers::of(pane)->status() == std::nullopt);
+
+    // Escape on the question stops: nothing more is copied.
+    PaneTransfers::of(pane)->transfer({incoming}, folder, TransferKind::copy);
+    ASSERT_EVENTUALLY(clashCard());
+    ASSERT_EVENTUALLY_EQ(focusText(), QStringLiteral("Keep Both"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_EVENTUALLY(!clashCard());
+    ASSERT_EVENTUALLY(PaneTransfers::of(pane)->isIdle());
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/a 3.txt")));
+
+    // Escape in the pane, which nothing else takes there, cancels the running copy.
+    const auto ended = std::make_shared<std::atomic_bool>(false);
+    const auto endWork = qScopeGuard([ended] { *ended = true; });
+    TransferStatus start;
+    start.kind = TransferKind::copy;
+    start.folderName = QStringLiteral("Downloads");
+    PaneTransfers::of(pane)->runFileWork(start, [ended](const PaneTransfers::WorkProgress &, const std::atomic_bool &cancelled) {
+        while (!cancelled.load() && !ended->load())
+            QThread::msleep(5);
+        return PaneTransfers::WorkDone();
+    });
+    ASSERT_EVENTUALLY(window->findChild<QWidget *>(QStringLiteral("transferCard")));
+    ASSERT_EVENTUALLY(QApplication::focusWidget() == view);
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_EVENTUALLY(PaneTransfers::of(pane)->status() == std::nullopt);
+    EXPECT_FALSE(ended->load()) << "cancelled by the key, not by the test's end";
+}
+
 // A window of several panes has one icon size slider, in its action bar, and no side panel
 // squeezes a pane.
 TEST_F(MainWindowTest, AWindowOfSeveralPanesHasOneIconSizeSliderAndNoSidePanel)
@@ -668,6 +733,17 @@ TEST(RetroWindow, ShowsItsOwnTopInPlaceOfTheMenuBarAndToolbar)
     window.state().panes().toggleDualPane();
     EXPECT_TRUE(top->button(QStringLiteral("swap"))->isVisible());
     EXPECT_FALSE(top->button(QStringLiteral("preview"))->isEnabled());
+    // Its View menu offers no customizing of the toolbar it hides, and says why.
+    QAction *customize = nullptr;
+    for (QMenu *menu : window.menus()->menus()) {
+        window.menus()->refresh(menu);
+        for (QAction *action : menu->actions())
+            if (action->objectName() == QLatin1String("customizeToolbar"))
+                customize = action;
+    }
+    ASSERT_TRUE(customize);
+    EXPECT_FALSE(customize->isEnabled());
+    EXPECT_TRUE(customize->toolTip().contains(QStringLiteral("Settings › Appearance"))) << qPrintable(customize->toolTip());
 }
 
 TEST(RetroWindow, TheSinglePanesPathBarIsTheAddressRowAndItsGoButtonStartsTyping)

@@ -227,6 +227,7 @@ BatchRenameSheet::BatchRenameSheet(DirectoryModel *pane, const BatchRenameReques
     connect(m_modes, &QButtonGroup::idClicked, this, [this](int id) {
         m_rule.mode = BatchRenameMode(id);
         recompute();
+        focusField();
     });
     connect(m_where, &QButtonGroup::idClicked, this, [this](int id) {
         m_rule.before = id == 1;
@@ -268,6 +269,23 @@ void BatchRenameSheet::setRule(const BatchRenameRule &rule)
     m_start->setText(QString::number(rule.start));
     m_rule = rule;
     recompute();
+}
+
+void BatchRenameSheet::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    focusField();
+}
+
+void BatchRenameSheet::focusField()
+{
+    QWidget *page = m_fields->currentWidget();
+    if (!page)
+        return;
+    if (auto *field = page->findChild<QLineEdit *>()) {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+    }
 }
 
 void BatchRenameSheet::showMode()

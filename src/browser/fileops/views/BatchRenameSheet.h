@@ -35,8 +35,14 @@ public:
     void rename();
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void showMode();
+    // The keyboard goes to the first field of the mode shown, its text chosen, so what the
+    // person types replaces it.
+    void focusField();
     void recompute();
 
     QPointer<DirectoryModel> m_pane;

@@ -6,7 +6,9 @@
 #include "platform/Symbols.h"
 #include "settings/views/PlainLabels.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -93,6 +95,13 @@ void TransferStrip::refresh()
             states << (m_source.state ? m_source.state(*model) : PaneTransferState{});
     if (states == m_shown && m_rows->count() > 0)
         return;
+    // The keyboard on a clash card's answer stays on that answer when the card is made again.
+    QString focusedAnswer;
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus) && focus->property("clashAnswer").isValid())
+        focusedAnswer = focus->objectName();
+    const bool clashWasShown = std::any_of(m_shown.cbegin(), m_shown.cend(), [](const PaneTransferState &s) {
+        return s.clash && s.clash->undecided > 0;
+    });
     m_shown = states;
     while (QLayoutItem *item = m_rows->takeAt(0)) {
         delete item->widget();
@@ -113,6 +122,110 @@ void TransferStrip::refresh()
             m_rows->addWidget(waitingRow(pane, waiting));
     }
     setVisible(m_blocks > 0);
+    placeKeyboard(focusedAnswer, clashWasShown);
+}
+
+void TransferStrip::placeKeyboard(const QString &focusedAnswer, bool clashWasShown)
+{
+    auto *card = findChild<QWidget *>(QStringLiteral("clashCard"));
+    if (!card) {
+        // Answered: the keyboard goes back where it was.
+        if (clashWasShown && m_keyboardBefore && (!QApplication::focusWidget() || !QApplication::focusWidget()->isVisible()))
+            m_keyboardBefore->setFocus(Qt::OtherFocusReason);
+        m_keyboardBefore.clear();
+        return;
+    }
+    QWidget *target = nullptr;
+    for (QAbstractButton *button : card->findChildren<QAbstractButton *>()) {
+        if (!button->property("clashAnswer").isValid())
+            continue;
+        const auto *push = qobject_cast<QPushButton *>(button);
+        if ((!focusedAnswer.isEmpty() && button->objectName() == focusedAnswer)
+            || (focusedAnswer.isEmpty() && push && push->isDefault()))
+            target = button;
+    }
+    // A clash already up whose answer lost the keyboard to a click elsewhere keeps away.
+    if (!target || (focusedAnswer.isEmpty() && clashWasShown))
+        return;
+    if (!clashWasShown) {
+        QWidget *focus = QApplication::focusWidget();
+        m_keyboardBefore = focus && !isAncestorOf(focus) ? focus : nullptr;
+    }
+    if (window() && window()->isActiveWindow())
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void TransferStrip::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Escape that nothing took reaches the window on its way up.
+    if (window() != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+}
+
+bool TransferStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool plain = (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+    if (auto *button = qobject_cast<QWidget *>(watched); button && button->property("clashAnswer").isValid()) {
+        const int k = key->key();
+        const bool ours = plain && (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter
+                                    || k == Qt::Key_Escape);
+        if (!ours)
+            return false;
+        event->accept(); // no shortcut of the window takes these while an answer has the keyboard
+        return type == QEvent::KeyPress ? clashKey(button, key) : true;
+    }
+    if (watched == m_watchedWindow && type == QEvent::KeyPress && key->key() == Qt::Key_Escape
+        && key->modifiers() == Qt::NoModifier && m_source.cancel && isVisible()) {
+        // The first running copy or move, in pane order, stops as its Cancel would.
+        for (int i = 0; i < m_shown.size() && i < m_panes.models().size(); ++i)
+            if (m_shown.at(i).running) {
+                m_source.cancel(*m_panes.models().at(i));
+                return true;
+            }
+    }
+    return false;
+}
+
+bool TransferStrip::clashKey(QWidget *button, QKeyEvent *key)
+{
+    QWidget *card = button->parentWidget();
+    QList<QWidget *> answers;
+    for (QAbstractButton *b : card->findChildren<QAbstractButton *>())
+        if (b->property("clashAnswer").isValid() && b->isEnabled())
+            answers << b;
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+        const qsizetype at = answers.indexOf(button);
+        const qsizetype n = answers.size();
+        if (n > 0)
+            answers.at(((at < 0 ? 0 : at) + (back ? n - 1 : 1)) % n)->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto *push = qobject_cast<QPushButton *>(button))
+            push->click();
+        else if (auto *answer = card->findChild<QPushButton *>(QStringLiteral("clashAnswer") + QString::number(int(PaneTransferState::Choice::keepBoth))))
+            answer->click(); // Return on the tick gives the default answer
+        return true;
+    case Qt::Key_Escape:
+        if (auto *stop = card->findChild<QPushButton *>(QStringLiteral("clashStop")))
+            stop->click();
+        return true;
+    default:
+        return false;
+    }
 }
 
 QWidget *TransferStrip::transferCard(DirectoryModel &pane, const PaneTransferState::Running &running)
@@ -148,7 +261,8 @@ QWidget *TransferStrip::transferCard(DirectoryModel &pane, const PaneTransferSta
     row->addLayout(column, 1);
     if (m_source.cancel) {
         auto *cancel = new QPushButton(tr("Cancel"), card);
-        cancel->setToolTip(tr("Stop here; what's done stays, and Undo removes it"));
+        cancel->setObjectName(QStringLiteral("transferCancel"));
+        cancel->setToolTip(tr("Stop here; what's done stays, and Undo removes it (Esc)"));
         QPointer<DirectoryModel> guarded(&pane);
         connect(cancel, &QPushButton::clicked, this, [this, guarded] {
             if (guarded)
@@ -186,6 +300,9 @@ QWidget *TransferStrip::clashCard(DirectoryModel &pane, const PaneTransferState:
     if (clash.undecided >= 2) {
         all = new QCheckBox(tr("Do the same for all %1 with a name already there").arg(clash.undecided), card);
         all->setFont(ViewLook::captionFont());
+        all->setObjectName(QStringLiteral("clashAll"));
+        all->setProperty("clashAnswer", true);
+        all->installEventFilter(this);
         column->addWidget(all);
     }
     row->addLayout(column, 1);
@@ -193,7 +310,10 @@ QWidget *TransferStrip::clashCard(DirectoryModel &pane, const PaneTransferState:
     QPointer<DirectoryModel> guarded(&pane);
     if (m_source.stopClash) {
         auto *stop = new QPushButton(tr("Stop"), card);
-        stop->setToolTip(move ? tr("Move nothing") : tr("Copy nothing"));
+        stop->setObjectName(QStringLiteral("clashStop"));
+        stop->setProperty("clashAnswer", true);
+        stop->installEventFilter(this);
+        stop->setToolTip(move ? tr("Move nothing (Esc)") : tr("Copy nothing (Esc)"));
         connect(stop, &QPushButton::clicked, this, [this, guarded] {
             if (guarded)
                 m_source.stopClash(*guarded);
@@ -213,6 +333,9 @@ QWidget *TransferStrip::clashCard(DirectoryModel &pane, const PaneTransferState:
         };
         for (const auto &b : buttons) {
             auto *button = new QPushButton(b.title, card);
+            button->setObjectName(QStringLiteral("clashAnswer") + QString::number(int(b.choice)));
+            button->setProperty("clashAnswer", true);
+            button->installEventFilter(this);
             button->setToolTip(b.tip);
             if (b.choice == Choice::keepBoth)
                 button->setDefault(true);
