@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -95,6 +96,17 @@ QList<Failure> undo(const FileOperationRecord &record)
             failures.append({lastComponent(*it), Failure::Why::failed, error});
     }
     return failures;
+}
+
+bool nothingLeft(const FileOperationRecord &record)
+{
+    const auto there = [](const QString &path) { return operationUndoExists(path); };
+    if (std::any_of(record.copies.cbegin(), record.copies.cend(), there)
+        || std::any_of(record.createdFolders.cbegin(), record.createdFolders.cend(), there))
+        return false;
+    const auto moved = [](const FileMove &move) { return operationUndoExists(move.to); };
+    return std::none_of(record.moves.cbegin(), record.moves.cend(), moved)
+        && std::none_of(record.trashed.cbegin(), record.trashed.cend(), moved) && record.relock.isEmpty();
 }
 
 QString alertText(const QList<Failure> &failures)

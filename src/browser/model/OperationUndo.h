@@ -24,6 +24,10 @@ struct Failure {
 
 QList<Failure> undo(const FileOperationRecord &record);
 
+// Whether nothing the undo would act on is left: no copy or folder it made, no moved or
+// trashed item where it went (all deleted for good since). Blocking.
+bool nothingLeft(const FileOperationRecord &record);
+
 // The alert after an undo that left items behind: the fixed text when every item failed
 // because its place is taken, else each name with its reason.
 QString alertText(const QList<Failure> &failures);

@@ -307,11 +307,21 @@ void PaneFileActions::undoFileOperation(const FileOperationRecord &record, const
         m_lastRecord->entry->spent = true;
     m_lastRecord.reset();
     // On a worker: putting an item back from the home Trash onto a drive copies it.
-    PaneModel::runOnDisk<QList<OperationUndo::Failure>>(
-        m_pane.currentFolder(), this, [record] { return OperationUndo::undo(record); },
-        [name](PaneFileActions *model, const QList<OperationUndo::Failure> &failures) {
-            if (!failures.isEmpty())
-                model->setAlertMessage(OperationUndo::alertText(failures));
+    // An undo whose items were all deleted for good since does nothing, and says so as a
+    // problem rather than with a success's check; the step is spent and leaves the stack.
+    using Outcome = std::optional<QList<OperationUndo::Failure>>; // none: nothing was left to undo
+    PaneModel::runOnDisk<Outcome>(
+        m_pane.currentFolder(), this,
+        [record]() -> Outcome {
+            if (OperationUndo::nothingLeft(record))
+                return std::nullopt;
+            return OperationUndo::undo(record);
+        },
+        [name](PaneFileActions *model, const Outcome &failures) {
+            if (!failures)
+                model->setAlertMessage(tr("Nothing to undo: what “%1” changed is no longer there", "Alert after Undo; the value is the action's name").arg(name));
+            else if (!failures->isEmpty())
+                model->setAlertMessage(OperationUndo::alertText(*failures));
             else
                 model->showToast(
                     PaneToast::make(tr("Undid %1", "Toast after Undo; the value is the action's name").arg(name)));

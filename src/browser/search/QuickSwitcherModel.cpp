@@ -176,8 +176,9 @@ int QuickSwitcherModel::chipCount(Chip chip, const QuickSwitch::WorkspaceRows &r
     switch (chip) {
     case Chip::all: {
         const int layouts = m_sources.layouts ? int(QuickSwitch::layoutItems(m_query, m_sources.layouts()).size()) : 0;
+        const int pages = m_sources.pages ? int(QuickSwitch::pageItems(m_query, m_sources.pages()).size()) : 0;
         return int(rows.workspaces.size() + rows.folders.size() + m_places.size() + files.size())
-            + std::min(links(), QuickSwitch::kLinkRows) + layouts;
+            + std::min(links(), QuickSwitch::kLinkRows) + layouts + pages;
     }
     case Chip::workspaces: return int(rows.workspaces.size());
     case Chip::folders: return int(rows.folders.size() + m_places.size());

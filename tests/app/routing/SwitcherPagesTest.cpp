@@ -55,6 +55,7 @@ TEST_F(SwitcherPages, ATypedNameOffersTheToolPageAndReturnShowsIt)
         switcher->field()->clear();
         QTest::keyClicks(switcher->field(), QString::fromLatin1(c.typed));
         ASSERT_EVENTUALLY_EQ(pageRows(switcher), QStringList{QString::fromLatin1(c.row)});
+        EXPECT_GE(switcher->model()->chipCount(QuickSwitchItem::Chip::all), 1) << "the footer counts the page row";
         // Down arrows walk to the page row past what matches before it.
         for (int step = 0; step < 30 && switcher->model()->highlighted()
                            && switcher->model()->highlighted()->kind != QuickSwitchItem::Kind::page;
