@@ -23,9 +23,6 @@ namespace {
 // Reports of file work reach the strip at most ten times a second: a rename of thousands
 // of items would otherwise flood the main thread.
 constexpr auto kWorkReportInterval = std::chrono::milliseconds(100);
-// Items a transfer's plan looks at on the main thread, two quick looks each: beyond, the
-// plan is made on a worker.
-constexpr qsizetype kPlannedHere = 200;
 
 QString paneTransfersTr(const char *text, const char *comment = nullptr)
 {
@@ -275,14 +272,9 @@ void PaneTransfers::transfer(const QStringList &paths, const QString &folder, Tr
         Q_EMIT waitingChanged();
         return;
     }
-    // A plan looks at every item and its place on the disk: a few here at once, many (or
-    // any on a drive known not to answer) on a worker, the pane taking more in its queue
-    // meanwhile.
-    const auto stalled = [](const QString &path) { return WorkerPools::isStalled(WorkerPools::mountOf(path)); };
-    if (paths.size() <= kPlannedHere && !stalled(folder) && std::none_of(paths.cbegin(), paths.cend(), stalled)) {
-        planned(FileTransfer::plan(paths, folder, kind), fromCut, isDrop);
-        return;
-    }
+    // A plan looks at every item and its place on the disk (a drive that just died would
+    // hold the look for good): always on a worker, in the destination drive's share, the
+    // pane taking more in its queue meanwhile.
     m_planning = true;
     const QPointer<PaneTransfers> self(this);
     WorkerPools::start(WorkerPools::Pool::Transfers, folder, [self, paths, folder, kind, fromCut, isDrop] {

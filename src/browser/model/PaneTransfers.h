@@ -184,7 +184,7 @@ private:
     int m_works = 0;                            // other file work running
     QList<std::shared_ptr<TransferCancellation>> m_workCancels; // of the file work running
     bool m_trashing = false;
-    bool m_planning = false; // a long plan being made on a worker
+    bool m_planning = false; // a plan being made on a worker
     std::shared_ptr<TransferCancellation> m_cancel;
     std::shared_ptr<TransferCancellation> m_trashCancel;
     QList<QueuedTransfer> m_waiting;

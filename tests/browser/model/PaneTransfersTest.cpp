@@ -69,10 +69,23 @@ TEST_F(Transfers, ManyItemsArePlannedOnAWorkerAndStillAskAboutEveryClash)
     EXPECT_TRUE(QFileInfo::exists(d("a.txt")));
 }
 
+// A plan of a few items looks at the disk too (a drive that just died would hold the look
+// for good): it is made on a worker as well, and the pane answers meanwhile.
+TEST_F(Transfers, EvenAFewItemsArePlannedOnAWorker)
+{
+    transfers->transfer({s("a.txt"), s("b.txt")}, dest, TransferKind::copy);
+    EXPECT_FALSE(transfers->clashPrompt().has_value()) << "the plan was made on the main thread";
+    EXPECT_FALSE(transfers->isIdle());
+    ASSERT_EVENTUALLY(transfers->clashPrompt().has_value());
+    EXPECT_EQ(transfers->clashPrompt()->undecided().size(), 1);
+    transfers->stopClash();
+    ASSERT_EVENTUALLY(idle());
+}
+
 TEST_F(Transfers, NothingIsCopiedUntilEveryClashIsAnswered)
 {
     transfers->transfer({s("a.txt"), s("b.txt"), s("c.txt"), s("d.txt"), s("e.txt")}, dest, TransferKind::copy);
-    ASSERT_TRUE(transfers->clashPrompt().has_value());
+    ASSERT_EVENTUALLY(transfers->clashPrompt().has_value());
     EXPECT_EQ(transfers->clashPrompt()->undecided().size(), 2);
     EXPECT_FALSE(QFileInfo::exists(d("a.txt")));
 
@@ -96,7 +109,7 @@ TEST_F(Transfers, NothingIsCopiedUntilEveryClashIsAnswered)
 TEST_F(Transfers, StopCopiesNothingAndStartsTheNextWaitingTransfer)
 {
     transfers->transfer({s("a.txt"), s("b.txt")}, dest, TransferKind::copy);
-    ASSERT_TRUE(transfers->clashPrompt().has_value());
+    ASSERT_EVENTUALLY(transfers->clashPrompt().has_value());
     // A second request waits while the question is open.
     const QString other = home.folder(QStringLiteral("Other"));
     transfers->transfer({s("c.txt")}, other, TransferKind::copy);
@@ -113,7 +126,7 @@ TEST_F(Transfers, StopCopiesNothingAndStartsTheNextWaitingTransfer)
 TEST_F(Transfers, KeepBothForAllAnswersEveryClashAtOnce)
 {
     transfers->transfer({s("b.txt"), s("d.txt")}, dest, TransferKind::move);
-    ASSERT_TRUE(transfers->clashPrompt().has_value());
+    ASSERT_EVENTUALLY(transfers->clashPrompt().has_value());
     transfers->answerClash(ClashChoice::keepBoth, true);
     ASSERT_TRUE(waitFor([&] { return idle() && pane->actions().toast().has_value(); }));
     EXPECT_EQ(paneTransfersContents(d("b 2.txt")), QByteArray("new b.txt"));
@@ -130,12 +143,13 @@ TEST_F(Transfers, NothingToTransferSaysWhy)
     home.file(QStringLiteral("Src/video.mp4.part"), "");
     home.file(QStringLiteral("Src/song.crdownload"), "");
     transfers->transfer({s("video.mp4.part"), s("song.crdownload")}, dest, TransferKind::copy);
-    EXPECT_TRUE(idle());
+    ASSERT_EVENTUALLY(idle() && pane->actions().alertMessage().has_value());
     EXPECT_EQ(pane->actions().alertMessage(),
               std::optional<QString>(QStringLiteral("2 items are still downloading, so they were left alone")));
     // A drop on the folder that already holds the item says nothing.
     pane->actions().setAlertMessage(std::nullopt);
     EXPECT_TRUE(transfers->dropItems({s("a.txt")}, source, TransferKind::move));
+    ASSERT_EVENTUALLY(idle());
     EXPECT_FALSE(pane->actions().alertMessage().has_value());
 }
 

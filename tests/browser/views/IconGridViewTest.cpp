@@ -297,7 +297,7 @@ TEST_F(IconGridTest, DropWithCtrlCopiesAndNeverReplaces)
     home.file(QStringLiteral("place/Beta/same.txt"), "old");
     const QString outside = home.file(QStringLiteral("elsewhere/same.txt"), "new");
     EXPECT_TRUE(dropOn(view->viewport(), centre(QStringLiteral("Beta")), {outside}, Qt::ControlModifier));
-    ASSERT_TRUE(PaneTransfers::of(pane.get())->clashPrompt().has_value());
+    ASSERT_TRUE(waitFor([&] { return PaneTransfers::of(pane.get())->clashPrompt().has_value(); }));
     PaneTransfers::of(pane.get())->answerClash(ClashChoice::keepBoth, false);
     EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(at(QStringLiteral("Beta/same 2.txt"))); }));
     EXPECT_TRUE(QFileInfo::exists(outside));

@@ -49,6 +49,7 @@ TEST_F(Sheets, TheClashSheetAsksItemByItem)
 {
     PaneTransfers *transfers = PaneTransfers::of(pane.get());
     transfers->transfer({s("report.pdf"), s("a.jpg"), s("b.jpg")}, dest, TransferKind::copy);
+    ASSERT_TRUE(waitFor([&] { return sheets->clashSheet() != nullptr; })); // planned on a worker
     ClashSheet *sheet = sheets->clashSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->title(), QStringLiteral("“report.pdf” is already in “Holiday”"));
@@ -74,7 +75,7 @@ TEST_F(Sheets, ClosingTheClashSheetStopsAndStartsTheNextTransfer)
     transfers->transfer({s("a.jpg")}, dest, TransferKind::copy);
     const QString other = home.folder(QStringLiteral("Other"));
     transfers->transfer({s("b.jpg")}, other, TransferKind::copy);
-    ASSERT_TRUE(sheets->clashSheet());
+    ASSERT_TRUE(waitFor([&] { return sheets->clashSheet() != nullptr; }));
     sheets->clashSheet()->close();
     EXPECT_FALSE(transfers->clashPrompt().has_value());
     ASSERT_TRUE(waitFor([&] { return transfers->isIdle() && transfers->waiting().isEmpty(); }));
@@ -242,9 +243,19 @@ TEST_F(Sheets, TheTidySheetCountsOneFileAsOne)
 TEST_F(Sheets, TheTransferBarShowsTheRunningTransfer)
 {
     TransferBar bar(pane.get());
+    // The plan is made on a worker; the bar's first words once the transfer starts.
+    QString firstStatus;
+    QString firstCount;
+    QObject::connect(PaneTransfers::of(pane.get()), &PaneTransfers::statusChanged, &bar, [&] {
+        if (firstStatus.isEmpty() && !bar.statusText().isEmpty()) {
+            firstStatus = bar.statusText();
+            firstCount = bar.countText();
+        }
+    });
     PaneTransfers::of(pane.get())->transfer({s("report.pdf")}, home.folder(QStringLiteral("Empty")), TransferKind::copy);
-    EXPECT_EQ(bar.statusText(), QStringLiteral("Getting ready to copy…"));
-    EXPECT_EQ(bar.countText(), QStringLiteral("0 of 1"));
+    ASSERT_TRUE(waitFor([&] { return !firstStatus.isEmpty(); }));
+    EXPECT_EQ(firstStatus, QStringLiteral("Getting ready to copy…"));
+    EXPECT_EQ(firstCount, QStringLiteral("0 of 1"));
     ASSERT_TRUE(waitFor([&] { return PaneTransfers::of(pane.get())->isIdle(); }));
 }
 
@@ -409,6 +420,7 @@ TEST_F(Sheets, NamesHoldingTagsAreShownAsTyped)
         {"clash", typed,
          [&]() -> QWidget * {
              transfers->transfer({s(typed)}, dest, TransferKind::copy);
+             EXPECT_TRUE(waitFor([&] { return sheets->clashSheet() != nullptr; }));
              return sheets->clashSheet();
          },
          [&](QWidget *) { transfers->stopClash(); }},
@@ -468,6 +480,7 @@ TEST_F(Sheets, EverySheetNamesEachControlForScreenReaders)
     };
     PaneTransfers *transfers = PaneTransfers::of(pane.get());
     transfers->transfer({s("report.pdf"), s("a.jpg"), s("b.jpg")}, dest, TransferKind::copy);
+    ASSERT_TRUE(waitFor([&] { return sheets->clashSheet() != nullptr; }));
     expectNamed(sheets->clashSheet(), "clash");
     transfers->stopClash();
 
