@@ -31,6 +31,14 @@ double secondsTo(int year)
 
 void UnknownMembers::keep(const QUuid &id, const QJsonObject &object, std::initializer_list<const char *> known)
 {
+    if (m_shared.contains(id))
+        return;
+    if (m_seen.contains(id)) {
+        m_shared.insert(id);
+        m_members.remove(id);
+        return;
+    }
+    m_seen.insert(id);
     QJsonObject rest;
     for (auto it = object.begin(); it != object.end(); ++it) {
         bool isKnown = false;
@@ -47,6 +55,8 @@ void UnknownMembers::keep(const QUuid &id, const QJsonObject &object, std::initi
 
 void UnknownMembers::addTo(const QUuid &id, QJsonObject &object) const
 {
+    if (m_shared.contains(id))
+        return;
     const auto found = m_members.constFind(id);
     if (found == m_members.cend())
         return;
@@ -61,6 +71,7 @@ DefaultsRecords::DefaultsRecords(Defaults &defaults, const QString &key) : m_def
 
 std::optional<QJsonDocument> DefaultsRecords::read(Accept accept)
 {
+    m_unknown.startReading();
     QByteArray raw;
     switch (m_defaults.kind(m_key)) {
     case Defaults::Kind::Data:
@@ -110,6 +121,10 @@ QString DefaultsRecords::keepAside(Defaults &defaults, const QString &key, const
 
 void DefaultsRecords::write(const QByteArray &json)
 {
+    if (m_unknown.metSharedIDs() && !m_sharedIDsKept) {
+        m_sharedIDsKept = true;
+        noteLoss(QStringLiteral("records share an id, so their newer fields can't be written back"));
+    }
     if (m_pending.isValid()) {
         m_keptAsideKey = keepAside(m_defaults, m_key, m_pending);
         m_pending = QVariant();

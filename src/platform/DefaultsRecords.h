@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
@@ -16,8 +17,10 @@ class Defaults;
 
 // Members of stored records that this version does not know (fields a newer version wrote),
 // by record id; the null id stands for the root object. A save writes them back, so an
-// older program never drops what a newer one stored. A value type: decoders fill one and
-// hand it to their store.
+// older program never drops what a newer one stored. Records that share an id (a damaged
+// or hand-edited value) can't be told apart at a save: none of them gets members back, so
+// one never takes another's, and the stored value is kept aside whole instead
+// (DefaultsRecords::write). A value type: decoders fill one and hand it to their store.
 class UnknownMembers {
 public:
     // Keeps the members of `object` whose names are not among `known`, under `id`.
@@ -26,9 +29,15 @@ public:
     void addTo(const QUuid &id, QJsonObject &object) const;
     QJsonObject of(const QUuid &id) const { return m_members.value(id); }
     bool isEmpty() const { return m_members.isEmpty(); }
+    // A new reading of the stored value begins: ids are counted afresh.
+    void startReading() { m_seen.clear(); }
+    // Whether the reading met an id twice; members were dropped for it.
+    bool metSharedIDs() const { return !m_shared.isEmpty(); }
 
 private:
     QHash<QUuid, QJsonObject> m_members;
+    QSet<QUuid> m_seen;   // ids kept in this reading
+    QSet<QUuid> m_shared; // ids two records held
 };
 
 // One structured value of the settings (workspaces, bookmarks, saved folders, layouts), kept
@@ -91,5 +100,6 @@ private:
     QString m_key;
     QVariant m_pending; // the stored value, while it waits to be kept aside
     QString m_keptAsideKey;
+    bool m_sharedIDsKept = false; // the value whose records shared ids is kept aside
     UnknownMembers m_unknown;
 };

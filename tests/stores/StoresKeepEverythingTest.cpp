@@ -11,7 +11,10 @@
 #include "TempHome.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -272,4 +275,28 @@ TEST(StoredFields, ALongTextIsCutAtACharacterBoundary)
     EXPECT_FALSE(shortCut);
 }
 
+}
+
+// Two links of one id (a hand-edited or damaged value), the second with a newer version's
+// field: a save gives neither of them the other's field, and the stored value is kept aside
+// whole before it.
+TEST(StoresKeepEverythingOnce, RecordsSharingAnIdNeverTakeEachOthersFields)
+{
+    TempHome home;
+    Defaults defaults{home.path(QStringLiteral("defaults.json"))};
+    const QByteArray value = R"({"links": [
+        {"id": "00000400-0000-4000-8000-000000000400", "url": "https://news.example/a", "saved": 7.9e8},
+        {"id": "00000401-0000-4000-8000-000000000401", "url": "https://two.example/b", "saved": 7.9e8},
+        {"id": "00000400-0000-4000-8000-000000000400", "url": "https://dup.example/c", "saved": 7.9e8, "futureField": 9}],
+        "collections": []})";
+    defaults.setData(QString::fromLatin1(Bookmarks::kKey), value);
+    Bookmarks bookmarks(defaults);
+    bookmarks.add(QUrl(QStringLiteral("https://other.example/x")));
+    const QJsonDocument saved = QJsonDocument::fromJson(*defaults.data(QString::fromLatin1(Bookmarks::kKey)));
+    ASSERT_TRUE(saved.isObject());
+    for (const QJsonValue &link : saved.object().value(QStringLiteral("links")).toArray())
+        EXPECT_FALSE(link.toObject().contains(QStringLiteral("futureField")))
+            << link.toObject().value(QStringLiteral("url")).toString().toStdString() << ": a field of records that share an id was written back to one of them";
+    ASSERT_FALSE(bookmarks.keptAsideKey().isEmpty());
+    EXPECT_EQ(defaults.data(bookmarks.keptAsideKey()), value);
 }
