@@ -75,7 +75,9 @@ TEST_F(SidebarDesktopBookmarksTest, TheDesktopsBookmarksAreFavouritesAndAFavouri
     EXPECT_EQ(favourites(), (QStringList{desktop, projects, holiday, taxes}));
 
     // Removed here: its line goes; the label and the server share stay.
-    for (const SavedFolders::Favorite &favorite : SavedFolders::sidebar().favorites())
+    // A copy: removing replaces the list being walked.
+    const QList<SavedFolders::Favorite> favorites = SavedFolders::sidebar().favorites();
+    for (const SavedFolders::Favorite &favorite : favorites)
         if (favorite.path == projects)
             SavedFolders::sidebar().remove(favorite.id);
     ASSERT_EVENTUALLY(!bookmarksFile().contains(QByteArray(QFile::encodeName(projects) + "\n")) && settled());
