@@ -38,6 +38,7 @@
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/sidebar/SidebarDrafts.h"
 #include "browser/views/PaneActions.h"
+#include "browser/views/WindowShowing.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
 #include "platform/Volumes.h"
@@ -247,6 +248,8 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     // A minimised or covered window stops loading pictures once it stayed so for a while.
     auto *showing = new WindowShowingReader(this, WindowShowingReader::kWindowPatience, this);
     connect(showing, &WindowShowingReader::changed, m_state, &ContentState::setWindowShowing);
+    // Everything inside that draws pictures hears it: off screen they let their pictures go.
+    connect(m_state, &ContentState::windowShowingChanged, this, [this](bool on) { WindowShowing::set(this, on); });
     // A phone's page is titled with its name: learnt after the page shows, "iPhone" once it went.
     if (const auto &watchPhones = StoreLookups::shared().watchPhones)
         watchPhones(this, [this] { stateChanged(); });

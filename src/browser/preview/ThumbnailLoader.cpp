@@ -366,6 +366,14 @@ void ThumbnailLoader::release(const void *view)
         prune();
 }
 
+bool ThumbnailLoader::isKept(const QString &path) const
+{
+    for (const QSet<QString> &kept : m_kept)
+        if (kept.contains(path))
+            return true;
+    return false;
+}
+
 void ThumbnailLoader::prune()
 {
     QSet<QString> paths;
@@ -411,13 +419,17 @@ void ThumbnailLoader::pump()
 
 void ThumbnailLoader::finished(const QString &key, const QString &path, const QImage &image, bool stopped)
 {
-    m_running.remove(key);
-    if (image.isNull()) {
-        // A stopped load may be asked for again; a failed one is not.
-        if (!stopped)
-            m_failed.insert(key);
-    } else {
+    // Let go while the answer was on its way: a picture no view draws any more is not kept,
+    // unless a view asked for it again meanwhile.
+    const std::shared_ptr<std::atomic<bool>> stop = m_running.take(key);
+    const bool letGo = stopped || (stop && stop->load());
+    if (!image.isNull() && (!letGo || isKept(path))) {
         PreviewCache::shared().insert(image, key);
+        Q_EMIT ready(path);
+    } else if (image.isNull() && !stopped) {
+        m_failed.insert(key);
+    } else {
+        // Stopped or let go: a view that draws it again asks again.
         Q_EMIT ready(path);
     }
     pump();

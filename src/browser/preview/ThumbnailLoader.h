@@ -76,4 +76,5 @@ private:
     QSet<QString> m_queued;
     QHash<const void *, QSet<QString>> m_kept; // per view
     void prune();
+    bool isKept(const QString &path) const;
 };

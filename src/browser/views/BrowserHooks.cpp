@@ -8,6 +8,11 @@ MenuFiller &filler()
     static MenuFiller instance;
     return instance;
 }
+ColumnPreviewMaker &previewMaker()
+{
+    static ColumnPreviewMaker instance;
+    return instance;
+}
 }
 
 void setMenuFiller(MenuFiller menuFiller)
@@ -18,6 +23,16 @@ void setMenuFiller(MenuFiller menuFiller)
 const MenuFiller &menuFiller()
 {
     return filler();
+}
+
+void setColumnPreviewMaker(ColumnPreviewMaker maker)
+{
+    previewMaker() = std::move(maker);
+}
+
+const ColumnPreviewMaker &columnPreviewMaker()
+{
+    return previewMaker();
 }
 
 }

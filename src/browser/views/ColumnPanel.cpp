@@ -3,10 +3,7 @@
 #include "browser/fileops/FileClipboard.h"
 #include "browser/views/DragUrls.h"
 #include "browser/views/ItemDrag.h"
-#include "browser/views/ItemNames.h"
 #include "browser/views/ListRows.h"
-#include "browser/views/SizeText.h"
-#include "browser/preview/ThumbnailLoader.h"
 #include "browser/views/TilePainter.h"
 #include "browser/views/ViewLook.h"
 #include "platform/PathText.h"
@@ -541,67 +538,6 @@ void Column::resizeEvent(QResizeEvent *event)
     m_note->setGeometry(rect());
     m_edge->setGeometry(width() - 7, 0, 7, height());
     m_edge->raise();
-}
-
-// ---- Preview ----
-
-PreviewColumn::PreviewColumn(QWidget *parent)
-    : QWidget(parent)
-{
-    setFixedWidth(kWidth);
-    connect(&ThumbnailLoader::shared(), &ThumbnailLoader::ready, this, [this](const QString &path) {
-        if (path == m_item.path())
-            update();
-    });
-}
-
-void PreviewColumn::setItem(const FileItem &item)
-{
-    m_item = item;
-    // Drawn by hand: readers get what it shows as its name and description.
-    setAccessibleName(PathText::shown(item.name));
-    setAccessibleDescription(item.kind + QStringLiteral(" · ") + SizeText::itemSize(item.size, item.isDirectoryOnDisk)
-                             + QStringLiteral(", ") + ListRows::listDateText(item.modified));
-    update();
-}
-
-void PreviewColumn::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const ViewLook look = ViewLook::current(this);
-    const QRectF well(20, 24, width() - 40, width() - 60);
-    QImage thumbnail;
-    if (TilePainter::showsThumbnail(m_item)) {
-        const qint64 mtime = m_item.modified ? m_item.modified->toSecsSinceEpoch() : 0;
-        if (auto image = ThumbnailLoader::shared().thumbnail(m_item.path(), mtime,
-                                                             (well.size() * look.devicePixelRatio).toSize()))
-            thumbnail = *image;
-    }
-    if (!thumbnail.isNull()) {
-        const QSizeF fitted = thumbnail.deviceIndependentSize().scaled(well.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(well.center().x() - fitted.width() / 2, well.center().y() - fitted.height() / 2,
-                                 fitted.width(), fitted.height()),
-                          thumbnail);
-    } else {
-        const qreal side = 96;
-        SystemFolderIcon::fileIconForName(m_item.name)
-            .paint(&painter, QRectF(well.center().x() - side / 2, well.center().y() - side / 2, side, side).toAlignedRect());
-    }
-    qreal y = well.bottom() + 14;
-    QFont nameFont = ViewLook::font(13, QFont::DemiBold);
-    painter.setFont(nameFont);
-    painter.setPen(look.primary);
-    const QStringList lines = NameText::lines(ItemNames::breakableName(PathText::shown(m_item.name)), nameFont, width() - 40, 2);
-    y += NameText::drawLines(painter, QRectF(20, y, width() - 40, 40), lines, nameFont, look.primary, true);
-    QFont detailFont = ViewLook::font(11);
-    painter.setFont(detailFont);
-    painter.setPen(look.secondary);
-    const QString details = m_item.kind + QStringLiteral(" · ") + SizeText::itemSize(m_item.size, m_item.isDirectoryOnDisk);
-    painter.drawText(QRectF(20, y + 4, width() - 40, 18), Qt::AlignHCenter | Qt::AlignTop, details);
-    painter.drawText(QRectF(20, y + 22, width() - 40, 18), Qt::AlignHCenter | Qt::AlignTop,
-                     ListRows::listDateText(m_item.modified));
 }
 
 }

@@ -133,21 +133,4 @@ private:
     QFont m_rowFont;
 };
 
-// The preview of a single selected file at the end of the columns.
-class PreviewColumn : public QWidget {
-    Q_OBJECT
-public:
-    explicit PreviewColumn(QWidget *parent = nullptr);
-    void setItem(const FileItem &item);
-    QString path() const { return m_item.path(); }
-
-    static constexpr int kWidth = 280;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    FileItem m_item;
-};
-
 }

@@ -238,17 +238,27 @@ void ColumnsView::refresh()
         m_panels.at(i)->show();
         m_panels.at(i)->list()->viewport()->update();
     }
-    const std::optional<FileItem> file = m_columns.selectedFile();
-    if (file) {
-        if (!m_preview)
-            m_preview = new Columns::PreviewColumn(m_strip);
-        m_preview->setItem(*file);
-        m_layout->insertWidget(int(m_panels.size()), m_preview);
-        m_preview->show();
-    } else if (m_preview) {
-        m_layout->removeWidget(m_preview);
-        m_preview->deleteLater();
-        m_preview = nullptr;
+    // The preview pane is made once and kept: it follows the pane's selection itself, so a
+    // pick of another file only shows it again.
+    const bool showsPreview = m_columns.selectedFile().has_value();
+    if (showsPreview && !m_preview) {
+        if (const auto &maker = BrowserHooks::columnPreviewMaker(); maker && m_pane) {
+            m_preview = maker(m_pane, m_strip);
+            if (m_preview) {
+                m_preview->setObjectName(QStringLiteral("columnPreview"));
+                m_preview->setFixedWidth(kPreviewWidth);
+            }
+        }
+    }
+    if (m_preview) {
+        m_previewShown = showsPreview;
+        if (showsPreview) {
+            m_layout->insertWidget(int(m_panels.size()), m_preview);
+            m_preview->show();
+        } else {
+            m_layout->removeWidget(m_preview);
+            m_preview->hide();
+        }
     }
     const QString scrollKey = m_columns.scrollKey();
     if (scrollKey != m_scrollKey) {

@@ -17,8 +17,8 @@ class RenameField;
 
 // The column view of a pane: the folders from the column root down to the pane's folder
 // side by side, each listing its folder (the folder open in the next column highlighted),
-// then a column for a selected folder or an opened group, then the preview of a single
-// selected file. The row of columns scrolls sideways and shows its right end whenever the
+// then a column for a selected folder or an opened group, then the window's preview pane for
+// a single selected file (BrowserHooks::columnPreviewMaker). The row of columns scrolls sideways and shows its right end whenever the
 // folder, the selection or the opened group changes. Keys act on the current column
 // (PaneController and ColumnsController); the other columns' listings are read and
 // watched by ColumnListings.
@@ -37,7 +37,9 @@ public:
     // The columns in order (the preview column is not among them).
     QList<Columns::Column *> columns() const { return m_panels; }
     Columns::Column *column(const QString &key) const;
-    Columns::PreviewColumn *preview() const { return m_preview; }
+    // The preview pane shown as the last column while one file is picked; else nullptr.
+    QWidget *preview() const { return m_previewShown ? m_preview : nullptr; }
+    static constexpr int kPreviewWidth = 280;
     // Where a row of a panel is, in this view's coordinates.
     QRect rowRect(const QString &panelKey, const QString &path) const;
     RenameField *renameField() const { return m_renameField; }
@@ -73,7 +75,8 @@ private:
     QWidget *m_strip = nullptr;
     QHBoxLayout *m_layout = nullptr;
     QList<Columns::Column *> m_panels;
-    Columns::PreviewColumn *m_preview = nullptr;
+    QWidget *m_preview = nullptr; // made once, by the window's maker; follows the selection itself
+    bool m_previewShown = false;
     QString m_listingKey;
     QString m_scrollKey;
     bool m_appeared = false;

@@ -10,6 +10,7 @@
 #include "browser/views/ItemDrag.h"
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/RenameField.h"
+#include "browser/views/WindowShowing.h"
 #include "browser/preview/ThumbnailLoader.h"
 #include "platform/PathText.h"
 #include "settings/AppSettings.h"
@@ -85,6 +86,12 @@ IconGridView::IconGridView(DirectoryModel *pane, QWidget *parent)
         const QRect rect = tileRect(path);
         if (!rect.isEmpty())
             viewport()->update(rect);
+    });
+    // Off screen the cards let their thumbnails go; on screen again they ask for them.
+    WindowShowing::follow(this, [this](bool showing) {
+        if (!showing)
+            ThumbnailLoader::shared().keepOnly(this, {});
+        viewport()->update();
     });
     connect(&pane->selection(), &PaneSelection::changed, viewport(), qOverload<>(&QWidget::update));
     connect(&pane->selection(), &PaneSelection::changed, this, &IconGridView::announceSelection);
@@ -270,6 +277,7 @@ void IconGridView::paintEvent(QPaintEvent *event)
     const QSet<QString> &selection = m_pane ? m_pane->selection().paths() : QSet<QString>();
     const QString renaming = m_pane && !m_pane->actions().renamesInPane() ? m_pane->actions().renaming() : QString();
     ThumbnailLoader &thumbnails = ThumbnailLoader::shared();
+    const bool loadsPictures = isVisible() && WindowShowing::of(this);
     struct Pill {
         QRectF label;
         QString name;
@@ -293,7 +301,7 @@ void IconGridView::paintEvent(QPaintEvent *event)
         // Cut and not yet pasted: dimmed.
         painter.setOpacity(FileClipboard::shared().isCut(path) ? 0.45 : 1.0);
         if (m_tiles) {
-            ItemTile::paint(painter, tile, *item, selected, m_metrics.spec.tilesIcon, editing);
+            ItemTile::paint(painter, tile, *item, selected, m_metrics.spec.tilesIcon, editing, loadsPictures);
         } else if (item->isFolder) {
             const bool hovered = row == m_hoverRow;
             TilePainter::paintFolderCard(painter, tile, *item, selected, hovered, editing, m_metrics, look);
@@ -301,7 +309,7 @@ void IconGridView::paintEvent(QPaintEvent *event)
                 pills.append({m_metrics.folderLabelRect(tile), PathText::shown(item->name), selected});
         } else {
             QImage thumbnail;
-            if (TilePainter::showsThumbnail(*item) && isVisible()) {
+            if (loadsPictures && TilePainter::showsThumbnail(*item)) {
                 const QSizeF want = TilePainter::thumbnailRequest(*item, tile.width()) * look.devicePixelRatio;
                 const qint64 mtime = item->modified ? item->modified->toSecsSinceEpoch() : 0;
                 if (auto image = thumbnails.thumbnail(path, mtime, want.toSize()))
@@ -347,7 +355,7 @@ void IconGridView::paintEvent(QPaintEvent *event)
     // Only the cards on screen keep their thumbnails.
     if (exposed.contains(visible)) {
         QSet<QString> shown;
-        for (int row : m_layout.rowsIn(visible)) {
+        for (int row : loadsPictures ? m_layout.rowsIn(visible) : QList<int>()) {
             if (const FileItem *item = m_model->itemAt(m_model->index(row, 0)); item && !item->isFolder)
                 shown.insert(item->path());
         }
@@ -357,8 +365,10 @@ void IconGridView::paintEvent(QPaintEvent *event)
 
 void IconGridView::hideEvent(QHideEvent *event)
 {
-    // A hidden window lets its thumbnails go; they are asked again when it shows.
-    ThumbnailLoader::shared().keepOnly(this, {});
+    // A view put away lets its thumbnails go at once; a window going out of sight keeps them
+    // until it says it is off screen (WindowShowing).
+    if (!event->spontaneous())
+        ThumbnailLoader::shared().keepOnly(this, {});
     QAbstractItemView::hideEvent(event);
 }
 

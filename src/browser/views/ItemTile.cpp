@@ -56,7 +56,7 @@ QRectF nameRect(const QRectF &tile, double icon)
     return QRectF(inner.left() + icon + kSpacing, textTop, inner.width() - icon - kSpacing, lineHeight);
 }
 
-void paint(QPainter &painter, const QRectF &tile, const FileItem &item, bool selected, double icon, bool editing)
+void paint(QPainter &painter, const QRectF &tile, const FileItem &item, bool selected, double icon, bool editing, bool loadsPictures)
 {
     const ThemePalette palette = ThemePalette::current();
     const QRectF inner = tile.adjusted(kPadding, kPadding, -kPadding, -kPadding);
@@ -77,7 +77,7 @@ void paint(QPainter &painter, const QRectF &tile, const FileItem &item, bool sel
         const qint64 mtime = item.modified ? item.modified->toSecsSinceEpoch() : 0;
         const QSize pixels = (QSizeF(icon, icon) * ratio).toSize();
         // Pictures show themselves; every other file its type's icon, as the list does.
-        const auto thumbnail = TilePainter::showsThumbnail(item)
+        const auto thumbnail = loadsPictures && TilePainter::showsThumbnail(item)
             ? ThumbnailLoader::shared().thumbnail(item.path(), mtime, pixels)
             : std::nullopt;
         if (thumbnail) {

@@ -23,7 +23,9 @@ QString detailLine(const FileItem &item);
 // The frame the name takes (for the rename field the grid puts in its place).
 QRectF nameRect(const QRectF &tile, double icon);
 
-// Draws the tile into `tile`; `editing` leaves the name line to the rename field.
-void paint(QPainter &painter, const QRectF &tile, const FileItem &item, bool selected, double icon, bool editing);
+// Draws the tile into `tile`; `editing` leaves the name line to the rename field. A picture's
+// thumbnail is asked for only when `loadsPictures`; otherwise the type's icon stands in.
+void paint(QPainter &painter, const QRectF &tile, const FileItem &item, bool selected, double icon, bool editing,
+           bool loadsPictures = true);
 
 }

@@ -1,4 +1,5 @@
 #include "browser/views/ListRowDelegate.h"
+#include "browser/views/WindowShowing.h"
 
 #include "browser/fileops/FileClipboard.h"
 #include "browser/model/DirectoryModel.h"
@@ -99,8 +100,8 @@ void ListRowDelegate::drawText(QPainter *painter, const QRectF &rect, const QStr
 
 std::optional<QImage> ListRowDelegate::thumbnailOf(const FileItem &item, qreal side, qreal ratio) const
 {
-    // Only while the view shows: a hidden window lets its thumbnails go.
-    if (!TilePainter::showsThumbnail(item) || !m_view->isVisible())
+    // Only while the view and its window show: out of sight the rows let their thumbnails go.
+    if (!TilePainter::showsThumbnail(item) || !m_view->isVisible() || !WindowShowing::of(m_view))
         return std::nullopt;
     const QString path = item.path();
     m_thumbnailPaths.insert(path);

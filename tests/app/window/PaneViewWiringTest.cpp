@@ -7,8 +7,11 @@
 #include "app/window/MainWindow.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
+#include "browser/views/ColumnsView.h"
 #include "browser/views/FileListView.h"
 #include "browser/views/ListRows.h"
+#include "browser/preview/PreviewCache.h"
+#include "browser/preview/views/PreviewPane.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
 #include "settings/ThemePalette.h"
@@ -16,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
 #include <QImage>
 #include <QTest>
 
@@ -124,4 +129,101 @@ TEST_F(PaneViewWiringTest, TheConnectedToastPointsToTheSidebarWhileItShows)
     ASSERT_TRUE(pane->actions().toast());
     EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("“Card” connected"));
     EXPECT_FALSE(pane->actions().toast()->detail) << "no sidebar in sight to point at";
+}
+
+namespace {
+
+// Whether a decoded thumbnail of `path` is held in memory (read without touching the cache).
+bool holdsPictureOf(const QString &path)
+{
+    bool held = false;
+    PreviewCache::shared().removeIf([&](const QString &key) {
+        held = held || PreviewCache::pathOf(key) == path;
+        return false;
+    });
+    return held;
+}
+
+PreviewPane *shownPreview(MainWindow &window)
+{
+    for (PreviewPane *preview : window.findChildren<PreviewPane *>())
+        if (preview->isVisible())
+            return preview;
+    return nullptr;
+}
+
+struct PicturesCase {
+    const char *name;
+    ViewMode mode;
+    bool preview;
+};
+
+class WindowPicturesTest : public PaneViewWiringTest, public ::testing::WithParamInterface<PicturesCase> {};
+
+}
+
+// Once the window says it is off screen, every view in it that draws a picture lets the
+// picture go; on screen again, they ask for it again.
+TEST_P(WindowPicturesTest, ViewsLetTheirPicturesGoWhileTheWindowIsOffScreen)
+{
+    const PicturesCase &c = GetParam();
+    QImage red(300, 200, QImage::Format_RGB32);
+    red.fill(QColor(220, 20, 20));
+    const QString photo = home.path(QStringLiteral("Work/photo.png"));
+    ASSERT_TRUE(red.save(photo, "PNG"));
+    auto window = open();
+    ContentState &state = window->state();
+    DirectoryModel *pane = state.active();
+    ASSERT_EVENTUALLY(pane->state().isLoaded());
+    pane->setViewMode(c.mode);
+    if (c.preview) {
+        pane->setShowPreview(true);
+        pane->selection().set({photo});
+        ASSERT_EVENTUALLY(shownPreview(*window));
+    }
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(holdsPictureOf(photo), 10000);
+
+    state.setWindowShowing(false);
+    ASSERT_EVENTUALLY(!holdsPictureOf(photo));
+    window->grab();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(holdsPictureOf(photo)) << "a window off screen draws without its pictures";
+
+    state.setWindowShowing(true);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(holdsPictureOf(photo), 10000);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachView, WindowPicturesTest,
+                         ::testing::Values(PicturesCase{"icons", ViewMode::icons, false},
+                                           PicturesCase{"list", ViewMode::list, false},
+                                           PicturesCase{"list_preview", ViewMode::list, true},
+                                           PicturesCase{"columns_preview", ViewMode::columns, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The column browser's last column is the window's own preview pane, with its name, its
+// rename and its links, following the pick from file to file.
+TEST_F(PaneViewWiringTest, TheColumnBrowserEndsInTheWindowsPreviewPane)
+{
+    home.file(QStringLiteral("Work/b.txt"), "b");
+    auto window = open();
+    DirectoryModel *pane = window->state().active();
+    ASSERT_EVENTUALLY(pane->state().isLoaded());
+    pane->setViewMode(ViewMode::columns);
+    ASSERT_EVENTUALLY(window->findChild<ColumnsView *>() && window->findChild<ColumnsView *>()->isVisible());
+    auto *columns = window->findChild<ColumnsView *>();
+    pane->selection().set({home.path(QStringLiteral("Work/a.txt"))});
+    ASSERT_EVENTUALLY(columns->preview() && columns->preview()->isVisible());
+    auto *preview = qobject_cast<PreviewPane *>(columns->preview());
+    ASSERT_TRUE(preview) << "the last column is a " << columns->preview()->metaObject()->className();
+    EXPECT_EQ(preview->width(), ColumnsView::kPreviewWidth);
+    EXPECT_EQ(preview->nameLabel()->text(), QStringLiteral("a.txt"));
+    EXPECT_TRUE(preview->renameButton()->isEnabled());
+    EXPECT_FALSE(preview->openButton()->accessibleName().isEmpty());
+
+    pane->selection().set({home.path(QStringLiteral("Work/b.txt"))});
+    ASSERT_EVENTUALLY(preview->nameLabel()->text() == QStringLiteral("b.txt"));
+    EXPECT_EQ(columns->preview(), preview);
+    pane->selection().set({});
+    ASSERT_EVENTUALLY(!columns->preview());
+    EXPECT_FALSE(preview->isVisible());
 }

@@ -1,12 +1,14 @@
 #include "ViewFixture.h"
 
 #include "browser/model/ColumnListings.h"
+#include "browser/views/BrowserHooks.h"
 #include "browser/views/ColumnsView.h"
 #include "browser/views/RenameField.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QListView>
+#include <QScopeGuard>
 
 namespace {
 
@@ -75,6 +77,13 @@ TEST_F(ColumnsTest, ChainStartsAtHome)
 
 TEST_F(ColumnsTest, ClickSelectsAndAFolderOpensTheNextColumn)
 {
+    // The window's preview pane stands last; here a plain widget stands for it.
+    int made = 0;
+    BrowserHooks::setColumnPreviewMaker([&made](DirectoryModel *, QWidget *parent) -> QWidget * {
+        ++made;
+        return new QLabel(parent);
+    });
+    const auto unset = qScopeGuard([] { BrowserHooks::setColumnPreviewMaker({}); });
     click(QStringLiteral("Work/Projects"), QStringLiteral("Work/Projects/Beta"));
     EXPECT_EQ(pane->selection().paths(), QSet<QString>{at(QStringLiteral("Work/Projects/Beta"))});
     EXPECT_EQ(pane->selection().anchor(), at(QStringLiteral("Work/Projects/Beta")));
@@ -87,7 +96,17 @@ TEST_F(ColumnsTest, ClickSelectsAndAFolderOpensTheNextColumn)
     // One file: its preview follows.
     click(QStringLiteral("Work/Projects"), QStringLiteral("Work/Projects/zeta.txt"));
     ASSERT_NE(view->preview(), nullptr);
-    EXPECT_EQ(view->preview()->path(), at(QStringLiteral("Work/Projects/zeta.txt")));
+    EXPECT_TRUE(view->preview()->isVisible());
+    EXPECT_EQ(view->preview()->width(), ColumnsView::kPreviewWidth);
+    // Another file: the same pane, which follows the selection itself.
+    QWidget *shown = view->preview();
+    click(QStringLiteral("Work/Projects"), QStringLiteral("Work/Projects/readme.md"));
+    EXPECT_EQ(view->preview(), shown);
+    EXPECT_EQ(made, 1);
+    // A folder: the pane goes.
+    click(QStringLiteral("Work/Projects"), QStringLiteral("Work/Projects/Alpha"));
+    EXPECT_EQ(view->preview(), nullptr);
+    EXPECT_FALSE(shown->isVisible());
 }
 
 TEST_F(ColumnsTest, ClickInAnAncestorColumnMakesItCurrent)

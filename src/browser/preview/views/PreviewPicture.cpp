@@ -2,6 +2,7 @@
 
 #include "browser/preview/views/PreviewMediaBar.h"
 #include "browser/preview/ThumbnailLoader.h"
+#include "browser/views/WindowShowing.h"
 #include "browser/views/TilePainter.h"
 #include "browser/views/ViewLook.h"
 #include "settings/FolderIcon.h"
@@ -31,6 +32,11 @@ PreviewPicture::PreviewPicture(QWidget *parent, Frame frame)
         if (m_item && path == m_item->path())
             update();
     });
+    // Off screen the picture is let go; on screen again it is asked for.
+    WindowShowing::follow(this, [this](bool) {
+        keepItsPicture();
+        update();
+    });
 }
 
 PreviewPicture::~PreviewPicture() { ThumbnailLoader::shared().release(this); }
@@ -40,9 +46,15 @@ void PreviewPicture::setItem(const std::optional<FileItem> &item)
     if (item == m_item)
         return;
     m_item = item;
-    ThumbnailLoader::shared().keepOnly(this, m_item && !m_item->isFolder ? QSet<QString>{m_item->path()} : QSet<QString>{});
+    keepItsPicture();
     setAccessibleName(m_item ? QCoreApplication::translate("PreviewPane", "Picture of %1").arg(m_item->name) : QString());
     update();
+}
+
+void PreviewPicture::keepItsPicture()
+{
+    const bool keeps = m_item && !m_item->isFolder && WindowShowing::of(this);
+    ThumbnailLoader::shared().keepOnly(this, keeps ? QSet<QString>{m_item->path()} : QSet<QString>{});
 }
 
 void PreviewPicture::showVideo(PreviewPlayer *player, bool show)
@@ -110,7 +122,7 @@ void PreviewPicture::paintEvent(QPaintEvent *)
         folder.paint(&painter, centre - QPointF(folder.width / 2, folder.height() / 2));
         return;
     }
-    if (TilePainter::showsThumbnail(*m_item)) {
+    if (TilePainter::showsThumbnail(*m_item) && WindowShowing::of(this)) {
         const qint64 mtime = m_item->modified ? m_item->modified->toSecsSinceEpoch() : 0;
         const QSize pixels = (QSizeF(kPictureSide, kPictureSide) * devicePixelRatioF()).toSize();
         if (const auto image = ThumbnailLoader::shared().thumbnail(m_item->path(), mtime, pixels)) {

@@ -31,6 +31,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Keeps the shown file's thumbnail while its window is on screen, else lets it go.
+    void keepItsPicture();
     // The box's corners, which the playing video keeps.
     qreal cornerRadius() const;
     QRect surfaceRect() const;

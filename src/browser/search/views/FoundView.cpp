@@ -11,7 +11,10 @@
 #include "browser/views/ItemDrag.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/Spinner.h"
+#include "browser/views/TilePainter.h"
 #include "browser/views/ViewLook.h"
+#include "browser/views/WindowShowing.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "platform/PathText.h"
 #include "platform/Symbols.h"
 #include "settings/SystemFolderIcon.h"
@@ -19,10 +22,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
@@ -50,19 +55,64 @@ QString shortPath(const QString &path)
 
 
 // The list of found files: a drag of picked rows hands over their files as a pane's does.
+// A picture's row shows its thumbnail once made; only the rows on screen keep theirs, and
+// none while the list or its window is out of sight.
 class FoundList : public QListWidget {
 public:
     FoundList(std::function<QStringList()> paths, QWidget *parent) : QListWidget(parent), m_paths(std::move(paths))
     {
         setDragEnabled(true);
         setDragDropMode(QAbstractItemView::DragOnly);
+        connect(&ThumbnailLoader::shared(), &ThumbnailLoader::ready, this, [this](const QString &path) {
+            if (m_kept.contains(path) || m_drawn.contains(path))
+                viewport()->update();
+        });
+        WindowShowing::follow(this, [this](bool showing) {
+            if (!showing)
+                keep({});
+            viewport()->update();
+        });
+    }
+    ~FoundList() override { ThumbnailLoader::shared().release(this); }
+
+    // The thumbnail of a found file for an icon of `pixels`, when it is made and may show.
+    std::optional<QImage> thumbnail(const QModelIndex &index, const QSize &pixels) const
+    {
+        if (!index.data(FoundView::kThumbnailRole).toBool() || !isVisible() || !WindowShowing::of(this))
+            return std::nullopt;
+        const QString path = index.data(FoundView::kPathRole).toString();
+        m_drawn.insert(path);
+        return ThumbnailLoader::shared().thumbnail(path, index.data(FoundView::kModifiedRole).toLongLong(), pixels);
     }
 
 protected:
     void startDrag(Qt::DropActions) override { ItemDrag::start(this, m_paths()); }
+    void paintEvent(QPaintEvent *event) override
+    {
+        m_drawn.clear();
+        QListWidget::paintEvent(event);
+        if (event->rect().contains(viewport()->rect()))
+            keep(std::exchange(m_drawn, {}));
+    }
+    void hideEvent(QHideEvent *event) override
+    {
+        // Put away, the list lets its thumbnails go at once; its window going out of sight
+        // keeps them until the window says it is off screen.
+        if (!event->spontaneous())
+            keep({});
+        QListWidget::hideEvent(event);
+    }
 
 private:
+    void keep(const QSet<QString> &paths)
+    {
+        m_kept = paths;
+        ThumbnailLoader::shared().keepOnly(this, paths);
+    }
+
     std::function<QStringList()> m_paths;
+    QSet<QString> m_kept;
+    mutable QSet<QString> m_drawn;
 };
 
 // Draws the list's three kinds of rows: the header, a folder's heading and a found file
@@ -138,7 +188,16 @@ private:
             painter.drawRoundedRect(QRectF(option.rect).adjusted(4, 1, -4, -1), 5, 5);
         }
         const QRect icon(row.left(), row.center().y() - kIconSide / 2, kIconSide, kIconSide);
-        SystemFolderIcon::fileIconForName(name).paint(&painter, icon);
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        const auto *list = static_cast<const FoundList *>(parent());
+        if (const auto thumbnail = list->thumbnail(index, QSize(kIconSide, kIconSide) * ratio)) {
+            // Scaled to fit the icon's square, as the icon itself stands.
+            const QSizeF shown = QSizeF(thumbnail->size()).scaled(QSizeF(icon.size()), Qt::KeepAspectRatio);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(QRectF(icon).center() - QPointF(shown.width(), shown.height()) / 2, shown), *thumbnail);
+        } else {
+            SystemFolderIcon::fileIconForName(name).paint(&painter, icon);
+        }
 
         const QString date = index.data(FoundView::kDateRole).toString();
         painter.setFont(ViewLook::font(12));
@@ -356,6 +415,8 @@ void FoundView::fillList()
             auto *row = new QListWidgetItem(name);
             row->setData(kKindRole, int(RowKind::file));
             row->setData(kPathRole, item.path());
+            row->setData(kThumbnailRole, TilePainter::showsThumbnail(item));
+            row->setData(kModifiedRole, item.modified ? item.modified->toSecsSinceEpoch() : qint64(0));
             const QString line = m_find->foundLines().value(item.path());
             row->setData(kLineRole, line);
             row->setData(kDateRole, ListRows::listDateText(item.modified));

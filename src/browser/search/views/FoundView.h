@@ -31,6 +31,9 @@ public:
     static constexpr int kLineRole = Qt::UserRole + 2;
     static constexpr int kKindRole = Qt::UserRole + 3;
     static constexpr int kDateRole = Qt::UserRole + 4;
+    // Of a found file: whether it may show a thumbnail, and its modification time (seconds).
+    static constexpr int kThumbnailRole = Qt::UserRole + 5;
+    static constexpr int kModifiedRole = Qt::UserRole + 6;
     enum class RowKind { header, folder, file, problem };
 
 protected:

@@ -6,6 +6,7 @@
 #include "browser/panes/views/LayoutPicker.h"
 #include "browser/views/ListRows.h"
 #include "browser/preview/ThumbnailLoader.h"
+#include "browser/views/WindowShowing.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Symbols.h"
 #include "platform/WorkerPools.h"
@@ -115,6 +116,12 @@ SwitcherCell::SwitcherCell(const QuickSwitchItem &item, QuickSwitchSection::Styl
             if (path == m_item.path)
                 update();
         });
+    // Off screen the tile lets its thumbnail go; on screen again it asks for it.
+    WindowShowing::follow(this, [this](bool showing) {
+        if (!showing)
+            ThumbnailLoader::shared().keepOnly(this, {});
+        update();
+    });
 }
 
 SwitcherCell::~SwitcherCell()
@@ -326,7 +333,7 @@ void SwitcherCell::paintTile(QPainter &painter)
     painter.setClipPath(clip);
     painter.fillRect(well, switcherCellsWithAlpha(look.primary, 0.06));
     std::optional<QImage> picture;
-    if (m_item.kind == QuickSwitchItem::Kind::file && isVisible()) {
+    if (m_item.kind == QuickSwitchItem::Kind::file && isVisible() && WindowShowing::of(this)) {
         ThumbnailLoader::shared().keepOnly(this, {m_item.path});
         const qint64 mtime = m_item.changed ? m_item.changed->toSecsSinceEpoch() : 0;
         picture = ThumbnailLoader::shared().thumbnail(m_item.path, mtime, kThumbnailSize * devicePixelRatioF());

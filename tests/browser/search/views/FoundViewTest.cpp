@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QListWidget>
 #include <QTest>
 
@@ -74,6 +75,42 @@ TEST_F(FoundViewTest, ShowsTheFilesByFolderWithTheHeader)
     list->item(2)->setSelected(true);
     EXPECT_EQ(view.dragPaths(), (QStringList{home.path(QStringLiteral("Projects/budget 2026.txt")),
                                              home.path(QStringLiteral("Projects/notes/meeting.md"))}));
+}
+
+// A found picture shows its thumbnail where other files show their type's icon.
+TEST_F(FoundViewTest, AFoundPictureShowsItsThumbnail)
+{
+    QImage red(300, 200, QImage::Format_RGB32);
+    red.fill(QColor(220, 20, 20));
+    const QString chart = home.path(QStringLiteral("Projects/budget chart.png"));
+    ASSERT_TRUE(red.save(chart, "PNG"));
+    FoundView view(pane.get());
+    show(view);
+    PaneFind::of(pane.get())->findInContents(QStringLiteral("budget"), home.path(QStringLiteral("Projects")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->isFinding(); }, 20000));
+    QListWidget *list = view.list();
+    const auto rowOf = [list](const QString &name) -> QListWidgetItem * {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text() == name)
+                return list->item(i);
+        return nullptr;
+    };
+    ASSERT_TRUE(rowOf(QStringLiteral("budget chart.png")));
+    ASSERT_TRUE(rowOf(QStringLiteral("budget 2026.txt")));
+    // The icon stands at the row's start: look along its middle line.
+    const auto iconIsRed = [list](QListWidgetItem *item) {
+        const QRect row = list->visualItemRect(item);
+        const QImage shot = list->viewport()->grab().toImage();
+        const qreal ratio = list->viewport()->devicePixelRatioF();
+        for (int x = row.left() + 12; x < row.left() + 12 + 26; ++x) {
+            const QColor c = shot.pixelColor(QPoint(x, row.center().y()) * ratio);
+            if (c.red() > 180 && c.green() < 80 && c.blue() < 80)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return iconIsRed(rowOf(QStringLiteral("budget chart.png"))); }, 10000));
+    EXPECT_FALSE(iconIsRed(rowOf(QStringLiteral("budget 2026.txt"))));
 }
 
 // The trail says where the find looked: the folder's own trail for a folder, no folder for
