@@ -14,6 +14,8 @@
 #include "browser/preview/ThumbnailLoader.h"
 #include "platform/PathText.h"
 #include "settings/AppSettings.h"
+#include "settings/MotionStyle.h"
+#include "settings/SelectionMotion.h"
 #include "settings/views/PlainLabels.h"
 
 #include <QAccessible>
@@ -94,12 +96,14 @@ IconGridView::IconGridView(DirectoryModel *pane, QWidget *parent)
         viewport()->update();
     });
     connect(&pane->selection(), &PaneSelection::changed, viewport(), qOverload<>(&QWidget::update));
+    connect(&pane->selection(), &PaneSelection::changed, this, &IconGridView::bounceNewlySelected);
     connect(&pane->selection(), &PaneSelection::changed, this, &IconGridView::announceSelection);
     connect(&pane->selection(), &PaneSelection::cursorChanged, this, &IconGridView::scrollToCursor);
     connect(&pane->selection(), &PaneSelection::cursorChanged, this, [this] { IconGridAccessible::cursorMoved(this); });
     m_controller.followKeys(this, [this] { syncRenameField(); });
     connect(&pane->history(), &PaneHistory::currentFolderChanged, this, [this] {
         m_hoverRow = -1;
+        qDeleteAll(std::exchange(m_bounces, {}));
         verticalScrollBar()->setValue(0);
     });
     relayout();
@@ -252,6 +256,54 @@ void IconGridView::scrollToCursor()
 
 // ---- Painting ----
 
+void IconGridView::bounceNewlySelected()
+{
+    if (!m_pane)
+        return;
+    const QSet<QString> &now = m_pane->selection().paths();
+    for (auto it = m_bounces.begin(); it != m_bounces.end();) {
+        if (now.contains(it.key())) {
+            ++it;
+        } else {
+            it.value()->deleteLater();
+            it = m_bounces.erase(it);
+        }
+    }
+    const bool bounces = MotionStyles::selectionBounceDepth(MotionStyles::resolved(std::nullopt),
+                                                            MotionStyles::reduceMotion()) < 1;
+    if (bounces && isVisible()) {
+        const QRectF visible = QRectF(viewport()->rect()).translated(0, verticalOffset());
+        for (int row : m_layout.rowsIn(visible)) {
+            const FileItem *item = m_model->itemAt(m_model->index(row, 0));
+            if (!item || !now.contains(item->path()) || m_lastSelection.contains(item->path())
+                || m_bounces.contains(item->path()))
+                continue;
+            const QString path = item->path();
+            auto *motion = new SelectionMotion(this);
+            motion->setSelected(true);
+            if (motion->scale() >= 1) {
+                delete motion;
+                continue;
+            }
+            m_bounces.insert(path, motion);
+            connect(motion, &SelectionMotion::changed, this, [this, path, motion] {
+                viewport()->update();
+                if (motion->scale() >= 1 && m_bounces.value(path) == motion) {
+                    m_bounces.remove(path);
+                    motion->deleteLater();
+                }
+            });
+        }
+    }
+    m_lastSelection = now;
+}
+
+double IconGridView::bounceOf(const QString &path) const
+{
+    const SelectionMotion *motion = m_bounces.value(path);
+    return motion ? motion->scale() : 1.0;
+}
+
 void IconGridView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
@@ -300,6 +352,14 @@ void IconGridView::paintEvent(QPaintEvent *event)
         const bool editing = renaming == path;
         // Cut and not yet pasted: dimmed.
         painter.setOpacity(FileClipboard::shared().isCut(path) ? 0.45 : 1.0);
+        // Just selected: drawn a little smaller about its centre while it bounces back.
+        const double bounce = bounceOf(path);
+        const QTransform unscaled = painter.transform();
+        if (bounce < 1) {
+            painter.translate(tile.center());
+            painter.scale(bounce, bounce);
+            painter.translate(-tile.center());
+        }
         if (m_tiles) {
             ItemTile::paint(painter, tile, *item, selected, m_metrics.spec.tilesIcon, editing, loadsPictures);
         } else if (item->isFolder) {
@@ -317,6 +377,8 @@ void IconGridView::paintEvent(QPaintEvent *event)
             }
             TilePainter::paintFileCard(painter, tile, *item, selected, editing, thumbnail, m_metrics, look);
         }
+        if (bounce < 1)
+            painter.setTransform(unscaled);
     }
     painter.setOpacity(1.0);
     for (int row : rows) {

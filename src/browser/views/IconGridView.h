@@ -5,11 +5,13 @@
 #include "browser/views/TilePainter.h"
 
 #include <QAbstractItemView>
+#include <QHash>
 #include <QPointer>
 
 class DirectoryModel;
 class PaneItemModel;
 class RenameField;
+class SelectionMotion;
 class QVariantAnimation;
 
 // The icon view of a pane: sections of folder cards, file cards or group cards under
@@ -39,6 +41,8 @@ public:
     // The heading of a section in the viewport.
     QRect headerRect(int section) const;
     RenameField *renameField() const { return m_renameField; }
+    // The scale a card is drawn at now: below 1 while it bounces after being selected.
+    double bounceOf(const QString &path) const;
 
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
@@ -109,5 +113,10 @@ private:
     RenameField *m_renameField = nullptr;
     QVariantAnimation *m_scroll = nullptr;
     QSet<QString> m_announcedSelection; // the selection readers were last told of
+    // Cards that just became selected bounce back to full size (the selection motion of the
+    // motion style in force); only cards on screen, each while it bounces.
+    void bounceNewlySelected();
+    QHash<QString, SelectionMotion *> m_bounces;
+    QSet<QString> m_lastSelection; // the selection at its last change (a shared copy)
 
 };

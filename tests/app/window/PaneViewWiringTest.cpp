@@ -9,10 +9,13 @@
 #include "browser/panes/Panes.h"
 #include "browser/views/ColumnsView.h"
 #include "browser/views/FileListView.h"
+#include "browser/views/IconGridView.h"
+#include "browser/views/PaneItemModel.h"
 #include "browser/views/ListRows.h"
 #include "browser/preview/PreviewCache.h"
 #include "browser/preview/views/PreviewPane.h"
 #include "platform/Defaults.h"
+#include "platform/SystemLook.h"
 #include "settings/AppSettings.h"
 #include "settings/ThemePalette.h"
 
@@ -227,3 +230,68 @@ TEST_F(PaneViewWiringTest, TheColumnBrowserEndsInTheWindowsPreviewPane)
     ASSERT_EVENTUALLY(!columns->preview());
     EXPECT_FALSE(preview->isVisible());
 }
+
+namespace {
+
+struct MotionCase {
+    const char *name;
+    MotionStyle style;
+    bool reduced;
+    double bounce; // the scale a card starts its bounce at; 1: no bounce
+};
+
+class ViewMotionTest : public PaneViewWiringTest, public ::testing::WithParamInterface<MotionCase> {
+protected:
+    void SetUp() override
+    {
+        PaneViewWiringTest::SetUp();
+        look.setReduceMotion(GetParam().reduced);
+        SystemLook::setShared(&look);
+        before = AppSettings::shared().motion();
+        AppSettings::shared().setMotionInMemory(GetParam().style);
+    }
+    void TearDown() override
+    {
+        AppSettings::shared().setMotionInMemory(before);
+        SystemLook::setShared(nullptr);
+    }
+    FixedSystemLook look;
+    MotionStyle before = MotionStyle::quiet;
+};
+
+}
+
+// The motion style in force moves the selection as its summary promises: a card just
+// selected bounces back from a little smaller; with quiet motion, reduce motion or none it
+// is selected at once.
+TEST_P(ViewMotionTest, ACardJustSelectedBouncesAsTheStyleSays)
+{
+    const MotionCase &c = GetParam();
+    home.file(QStringLiteral("Work/b.txt"), "b");
+    auto window = open();
+    DirectoryModel *pane = window->state().active();
+    ASSERT_EVENTUALLY(pane->state().isLoaded());
+    pane->setViewMode(ViewMode::icons);
+    ASSERT_EVENTUALLY(window->findChild<IconGridView *>() && window->findChild<IconGridView *>()->isVisible());
+    IconGridView *grid = window->findChild<IconGridView *>();
+    const QString a = home.path(QStringLiteral("Work/a.txt"));
+    const QString b = home.path(QStringLiteral("Work/b.txt"));
+    ASSERT_EVENTUALLY(grid->itemModel()->rowOfPath(a) >= 0);
+
+    pane->selection().set({a});
+    EXPECT_DOUBLE_EQ(grid->bounceOf(a), c.bounce);
+    ASSERT_EVENTUALLY(grid->bounceOf(a) == 1.0);
+    // Adding to the selection bounces only the card added.
+    pane->selection().set({a, b});
+    EXPECT_DOUBLE_EQ(grid->bounceOf(b), c.bounce);
+    EXPECT_EQ(grid->bounceOf(a), 1.0);
+    ASSERT_EVENTUALLY(grid->bounceOf(b) == 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStyle, ViewMotionTest,
+                         ::testing::Values(MotionCase{"glide", MotionStyle::glide, false, 0.97},
+                                           MotionCase{"zoom", MotionStyle::zoom, false, 0.94},
+                                           MotionCase{"quiet", MotionStyle::quiet, false, 1},
+                                           MotionCase{"reduced", MotionStyle::glide, true, 1},
+                                           MotionCase{"none", MotionStyle::none, false, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });

@@ -119,6 +119,25 @@ QuickSwitcherView::~QuickSwitcherView()
     qApp->removeEventFilter(this);
 }
 
+namespace {
+
+// The search row: a click anywhere on it, beside the field too, puts the keyboard in the field.
+class SwitcherSearchRow : public QWidget {
+public:
+    using QWidget::QWidget;
+    QLineEdit *field = nullptr;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (field)
+            field->setFocus(Qt::MouseFocusReason);
+        event->accept();
+    }
+};
+
+}
+
 void QuickSwitcherView::build()
 {
     m_panel = new SwitcherPanel(this);
@@ -127,7 +146,8 @@ void QuickSwitcherView::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *searchRow = new QWidget(m_panel);
+    auto *searchRow = new SwitcherSearchRow(m_panel);
+    searchRow->setObjectName(QStringLiteral("quickSwitcherSearchRow"));
     searchRow->setFixedHeight(kSearchRowHeight);
     auto *searchLayout = new QHBoxLayout(searchRow);
     searchLayout->setContentsMargins(16, 0, 16, 0);
@@ -140,6 +160,7 @@ void QuickSwitcherView::build()
     m_field->setAccessibleName(tr("Search folders, files and workspaces"));
     m_field->setStyleSheet(QStringLiteral("background: transparent;"));
     m_field->installEventFilter(this);
+    searchRow->field = m_field;
     m_clear = new QToolButton(searchRow);
     m_clear->setAutoRaise(true);
     m_clear->setToolTip(tr("Clear"));

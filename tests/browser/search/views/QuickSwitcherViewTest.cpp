@@ -198,6 +198,27 @@ TEST_F(QuickSwitcherViewTest, TheWindowDimsBehindThePanelAndAClickThereCloses)
 
 namespace {
 
+// A click on the search row beside the field puts the keyboard in the field and keeps the
+// panel open.
+TEST_F(QuickSwitcherViewTest, AClickOnTheSearchRowPutsTheKeysInTheField)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view->setShown(true);
+    clock.advance(0.2);
+    auto *row = view->findChild<QWidget *>(QStringLiteral("quickSwitcherSearchRow"));
+    ASSERT_TRUE(row);
+    view->field()->clearFocus();
+    ASSERT_NE(QApplication::focusWidget(), view->field());
+    QSignalSpy closed(view, &QuickSwitcherView::closeRequested);
+    // In the row's left padding, outside the field.
+    const QPoint beside(4, row->height() / 2);
+    ASSERT_FALSE(view->field()->geometry().contains(beside));
+    QTest::mouseClick(row, Qt::LeftButton, {}, beside);
+    EXPECT_EQ(QApplication::focusWidget(), view->field());
+    EXPECT_EQ(closed.size(), 0);
+}
+
 TEST_F(QuickSwitcherViewTest, ChipsAreNeverSqueezedAndTheHintGoesWhereTheyDoNotFit)
 {
     window.resize(640, 500);
