@@ -225,10 +225,22 @@ void FileListView::keyPressEvent(QKeyEvent *event)
         handled = true;
         break;
     }
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        // With or without Ctrl: the first or the last row; Shift selects up to it.
+        if (!m_pane->actions().renaming().isEmpty())
+            break;
+        const QList<FileItem> rows = rowsForRanges();
+        if (!rows.isEmpty()) {
+            m_pickedGroups.clear();
+            const FileItem &edge = event->key() == Qt::Key_End ? rows.last() : rows.first();
+            m_controller.selectEdge(edge.path(), modifiers & Qt::ShiftModifier, rows);
+        }
+        handled = true;
+        break;
+    }
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
         QAbstractScrollArea::keyPressEvent(event);
         return;
     default:

@@ -281,10 +281,31 @@ void IconGridView::keyPressEvent(QKeyEvent *event)
         handled = true;
         break;
     }
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        // With or without Ctrl: the first or the last item; Shift selects up to it.
+        if (!m_pane->actions().renaming().isEmpty())
+            break;
+        const GridNavigation::Rows rows = navigationRows();
+        const bool end = event->key() == Qt::Key_End;
+        QString edge;
+        for (int i = 0; i < rows.count && edge.isEmpty(); ++i) {
+            const QString path = rows.pathAt(end ? rows.count - 1 - i : i);
+            if (rows.indexOf(path) >= 0)
+                edge = path;
+        }
+        m_controller.selectEdge(edge, modifiers & Qt::ShiftModifier);
+        if (!end) {
+            // The first item shows with its section's header above it: the very top.
+            if (m_scroll)
+                m_scroll->stop();
+            verticalScrollBar()->setValue(0);
+        }
+        handled = true;
+        break;
+    }
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
         QAbstractScrollArea::keyPressEvent(event);
         return;
     default:

@@ -84,7 +84,7 @@ private:
 
 }
 
-const QIcon &folderColourSwatch(std::optional<quint32> colour)
+QIcon folderColourSwatch(std::optional<quint32> colour)
 {
     // Keyed by the whole value: the absent value is a key of its own.
     static QHash<qint64, QIcon> cache;

@@ -118,6 +118,19 @@ void PaneController::moveListSelection(bool down, bool extending, const QList<Fi
     m_pane->selection().setCursor(path);
 }
 
+void PaneController::selectEdge(const QString &path, bool extending, const std::optional<QList<FileItem>> &rows)
+{
+    if (!m_pane || path.isEmpty())
+        return;
+    if (extending && !m_pane->selection().isEmpty() && !m_pane->selection().anchor().isEmpty()) {
+        m_pane->selectRange(path, false, rows);
+        return;
+    }
+    m_pane->selection().set({path});
+    m_pane->selection().setAnchor(path);
+    m_pane->selection().setCursor(path);
+}
+
 void PaneController::beginBand(bool keep)
 {
     m_bandBase = keep && m_pane ? m_pane->selection().paths() : QSet<QString>();

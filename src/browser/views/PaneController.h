@@ -43,6 +43,11 @@ public:
     // shown rows in order.
     void moveListSelection(bool down, bool extending, const QList<FileItem> &rows);
 
+    // Home and End: the first or the last item (`path`) becomes the one selected; with
+    // `extending` and an anchor, the range from the anchor to it is selected instead.
+    // `rows`: the rows a range is taken over (none: the pane's display rows).
+    void selectEdge(const QString &path, bool extending, const std::optional<QList<FileItem>> &rows = std::nullopt);
+
     // The rubber band: starts from the current selection when `keep` (Shift or Ctrl
     // held), else from nothing; every change selects the start plus the touched items.
     // Never moves the anchor or the cursor.

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPushButton>
 #include <QImage>
@@ -294,4 +295,53 @@ INSTANTIATE_TEST_SUITE_P(EachStyle, ViewMotionTest,
                                            MotionCase{"quiet", MotionStyle::quiet, false, 1},
                                            MotionCase{"reduced", MotionStyle::glide, true, 1},
                                            MotionCase{"none", MotionStyle::none, false, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+struct EdgeKeysCase {
+    const char *name;
+    ViewMode mode;
+};
+
+class EdgeKeysTest : public PaneViewWiringTest, public ::testing::WithParamInterface<EdgeKeysCase> {};
+
+}
+
+// Home and End (Ctrl too) pick the first and the last item of the view; Shift picks all
+// the way from the anchor; the view scrolls to show it.
+TEST_P(EdgeKeysTest, HomeAndEndPickTheFirstAndTheLastItem)
+{
+    for (int i = 0; i < 60; ++i)
+        home.file(QStringLiteral("Work/f%1.txt").arg(i, 2, 10, QLatin1Char('0')), "f");
+    auto window = open();
+    DirectoryModel *pane = window->state().active();
+    ASSERT_EVENTUALLY(pane->state().isLoaded());
+    pane->setViewMode(GetParam().mode);
+    QAbstractScrollArea *view = GetParam().mode == ViewMode::icons
+        ? static_cast<QAbstractScrollArea *>(window->findChild<IconGridView *>())
+        : static_cast<QAbstractScrollArea *>(window->findChild<FileListView *>());
+    ASSERT_EVENTUALLY((view = GetParam().mode == ViewMode::icons
+                                  ? static_cast<QAbstractScrollArea *>(window->findChild<IconGridView *>())
+                                  : static_cast<QAbstractScrollArea *>(window->findChild<FileListView *>()))
+                      && view->isVisible());
+    const QString first = home.path(QStringLiteral("Work/a.txt"));
+    const QString last = home.path(QStringLiteral("Work/f59.txt"));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{last});
+    // Scrolled down to show it.
+    ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+    ASSERT_EVENTUALLY(view->verticalScrollBar()->value() > 0);
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{first});
+    ASSERT_EVENTUALLY(view->verticalScrollBar()->value() == 0);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{last});
+    QTest::keyClick(view, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(pane->selection().size(), 61) << "Shift+Home picks from the anchor to the first item";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachView, EdgeKeysTest,
+                         ::testing::Values(EdgeKeysCase{"icons", ViewMode::icons}, EdgeKeysCase{"list", ViewMode::list}),
                          [](const auto &info) { return std::string(info.param.name); });
