@@ -262,8 +262,6 @@ QString LinkInbox::firstLineText(qint64 count, qint64 newCount, const std::optio
         return inboxText("Already in Quendo", "Link notice: the links were saved before");
     switch (source) {
     case S::copied: return inboxText("No link copied", "Link notice: the clipboard held no web link");
-    case S::safari: return inboxText("No page open in Safari", "Link notice: the browser showed no page");
-    case S::safariNotAllowed: return inboxText("Quendo can't see Safari's page", "Link notice: the browser's page could not be read");
     case S::selection: break;
     }
     return inboxText("No link in what you selected", "Link notice: what was handed over held no web link");
@@ -276,11 +274,6 @@ QString LinkInbox::secondLineText(const QList<std::pair<QString, QString>> &pair
         switch (source) {
         case S::copied:
             return inboxText("Copy one web link (https://…), then press the key again", "Link notice: how to save a copied link");
-        case S::safari:
-            return inboxText("Open the page in Safari, then press the key again", "Link notice: how to save the browser's page");
-        case S::safariNotAllowed:
-            return inboxText("Allow it in Settings › Privacy & Security › Automation, or copy the link instead",
-                      "Link notice: how to let the program read the browser's page");
         case S::selection: break;
         }
         return inboxText("Select text with a web link, then try again", "Link notice: how to hand over a link");

@@ -19,7 +19,7 @@ class Bookmarks;
 // clipboard, one word of text, and the links of one delivery. Pure functions.
 namespace LinkIntake {
 
-enum class Source : quint8 { selection = 0, copied = 1, safari = 2, safariNotAllowed = 3 };
+enum class Source : quint8 { selection = 0, copied = 1 };
 
 // At most this many links are taken from one delivery.
 constexpr int kMaxLinks = 20;

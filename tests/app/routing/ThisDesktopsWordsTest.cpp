@@ -18,7 +18,7 @@
 namespace {
 
 // Words of the other desktop platform that this desktop says otherwise: its computer's and
-// system's names, its file manager, settings, search, preview and archive programs, the key
+// system's names, its file manager, settings, search, preview, archive programs and browser, the key
 // glyphs of its keyboard, the status area called the menu bar, its dock and screen notch.
 // "iCloud Drive" stays: it names a service that is absent here. "The menu bar's menus" are a
 // window's menus, which this desktop has too.
@@ -27,7 +27,7 @@ const QRegularExpression &otherPlatformWords()
     static const QRegularExpression words(QStringLiteral(
         "(?<![\\w.])(?:Macs?|macOS|Mac OS|OS X|Finder|System Settings|System Preferences|iCloud(?! Drive)|"
         "Option key|Option-click|Dock|Spotlight|Launchpad|Quick Look|Archive Utility|notch|Mission Control|"
-        "Command key)(?!\\w)|[⌘⌥⌃]|(?i:menu bar)(?!'s menus)"));
+        "Command key|Safari)(?!\\w)|[⌘⌥⌃]|(?i:menu bar)(?!'s menus)"));
     return words;
 }
 
@@ -145,6 +145,7 @@ TEST(ThisDesktopsWords, TheCheckFindsTheOtherPlatformsWordsAndOnlyThem)
         {"Turn Spotlight on", "Spotlight"},
         {"Keep it in the Dock", "Dock"},
         {"Sync with iCloud", "iCloud"},
+        {"No page open in Safari", "Safari"},
         // This desktop's own words, and the other platform's names inside other words.
         {"Open Item Location", ""},
         {"About This Computer", ""},
