@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/window/ToolbarFocusRing.h"
+#include "settings/views/ToolbarFocusRing.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>

@@ -4,7 +4,7 @@
 #include "app/FileCommands.h"
 #include "app/ToolbarKeeper.h"
 #include "app/window/SortToolbarMenu.h"
-#include "app/window/ToolbarFocusRing.h"
+#include "settings/views/ToolbarFocusRing.h"
 #include "app/window/ToolbarCustomizeDialog.h"
 #include "app/window/ToolbarSearchItem.h"
 #include "browser/model/DirectoryModel.h"

@@ -1,6 +1,6 @@
 #include "home/views/HomeView.h"
 
-#include "app/window/ToolbarFocusRing.h"
+#include "settings/views/ToolbarFocusRing.h"
 #include "platform/WorkerPools.h"
 #include "settings/views/ViewColours.h"
 

@@ -1,5 +1,7 @@
 #include "settings/window/SettingsWindow.h"
 
+#include "settings/views/ToolbarFocusRing.h"
+
 #include "platform/Counts.h"
 #include "platform/SharedInstances.h"
 #include "platform/Symbols.h"
@@ -136,6 +138,22 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     m_search->setMinimumHeight(28);
     m_search->installEventFilter(this);
     column->addWidget(m_search);
+    // Escape (once no search is going) and Ctrl+W close the window, as this desktop's
+    // settings windows close.
+    auto *closing = new QAction(this);
+    QList<QKeySequence> closeKeys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Close))
+        if (!closeKeys.contains(key))
+            closeKeys << key;
+    closing->setShortcuts(closeKeys);
+    closing->setShortcutContext(Qt::WindowShortcut);
+    connect(closing, &QAction::triggered, this, [this] {
+        if (m_navigation.isSearching() && m_search->hasFocus())
+            m_navigation.setQuery(QString());
+        else
+            close();
+    });
+    addAction(closing);
     m_list->setObjectName(QStringLiteral("settingsPages"));
     m_list->setAccessibleName(settingsTr("Settings pages"));
     m_list->setFrameShape(QFrame::NoFrame);
@@ -350,17 +368,47 @@ QWidget *SettingsWindow::makeResults()
             connect(button, &QPushButton::clicked, this, [this, target, group] {
                 QTimer::singleShot(0, this, [this, target, group] { m_navigation.go(target, group); });
             });
+            // Up and Down walk the results from the search field, Return opens the one in focus.
+            button->installEventFilter(this);
             card->addRow(settingsRowFrame(button));
         }
         column->addWidget(card);
     }
     column->addStretch(1);
     scroll->setWidget(page);
+    // The result the keys are on shows.
+    new ToolbarFocusRing(page);
     return scroll;
+}
+
+QList<QPushButton *> SettingsWindow::resultButtons() const
+{
+    return m_showsResults && m_page ? m_page->findChildren<QPushButton *>(QStringLiteral("result")) : QList<QPushButton *>();
 }
 
 bool SettingsWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const QList<QPushButton *> results = resultButtons();
+        const qsizetype at = results.indexOf(qobject_cast<QPushButton *>(watched));
+        const bool fromSearch = watched == m_search;
+        if ((fromSearch || at >= 0) && !results.isEmpty() && (key == Qt::Key_Down || key == Qt::Key_Up)) {
+            const qsizetype next = fromSearch ? (key == Qt::Key_Down ? 0 : -1) : at + (key == Qt::Key_Down ? 1 : -1);
+            if (next < 0)
+                m_search->setFocus(Qt::OtherFocusReason);
+            else if (next < results.size()) {
+                results[next]->setFocus(Qt::TabFocusReason);
+                if (auto *scroll = qobject_cast<QScrollArea *>(m_stack->currentWidget()))
+                    scroll->ensureWidgetVisible(results[next]);
+            }
+            return true;
+        }
+        if (at >= 0 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            results[at]->click();
+            return true;
+        }
+    }
     if (watched == m_search && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && !m_search->text().isEmpty()) {
         m_navigation.setQuery(QString());

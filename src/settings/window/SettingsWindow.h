@@ -9,6 +9,7 @@
 #include <optional>
 
 class QLineEdit;
+class QPushButton;
 class QListWidget;
 class QStackedLayout;
 
@@ -37,6 +38,8 @@ public:
     static constexpr int kSidebarWidth = 220;
 
     QWidget *currentPage() const { return m_page; }
+    // The search results' rows, top to bottom; none while no search shows.
+    QList<QPushButton *> resultButtons() const;
     QListWidget *pageList() const { return m_list; }
     QLineEdit *searchField() const { return m_search; }
 

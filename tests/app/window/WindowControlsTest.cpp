@@ -6,7 +6,7 @@
 #include "app/window/MainToolbar.h"
 #include "app/window/MainWindow.h"
 #include "app/window/MenuBar.h"
-#include "app/window/ToolbarFocusRing.h"
+#include "settings/views/ToolbarFocusRing.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
 #include "browser/panes/views/LayoutPicker.h"

@@ -29,7 +29,7 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include "app/window/ToolbarFocusRing.h"
+#include "settings/views/ToolbarFocusRing.h"
 #include <QScrollArea>
 #include <gtest/gtest.h>
 

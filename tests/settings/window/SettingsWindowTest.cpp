@@ -5,6 +5,7 @@
 #include "settings/SettingsNavigation.h"
 #include "settings/SettingsSearch.h"
 #include "settings/window/SettingsKit.h"
+#include "settings/views/ToolbarFocusRing.h"
 #include "settings/window/SettingsWindow.h"
 
 #include <QApplication>
@@ -206,4 +207,56 @@ TEST_F(SettingsWindowTest, AGoToRequestHighlightsItsCardAndLetsGoAfterAWhile)
     EXPECT_FALSE(group->isHighlighted());
 }
 
+}
+
+// Escape and Ctrl+W close the window; Escape in a search ends the search first.
+TEST_F(SettingsWindowTest, EscapeAndCtrlWCloseTheWindow)
+{
+    const struct {
+        const char *name;
+        QKeyCombination key;
+    } keys[] = {{"Escape", QKeyCombination(Qt::Key_Escape)}, {"Ctrl+W", QKeyCombination(Qt::ControlModifier, Qt::Key_W)}};
+    for (const auto &key : keys) {
+        SettingsWindow *window = SettingsWindow::open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << key.name;
+        window->pageList()->setFocus();
+        QTest::keyClick(window->pageList(), key.key.key(), key.key.keyboardModifiers());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, scaledWait(5000))) << key.name;
+        window->close();
+    }
+    SettingsWindow *window = SettingsWindow::open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->searchField()->setFocus();
+    window->searchField()->setText(QStringLiteral("hold"));
+    QTest::keyClick(window->searchField(), Qt::Key_Escape);
+    EXPECT_TRUE(window->searchField()->text().isEmpty());
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(window->searchField(), Qt::Key_Escape);
+    ASSERT_EVENTUALLY(!window->isVisible());
+    window->close();
+}
+
+// Down from the search field goes to the first result and shows it in a ring, Up goes back,
+// and Return opens the result the keys are on.
+TEST_F(SettingsWindowTest, TheKeysWalkTheSearchResults)
+{
+    SettingsWindow *window = SettingsWindow::open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->pageList()->setCurrentRow(2);
+    window->searchField()->setFocus();
+    window->searchField()->setText(QStringLiteral("hold"));
+    ASSERT_EQ(window->resultButtons().size(), 1);
+    QTest::keyClick(window->searchField(), Qt::Key_Down);
+    QPushButton *result = window->resultButtons().first();
+    EXPECT_EQ(QApplication::focusWidget(), result);
+    auto *ring = window->currentPage()->findChild<ToolbarFocusRing *>();
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->target(), result);
+    QTest::keyClick(result, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), window->searchField());
+    QTest::keyClick(window->searchField(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EVENTUALLY(window->currentPage()->objectName() == QStringLiteral("shelfPage"));
+    EXPECT_EQ(SettingsNavigation::shared().focus(), QStringLiteral("Holding"));
+    window->close();
 }

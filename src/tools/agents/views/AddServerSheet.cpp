@@ -1,6 +1,6 @@
 #include "tools/agents/views/AddServerSheet.h"
 
-#include "app/window/ToolbarFocusRing.h"
+#include "settings/views/ToolbarFocusRing.h"
 #include "platform/Counts.h"
 #include "tools/agents/AgentsModel.h"
 #include "tools/agents/Secrets.h"

@@ -1,6 +1,6 @@
 #include "tools/agents/views/AgentsView.h"
 
-#include "app/window/ToolbarFocusRing.h"
+#include "settings/views/ToolbarFocusRing.h"
 #include "platform/Counts.h"
 #include "platform/Symbols.h"
 #include "settings/views/ToastView.h"

@@ -1,6 +1,6 @@
 #include "tools/apps/views/AppsView.h"
 
-#include "app/window/ToolbarFocusRing.h"
+#include "settings/views/ToolbarFocusRing.h"
 #include "platform/WorkerPools.h"
 #include "settings/views/ViewColours.h"
 #include "browser/model/PaneUndo.h"

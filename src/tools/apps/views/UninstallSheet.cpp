@@ -1,6 +1,6 @@
 #include "tools/apps/views/UninstallSheet.h"
 
-#include "app/window/ToolbarFocusRing.h"
+#include "settings/views/ToolbarFocusRing.h"
 #include "settings/views/ElidingLabel.h"
 #include "settings/views/ReaderHidden.h"
 #include "settings/views/ViewColours.h"

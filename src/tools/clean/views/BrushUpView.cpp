@@ -1,6 +1,6 @@
 #include "tools/clean/views/BrushUpView.h"
 
-#include "app/window/ToolbarFocusRing.h"
+#include "settings/views/ToolbarFocusRing.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/preview/views/PeekOverlay.h"
 #include "platform/Symbols.h"

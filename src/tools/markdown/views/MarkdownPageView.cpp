@@ -1,6 +1,6 @@
 #include "tools/markdown/views/MarkdownPageView.h"
 
-#include "app/window/ToolbarFocusRing.h"
+#include "settings/views/ToolbarFocusRing.h"
 #include "platform/Clock.h"
 #include "platform/LocaleDates.h"
 #include "platform/Symbols.h"

@@ -1,6 +1,6 @@
 #include "tools/packages/views/PackagesView.h"
 
-#include "app/window/ToolbarFocusRing.h"
+#include "settings/views/ToolbarFocusRing.h"
 #include "browser/views/Spinner.h"
 #include "platform/Clock.h"
 #include "platform/Counts.h"

@@ -1,6 +1,6 @@
 #include "tools/phone/views/IPhoneView.h"
 
-#include "app/window/ToolbarFocusRing.h"
+#include "settings/views/ToolbarFocusRing.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/ComputerSearch.h"
 #include "browser/views/Spinner.h"

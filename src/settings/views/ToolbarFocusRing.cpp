@@ -1,4 +1,4 @@
-#include "app/window/ToolbarFocusRing.h"
+#include "settings/views/ToolbarFocusRing.h"
 
 #include "settings/views/ViewColours.h"
 
