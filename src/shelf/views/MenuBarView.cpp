@@ -1,5 +1,7 @@
 #include "shelf/views/MenuBarView.h"
 
+#include "settings/views/ToolbarFocusRing.h"
+
 #include "settings/ThemeTypeface.h"
 
 #include "browser/sidebar/SavedFolders.h"
@@ -133,6 +135,8 @@ MenuBarView::MenuBarView(MenuBarModel &model, Actions actions, QWidget *parent)
     connect(&Workspaces::shared(), &Workspaces::changed, this, &MenuBarView::scheduleRebuild);
     connect(&AppSettings::shared(), &AppSettings::shelfEnabledChanged, this, &MenuBarView::scheduleRebuild);
     rebuild();
+    // A ring shows which tile, chip or button has the keyboard: the tiles draw none of their own.
+    new ToolbarFocusRing(this);
 }
 
 void MenuBarView::scheduleRebuild()

@@ -1,4 +1,5 @@
 #include "support/Eventually.h"
+#include "support/FocusRings.h"
 #include "ShelfFixture.h"
 #include "UnnamedParts.h"
 
@@ -203,6 +204,24 @@ TEST_F(MenuBarPanelTest, ThePickBarAddsTheSelectedFoldersEndsThePickAndSaysWhere
 }
 
 // The tray panel, holding a file, is read with a name for each control.
+// The keyboard's place shows on every stop of the panel: a tile, a chip or a button, so a
+// blind Return never opens something unseen.
+TEST_F(MenuBarPanelTest, EveryTabStopOfThePanelShowsARing)
+{
+    for (const char *name : {"Invoice.pdf", "Podcast.mp3", "files.zip"})
+        home.file(QStringLiteral("Downloads/") + QString::fromLatin1(name), "x");
+    auto view = makeView();
+    view->show();
+    view->activateWindow();
+    panelModel->refresh();
+    ASSERT_EVENTUALLY(visible<DownloadTile>(*view).size() == 3);
+    settle();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    visible<DownloadTile>(*view).first()->setFocus(Qt::TabFocusReason);
+    const QStringList faults = FocusRings::stopsWithoutRing(view.get(), 12);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
 TEST_F(MenuBarPanelTest, EveryControlHasANameForScreenReaders)
 {
     auto view = makeView();
