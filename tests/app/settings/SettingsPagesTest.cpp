@@ -146,6 +146,7 @@ TEST(SettingsPagesTest, SearchFindsSettingsAndEveryEntryLeadsToAHeadingOnItsPage
         {"drop shelf", {QStringLiteral("Use the Drop Shelf"), QStringLiteral("Show the Drop Shelf")}, 5},
         {"ACCENT", {QStringLiteral("Accent colour")}, 1},
         {"sidebar tools", {QStringLiteral("Sidebar Tools")}, 1},
+        {"AI Agents", {QStringLiteral("AI Agents")}, 1},
         {"collections", {QStringLiteral("In Desktop Search")}, 1},
         {"copied link", {QStringLiteral("Save a copied link (from any app)")}, 1},
         {"f5", {QStringLiteral("Commander keys")}, 1},

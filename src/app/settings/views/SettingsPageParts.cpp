@@ -1,5 +1,7 @@
 #include "app/settings/views/SettingsPageParts.h"
 
+#include "settings/SidebarTool.h"
+
 #include "app/settings/views/FoldersSettingsPage.h"
 #include "app/settings/views/GeneralSettingsPage.h"
 #include "app/settings/views/WindowSettingsPage.h"
@@ -51,7 +53,7 @@ void registerSettingsPages()
     });
     SettingsSearch::registerEntries(SettingsPage::window, [] {
         const SettingsPage p = SettingsPage::window;
-        return QList<E>{
+        QList<E> entries{
             {partsTr("New windows open on"), p, partsTr("New windows"), QStringLiteral("home start page launch open last folder")},
             {partsTr("Sidebar size"), p, partsTr("Sidebar"), QStringLiteral("text icon font big small large")},
             {partsTr("Sidebar Locations"), p, partsTr("Sidebar Locations"), QStringLiteral("drives hide show disk")},
@@ -61,6 +63,10 @@ void registerSettingsPages()
             {partsTr("Fit columns to names automatically"), p, partsTr("List and column views"),
              QStringLiteral("column width list name")},
         };
+        // Each tool's own switch, found by the name the sidebar shows it by.
+        for (const SidebarTool tool : SidebarTools::all())
+            entries.append({SidebarTools::title(tool), p, partsTr("Sidebar Tools"), QStringLiteral("sidebar tool hide show")});
+        return entries;
     });
 
     SettingsWindow::registerPage(SettingsPage::finderAndFolders, [](QWidget *parent) {
