@@ -221,6 +221,13 @@ void WelcomeWindow::startUsing()
             note->leave();
         return;
     }
+    showBrowserAtOnce();
+    close();
+}
+
+void WelcomeWindow::showBrowserAtOnce()
+{
+    OpeningTransition &transition = OpeningTransition::shared();
     if (transition.main()) {
         transition.finish();
     } else {
@@ -229,5 +236,15 @@ void WelcomeWindow::startUsing()
         if (stage != OpeningTransition::Stage::preparing)
             BrowserWindows::showMainWindow();
     }
-    close();
+}
+
+void WelcomeWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing the letter by the window's own close button ends the welcome as its button
+    // does: everything was seen, so it never comes back at the next start.
+    if (m_flow->step() == WelcomeFlow::Step::note) {
+        m_flow->startUsing();
+        showBrowserAtOnce();
+    }
+    QWidget::closeEvent(event);
 }

@@ -35,12 +35,15 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void placeLanguageMenu(QWidget *page);
     void showStep();
     void prepareOpening();
     void startUsing();
+    // The browser window, made beneath this one or not yet, shows now, with no transition.
+    void showBrowserAtOnce();
     void centre();
 
     WelcomeFlow *m_flow;

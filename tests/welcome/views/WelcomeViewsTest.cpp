@@ -154,15 +154,10 @@ TEST_F(WelcomeViewsTest, AFirstLaunchOpensOnlyTheWelcomeUntilItsNoteIsDone)
     EXPECT_EQ(browsers, 1);
 }
 
-// Return alone, sent to whatever has the keyboard's focus, goes through every step: the turn,
-// Get Started, each page of the tour, Make it yours and the note.
-TEST_F(WelcomeViewsTest, ReturnAloneGoesThroughEveryStep)
+// Goes through the welcome by Return alone, sent to whatever has the keyboard's focus: the
+// turn, Get Started, each page of the tour and Make it yours, up to the note's button.
+void returnToTheNote(WelcomeWindow *welcome)
 {
-    WelcomeWindow *welcome = WelcomeWindow::open();
-    welcome->show();
-    welcome->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(welcome));
-    QPointer<WelcomeWindow> guard(welcome);
     const auto pressReturn = [&] {
         QWidget *focus = QApplication::focusWidget();
         QTest::keyClick(focus && focus->window() == welcome ? focus : welcome, Qt::Key_Return);
@@ -186,8 +181,42 @@ TEST_F(WelcomeViewsTest, ReturnAloneGoesThroughEveryStep)
         << "Return on Make it yours, the focus on " << (focus ? focus->metaObject()->className() : "nothing");
     auto *note = qobject_cast<CreatorNote *>(welcome->page());
     ASSERT_EVENTUALLY(note->button()->isEnabled());
-    pressReturn();
+}
+
+// Return alone goes through every step, the note's button last.
+TEST_F(WelcomeViewsTest, ReturnAloneGoesThroughEveryStep)
+{
+    WelcomeWindow *welcome = WelcomeWindow::open();
+    welcome->show();
+    welcome->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(welcome));
+    QPointer<WelcomeWindow> guard(welcome);
+    returnToTheNote(welcome);
+    if (HasFatalFailure())
+        return;
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : welcome, Qt::Key_Return);
     ASSERT_EVENTUALLY(!guard);
+    EXPECT_TRUE(AppSettings::shared().isWelcomeDone());
+}
+
+// Closing the note by the window's own close button ends the welcome as its button does: the
+// browser window shows and the welcome never comes back.
+TEST_F(WelcomeViewsTest, ClosingTheNoteByTheWindowEndsTheWelcome)
+{
+    WelcomeWindow *welcome = WelcomeWindow::open();
+    welcome->show();
+    welcome->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(welcome));
+    QPointer<WelcomeWindow> guard(welcome);
+    returnToTheNote(welcome);
+    if (HasFatalFailure())
+        return;
+    welcome->close();
+    ASSERT_EVENTUALLY(!guard);
+    EXPECT_TRUE(AppSettings::shared().isWelcomeDone());
+    ASSERT_EQ(BrowserWindows::all().size(), 1);
+    EXPECT_TRUE(BrowserWindows::all().first()->isVisible());
+    BrowserWindows::closeAll();
 }
 
 // Skip leaves the tour from any page at once, records it as seen and runs the check; a
