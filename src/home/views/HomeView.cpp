@@ -309,6 +309,8 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
         chip->setToolTip(tr("Show %1 on this computer", "A quick chip's help tag; the value is its title in lower case")
                              .arg(HomeFilters::title(filter).toLower()));
         connect(chip, &QAbstractButton::clicked, this, [this, filter] { m_search.pick(filter); });
+        // Escape on a chip drops the picked one, as it does in the field.
+        chip->installEventFilter(this);
         chips->addWidget(chip);
     }
     chips->addStretch(1);
@@ -710,6 +712,11 @@ bool HomeView::eventFilter(QObject *watched, QEvent *event)
         default: break;
         }
         return false;
+    }
+    if (event->type() == QEvent::KeyPress && qobject_cast<HomeChipButton *>(watched)
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_search.filter()) {
+        m_search.pick(std::nullopt);
+        return true;
     }
     if ((watched == m_column || watched == m_below || watched == m_scroll->viewport()) && event->type() == QEvent::MouseButtonPress) {
         // A click on the page's empty parts closes the results and drops a picked chip.

@@ -282,6 +282,12 @@ TEST_F(HomePageTest, QuickChipShowsItsFilesUntilDropped)
     EXPECT_FALSE(homeSearchOf(window->state()).filter());
     HomeTween::finishAll(page()); // the results fade out first
     EXPECT_FALSE(page()->results()->isVisible());
+    // A chip clicked keeps the keys, and Escape there drops it too.
+    QTest::mouseClick(chip, Qt::LeftButton);
+    ASSERT_TRUE(homeSearchOf(window->state()).filter());
+    ASSERT_EQ(QApplication::focusWidget(), chip);
+    QTest::keyClick(chip, Qt::Key_Escape);
+    EXPECT_FALSE(homeSearchOf(window->state()).filter());
 }
 
 TEST_F(HomePageTest, RecentFilesOpenAndShowInTheirFolder)
