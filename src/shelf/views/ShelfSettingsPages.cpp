@@ -340,7 +340,9 @@ void ShelfSettings::rebuild()
                                     [settings](bool on) { settings->setShelfAtNotch(on); });
     drag->toggle()->setEnabled(enabled && !unavailable);
     opens->addRow(drag);
-    auto *hover = new SettingsSwitch(pagesTr("Open it when the pointer rests at the top centre of the screen"), std::nullopt,
+    // A screen without a notch has no spot to rest on until Holding has files to show there.
+    auto *hover = new SettingsSwitch(pagesTr("Open it when the pointer rests at the top centre of the screen"),
+                                     pagesTr("While Holding has files in it"),
                                      m_settings.shelfOnHover() && !unavailable,
                                      [settings](bool on) { settings->setShelfOnHover(on); });
     hover->toggle()->setEnabled(enabled && !unavailable);

@@ -87,6 +87,14 @@ TEST_F(ShelfSettingsTest, TheSwitchsDetailReadsRightWhetherTheShelfIsOnOrOff)
         EXPECT_TRUE(details.first().startsWith(QStringLiteral("Turned off, nothing opens it:"))) << qPrintable(details.first());
         EXPECT_FALSE(details.first().contains(QStringLiteral("notch"))) << qPrintable(details.first());
     }
+    // Resting the pointer opens it only while Holding has files (no notch to rest on here):
+    // its switch says so.
+    ShelfSettings shelf(settings, model, pinned, holding);
+    QStringList hover;
+    for (SettingsSwitch *row : shelf.findChildren<SettingsSwitch *>())
+        if (row->titleLabel()->text().startsWith(QStringLiteral("Open it when the pointer rests")))
+            hover << (row->detailLabel() ? row->detailLabel()->text() : QString());
+    EXPECT_EQ(hover, QStringList{QStringLiteral("While Holding has files in it")});
 }
 
 TEST_F(ShelfSettingsTest, ThePagesSpeakOfThisDesktopsScreensNotANotch)
