@@ -16,6 +16,7 @@
 #include "settings/GuideKey.h"
 #include "settings/ShortcutAction.h"
 #include "settings/Shortcuts.h"
+#include "settings/ThemePalette.h"
 #include "settings/views/KeyCap.h"
 #include "tools/agents/views/AgentLook.h"
 #include "tools/agents/views/UsageViews.h"
@@ -611,4 +612,15 @@ TEST_F(TourPicturesTest, ReturnActsOnTheFocusedControl)
     EXPECT_EQ(tour.page(), TourPage::shelf) << "Skip leaves from where it is";
 }
 
+}
+
+// Under a theme with its own typeface the page pill's words are scaled once, as every other
+// text of the tour is.
+TEST_F(TourPicturesTest, ThePagePillIsScaledOnceByTheThemesTypeface)
+{
+    AppSettings::shared().setTheme(AppTheme::retroBlue);
+    const ThemePalette palette = ThemePalette::current();
+    ASSERT_TRUE(palette.typeface) << "the theme is read once per home";
+    ASSERT_NE(palette.typeface->scale, 1.0);
+    EXPECT_DOUBLE_EQ(TourFrame::pillFont().pointSizeF(), TourPaint::font(13, QFont::DemiBold).pointSizeF());
 }

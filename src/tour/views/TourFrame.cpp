@@ -39,11 +39,6 @@ QFont lineFont()
     return TourPaint::font(kLineSize);
 }
 
-QFont pillFont()
-{
-    const ThemePalette palette = ThemePalette::current();
-    return TourPaint::font(13 * (palette.typeface ? palette.typeface->scale : 1.0), QFont::DemiBold);
-}
 
 // Where each letter of a text starts and its width, measured once per text and font (the
 // reveal draws every letter of the headline on each frame).
@@ -395,7 +390,7 @@ void TourFrame::paintEvent(QPaintEvent *event)
             + QString::number(width()) + u'|' + QString::number(ratio) + u'|'
             + QString::number(palette().color(QPalette::WindowText).rgba()) + u'|'
             + QString::number(TourPaint::accent().rgba()) + u'|'
-            + QString::number(ThemePalette::current().sidebarIcon.color().rgba()) + u'|' + pillFont().key();
+            + QString::number(ThemePalette::current().sidebarIcon.color().rgba()) + u'|' + TourFrame::pillFont().key();
         auto it = kept.constFind(key);
         if (it == kept.constEnd()) {
             QImage block(QSize(qCeil(width() * ratio), qCeil(textBlockHeight() * ratio)), QImage::Format_ARGB32_Premultiplied);
@@ -455,7 +450,7 @@ void TourFrame::paintTexts(QPainter &p, double top)
     const double centreX = width() / 2.0;
 
     // The pill: symbol and name on a capsule of the sidebar icon colour at 14 %.
-    const QFont font = pillFont();
+    const QFont font = TourFrame::pillFont();
     const QString name = TourPages::name(m_page);
     const double pillWidth = 22 + 14 + 6 + TourPaint::textWidth(name, font);
     const QRectF pill(centreX - pillWidth / 2, top, pillWidth, 26);
@@ -496,4 +491,10 @@ void TourFrame::paintTexts(QPainter &p, double top)
         revealText(p, line, lineFont(), secondary, centreX, lineTop + 21,
                    [this](int k) { return lineLetter(k); });
     }
+}
+
+QFont TourFrame::pillFont()
+{
+    // TourPaint::font takes the theme's typeface scale already.
+    return TourPaint::font(13, QFont::DemiBold);
 }

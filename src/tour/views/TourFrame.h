@@ -14,6 +14,8 @@ class TourPageDot;
 class TourFrame : public QWidget {
     Q_OBJECT
 public:
+    // The page pill's words: 13 points in the theme's typeface.
+    static QFont pillFont();
     explicit TourFrame(QWidget *parent = nullptr);
     ~TourFrame() override;
 

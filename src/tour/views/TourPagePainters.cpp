@@ -369,13 +369,20 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
         const auto &l = contents.links[i];
         SideCard::Lines lines;
         lines.name = l.title;
-        lines.detail = tr("Saved %1").arg(l.saved);
-        lines.place = l.host;
+        // As the page's own link cards: the site, then when it was saved, in the page's words.
+        lines.detail = l.host;
+        lines.place = QCoreApplication::translate("WorkspaceLinkItem", "Saved %1",
+                                                  "On a workspace's link; the value is how long ago the link was saved (“3 days ago”)")
+                          .arg(l.saved);
         const double side = SideCard::linkIcon(kSize);
         sideCard(i + 9, i % columns, [&] {
             return iconOf(side, [&](QPainter &ip, const QRectF &r) {
-                roundRect(ip, r, r.width() * 0.22, rgb(l.colour));
-                text(ip, r, l.letter, font(r.width() * (l.letter.size() > 1 ? 0.38 : 0.5), QFont::Bold), Qt::white, Qt::AlignCenter);
+                // The page's card well behind the site's tile.
+                roundRect(ip, r, r.width() * 0.26, WorkspaceLook::wellFill());
+                const QRectF tile = r.adjusted(r.width() * 0.14, r.height() * 0.14, -r.width() * 0.14, -r.height() * 0.14);
+                roundRect(ip, tile, tile.width() * 0.22, rgb(l.colour));
+                text(ip, tile, l.letter, font(tile.width() * (l.letter.size() > 1 ? 0.38 : 0.5), QFont::Bold), Qt::white,
+                     Qt::AlignCenter);
             });
         }, lines);
     }
