@@ -172,7 +172,8 @@ MenuLine submenu(DirectoryModel &pane, const QStringList &ordered, const Opener 
         quendo.kind = MenuLine::Kind::command;
         quendo.id = QStringLiteral("openWith.quendo");
         quendo.title = QStringLiteral("Quendo"); // the program's name, as written
-        quendo.icon = QStringLiteral("quendo");
+        // The running program's own icon: a theme need not hold one named after it.
+        quendo.icon = QStringLiteral(":/icons/quendo.svg");
         quendo.perform = [guarded, path = ordered.first()] {
             if (guarded && guarded->services().opensMarkdown)
                 guarded->services().opensMarkdown(path);

@@ -320,6 +320,7 @@ TEST_F(ItemCommandsTest, AWorkspaceFilesMenuOpensWithTheItemMenusApplications)
         if (path == notes) {
             QAction *quendo = openWith->findChild<QAction *>(QStringLiteral("openWith.quendo"));
             ASSERT_TRUE(quendo);
+            EXPECT_FALSE(quendo->icon().isNull()) << "the program's own icon beside its name";
             quendo->trigger();
             ASSERT_EVENTUALLY(state().panes().page() && state().panes().page()->kind == PanesPage::Kind::markdown);
             EXPECT_EQ(state().panes().page()->url.toLocalFile(), notes);
