@@ -215,7 +215,9 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // At the window's narrowest the column is wider than the room beside the sidebar: it
+    // scrolls sideways then rather than being cut with no way to reach its right side.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->installEventFilter(this);
     // Not a keyboard stop of its own (nothing would show it); the stop Tab reaches scrolls into view.
     m_scroll->setFocusPolicy(Qt::NoFocus);

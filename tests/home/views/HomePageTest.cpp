@@ -31,6 +31,7 @@
 
 #include "settings/views/ToolbarFocusRing.h"
 #include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -438,4 +439,24 @@ TEST_F(HomePageTest, TabWalksThePageInReadingOrderAndRingsEachStop)
     }
     EXPECT_EQ(part, order.size() - 1) << "Customize, last, was reached";
     EXPECT_GE(visited.size(), 10);
+}
+
+// At the window's narrowest Home's column is reachable whole: it fits beside the sidebar, or
+// the page scrolls sideways to its right edge.
+TEST_F(HomePageTest, AtTheNarrowestWindowNothingIsCutOutOfReach)
+{
+    AppSettings::shared().setOpensOnHome(true);
+    open();
+    ASSERT_TRUE(page());
+    window->resize(900, 760);
+    QWidget *column = page()->findChild<QWidget *>(QStringLiteral("homeColumn"));
+    auto *scroll = qobject_cast<QScrollArea *>(column->parentWidget()->parentWidget());
+    ASSERT_TRUE(scroll);
+    ASSERT_EVENTUALLY(scroll->viewport()->width() < 900);
+    QApplication::processEvents();
+    const int needed = column->minimumSizeHint().width();
+    if (needed > scroll->viewport()->width()) {
+        EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+        EXPECT_GE(scroll->horizontalScrollBar()->maximum(), needed - scroll->viewport()->width());
+    }
 }
