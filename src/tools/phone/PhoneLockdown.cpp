@@ -1,13 +1,10 @@
 #include "tools/phone/PhoneLockdown.h"
 
 #include "platform/ProcessInfo.h"
+#include "tools/phone/PhoneApi.h"
 #include "tools/phone/QuietPipe.h"
 
-#include <libimobiledevice/libimobiledevice.h>
-#include <libimobiledevice/lockdown.h>
-#include <plist/plist.h>
 #include <usbmuxd-proto.h>
-#include <usbmuxd.h>
 
 #include <QScopeGuard>
 #include <QtEndian>
@@ -166,11 +163,11 @@ std::optional<QByteArray> askDaemon(const QByteArray &socketPath, const QByteArr
 
 std::optional<QString> stringIn(plist_t dictionary, const char *key)
 {
-    const plist_t node = plist_dict_get_item(dictionary, key);
-    if (!node || plist_get_node_type(node) != PLIST_STRING)
+    const plist_t node = PhoneApi::phone().plist_dict_get_item(dictionary, key);
+    if (!node || PhoneApi::phone().plist_get_node_type(node) != PLIST_STRING)
         return std::nullopt;
     char *text = nullptr;
-    plist_get_string_val(node, &text);
+    PhoneApi::phone().plist_get_string_val(node, &text);
     if (!text)
         return std::nullopt;
     const QString value = QString::fromUtf8(text);
@@ -194,14 +191,14 @@ std::optional<QList<PhoneDaemon::Attached>> attachedThroughLibrary()
 {
     const QuietPipe quiet;
     usbmuxd_device_info_t *list = nullptr;
-    const int count = usbmuxd_get_device_list(&list);
+    const int count = PhoneApi::phone().usbmuxd_get_device_list(&list);
     if (count < 0)
         return std::nullopt;
     QList<PhoneDaemon::Attached> phones;
     for (int i = 0; i < count && list; ++i)
         if (list[i].conn_type == CONNECTION_TYPE_USB && list[i].udid[0])
             phones << attachedOf(list[i]);
-    usbmuxd_device_list_free(&list);
+    PhoneApi::phone().usbmuxd_device_list_free(&list);
     return phones;
 }
 
@@ -209,15 +206,15 @@ std::optional<QString> stringValue(lockdownd_client_t lockdown, const char *key)
 {
     plist_t node = nullptr;
     std::optional<QString> value;
-    if (lockdownd_get_value(lockdown, nullptr, key, &node) == LOCKDOWN_E_SUCCESS && node
-        && plist_get_node_type(node) == PLIST_STRING) {
+    if (PhoneApi::phone().lockdownd_get_value(lockdown, nullptr, key, &node) == LOCKDOWN_E_SUCCESS && node
+        && PhoneApi::phone().plist_get_node_type(node) == PLIST_STRING) {
         char *text = nullptr;
-        plist_get_string_val(node, &text);
+        PhoneApi::phone().plist_get_string_val(node, &text);
         if (text)
             value = QString::fromUtf8(text);
         std::free(text);
     }
-    plist_free(node);
+    PhoneApi::phone().plist_free(node);
     return value;
 }
 
@@ -232,46 +229,47 @@ bool reachable()
 
 std::optional<QList<Attached>> attached()
 {
-    if (!reachable())
+    // The phone libraries are opened on the first look for a phone, on its worker.
+    if (!reachable() || !PhoneApi::functions())
         return std::nullopt;
     const std::optional<QByteArray> socketPath = daemonSocketPath();
     if (!socketPath)
         return attachedThroughLibrary();
-    plist_t request = plist_new_dict();
-    plist_dict_set_item(request, "MessageType", plist_new_string("ListDevices"));
-    plist_dict_set_item(request, "ClientVersionString", plist_new_string(kNamingLabel));
-    plist_dict_set_item(request, "ProgName", plist_new_string(kNamingLabel));
-    plist_dict_set_item(request, "kLibUSBMuxVersion", plist_new_uint(3));
+    plist_t request = PhoneApi::phone().plist_new_dict();
+    PhoneApi::phone().plist_dict_set_item(request, "MessageType", PhoneApi::phone().plist_new_string("ListDevices"));
+    PhoneApi::phone().plist_dict_set_item(request, "ClientVersionString", PhoneApi::phone().plist_new_string(kNamingLabel));
+    PhoneApi::phone().plist_dict_set_item(request, "ProgName", PhoneApi::phone().plist_new_string(kNamingLabel));
+    PhoneApi::phone().plist_dict_set_item(request, "kLibUSBMuxVersion", PhoneApi::phone().plist_new_uint(3));
     char *xml = nullptr;
     uint32_t xmlSize = 0;
-    plist_to_xml(request, &xml, &xmlSize);
-    plist_free(request);
+    PhoneApi::phone().plist_to_xml(request, &xml, &xmlSize);
+    PhoneApi::phone().plist_free(request);
     const QByteArray requestText(xml, xml ? qsizetype(xmlSize) : 0);
     std::free(xml);
     const std::optional<QByteArray> answer = askDaemon(*socketPath, requestText);
     if (!answer)
         return std::nullopt;
     plist_t reply = nullptr;
-    plist_from_xml(answer->constData(), uint32_t(answer->size()), &reply);
+    PhoneApi::phone().plist_from_xml(answer->constData(), uint32_t(answer->size()), &reply);
     if (!reply)
         return std::nullopt;
-    const auto freeing = qScopeGuard([reply] { plist_free(reply); });
+    const auto freeing = qScopeGuard([reply] { PhoneApi::phone().plist_free(reply); });
     // A refusal is a Result with its number instead of the list.
-    const plist_t list = plist_get_node_type(reply) == PLIST_DICT ? plist_dict_get_item(reply, "DeviceList") : nullptr;
-    if (!list || plist_get_node_type(list) != PLIST_ARRAY)
+    const plist_t list = PhoneApi::phone().plist_get_node_type(reply) == PLIST_DICT ? PhoneApi::phone().plist_dict_get_item(reply, "DeviceList") : nullptr;
+    if (!list || PhoneApi::phone().plist_get_node_type(list) != PLIST_ARRAY)
         return std::nullopt;
     QList<Attached> phones;
-    for (uint32_t i = 0, count = plist_array_get_size(list); i < count; ++i) {
-        const plist_t entry = plist_array_get_item(list, i);
-        const plist_t properties = entry && plist_get_node_type(entry) == PLIST_DICT ? plist_dict_get_item(entry, "Properties") : nullptr;
-        if (!properties || plist_get_node_type(properties) != PLIST_DICT || stringIn(properties, "ConnectionType") != QStringLiteral("USB"))
+    for (uint32_t i = 0, count = PhoneApi::phone().plist_array_get_size(list); i < count; ++i) {
+        const plist_t entry = PhoneApi::phone().plist_array_get_item(list, i);
+        const plist_t properties = entry && PhoneApi::phone().plist_get_node_type(entry) == PLIST_DICT ? PhoneApi::phone().plist_dict_get_item(entry, "Properties") : nullptr;
+        if (!properties || PhoneApi::phone().plist_get_node_type(properties) != PLIST_DICT || stringIn(properties, "ConnectionType") != QStringLiteral("USB"))
             continue;
         const std::optional<QString> serial = stringIn(properties, "SerialNumber");
-        const plist_t id = plist_dict_get_item(properties, "DeviceID");
-        if (!serial || serial->isEmpty() || !id || plist_get_node_type(id) != PLIST_UINT)
+        const plist_t id = PhoneApi::phone().plist_dict_get_item(properties, "DeviceID");
+        if (!serial || serial->isEmpty() || !id || PhoneApi::phone().plist_get_node_type(id) != PLIST_UINT)
             continue;
         uint64_t handle = 0;
-        plist_get_uint_val(id, &handle);
+        PhoneApi::phone().plist_get_uint_val(id, &handle);
         phones << Attached{quint32(handle), librarySerial(*serial, quint32(handle))};
     }
     return phones;
@@ -301,12 +299,12 @@ struct Events::Watch {
 
     static bool hasPairRecord(const QString &serial)
     {
-        if (!reachable())
+        if (!reachable() || !PhoneApi::functions())
             return false;
         const QuietPipe quiet;
         char *record = nullptr;
         uint32_t size = 0;
-        const bool found = usbmuxd_read_pair_record(serial.toUtf8().constData(), &record, &size) == 0;
+        const bool found = PhoneApi::phone().usbmuxd_read_pair_record(serial.toUtf8().constData(), &record, &size) == 0;
         std::free(record);
         return found;
     }
@@ -383,22 +381,22 @@ namespace PhoneLockdown {
 std::optional<Info> info(const QString &serial)
 {
     const QByteArray udid = serial.toUtf8();
-    if (udid.isEmpty() || udid.contains('\0') || !PhoneDaemon::reachable())
+    if (udid.isEmpty() || udid.contains('\0') || !PhoneDaemon::reachable() || !PhoneApi::functions())
         return std::nullopt;
     const QuietPipe quiet;
     idevice_t device = nullptr;
-    if (idevice_new_with_options(&device, udid.constData(), IDEVICE_LOOKUP_USBMUX) != IDEVICE_E_SUCCESS)
+    if (PhoneApi::phone().idevice_new_with_options(&device, udid.constData(), IDEVICE_LOOKUP_USBMUX) != IDEVICE_E_SUCCESS)
         return std::nullopt;
     std::optional<Info> found;
     // A client without a session: the name and class are given to any computer.
     lockdownd_client_t lockdown = nullptr;
-    if (lockdownd_client_new(device, &lockdown, kNamingLabel) == LOCKDOWN_E_SUCCESS && lockdown) {
+    if (PhoneApi::phone().lockdownd_client_new(device, &lockdown, kNamingLabel) == LOCKDOWN_E_SUCCESS && lockdown) {
         const std::optional<QString> name = stringValue(lockdown, "DeviceName");
         if (name && !name->isEmpty())
             found = Info{*name, stringValue(lockdown, "DeviceClass")};
-        lockdownd_client_free(lockdown);
+        PhoneApi::phone().lockdownd_client_free(lockdown);
     }
-    idevice_free(device);
+    PhoneApi::phone().idevice_free(device);
     return found;
 }
 

@@ -1,16 +1,12 @@
 #include "tools/phone/PhoneSession.h"
 
 #include "tools/phone/PhoneLockdown.h"
+#include "tools/phone/PhoneApi.h"
 #include "tools/phone/QuietPipe.h"
 
 #include <QMap>
 #include <QSet>
 
-#include <libimobiledevice/afc.h>
-#include <libimobiledevice/libimobiledevice.h>
-#include <libimobiledevice/lockdown.h>
-#include <plist/plist.h>
-#include <usbmuxd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -67,9 +63,9 @@ struct PhoneSession::Handles {
     ~Handles()
     {
         if (files)
-            afc_client_free(files);
+            PhoneApi::phone().afc_client_free(files);
         if (device)
-            idevice_free(device);
+            PhoneApi::phone().idevice_free(device);
     }
 };
 
@@ -79,13 +75,13 @@ std::optional<int> batteryOver(lockdownd_client_t lockdown)
 {
     std::optional<int> battery;
     plist_t level = nullptr;
-    if (lockdownd_get_value(lockdown, "com.apple.mobile.battery", "BatteryCurrentCapacity", &level) == LOCKDOWN_E_SUCCESS
-        && level && plist_get_node_type(level) == PLIST_UINT) {
+    if (PhoneApi::phone().lockdownd_get_value(lockdown, "com.apple.mobile.battery", "BatteryCurrentCapacity", &level) == LOCKDOWN_E_SUCCESS
+        && level && PhoneApi::phone().plist_get_node_type(level) == PLIST_UINT) {
         uint64_t percent = 0;
-        plist_get_uint_val(level, &percent);
+        PhoneApi::phone().plist_get_uint_val(level, &percent);
         battery = int(std::min<uint64_t>(percent, 100));
     }
-    plist_free(level);
+    PhoneApi::phone().plist_free(level);
     return battery;
 }
 
@@ -97,24 +93,24 @@ PhoneSession::Outcome PhoneSession::openLockdown(const QString &serial, Handles 
 {
     *lockdown = nullptr;
     const QByteArray udid = serial.toUtf8();
-    if (udid.isEmpty() || udid.contains('\0') || !PhoneDaemon::reachable())
+    if (udid.isEmpty() || udid.contains('\0') || !PhoneDaemon::reachable() || !PhoneApi::functions())
         return Outcome::gone;
     // Only the record the daemon keeps: without it the phone has not trusted this computer,
     // and asking for a session now would start a pairing of our own.
     char *record = nullptr;
     uint32_t size = 0;
-    const bool trusted = usbmuxd_read_pair_record(udid.constData(), &record, &size) == 0;
+    const bool trusted = PhoneApi::phone().usbmuxd_read_pair_record(udid.constData(), &record, &size) == 0;
     std::free(record);
-    if (idevice_new_with_options(&handles.device, udid.constData(), IDEVICE_LOOKUP_USBMUX) != IDEVICE_E_SUCCESS) {
+    if (PhoneApi::phone().idevice_new_with_options(&handles.device, udid.constData(), IDEVICE_LOOKUP_USBMUX) != IDEVICE_E_SUCCESS) {
         handles.device = nullptr;
         return Outcome::gone;
     }
     if (!trusted)
         return Outcome::untrusted;
-    const lockdownd_error_t error = lockdownd_client_new_with_handshake(handles.device, lockdown, kLabel);
+    const lockdownd_error_t error = PhoneApi::phone().lockdownd_client_new_with_handshake(handles.device, lockdown, kLabel);
     if (error != LOCKDOWN_E_SUCCESS) {
         if (*lockdown)
-            lockdownd_client_free(*lockdown);
+            PhoneApi::phone().lockdownd_client_free(*lockdown);
         *lockdown = nullptr;
         return outcomeOf(error);
     }
@@ -131,9 +127,9 @@ PhoneSession::PhoneSession(const QString &serial)
         return;
     m_battery = batteryOver(lockdown);
     lockdownd_service_descriptor_t service = nullptr;
-    const lockdownd_error_t error = lockdownd_start_service(lockdown, "com.apple.afc", &service);
+    const lockdownd_error_t error = PhoneApi::phone().lockdownd_start_service(lockdown, "com.apple.afc", &service);
     if (error == LOCKDOWN_E_SUCCESS && service) {
-        if (afc_client_new(m_handles->device, service, &m_handles->files) != AFC_E_SUCCESS) {
+        if (PhoneApi::phone().afc_client_new(m_handles->device, service, &m_handles->files) != AFC_E_SUCCESS) {
             m_handles->files = nullptr;
             m_outcome = Outcome::gone;
         }
@@ -141,8 +137,8 @@ PhoneSession::PhoneSession(const QString &serial)
         m_outcome = error == LOCKDOWN_E_PASSWORD_PROTECTED ? Outcome::locked : Outcome::gone;
     }
     if (service)
-        lockdownd_service_descriptor_free(service);
-    lockdownd_client_free(lockdown);
+        PhoneApi::phone().lockdownd_service_descriptor_free(service);
+    PhoneApi::phone().lockdownd_client_free(lockdown);
 }
 
 std::optional<int> PhoneSession::batteryOf(const QString &serial)
@@ -153,7 +149,7 @@ std::optional<int> PhoneSession::batteryOf(const QString &serial)
     if (openLockdown(serial, handles, &lockdown) != Outcome::ok)
         return std::nullopt;
     const std::optional<int> battery = batteryOver(lockdown);
-    lockdownd_client_free(lockdown);
+    PhoneApi::phone().lockdownd_client_free(lockdown);
     return battery;
 }
 
@@ -169,8 +165,8 @@ std::optional<QStringList> PhoneSession::list(const QString &path)
     if (!m_handles->files)
         return std::nullopt;
     char **entries = nullptr;
-    if (afc_read_directory(m_handles->files, path.toUtf8().constData(), &entries) != AFC_E_SUCCESS) {
-        afc_dictionary_free(entries);
+    if (PhoneApi::phone().afc_read_directory(m_handles->files, path.toUtf8().constData(), &entries) != AFC_E_SUCCESS) {
+        PhoneApi::phone().afc_dictionary_free(entries);
         return std::nullopt;
     }
     QStringList names;
@@ -179,7 +175,7 @@ std::optional<QStringList> PhoneSession::list(const QString &path)
         if (name != u"." && name != u".." && !name.isEmpty() && !name.contains(u'/'))
             names << name;
     }
-    afc_dictionary_free(entries);
+    PhoneApi::phone().afc_dictionary_free(entries);
     return names;
 }
 
@@ -189,12 +185,12 @@ std::optional<QHash<QString, QString>> PhoneSession::info(const QString &path)
     if (!m_handles->files)
         return std::nullopt;
     char **facts = nullptr;
-    if (afc_get_file_info(m_handles->files, path.toUtf8().constData(), &facts) != AFC_E_SUCCESS || !facts) {
-        afc_dictionary_free(facts);
+    if (PhoneApi::phone().afc_get_file_info(m_handles->files, path.toUtf8().constData(), &facts) != AFC_E_SUCCESS || !facts) {
+        PhoneApi::phone().afc_dictionary_free(facts);
         return std::nullopt;
     }
     QHash<QString, QString> pairs = pairsOf(facts);
-    afc_dictionary_free(facts);
+    PhoneApi::phone().afc_dictionary_free(facts);
     return pairs;
 }
 
@@ -376,7 +372,7 @@ std::optional<double> PhoneSession::movieLength(const QString &phonePath, qint64
     if (!m_handles->files)
         return std::nullopt;
     uint64_t handle = 0;
-    if (afc_file_open(m_handles->files, phonePath.toUtf8().constData(), AFC_FOPEN_RDONLY, &handle) != AFC_E_SUCCESS)
+    if (PhoneApi::phone().afc_file_open(m_handles->files, phonePath.toUtf8().constData(), AFC_FOPEN_RDONLY, &handle) != AFC_E_SUCCESS)
         return std::nullopt;
     constexpr qint64 kWindow = 4096;
     QMap<qint64, QByteArray> windows; // offset -> bytes read there
@@ -392,18 +388,18 @@ std::optional<double> PhoneSession::movieLength(const QString &phonePath, qint64
             if (offset + count <= it.key() + it.value().size() || (atEnd && offset >= it.key()))
                 return it.value().mid(offset - it.key(), count);
         }
-        if (++reads > 16 || afc_file_seek(m_handles->files, handle, offset, SEEK_SET) != AFC_E_SUCCESS)
+        if (++reads > 16 || PhoneApi::phone().afc_file_seek(m_handles->files, handle, offset, SEEK_SET) != AFC_E_SUCCESS)
             return std::nullopt;
         QByteArray window(kWindow, Qt::Uninitialized);
         uint32_t got = 0;
-        if (afc_file_read(m_handles->files, handle, window.data(), uint32_t(kWindow), &got) != AFC_E_SUCCESS || got > kWindow)
+        if (PhoneApi::phone().afc_file_read(m_handles->files, handle, window.data(), uint32_t(kWindow), &got) != AFC_E_SUCCESS || got > kWindow)
             return std::nullopt;
         window.truncate(got);
         windows.insert(offset, window);
         return window.left(count);
     };
     const std::optional<double> length = PhoneLibrary::movieLength(size, readAt);
-    afc_file_close(m_handles->files, handle);
+    PhoneApi::phone().afc_file_close(m_handles->files, handle);
     return length;
 }
 
@@ -413,18 +409,18 @@ int PhoneSession::videoSample(const QString &phonePath, qint64 size)
     if (!m_handles->files || size <= 0)
         return -1;
     uint64_t handle = 0;
-    if (afc_file_open(m_handles->files, phonePath.toUtf8().constData(), AFC_FOPEN_RDONLY, &handle) != AFC_E_SUCCESS)
+    if (PhoneApi::phone().afc_file_open(m_handles->files, phonePath.toUtf8().constData(), AFC_FOPEN_RDONLY, &handle) != AFC_E_SUCCESS)
         return -1;
     // Reads `count` bytes at `offset` of the video into the sample at the same place.
     const auto copyRange = [&](int fd, qint64 offset, qint64 count) {
-        if (afc_file_seek(m_handles->files, handle, offset, SEEK_SET) != AFC_E_SUCCESS)
+        if (PhoneApi::phone().afc_file_seek(m_handles->files, handle, offset, SEEK_SET) != AFC_E_SUCCESS)
             return false;
         QByteArray buffer(int(std::min(count, kChunk)), Qt::Uninitialized);
         qint64 done = 0;
         while (done < count) {
             uint32_t got = 0;
             const qint64 wanted = std::min<qint64>(buffer.size(), count - done);
-            if (afc_file_read(m_handles->files, handle, buffer.data(), uint32_t(wanted), &got) != AFC_E_SUCCESS || got == 0
+            if (PhoneApi::phone().afc_file_read(m_handles->files, handle, buffer.data(), uint32_t(wanted), &got) != AFC_E_SUCCESS || got == 0
                 || qint64(got) > wanted)
                 return false;
             if (::pwrite(fd, buffer.constData(), got, off_t(offset + done)) != qint64(got))
@@ -434,11 +430,11 @@ int PhoneSession::videoSample(const QString &phonePath, qint64 size)
         return true;
     };
     const PhoneLibrary::ReadAt readAt = [&](qint64 offset, qint64 count) -> std::optional<QByteArray> {
-        if (offset < 0 || count <= 0 || count > 64 || afc_file_seek(m_handles->files, handle, offset, SEEK_SET) != AFC_E_SUCCESS)
+        if (offset < 0 || count <= 0 || count > 64 || PhoneApi::phone().afc_file_seek(m_handles->files, handle, offset, SEEK_SET) != AFC_E_SUCCESS)
             return std::nullopt;
         QByteArray bytes(int(count), Qt::Uninitialized);
         uint32_t got = 0;
-        if (afc_file_read(m_handles->files, handle, bytes.data(), uint32_t(count), &got) != AFC_E_SUCCESS || got > count)
+        if (PhoneApi::phone().afc_file_read(m_handles->files, handle, bytes.data(), uint32_t(count), &got) != AFC_E_SUCCESS || got > count)
             return std::nullopt;
         bytes.truncate(int(got));
         return bytes;
@@ -451,7 +447,7 @@ int PhoneSession::videoSample(const QString &phonePath, qint64 size)
             made = index->second <= kVideoIndexCap
                 && copyRange(fd, std::max(index->first, kVideoHead), index->first + index->second - std::max(index->first, kVideoHead));
     }
-    afc_file_close(m_handles->files, handle);
+    PhoneApi::phone().afc_file_close(m_handles->files, handle);
     if (!made) {
         if (fd >= 0)
             ::close(fd);
@@ -468,7 +464,7 @@ PhoneSession::Download PhoneSession::download(const QString &phonePath, int fd, 
     if (!m_handles->files || size < 0)
         return Download::failed;
     uint64_t handle = 0;
-    if (afc_file_open(m_handles->files, phonePath.toUtf8().constData(), AFC_FOPEN_RDONLY, &handle) != AFC_E_SUCCESS)
+    if (PhoneApi::phone().afc_file_open(m_handles->files, phonePath.toUtf8().constData(), AFC_FOPEN_RDONLY, &handle) != AFC_E_SUCCESS)
         return Download::failed;
     QByteArray buffer(kChunk, Qt::Uninitialized);
     qint64 written = 0;
@@ -481,7 +477,7 @@ PhoneSession::Download PhoneSession::download(const QString &phonePath, int fd, 
         // One byte beyond what is left: a file that grew since the catalogue shows at once.
         const qint64 wanted = std::min<qint64>(kChunk, size - written + 1);
         uint32_t got = 0;
-        if (afc_file_read(m_handles->files, handle, buffer.data(), uint32_t(wanted), &got) != AFC_E_SUCCESS) {
+        if (PhoneApi::phone().afc_file_read(m_handles->files, handle, buffer.data(), uint32_t(wanted), &got) != AFC_E_SUCCESS) {
             end = Download::failed;
             break;
         }
@@ -510,7 +506,7 @@ PhoneSession::Download PhoneSession::download(const QString &phonePath, int fd, 
         if (progress)
             progress(written);
     }
-    afc_file_close(m_handles->files, handle);
+    PhoneApi::phone().afc_file_close(m_handles->files, handle);
     return end;
 }
 
@@ -520,7 +516,7 @@ std::optional<QByteArray> PhoneSession::readStart(const QString &phonePath, qint
     if (!m_handles->files || count <= 0)
         return std::nullopt;
     uint64_t handle = 0;
-    if (afc_file_open(m_handles->files, phonePath.toUtf8().constData(), AFC_FOPEN_RDONLY, &handle) != AFC_E_SUCCESS)
+    if (PhoneApi::phone().afc_file_open(m_handles->files, phonePath.toUtf8().constData(), AFC_FOPEN_RDONLY, &handle) != AFC_E_SUCCESS)
         return std::nullopt;
     QByteArray bytes;
     bool ok = true;
@@ -529,7 +525,7 @@ std::optional<QByteArray> PhoneSession::readStart(const QString &phonePath, qint
         const qsizetype at = bytes.size();
         bytes.resize(at + wanted);
         uint32_t got = 0;
-        if (afc_file_read(m_handles->files, handle, bytes.data() + at, uint32_t(wanted), &got) != AFC_E_SUCCESS
+        if (PhoneApi::phone().afc_file_read(m_handles->files, handle, bytes.data() + at, uint32_t(wanted), &got) != AFC_E_SUCCESS
             || qint64(got) > wanted) {
             ok = false;
             break;
@@ -538,7 +534,7 @@ std::optional<QByteArray> PhoneSession::readStart(const QString &phonePath, qint
         if (got == 0)
             break;
     }
-    afc_file_close(m_handles->files, handle);
+    PhoneApi::phone().afc_file_close(m_handles->files, handle);
     if (!ok)
         return std::nullopt;
     return bytes;
