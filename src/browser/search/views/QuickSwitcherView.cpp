@@ -109,7 +109,7 @@ QuickSwitcherView::QuickSwitcherView(ModelFactory makeModel, QWidget *window)
 {
     setObjectName(QStringLiteral("quickSwitcher"));
     setAccessibleName(tr("Go to Workspace or Folder"));
-    build();
+    // Its panel is made when it first shows: a window opens without it.
     hide();
     window->installEventFilter(this);
 }
@@ -261,6 +261,8 @@ void QuickSwitcherView::setShown(bool shown)
         startMotion(false);
         return;
     }
+    if (!m_panel)
+        build();
     m_model = m_makeModel(this);
     connect(m_model.get(), &QuickSwitcherModel::changed, this, &QuickSwitcherView::refresh);
     connect(m_model.get(), &QuickSwitcherModel::closeRequested, this, &QuickSwitcherView::closeRequested);
@@ -370,7 +372,7 @@ QRectF QuickSwitcherView::drawnPanel() const
 
 bool QuickSwitcherView::isHintShown() const
 {
-    return m_tabHint->isVisibleTo(m_chipsRow);
+    return m_tabHint && m_tabHint->isVisibleTo(m_chipsRow);
 }
 
 void QuickSwitcherView::placePanel()
