@@ -23,11 +23,16 @@ namespace {
 // window (the note that says why) pass.
 class ClosedFieldKeys : public QObject {
 public:
-    explicit ClosedFieldKeys(QWidget *window) : QObject(window), m_window(window) { qApp->installEventFilter(this); }
+    explicit ClosedFieldKeys(QWidget *window) : QObject(window), m_window(window)
+    {
+        setObjectName(kName);
+        qApp->installEventFilter(this);
+    }
 
+    // Found by name: without its own meta-object, a cast to this class would take any child.
     static void hold(QWidget *window)
     {
-        if (window && !window->findChild<ClosedFieldKeys *>(QString(), Qt::FindDirectChildrenOnly))
+        if (window && !window->findChild<QObject *>(kName, Qt::FindDirectChildrenOnly))
             new ClosedFieldKeys(window);
     }
 
@@ -44,13 +49,13 @@ protected:
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)
-                deleteLater();
+                release();
             return true;
         }
         case QEvent::KeyRelease:
             return true;
         case QEvent::MouseButtonPress:
-            deleteLater();
+            release();
             return false;
         default:
             return false;
@@ -58,6 +63,16 @@ protected:
     }
 
 private:
+    static constexpr QLatin1StringView kName{"ClosedFieldKeys"};
+
+    // The next key is the view's at once, before the deferred delete runs.
+    void release()
+    {
+        qApp->removeEventFilter(this);
+        setObjectName(QString());
+        deleteLater();
+    }
+
     QPointer<QWidget> m_window;
 };
 
