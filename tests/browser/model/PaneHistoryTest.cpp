@@ -1,4 +1,5 @@
 #include "DirectoryModelFixture.h"
+#include "support/ByteNames.h"
 
 #include "browser/model/PaneHistory.h"
 #include "platform/WorkerPools.h"
@@ -276,6 +277,22 @@ TEST_F(Navigation, AMoveMadeWhileGoToLooksWinsOverIt)
     QCoreApplication::processEvents();
     EXPECT_EQ(model->currentFolder(), p("C"));
     EXPECT_TRUE(model->selection().paths().isEmpty());
+}
+
+// A folder is told by its name's bytes, so one whose name is not UTF-8 opens too.
+TEST_F(Navigation, GoToAFolderWhoseNameIsNotUtf8OpensIt)
+{
+    const QString odd = ByteNames::folder(p("B"), ByteNames::oddName("folder", ""));
+    const QString inside = ByteNames::file(odd, ByteNames::oddName());
+    ASSERT_TRUE(ByteNames::exists(inside));
+    model->goTo(odd);
+    ASSERT_TRUE(waitFor([&] { return model->currentFolder() == odd; }));
+    ASSERT_TRUE(settled(*model));
+    model->goTo(inside);
+    ASSERT_TRUE(waitFor([&] { return !model->isLookingAtPath(); }));
+    ASSERT_TRUE(settled(*model));
+    EXPECT_EQ(model->currentFolder(), odd);
+    EXPECT_EQ(model->selection().paths(), QSet<QString>{inside});
 }
 
 TEST_F(Navigation, ShowInEnclosingFolderSelectsAFolderToo)
