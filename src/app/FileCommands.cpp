@@ -129,7 +129,7 @@ bool FileCommands::noFolderSelected() const
     if (!m)
         return true;
     const QSet<QString> &selection = m->selection().paths();
-    for (const FileItem &row : m->expandedRows(m->shownItems())) {
+    for (const FileItem &row : m->inPlace().expandedRows(m->shownItems())) {
         if (!selection.contains(row.path()))
             continue;
         if (row.isFolder || row.isLinkToFolder())

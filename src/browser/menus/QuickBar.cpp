@@ -228,7 +228,7 @@ DirectoryModel *paneFor(const QString &path)
     for (const QPointer<DirectoryModel> &pane : std::as_const(registered())) {
         if (!pane)
             continue;
-        if (FileContextMenu::listedItem(*pane, path) || pane->openInPlace().contains(QDir::cleanPath(parent)))
+        if (FileContextMenu::listedItem(*pane, path) || pane->inPlace().openInPlace().contains(QDir::cleanPath(parent)))
             return pane;
     }
     return nullptr;

@@ -21,9 +21,14 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
     , m_history(folder)
     , m_actions(*this)
     , m_sortOrder(SortOrders::byName())
+    , m_inPlace(*this)
+    , m_screenshots(*this)
 {
     m_services = PaneModel::defaultServices();
     connect(&m_selection, &PaneSelection::settled, this, &DirectoryModel::selectionDidChange);
+    connect(&m_inPlace, &PaneInPlace::rowsChanged, this, [this] { resetRows(Rows::display); });
+    connect(&m_screenshots, &PaneScreenshots::found, this, &DirectoryModel::markScreenshots);
+    connect(&m_screenshots, &PaneScreenshots::captureMarked, this, [this] { reload(false); });
     m_statistics.setSink([this](const PaneStatistics::Results &batch, bool urgent, quint64 batchId) {
         return takeStats(batch, urgent, batchId);
     });
@@ -46,8 +51,8 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
     }
 
     const Defaults &standard = Defaults::shared();
-    setOpenInPlace(storedOpenInPlace(currentFolder(), standard));
-    setOpenGroupsInPlace(storedOpenGroupsInPlace(currentFolder(), standard));
+    m_inPlace.setOpenInPlace(PaneInPlace::storedOpenInPlace(currentFolder(), standard));
+    m_inPlace.setOpenGroupsInPlace(PaneInPlace::storedOpenGroupsInPlace(currentFolder(), standard));
     assign(m_foldersFolded, standard.boolean(PaneModel::foldedKey(currentFolder())).value_or(false),
            &DirectoryModel::foldersFoldedChanged);
 
@@ -57,11 +62,9 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
 DirectoryModel::~DirectoryModel()
 {
     // Running work finds no model and drops its results; measuring stops early.
-    for (const Clock::Handle handle : {m_staleTimer, m_waitingTimer, m_lookTimer, m_debounceTimer, m_newImagesTimer})
+    for (const Clock::Handle handle : {m_staleTimer, m_waitingTimer, m_lookTimer, m_debounceTimer})
         if (handle)
             Clock::shared().cancel(handle);
-    for (const Clock::Handle handle : std::as_const(m_nestedReadSoon))
-        Clock::shared().cancel(handle);
 }
 
 // ---- Wiring ----
@@ -228,14 +231,8 @@ const FileItem *DirectoryModel::findItem(const QString &path) const
     const int index = positionOf(path);
     if (index >= 0)
         return &m_items.at(index);
-    const QString parent = PaneModel::parentPath(path);
-    const auto nested = m_nested.constFind(parent);
-    if (nested != m_nested.cend()) {
-        const QString name = PaneModel::fileName(path);
-        for (const FileItem &item : *nested)
-            if (item.name == name)
-                return &item;
-    }
+    if (const FileItem *nested = m_inPlace.findNested(path))
+        return nested;
     if (m_opened && m_opened->kind == OpenedPlace::Kind::search) {
         for (const FileItem &item : m_found)
             if (item.path() == path)
@@ -247,7 +244,7 @@ const FileItem *DirectoryModel::findItem(const QString &path) const
 QList<FileItem> DirectoryModel::allItems() const
 {
     QList<FileItem> all = m_items;
-    for (const QList<FileItem> &listing : m_nested)
+    for (const QList<FileItem> &listing : m_inPlace.nested())
         all.append(listing);
     if (m_opened && m_opened->kind == OpenedPlace::Kind::search)
         all.append(m_found);

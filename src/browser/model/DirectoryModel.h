@@ -7,6 +7,8 @@
 #include "browser/model/FolderStatistics.h"
 #include "browser/model/PaneFileActions.h"
 #include "browser/model/PaneHistory.h"
+#include "browser/model/PaneInPlace.h"
+#include "browser/model/PaneScreenshots.h"
 #include "browser/model/PaneSelection.h"
 #include "browser/model/PaneStatistics.h"
 #include "browser/model/PaneServices.h"
@@ -39,15 +41,15 @@ class QUndoStack;
 struct PaneUndoEntry;
 
 // The model of one pane: the folder it shows, how that folder is listed (off the main
-// thread), remembered, filtered, sorted and grouped, the selection with its anchor and
-// cursor, the back and forward history, the view choices kept per folder and everywhere,
-// folders and groups opened in place inside the list, folder statistics, screenshots,
-// toasts and the file actions a pane performs with Undo.
+// thread), remembered, filtered, sorted and grouped, and the view choices kept per folder
+// and everywhere. Its other jobs are parts of their own, which it composes and the views
+// reach through it: history(), selection(), statistics(), actions() (file actions with
+// Undo, toasts), inPlace() (folders and groups opened in place) and screenshots().
 //
 // Ownership and threads: made and kept by the window's pane set; lives on the main thread,
-// and every operation runs there. Listing, measuring and picture checks run on the global
-// thread pool with plain values and hand their results back through a queued call that is
-// applied only while the model exists, the work was not superseded and the pane still
+// and every operation runs there. Listing, measuring and picture checks run on the
+// program's pools with plain values and hand their results back through a queued call that
+// is applied only while the model exists, the work was not superseded and the pane still
 // shows the same folder. Every delay (0.25 s stale window, 0.3 s change debounce, toasts,
 // the 0.1 s statistics flush, picture polls) goes through Clock::shared().
 //
@@ -120,6 +122,11 @@ public:
     // The pane's file actions with Undo, their toast and alert, and the rename under way.
     PaneFileActions &actions() { return m_actions; }
     const PaneFileActions &actions() const { return m_actions; }
+    // The folders and groups opened in place inside the list, with their listings.
+    PaneInPlace &inPlace() { return m_inPlace; }
+    const PaneInPlace &inPlace() const { return m_inPlace; }
+    // The screenshots found after a listing: late capture marks and Exif comments.
+    PaneScreenshots &screenshots() { return m_screenshots; }
 
     // ---- Folder and listing ----
     QString currentFolder() const { return m_history.currentFolder(); }
@@ -280,29 +287,11 @@ public:
     void setSearchesContents(bool contents);
     void cancelFind();
 
-    // ---- Folders and groups opened in place ----
-    const QSet<QString> &openInPlace() const { return m_openInPlace; }
-    const QSet<QString> &openGroupsInPlace() const { return m_openGroupsInPlace; }
-    const QHash<QString, QList<FileItem>> &nested() const { return m_nested; }
-    bool canOpenInPlace() const;
-    bool isOpenInPlace(const QString &path) const { return m_openInPlace.contains(path); }
-    // True for an open folder that exists but could not be read (shown open, unreadable).
-    bool isNestedUnreadable(const QString &path) const { return m_nestedUnreadable.contains(path); }
-    void toggleOpenInPlace(const QString &path, bool open, bool allInside = false);
-    QList<FileItem> nestedItems(const QString &path) const;
-    QList<FileItem> expandedRows(const QList<FileItem> &rows) const;
     // The listing, the listings of folders opened in place, and found items while a
     // search is open: for lookups, not for display order.
     QList<FileItem> allItems() const;
     // The item at `path` among the same; none when there is none. Valid until the next change.
     const FileItem *findItem(const QString &path) const;
-    void toggleGroupInPlace(const QString &id, bool open);
-    static QSet<QString> storedOpenInPlace(const QString &folder, const Defaults &store);
-    static QSet<QString> storedOpenGroupsInPlace(const QString &folder, const Defaults &store);
-    // Automatic opening of whole trees stops at this many open folders; rows expand at most
-    // this deep.
-    static constexpr int kOpenAllLimit = 400;
-    static constexpr int kExpandDepth = 64;
 
 Q_SIGNALS:
     void itemsChanged();
@@ -327,9 +316,6 @@ Q_SIGNALS:
     void foundChanged();
     void isFindingChanged();
     void searchesContentsChanged();
-    void openInPlaceChanged();
-    void openGroupsInPlaceChanged();
-    void nestedChanged();
 
     void shownItemsReset();
     void shownItemsPatched(const QList<int> &rows);
@@ -398,13 +384,6 @@ private:
     struct GroupsCache {
         GroupsKey key;
         QList<FileGroup> groups;
-    };
-    struct NestedSort {
-        bool showHidden = false;
-        SortOrder sortOrder;
-        bool filesFirst = false;
-        qsizetype count = 0;
-        QList<FileItem> items;
     };
 
     // Change fan-out to the row signals.
@@ -484,26 +463,8 @@ private:
     // still holds it (a worker), and m_items is left as it was.
     std::optional<PatchedListing> patchInPlace(const PendingStats &stats);
     void applyStats(const PendingStats &stats, std::optional<PatchedListing> patched);
-    void watchNewPictures(const QDateTime &now);
-    void lookForNewPictures(quint64 generation, const QDateTime &deadline, const QStringList &pictures,
-                            const QString &folder);
-    void checkScreenshotsInside();
-    void checkScreenshotBatch(quint64 generation, const QList<std::pair<QString, std::optional<QDateTime>>> &pictures,
-                              qsizetype from, const QString &folder);
+    // Marks listed pictures as screenshots, as one batch of patches.
     void markScreenshots(const QStringList &paths);
-
-    // Folders opened in place.
-    void resetOpenInPlace();
-    void syncOpenInPlace();
-    void loadNested(const QString &path);
-    void applyNested(const std::optional<QList<FileItem>> &listing, const QString &path);
-    void openChildrenInPlace(const QString &path);
-    void forgetNested(const QString &path);
-    void scheduleNestedRead(const QString &path);
-    void saveOpenInPlace();
-    void setOpenInPlace(const QSet<QString> &open);
-    void setOpenGroupsInPlace(const QSet<QString> &open);
-    void appendExpanded(const QList<FileItem> &items, int depth, QList<FileItem> &into) const;
 
     // Opening.
     void openFile(const FileItem &item, bool single);
@@ -598,6 +559,7 @@ private:
 
     PaneSelection m_selection;
     PaneStatistics m_statistics;
+    PaneInPlace m_inPlace;
     bool m_foldersFolded = false;
     int m_keysWanted = 0;
 
@@ -610,22 +572,6 @@ private:
     bool m_isFinding = false;
     bool m_searchesContents = false;
 
-    quint64 m_newImagesGeneration = 0;
-    quint64 m_insideGeneration = 0;
-    Clock::Handle m_newImagesTimer = 0;
-    // Pictures asked about, by folder and then by name (the listing's own name texts):
-    // the date they had and whether they are screenshots.
-    QHash<QString, QHash<QString, std::pair<std::optional<QDateTime>, bool>>> m_screenshotsInside;
+    PaneScreenshots m_screenshots;
 
-    QSet<QString> m_openInPlace;
-    QSet<QString> m_openGroupsInPlace;
-    QHash<QString, QList<FileItem>> m_nested;
-    QSet<QString> m_nestedUnreadable;
-    QHash<QString, std::shared_ptr<DirectoryWatcher>> m_nestedWatchers;
-    QHash<QString, quint64> m_nestedTasks;
-    quint64 m_nestedTaskCounter = 0;
-    mutable QHash<QString, NestedSort> m_nestedSorted;
-    QHash<QString, double> m_nestedReadAt;
-    QHash<QString, Clock::Handle> m_nestedReadSoon;
-    QSet<QString> m_openingAllInside;
 };

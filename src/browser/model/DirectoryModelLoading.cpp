@@ -68,7 +68,10 @@ void DirectoryModel::changeFolder(const QString &given)
     m_statistics.stop();
     m_showsPreviousFolder = !m_items.isEmpty();
     cancelTimer(m_staleTimer);
-    resetOpenInPlace();
+    m_inPlace.reset();
+    if (assign(m_foldersFolded, Defaults::shared().boolean(PaneModel::foldedKey(currentFolder())).value_or(false),
+               &DirectoryModel::foldersFoldedChanged))
+        resetRows(Rows::display);
 
     if (m_showsPreviousFolder) {
         m_staleTimer = Clock::shared().after(kStaleWindow, this, [this, folder] {
@@ -287,25 +290,18 @@ void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, con
     if (!m_selection.isEmpty()) {
         QSet<QString> gone;
         for (const QString &path : m_selection) {
-            if (positionOf(path) >= 0)
-                continue;
-            const auto nested = m_nested.constFind(PaneModel::parentPath(path));
-            const QString name = PaneModel::fileName(path);
-            const bool inNested = nested != m_nested.cend()
-                                  && std::any_of(nested->cbegin(), nested->cend(),
-                                                 [&](const FileItem &item) { return item.name == name; });
-            if (!inNested)
+            if (positionOf(path) < 0 && !m_inPlace.holdsNested(path))
                 gone.insert(path);
         }
         m_selection.remove(gone);
     }
 
-    syncOpenInPlace();
+    m_inPlace.sync();
 
     if (!m_actions.renaming().isEmpty() && positionOf(m_actions.renaming()) < 0)
         m_actions.endRename();
     PaneSelection::Pending &pending = m_selection.pending();
-    if (!pending.path.isEmpty() && !m_openInPlace.contains(PaneModel::parentPath(pending.path))) {
+    if (!pending.path.isEmpty() && !m_inPlace.isOpenInPlace(PaneModel::parentPath(pending.path))) {
         const QString path = std::exchange(pending.path, QString());
         const QSet<QString> alongside = std::exchange(pending.alongside, {});
         if (positionOf(path) >= 0) {
@@ -331,8 +327,7 @@ void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, con
     m_statistics.readAvailableSpace(folder);
     m_statistics.start(m_items, quiet);
     selectionDidChange(); // a folder selected alone is measured first
-    watchNewPictures(Clock::shared().now());
-    checkScreenshotsInside();
+    m_screenshots.listed(Clock::shared().now());
     watchFolder(folder);
 }
 

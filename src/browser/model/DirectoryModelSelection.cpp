@@ -57,20 +57,20 @@ QList<FileItem> DirectoryModel::displayRows() const
                                    && std::is_sorted(positions.cbegin(), positions.cend());
             rows = unchanged ? shown : SortOrders::gathered(shown, positions);
         } else {
-            rows = expandedRows(shown);
+            rows = m_inPlace.expandedRows(shown);
         }
     } else if (m_viewMode != ViewMode::list) {
         if (!m_foldersFolded)
             rows = foldersWhenGrouped();
     } else {
-        const bool expands = canOpenInPlace() && !m_openInPlace.isEmpty();
+        const bool expands = m_inPlace.canOpenInPlace() && !m_inPlace.openInPlace().isEmpty();
         const QList<GroupedRow> grouped = groupedRows();
         for (const GroupedRow &row : grouped) {
             if (row.kind == GroupedRow::Kind::group) {
-                if (m_openGroupsInPlace.contains(row.group.id))
+                if (m_inPlace.openGroupsInPlace().contains(row.group.id))
                     rows.append(row.group.items);
             } else if (expands) {
-                appendExpanded({row.folder}, 0, rows);
+                m_inPlace.appendExpanded({row.folder}, 0, rows);
             } else {
                 rows.append(row.folder);
             }
@@ -98,7 +98,8 @@ QList<FileItem> DirectoryModel::selectedItems() const
     QSet<QString> parents;
     for (const QString &path : m_selection)
         parents.insert(PaneModel::parentPath(path));
-    for (auto it = m_nested.cbegin(); it != m_nested.cend(); ++it) {
+    const QHash<QString, QList<FileItem>> &nested = m_inPlace.nested();
+    for (auto it = nested.cbegin(); it != nested.cend(); ++it) {
         if (!parents.contains(it.key()))
             continue;
         for (const FileItem &item : *it)
@@ -130,10 +131,11 @@ void DirectoryModel::pruneHiddenSelection()
     const QList<FileItem> shown = shownItems();
     for (const FileItem &item : shown)
         visible.insert(item.path());
-    if (!m_opened && canOpenInPlace()) {
-        for (const QString &open : std::as_const(m_openInPlace)) {
-            const auto listing = m_nested.constFind(open);
-            if (listing == m_nested.cend())
+    if (!m_opened && m_inPlace.canOpenInPlace()) {
+        const QHash<QString, QList<FileItem>> &nested = m_inPlace.nested();
+        for (const QString &open : m_inPlace.openInPlace()) {
+            const auto listing = nested.constFind(open);
+            if (listing == nested.cend())
                 continue;
             for (const FileItem &child : *listing)
                 if (m_showHidden || !child.isHidden)

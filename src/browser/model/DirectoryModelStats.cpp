@@ -164,3 +164,32 @@ void DirectoryModel::applyStats(const PendingStats &stats, std::optional<Patched
     if (before && !before->isSharedWith(m_items))
         PaneModel::releaseInBackground(std::move(*before), m_items.size());
 }
+
+// Screenshots found after the listing are patched in the same way.
+void DirectoryModel::markScreenshots(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    bool changed = false;
+    std::optional<QList<FileItem>> before = detachItems();
+    for (const QString &path : paths) {
+        const int index = positionOf(path);
+        if (index >= 0 && !m_items.at(index).isScreenshot) {
+            m_items[index].isScreenshot = true;
+            changed = true;
+        }
+    }
+    // After m_items: a shown list that is the listing itself takes it (see flushStats).
+    m_itemsBefore = before;
+    beginPatches();
+    for (const QString &path : paths) {
+        if (positionOf(path) >= 0)
+            markListedScreenshot(path);
+    }
+    m_itemsBefore.reset();
+    if (changed)
+        Q_EMIT itemsChanged();
+    endPatches();
+    if (before)
+        PaneModel::releaseInBackground(std::move(*before), m_items.size());
+}

@@ -117,7 +117,7 @@ QStringList PaneFileActions::orderedAsShown(const QSet<QString> &paths) const
 {
     QStringList ordered;
     QSet<QString> placed;
-    const QList<FileItem> rows = m_pane.expandedRows(m_pane.shownItems());
+    const QList<FileItem> rows = m_pane.inPlace().expandedRows(m_pane.shownItems());
     for (const FileItem &row : rows) {
         const QString path = row.path();
         if (paths.contains(path) && !placed.contains(path)) {

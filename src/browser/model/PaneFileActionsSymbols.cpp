@@ -53,7 +53,7 @@ QStringList PaneFileActions::folderPaths(const QSet<QString> &paths) const
     QStringList folders;
     if (paths.isEmpty())
         return folders;
-    const QList<FileItem> rows = m_pane.expandedRows(m_pane.shownItems());
+    const QList<FileItem> rows = m_pane.inPlace().expandedRows(m_pane.shownItems());
     for (const FileItem &row : rows)
         if (row.isFolder && paths.contains(row.path()))
             folders.append(row.path());

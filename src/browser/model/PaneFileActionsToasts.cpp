@@ -67,7 +67,7 @@ QStringList PaneFileActions::folderTargets(const QSet<QString> &paths) const
     QStringList targets;
     if (paths.isEmpty())
         return targets;
-    const QList<FileItem> rows = m_pane.expandedRows(m_pane.shownItems());
+    const QList<FileItem> rows = m_pane.inPlace().expandedRows(m_pane.shownItems());
     for (const FileItem &row : rows) {
         if (!paths.contains(row.path()))
             continue;

@@ -220,7 +220,7 @@ void FileListView::keyPressEvent(QKeyEvent *event)
         if (index.isValid() && m_model->canExpand(index)) {
             const bool open = event->key() == Qt::Key_Right;
             if (open != m_model->isExpanded(index))
-                m_pane->toggleOpenInPlace(item->path(), open, modifiers & Qt::AltModifier);
+                m_pane->inPlace().toggleOpenInPlace(item->path(), open, modifiers & Qt::AltModifier);
         }
         handled = true;
         break;

@@ -136,18 +136,18 @@ FileListView::FileListView(DirectoryModel *pane, QWidget *parent)
             return;
         const bool all = QGuiApplication::keyboardModifiers() & Qt::AltModifier;
         if (const FileGroup *group = m_model->groupAt(index))
-            m_pane->toggleGroupInPlace(group->id, true);
+            m_pane->inPlace().toggleGroupInPlace(group->id, true);
         else if (const FileItem *item = m_model->itemAt(index))
-            m_pane->toggleOpenInPlace(item->path(), true, all);
+            m_pane->inPlace().toggleOpenInPlace(item->path(), true, all);
     });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
         if (m_syncingExpansion || !m_pane)
             return;
         const bool all = QGuiApplication::keyboardModifiers() & Qt::AltModifier;
         if (const FileGroup *group = m_model->groupAt(index))
-            m_pane->toggleGroupInPlace(group->id, false);
+            m_pane->inPlace().toggleGroupInPlace(group->id, false);
         else if (const FileItem *item = m_model->itemAt(index))
-            m_pane->toggleOpenInPlace(item->path(), false, all);
+            m_pane->inPlace().toggleOpenInPlace(item->path(), false, all);
     });
 
     AppSettings &settings = AppSettings::shared();

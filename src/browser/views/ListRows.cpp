@@ -219,9 +219,9 @@ void appendItems(const DirectoryModel &model, const QList<FileItem> &items, Colu
 {
     for (const FileItem &item : items) {
         entries.append({itemText(item, column), depth});
-        if (depth < ColumnFitting::kMaxFitDepth && item.isFolder && model.canOpenInPlace()
-            && model.isOpenInPlace(item.path()))
-            appendItems(model, model.nestedItems(item.path()), column, depth + 1, entries);
+        if (depth < ColumnFitting::kMaxFitDepth && item.isFolder && model.inPlace().canOpenInPlace()
+            && model.inPlace().isOpenInPlace(item.path()))
+            appendItems(model, model.inPlace().nestedItems(item.path()), column, depth + 1, entries);
     }
 }
 
@@ -236,7 +236,7 @@ QList<ColumnFitting::Entry> fitEntries(const DirectoryModel &model, Column colum
                 appendItems(model, {row.folder}, column, 0, entries);
             } else {
                 entries.append({groupText(row.group, column), 0});
-                if (model.openGroupsInPlace().contains(row.group.id))
+                if (model.inPlace().openGroupsInPlace().contains(row.group.id))
                     appendItems(model, row.group.items, column, 1, entries);
             }
         }

@@ -24,8 +24,8 @@ PaneItemModel::PaneItemModel(DirectoryModel *pane, Layout layout, QObject *paren
     connect(pane, &DirectoryModel::shownItemsReset, this, again);
     connect(pane, &DirectoryModel::displayRowsReset, this, again);
     connect(pane, &DirectoryModel::foldersFoldedChanged, this, again);
-    connect(pane, &DirectoryModel::openInPlaceChanged, this, again);
-    connect(pane, &DirectoryModel::openGroupsInPlaceChanged, this, again);
+    connect(&pane->inPlace(), &PaneInPlace::openInPlaceChanged, this, again);
+    connect(&pane->inPlace(), &PaneInPlace::openGroupsInPlaceChanged, this, again);
     connect(pane, &DirectoryModel::groupedRowsChanged, this, [this, again] {
         if (m_grouped || (m_pane && m_pane->showsGroups()))
             again();
@@ -145,27 +145,27 @@ void PaneItemModel::buildIcons()
 void PaneItemModel::buildList()
 {
     m_grouped = m_pane->showsGroups();
-    const bool inPlace = m_pane->canOpenInPlace();
+    const bool inPlace = m_pane->inPlace().canOpenInPlace();
     if (m_grouped) {
         m_grouped_rows = m_pane->groupedRows();
         for (int r = 0; r < m_grouped_rows.size(); ++r) {
             const DirectoryModel::GroupedRow &row = m_grouped_rows.at(r);
             if (row.kind == DirectoryModel::GroupedRow::Kind::group) {
-                if (m_pane->openGroupsInPlace().contains(row.group.id))
+                if (m_pane->inPlace().openGroupsInPlace().contains(row.group.id))
                     addLevels(-1, r, row.group.items, 1);
-            } else if (inPlace && m_pane->isOpenInPlace(row.folder.path())) {
-                addLevels(-1, r, m_pane->nestedItems(row.folder.path()), 1);
+            } else if (inPlace && m_pane->inPlace().isOpenInPlace(row.folder.path())) {
+                addLevels(-1, r, m_pane->inPlace().nestedItems(row.folder.path()), 1);
             }
         }
         return;
     }
     m_items = m_pane->shownItems();
-    if (!inPlace || m_pane->openInPlace().isEmpty())
+    if (!inPlace || m_pane->inPlace().openInPlace().isEmpty())
         return;
     for (int r = 0; r < m_items.size(); ++r) {
         const FileItem &item = m_items.at(r);
-        if (item.isFolder && m_pane->isOpenInPlace(item.path()))
-            addLevels(-1, r, m_pane->nestedItems(item.path()), 1);
+        if (item.isFolder && m_pane->inPlace().isOpenInPlace(item.path()))
+            addLevels(-1, r, m_pane->inPlace().nestedItems(item.path()), 1);
     }
 }
 
@@ -181,12 +181,12 @@ void PaneItemModel::addLevels(int parentLevel, int parentRow, const QList<FileIt
         m_topLevels.insert(parentRow, id);
     else
         m_levels[parentLevel].childLevels.insert(parentRow, id);
-    if (depth >= DirectoryModel::kExpandDepth || !m_pane->canOpenInPlace())
+    if (depth >= PaneInPlace::kExpandDepth || !m_pane->inPlace().canOpenInPlace())
         return;
     for (int i = 0; i < items.size(); ++i) {
         const FileItem &child = items.at(i);
-        if (child.isFolder && m_pane->isOpenInPlace(child.path()))
-            addLevels(id, i, m_pane->nestedItems(child.path()), depth + 1);
+        if (child.isFolder && m_pane->inPlace().isOpenInPlace(child.path()))
+            addLevels(id, i, m_pane->inPlace().nestedItems(child.path()), depth + 1);
     }
 }
 
@@ -386,7 +386,7 @@ bool PaneItemModel::canExpand(const QModelIndex &index) const
     if (groupAt(index))
         return true;
     const FileItem *item = itemAt(index);
-    return item && item->isFolder && m_pane->canOpenInPlace();
+    return item && item->isFolder && m_pane->inPlace().canOpenInPlace();
 }
 
 bool PaneItemModel::isExpanded(const QModelIndex &index) const

@@ -198,7 +198,7 @@ TEST_F(Selection, ClosedGroupsAreNotInARangeOpenGroupsAre)
     model->selection().select(p("d1"), false);
     model->selectRange(p("d2"), false);
     EXPECT_EQ(model->selection().paths(), QSet<QString>({p("d1"), p("d2")}));
-    model->toggleGroupInPlace(QStringLiteral("pdfs"), true);
+    model->inPlace().toggleGroupInPlace(QStringLiteral("pdfs"), true);
     EXPECT_EQ(rowNames(), QStringList({"d1", "d2", "g.pdf"}));
     model->selectRange(p("g.pdf"), false);
     EXPECT_EQ(model->selection().paths(), QSet<QString>({p("d1"), p("d2"), p("g.pdf")}));

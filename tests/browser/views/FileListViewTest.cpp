@@ -183,7 +183,7 @@ TEST_F(FileListTest, ExpandingAFolderOpensItInPlace)
     const QRect cell = view->visualRect(view->itemModel()->indexOfPath(at(QStringLiteral("Folder A"))));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(cell.left() - view->indentation() / 2, row.center().y()));
-    EXPECT_TRUE(pane->isOpenInPlace(at(QStringLiteral("Folder A"))));
+    EXPECT_TRUE(pane->inPlace().isOpenInPlace(at(QStringLiteral("Folder A"))));
     EXPECT_TRUE(waitFor([&] { return view->itemModel()->indexOfPath(at(QStringLiteral("Folder A/inner.txt"))).isValid(); }));
     // The child row can be selected and takes part in ranges.
     click(at(QStringLiteral("Folder A/inner.txt")));

@@ -1,15 +1,18 @@
 // Folders and groups opened in place inside the list: which are open (remembered per pane
 // folder), each open folder's listing read on a worker and watched, its sorted children,
 // and the flattened rows.
-#include "browser/model/DirectoryModel.h"
+#include "browser/model/PaneInPlace.h"
 
+#include "browser/model/DirectoryModel.h"
 #include "browser/model/DirectoryModelPrivate.h"
 #include "platform/Defaults.h"
 #include "platform/Listing.h"
+#include "platform/PathText.h"
 #include "platform/Trash.h"
 
 #include <QDir>
-#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,7 +44,18 @@ QStringList storedStrings(const Defaults &store, const QString &key)
 
 } // namespace
 
-QSet<QString> DirectoryModel::storedOpenInPlace(const QString &folder, const Defaults &store)
+PaneInPlace::PaneInPlace(DirectoryModel &pane)
+    : m_pane(pane)
+{
+}
+
+PaneInPlace::~PaneInPlace()
+{
+    for (const Clock::Handle handle : std::as_const(m_nestedReadSoon))
+        Clock::shared().cancel(handle);
+}
+
+QSet<QString> PaneInPlace::storedOpenInPlace(const QString &folder, const Defaults &store)
 {
     const QString base = QDir::cleanPath(folder);
     QSet<QString> open;
@@ -53,27 +67,27 @@ QSet<QString> DirectoryModel::storedOpenInPlace(const QString &folder, const Def
     return open;
 }
 
-QSet<QString> DirectoryModel::storedOpenGroupsInPlace(const QString &folder, const Defaults &store)
+QSet<QString> PaneInPlace::storedOpenGroupsInPlace(const QString &folder, const Defaults &store)
 {
     const QStringList ids = storedStrings(store, openGroupsKey(folder));
     return QSet<QString>(ids.cbegin(), ids.cend());
 }
 
-void DirectoryModel::setOpenInPlace(const QSet<QString> &open)
+void PaneInPlace::setOpenInPlace(const QSet<QString> &open)
 {
-    if (assign(m_openInPlace, open, &DirectoryModel::openInPlaceChanged))
-        resetRows(Rows::display);
+    if (PaneModel::assign(this, m_openInPlace, open, &PaneInPlace::openInPlaceChanged))
+        Q_EMIT rowsChanged();
 }
 
-void DirectoryModel::setOpenGroupsInPlace(const QSet<QString> &open)
+void PaneInPlace::setOpenGroupsInPlace(const QSet<QString> &open)
 {
-    if (assign(m_openGroupsInPlace, open, &DirectoryModel::openGroupsInPlaceChanged))
-        resetRows(Rows::display);
+    if (PaneModel::assign(this, m_openGroupsInPlace, open, &PaneInPlace::openGroupsInPlaceChanged))
+        Q_EMIT rowsChanged();
 }
 
-void DirectoryModel::saveOpenInPlace()
+void PaneInPlace::saveOpenInPlace()
 {
-    const QString base = QDir::cleanPath(currentFolder());
+    const QString base = QDir::cleanPath(m_pane.currentFolder());
     QStringList relative;
     for (const QString &path : std::as_const(m_openInPlace))
         if (PaneModel::isInside(path, base))
@@ -85,12 +99,12 @@ void DirectoryModel::saveOpenInPlace()
         Defaults::shared().setValue(openKey(base), relative);
 }
 
-bool DirectoryModel::canOpenInPlace() const
+bool PaneInPlace::canOpenInPlace() const
 {
-    return !m_opened && PaneModel::trimmedQuery(m_searchText).isEmpty();
+    return !m_pane.opened() && PaneModel::trimmedQuery(m_pane.searchText()).isEmpty();
 }
 
-void DirectoryModel::resetOpenInPlace()
+void PaneInPlace::reset()
 {
     m_nestedTasks.clear(); // their results find no task and are dropped
     for (Clock::Handle handle : std::as_const(m_nestedReadSoon))
@@ -98,6 +112,7 @@ void DirectoryModel::resetOpenInPlace()
     m_nestedReadSoon.clear();
     m_nestedReadAt.clear();
     m_nestedWatchers.clear(); // stopping each watcher
+    m_nestedNames.clear();
     if (!m_nested.isEmpty()) {
         m_nested.clear();
         Q_EMIT nestedChanged();
@@ -106,21 +121,18 @@ void DirectoryModel::resetOpenInPlace()
     m_nestedSorted.clear();
     m_openingAllInside.clear();
     const Defaults &standard = Defaults::shared();
-    setOpenInPlace(storedOpenInPlace(currentFolder(), standard));
-    setOpenGroupsInPlace(storedOpenGroupsInPlace(currentFolder(), standard));
-    if (assign(m_foldersFolded, standard.boolean(PaneModel::foldedKey(currentFolder())).value_or(false),
-               &DirectoryModel::foldersFoldedChanged))
-        resetRows(Rows::display);
+    setOpenInPlace(storedOpenInPlace(m_pane.currentFolder(), standard));
+    setOpenGroupsInPlace(storedOpenGroupsInPlace(m_pane.currentFolder(), standard));
 }
 
-void DirectoryModel::syncOpenInPlace()
+void PaneInPlace::sync()
 {
     if (m_openInPlace.isEmpty())
         return;
-    const QString base = QDir::cleanPath(currentFolder());
+    const QString base = QDir::cleanPath(m_pane.currentFolder());
     QSet<QString> vanished;
     for (const QString &path : std::as_const(m_openInPlace))
-        if (PaneModel::parentPath(path) == base && positionOf(path) < 0)
+        if (PaneModel::parentPath(path) == base && !m_pane.listsItem(path))
             vanished.insert(path);
     if (!vanished.isEmpty()) {
         setOpenInPlace(m_openInPlace - vanished);
@@ -128,7 +140,7 @@ void DirectoryModel::syncOpenInPlace()
             forgetNested(path);
         saveOpenInPlace();
     }
-    for (const FileItem &item : std::as_const(m_items)) {
+    for (const FileItem &item : m_pane.items()) {
         if (!item.isFolder)
             continue;
         const QString path = item.path();
@@ -137,7 +149,7 @@ void DirectoryModel::syncOpenInPlace()
     }
 }
 
-void DirectoryModel::toggleOpenInPlace(const QString &given, bool open, bool allInside)
+void PaneInPlace::toggleOpenInPlace(const QString &given, bool open, bool allInside)
 {
     const QString path = QDir::cleanPath(given);
     if (open) {
@@ -167,43 +179,57 @@ void DirectoryModel::toggleOpenInPlace(const QString &given, bool open, bool all
     forgetNested(path);
 
     QSet<QString> hidden;
-    for (const QString &selected : std::as_const(m_selection))
+    PaneSelection &selection = m_pane.selection();
+    for (const QString &selected : selection)
         if (PaneModel::isInside(selected, path))
             hidden.insert(selected);
     if (!hidden.isEmpty()) {
-        m_selection.remove(hidden);
-        if (findItem(path))
-            m_selection.add(path);
+        selection.remove(hidden);
+        if (m_pane.findItem(path))
+            selection.add(path);
     }
     saveOpenInPlace();
 }
 
-void DirectoryModel::loadNested(const QString &path)
+void PaneInPlace::loadNested(const QString &path)
 {
     const quint64 token = ++m_nestedTaskCounter;
     m_nestedTasks.insert(path, token);
-    PaneModel::runOnDisk<Listing::Result>(
-        path, this, [path] { return Trash::listAsShown(path); },
-        [path, token](DirectoryModel *model, Listing::Result result) {
-            if (model->m_nestedTasks.value(path) != token || !model->m_openInPlace.contains(path)
-                || !PaneModel::isInside(path, QDir::cleanPath(model->currentFolder())))
+    struct Read {
+        Listing::Result result;
+        bool present = true; // something is at the path (told by its bytes)
+    };
+    PaneModel::runOnDisk<Read>(
+        path, this,
+        [path] {
+            Read read{Trash::listAsShown(path)};
+            if (!read.result.ok()) {
+                struct stat status;
+                read.present = ::lstat(PathText::encode(path).constData(), &status) == 0;
+            }
+            return read;
+        },
+        [path, token](PaneInPlace *part, Read read) {
+            if (part->m_nestedTasks.value(path) != token || !part->m_openInPlace.contains(path)
+                || !PaneModel::isInside(path, QDir::cleanPath(part->m_pane.currentFolder())))
                 return;
-            model->m_nestedTasks.remove(path);
-            model->applyNested(result.ok() ? std::optional<QList<FileItem>>(result.items) : std::nullopt, path);
+            part->m_nestedTasks.remove(path);
+            part->applyNested(read.result.ok() ? std::optional<QList<FileItem>>(std::move(read.result.items))
+                                               : std::nullopt,
+                              read.present, path);
         });
 }
 
-void DirectoryModel::applyNested(const std::optional<QList<FileItem>> &listing, const QString &path)
+void PaneInPlace::applyNested(std::optional<QList<FileItem>> listing, bool present, const QString &path)
 {
     if (!listing) {
-        const QFileInfo info(path);
-        if (info.exists() || info.isSymLink()) {
+        if (present) {
             // It is there but cannot be read: shown open and marked unreadable, not empty.
-            m_nested.insert(path, {});
+            setListing(path, {});
             m_nestedUnreadable.insert(path);
             m_nestedSorted.remove(path);
             Q_EMIT nestedChanged();
-            resetRows(Rows::display);
+            Q_EMIT rowsChanged();
         } else {
             setOpenInPlace(m_openInPlace - QSet<QString>{path});
             forgetNested(path);
@@ -212,28 +238,27 @@ void DirectoryModel::applyNested(const std::optional<QList<FileItem>> &listing, 
         return;
     }
 
-    m_nested.insert(path, *listing);
+    setListing(path, std::move(*listing));
     m_nestedUnreadable.remove(path);
     m_nestedSorted.remove(path);
     Q_EMIT nestedChanged();
-    resetRows(Rows::display);
+    Q_EMIT rowsChanged();
 
-    QSet<QString> names;
-    for (const FileItem &item : *listing)
-        names.insert(item.name);
+    const QHash<QString, int> names = m_nestedNames.value(path);
     QSet<QString> gone;
-    for (const QString &selected : std::as_const(m_selection))
+    PaneSelection &selection = m_pane.selection();
+    for (const QString &selected : selection)
         if (PaneModel::parentPath(selected) == path && !names.contains(PaneModel::fileName(selected)))
             gone.insert(selected);
-    m_selection.remove(gone);
+    selection.remove(gone);
 
-    PaneSelection::Pending &pending = m_selection.pending();
+    PaneSelection::Pending &pending = selection.pending();
     if (!pending.path.isEmpty() && PaneModel::parentPath(pending.path) == path
         && names.contains(PaneModel::fileName(pending.path))) {
         const QString picked = std::exchange(pending.path, QString());
-        m_selection.set({picked});
+        selection.set({picked});
         if (std::exchange(pending.rename, false))
-            m_actions.startRename(QString(), false);
+            m_pane.actions().startRename(QString(), false);
     }
 
     if (!m_nestedWatchers.contains(path)) {
@@ -255,7 +280,7 @@ void DirectoryModel::applyNested(const std::optional<QList<FileItem>> &listing, 
     openChildrenInPlace(path);
 }
 
-void DirectoryModel::openChildrenInPlace(const QString &path)
+void PaneInPlace::openChildrenInPlace(const QString &path)
 {
     const bool covered = std::any_of(m_openingAllInside.cbegin(), m_openingAllInside.cend(),
                                      [&](const QString &root) { return PaneModel::isAtOrInside(path, root); });
@@ -276,7 +301,7 @@ void DirectoryModel::openChildrenInPlace(const QString &path)
         saveOpenInPlace();
 }
 
-void DirectoryModel::forgetNested(const QString &path)
+void PaneInPlace::forgetNested(const QString &path)
 {
     QSet<QString> keys;
     for (auto it = m_nested.cbegin(); it != m_nested.cend(); ++it)
@@ -296,17 +321,17 @@ void DirectoryModel::forgetNested(const QString &path)
             Clock::shared().cancel(soon);
         m_nestedReadAt.remove(key);
         m_nestedWatchers.remove(key);
-        listingsChanged |= m_nested.remove(key) > 0;
+        listingsChanged |= dropListing(key);
         m_nestedSorted.remove(key);
         m_nestedUnreadable.remove(key);
     }
     if (listingsChanged) {
         Q_EMIT nestedChanged();
-        resetRows(Rows::display);
+        Q_EMIT rowsChanged();
     }
 }
 
-void DirectoryModel::scheduleNestedRead(const QString &path)
+void PaneInPlace::scheduleNestedRead(const QString &path)
 {
     const double now = Clock::shared().monotonic();
     const auto readAt = m_nestedReadAt.constFind(path);
@@ -326,28 +351,31 @@ void DirectoryModel::scheduleNestedRead(const QString &path)
     loadNested(path);
 }
 
-QList<FileItem> DirectoryModel::nestedItems(const QString &given) const
+QList<FileItem> PaneInPlace::nestedItems(const QString &given) const
 {
     const QString path = QDir::cleanPath(given);
     const auto listing = m_nested.constFind(path);
     if (listing == m_nested.cend())
         return {};
     const auto cached = m_nestedSorted.constFind(path);
-    if (cached != m_nestedSorted.cend() && cached->showHidden == m_showHidden && cached->sortOrder == m_sortOrder
-        && cached->filesFirst == m_filesFirst && cached->count == listing->size())
+    const bool showHidden = m_pane.showHidden();
+    const SortOrder &sortOrder = m_pane.sortOrder();
+    const bool filesFirst = m_pane.filesFirst();
+    if (cached != m_nestedSorted.cend() && cached->showHidden == showHidden && cached->sortOrder == sortOrder
+        && cached->filesFirst == filesFirst && cached->count == listing->size())
         return cached->items;
     QList<FileItem> visible;
     for (const FileItem &item : *listing)
-        if (m_showHidden || !item.isHidden)
+        if (showHidden || !item.isHidden)
             visible.append(item);
-    QList<FileItem> arranged = SortOrders::arranged(visible, m_sortOrder, m_filesFirst);
-    m_nestedSorted.insert(path, NestedSort{m_showHidden, m_sortOrder, m_filesFirst, listing->size(), arranged});
+    QList<FileItem> arranged = SortOrders::arranged(visible, sortOrder, filesFirst);
+    m_nestedSorted.insert(path, NestedSort{showHidden, sortOrder, filesFirst, listing->size(), arranged});
     return arranged;
 }
 
-QList<FileItem> DirectoryModel::expandedRows(const QList<FileItem> &rows) const
+QList<FileItem> PaneInPlace::expandedRows(const QList<FileItem> &rows) const
 {
-    if (m_viewMode != ViewMode::list || !canOpenInPlace() || m_openInPlace.isEmpty())
+    if (m_pane.viewMode() != ViewMode::list || !canOpenInPlace() || m_openInPlace.isEmpty())
         return rows;
     QList<FileItem> expanded;
     expanded.reserve(rows.size());
@@ -355,7 +383,7 @@ QList<FileItem> DirectoryModel::expandedRows(const QList<FileItem> &rows) const
     return expanded;
 }
 
-void DirectoryModel::appendExpanded(const QList<FileItem> &items, int depth, QList<FileItem> &into) const
+void PaneInPlace::appendExpanded(const QList<FileItem> &items, int depth, QList<FileItem> &into) const
 {
     for (const FileItem &item : items) {
         into.append(item);
@@ -367,7 +395,7 @@ void DirectoryModel::appendExpanded(const QList<FileItem> &items, int depth, QLi
     }
 }
 
-void DirectoryModel::toggleGroupInPlace(const QString &id, bool open)
+void PaneInPlace::toggleGroupInPlace(const QString &id, bool open)
 {
     QSet<QString> groups = m_openGroupsInPlace;
     if (open) {
@@ -376,15 +404,15 @@ void DirectoryModel::toggleGroupInPlace(const QString &id, bool open)
     } else {
         groups.remove(id);
         setOpenGroupsInPlace(groups);
-        if (showsGroups()) {
-            const QList<FileGroup> groupsNow = this->groups(m_groupMode);
+        if (m_pane.showsGroups()) {
+            const QList<FileGroup> groupsNow = m_pane.groups(m_pane.groupMode());
             for (const FileGroup &group : groupsNow) {
                 if (group.id != id)
                     continue;
                 QSet<QString> paths;
                 for (const FileItem &item : group.items)
                     paths.insert(item.path());
-                m_selection.remove(paths);
+                m_pane.selection().remove(paths);
                 break;
             }
         }
@@ -392,7 +420,37 @@ void DirectoryModel::toggleGroupInPlace(const QString &id, bool open)
     QStringList ids(m_openGroupsInPlace.cbegin(), m_openGroupsInPlace.cend());
     std::sort(ids.begin(), ids.end());
     if (ids.isEmpty())
-        Defaults::shared().remove(openGroupsKey(currentFolder()));
+        Defaults::shared().remove(openGroupsKey(m_pane.currentFolder()));
     else
-        Defaults::shared().setValue(openGroupsKey(currentFolder()), ids);
+        Defaults::shared().setValue(openGroupsKey(m_pane.currentFolder()), ids);
+}
+
+void PaneInPlace::setListing(const QString &path, QList<FileItem> listing)
+{
+    m_nestedNames.insert(path, PaneModel::positionsByName(listing));
+    m_nested.insert(path, std::move(listing));
+}
+
+bool PaneInPlace::dropListing(const QString &path)
+{
+    m_nestedNames.remove(path);
+    return m_nested.remove(path) > 0;
+}
+
+const FileItem *PaneInPlace::findNested(const QString &path) const
+{
+    const QString parent = PaneModel::parentPath(path);
+    const auto names = m_nestedNames.constFind(parent);
+    if (names == m_nestedNames.cend())
+        return nullptr;
+    const int index = names->value(PaneModel::fileName(path), -1);
+    const auto listing = m_nested.constFind(parent);
+    if (index < 0 || listing == m_nested.cend() || index >= listing->size())
+        return nullptr;
+    return &listing->at(index);
+}
+
+bool PaneInPlace::holdsNested(const QString &path) const
+{
+    return findNested(path) != nullptr;
 }

@@ -1,7 +1,8 @@
 // Screenshots the listing cannot see at once: pictures whose capture mark comes late, and
 // pictures that say "Screenshot" only in their Exif comment.
-#include "browser/model/DirectoryModel.h"
+#include "browser/model/PaneScreenshots.h"
 
+#include "browser/model/DirectoryModel.h"
 #include "browser/model/DirectoryModelPrivate.h"
 #include "platform/Screenshots.h"
 
@@ -11,9 +12,6 @@ namespace {
 // pictures added in the last 20 s, until 20 s after the newest.
 constexpr double kNewPictureWindow = 20;
 constexpr double kNewPictureInterval = 2;
-// Metadata reads per worker task: a move away stops the work after the batch in hand.
-constexpr qsizetype kScreenshotBatch = 50;
-
 bool isCandidate(const FileItem &item)
 {
     return item.category == FileCategory::images && !item.isScreenshot;
@@ -21,11 +19,27 @@ bool isCandidate(const FileItem &item)
 
 } // namespace
 
-void DirectoryModel::watchNewPictures(const QDateTime &now)
+PaneScreenshots::PaneScreenshots(DirectoryModel &pane)
+    : m_pane(pane)
+{
+}
+
+PaneScreenshots::~PaneScreenshots()
+{
+    PaneModel::cancelTimer(m_newImagesTimer);
+}
+
+void PaneScreenshots::listed(const QDateTime &now)
+{
+    watchNewPictures(now);
+    checkInside();
+}
+
+void PaneScreenshots::watchNewPictures(const QDateTime &now)
 {
     const quint64 generation = ++m_newImagesGeneration;
-    cancelTimer(m_newImagesTimer);
-    const QString folder = currentFolder();
+    PaneModel::cancelTimer(m_newImagesTimer);
+    const QString folder = m_pane.currentFolder();
     struct Recent {
         QStringList pictures;
         std::optional<qint64> latest;
@@ -33,7 +47,7 @@ void DirectoryModel::watchNewPictures(const QDateTime &now)
     // Looked through on a worker: a listing may be long.
     PaneModel::runInBackground<Recent>(
         this,
-        [items = m_items, nowMs = now.toMSecsSinceEpoch()] {
+        [items = m_pane.items(), nowMs = now.toMSecsSinceEpoch()] {
             Recent recent;
             for (const FileItem &item : items) {
                 if (!isCandidate(item))
@@ -50,17 +64,17 @@ void DirectoryModel::watchNewPictures(const QDateTime &now)
             }
             return recent;
         },
-        [generation, folder](DirectoryModel *model, Recent recent) {
-            if (generation != model->m_newImagesGeneration || model->currentFolder() != folder
+        [generation, folder](PaneScreenshots *part, Recent recent) {
+            if (generation != part->m_newImagesGeneration || part->m_pane.currentFolder() != folder
                 || recent.pictures.isEmpty())
                 return;
-            model->lookForNewPictures(
+            part->lookForNewPictures(
                 generation, QDateTime::fromMSecsSinceEpoch(*recent.latest + qint64(kNewPictureWindow * 1000), Qt::UTC),
                 recent.pictures, folder);
         });
 }
 
-void DirectoryModel::lookForNewPictures(quint64 generation, const QDateTime &deadline, const QStringList &pictures,
+void PaneScreenshots::lookForNewPictures(quint64 generation, const QDateTime &deadline, const QStringList &pictures,
                                         const QString &folder)
 {
     if (Clock::shared().now() >= deadline)
@@ -75,30 +89,29 @@ void DirectoryModel::lookForNewPictures(quint64 generation, const QDateTime &dea
                 return std::any_of(pictures.cbegin(), pictures.cend(),
                                    [](const QString &path) { return Screenshots::hasScreenCaptureAttribute(path); });
             },
-            [=](DirectoryModel *model, bool marked) {
-                if (generation != model->m_newImagesGeneration || model->currentFolder() != folder)
+            [=](PaneScreenshots *part, bool marked) {
+                if (generation != part->m_newImagesGeneration || part->m_pane.currentFolder() != folder)
                     return;
                 if (marked) {
-                    model->reload(false);
+                    Q_EMIT part->captureMarked();
                     return;
                 }
-                model->lookForNewPictures(generation, deadline, pictures, folder);
+                part->lookForNewPictures(generation, deadline, pictures, folder);
             });
     });
 }
 
-void DirectoryModel::checkScreenshotsInside()
+void PaneScreenshots::checkInside()
 {
     const quint64 generation = ++m_insideGeneration;
-    const QString folder = currentFolder();
-    using Picture = std::pair<QString, std::optional<QDateTime>>;
+    const QString folder = m_pane.currentFolder();
     struct Sorted {
         QStringList known;      // screenshots by an earlier answer
         QList<Picture> toCheck; // pictures never asked about, or changed since
     };
     PaneModel::runInBackground<Sorted>(
         this,
-        [items = m_items, answers = m_screenshotsInside] {
+        [items = m_pane.items(), answers = m_answers] {
             Sorted sorted;
             for (const FileItem &item : items) {
                 if (!isCandidate(item) || !Screenshots::hasScreenshotExtension(item.name))
@@ -116,21 +129,21 @@ void DirectoryModel::checkScreenshotsInside()
             }
             return sorted;
         },
-        [generation, folder](DirectoryModel *model, Sorted sorted) {
-            if (generation != model->m_insideGeneration || model->currentFolder() != folder)
+        [generation, folder](PaneScreenshots *part, Sorted sorted) {
+            if (generation != part->m_insideGeneration || part->m_pane.currentFolder() != folder)
                 return;
-            model->markScreenshots(sorted.known);
+            if (!sorted.known.isEmpty())
+                Q_EMIT part->found(sorted.known);
             if (!sorted.toCheck.isEmpty())
-                model->checkScreenshotBatch(generation, sorted.toCheck, 0, folder);
+                part->checkBatch(generation, sorted.toCheck, 0, folder);
         });
 }
 
-void DirectoryModel::checkScreenshotBatch(quint64 generation,
-                                          const QList<std::pair<QString, std::optional<QDateTime>>> &pictures,
-                                          qsizetype from, const QString &folder)
+void PaneScreenshots::checkBatch(quint64 generation, const QList<Picture> &pictures, qsizetype from,
+                                 const QString &folder)
 {
     using Answer = std::tuple<QString, std::optional<QDateTime>, bool>;
-    const auto batch = pictures.mid(from, kScreenshotBatch);
+    const auto batch = pictures.mid(from, kBatch);
     PaneModel::runOnDisk<QList<Answer>>(
         folder, this,
         [batch] {
@@ -139,48 +152,21 @@ void DirectoryModel::checkScreenshotBatch(quint64 generation,
                 answers.append({path, modified, Screenshots::isScreenshotPicture(path)});
             return answers;
         },
-        [=](DirectoryModel *model, QList<Answer> answers) {
-            if (generation != model->m_insideGeneration || model->currentFolder() != folder)
+        [=](PaneScreenshots *part, QList<Answer> answers) {
+            if (generation != part->m_insideGeneration || part->m_pane.currentFolder() != folder)
                 return;
             QStringList marked;
             for (const auto &[path, modified, isScreenshot] : answers) {
                 // Keyed by the listed item's own name text, so the answers hold no text of their own.
-                const int index = model->positionOf(path);
-                const QString name = index >= 0 ? model->m_items.at(index).name : PaneModel::fileName(path);
-                model->m_screenshotsInside[PaneModel::parentPath(path)].insert(name, {modified, isScreenshot});
+                const FileItem *listed = part->m_pane.listsItem(path) ? part->m_pane.findItem(path) : nullptr;
+                const QString name = listed ? listed->name : PaneModel::fileName(path);
+                part->m_answers[PaneModel::parentPath(path)].insert(name, {modified, isScreenshot});
                 if (isScreenshot)
                     marked.append(path);
             }
-            model->markScreenshots(marked);
-            if (from + kScreenshotBatch < pictures.size())
-                model->checkScreenshotBatch(generation, pictures, from + kScreenshotBatch, folder);
+            if (!marked.isEmpty())
+                Q_EMIT part->found(marked);
+            if (from + kBatch < pictures.size())
+                part->checkBatch(generation, pictures, from + kBatch, folder);
         });
-}
-
-void DirectoryModel::markScreenshots(const QStringList &paths)
-{
-    if (paths.isEmpty())
-        return;
-    bool changed = false;
-    std::optional<QList<FileItem>> before = detachItems();
-    for (const QString &path : paths) {
-        const int index = positionOf(path);
-        if (index >= 0 && !m_items.at(index).isScreenshot) {
-            m_items[index].isScreenshot = true;
-            changed = true;
-        }
-    }
-    // After m_items: a shown list that is the listing itself takes it (see flushStats).
-    m_itemsBefore = before;
-    beginPatches();
-    for (const QString &path : paths) {
-        if (positionOf(path) >= 0)
-            markListedScreenshot(path);
-    }
-    m_itemsBefore.reset();
-    if (changed)
-        Q_EMIT itemsChanged();
-    endPatches();
-    if (before)
-        PaneModel::releaseInBackground(std::move(*before), m_items.size());
 }
