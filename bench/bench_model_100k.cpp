@@ -225,6 +225,16 @@ std::optional<Steps> measure(const QString &base, int count)
 
     const QString folder = items.first().isFolder ? items.first().path() : root + QStringLiteral("/Folder 0");
     report(steps, count, QStringLiteral("size-patch-100k"), timeOf({}, [&] { model.setListedSizes(folder, 1234, 1234); }));
+
+    // Select All over every shown item, and a reload of the folder unchanged: the main
+    // thread's longest turn until each is done.
+    model.setViewMode(ViewMode::list);
+    const Stall all = stallOf([&] { model.selectAll(); }, [] { return true; });
+    report(steps, count, QStringLiteral("select-all-100k"), all.mainMs);
+    model.selection().set({});
+    const Stall again = stallOf([&] { model.reload(); }, [&] { return !model.isListing(); });
+    report(steps, count, QStringLiteral("reload-unchanged-100k"), again.mainMs);
+    std::printf("  (listed again in %.0f ms)\n", again.doneMs);
     return steps;
 }
 

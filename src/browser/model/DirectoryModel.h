@@ -458,10 +458,16 @@ private:
                           const QString &path);
     // The statistics' sink: puts a batch of figures into the listing and the shown lists.
     PaneStatistics::Taken takeStats(const PendingStats &stats, bool urgent, quint64 batchId);
-    // Merges `stats` into m_items itself when every other holder of the listing is one that
+    // Makes `change` to m_items itself when every other holder of the listing is one that
     // takes the change anyway (this model's shown lists and the views); none when another
-    // still holds it (a worker), and m_items is left as it was.
-    std::optional<PatchedListing> patchInPlace(const PendingStats &stats);
+    // still holds it (a worker), and m_items is left as it was. `change` says whether any
+    // value differed.
+    std::optional<PatchedListing> patchInPlace(const std::function<bool(QList<FileItem> &)> &change);
+    // Takes a listing changed by patchInPlace, or changes a copy of m_items made the only
+    // holder of its items; m_items as it was comes back when it was kept apart.
+    std::optional<QList<FileItem>> takePatched(std::optional<PatchedListing> patched,
+                                               const std::function<bool(QList<FileItem> &)> &change,
+                                               bool &changed);
     void applyStats(const PendingStats &stats, std::optional<PatchedListing> patched);
     // Marks listed pictures as screenshots, as one batch of patches.
     void markScreenshots(const QStringList &paths);

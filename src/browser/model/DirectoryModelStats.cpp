@@ -16,7 +16,9 @@ PaneStatistics::Taken DirectoryModel::takeStats(const PendingStats &stats, bool 
     }
     // The listing is shared with the shown lists and the views, which all take the change:
     // patched in place, it is never held twice.
-    if (std::optional<PatchedListing> patched = patchInPlace(stats)) {
+    if (std::optional<PatchedListing> patched = patchInPlace([&](QList<FileItem> &items) {
+            return mergePendingStats(items, m_itemPositions, m_listedFolder, stats);
+        })) {
         applyStats(stats, std::move(patched));
         return PaneStatistics::Taken::taken;
     }
@@ -86,7 +88,8 @@ bool DirectoryModel::mergePendingStats(QList<FileItem> &items, const QHash<QStri
     return changed;
 }
 
-std::optional<DirectoryModel::PatchedListing> DirectoryModel::patchInPlace(const PendingStats &stats)
+std::optional<DirectoryModel::PatchedListing>
+DirectoryModel::patchInPlace(const std::function<bool(QList<FileItem> &)> &change)
 {
     QList<QList<FileItem> *> lent;
     auto lend = [&](QList<FileItem> &list) {
@@ -114,7 +117,7 @@ std::optional<DirectoryModel::PatchedListing> DirectoryModel::patchInPlace(const
     Q_EMIT shownItemsLending();
     std::optional<PatchedListing> patched;
     if (m_items.isDetached()) {
-        const bool changed = mergePendingStats(m_items, m_itemPositions, m_listedFolder, stats);
+        const bool changed = change(m_items);
         patched = PatchedListing{m_items, changed};
     }
     // Each holder takes the listing back, changed or not.
@@ -129,15 +132,10 @@ void DirectoryModel::applyStats(const PendingStats &stats, std::optional<Patched
     // m_items first, then the shown lists: a shown list that is the listing itself then
     // takes the changed listing instead of a copy of its own.
     bool changed = false;
-    std::optional<QList<FileItem>> before;
-    if (patched) {
-        before = std::move(m_items);
-        m_items = std::move(patched->items);
-        changed = patched->changed;
-    } else {
-        before = detachItems();
-        changed = mergePendingStats(m_items, m_itemPositions, m_listedFolder, stats);
-    }
+    std::optional<QList<FileItem>> before = takePatched(
+        std::move(patched),
+        [&](QList<FileItem> &items) { return mergePendingStats(items, m_itemPositions, m_listedFolder, stats); },
+        changed);
     m_itemsBefore = before;
     beginPatches();
     // Results for items no longer listed are left out.
@@ -165,20 +163,43 @@ void DirectoryModel::applyStats(const PendingStats &stats, std::optional<Patched
         PaneModel::releaseInBackground(std::move(*before), m_items.size());
 }
 
-// Screenshots found after the listing are patched in the same way.
+std::optional<QList<FileItem>> DirectoryModel::takePatched(std::optional<PatchedListing> patched,
+                                                           const std::function<bool(QList<FileItem> &)> &change,
+                                                           bool &changed)
+{
+    if (patched) {
+        std::optional<QList<FileItem>> before = std::move(m_items);
+        m_items = std::move(patched->items);
+        changed = patched->changed;
+        return before;
+    }
+    std::optional<QList<FileItem>> before = detachItems();
+    changed = change(m_items);
+    return before;
+}
+
+// Screenshots found after the listing reach it in the same way: a long listing that only
+// this model and the views hold is marked in place, never copied for a batch of marks.
 void DirectoryModel::markScreenshots(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    bool changed = false;
-    std::optional<QList<FileItem>> before = detachItems();
-    for (const QString &path : paths) {
-        const int index = positionOf(path);
-        if (index >= 0 && !m_items.at(index).isScreenshot) {
-            m_items[index].isScreenshot = true;
-            changed = true;
+    auto mark = [&](QList<FileItem> &items) {
+        bool changed = false;
+        for (const QString &path : paths) {
+            const int index = positionIn(m_itemPositions, m_listedFolder, items.size(), path);
+            if (index >= 0 && !items.at(index).isScreenshot) {
+                items[index].isScreenshot = true;
+                changed = true;
+            }
         }
-    }
+        return changed;
+    };
+    std::optional<PatchedListing> patched;
+    if (m_items.size() >= kArrangeOnWorker && !m_items.isDetached())
+        patched = patchInPlace(mark);
+    bool changed = false;
+    std::optional<QList<FileItem>> before = takePatched(std::move(patched), mark, changed);
     // After m_items: a shown list that is the listing itself takes it (see flushStats).
     m_itemsBefore = before;
     beginPatches();
@@ -190,6 +211,11 @@ void DirectoryModel::markScreenshots(const QStringList &paths)
     if (changed)
         Q_EMIT itemsChanged();
     endPatches();
-    if (before)
+    if (before) {
+        const auto remembered = m_remembered.find(m_listedFolder);
+        if (remembered != m_remembered.end() && remembered->isSharedWith(*before))
+            *remembered = m_items;
+    }
+    if (before && !before->isSharedWith(m_items))
         PaneModel::releaseInBackground(std::move(*before), m_items.size());
 }

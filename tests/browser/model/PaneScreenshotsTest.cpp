@@ -148,4 +148,39 @@ TEST_F(Screenshots, AnAnswerForAFolderLeftIsDropped)
     EXPECT_TRUE(found.isEmpty());
 }
 
+// Marks reach a long listing in place: while only the pane's own lists and the views
+// (which let go of it while it changes) hold the listing, a batch of marks never copies it.
+TEST_F(Screenshots, MarksChangeALongListingInPlace)
+{
+    const QString folder = home.folder(QStringLiteral("Long"));
+    constexpr int kFiles = 20000;
+    for (int i = 0; i < kFiles; ++i) {
+        QFile file(folder + QStringLiteral("/f%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto model = std::make_unique<DirectoryModel>(folder, nullptr, home.path());
+    ASSERT_TRUE(waitFor([&] { return !model->isListing() && model->items().size() == kFiles; }));
+    model->shownItems();
+    model->displayRows();
+    // Held as a view holds it.
+    QList<FileItem> held = model->items();
+    QObject::connect(model.get(), &DirectoryModel::shownItemsLending, [&] { held = QList<FileItem>(); });
+    QObject::connect(model.get(), &DirectoryModel::shownItemsReturned, [&] { held = model->items(); });
+    for (int round = 0; round < 3; ++round) { // every worker lets go of its copy
+        ASSERT_TRUE(WorkerPools::drainAll(10000));
+        QCoreApplication::processEvents();
+    }
+    const FileItem *data = model->items().constData();
+    const QString first = folder + QStringLiteral("/f00007.txt");
+    const QString second = folder + QStringLiteral("/f12345.txt");
+    Q_EMIT model->screenshots().found({first, second});
+    EXPECT_TRUE(marked(*model, first));
+    EXPECT_TRUE(marked(*model, second));
+    EXPECT_FALSE(marked(*model, folder + QStringLiteral("/f00008.txt")));
+    EXPECT_EQ(model->items().constData(), data) << "the listing was copied for the marks";
+    EXPECT_TRUE(held.isSharedWith(model->items()));
+    const QList<FileItem> shown = model->shownItems();
+    EXPECT_EQ(std::count_if(shown.cbegin(), shown.cend(), [](const FileItem &item) { return item.isScreenshot; }), 2);
+}
+
 } // namespace
