@@ -211,7 +211,7 @@ void appsArt(QPainter &p, const ArtInks &inks)
         ArtSidebar sidebar;
         sidebar.rows << ArtSidebar::Row{artText("Tools", "The picture of Quendo's window: a sidebar heading"), {}, false, false};
         for (SidebarTool tool : {SidebarTool::freeUpSpace, SidebarTool::installed, SidebarTool::agents, SidebarTool::applications})
-            sidebar.rows << ArtSidebar::Row{SidebarTools::title(tool), ArtTools::symbol(tool), tool == SidebarTool::applications, false};
+            sidebar.rows << ArtSidebar::Row{SidebarTools::title(tool), SidebarTools::symbol(tool), tool == SidebarTool::applications, false};
         sidebar.paint(p, QPointF(0, 0), inks);
         const double left = ArtSidebar::kSize.width() + 11;
         const double width = area.width() - left - 11;
@@ -407,16 +407,6 @@ void ArtMenu::paint(QPainter &p, const QPointF &at, const ArtInks &inks) const
     p.restore();
 }
 
-QString ArtTools::symbol(SidebarTool tool)
-{
-    switch (tool) {
-    case SidebarTool::freeUpSpace: return QStringLiteral("gauge.with.dots.needle.67percent");
-    case SidebarTool::installed: return QStringLiteral("shippingbox");
-    case SidebarTool::agents: return QStringLiteral("brain.head.profile");
-    case SidebarTool::applications: return QStringLiteral("square.grid.2x2");
-    }
-    return {};
-}
 
 namespace {
 
@@ -462,7 +452,7 @@ void ArtTools::paint(QPainter &p, const QRectF &frame, const ArtInks &inks) cons
         const QRectF line(left, y, width, 2 * size);
         if (isLit)
             fillRounded(p, line, 6, alpha(inks.accent, 0.24));
-        drawSymbol(p, symbol(tool), QRectF(line.left() + 6, line.top() + 0.5 * size, 1.3 * size, size), inks.accent);
+        drawSymbol(p, SidebarTools::symbol(tool), QRectF(line.left() + 6, line.top() + 0.5 * size, 1.3 * size, size), inks.accent);
         drawLine(p, QRectF(line.left() + 6 + 1.3 * size + 8, line.top(), line.width() - 12 - 1.3 * size - 8, line.height()),
                  SidebarTools::title(tool), artFont(size, isLit ? QFont::DemiBold : QFont::Normal), inks.primary);
         y += 2 * size + 3;

@@ -67,7 +67,6 @@ struct ArtTools {
 
     QSizeF extent(double width) const;
     void paint(QPainter &p, const QRectF &frame, const ArtInks &inks) const;
-    static QString symbol(SidebarTool tool);
 };
 
 // One item's picture: 560 × 300 points times `scale`, clipped to corners of 12 × scale + 2.

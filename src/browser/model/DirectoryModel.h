@@ -469,6 +469,8 @@ private:
                                                const std::function<bool(QList<FileItem> &)> &change,
                                                bool &changed);
     void applyStats(const PendingStats &stats, std::optional<PatchedListing> patched);
+    // After a patch: the remembered listing follows, the one replaced is freed off this thread.
+    void settlePatched(std::optional<QList<FileItem>> before);
     // Marks listed pictures as screenshots, as one batch of patches.
     void markScreenshots(const QStringList &paths);
 

@@ -151,16 +151,7 @@ void DirectoryModel::applyStats(const PendingStats &stats, std::optional<Patched
     if (changed)
         Q_EMIT itemsChanged();
     endPatches();
-    // The listing remembered for coming back is this one, not a second copy of its items.
-    if (before) {
-        const auto remembered = m_remembered.find(m_listedFolder);
-        if (remembered != m_remembered.end() && remembered->isSharedWith(*before))
-            *remembered = m_items;
-    }
-    // The views have taken the changed lists: the previous one is freed off this thread
-    // (none when it was changed in place).
-    if (before && !before->isSharedWith(m_items))
-        PaneModel::releaseInBackground(std::move(*before), m_items.size());
+    settlePatched(std::move(before));
 }
 
 std::optional<QList<FileItem>> DirectoryModel::takePatched(std::optional<PatchedListing> patched,
@@ -211,11 +202,19 @@ void DirectoryModel::markScreenshots(const QStringList &paths)
     if (changed)
         Q_EMIT itemsChanged();
     endPatches();
-    if (before) {
-        const auto remembered = m_remembered.find(m_listedFolder);
-        if (remembered != m_remembered.end() && remembered->isSharedWith(*before))
-            *remembered = m_items;
-    }
-    if (before && !before->isSharedWith(m_items))
+    settlePatched(std::move(before));
+}
+
+void DirectoryModel::settlePatched(std::optional<QList<FileItem>> before)
+{
+    if (!before)
+        return;
+    // The listing remembered for coming back is this one, not a second copy of its items.
+    const auto remembered = m_remembered.find(m_listedFolder);
+    if (remembered != m_remembered.end() && remembered->isSharedWith(*before))
+        *remembered = m_items;
+    // The views have taken the changed lists: the previous one is freed off this thread
+    // (none when it was changed in place).
+    if (!before->isSharedWith(m_items))
         PaneModel::releaseInBackground(std::move(*before), m_items.size());
 }
