@@ -5,6 +5,7 @@
 #include "platform/ItemPlace.h"
 #include "platform/Mover.h"
 #include "platform/NameFit.h"
+#include "platform/TrashFiles.h"
 #include "platform/PathText.h"
 #include "platform/TrashPutBack.h"
 #include "platform/Volumes.h"
@@ -520,6 +521,36 @@ static QDateTime deletionFrom(const QHash<QString, QString> &info)
     return QDateTime::fromString(info.value(QStringLiteral("DeletionDate")), QStringLiteral("yyyy-MM-ddThh:mm:ss"));
 }
 
+// What the listing of every trash (TrashListing.cpp) shares with the moves in and out.
+namespace TrashFiles {
+
+bool lstatOf(const QString &path, struct stat *status)
+{
+    return ::lstatOf(path, status);
+}
+
+QString join(const QString &folder, const QString &name)
+{
+    return trashJoin(folder, name);
+}
+
+QHash<QString, QString> readInfo(const QString &trashedPath)
+{
+    return ::readInfo(trashedPath);
+}
+
+QString originalFrom(const QHash<QString, QString> &info, const QString &clean)
+{
+    return ::originalFrom(info, clean);
+}
+
+QDateTime deletionFrom(const QHash<QString, QString> &info)
+{
+    return ::deletionFrom(info);
+}
+
+}
+
 QString Trash::originalPath(const QString &trashedPath)
 {
     const QString clean = QDir::cleanPath(trashedPath);
@@ -671,167 +702,4 @@ bool Trash::isInside(const QString &path)
             return true;
     }
     return false;
-}
-
-namespace {
-
-QMutex mountTableLock;
-QString mountTable;
-// A mount table is a few kilobytes; a damaged or endless one is not read further.
-constexpr qint64 kMaxMountTableBytes = 4 << 20;
-
-}
-
-void Trash::useMountTable(const QString &mountInfoPath)
-{
-    const QMutexLocker locker(&mountTableLock);
-    mountTable = mountInfoPath;
-}
-
-QStringList Trash::driveTops()
-{
-    QString source;
-    {
-        const QMutexLocker locker(&mountTableLock);
-        source = mountTable.isEmpty() ? QStringLiteral("/proc/self/mountinfo") : mountTable;
-    }
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QList<MountEntry> entries = Volumes::parseMountInfo(file.read(kMaxMountTableBytes));
-    QSet<QString> listed;
-    for (const MountEntry &entry : entries)
-        listed.insert(QDir::cleanPath(entry.mountPoint));
-    QStringList tops;
-    for (const Volume &volume : Volumes::volumesFrom(entries, Volumes::currentUser(), {})) {
-        // Only what the table lists (not the root it assumes when it lists none).
-        if (!listed.contains(volume.mountPoint) || volume.isNetwork || WorkerPools::isStalled(volume.mountPoint))
-            continue;
-        tops.append(volume.mountPoint);
-    }
-    return tops;
-}
-
-QString Trash::homeFilesFolder()
-{
-    return QDir::cleanPath(trashJoin(homeTrash(), QStringLiteral("files")));
-}
-
-QStringList Trash::filesFolders(const QStringList &driveTops)
-{
-    const QString uid = QString::number(::getuid());
-    QStringList folders{homeFilesFolder()};
-    QSet<QPair<quint64, quint64>> seen;
-    struct stat status;
-    if (lstatOf(folders.first(), &status))
-        seen.insert({quint64(status.st_dev), quint64(status.st_ino)});
-    const auto add = [&](const QString &trash) {
-        // Only this user's own folders, never through a link: another user's or a planted
-        // link would send Put Back and Empty elsewhere.
-        if (!lstatOf(trash, &status) || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
-            return;
-        const QString files = trashJoin(trash, QStringLiteral("files"));
-        if (!lstatOf(files, &status) || !S_ISDIR(status.st_mode))
-            return;
-        const QPair<quint64, quint64> identity{quint64(status.st_dev), quint64(status.st_ino)};
-        if (seen.contains(identity))
-            return;
-        seen.insert(identity);
-        folders.append(QDir::cleanPath(files));
-    };
-    for (const QString &top : driveTops) {
-        const QString shared = trashJoin(top, QStringLiteral(".Trash"));
-        if (lstatOf(shared, &status) && S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX))
-            add(trashJoin(shared, uid));
-        add(trashJoin(top, QStringLiteral(".Trash-") + uid));
-    }
-    return folders;
-}
-
-namespace {
-
-QMutex foldersLock;
-QStringList listedFolders;
-
-}
-
-// Where this user's trash on a drive will be made, for each drive that has none yet: the
-// deepest folder of its way that is there, so a first trashed item is seen arriving.
-static QStringList waysToTrashesNotMadeYet(const QStringList &driveTops, const QStringList &made)
-{
-    const QString uid = QString::number(::getuid());
-    QStringList ways;
-    struct stat status;
-    const auto isFolder = [&status](const QString &path) {
-        return lstatOf(path, &status) && S_ISDIR(status.st_mode);
-    };
-    const auto deepest = [&](const QString &top, const QStringList &steps) {
-        QString at = top;
-        for (const QString &step : steps) {
-            const QString next = trashJoin(at, step);
-            if (!isFolder(next))
-                break;
-            at = next;
-        }
-        const QString cleaned = QDir::cleanPath(at);
-        if (!ways.contains(cleaned))
-            ways.append(cleaned);
-    };
-    for (const QString &top : driveTops) {
-        const QString own = QDir::cleanPath(trashJoin(top, QStringLiteral(".Trash-") + uid + QStringLiteral("/files")));
-        const QString shared = trashJoin(top, QStringLiteral(".Trash"));
-        const QString inShared = QDir::cleanPath(trashJoin(shared, uid + QStringLiteral("/files")));
-        if (made.contains(own) || made.contains(inShared) || !isFolder(top))
-            continue;
-        deepest(top, {QStringLiteral(".Trash-") + uid, QStringLiteral("files")});
-        if (isFolder(shared) && (status.st_mode & S_ISVTX))
-            deepest(shared, {uid, QStringLiteral("files")});
-    }
-    return ways;
-}
-
-QStringList Trash::listedFilesFolders()
-{
-    const QMutexLocker locker(&foldersLock);
-    return listedFolders;
-}
-
-Listing::Result Trash::listAsShown(const QString &folder)
-{
-    return folder == homeFilesFolder() ? listEvery(driveTops()) : Listing::list(folder);
-}
-
-Listing::Result Trash::listEvery(const QStringList &driveTops)
-{
-    const QStringList folders = filesFolders(driveTops);
-    const auto mark = [](QList<FileItem> &items) {
-        for (FileItem &item : items) {
-            const QString path = item.path();
-            const QHash<QString, QString> info = readInfo(path);
-            if (info.isEmpty())
-                continue;
-            item.trashOrigin = originalFrom(info, path);
-            const QDateTime trashed = deletionFrom(info);
-            if (trashed.isValid())
-                item.added = trashed.toUTC();
-        }
-    };
-    Listing::Result all = Listing::list(folders.first());
-    if (all.error == ENOENT && !all.cancelled) {
-        all.error = 0; // nothing was trashed at home yet
-        all.items.clear();
-    }
-    mark(all.items);
-    for (qsizetype i = 1; i < folders.size() && all.ok(); ++i) {
-        Listing::Result more = Listing::list(folders.at(i));
-        if (!more.ok())
-            continue; // a drive's trash that cannot be read shows nothing of it
-        mark(more.items);
-        all.items.append(more.items);
-    }
-    QStringList followed = folders;
-    followed.append(waysToTrashesNotMadeYet(driveTops, folders));
-    const QMutexLocker locker(&foldersLock);
-    listedFolders = std::move(followed);
-    return all;
 }
