@@ -7,6 +7,9 @@ namespace {
 
 QString g_path = QStringLiteral("/etc/os-release");
 QMutex g_mutex;
+// Texts ask for the name as they are built: the file is read once per path, not per text.
+QString g_readPath;
+QString g_name;
 
 QString unquote(QString value)
 {
@@ -47,13 +50,22 @@ QString OsRelease::systemName()
     QString path;
     {
         QMutexLocker lock(&g_mutex);
+        if (!g_readPath.isNull() && g_readPath == g_path)
+            return g_name;
         path = g_path;
     }
-    return systemNameFrom(path);
+    const QString name = systemNameFrom(path);
+    QMutexLocker lock(&g_mutex);
+    if (g_path == path) {
+        g_readPath = path;
+        g_name = name;
+    }
+    return name;
 }
 
 void OsRelease::setPathForTesting(const QString &path)
 {
     QMutexLocker lock(&g_mutex);
     g_path = path;
+    g_readPath.clear();
 }

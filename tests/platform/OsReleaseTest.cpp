@@ -7,7 +7,8 @@ namespace {
 
 class OsReleaseTest : public ::testing::Test {
 protected:
-    void TearDown() override { OsRelease::setPathForTesting(QStringLiteral("/etc/os-release")); }
+    // The tests after these read no system's file either.
+    void TearDown() override { OsRelease::setPathForTesting(home.path(QStringLiteral("none"))); }
     TempHome home;
 };
 
@@ -21,6 +22,18 @@ TEST_F(OsReleaseTest, SystemNameFallsBackToNameThenLinux)
     EXPECT_EQ(OsRelease::field(home.path(QStringLiteral("plain")), QStringLiteral("BUILD_ID")), QStringLiteral("rolling"));
     OsRelease::setPathForTesting(home.path(QStringLiteral("missing")));
     EXPECT_EQ(OsRelease::systemName(), QStringLiteral("Linux"));
+}
+
+// Texts ask for the name as they are built; the file is read once for its path.
+TEST_F(OsReleaseTest, TheNameIsReadOnceForItsPath)
+{
+    const QString path = home.file(QStringLiteral("os-release"), "NAME=\"First\"\n");
+    OsRelease::setPathForTesting(path);
+    EXPECT_EQ(OsRelease::systemName(), QStringLiteral("First"));
+    home.file(QStringLiteral("os-release"), "NAME=\"Second\"\n");
+    EXPECT_EQ(OsRelease::systemName(), QStringLiteral("First"));
+    OsRelease::setPathForTesting(path);
+    EXPECT_EQ(OsRelease::systemName(), QStringLiteral("Second"));
 }
 
 }
