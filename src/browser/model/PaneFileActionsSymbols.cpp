@@ -165,7 +165,7 @@ void PaneFileActions::setFolderValues(bool symbol, const QString &symbolValue, s
             message = one ? tr("“%1” back to its automatic symbol",
                                "Toast after Back to Automatic Symbol on one folder; the value is its name")
                                 .arg(name)
-                          : tr("%1 folders back to its automatic symbol",
+                          : tr("%1 folders back to their automatic symbols",
                                "Toast after Back to Automatic Symbol on several folders; the value is how many "
                                "(always more than one)")
                                 .arg(count);
