@@ -21,6 +21,19 @@ void keep(QWidget *root)
         plain(label);
 }
 
+QLabel *label(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
+{
+    auto *made = new QLabel(text, parent);
+    made->setFont(font);
+    made->setTextFormat(Qt::PlainText);
+    if (colour.isValid()) {
+        QPalette palette = made->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        made->setPalette(palette);
+    }
+    return made;
+}
+
 QString tip(const QString &text)
 {
     if (text.isEmpty())

@@ -3,7 +3,10 @@
 #include <QString>
 
 class QAbstractItemView;
+class QColor;
 class QEvent;
+class QFont;
+class QLabel;
 class QWidget;
 
 // Names (of files, folders, drives, layouts, workspaces) are shown as typed. A QLabel, and
@@ -15,6 +18,9 @@ namespace PlainLabels {
 
 // Every label in `root` (itself included) that still guesses shows plain text.
 void keep(QWidget *root);
+
+// A label that shows `text` as typed, in `font`, and in `colour` when it is valid.
+QLabel *label(const QString &text, const QFont &font, const QColor &colour, QWidget *parent);
 
 // A tooltip that shows `text` as typed (tooltips guess markup too).
 QString tip(const QString &text);

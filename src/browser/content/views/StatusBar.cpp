@@ -1,4 +1,5 @@
 #include "browser/content/views/StatusBar.h"
+#include "settings/views/PlainLabels.h"
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/PaneTransfers.h"
@@ -77,15 +78,7 @@ void StatusBar::clear()
 
 QLabel *StatusBar::label(const QString &text, const QFont &font, const QColor &colour)
 {
-    auto *label = new QLabel(text, this);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    if (colour.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label->setPalette(palette);
-    }
-    return label;
+    return PlainLabels::label(text, font, colour, this);
 }
 
 QString StatusBar::countsText() const

@@ -1,4 +1,5 @@
 #include "browser/panes/views/GitChip.h"
+#include "settings/views/PlainLabels.h"
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/GitStatus.h"
@@ -40,14 +41,7 @@ bool counted(const std::optional<GitInfo::ChangesResult> &changes)
 
 QLabel *label(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
-    auto *made = new QLabel(parent);
-    made->setTextFormat(Qt::PlainText); // file and branch names are shown as typed
-    made->setText(text);
-    made->setFont(font);
-    QPalette p = made->palette();
-    p.setColor(QPalette::WindowText, colour);
-    made->setPalette(p);
-    return made;
+    return PlainLabels::label(text, font, colour, parent); // file and branch names are shown as typed
 }
 
 QLabel *dot(int size, const QColor &colour, QWidget *parent)

@@ -1,4 +1,5 @@
 #include "tools/agents/views/AgentLook.h"
+#include "settings/views/PlainLabels.h"
 #include "settings/views/ViewColours.h"
 
 #include "platform/BaseDirs.h"
@@ -181,15 +182,7 @@ QLabel *elidedText(const QString &value, const QFont &f, QWidget *parent, const 
 
 QLabel *text(const QString &value, const QFont &f, QWidget *parent, const QColor &colour)
 {
-    auto *label = new QLabel(value, parent);
-    label->setFont(f);
-    label->setTextFormat(Qt::PlainText);
-    if (colour.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label->setPalette(palette);
-    }
-    return label;
+    return PlainLabels::label(value, f, colour, parent);
 }
 
 QPushButton *button(const QString &title, const QString &symbol, const QString &help, QWidget *parent)

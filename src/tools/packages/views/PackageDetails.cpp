@@ -1,4 +1,5 @@
 #include "tools/packages/views/PackageDetails.h"
+#include "settings/views/PlainLabels.h"
 
 #include "platform/Clock.h"
 #include "platform/Symbols.h"
@@ -24,13 +25,8 @@ constexpr int kShownCommands = 12;
 
 QLabel *panelLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent, bool wraps = true)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = PlainLabels::label(text, font, colour, parent);
     label->setWordWrap(wraps);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
     return label;
 }
 

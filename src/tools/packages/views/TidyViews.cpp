@@ -1,4 +1,5 @@
 #include "tools/packages/views/TidyViews.h"
+#include "settings/views/PlainLabels.h"
 
 #include "platform/Clock.h"
 #include "platform/OsRelease.h"
@@ -18,12 +19,7 @@ namespace {
 
 QLabel *tidyLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
+    QLabel *label = PlainLabels::label(text, font, colour, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
