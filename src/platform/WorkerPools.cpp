@@ -159,6 +159,8 @@ const std::array kRows = {
     Row{Pool::AgentsServers, "agents-servers", 1, 30000, 0},
     Row{Pool::AgentsStops, "agents-stops", 2, 30000, 0},
     Row{Pool::AgentsUsage, "agents-usage", 1, 30000, 0},
+    // One thread: a save, a copy, an add and their Undo land in the order they were asked.
+    Row{Pool::AgentWrites, "agent-writes", 1, 30000, 0},
     Row{Pool::ProjectFinder, "project-finder", 8, 30000, 0},
     Row{Pool::UsageReads, "usage-reads", kCores, 10000, 0},
     // The finders of one search run at once, beside the storage measures and the Trash.

@@ -93,6 +93,7 @@ enum class Pool {
     AgentsServers,     // AI agents' servers looked at
     AgentsStops,       // AI agents' servers stopped
     AgentsUsage,       // AI agents' usage read
+    AgentWrites,       // AI agents' set-up files saved, copied, added to and put back, in order
     ProjectFinder,     // projects found side by side
     UsageReads,        // usage logs read side by side
     CleanScan,         // Smart Clean's finders

@@ -129,6 +129,9 @@ public:
     bool isRevealed(const QString &url) const { return m_revealed.contains(url); }
     void setRevealed(const QString &url, bool revealed);
     void saveFile();
+    // Whether a save, a copy, an add or an Undo is being written on the agents' writer; Save
+    // and Add wait for it.
+    bool isWriting() const { return m_writes > 0; }
 
     // Copy Setup To.
     void setCopyOpen(bool open);
@@ -197,6 +200,18 @@ private:
     std::optional<AgentProject> projectAt(const std::optional<QString> &path) const;
     // The file's text as the disk holds it now becomes its saved text.
     void readFromDisk(const QString &url);
+    // Bytes read of the file (none: unreadable) become its saved text.
+    void takeRead(const QString &url, const std::optional<QByteArray> &bytes);
+    // An add's outcome shown, and its Undo offered.
+    void addedServer(const MCPEntry &entry, const QStringList &names, const MCPAdd::Applied &applied);
+    // A save's outcome shown, and its Undo offered.
+    void savedFile(const AgentFileWriter::Written &written, const QString &shownPath,
+                   const AgentFileWriter::Result &result, const QString &home);
+    // Runs `work` (file writes) on the agents' writer, in the order asked, and what it
+    // returns on the main thread while the model exists.
+    using Apply = std::function<void(AgentsModel &)>;
+    void runWrite(std::function<Apply()> work);
+    int m_writes = 0;
     void afterScan();
 
     Defaults *m_defaults = nullptr;

@@ -3,8 +3,6 @@
 #include "tools/agents/AgentFileWriter.h"
 #include "tools/agents/AgentsModelSupport.h"
 
-#include <QFileInfo>
-#include <QPointer>
 
 using namespace AgentsModelSupport;
 
@@ -59,32 +57,39 @@ MCPAdd::Plan AgentsModel::addPlan(const MCPEntry &entry, AgentKind agent)
 void AgentsModel::addMCPServer(const std::optional<MCPEntry> &given)
 {
     const std::optional<MCPEntry> entry = given ? given : m_adding;
-    if (!entry)
+    if (!entry || isWriting())
         return;
-    QList<MCPAdd::Plan> plans;
     QList<AgentKind> chosen;
-    for (AgentKind agent : Agents::allAgents()) {
-        if (!m_addTo.contains(agent))
-            continue;
-        const auto place = entry->users.find(agent);
-        // Planned again from disk now: the sheet's cache is not trusted for a write.
-        plans << (place != entry->users.end() && place->second == MCPPlace::mac
-                      ? MCPAdd::Plan{MCPAdd::Plan::Kind::already, {}, {}, {}, {}}
-                      : MCPAdd::plan(entry->server, agent, m_homePath));
-        chosen << agent;
-    }
-    QStringList names;
-    for (qsizetype i = 0; i < plans.size(); ++i)
-        if (plans[i].kind == MCPAdd::Plan::Kind::write)
-            names << Agents::name(chosen[i]);
-    if (names.isEmpty()) {
-        // Planned again at Add, no agent's file is to be written after all.
-        //: AI Agents: Add found nothing to write; the value is the server's name
-        showProblem(modelText("Nothing was added: every agent you chose already has %1 or can't take it here.")
-                      .arg(entry->server.name));
-        return;
-    }
-    const MCPAdd::Applied applied = MCPAdd::apply(plans);
+    for (AgentKind agent : Agents::allAgents())
+        if (m_addTo.contains(agent))
+            chosen << agent;
+    runWrite([entry = *entry, chosen, home = m_homePath]() -> Apply {
+        QList<MCPAdd::Plan> plans;
+        for (AgentKind agent : chosen) {
+            const auto place = entry.users.find(agent);
+            // Planned again from disk now: the sheet's cache is not trusted for a write.
+            plans << (place != entry.users.end() && place->second == MCPPlace::mac
+                          ? MCPAdd::Plan{MCPAdd::Plan::Kind::already, {}, {}, {}, {}}
+                          : MCPAdd::plan(entry.server, agent, home));
+        }
+        QStringList names;
+        for (qsizetype i = 0; i < plans.size(); ++i)
+            if (plans[i].kind == MCPAdd::Plan::Kind::write)
+                names << Agents::name(chosen[i]);
+        if (names.isEmpty())
+            return [name = entry.server.name](AgentsModel &m) {
+                // Planned again at Add, no agent's file is to be written after all.
+                //: AI Agents: Add found nothing to write; the value is the server's name
+                m.showProblem(modelText("Nothing was added: every agent you chose already has %1 or can't take it here.")
+                                  .arg(name));
+            };
+        const MCPAdd::Applied applied = MCPAdd::apply(plans);
+        return [=](AgentsModel &m) { m.addedServer(entry, names, applied); };
+    });
+}
+
+void AgentsModel::addedServer(const MCPEntry &entry, const QStringList &names, const MCPAdd::Applied &applied)
+{
     if (!applied.ok()) {
         QString reason;
         if (applied.changedFile)
@@ -100,22 +105,22 @@ void AgentsModel::addMCPServer(const std::optional<MCPEntry> &given)
             reason = modelText("%1: %2. Nothing was written.")
                          .arg(Agents::homeShortPath(applied.failedFile.value_or(QString()), m_homePath), applied.error);
         //: the values are the server's name and why it wasn't added
-        showProblem(modelText("Couldn't add %1: %2").arg(entry->server.name, reason));
+        showProblem(modelText("Couldn't add %1: %2").arg(entry.server.name, reason));
         return;
     }
     setAdding(std::nullopt);
     refresh();
-    QPointer<AgentsModel> self(this);
     const MCPAdd::Backups backups = applied.backups;
     showToast(modelText("Added %1 to %2. If it needs keys, add them in each agent's settings.")
-                  .arg(entry->server.name, Agents::andList(names)),
-              [self, backups, home = m_homePath] {
-                  const AgentFileWriter::Undone undone = MCPAdd::restore(backups);
-                  if (!self)
-                      return;
-                  self->refresh();
-                  if (!undone.whole())
-                      self->showProblem(undoneText(undone, home));
+                  .arg(entry.server.name, Agents::andList(names)),
+              [this, backups, home = m_homePath] {
+                  runWrite([backups, home]() -> Apply {
+                      const AgentFileWriter::Undone undone = MCPAdd::restore(backups);
+                      return [=](AgentsModel &m) {
+                          m.refresh();
+                          if (!undone.whole())
+                              m.showProblem(undoneText(undone, home));
+                      };
+                  });
               });
 }
-

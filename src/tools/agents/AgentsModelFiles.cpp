@@ -1,10 +1,12 @@
 #include "tools/agents/AgentsModel.h"
 
 #include "platform/Counts.h"
+#include "platform/WorkerPools.h"
 #include "tools/agents/AgentConfig.h"
 #include "tools/agents/AgentFileWriter.h"
 #include "tools/agents/AgentsModelSupport.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QStringDecoder>
 
@@ -51,7 +53,11 @@ void AgentsModel::openFile(const QString &path)
 
 void AgentsModel::readFromDisk(const QString &url)
 {
-    const std::optional<QByteArray> bytes = AgentConfig::readBytes(url, readLimit);
+    takeRead(url, AgentConfig::readBytes(url, readLimit));
+}
+
+void AgentsModel::takeRead(const QString &url, const std::optional<QByteArray> &bytes)
+{
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = bytes ? decoder.decode(*bytes) : QString();
     if (!bytes || decoder.hasError()) {
@@ -65,6 +71,26 @@ void AgentsModel::readFromDisk(const QString &url)
     m_savedBytes.insert(url, *bytes);
     m_unreadable.remove(url);
     Q_EMIT changed();
+}
+
+void AgentsModel::runWrite(std::function<Apply()> work)
+{
+    ++m_writes;
+    Q_EMIT changed();
+    QPointer<AgentsModel> self(this);
+    WorkerPools::start(WorkerPools::Pool::AgentWrites, [self, work = std::move(work)] {
+        Apply apply = work();
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, apply = std::move(apply)] {
+                if (!self)
+                    return;
+                --self->m_writes;
+                apply(*self);
+                Q_EMIT self->changed();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QString AgentsModel::text(const QString &url) const
@@ -114,19 +140,29 @@ void AgentsModel::setRevealed(const QString &url, bool revealed)
 void AgentsModel::saveFile()
 {
     const std::optional<QString> url = fileURL();
-    if (!url || !m_drafts.contains(*url) || !isEdited(*url) || m_unreadable.contains(*url) || !m_file)
+    if (isWriting() || !url || !m_drafts.contains(*url) || !isEdited(*url) || m_unreadable.contains(*url) || !m_file)
         return;
     const QString draft = m_drafts.value(*url);
     const QString shownPath = *m_file;
     // The bytes the editor's text came from; none for a file that was gone when read.
     const std::optional<QByteArray> expected =
         m_savedBytes.contains(*url) ? std::optional<QByteArray>(m_savedBytes.value(*url)) : std::nullopt;
-    std::optional<QByteArray> before = AgentFileWriter::currentBytes(*url);
-    const AgentFileWriter::Result result = AgentFileWriter::write(*url, draft.toUtf8(), expected);
+    const QString target = *url;
+    runWrite([target, draft, shownPath, expected, home = m_homePath]() -> Apply {
+        const std::optional<QByteArray> before = AgentFileWriter::currentBytes(target);
+        const AgentFileWriter::Result result = AgentFileWriter::write(target, draft.toUtf8(), expected);
+        return [=](AgentsModel &m) { m.savedFile({target, before, draft.toUtf8()}, shownPath, result, home); };
+    });
+}
+
+void AgentsModel::savedFile(const AgentFileWriter::Written &written, const QString &shownPath,
+                            const AgentFileWriter::Result &result, const QString &home)
+{
+    const QString &url = written.path;
     if (result.outcome == AgentFileWriter::Outcome::changed) {
         // The editor's text is no longer what's on disk: Revert shows the disk's.
-        m_saved.remove(*url);
-        m_savedBytes.remove(*url);
+        m_saved.remove(url);
+        m_savedBytes.remove(url);
         Q_EMIT changed();
         //: AI Agents: a notice when a setup file changed on disk since it was read; the value is its path in the project
         showProblem(modelText("%1 changed on disk since Quendo read it, so it wasn't saved. Your edit is still here; Revert "
@@ -140,42 +176,45 @@ void AgentsModel::saveFile()
         return;
     }
     if (result.outcome == AgentFileWriter::Outcome::failed) {
-        //: AI Agents: a notice when a setup file couldn't be saved; the values are the file's path in the project and macOS's reason
+        //: AI Agents: a notice when a setup file couldn't be saved; the values are the file's path in the project and the system's reason
         showProblem(modelText("Couldn't save %1: %2").arg(shownPath, result.error));
         return;
     }
-    m_saved.insert(*url, draft);
-    m_savedBytes.insert(*url, draft.toUtf8());
-    m_drafts.remove(*url);
+    const QString draft = QString::fromUtf8(written.after);
+    m_saved.insert(url, draft);
+    m_savedBytes.insert(url, written.after);
+    // Text typed while the save was written stays a draft.
+    if (m_drafts.value(url) == draft)
+        m_drafts.remove(url);
     Q_EMIT changed();
-    QPointer<AgentsModel> self(this);
-    const QString target = *url;
-    const AgentFileWriter::Written written{target, before, draft.toUtf8()};
-    const QString home = m_homePath;
     //: AI Agents: a notice after saving a setup file; the value is the file's path in the project (CLAUDE.md)
-    showToast(modelText("Saved %1").arg(shownPath), [self, written, home] {
-        const AgentFileWriter::Undone undone = AgentFileWriter::undoAll({written});
-        if (!self)
-            return;
-        if (!undone.whole()) {
+    showToast(modelText("Saved %1").arg(shownPath), [this, written, home] {
+        runWrite([written, home]() -> Apply {
+            const AgentFileWriter::Undone undone = AgentFileWriter::undoAll({written});
             // The file stays as another program left it; the editor shows it as it is now.
-            self->readFromDisk(written.path);
-            self->showProblem(undoneText(undone, home));
-            return;
-        }
-        const std::optional<QByteArray> &before = written.before;
-        const QString target = written.path;
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString text = before ? decoder.decode(*before) : QString();
-        if (before && !decoder.hasError()) {
-            self->m_saved.insert(target, text);
-            self->m_savedBytes.insert(target, *before);
-        } else {
-            self->m_saved.remove(target);
-            self->m_savedBytes.remove(target);
-        }
-        self->m_drafts.remove(target);
-        Q_EMIT self->changed();
+            const std::optional<QByteArray> now =
+                undone.whole() ? std::nullopt : AgentConfig::readBytes(written.path, readLimit);
+            return [=](AgentsModel &m) {
+                if (!undone.whole()) {
+                    m.takeRead(written.path, now);
+                    m.showProblem(undoneText(undone, home));
+                    return;
+                }
+                const std::optional<QByteArray> &before = written.before;
+                const QString target = written.path;
+                QStringDecoder decoder(QStringDecoder::Utf8);
+                const QString text = before ? decoder.decode(*before) : QString();
+                if (before && !decoder.hasError()) {
+                    m.m_saved.insert(target, text);
+                    m.m_savedBytes.insert(target, *before);
+                } else {
+                    m.m_saved.remove(target);
+                    m.m_savedBytes.remove(target);
+                }
+                m.m_drafts.remove(target);
+                Q_EMIT m.changed();
+            };
+        });
     });
 }
 
@@ -201,36 +240,44 @@ std::optional<SetupCopy> AgentsModel::copyPlan() const
 
 void AgentsModel::copySetup(std::optional<bool> replace)
 {
-    const std::optional<SetupCopy> plan = copyPlan();
+    if (isWriting() || !m_tab)
+        return;
+    const std::optional<AgentProject> source = openedProject();
     const std::optional<AgentProject> target = projectAt(m_copyTarget);
-    if (!plan || !target || !m_tab)
+    const std::optional<AgentSetup> setup = source ? source->setup(*m_tab) : std::nullopt;
+    if (!setup || !target)
         return;
-    if (!replace && !plan->existing().isEmpty()) {
-        assign(m_askReplace, true);
-        return;
-    }
-    assign(m_askReplace, false);
-    QString error;
-    const std::optional<SetupCopy::Result> result = plan->perform(replace.value_or(false), &error);
-    if (!result) {
-        //: AI Agents: a notice when Copy Setup To failed partway and what it did was put back; the value is the reason
-        showProblem(modelText("Couldn't copy: %1. What was copied so far was put back.").arg(error));
-        return;
-    }
-    assign(m_copyOpen, false);
-    assign(m_copyTarget, std::optional<QString>());
-    refresh();
-    QPointer<AgentsModel> self(this);
-    const SetupCopy::Result done = *result;
-    //: AI Agents: a notice after Copy Setup To; the values are the agent's name (Claude Code), the project's name and how many files were copied
-    showToast(modelText("Copied %1's setup to %2: %3").arg(Agents::name(*m_tab), target->displayName(), Counts::files(done.count())),
-              [self, done, home = m_homePath] {
-                  const AgentFileWriter::Undone undone = SetupCopy::undo(done);
-                  if (!self)
-                      return;
-                  self->refresh();
-                  if (!undone.whole())
-                      self->showProblem(undoneText(undone, home));
-              });
+    const QString agentName = Agents::name(*m_tab);
+    runWrite([files = setup->files, from = source->folder, to = target->folder, toName = target->displayName(),
+              agentName, replace, home = m_homePath]() -> Apply {
+        const SetupCopy plan = SetupCopy::make(files, from, to);
+        if (!replace && !plan.existing().isEmpty())
+            return [](AgentsModel &m) { m.assign(m.m_askReplace, true); };
+        QString error;
+        const std::optional<SetupCopy::Result> result = plan.perform(replace.value_or(false), &error);
+        return [=](AgentsModel &m) {
+            m.assign(m.m_askReplace, false);
+            if (!result) {
+                //: AI Agents: a notice when Copy Setup To failed partway and what it did was put back; the value is the reason
+                m.showProblem(modelText("Couldn't copy: %1. What was copied so far was put back.").arg(error));
+                return;
+            }
+            m.assign(m.m_copyOpen, false);
+            m.assign(m.m_copyTarget, std::optional<QString>());
+            m.refresh();
+            const SetupCopy::Result done = *result;
+            //: AI Agents: a notice after Copy Setup To; the values are the agent's name (Claude Code), the project's name and how many files were copied
+            m.showToast(modelText("Copied %1's setup to %2: %3").arg(agentName, toName, Counts::files(done.count())),
+                        [&m, done, home] {
+                            m.runWrite([done, home]() -> Apply {
+                                const AgentFileWriter::Undone undone = SetupCopy::undo(done);
+                                return [=](AgentsModel &model) {
+                                    model.refresh();
+                                    if (!undone.whole())
+                                        model.showProblem(undoneText(undone, home));
+                                };
+                            });
+                        });
+        };
+    });
 }
-

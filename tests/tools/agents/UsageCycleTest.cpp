@@ -35,9 +35,13 @@ protected:
     void scan()
     {
         bool done = false;
-        QObject::connect(model.get(), &AgentsModel::scanFinished, model.get(), [&done] { done = true; });
+        // Let go before `done` goes: a later scan must not write to it.
+        const QMetaObject::Connection told =
+            QObject::connect(model.get(), &AgentsModel::scanFinished, model.get(), [&done] { done = true; });
         model->refresh();
-        ASSERT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000));
+        const bool finished = QTest::qWaitFor([&done] { return done; }, 10000);
+        QObject::disconnect(told);
+        ASSERT_TRUE(finished);
     }
     // Starts a load and waits for it; false when no read started.
     bool load(bool force)

@@ -7,8 +7,13 @@
 #include "tools/agents/AgentFileWriter.h"
 #include "tools/agents/AgentsModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 #include <cerrno>
 #include <csignal>
@@ -38,9 +43,13 @@ protected:
     void scan()
     {
         bool done = false;
-        QObject::connect(model.get(), &AgentsModel::scanFinished, model.get(), [&done] { done = true; });
+        // Let go before `done` goes: a later scan (a copy's refresh) must not write to it.
+        const QMetaObject::Connection told =
+            QObject::connect(model.get(), &AgentsModel::scanFinished, model.get(), [&done] { done = true; });
         model->refresh();
-        ASSERT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000));
+        const bool finished = QTest::qWaitFor([&done] { return done; }, 10000);
+        QObject::disconnect(told);
+        ASSERT_TRUE(finished);
     }
     std::optional<AgentProject> project(const QString &name)
     {
@@ -50,6 +59,8 @@ protected:
         return std::nullopt;
     }
     QString toastText() const { return model->toast() ? model->toast()->text : QString(); }
+    // Saves, copies, adds and their Undo are written on a worker: their outcome comes after.
+    void settle() { ASSERT_TRUE(QTest::qWaitFor([this] { return !model->isWriting(); }, 10000)); }
 
     ManualClock clock;
     TempHome home;
@@ -73,6 +84,7 @@ TEST_F(AgentWrites, SavingThroughALinkKeepsTheLinkTheModeAndABackupAndUndoPutsTh
     const QString url = *model->fileURL();
     model->setDraft(url, "# Rules\nnew\n");
     model->saveFile();
+    settle();
     EXPECT_EQ(toastText(), "Saved CLAUDE.md");
     EXPECT_TRUE(isLink(home.path("code/app/CLAUDE.md"))) << "a link stays a link";
     EXPECT_EQ(bytesOf(agents), "# Rules\nnew\n") << "the target gets the text";
@@ -84,9 +96,89 @@ TEST_F(AgentWrites, SavingThroughALinkKeepsTheLinkTheModeAndABackupAndUndoPutsTh
     EXPECT_EQ(modeOf(backups + "/" + kept.first()), 0600);
     EXPECT_EQ(bytesOf(backups + "/" + kept.first()), old);
     model->runUndo();
+    settle();
     EXPECT_EQ(bytesOf(agents), old) << "Undo puts the bytes back exactly";
     EXPECT_TRUE(isLink(home.path("code/app/CLAUDE.md")));
     EXPECT_EQ(modeOf(agents), 0600);
+}
+
+// A save, a copy, an add and each Undo write on a worker: a drive that holds a write holds
+// neither the page nor the window, and the outcome is shown once it is written.
+TEST_F(AgentWrites, SavesCopiesAddsAndTheirUndoAreWrittenOffTheMainThread)
+{
+    const QString rules = home.file("code/app/CLAUDE.md", "old rules\n");
+    home.file("code/dst/AGENTS.md", "a project\n");
+    makeModel({home.path("code")});
+    scan();
+    std::atomic<int> onMainThread{0};
+    std::atomic<int> held{0};
+    std::atomic<bool> holding{true};
+    QSemaphore gate;
+    AtomicFile::setFaultForTests([&](AtomicFile::Step step, const QString &) {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            ++onMainThread;
+            return 0;
+        }
+        if (step == AtomicFile::Step::write && holding.exchange(false)) {
+            ++held;
+            gate.acquire();
+        }
+        return 0;
+    });
+    struct Clear {
+        ~Clear() { AtomicFile::setFaultForTests({}); }
+    } clear;
+
+    model->open(*project("app"), AgentKind::claude);
+    const QString url = *model->fileURL();
+    model->setDraft(url, "new rules\n");
+    model->saveFile();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held == 1 || onMainThread > 0; }, 10000));
+    ASSERT_EQ(onMainThread, 0) << "the save was written on the main thread";
+    EXPECT_TRUE(model->isWriting());
+    EXPECT_FALSE(model->toast()) << "nothing is said before the file is written";
+    model->saveFile(); // a second Save while the first is written asks nothing more
+    gate.release();
+    settle();
+    EXPECT_EQ(toastText(), "Saved CLAUDE.md");
+    EXPECT_EQ(bytesOf(rules), "new rules\n");
+    EXPECT_FALSE(model->isEdited(url));
+    model->runUndo();
+    settle();
+    EXPECT_EQ(bytesOf(rules), "old rules\n");
+
+    model->setCopyOpen(true);
+    model->setCopyTarget(project("dst")->id());
+    model->copySetup(std::nullopt);
+    settle();
+    EXPECT_TRUE(toastText().startsWith("Copied ")) << toastText().toStdString();
+    EXPECT_EQ(bytesOf(home.path("code/dst/CLAUDE.md")), "old rules\n");
+    home.file("code/dst/CLAUDE.md", "changed there\n");
+    model->setCopyOpen(true);
+    model->setCopyTarget(project("dst")->id());
+    model->copySetup(std::nullopt);
+    settle();
+    EXPECT_TRUE(model->askReplace()) << "an existing file is found on the worker and asked about";
+    model->copySetup(true);
+    settle();
+    EXPECT_EQ(bytesOf(home.path("code/dst/CLAUDE.md")), "old rules\n");
+    model->runUndo();
+    settle();
+    EXPECT_EQ(bytesOf(home.path("code/dst/CLAUDE.md")), "changed there\n");
+
+    home.file(".cursor/mcp.json", "{\"mcpServers\": {}}");
+    MCPEntry entry;
+    entry.server = {"docs", "npx docs", "npx", {"docs"}, std::nullopt};
+    model->setAdding(entry);
+    model->setAddTo({AgentKind::cursor});
+    model->addMCPServer();
+    settle();
+    EXPECT_TRUE(toastText().startsWith("Added docs to Cursor")) << toastText().toStdString();
+    EXPECT_TRUE(bytesOf(home.path(".cursor/mcp.json")).contains("\"docs\""));
+    model->runUndo();
+    settle();
+    EXPECT_EQ(bytesOf(home.path(".cursor/mcp.json")), "{\"mcpServers\": {}}");
+    EXPECT_EQ(onMainThread, 0) << "a write or an Undo ran on the main thread";
 }
 
 TEST_F(AgentWrites, ASaveAfterAnOutsideChangeWritesNothingKeepsTheDraftAndRevertShowsTheDisk)
@@ -100,6 +192,7 @@ TEST_F(AgentWrites, ASaveAfterAnOutsideChangeWritesNothingKeepsTheDraftAndRevert
     home.file("code/app/CLAUDE.md", "an agent wrote this\n");
     model->setDraft(url, "mine\n");
     model->saveFile();
+    settle();
     EXPECT_EQ(bytesOf(file), "an agent wrote this\n");
     EXPECT_TRUE(toastText().contains("changed")) << toastText().toStdString();
     EXPECT_FALSE(model->toast()->canUndo);
@@ -201,6 +294,7 @@ TEST_F(AgentWrites, AnAddStopsWhenAFileChangedPutsBackWhatItWroteAndUndoRestores
             sink->append(text);
     });
     model->addMCPServer();
+    settle();
     qInstallMessageHandler(previous);
     sink = nullptr;
     EXPECT_FALSE(logged.join('\n').contains("abc")) << "no server's argument reaches the log";
@@ -212,6 +306,7 @@ TEST_F(AgentWrites, AnAddStopsWhenAFileChangedPutsBackWhatItWroteAndUndoRestores
     EXPECT_TRUE(bytesOf(codex).startsWith(codexOld));
     EXPECT_TRUE(QFileInfo::exists(home.path(".gemini/settings.json")));
     model->runUndo();
+    settle();
     EXPECT_EQ(bytesOf(codex), codexOld);
     EXPECT_EQ(bytesOf(real), "{\"mcpServers\": {\"mine\": {}}}");
     EXPECT_TRUE(isLink(home.path(".cursor/mcp.json")));
@@ -249,23 +344,27 @@ TEST_F(AgentWrites, CopySetupToAsksReplacesPutsBackAFailureAndUndoes)
     ASSERT_TRUE(plan);
     ASSERT_EQ(plan->items.size(), 2) << "personal files stay";
     model->copySetup(std::nullopt);
+    settle();
     EXPECT_TRUE(model->askReplace());
     EXPECT_EQ(bytesOf(target), "target rules\n");
 
     // A failure midway: the second item's folder can't be made; the replaced file gets its bytes back.
     home.file("code/dst/.claude", "a file where a folder goes");
     model->copySetup(true);
+    settle();
     EXPECT_TRUE(toastText().startsWith("Couldn't copy")) << toastText().toStdString();
     EXPECT_EQ(bytesOf(target), "target rules\n");
     EXPECT_TRUE(model->copyOpen()) << "the panel stays open";
 
     QFile::remove(home.path("code/dst/.claude"));
     model->copySetup(true);
+    settle();
     EXPECT_EQ(bytesOf(target), "source rules\n");
     EXPECT_EQ(bytesOf(home.path("code/dst/.claude/commands/review.md")), "review\n");
     EXPECT_FALSE(QFileInfo::exists(home.path("code/dst/CLAUDE.local.md")));
     EXPECT_TRUE(toastText().contains("2")) << toastText().toStdString();
     model->runUndo();
+    settle();
     EXPECT_EQ(bytesOf(target), "target rules\n");
     EXPECT_FALSE(QFileInfo::exists(home.path("code/dst/.claude"))) << "the folders made for the copy go";
 }
@@ -309,6 +408,7 @@ TEST_F(AgentWrites, UndoLeavesAFileThatChangedSinceQuendoWroteItAndSaysSo)
             model->setAdding(entry);
             model->setAddTo({AgentKind::cursor});
             model->addMCPServer();
+            settle();
         } else if (c.way == Way::save) {
             caseHome.file("code/app/CLAUDE.md", "rules\n");
             file = caseHome.file("code/app/.claude/settings.json", "{}\n");
@@ -317,6 +417,7 @@ TEST_F(AgentWrites, UndoLeavesAFileThatChangedSinceQuendoWroteItAndSaysSo)
             model->openFile(".claude/settings.json");
             model->setDraft(*model->fileURL(), "{\"model\": \"opus\"}\n");
             model->saveFile();
+            settle();
         } else {
             caseHome.file("code/src/CLAUDE.md", "source rules\n");
             caseHome.folder("code/dst");
@@ -330,11 +431,13 @@ TEST_F(AgentWrites, UndoLeavesAFileThatChangedSinceQuendoWroteItAndSaysSo)
             model->setCopyOpen(true);
             model->setCopyTarget(project("dst")->id());
             model->copySetup(true);
+            settle();
         }
         ASSERT_TRUE(model->toast());
         ASSERT_TRUE(model->toast()->canUndo) << toastText().toStdString();
         writtenMeanwhile(file, "written by another program\n");
         model->runUndo();
+        settle();
         EXPECT_EQ(bytesOf(file), "written by another program\n") << "the other program's change stays";
         EXPECT_TRUE(toastText().contains("Undo left")) << toastText().toStdString();
         EXPECT_TRUE(toastText().contains(QFileInfo(file).fileName())) << toastText().toStdString();
@@ -354,9 +457,11 @@ TEST_F(AgentWrites, UndoStillPutsBackEveryFileThatHoldsWhatQuendoWrote)
     model->setAdding(entry);
     model->setAddTo({AgentKind::codex, AgentKind::cursor});
     model->addMCPServer();
+    settle();
     ASSERT_TRUE(bytesOf(codex).contains("docs"));
     writtenMeanwhile(cursor, "{\"mcpServers\": {\"theirs\": {}}}");
     model->runUndo();
+    settle();
     EXPECT_EQ(bytesOf(codex), codexOld);
     EXPECT_EQ(bytesOf(cursor), "{\"mcpServers\": {\"theirs\": {}}}");
     EXPECT_TRUE(toastText().contains("~/.cursor/mcp.json")) << toastText().toStdString();
@@ -384,9 +489,11 @@ TEST_F(AgentWrites, UndosNoticeOfFilesItLeftReadsRightForOneAndForMore)
         model->setAdding(entry);
         model->setAddTo({AgentKind::codex, AgentKind::cursor});
         model->addMCPServer();
+        settle();
         for (const QString &relative : c.changed)
             writtenMeanwhile(caseHome.path(relative), "written by another program\n");
         model->runUndo();
+        settle();
         EXPECT_TRUE(toastText().startsWith("Undo left ")) << toastText().toStdString();
         EXPECT_TRUE(toastText().contains(QString::fromUtf8(c.says))) << toastText().toStdString();
         for (const QString &relative : c.changed)
@@ -417,6 +524,7 @@ TEST_F(AgentWrites, AReadOnlyFileIsNeverReplacedAndTheNoticeNamesIt)
         model->setAdding(entry);
         model->setAddTo({AgentKind::codex, AgentKind::cursor, AgentKind::gemini});
         model->addMCPServer();
+        settle();
         EXPECT_EQ(bytesOf(codex), codexOld) << "nothing is written";
         EXPECT_EQ(bytesOf(cursor), cursorOld) << "nothing is written";
         EXPECT_FALSE(QFileInfo::exists(caseHome.path(".gemini/settings.json"))) << "nothing is written";
@@ -436,6 +544,7 @@ TEST_F(AgentWrites, AReadOnlyFileIsNeverReplacedAndTheNoticeNamesIt)
     const QString url = *model->fileURL();
     model->setDraft(url, "mine\n");
     model->saveFile();
+    settle();
     EXPECT_EQ(bytesOf(rules), "rules\n");
     EXPECT_TRUE(toastText().contains("read-only")) << toastText().toStdString();
     EXPECT_TRUE(model->isEdited(url));
@@ -490,6 +599,7 @@ TEST_F(AgentWrites, AnAddWithNothingLeftToWriteSaysSoAndOffersNoUndo)
     // Another program adds the same server before Add: planned again, nothing is to be written.
     writtenMeanwhile(cursor, "{\"mcpServers\": {\"docs\": {\"command\": \"npx\"}}}");
     model->addMCPServer();
+    settle();
     ASSERT_TRUE(model->toast());
     EXPECT_TRUE(toastText().startsWith("Nothing was added")) << toastText().toStdString();
     EXPECT_FALSE(model->toast()->canUndo);

@@ -252,7 +252,9 @@ void AddServerSheet::rebuildRows()
     const MCPEntry now = toAdd();
     m_add->setText(Counts::text(targets, sheetText("Add to 1 Agent"), sheetText("Add to %1 Agents")));
     m_add->setEnabled(targets > 0 && !now.server.name.isEmpty() && !now.server.how.isEmpty() &&
-                      !MCPAdd::isRefusedName(now.server.name));
+                      !MCPAdd::isRefusedName(now.server.name) && !m_model.isWriting());
+    //: AI Agents: why Add is greyed while an earlier save, copy or add is being written
+    m_add->setToolTip(m_model.isWriting() ? sheetText("Saving…") : QString());
     fitToScreen();
 }
 

@@ -460,6 +460,9 @@ void ProjectPage::refreshMarks()
         m_edited->setVisible(edited);
     if (m_revert)
         m_revert->setVisible(edited);
-    if (m_save)
-        m_save->setEnabled(edited && url && !m_model.isUnreadable(*url));
+    if (m_save) {
+        m_save->setEnabled(edited && url && !m_model.isUnreadable(*url) && !m_model.isWriting());
+        //: AI Agents: why Save is greyed while an earlier save, copy or add is being written
+        m_save->setToolTip(m_model.isWriting() ? pageText("Saving…") : QString());
+    }
 }

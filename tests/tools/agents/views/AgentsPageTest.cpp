@@ -210,6 +210,7 @@ TEST_F(AgentsPage, AProjectPageEditsSavesAndMasksAConfiguration)
     ASSERT_TRUE(save);
     EXPECT_TRUE(save->isEnabled());
     save->click();
+    ASSERT_EVENTUALLY(!AgentsModel::shared().isWriting());
     QFile file(home.path("Projects/shop/CLAUDE.md"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("Be brief."));
@@ -241,6 +242,7 @@ TEST_F(AgentsPage, TheAddAServerSheetPlansEachAgentAndAdds)
     const QString unnamed = UnnamedParts::unnamedIn(sheet);
     EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
     sheet->addButton()->click();
+    ASSERT_EVENTUALLY(!AgentsModel::shared().isWriting());
     QTest::qWait(10);
     EXPECT_FALSE(view->sheet());
     QFile cursor(home.path(".cursor/mcp.json"));
