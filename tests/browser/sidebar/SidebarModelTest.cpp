@@ -22,11 +22,16 @@
 #include "settings/ShortcutAction.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMutex>
+#include <QPointer>
+#include <QThread>
 #include <QPushButton>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -365,6 +370,84 @@ TEST_F(SidebarViewTest, AFavouritesPathTagStaysAwayWhileItsGlanceShows)
     view->glanceHover().dismiss();
     QToolTip::hideText();
     Clock::setShared(nullptr);
+}
+
+// A file chosen in a favourite's glance is checked and opened on a worker (a drive that
+// doesn't answer holds no window); a program opens its folder instead, and a failure is told
+// over the window without holding it.
+TEST_F(SidebarViewTest, AFileOpenedFromAGlanceIsCheckedAndOpenedOffTheMainThread)
+{
+    const QString file = home.file(QStringLiteral("Documents/notes.txt"), "notes");
+    struct Case {
+        const char *name;
+        std::optional<Opener::Result> result;
+        bool opensItsFolder;
+        bool tellsAFailure;
+    };
+    const QList<Case> cases{
+        {"a document opens", Opener::Result{Opener::Status::Started, {}}, false, false},
+        {"a program opens its folder", std::nullopt, true, false},
+        {"a failure is told", Opener::Result{Opener::Status::NoApplication, QStringLiteral("Nothing opens it.")}, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock;
+        Clock::setShared(&clock);
+        pane().navigate(work);
+        ASSERT_EVENTUALLY(model->shownSelection() == SidebarSelection::favorite(favoriteId(1)));
+        std::atomic<int> asked{0};
+        std::atomic<int> onMainThread{0};
+        QStringList paths;
+        QMutex guard;
+        view->openGlanceFile = [&, result = c.result](const QString &path) {
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                ++onMainThread;
+            {
+                QMutexLocker lock(&guard);
+                paths << path;
+            }
+            ++asked;
+            return result;
+        };
+        view->glanceHover().dismiss();
+        view->glanceHover().mayOpen = [] { return true; };
+        SidebarRow *row = favoriteRow(0);
+        ASSERT_TRUE(row);
+        const QPointF inside(10, row->height() / 2);
+        QEnterEvent enter(inside, inside, QPointF(row->mapToGlobal(inside.toPoint())));
+        QCoreApplication::sendEvent(row, &enter);
+        clock.advance(view->glanceHover().opensAfter + 0.01);
+        ASSERT_TRUE(view->glancePanel());
+        ASSERT_EVENTUALLY(view->glancePanel()->isLoaded());
+        ASSERT_EQ(view->glancePanel()->listedNames(), QStringList{QStringLiteral("notes.txt")});
+        view->glancePanel()->openRow(0);
+        Clock::setShared(nullptr);
+        ASSERT_EVENTUALLY(asked == 1);
+        EXPECT_EQ(onMainThread, 0) << "the check and the opening ran on the main thread";
+        {
+            QMutexLocker lock(&guard);
+            EXPECT_EQ(paths, QStringList{file});
+        }
+        if (c.opensItsFolder) {
+            ASSERT_EVENTUALLY(model->shownSelection() == SidebarSelection::favorite(favoriteId(0)));
+        }
+        QMessageBox *box = nullptr;
+        if (c.tellsAFailure) {
+            ASSERT_EVENTUALLY((box = view->window()->findChild<QMessageBox *>()) && box->isVisible());
+            EXPECT_EQ(box->windowModality(), Qt::WindowModal) << "told over the window, never holding it";
+            EXPECT_EQ(box->text(), QStringLiteral("Nothing opens it."));
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Couldn't open “notes.txt”"));
+            const QPointer<QMessageBox> shown(box);
+            box->close();
+            ASSERT_EVENTUALLY(!shown || !shown->isVisible());
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(view->window()->findChild<QMessageBox *>()) << "nothing to tell";
+        }
+        if (!c.opensItsFolder) {
+            EXPECT_EQ(model->shownSelection(), SidebarSelection::favorite(favoriteId(1))) << "the pane stays";
+        }
+    }
 }
 
 TEST_F(SidebarViewTest, AGlanceClosesWhenTheHighlightMovesAndOnlyThen)

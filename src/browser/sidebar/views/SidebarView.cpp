@@ -17,6 +17,7 @@
 #include "platform/Opener.h"
 #include "platform/SystemLook.h"
 #include "platform/Volumes.h"
+#include "platform/WorkerPools.h"
 #include "settings/AppSettings.h"
 #include "settings/SidebarSize.h"
 #include "settings/ThemePalette.h"
@@ -125,6 +126,11 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
     column->addWidget(m_scroll, 1);
     column->addWidget(m_macRow);
 
+    openGlanceFile = [](const QString &path) -> std::optional<Opener::Result> {
+        if (Opener::isLaunchRisk(path))
+            return std::nullopt;
+        return Opener::shared().open(path);
+    };
     askFolder = [this](const QString &name, const QString &start) {
         QFileDialog dialog(this, tr("Where is “%1” now?").arg(name), start);
         dialog.setFileMode(QFileDialog::Directory);
@@ -422,6 +428,36 @@ bool SidebarView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void SidebarView::openFromGlance(const SidebarSelection &selection, const QString &path)
+{
+    QPointer<SidebarView> self(this);
+    // The check reads the file and the opening starts a process: a drive that doesn't answer
+    // holds a worker of its own share, never the window.
+    WorkerPools::start(WorkerPools::Pool::FileOpening, path, [self, selection, path, open = openGlanceFile] {
+        const std::optional<Opener::Result> result = open(path);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, selection, path, result] {
+                if (!self)
+                    return;
+                if (!result) {
+                    self->m_model.pick(selection);
+                    return;
+                }
+                if (result->ok())
+                    return;
+                auto *box = new QMessageBox(QMessageBox::Warning,
+                                            tr("Couldn't open “%1”").arg(QFileInfo(path).fileName()),
+                                            result->message, QMessageBox::Ok, self->window());
+                box->setAttribute(Qt::WA_DeleteOnClose);
+                box->setWindowModality(Qt::WindowModal);
+                PlainLabels::keep(box);
+                box->open();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void SidebarView::showGlance()
 {
     if (m_glance)
@@ -438,20 +474,7 @@ void SidebarView::showGlance()
     const SidebarSelection selection = SidebarSelection::favorite(*shown);
     FolderGlanceView::Hooks hooks;
     hooks.openFolder = [this, selection] { m_model.pick(selection); };
-    hooks.openFile = [this, selection](const QString &path) {
-        // A program is never run from here: its folder opens, where opening it asks first.
-        if (Opener::isLaunchRisk(path)) {
-            m_model.pick(selection);
-            return;
-        }
-        const Opener::Result result = Opener::shared().open(path);
-        if (!result.ok()) {
-            QMessageBox box(QMessageBox::Warning, tr("Couldn't open “%1”").arg(QFileInfo(path).fileName()),
-                            result.message, QMessageBox::Ok, window());
-            PlainLabels::keep(&box);
-            box.exec();
-        }
-    };
+    hooks.openFile = [this, selection](const QString &path) { openFromGlance(selection, path); };
     m_glance = new FolderGlanceView(favourite->resolvedPath(), favourite->name(), *m_glanceHover, hooks, this);
     m_glance->showBeside(row);
     QToolTip::hideText();

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "browser/sidebar/SidebarModel.h"
+#include "platform/Opener.h"
 
 #include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 class QDragEnterEvent;
 class QDragLeaveEvent;
@@ -70,6 +74,12 @@ public:
     std::function<bool(const QString &title, const QString &message)> confirmDeleteCollection;
     // Asks whether to delete a workspace (a dialog; replaced under tests).
     std::function<bool(const QString &title, const QString &message)> confirmDeleteWorkspace;
+    // Opens a file chosen in a favourite's glance; none when it is a program (its folder opens
+    // instead, where opening it asks first). Runs on a worker; replaced under tests.
+    std::function<std::optional<Opener::Result>(const QString &path)> openGlanceFile;
+    // What the glance's file choice does: `openGlanceFile` off the main thread, then the
+    // folder, or a failure shown over the window.
+    void openFromGlance(const SidebarSelection &selection, const QString &path);
     // Where a collection dragged to `pos` would land, or none.
     std::optional<int> collectionInsertIndex(const QPoint &pos) const;
     // Where a workspace dragged to `pos` would land among the active ones, or none.
