@@ -502,10 +502,8 @@ void AppsModel::setAsking(const std::optional<AppEntry> &app)
     Q_EMIT askingChanged();
 }
 
-void AppsModel::uninstallPlan(const QString &path)
+bool AppsModel::askListed(const QString &clean, const QString &resolved)
 {
-    const QString clean = QDir::cleanPath(path);
-    const QString resolved = QFileInfo(path).canonicalFilePath();
     const auto names = [&clean, &resolved](const QString &file) {
         return !file.isEmpty() && (file == clean || (!resolved.isEmpty() && file == resolved));
     };
@@ -513,14 +511,24 @@ void AppsModel::uninstallPlan(const QString &path)
         if (names(entry.facts.path) || names(QDir::cleanPath(entry.facts.app.location))) {
             setAsking(entry);
             findPlan();
-            return;
+            return true;
         }
-    // Not listed: read what the file is off the main thread, then add it to the list.
+    return false;
+}
+
+void AppsModel::uninstallPlan(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (askListed(clean, {}))
+        return;
+    // Its links resolved and what the file is are read off the main thread (a drive that
+    // doesn't answer holds a worker, never the window); then it is found or added.
     QPointer<AppsModel> self(this);
     const QString home = m_places.sources.home.isEmpty() ? QDir::homePath() : m_places.sources.home;
     const auto running = m_places.running;
     const std::optional<QString> ownID = m_places.ownID;
-    appsPool()->start([self, path, resolved, home, running, ownID] {
+    appsPool()->start([self, path, clean, home, running, ownID] {
+        const QString resolved = QFileInfo(path).canonicalFilePath();
         std::optional<AppEntry> entry;
         if (const std::optional<AppFacts> facts = AppFacts::ofFile(resolved.isEmpty() ? path : resolved, home)) {
             entry.emplace();
@@ -529,8 +537,10 @@ void AppsModel::uninstallPlan(const QString &path)
             entry->isRunning = running && running({facts->app}).contains(facts->id);
             entry->whyNot = facts->whyNot(ownID);
         }
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, path, entry] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, path, clean, resolved, entry] {
             if (!self)
+                return;
+            if (self->askListed(clean, resolved))
                 return;
             if (!entry) {
                 Q_EMIT self->notAnApp(path);

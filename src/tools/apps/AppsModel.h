@@ -174,6 +174,9 @@ private:
     };
     void moveToTrash(const UninstallJob &job);
     void findPlan();
+    // Asks about the listed app at `clean` or `resolved` (its links resolved); false when
+    // none is listed there.
+    bool askListed(const QString &clean, const QString &resolved);
     void measureOne(const AppFacts &facts);
     void waitForQuit(const UninstallJob &job, qint64 deadline);
     void setApps(QList<AppEntry> apps);
