@@ -41,7 +41,11 @@ int writeSymbol(const QString &path, const std::optional<QString> &symbol)
 {
     if (!symbol)
         return resultOf(Xattr::remove(path, kSymbol));
-    return resultOf(Xattr::write(path, kSymbol, symbol->toUtf8()));
+    const QByteArray bytes = symbol->toUtf8();
+    // A value readSymbol would read as none is refused, never reported as kept.
+    if (bytes.isEmpty() || bytes.size() > 255)
+        return -1;
+    return resultOf(Xattr::write(path, kSymbol, bytes));
 }
 
 std::optional<quint32> readColour(const QString &path)

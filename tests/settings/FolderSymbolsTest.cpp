@@ -143,6 +143,16 @@ TEST_F(FolderSymbolsTest, PickedSymbolAndColourRoundTripOnARealFolder)
     EXPECT_EQ(FolderAttributes::writeColour(folder, std::nullopt), 0);
     EXPECT_EQ(FolderAttributes::readColour(folder), std::nullopt);
 
+    // A name the reader would take for none is refused and leaves the kept one.
+    ASSERT_EQ(FolderAttributes::writeSymbol(folder, s("tray")), 0);
+    for (const QString &unreadable : {QString(), QString(256, QLatin1Char('a')), QString(128, QChar(0x00e9))}) {
+        EXPECT_EQ(FolderAttributes::writeSymbol(folder, unreadable), -1) << unreadable.size();
+        EXPECT_EQ(FolderAttributes::readSymbol(folder), s("tray"));
+    }
+    EXPECT_EQ(FolderAttributes::writeSymbol(folder, QString(255, QLatin1Char('a'))), 0);
+    EXPECT_EQ(FolderAttributes::readSymbol(folder), QString(255, QLatin1Char('a')));
+    EXPECT_EQ(FolderAttributes::writeSymbol(folder, std::nullopt), 0);
+
     EXPECT_EQ(FolderAttributes::writeSymbol(home.path(s("missing")), s("tray")), -1);
     EXPECT_EQ(FolderAttributes::writeSymbol(QUrl(s("https://example.com/x")), s("tray")), -1);
     EXPECT_EQ(FolderAttributes::readColour(QUrl(s("https://example.com/x"))), std::nullopt);
