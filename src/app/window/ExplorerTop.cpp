@@ -6,6 +6,7 @@
 #include "app/window/WindowParts.h"
 #include "browser/panes/views/AddressField.h"
 #include "app/window/SortToolbarMenu.h"
+#include "browser/openin/views/OpenInToolbarMenu.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
 #include "browser/views/MenuRefill.h"
@@ -161,6 +162,13 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
     });
 
     row->addWidget(separator(rowBox));
+
+    // The Open In menu of the window's commands' pane, as the main toolbar has it.
+    m_openIn = new OpenInToolbarMenu([this]() -> DirectoryModel * { return m_window.commandPane(); }, rowBox);
+    m_openIn->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    row->addSpacing(4);
+    row->addWidget(m_openIn);
+    row->addSpacing(4);
 
     ExplorerButton *group = add(QStringLiteral("group"));
     group->setToolTip(tr("Group by kind (%1) or date added (%2). Grouping only changes the view; nothing is moved.")

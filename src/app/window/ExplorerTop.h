@@ -11,11 +11,12 @@ class DirectoryModel;
 class QVBoxLayout;
 class ExplorerButton;
 class MenuRow;
+class OpenInToolbarMenu;
 class QLineEdit;
 class QToolButton;
 
 // The top of a browser window in the retro look: a row of the menus' titles, a row of
-// large worded buttons (back, forward, up, search, folders, views, group, sort, preview,
+// large worded buttons (back, forward, up, search, folders, views, Open In, group, sort, preview,
 // insights, dual pane, swap) with a search box on the right, and, when the path bar is
 // part of the program, the active pane's address row. Acts on the window's panes and the
 // active pane; redraws when they change.
@@ -29,6 +30,7 @@ public:
     ExplorerButton *button(const QString &name) const { return m_buttons.value(name); }
     QLineEdit *searchBox() const { return m_searchBox; }
     MenuRow *menuRow() const { return m_menuRow; }
+    OpenInToolbarMenu *openInMenu() const { return m_openIn; }
     // The address row: the single pane's path bar; none while several panes show.
     QWidget *address() const { return m_address; }
 
@@ -48,6 +50,7 @@ private:
     ContentState &m_window;
     ExplorerLook m_look;
     MenuRow *m_menuRow = nullptr;
+    OpenInToolbarMenu *m_openIn = nullptr;
     QHash<QString, ExplorerButton *> m_buttons;
     QLineEdit *m_searchBox = nullptr;
     QToolButton *m_clear = nullptr;

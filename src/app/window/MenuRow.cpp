@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 namespace {
 // The button's own width plus room on both sides, and its fixed height, in points.
@@ -58,7 +59,24 @@ MenuRow::MenuRow(QMenuBar *bar, QWidget *parent) : QWidget(parent), m_bar(bar), 
     m_layout->setSpacing(0);
     m_layout->addStretch(1);
     setFixedHeight(kMenuRowRowHeight);
+    if (bar)
+        bar->installEventFilter(this);
     refreshTitles();
+}
+
+bool MenuRow::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_bar && !m_refreshQueued
+        && (type == QEvent::ActionAdded || type == QEvent::ActionRemoved || type == QEvent::ActionChanged)) {
+        // Once for a burst of changes, after the bar has taken them.
+        m_refreshQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_refreshQueued = false;
+            refreshTitles();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QStringList MenuRow::mainMenuTitles(const QMenuBar *bar)

@@ -36,10 +36,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // A menu added to the bar later, taken away, renamed or hidden changes the row.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPointer<QMenuBar> m_bar;
     QHBoxLayout *m_layout;
     QStringList m_titles;
     QList<MenuTitleButton *> m_buttons;
+    bool m_refreshQueued = false;
 };

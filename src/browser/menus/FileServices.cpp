@@ -179,14 +179,12 @@ QList<FileService> FileServicesList::applicable(DirectoryModel &pane, const QSet
 {
     if (m_services.isEmpty() || paths.isEmpty())
         return {};
-    QHash<QString, const FileItem *> listed;
-    const QList<FileItem> all = pane.allItems();
-    for (const FileItem &item : all)
-        listed.insert(item.path(), &item);
+    // Each picked item is looked up where the pane keeps it (no copy of the listing); one the
+    // pane does not hold counts by its name, with no look at the disk from the main thread.
     QList<Item> items;
     for (const QString &path : pane.actions().orderedAsShown(paths)) {
-        const FileItem *item = listed.value(path);
-        items << Item{path, item ? item->isFolder : QFileInfo(path).isDir(), item ? item->contentType : QString()};
+        const FileItem *item = pane.findItem(path);
+        items << Item{path, item && item->isFolder, item ? item->contentType : QString()};
     }
     return applicable(m_services, items);
 }

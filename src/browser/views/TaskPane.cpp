@@ -61,12 +61,22 @@ QPainterPath doubleChevron(const QRectF &rect, bool up)
     return path;
 }
 
+QColor sidebarHighlightColour(bool dark)
+{
+    QColor fill = ThemePalette::current().accent.color(dark);
+    fill.setAlphaF(dark ? 0.32 : 0.2);
+    return fill;
+}
+
+QRectF rowLane(const QRectF &row)
+{
+    return ThemePalette::current().explorer ? row.adjusted(14, 0, -12, 0) : row.adjusted(10, 0, -10, 0);
+}
+
 void paintSidebarHighlight(QPainter &painter, const QRectF &row, bool dark)
 {
-    const ThemePalette palette = ThemePalette::current();
-    QColor fill = palette.accent.color(dark);
-    fill.setAlphaF(dark ? 0.32 : 0.2);
-    const double radius = 7 * palette.roundness;
+    const QColor fill = sidebarHighlightColour(dark);
+    const double radius = 7 * ThemePalette::current().roundness;
     QPainterPath shape;
     shape.addRoundedRect(row.adjusted(0, 1, 0, -1), radius, radius);
     painter.save();
@@ -77,16 +87,11 @@ void paintSidebarHighlight(QPainter &painter, const QRectF &row, bool dark)
 
 void paintRowBackground(QPainter &painter, const QRectF &row, bool selected, bool dark)
 {
-    const auto look = ThemePalette::current().explorer;
-    if (!look) {
-        if (selected)
-            paintSidebarHighlight(painter, row.adjusted(10, 0, -10, 0), dark);
-        return;
-    }
-    const QRectF inset = row.adjusted(14, 0, -12, 0);
-    painter.fillRect(inset, look->paneBody.color(dark));
+    const QRectF lane = rowLane(row);
+    if (const auto look = ThemePalette::current().explorer)
+        painter.fillRect(lane, look->paneBody.color(dark));
     if (selected)
-        paintSidebarHighlight(painter, inset, dark);
+        paintSidebarHighlight(painter, lane, dark);
 }
 
 void paintHeader(QPainter &painter, const QRectF &bar, const QString &title, const ExplorerLook &look, bool foldable,

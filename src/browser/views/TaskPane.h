@@ -19,7 +19,11 @@ namespace TaskPanes {
 QPainterPath doubleChevron(const QRectF &rect, bool up);
 // The selected row's highlight: the accent at 0.2 (0.32 in the dark appearance), corners of
 // 7 × the palette's roundness, inset one point at top and bottom.
+QColor sidebarHighlightColour(bool dark);
 void paintSidebarHighlight(QPainter &painter, const QRectF &row, bool dark);
+// Where a sidebar row's background and highlight stand in `row`: inset 10 points a side in
+// the modern themes, 14 on the leading and 12 on the trailing side under the retro look.
+QRectF rowLane(const QRectF &row);
 // A sidebar row's background: the highlight inset 10 points a side in the modern themes;
 // under the retro look the pane body with the highlight above it, inset 14 and 12.
 void paintRowBackground(QPainter &painter, const QRectF &row, bool selected, bool dark);

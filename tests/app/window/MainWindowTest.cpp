@@ -28,6 +28,7 @@
 #include "browser/views/StatusControls.h"
 #include "app/window/MenuBar.h"
 #include "app/window/MenuRow.h"
+#include "browser/openin/views/OpenInToolbarMenu.h"
 #include "app/window/ToolbarSearchItem.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
@@ -729,6 +730,13 @@ TEST(RetroWindow, ShowsItsOwnTopInPlaceOfTheMenuBarAndToolbar)
     EXPECT_FALSE(window.menuBar()->isVisible());
     EXPECT_FALSE(window.toolbar()->isVisible());
     EXPECT_EQ(top->menuRow()->titles().size(), window.menus()->menus().size());
+    // The Open In menu stands in the row, between the views and the group menus.
+    ASSERT_TRUE(top->openInMenu());
+    EXPECT_TRUE(top->openInMenu()->isVisible());
+    EXPECT_EQ(top->openInMenu()->accessibleName(), QStringLiteral("Open In"));
+    EXPECT_NE(top->openInMenu()->menu(), nullptr);
+    ASSERT_EVENTUALLY(top->button(QStringLiteral("views"))->x() < top->openInMenu()->x()
+                      && top->openInMenu()->x() < top->button(QStringLiteral("group"))->x());
     EXPECT_FALSE(top->button(QStringLiteral("swap"))->isVisible());
     window.state().panes().toggleDualPane();
     EXPECT_TRUE(top->button(QStringLiteral("swap"))->isVisible());

@@ -1,5 +1,12 @@
+#include "support/Eventually.h"
 #include "support/TempHome.h"
 
+#include "app/window/BrowserParts.h"
+#include "app/window/MainWindow.h"
+#include "app/window/MenuRow.h"
+#include "browser/sidebar/views/SidebarRow.h"
+#include "platform/Defaults.h"
+#include "settings/AppSettings.h"
 #include "browser/panes/views/AddressField.h"
 #include "browser/views/ExplorerButton.h"
 #include "browser/views/ItemTile.h"
@@ -10,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QTest>
 
@@ -148,4 +157,60 @@ TEST(ItemTile, AFileThatIsNoPictureShowsItsTypesIcon)
     EXPECT_EQ(drawn.copy(iconRect), expected.copy(iconRect));
 }
 
+
+// The row follows the bar: a menu added after the row was made gets its button, and one
+// hidden or taken away loses it.
+TEST(MenuRow, MenusAddedLaterGetTheirButtons)
+{
+    QMenuBar bar;
+    bar.addMenu(QStringLiteral("&File"));
+    MenuRow row(&bar);
+    row.show();
+    EXPECT_EQ(row.titles(), QStringList{QStringLiteral("&File")});
+    QMenu *tools = bar.addMenu(QStringLiteral("&Tools"));
+    ASSERT_EVENTUALLY_EQ(row.titles(), (QStringList{QStringLiteral("&File"), QStringLiteral("&Tools")}));
+    EXPECT_NE(row.findChild<MenuTitleButton *>(QStringLiteral("menuRow.Tools")), nullptr);
+    tools->menuAction()->setVisible(false);
+    ASSERT_EVENTUALLY_EQ(row.titles(), QStringList{QStringLiteral("&File")});
+    bar.removeAction(tools->menuAction());
+    bar.addMenu(QStringLiteral("&Help"));
+    ASSERT_EVENTUALLY_EQ(row.titles(), (QStringList{QStringLiteral("&File"), QStringLiteral("&Help")}));
+}
+
+// A selected sidebar row's highlight stands 10 points in from each side in the modern look
+// and, under the retro look, 14 points in from the leading side (12 from the trailing), on
+// its section's pane body.
+TEST(TaskPanes, TheSelectedSidebarRowStandsInItsLook)
+{
+    registerBrowserParts();
+    struct LookCase {
+        const char *theme; // empty: the default
+        bool retro;
+    };
+    for (const LookCase look : {LookCase{"", false}, LookCase{"retroBlue", true}}) {
+        SCOPED_TRACE(look.theme);
+        TempHome home;
+        if (look.retro)
+            Defaults::shared().setText(QStringLiteral("theme"), QString::fromLatin1(look.theme));
+        EXPECT_EQ(TaskPanes::rowLane(QRectF(0, 0, 200, 28)),
+                  look.retro ? QRectF(14, 0, 174, 28) : QRectF(10, 0, 180, 28));
+        MainWindow window(AppSettings::shared(), home.folder(QStringLiteral("Downloads")));
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.show();
+        SidebarRow *selected = nullptr;
+        ASSERT_EVENTUALLY([&] {
+            for (SidebarRow *row : window.findChildren<SidebarRow *>())
+                if (row->isSelected() && row->isVisible() && row->width() > 60)
+                    selected = row;
+            return selected != nullptr;
+        }());
+        const QImage drawn = selected->grab().toImage();
+        const qreal ratio = drawn.devicePixelRatio();
+        const int y = int(drawn.height() / 2);
+        const auto at = [&](int x) { return drawn.pixelColor(int(x * ratio), y); };
+        // Just inside the modern band, and just inside the retro one.
+        EXPECT_EQ(at(12) == at(16), !look.retro) << "x 12 lies inside the highlight only in the modern look";
+        Defaults::shared().remove(QStringLiteral("theme"));
+    }
+}
 }

@@ -1,6 +1,7 @@
 #include "support/TempHome.h"
 
 #include "browser/menus/FileServices.h"
+#include "browser/model/DirectoryModel.h"
 #include "platform/DesktopActions.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,33 @@ TEST(FileServices, TheListIsReadOffTheMainThreadAndTitlesAreUnique)
     list.refresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isReading(); }, 10000));
     EXPECT_EQ(changed.count(), 1); // the same list again changes nothing
+}
+
+// The picked items' folder flags come from what the pane lists: a listed folder counts as
+// a folder; a path the pane does not list counts by its name, the disk is not asked.
+TEST(FileServices, ThePickedItemsAreJudgedByWhatThePaneLists)
+{
+    TempHome home;
+    home.file(QStringLiteral("menus/dirs.desktop"), QByteArray(R"([Desktop Entry]
+Type=Service
+MimeType=inode/directory;
+Actions=count;
+
+[Desktop Action count]
+Name=Count Files
+Exec=/usr/bin/true %F
+)"));
+    const QString listed = home.folder(QStringLiteral("Work/Sub"));
+    const QString elsewhere = home.folder(QStringLiteral("Other/Away"));
+    FileServicesList list;
+    list.setFoldersForTesting({home.path(QStringLiteral("menus"))});
+    list.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isReading(); }, 10000));
+    ASSERT_EQ(list.services().size(), 1);
+    DirectoryModel pane(home.path(QStringLiteral("Work")), nullptr, home.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.state().isLoaded() && pane.items().size() == 1; }, 10000));
+    EXPECT_EQ(list.applicable(pane, {listed}).size(), 1) << "a listed folder takes the folders' service";
+    EXPECT_TRUE(list.applicable(pane, {elsewhere}).isEmpty()) << "an unlisted path is judged by its name alone";
 }
 
 TEST(FileServices, PerformingRunsTheProgramWithEachPathAsOneArgument)

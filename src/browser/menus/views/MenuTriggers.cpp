@@ -19,11 +19,21 @@
 #include <QMouseEvent>
 #include <QTextEdit>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 MenuTriggers *g_instance = nullptr;
 
-// The icon grid or list whose viewport `widget` is.
+// The column of the column browser whose rows `view` lists; none for other views.
+Columns::Column *columnOf(QAbstractItemView *view)
+{
+    auto *column = view ? qobject_cast<Columns::Column *>(view->parentWidget()) : nullptr;
+    return column && column->list() == view ? column : nullptr;
+}
+
+// The icon grid, list or column browser column whose viewport `widget` is.
 QAbstractItemView *viewOfViewport(QObject *widget)
 {
     auto *w = qobject_cast<QWidget *>(widget);
@@ -32,9 +42,39 @@ QAbstractItemView *viewOfViewport(QObject *widget)
     auto *view = qobject_cast<QAbstractItemView *>(w->parentWidget());
     if (!view || view->viewport() != w)
         return nullptr;
-    if (qobject_cast<IconGridView *>(view) || qobject_cast<FileListView *>(view))
+    if (qobject_cast<IconGridView *>(view) || qobject_cast<FileListView *>(view) || columnOf(view))
         return view;
     return nullptr;
+}
+
+// The pane and the path of the item held at `index` of `view`; none for a group, a heading,
+// or a row of a column left of the current folder's (its items are no part of the pane's
+// selection).
+std::optional<std::pair<DirectoryModel *, QString>> heldItem(QAbstractItemView *view, const QModelIndex &index)
+{
+    if (Columns::Column *column = columnOf(view)) {
+        const std::optional<Columns::Row> row = column->rowsModel()->rowAt(index.row());
+        if (!row || row->kind != Columns::Row::Kind::item || column->role() == Columns::Column::Role::listing)
+            return std::nullopt;
+        QWidget *w = column;
+        while (w && !qobject_cast<ColumnsView *>(w))
+            w = w->parentWidget();
+        auto *columns = qobject_cast<ColumnsView *>(w);
+        if (!columns || !columns->pane())
+            return std::nullopt;
+        return std::pair(columns->pane(), row->item().path());
+    }
+    if (index.data(PaneItemModel::IsGroupRole).toBool())
+        return std::nullopt;
+    const QString path = index.siblingAtColumn(0).data(PaneItemModel::PathRole).toString();
+    DirectoryModel *pane = nullptr;
+    if (auto *grid = qobject_cast<IconGridView *>(view))
+        pane = grid->pane();
+    else if (auto *list = qobject_cast<FileListView *>(view))
+        pane = list->pane();
+    if (!pane || path.isEmpty())
+        return std::nullopt;
+    return std::pair(pane, path);
 }
 
 DirectoryModel *paneOf(QWidget *widget, QWidget **view)
@@ -140,16 +180,10 @@ bool MenuTriggers::eventFilter(QObject *watched, QEvent *event)
         if (!view || !QuickActions::shared().layout().opensOnHold)
             return false;
         const QModelIndex index = view->indexAt(mouse->position().toPoint());
-        if (!index.isValid() || index.data(PaneItemModel::IsGroupRole).toBool())
+        const auto held = index.isValid() ? heldItem(view, index) : std::nullopt;
+        if (!held)
             return false;
-        const QString path = index.siblingAtColumn(0).data(PaneItemModel::PathRole).toString();
-        DirectoryModel *pane = nullptr;
-        if (auto *grid = qobject_cast<IconGridView *>(view))
-            pane = grid->pane();
-        else if (auto *list = qobject_cast<FileListView *>(view))
-            pane = list->pane();
-        if (!pane || path.isEmpty())
-            return false;
+        const auto [pane, path] = *held;
         if (qobject_cast<FileListView *>(view))
             QuickBar::registerPane(pane);
         m_view = view;

@@ -269,17 +269,14 @@ void SidebarRow::paintEvent(QPaintEvent *)
     // A folder that is away is drawn faint, whole.
     if (m_entry.dimmed)
         painter.setOpacity(kDimmedOpacity);
-    const QRectF band = QRectF(rect()).adjusted(kSide, 1, -kSide, -1);
-    // Under the retro look the rows stand on their section's pane body.
-    if (palette.explorer)
-        painter.fillRect(QRectF(rect()).adjusted(kSide, 0, -kSide, 0), palette.explorer->paneBody.color(dark));
+    // The row's background and highlight are the task panes' (under the retro look the rows
+    // stand on their section's pane body); hover and the focus ring go on the same band.
+    const bool marked = m_selected || m_dropTarget;
+    TaskPanes::paintRowBackground(painter, QRectF(rect()), marked, dark);
+    const QRectF band = TaskPanes::rowLane(QRectF(rect())).adjusted(0, 1, 0, -1);
     const double radius = 7 * palette.roundness;
-    QColor mark;
-    if (m_selected || m_dropTarget) {
-        mark = palette.accent.color(dark);
-        mark.setAlphaF(dark ? 0.32 : 0.20);
-    }
-    SidebarRowLook::paintBand(painter, *this, band, radius, mark, m_hovered);
+    const QColor mark = marked ? TaskPanes::sidebarHighlightColour(dark) : QColor();
+    SidebarRowLook::paintBand(painter, *this, band, radius, QColor(), m_hovered && !marked);
 
     const int icon = qRound(16 * m_scale);
     const bool plain = m_entry.secondary || m_entry.type == SidebarEntry::Type::button;

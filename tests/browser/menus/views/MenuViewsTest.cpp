@@ -9,6 +9,7 @@
 #include "browser/menus/views/SymbolPickerSheet.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/BrowserHooks.h"
+#include "browser/views/ColumnsView.h"
 #include "browser/views/IconGridView.h"
 #include "platform/Clock.h"
 #include "platform/SharedInstances.h"
@@ -136,40 +137,73 @@ TEST_F(MenuViewsTest, AClickElsewhereClosesTheBarAndStillReachesItsTarget)
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(MenuViewsTest, APressHeldStillOnAnItemOpensTheBarAndAMoveDoesNot)
+struct HoldCase {
+    const char *name;
+    ViewMode mode;
+};
+
+class HoldTest : public MenuViewsTest, public ::testing::WithParamInterface<HoldCase> {};
+
+// Holding a grid card or a row of the column browser's current folder still for 0.45 s opens
+// the quick bar for it; a click, or the setting off, opens nothing.
+TEST_P(HoldTest, APressHeldStillOnAnItemOpensTheBarAndAMoveDoesNot)
 {
     ContextMenus::install({});
-    pane->setViewMode(ViewMode::icons);
-    IconGridView grid(pane.get());
-    grid.resize(800, 600);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    pane->setViewMode(GetParam().mode);
+    std::unique_ptr<QWidget> view;
+    QWidget *surface = nullptr;
+    QPoint at;
     const QString path = file;
-    const QRect tile = grid.tileRect(path);
-    ASSERT_FALSE(tile.isEmpty());
-    const QPoint at = tile.center();
+    if (GetParam().mode == ViewMode::icons) {
+        auto *grid = new IconGridView(pane.get());
+        view.reset(grid);
+        view->resize(800, 600);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        const QRect tile = grid->tileRect(path);
+        ASSERT_FALSE(tile.isEmpty());
+        surface = grid->viewport();
+        at = tile.center();
+    } else {
+        auto *columns = new ColumnsView(pane.get(), home.path());
+        view.reset(columns);
+        view->resize(1000, 600);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        Columns::Column *current = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            current = columns->column(pane->currentFolder());
+            return current && current->rowsModel()->rowOfPath(path) >= 0;
+        }, 10000));
+        surface = current->list()->viewport();
+        at = surface->mapFrom(columns, columns->rowRect(pane->currentFolder(), path).center());
+    }
 
-    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mousePress(surface, Qt::LeftButton, {}, at);
     clock.advance(0.3);
     EXPECT_EQ(QuickBarPanel::current(), nullptr);
     clock.advance(0.2);
     ASSERT_TRUE(QuickBarPanel::current());
     EXPECT_EQ(pane->selection().paths(), QSet<QString>({path}));
     EXPECT_TRUE(QuickBarPanel::current()->findChild<QToolButton *>(QStringLiteral("more")));
-    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, at);
     QuickBarPanel::closeAll();
 
-    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mousePress(surface, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, at);
     clock.advance(1);
     EXPECT_EQ(QuickBarPanel::current(), nullptr) << "a click is not a hold";
 
     QuickActions::shared().setOpensOnHold(false);
-    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mousePress(surface, Qt::LeftButton, {}, at);
     clock.advance(1);
     EXPECT_EQ(QuickBarPanel::current(), nullptr) << "switched off";
-    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, at);
 }
+
+INSTANTIATE_TEST_SUITE_P(GridAndColumns, HoldTest,
+                         ::testing::Values(HoldCase{"icons", ViewMode::icons}, HoldCase{"columns", ViewMode::columns}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MenuViewsTest, TheMenuKeyAndShiftF10OpenTheSelectionsMenu)
 {
