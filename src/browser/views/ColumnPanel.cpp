@@ -1,6 +1,5 @@
 #include "browser/views/ColumnPanel.h"
 
-#include "browser/fileops/FileClipboard.h"
 #include "browser/views/DragUrls.h"
 #include "browser/views/ItemDrag.h"
 #include "browser/views/ListRows.h"
@@ -143,8 +142,8 @@ public:
             painter->restore();
             return;
         }
-        if (row->kind == Row::Kind::item && FileClipboard::shared().isCut(row->item().path()))
-            painter->setOpacity(0.45); // cut and not yet pasted
+        if (row->kind == Row::Kind::item)
+            painter->setOpacity(ViewLook::itemOpacity(row->item()));
         const Highlight highlight = m_panel->callbacks().highlight ? m_panel->callbacks().highlight(*row)
                                                                     : Highlight::none;
         if (highlight == Highlight::selected) {
@@ -347,7 +346,13 @@ protected:
                        QPoint(std::max(m_pressPos.x(), pos.x()), std::max(m_pressPos.y(), pos.y()) + offset));
         QSet<QString> touched;
         const QRect visible = m_band.translated(0, -offset);
-        for (int r = 0; r < model()->rowCount(); ++r) {
+        // Rows are of one height, so only those under the band are looked at.
+        const int count = model()->rowCount();
+        const QRect first = count > 0 ? visualRect(model()->index(0, 0)) : QRect();
+        const int pitch = std::max(1, first.height());
+        const int from = std::max(0, (visible.top() - first.top()) / pitch - 1);
+        const int to = std::min(count - 1, (visible.bottom() - first.top()) / pitch + 1);
+        for (int r = from; r <= to; ++r) {
             const std::optional<Row> candidate = m_panel->rowsModel()->rowAt(r);
             if (candidate && candidate->kind == Row::Kind::item && visualRect(model()->index(r, 0)).intersects(visible))
                 touched.insert(candidate->item().path());

@@ -67,7 +67,21 @@ void ColumnsController::ensureItems() const
     m_shown = m_pane->shownItems();
     const SortOrder &order = m_pane->sortOrder();
     m_order = byName(m_shown, order.isEmpty() ? std::nullopt : std::optional(order.first()));
+    ++m_sortCount;
     m_itemsValid = true;
+}
+
+void ColumnsController::patchItems()
+{
+    // A patch keeps the members, their order and their names; only the items are read again.
+    if (!m_itemsValid || !m_pane)
+        return;
+    const QList<FileItem> &shown = m_pane->shownItems();
+    if (shown.size() != m_shown.size()) {
+        m_itemsValid = false;
+        return;
+    }
+    m_shown = shown;
 }
 
 const QList<FileItem> &ColumnsController::shownItems() const

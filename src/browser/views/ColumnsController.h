@@ -40,6 +40,10 @@ public:
     // The same items copied into one list in name order.
     QList<FileItem> currentItems() const;
     void invalidateItems() { m_itemsValid = false; }
+    // Items changed in place (sizes, summaries, marks): the name order stands, so it is kept.
+    void patchItems();
+    // How many times the current column was put in name order.
+    int sortCount() const { return m_sortCount; }
     // The current column's rows while grouped: the folders by name (the groups follow).
     QList<FileItem> groupedFolders() const;
     QList<FileGroup> groups() const;
@@ -83,4 +87,5 @@ private:
     mutable QList<FileItem> m_shown;
     mutable QList<int> m_order;
     mutable bool m_itemsValid = false;
+    mutable int m_sortCount = 0;
 };

@@ -3,7 +3,6 @@
 #include "browser/fileops/FileClipboard.h"
 #include "browser/model/ColumnListings.h"
 #include "browser/model/DirectoryModel.h"
-#include "browser/model/InstalledFeatures.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/DragUrls.h"
 #include "browser/views/ItemDrag.h"
@@ -62,7 +61,10 @@ ColumnsView::ColumnsView(DirectoryModel *pane, const QString &home, QWidget *par
         refresh();
     };
     connect(pane, &DirectoryModel::shownItemsReset, this, again);
-    connect(pane, &DirectoryModel::shownItemsPatched, this, again);
+    connect(pane, &DirectoryModel::shownItemsPatched, this, [this] {
+        m_columns.patchItems();
+        refresh();
+    });
     connect(pane, &DirectoryModel::groupedRowsChanged, this, &ColumnsView::refresh);
     connect(&pane->history(), &PaneHistory::columnsStartChanged, this, &ColumnsView::refresh);
     connect(pane, &DirectoryModel::showHiddenChanged, this, &ColumnsView::refresh);
@@ -407,7 +409,13 @@ Columns::ColumnCallbacks ColumnsView::callbacksFor(Columns::Column *panel)
             if (row->kind != Columns::Row::Kind::item)
                 return;
             const QString path = row->item().path();
-            paths = m_pane->selection().contains(path) ? m_pane->selection().paths() : QSet<QString>{path};
+            // A row of the current folder (or its group) becomes the one selected; an earlier
+            // folder's row is not part of the selection, so its menu acts on it alone.
+            if (panel->role() == Columns::Column::Role::listing) {
+                paths = {path};
+            } else {
+                paths = m_controller.menuTargets(path);
+            }
         } else if (panel->role() != Columns::Column::Role::current) {
             return;
         }
@@ -542,12 +550,24 @@ void ColumnsView::syncAccessibility()
 
 // ---- Keys ----
 
+void ColumnsView::showInCurrentColumn(const QString &path)
+{
+    for (Columns::Column *panel : std::as_const(m_panels)) {
+        if (panel->role() != Columns::Column::Role::current)
+            continue;
+        const int row = panel->rowsModel()->rowOfPath(path);
+        if (row >= 0)
+            panel->list()->scrollTo(panel->rowsModel()->index(row, 0));
+    }
+}
+
 void ColumnsView::keyPressEvent(QKeyEvent *event)
 {
     if (m_controller.settlesKey(event))
         return;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     bool handled = false;
+    bool typed = false;
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -565,15 +585,24 @@ void ColumnsView::keyPressEvent(QKeyEvent *event)
         break;
     }
     case Qt::Key_Space:
-        if (m_pane->actions().renaming().isEmpty() && !m_pane->selection().isEmpty()
-            && InstalledFeatures::has(InstalledFeatures::Feature::peek)) {
-            m_pane->togglePeek();
-            handled = true;
-        }
+        // Peek needs something picked here; the shared rule decides the rest.
+        if (!m_pane->selection().isEmpty())
+            handled = m_controller.space(modifiers);
         break;
     default:
+        if (!m_pane->showsGroups()) {
+            const std::optional<int> picked = m_controller.typeAhead(
+                event, m_columns.currentCount(), [this](int i) -> const QString & { return m_columns.currentAt(i).name; },
+                [this](int i) { return m_columns.currentAt(i).path(); });
+            if (picked && *picked >= 0)
+                showInCurrentColumn(m_columns.currentAt(*picked).path());
+            handled = picked.has_value();
+            typed = true;
+        }
         break;
     }
+    if (!typed)
+        m_controller.endTypeAhead();
     if (handled)
         event->accept();
     else

@@ -58,6 +58,8 @@ private:
     void syncListings();
     void syncRenameField();
     void scrollToEnd();
+    // Scrolls the current column to show the row at `path`.
+    void showInCurrentColumn(const QString &path);
     void syncAccessibility();
     Columns::Column *takePanel(Columns::Column::Role role, const QString &key);
     Columns::ColumnCallbacks callbacksFor(Columns::Column *panel);

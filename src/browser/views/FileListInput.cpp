@@ -198,9 +198,10 @@ void FileListView::keyPressEvent(QKeyEvent *event)
         return;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     bool handled = false;
+    bool typed = false;
     switch (event->key()) {
     case Qt::Key_Space:
-        handled = m_controller.space();
+        handled = m_controller.space(modifiers);
         break;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -241,11 +242,23 @@ void FileListView::keyPressEvent(QKeyEvent *event)
     }
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
+        m_controller.endTypeAhead();
         QAbstractScrollArea::keyPressEvent(event);
         return;
-    default:
+    default: {
+        const QList<FileItem> rows = rowsForRanges();
+        const std::optional<int> picked = m_controller.typeAhead(
+            event, int(rows.size()), [&rows](int i) -> const QString & { return rows.at(i).name; },
+            [&rows](int i) { return rows.at(i).path(); });
+        if (picked && *picked >= 0)
+            m_pickedGroups.clear();
+        handled = picked.has_value();
+        typed = true;
         break;
     }
+    }
+    if (!typed)
+        m_controller.endTypeAhead();
     if (handled) {
         viewport()->update();
         event->accept();
@@ -261,7 +274,19 @@ void FileListView::contextMenuEvent(QContextMenuEvent *event)
     if (!m_pane)
         return;
     const QModelIndex index = indexAt(event->pos()).siblingAtColumn(0);
-    const QSet<QString> rows = index.isValid() ? rowsFor(index) : QSet<QString>();
+    QSet<QString> rows = index.isValid() ? rowsFor(index) : QSet<QString>();
+    // A row outside the selection becomes the one selected before its menu shows.
+    if (rows.size() == 1 && !isPicked(index) && !m_pane->selection().contains(*rows.begin())) {
+        const QString path = *rows.begin();
+        m_pickedGroups.clear();
+        if (ListRows::isGroupRow(path)) {
+            m_pickedGroups = {path};
+            m_pane->selection().set({});
+        } else {
+            rows = m_controller.menuTargets(path);
+        }
+        viewport()->update();
+    }
     QSet<QString> items;
     bool groups = false;
     for (const QString &row : rows) {
@@ -269,11 +294,6 @@ void FileListView::contextMenuEvent(QContextMenuEvent *event)
             groups = true;
         else
             items.insert(row);
-    }
-    // A row outside the selection is ringed while its menu shows.
-    if (!items.isEmpty() && items != m_pane->selection().paths()) {
-        m_menuTargets = items;
-        viewport()->update();
     }
     QMenu menu(this);
     if (groups && items.isEmpty()) {
@@ -285,10 +305,6 @@ void FileListView::contextMenuEvent(QContextMenuEvent *event)
     }
     if (!menu.isEmpty())
         menu.exec(event->globalPos());
-    if (!m_menuTargets.isEmpty()) {
-        m_menuTargets.clear();
-        viewport()->update();
-    }
 }
 
 // ---- Drops ----

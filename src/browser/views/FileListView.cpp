@@ -24,6 +24,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using Column = ListRows::Column;
@@ -117,6 +120,8 @@ FileListView::FileListView(DirectoryModel *pane, QWidget *parent)
     connect(head, &QHeaderView::sectionClicked, this, &FileListView::headerClicked);
     connect(head, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         const qreal minimum = minimumWidth(Column(logical));
+        if (m_headerPressed && !m_sharingWidths)
+            m_widthsByHand = true;
         if (size < minimum && !header()->isSectionHidden(logical))
             header()->resizeSection(logical, int(minimum));
         syncRenameField();
@@ -276,6 +281,34 @@ void FileListView::applyColumns()
         if (header()->sectionSize(c) < minimumWidth(Column(c)))
             header()->resizeSection(c, int(minimumWidth(Column(c))));
     }
+    shareWidths();
+}
+
+void FileListView::shareWidths()
+{
+    // Until a column is dragged or fitted, the shown columns share the list's width: each at
+    // its ideal width when all fit, else each the same share of the way from its ideal down
+    // to its minimum, so Size and Kind stay in sight in a window of the usual width.
+    if (m_widthsByHand)
+        return;
+    qreal ideal = 0;
+    qreal minimum = 0;
+    for (int c = 0; c < ListRows::kColumnCount; ++c) {
+        if (!isColumnHidden(c)) {
+            ideal += idealWidth(Column(c));
+            minimum += minimumWidth(Column(c));
+        }
+    }
+    const qreal room = viewport()->width();
+    const qreal share = room >= ideal || ideal <= minimum ? 1.0 : std::clamp((room - minimum) / (ideal - minimum), 0.0, 1.0);
+    m_sharingWidths = true;
+    for (int c = 0; c < ListRows::kColumnCount; ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const qreal low = minimumWidth(Column(c));
+        header()->resizeSection(c, int(std::floor(low + share * (idealWidth(Column(c)) - low))));
+    }
+    m_sharingWidths = false;
 }
 
 void FileListView::showSortOrder()
@@ -325,6 +358,7 @@ void FileListView::fitColumn(int logicalIndex)
         return;
     const qreal width = ColumnFitting::withinColumnLimits(fittingWidth(*column), minimumWidth(*column),
                                                           ColumnFitting::kListMaxWidth);
+    m_widthsByHand = true;
     header()->resizeSection(logicalIndex, int(std::ceil(width)));
 }
 
@@ -359,6 +393,11 @@ void FileListView::maybeFitName()
 
 bool FileListView::eventFilter(QObject *watched, QEvent *event)
 {
+    // A divider dragged by the user makes the widths the user's.
+    if (watched == header()->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_headerPressed = true;
+    else if (watched == header()->viewport() && event->type() == QEvent::MouseButtonRelease)
+        m_headerPressed = false;
     // A double-click within 4 points of a column's right edge fits that column.
     if (watched == header()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
@@ -470,13 +509,6 @@ void FileListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option
         painter->setBrush(look.selection);
         painter->drawRoundedRect(QRectF(option.rect).adjusted(2, 0.5, -2, -0.5), 5, 5);
         painter->restore();
-    } else if (item && m_menuTargets.contains(item->path())) {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(m_look.accent, 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(option.rect).adjusted(3, 1.5, -3, -1.5), 5, 5);
-        painter->restore();
     }
     QTreeView::drawRow(painter, option, index);
 }
@@ -517,6 +549,7 @@ void FileListView::scrollContentsBy(int dx, int dy)
 void FileListView::resizeEvent(QResizeEvent *event)
 {
     QTreeView::resizeEvent(event);
+    shareWidths();
     syncRenameField();
 }
 

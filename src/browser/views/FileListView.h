@@ -44,8 +44,6 @@ public:
     qreal iconWidth() const;
     const QSet<QString> &pickedGroups() const { return m_pickedGroups; }
     bool isPicked(const QModelIndex &index) const;
-    // The items a right-click menu acts on while it shows, when they are not the selection.
-    const QSet<QString> &menuTargets() const { return m_menuTargets; }
 
     // Fitting: the width a column's texts need (0 … 1200), and fitting one or all columns.
     qreal fittingWidth(ListRows::Column column) const;
@@ -85,10 +83,10 @@ protected:
     void updateGeometries() override;
 
 private:
-    QSet<QString> m_menuTargets;
     void rebuilt();
     void applySize();
     void applyColumns();
+    void shareWidths();
     void showSortOrder();
     void headerClicked(int logicalIndex);
     void syncRenameField();
@@ -105,6 +103,9 @@ private:
     PaneItemModel *m_model = nullptr;
     PaneController m_controller;
     bool m_inFocusPane = false;
+    bool m_widthsByHand = false; // a column was dragged or fitted: the widths stay as they are
+    bool m_sharingWidths = false;
+    bool m_headerPressed = false;
     std::optional<IconSize> m_sizeOverride;
     std::optional<bool> m_fitsOverride;
     QSet<QString> m_pickedGroups;

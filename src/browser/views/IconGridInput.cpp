@@ -262,7 +262,7 @@ void IconGridView::keyPressEvent(QKeyEvent *event)
     bool handled = false;
     switch (event->key()) {
     case Qt::Key_Space:
-        handled = m_controller.space();
+        handled = m_controller.space(modifiers);
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:

@@ -341,7 +341,7 @@ void IconGridView::paintEvent(QPaintEvent *event)
         const QModelIndex index = m_model->index(row, 0);
         const QRectF tile = m_layout.tileRect(row);
         if (const FileGroup *group = m_model->groupAt(index)) {
-            TilePainter::paintGroupCard(painter, tile, *group, m_metrics, look);
+            TilePainter::paintGroupCard(painter, tile, *group, m_model->groupFacts(*group).total, m_metrics, look);
             continue;
         }
         const FileItem *item = m_model->itemAt(index);
@@ -350,8 +350,7 @@ void IconGridView::paintEvent(QPaintEvent *event)
         const QString path = item->path();
         const bool selected = selection.contains(path);
         const bool editing = renaming == path;
-        // Cut and not yet pasted: dimmed.
-        painter.setOpacity(FileClipboard::shared().isCut(path) ? 0.45 : 1.0);
+        painter.setOpacity(ViewLook::itemOpacity(*item));
         // Just selected: drawn a little smaller about its centre while it bounces back.
         const double bounce = bounceOf(path);
         const QTransform unscaled = painter.transform();
@@ -381,15 +380,6 @@ void IconGridView::paintEvent(QPaintEvent *event)
             painter.setTransform(unscaled);
     }
     painter.setOpacity(1.0);
-    for (int row : rows) {
-        const FileItem *item = m_model->itemAt(m_model->index(row, 0));
-        if (item && m_menuTargets.contains(item->path())) {
-            painter.setPen(QPen(look.accent, 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(m_layout.tileRect(row).adjusted(1, 1, -1, -1), 12 * look.roundness,
-                                    12 * look.roundness);
-        }
-    }
     if (m_showsKeyCursor && hasFocus()) {
         if (const int row = keyCursorRow(); row >= 0 && m_layout.tileRect(row).intersects(exposed)) {
             QPen ring(look.accent, 2, Qt::DashLine);
@@ -499,24 +489,13 @@ void IconGridView::contextMenuEvent(QContextMenuEvent *event)
         const FileItem *item = m_model->itemAt(index);
         if (!item)
             return; // group cards have no menu
-        // The menu acts on the selection when the item is in it, else on the item alone;
-        // opening it leaves the selection as it is.
-        paths = m_pane->selection().contains(item->path()) ? m_pane->selection().paths() : QSet<QString>{item->path()};
-    }
-    // An item outside the selection is ringed while its menu shows, so the user sees what
-    // the menu acts on.
-    if (!paths.isEmpty() && paths != m_pane->selection().paths()) {
-        m_menuTargets = paths;
+        paths = m_controller.menuTargets(item->path());
         viewport()->update();
     }
     QMenu menu(this);
     filler(menu, m_pane, paths);
     if (!menu.isEmpty())
         menu.exec(event->globalPos());
-    if (!m_menuTargets.isEmpty()) {
-        m_menuTargets.clear();
-        viewport()->update();
-    }
 }
 
 bool IconGridView::viewportEvent(QEvent *event)

@@ -36,8 +36,6 @@ public:
     // the grid has the keyboard from Tab.
     int keyCursorRow() const;
     bool showsKeyCursor() const { return m_showsKeyCursor && hasFocus(); }
-    // The items a right-click menu acts on while it shows, when they are not the selection.
-    const QSet<QString> &menuTargets() const { return m_menuTargets; }
     // The heading of a section in the viewport.
     QRect headerRect(int section) const;
     RenameField *renameField() const { return m_renameField; }
@@ -107,7 +105,6 @@ private:
     bool m_dragging = false;
     int m_lastClickRow = -1;
     int m_hoverRow = -1;
-    QSet<QString> m_menuTargets;
     QRectF m_band; // in content coordinates; empty while no band runs
 
     RenameField *m_renameField = nullptr;

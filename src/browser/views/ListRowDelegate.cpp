@@ -1,7 +1,6 @@
 #include "browser/views/ListRowDelegate.h"
 #include "browser/views/WindowShowing.h"
 
-#include "browser/fileops/FileClipboard.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/FileListView.h"
 #include "browser/views/LaidOutText.h"
@@ -129,8 +128,8 @@ void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setFont(font);
-    if (item && FileClipboard::shared().isCut(item->path()))
-        painter->setOpacity(0.45); // cut and not yet pasted
+    if (item)
+        painter->setOpacity(ViewLook::itemOpacity(*item));
 
     if (column == ListRows::Column::name) {
         const qreal side = m_view->iconWidth();
@@ -168,7 +167,7 @@ void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
             drawText(painter, text, item ? item->name : group->title, font, false, Qt::ElideMiddle);
         }
     } else {
-        const QString text = item ? ListRows::itemText(*item, column, &m_dates) : ListRows::groupText(*group, column);
+        const QString text = item ? ListRows::itemText(*item, column, &m_dates) : ListRows::groupText(*group, column, model->groupFacts(*group));
         painter->setPen(selected ? look.onAccent : look.secondary);
         drawText(painter, cell, text, font, column == ListRows::Column::size, Qt::ElideRight);
     }

@@ -131,30 +131,22 @@ std::optional<QDateTime> itemAdded(const FileItem &item)
     return item.added ? item.added : item.created;
 }
 
-std::optional<QDateTime> groupModified(const FileGroup &group)
+GroupFacts groupFacts(const FileGroup &group)
 {
-    std::optional<QDateTime> latest;
+    GroupFacts facts;
     for (const FileItem &item : group.items) {
-        if (item.modified && (!latest || *item.modified > *latest))
-            latest = item.modified;
-    }
-    return latest;
-}
-
-std::optional<QDateTime> groupAdded(const FileGroup &group)
-{
-    std::optional<QDateTime> latest;
-    for (const FileItem &item : group.items) {
+        if (item.modified && (!facts.modified || *item.modified > *facts.modified))
+            facts.modified = item.modified;
         const auto added = itemAdded(item);
-        if (added && (!latest || *added > *latest))
-            latest = added;
+        if (added && (!facts.added || *added > *facts.added))
+            facts.added = added;
     }
-    return latest;
+    facts.total = group.totalSize();
+    return facts;
 }
 
-QString groupSizeText(const FileGroup &group)
+QString groupSizeText(qint64 total)
 {
-    const qint64 total = group.totalSize();
     return total >= 1 ? SizeText::byteCount(total) : QStringLiteral("—");
 }
 
@@ -199,17 +191,24 @@ QString itemText(const FileItem &item, Column column, DateTexts *dates)
     return {};
 }
 
-QString groupText(const FileGroup &group, Column column)
+QString groupText(const FileGroup &group, Column column, const GroupFacts &facts)
 {
     switch (column) {
     case Column::name: return group.title;
-    case Column::dateModified: return listDateText(groupModified(group));
-    case Column::dateAdded: return listDateText(groupAdded(group));
-    case Column::size: return groupSizeText(group);
+    case Column::dateModified: return listDateText(facts.modified);
+    case Column::dateAdded: return listDateText(facts.added);
+    case Column::size: return groupSizeText(facts.total);
     case Column::kind: return groupKindText(group);
     case Column::trashedFrom: return {};
     }
     return {};
+}
+
+QString groupText(const FileGroup &group, Column column)
+{
+    return column == Column::name || column == Column::kind || column == Column::trashedFrom
+        ? groupText(group, column, GroupFacts())
+        : groupText(group, column, groupFacts(group));
 }
 
 namespace {

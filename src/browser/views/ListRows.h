@@ -52,10 +52,15 @@ private:
     QHash<qint64, QString> m_older;
 };
 
-// The values of a group row.
-std::optional<QDateTime> groupModified(const FileGroup &group);
-std::optional<QDateTime> groupAdded(const FileGroup &group);
-QString groupSizeText(const FileGroup &group);  // "—" when the total is 0
+// The values of a group row, taken in one walk over its items: a view keeps them for as
+// long as it keeps the group, so painting never walks the items again.
+struct GroupFacts {
+    std::optional<QDateTime> modified; // the latest of the items
+    std::optional<QDateTime> added;
+    qint64 total = 0; // bytes
+};
+GroupFacts groupFacts(const FileGroup &group);
+QString groupSizeText(qint64 total);            // "—" when the total is 0
 QString groupKindText(const FileGroup &group);  // "3 files"
 QString groupAccessibleText(const FileGroup &group); // "Images, 3 files, opens like a folder"
 
@@ -64,6 +69,7 @@ std::optional<QDateTime> itemAdded(const FileItem &item); // added, else created
 QString trashedFromText(const FileItem &item); // "~/Documents": the folder it was in; empty outside the Trash
 // `dates`, when given, writes the date columns.
 QString itemText(const FileItem &item, Column column, DateTexts *dates = nullptr);
+QString groupText(const FileGroup &group, Column column, const GroupFacts &facts);
 QString groupText(const FileGroup &group, Column column);
 
 // Every text the list shows in `column` (title first), walking folders and groups opened

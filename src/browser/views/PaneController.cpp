@@ -8,8 +8,11 @@
 #include "browser/model/InstalledFeatures.h"
 #include "browser/views/PaneActions.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+
+#include <algorithm>
 
 PaneController::PaneController(DirectoryModel *pane)
     : m_pane(pane)
@@ -52,6 +55,16 @@ void PaneController::emptyClick()
     m_pane->wantKeys();
 }
 
+QSet<QString> PaneController::menuTargets(const QString &path)
+{
+    if (!m_pane || path.isEmpty())
+        return {};
+    if (m_pane->selection().contains(path))
+        return m_pane->selection().paths();
+    m_pane->selection().select(path, false);
+    return {path};
+}
+
 void PaneController::moveGridSelection(GridNavigation::ArrowKey key, bool extending, const GridNavigation::Rows &rows,
                                        const GridNavigation::Frames &frames)
 {
@@ -82,6 +95,46 @@ void PaneController::moveGridSelection(GridNavigation::ArrowKey key, bool extend
     m_pane->selection().setCursor(*target);
 }
 
+namespace {
+
+// Whether `item` stands at `path`, compared in place: no path is built.
+bool isAt(const FileItem &item, const QString &path)
+{
+    if (!path.endsWith(item.name))
+        return false;
+    const qsizetype folderEnd = path.size() - item.name.size();
+    if (item.folder == QLatin1String("/"))
+        return folderEnd == 1 && path.startsWith(QLatin1Char('/'));
+    return folderEnd == item.folder.size() + 1 && path.at(folderEnd - 1) == QLatin1Char('/')
+        && QStringView(path).left(item.folder.size()) == item.folder;
+}
+
+}
+
+int PaneController::rowOfPath(const QList<FileItem> &rows, const QString &path, int hint)
+{
+    if (path.isEmpty())
+        return -1;
+    if (hint >= 0 && hint < rows.size() && isAt(rows.at(hint), path))
+        return hint;
+    for (int i = 0; i < rows.size(); ++i)
+        if (isAt(rows.at(i), path))
+            return i;
+    return -1;
+}
+
+int PaneController::firstRowAmong(const QList<FileItem> &rows, const QSet<QString> &paths)
+{
+    QSet<QString> names;
+    names.reserve(paths.size());
+    for (const QString &path : paths)
+        names.insert(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+    for (int i = 0; i < rows.size(); ++i)
+        if (names.contains(rows.at(i).name) && paths.contains(rows.at(i).path()))
+            return i;
+    return -1;
+}
+
 void PaneController::moveListSelection(bool down, bool extending, const QList<FileItem> &rows)
 {
     if (!m_pane || rows.isEmpty())
@@ -90,24 +143,14 @@ void PaneController::moveListSelection(bool down, bool extending, const QList<Fi
     const QString cursor = m_pane->selection().cursor();
     int base = -1;
     if (!selection.isEmpty()) {
-        for (int i = 0; i < rows.size(); ++i) {
-            const QString path = rows.at(i).path();
-            if (path == cursor && selection.contains(cursor)) {
-                base = i;
-                break;
-            }
-        }
-        if (base < 0) {
-            for (int i = 0; i < rows.size(); ++i) {
-                if (selection.contains(rows.at(i).path())) {
-                    base = i;
-                    break;
-                }
-            }
-        }
+        if (selection.contains(cursor))
+            base = rowOfPath(rows, cursor, m_listRowHint);
+        if (base < 0)
+            base = firstRowAmong(rows, selection);
     }
     const int last = int(rows.size()) - 1;
     const int target = base < 0 ? 0 : down ? std::min(base + 1, last) : std::max(base - 1, 0);
+    m_listRowHint = target;
     const QString path = rows.at(target).path();
     if (extending && !selection.isEmpty() && !m_pane->selection().anchor().isEmpty()) {
         m_pane->selectRange(path, false, rows);
@@ -116,6 +159,34 @@ void PaneController::moveListSelection(bool down, bool extending, const QList<Fi
     m_pane->selection().set({path});
     m_pane->selection().setAnchor(path);
     m_pane->selection().setCursor(path);
+}
+
+std::optional<int> PaneController::typeAhead(const QKeyEvent *event, int count, const std::function<const QString &(int)> &nameAt,
+                              const std::function<QString(int)> &pathAt)
+{
+    const QString text = event->text();
+    const bool typed = m_pane && m_pane->actions().renaming().isEmpty()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !text.isEmpty()
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint() && !c.isSpace(); });
+    if (!typed) {
+        endTypeAhead();
+        return std::nullopt;
+    }
+    if (!m_typedClock.isValid() || m_typedClock.elapsed() > QApplication::keyboardInputInterval())
+        m_typed.clear();
+    m_typedClock.start();
+    m_typed += text;
+    for (int i = 0; i < count; ++i) {
+        if (nameAt(i).startsWith(m_typed, Qt::CaseInsensitive)) {
+            const QString path = pathAt(i);
+            m_pane->selection().set({path});
+            m_pane->selection().setAnchor(path);
+            m_pane->selection().setCursor(path);
+            m_listRowHint = i;
+            return i;
+        }
+    }
+    return -1;
 }
 
 void PaneController::selectEdge(const QString &path, bool extending, const std::optional<QList<FileItem>> &rows)
@@ -239,6 +310,7 @@ bool PaneController::settlesKey(QKeyEvent *event)
         return true;
     }
     if (const std::optional<bool> used = commandKey(event->key(), event->modifiers())) {
+        endTypeAhead();
         event->setAccepted(*used);
         return true;
     }
@@ -286,9 +358,12 @@ void PaneController::followKeys(QWidget *view, const std::function<void()> &rena
     });
 }
 
-bool PaneController::space()
+bool PaneController::space(Qt::KeyboardModifiers modifiers)
 {
-    // Space opens Peek; until Peek is in the program the key is left to others.
+    // Space opens Peek; until Peek is in the program the key is left to others. Space with a
+    // modifier is another command's (the shelf's Ctrl+Alt+Space), never Peek.
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
     if (!m_pane || !m_pane->actions().renaming().isEmpty() || !InstalledFeatures::has(InstalledFeatures::Feature::peek))
         return false;
     m_pane->togglePeek();

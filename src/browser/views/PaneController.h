@@ -4,6 +4,7 @@
 #include "browser/views/GridNavigation.h"
 #include "platform/FileItem.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -31,6 +32,9 @@ public:
                       const std::optional<QList<FileItem>> &rows = std::nullopt);
     // A click on empty space: nothing selected, and the view takes the keys.
     void emptyClick();
+    // A right-click on an item: the items its menu acts on. The selection when it holds the
+    // item; otherwise the item becomes the one selected, as this desktop's file managers do.
+    QSet<QString> menuTargets(const QString &path);
 
     // Arrow keys of a grid: moves the selection to the neighbour of the current item
     // (the cursor when selected, else the last selected row); with `extending` and an
@@ -42,6 +46,21 @@ public:
     // first row when nothing is selected; Shift extends from the anchor. `rows` are the
     // shown rows in order.
     void moveListSelection(bool down, bool extending, const QList<FileItem> &rows);
+
+    // Letters typed in quick succession (within the desktop's keyboard input interval) pick
+    // the first of `count` rows whose name (`nameAt`) starts with them, as this desktop's file
+    // managers do. Returns the row picked, -1 when nothing matches (the selection stays), or
+    // nothing when the key is not typed letters. `pathAt` is asked only for the row picked.
+    std::optional<int> typeAhead(const QKeyEvent *event, int count, const std::function<const QString &(int)> &nameAt,
+                  const std::function<QString(int)> &pathAt);
+    // Any other key starts the next typed name afresh.
+    void endTypeAhead() { m_typed.clear(); }
+    // The row of `rows` at `path` (-1: none), without building a path per row; `hint` is
+    // tried first.
+    static int rowOfPath(const QList<FileItem> &rows, const QString &path, int hint = -1);
+    // The first row of `rows` among `paths` (-1: none), building a path only for the rows
+    // whose name matches.
+    static int firstRowAmong(const QList<FileItem> &rows, const QSet<QString> &paths);
 
     // Home and End: the first or the last item (`path`) becomes the one selected; with
     // `extending` and an anchor, the range from the anchor to it is selected instead.
@@ -57,7 +76,7 @@ public:
     bool isBanding() const { return m_banding; }
 
     // Keys shared by the views; each returns whether the key was handled.
-    bool space();      // Peek, unless a name is being edited
+    bool space(Qt::KeyboardModifiers modifiers); // a bare Space toggles Peek, unless a name is being edited
     bool escape();     // cancels a pending Cut
     bool returnKey();  // opens the selection, as this desktop's file managers do
     bool renameKey();  // renames the one selected item, or several in a batch
@@ -92,4 +111,7 @@ private:
     QPointer<DirectoryModel> m_pane;
     QSet<QString> m_bandBase;
     bool m_banding = false;
+    int m_listRowHint = -1; // where the last Up/Down left the cursor, tried first next time
+    QString m_typed;
+    QElapsedTimer m_typedClock;
 };

@@ -58,6 +58,7 @@ void PaneItemModel::rebuild()
     m_levels.clear();
     m_topLevels.clear();
     m_rowOfPath.clear();
+    m_groupFacts.clear();
     m_pathIndexValid = false;
     m_grouped = false;
     if (!m_pane)
@@ -315,6 +316,16 @@ const FileItem *PaneItemModel::itemAt(const QModelIndex &index) const
     return index.row() < level.items.size() ? &level.items.at(index.row()) : nullptr;
 }
 
+const ListRows::GroupFacts &PaneItemModel::groupFacts(const FileGroup &group) const
+{
+    auto found = m_groupFacts.find(&group);
+    if (found == m_groupFacts.end()) {
+        ++m_groupFactsTaken;
+        found = m_groupFacts.insert(&group, ListRows::groupFacts(group));
+    }
+    return *found;
+}
+
 const FileGroup *PaneItemModel::groupAt(const QModelIndex &index) const
 {
     if (!index.isValid() || index.model() != this || index.internalId() != 0)
@@ -512,7 +523,7 @@ QVariant PaneItemModel::data(const QModelIndex &index, int role) const
     const auto column = ListRows::Column(m_layout == Layout::list ? index.column() : 0);
     switch (role) {
     case Qt::DisplayRole:
-        return item ? ListRows::itemText(*item, column) : ListRows::groupText(*group, column);
+        return item ? ListRows::itemText(*item, column) : ListRows::groupText(*group, column, groupFacts(*group));
     case Qt::ToolTipRole:
         if (column != ListRows::Column::name)
             return {};
@@ -527,7 +538,7 @@ QVariant PaneItemModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         if (group)
             return column == ListRows::Column::name ? ListRows::groupAccessibleText(*group)
-                                                     : ListRows::groupText(*group, column);
+                                                     : ListRows::groupText(*group, column, groupFacts(*group));
         if (m_layout == Layout::icons && item->isFolder)
             return QString(PathText::shown(item->name) + QCoreApplication::translate("IconGrid", ", folder, ")
                            + FolderCaptions::countText(*item) + QStringLiteral(", ")

@@ -55,6 +55,9 @@ public:
     QList<QModelIndex> expandedIndexes() const;
     // The items shown at every level, depth first: the rows a list range is taken over.
     QList<FileItem> flattenedItems() const;
+    // The values of a group of this model, taken once per build of its rows.
+    const ListRows::GroupFacts &groupFacts(const FileGroup &group) const;
+    int groupFactsTaken() const { return m_groupFactsTaken; }
 
     // ---- QAbstractItemModel ----
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
@@ -110,6 +113,8 @@ private:
     QList<Level> m_levels;
     QHash<int, int> m_topLevels; // top row → level of its children
 
+    mutable QHash<const FileGroup *, ListRows::GroupFacts> m_groupFacts; // cleared with the rows
+    mutable int m_groupFactsTaken = 0;
     mutable QHash<QString, int> m_rowOfPath;
     mutable bool m_pathIndexValid = false;
 };

@@ -375,7 +375,7 @@ void paintFolderCard(QPainter &painter, const QRectF &tile, const FileItem &item
         painter.drawPixmap(tile.topLeft(), chrome->over);
 }
 
-void paintGroupCard(QPainter &painter, const QRectF &tile, const FileGroup &group, const Metrics &m,
+void paintGroupCard(QPainter &painter, const QRectF &tile, const FileGroup &group, qint64 total, const Metrics &m,
                     const ViewLook &look)
 {
     const QRectF icon = m.folderIconRect(tile);
@@ -391,7 +391,6 @@ void paintGroupCard(QPainter &painter, const QRectF &tile, const FileGroup &grou
         paintCompactSymbol(painter, icon, group.symbol, look, m.spec.folderWidth);
     const QString files = Counts::files(group.items.size());
     if (!m.spec.countUnderName) {
-        const qint64 total = group.totalSize();
         paintFace(painter, icon, files, m.spec.showsDetails && total > 0 ? SizeText::byteCount(total) : QString(), false,
                   true, m, look);
     }

@@ -50,7 +50,8 @@ bool systemLook(const ViewLook &look);
 
 void paintFolderCard(QPainter &painter, const QRectF &tile, const FileItem &item, bool selected, bool hovered,
                      bool editing, const Metrics &metrics, const ViewLook &look);
-void paintGroupCard(QPainter &painter, const QRectF &tile, const FileGroup &group, const Metrics &metrics,
+// `total`: the group's bytes, taken once by the caller (ListRows::groupFacts), not per paint.
+void paintGroupCard(QPainter &painter, const QRectF &tile, const FileGroup &group, qint64 total, const Metrics &metrics,
                     const ViewLook &look);
 void paintFileCard(QPainter &painter, const QRectF &tile, const FileItem &item, bool selected, bool editing,
                    const QImage &thumbnail, const Metrics &metrics, const ViewLook &look);

@@ -1,5 +1,8 @@
 #include "browser/views/ViewLook.h"
 
+#include "browser/fileops/FileClipboard.h"
+#include "platform/FileItem.h"
+
 #include "settings/views/ViewColours.h"
 
 #include "settings/ThemeTypeface.h"
@@ -155,4 +158,11 @@ void strokeRoundedInside(QPainter &painter, const QRectF &rect, qreal radius, qr
     painter.restore();
 }
 
+}
+
+double ViewLook::itemOpacity(const FileItem &item)
+{
+    if (FileClipboard::shared().isCut(item.path()))
+        return kCutOpacity;
+    return item.isHidden ? kHiddenOpacity : 1.0;
 }

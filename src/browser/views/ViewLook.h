@@ -9,6 +9,7 @@
 
 class QPainter;
 class QWidget;
+struct FileItem;
 
 // The colours and fonts of one paint of a browser view, read once from the theme palette
 // in force (the palette is built anew on each call, so a view takes one snapshot per paint).
@@ -38,6 +39,12 @@ struct ViewLook {
     // The caption and headline fonts of the theme.
     static QFont captionFont();
     static QFont headlineFont();
+
+    // How opaque an item is drawn in every view: cut and not yet pasted, or hidden (shown
+    // while hidden files are on, set apart as this desktop's file managers do), it is dimmed.
+    static constexpr double kCutOpacity = 0.45;
+    static constexpr double kHiddenOpacity = 0.6;
+    static double itemOpacity(const FileItem &item);
 };
 
 // Drawing text the way the browser views set names.

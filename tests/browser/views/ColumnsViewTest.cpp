@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListView>
+#include <QMouseEvent>
 #include <QScopeGuard>
 
 namespace {
@@ -136,6 +137,51 @@ TEST_F(ColumnsTest, UpAndDownWalkTheCurrentColumn)
     QKeyEvent event(QEvent::KeyPress, Qt::Key_Up, Qt::ControlModifier);
     QCoreApplication::sendEvent(view.get(), &event);
     EXPECT_FALSE(event.isAccepted());
+}
+
+// A folder's size arriving changes the item in place: the column keeps its name order
+// instead of sorting its items again, and shows the new value.
+TEST_F(ColumnsTest, ASizePatchKeepsTheNameOrderWithoutSortingAgain)
+{
+    ASSERT_GT(view->columnLogic().currentCount(), 0);
+    const int sorted = view->columnLogic().sortCount();
+    pane->setListedSizes(at(QStringLiteral("Work/Projects/Beta")), 4096, 2048);
+    pane->setListedSizes(at(QStringLiteral("Work/Projects/Alpha")), 8192, 4096);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->columnLogic().sortCount(), sorted) << "a patch sorts nothing";
+    EXPECT_EQ(view->columnLogic().currentAt(1).path(), at(QStringLiteral("Work/Projects/Beta")));
+    EXPECT_EQ(view->columnLogic().currentAt(1).size, 4096);
+    // A change of members is sorted again.
+    home.file(QStringLiteral("Work/Projects/apple.txt"), "a");
+    pane->reload(false);
+    ASSERT_TRUE(settled(*pane));
+    ASSERT_TRUE(waitFor([&] { return view->columnLogic().currentCount() == 5; }));
+    EXPECT_GT(view->columnLogic().sortCount(), sorted);
+}
+
+// The rubber band drawn up from below the last row picks the rows under it, and only those.
+TEST_F(ColumnsTest, TheBandPicksTheRowsUnderIt)
+{
+    Column *current = column(QStringLiteral("Work/Projects"));
+    ASSERT_NE(current, nullptr);
+    QListView *list = current->list();
+    const int rows = list->model()->rowCount();
+    ASSERT_EQ(rows, 4);
+    const QRect last = list->visualRect(list->model()->index(rows - 1, 0));
+    const QPoint from(40, last.bottom() + 30);
+    ASSERT_LT(from.y(), list->viewport()->height()) << "room under the rows";
+    const QPoint over(60, last.center().y() - last.height()); // up over the last two rows
+    const auto send = [&](QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, point, list->viewport()->mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, from - QPoint(0, 10), Qt::LeftButton);
+    send(QEvent::MouseMove, over, Qt::LeftButton);
+    EXPECT_EQ(pane->selection().paths(), (QSet<QString>{at(QStringLiteral("Work/Projects/readme.md")),
+                                                at(QStringLiteral("Work/Projects/zeta.txt"))}));
+    send(QEvent::MouseButtonRelease, over, Qt::NoButton);
+    EXPECT_EQ(pane->selection().size(), 2);
 }
 
 TEST_F(ColumnsTest, RightEntersASelectedFolderAndLeftGoesBack)

@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtMath>
@@ -204,6 +205,46 @@ TEST_F(FileListTest, FocusPaneShowsThreeColumns)
     EXPECT_EQ(view->minimumWidth(ListRows::Column::name), 220);
 }
 
+// In a list narrower than the columns' ideal widths they share the room down to their
+// minimums, so every column stays in sight; wide enough, each has its ideal width; a column
+// sized by hand keeps its width.
+TEST_F(FileListTest, ColumnsShareTheWidthTheListHas)
+{
+    const auto rightEdge = [&] {
+        int edge = 0;
+        for (int c = 0; c < ListRows::kColumnCount; ++c)
+            if (!view->isColumnHidden(c))
+                edge = std::max(edge, view->header()->sectionViewportPosition(c) + view->header()->sectionSize(c));
+        return edge;
+    };
+    struct Width {
+        int width;
+        bool ideal;
+    };
+    for (const Width w : {Width{760, false}, Width{700, false}, Width{1400, true}, Width{760, false}}) {
+        view->resize(w.width, 500);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(w.width);
+        EXPECT_LE(rightEdge(), view->viewport()->width()) << "every column in sight";
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        for (int c = 0; c < ListRows::kColumnCount; ++c) {
+            if (!view->isColumnHidden(c)) {
+                EXPECT_GE(view->header()->sectionSize(c), int(view->minimumWidth(ListRows::Column(c)))) << c;
+            }
+        }
+        if (w.ideal) {
+            EXPECT_EQ(view->header()->sectionSize(0), int(FileListView::idealWidth(ListRows::Column::name)));
+        } else {
+            EXPECT_LT(view->header()->sectionSize(0), int(FileListView::idealWidth(ListRows::Column::name)));
+        }
+    }
+    view->fitColumn(int(ListRows::Column::size));
+    const int fitted = view->header()->sectionSize(0);
+    view->resize(1400, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->header()->sectionSize(0), fitted) << "after a fit the widths are the user's";
+}
+
 TEST_F(FileListTest, FittingMeasuresEveryShownText)
 {
     const qreal name = view->fittingWidth(ListRows::Column::name);
@@ -290,6 +331,26 @@ TEST_F(GroupedListTest, GroupRowsArePickedInTheViewNotThePane)
     EXPECT_TRUE(view->pickedGroups().contains(groupRow(QStringLiteral("images"))));
     pane->navigate(at(QStringLiteral("Folder B")));
     EXPECT_TRUE(view->pickedGroups().isEmpty());
+}
+
+// A group row's dates and size are taken from its items once per build of the rows, not on
+// every paint.
+TEST_F(GroupedListTest, PaintingGroupRowsWalksTheirItemsOnce)
+{
+    view->viewport()->repaint();
+    const int taken = view->itemModel()->groupFactsTaken();
+    EXPECT_GT(taken, 0);
+    for (int i = 0; i < 3; ++i)
+        view->viewport()->repaint();
+    EXPECT_EQ(view->itemModel()->groupFactsTaken(), taken);
+    // New rows: taken again.
+    home.file(QStringLiteral("list/e.txt"), "e");
+    pane->reload(false);
+    ASSERT_TRUE(settled(*pane));
+    ASSERT_TRUE(waitFor([&] {
+        view->viewport()->repaint();
+        return view->itemModel()->groupFactsTaken() > taken;
+    }));
 }
 
 TEST_F(GroupedListTest, OpeningSeveralGroupsOpensTheFirstShown)

@@ -5,6 +5,8 @@
 #include "browser/views/ItemDrag.h"
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/RenameField.h"
+#include "browser/views/ViewLook.h"
+#include "browser/fileops/FileClipboard.h"
 #include "settings/AppSettings.h"
 
 #include <QApplication>
@@ -315,37 +317,70 @@ TEST_F(IconGridTest, DropOnAFileDoesNothing)
 
 }
 
-// The item a right-click acts on is ringed while its menu shows; the selection stays.
-TEST(MenuTargetRing, TheRightClickedItemIsMarkedOnlyWhileItsMenuShows)
+// A right-click on an item outside the selection selects it before its menu shows, as this
+// desktop's file managers do; on a selected item the menu acts on the whole selection.
+TEST(MenuTargets, ARightClickedItemBecomesTheSelection)
 {
     TempHome home;
     home.file(QStringLiteral("place/plan.txt"), "p");
+    home.file(QStringLiteral("place/notes.txt"), "n");
     home.folder(QStringLiteral("place/Drafts"));
     auto pane = std::make_unique<DirectoryModel>(home.path(QStringLiteral("place")), nullptr, home.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->isListing() && pane->items().size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->isListing() && pane->items().size() == 3; }, 10000));
     IconGridView view(pane.get());
     view.resize(800, 600);
     view.show();
     QCoreApplication::processEvents();
     const QString plan = home.path(QStringLiteral("place/plan.txt"));
+    const QString notes = home.path(QStringLiteral("place/notes.txt"));
     const QString drafts = home.path(QStringLiteral("place/Drafts"));
-    pane->selection().set({plan});
 
     const BrowserHooks::MenuFiller before = BrowserHooks::menuFiller();
-    QSet<QString> ringedDuringMenu;
+    QSet<QString> offered;
     QSet<QString> selectedDuringMenu;
-    BrowserHooks::setMenuFiller([&](QMenu &menu, DirectoryModel *, const QSet<QString> &) {
-        ringedDuringMenu = view.menuTargets();
+    BrowserHooks::setMenuFiller([&](QMenu &menu, DirectoryModel *, const QSet<QString> &paths) {
+        offered = paths;
         selectedDuringMenu = pane->selection().paths();
         menu.addAction(QStringLiteral("Open"));
         QTimer::singleShot(0, &menu, &QMenu::close);
     });
-    const QPoint at = view.tileRect(drafts).center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(view.viewport(), &event);
-    BrowserHooks::setMenuFiller(before);
+    const auto rightClick = [&](const QString &path) {
+        const QPoint at = view.tileRect(path).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view.viewport(), &event);
+    };
+    pane->selection().set({plan});
+    rightClick(drafts);
+    EXPECT_EQ(offered, QSet<QString>{drafts});
+    EXPECT_EQ(selectedDuringMenu, QSet<QString>{drafts}) << "the right-clicked item is selected alone";
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{drafts});
 
-    EXPECT_EQ(ringedDuringMenu, QSet<QString>{drafts});
-    EXPECT_EQ(selectedDuringMenu, QSet<QString>{plan}) << "the selection is left as it was";
-    EXPECT_TRUE(view.menuTargets().isEmpty()) << "the ring goes with the menu";
+    pane->selection().set({plan, notes});
+    rightClick(notes);
+    BrowserHooks::setMenuFiller(before);
+    EXPECT_EQ(offered, (QSet<QString>{plan, notes}));
+    EXPECT_EQ(pane->selection().paths(), (QSet<QString>{plan, notes})) << "a selected item keeps the selection";
+}
+
+// Every view draws an item through one opacity: a cut item and a hidden one (shown while
+// hidden files are on) are dimmed, the cut one the more.
+TEST(ItemOpacity, CutAndHiddenItemsAreDimmed)
+{
+    TempHome home;
+    const FileItem plain = FileItem::fromPath(home.file(QStringLiteral("place/plan.txt"), "p"));
+    const FileItem hidden = FileItem::fromPath(home.file(QStringLiteral("place/.secret"), "s"));
+    const FileItem cut = FileItem::fromPath(home.file(QStringLiteral("place/cut.txt"), "c"));
+    const FileItem hiddenCut = FileItem::fromPath(home.file(QStringLiteral("place/.cut"), "c"));
+    FileClipboard::shared().cut({cut.path(), hiddenCut.path()});
+    struct Case {
+        const FileItem &item;
+        double opacity;
+    };
+    for (const Case c : {Case{plain, 1.0}, Case{hidden, ViewLook::kHiddenOpacity}, Case{cut, ViewLook::kCutOpacity},
+                         Case{hiddenCut, ViewLook::kCutOpacity}}) {
+        SCOPED_TRACE(c.item.name.toStdString());
+        EXPECT_DOUBLE_EQ(ViewLook::itemOpacity(c.item), c.opacity);
+    }
+    EXPECT_LT(ViewLook::kHiddenOpacity, 1.0);
+    FileClipboard::shared().forgetCut();
 }

@@ -69,7 +69,7 @@ TEST_F(Controller, ClicksOnTheItemBeingRenamedAreLeftToTheField)
     ASSERT_TRUE(item.has_value());
     EXPECT_EQ(controller.click(*item, 1, Qt::NoModifier), ClickAction::Ignore);
     EXPECT_EQ(pane->keysWanted(), keys);
-    EXPECT_FALSE(controller.space()); // a space belongs to the name
+    EXPECT_FALSE(controller.space(Qt::NoModifier)); // a space belongs to the name
 }
 
 }
