@@ -533,7 +533,8 @@ TEST_F(SidebarTest, TheRetroLookDrawsTheSidebarAsTaskPanes)
         }
         ASSERT_TRUE(header && tool);
         EXPECT_EQ(near(pixel(header, 12, header->height() - 8), look.headerStart.color()), retro) << "the title bar";
-        EXPECT_EQ(near(pixel(tool, 12, 2), look.paneBody.color()), retro) << "the rows stand on the pane body";
+        // The rows' lane starts 14 points in (the title bar 10).
+        EXPECT_EQ(near(pixel(tool, 16, 2), look.paneBody.color()), retro) << "the rows stand on the pane body";
         EXPECT_EQ(near(pixel(view.macRow(), 3, 3), look.paneBody.color()), retro);
     }
     SharedInstances::resetAll();
