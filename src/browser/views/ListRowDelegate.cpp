@@ -99,8 +99,11 @@ void ListRowDelegate::drawText(QPainter *painter, const QRectF &rect, const QStr
 
 std::optional<QImage> ListRowDelegate::thumbnailOf(const FileItem &item, qreal side, qreal ratio) const
 {
-    // Only while the view and its window show: out of sight the rows let their thumbnails go.
-    if (!TilePainter::showsThumbnail(item) || !m_view->isVisible() || !WindowShowing::of(m_view))
+    // Only pictures and videos, whose thumbnails read at a row's icon size (a document's page
+    // is a blank white square there: it keeps its type's icon); and only while the view and
+    // its window show: out of sight the rows let their thumbnails go.
+    if (!TilePainter::showsThumbnail(item) || !TilePainter::fillsWell(item) || !m_view->isVisible()
+        || !WindowShowing::of(m_view))
         return std::nullopt;
     const QString path = item.path();
     m_thumbnailPaths.insert(path);

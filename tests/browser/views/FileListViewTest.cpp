@@ -5,6 +5,7 @@
 #include "browser/views/PaneActions.h"
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/RenameField.h"
+#include "browser/preview/PreviewCache.h"
 #include "browser/preview/ThumbnailLoader.h"
 #include "settings/AppSettings.h"
 
@@ -98,6 +99,34 @@ TEST_F(FileListTest, APicturesRowShowsItsThumbnailOnceMade)
     view->hide();
     EXPECT_FALSE(ThumbnailLoader::shared().thumbnail(photo, mtime, QSize(side, side)).has_value())
         << "a hidden list keeps no pictures";
+}
+
+// A document's row keeps its type's icon even when a thumbnail of it is at hand: a page
+// drawn at a row's icon size is a blank white square.
+TEST_F(FileListTest, ADocumentsRowKeepsItsTypesIcon)
+{
+    const QString pdf = at(QStringLiteral("a.pdf"));
+    ASSERT_EVENTUALLY(!view->rowRect(pdf).isEmpty());
+    const qint64 mtime = QFileInfo(pdf).lastModified().toSecsSinceEpoch();
+    const int side = qCeil(view->iconWidth() * view->devicePixelRatioF());
+    QImage green(side, side, QImage::Format_RGB32);
+    green.fill(QColor(20, 220, 20));
+    PreviewCache::shared().insert(green, PreviewCache::key(pdf, QSizeF(side, side), double(mtime)));
+    ASSERT_TRUE(ThumbnailLoader::shared().thumbnail(pdf, mtime, QSize(side, side)).has_value());
+    const auto iconIsGreen = [this](const QString &path) {
+        const QRect row = view->rowRect(path);
+        const QImage shot = view->viewport()->grab().toImage();
+        const qreal ratio = view->viewport()->devicePixelRatioF();
+        const int left = view->columnViewportPosition(0);
+        for (int x = left; x < left + view->indentation() + 8 + int(view->iconWidth()); ++x) {
+            const QColor c = shot.pixelColor(QPoint(x, row.center().y()) * ratio);
+            if (c.green() > 180 && c.red() < 80 && c.blue() < 80)
+                return true;
+        }
+        return false;
+    };
+    view->viewport()->repaint();
+    EXPECT_FALSE(iconIsGreen(pdf));
 }
 
 // Ctrl held from the press drags to copy, as the panes' hint says.
