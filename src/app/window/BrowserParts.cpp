@@ -7,7 +7,7 @@
 #include "browser/model/FileTrashActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/content/views/BrowserContent.h"
-#include "browser/views/PaneActions.h"
+#include "browser/model/PaneActions.h"
 #include "browser/views/PaneController.h"
 #include "browser/content/views/StatusBar.h"
 #include "app/ContentState.h"

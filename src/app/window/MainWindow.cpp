@@ -37,7 +37,7 @@
 #include "browser/panes/views/LayoutPicker.h"
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/sidebar/SidebarDrafts.h"
-#include "browser/views/PaneActions.h"
+#include "browser/model/PaneActions.h"
 #include "browser/views/WindowShowing.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/views/PaneActions.h"
+#include "browser/model/PaneActions.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "browser/model/FileTrashActions.h"
 #include "browser/model/PaneTransfers.h"
 #include "browser/model/InstalledFeatures.h"
-#include "browser/views/PaneActions.h"
+#include "browser/model/PaneActions.h"
 
 #include <QApplication>
 #include <QKeyEvent>

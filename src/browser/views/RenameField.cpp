@@ -1,8 +1,8 @@
 #include "browser/views/RenameField.h"
 
 #include "browser/model/DirectoryModel.h"
-#include "browser/views/NameEditing.h"
-#include "browser/views/PaneActions.h"
+#include "browser/fileops/FileRename.h"
+#include "browser/model/PaneActions.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Clock.h"
 #include "platform/PathText.h"
@@ -119,8 +119,8 @@ RenameField::~RenameField() = default;
 
 void RenameField::selectStem()
 {
-    const NameEditing::TextRange range = NameEditing::nameStemRange(text(), m_isFolder);
-    setSelection(range.start, range.length);
+    const auto [start, length] = FileRename::nameStemRange(text(), m_isFolder);
+    setSelection(start, length);
 }
 
 void RenameField::keeperPass()

@@ -20,7 +20,7 @@
 #include "integration/views/DesktopSearchSettings.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/DownloadsMissingView.h"
-#include "browser/views/PaneActions.h"
+#include "browser/model/PaneActions.h"
 #include "browser/model/ViewChoices.h"
 #include "browser/sidebar/LocationsStore.h"
 #include "browser/sidebar/views/SidebarRow.h"

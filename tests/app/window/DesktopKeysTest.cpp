@@ -13,7 +13,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
 #include "browser/panes/views/PathBar.h"
-#include "browser/views/PaneActions.h"
+#include "browser/model/PaneActions.h"
 #include "platform/Trash.h"
 #include "settings/AppSettings.h"
 

@@ -18,7 +18,7 @@
 #include "browser/sidebar/views/SidebarRow.h"
 #include "browser/preview/views/FolderPreview.h"
 #include "browser/views/NewFolderSheet.h"
-#include "browser/views/PaneActions.h"
+#include "browser/model/PaneActions.h"
 #include "browser/views/PaneSheetHost.h"
 #include "settings/AppSettings.h"
 #include "platform/Clock.h"

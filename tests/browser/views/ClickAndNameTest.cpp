@@ -2,11 +2,12 @@
 
 #include "browser/fileops/BatchRename.h"
 #include "browser/fileops/FileNames.h"
+#include "browser/fileops/FileRename.h"
 #include "browser/fileops/NewFolder.h"
 #include "browser/views/ClickAction.h"
-#include "browser/views/PaneActions.h"
+#include "browser/model/PaneActions.h"
 #include "browser/views/ItemNames.h"
-#include "browser/views/NameEditing.h"
+#include "platform/NameFit.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +51,9 @@ class StemTest : public ::testing::TestWithParam<StemCase> {};
 TEST_P(StemTest, SelectsTheStem)
 {
     const StemCase c = GetParam();
-    const auto range = NameEditing::nameStemRange(QString::fromUtf8(c.name), c.folder);
-    EXPECT_EQ(range.start, 0);
-    EXPECT_EQ(range.length, c.length) << c.name;
+    const auto [start, length] = FileRename::nameStemRange(QString::fromUtf8(c.name), c.folder);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(length, c.length) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StemTest, ::testing::Values(
@@ -105,8 +106,8 @@ TEST(NameRule, EveryPlaceThatNamesAnItemFollowsTheOneRule)
 
 TEST(NameMax, AsksTheFileSystemAndFallsBack)
 {
-    EXPECT_GT(NameEditing::nameMaxBytes(QStringLiteral("/")), 0);
-    EXPECT_EQ(NameEditing::nameMaxBytes(QStringLiteral("/no/such/folder")), 255);
+    EXPECT_GT(NameFit::maxBytes(QStringLiteral("/")), 0);
+    EXPECT_EQ(NameFit::maxBytes(QStringLiteral("/no/such/folder")), 255);
 }
 
 TEST(BreakableName, BreaksAfterSeparatorRuns)

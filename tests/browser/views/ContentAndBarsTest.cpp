@@ -5,7 +5,7 @@
 #include "browser/views/FileListView.h"
 #include "browser/views/IconGridView.h"
 #include "browser/views/NewFolderSheet.h"
-#include "browser/views/PaneActions.h"
+#include "browser/model/PaneActions.h"
 #include "browser/views/Spinner.h"
 #include "browser/content/views/StatusBar.h"
 #include "browser/views/StatusControls.h"

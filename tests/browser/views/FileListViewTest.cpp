@@ -2,7 +2,7 @@
 #include "support/Eventually.h"
 
 #include "browser/views/FileListView.h"
-#include "browser/views/PaneActions.h"
+#include "browser/model/PaneActions.h"
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/RenameField.h"
 #include "browser/preview/PreviewCache.h"

@@ -13,7 +13,7 @@
 #include "browser/views/NewFolderSheet.h"
 #include "browser/fileops/views/FileOpsSheets.h"
 #include "browser/menus/views/SymbolPickerSheet.h"
-#include "browser/views/PaneActions.h"
+#include "browser/model/PaneActions.h"
 #include "browser/views/PaneSheetHost.h"
 #include "browser/views/Spinner.h"
 #include "browser/content/views/StatusBar.h"

@@ -6,7 +6,7 @@
 #include "browser/fileops/views/ClashSheet.h"
 #include "browser/fileops/views/TidySheet.h"
 #include "browser/model/DirectoryModel.h"
-#include "browser/views/PaneActions.h"
+#include "browser/model/PaneActions.h"
 #include "browser/views/PaneSheetHost.h"
 #include "settings/views/PlainLabels.h"
 

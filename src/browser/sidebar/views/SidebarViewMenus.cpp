@@ -12,7 +12,7 @@
 #include "browser/sidebar/views/SidebarRow.h"
 #include "browser/model/PaneTransfers.h"
 #include "browser/views/ItemDrag.h"
-#include "browser/views/PaneActions.h"
+#include "browser/model/PaneActions.h"
 #include "platform/Clock.h"
 #include "platform/Opener.h"
 #include "platform/ProcessInfo.h"

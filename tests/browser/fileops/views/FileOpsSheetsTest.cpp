@@ -6,7 +6,7 @@
 #include "browser/fileops/views/TidySheet.h"
 #include "browser/fileops/views/TransferBar.h"
 #include "browser/model/DirectoryModelFixture.h"
-#include "browser/views/PaneActions.h"
+#include "browser/model/PaneActions.h"
 #include "support/ByteNames.h"
 #include "support/Eventually.h"
 #include "support/ShownAsTyped.h"

@@ -1,13 +1,13 @@
-#include "browser/views/PaneActions.h"
+#include "browser/model/PaneActions.h"
 
 #include "browser/fileops/FileNames.h"
 #include "browser/fileops/FileRename.h"
 #include "browser/fileops/NewFolder.h"
 #include "browser/model/PaneItemActions.h"
 #include "browser/model/DirectoryModel.h"
-#include "browser/views/NameEditing.h"
 #include "platform/Counts.h"
 #include "platform/Mover.h"
+#include "platform/NameFit.h"
 #include "platform/PathText.h"
 
 #include <QCoreApplication>
@@ -26,7 +26,7 @@ QString paneActionsQuoted(const QString &name)
     return QStringLiteral("“") + PathText::shown(name) + QStringLiteral("”");
 }
 
-QString errorText(int error)
+QString paneActionsErrorText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -71,7 +71,7 @@ std::optional<QString> PaneActions::renameNameProblem(const QString &typed, cons
     const QString current = info.fileName();
     const QString name = typed.trimmed();
     // A name may start with "." only when the item was hidden already.
-    if (auto refusal = FileNames::nameProblem(name, {.maxBytes = NameEditing::nameMaxBytes(folder),
+    if (auto refusal = FileNames::nameProblem(name, {.maxBytes = NameFit::maxBytes(folder),
                                                      .mayHide = current.startsWith(QLatin1Char('.'))}))
         return refusal;
     // Names differ by letter case here; a dangling link holds its name too.
@@ -84,7 +84,7 @@ std::optional<QString> PaneActions::renameNameProblem(const QString &typed, cons
 namespace {
 
 // A file's extension: after its last "." that is not the first character; none for a folder.
-QString extensionOf(const QString &name, bool isFolder)
+QString paneActionsExtensionOf(const QString &name, bool isFolder)
 {
     if (isFolder)
         return {};
@@ -162,8 +162,8 @@ PaneActions::RenameOutcome PaneActions::commitRename(const QString &path, const 
         const QList<FileItem> all = m_pane->allItems();
         const auto item = std::find_if(all.cbegin(), all.cend(), [&](const FileItem &i) { return i.path() == path; });
         const bool isFolder = item != all.cend() && item->isFolder;
-        const QString oldExtension = extensionOf(current, isFolder);
-        const QString newExtension = extensionOf(name, isFolder);
+        const QString oldExtension = paneActionsExtensionOf(current, isFolder);
+        const QString newExtension = paneActionsExtensionOf(name, isFolder);
         if (oldExtension.toLower() != newExtension.toLower()) {
             setExtensionPrompt(ExtensionPrompt{QUuid::createUuid(), path, name, oldExtension, newExtension});
             return {Kind::asksAboutExtension, {}};
@@ -172,7 +172,7 @@ PaneActions::RenameOutcome PaneActions::commitRename(const QString &path, const 
     m_pane->actions().endRename();
     const RenameResult result = FileRename::rename(path, name);
     if (!result.ok()) {
-        QString reason = errorText(result.error);
+        QString reason = paneActionsErrorText(result.error);
         if (!result.strandedAt.isEmpty())
             reason += QLatin1Char(' ') + tr("It is now named %1 in the same folder.").arg(paneActionsQuoted(QFileInfo(result.strandedAt).fileName()));
         m_pane->actions().setAlertMessage(tr("Couldn't rename %1: %2").arg(paneActionsQuoted(current), reason));
@@ -236,7 +236,7 @@ NewFolder::Taken PaneActions::takenIn(const QString &folder) const
 std::optional<QString> PaneActions::newFolderNameProblem(const QString &typed, const QString &folder) const
 {
     // The file system may allow fewer bytes than the usual 255.
-    return NewFolder::nameProblem(typed, folder, takenIn(folder), NameEditing::nameMaxBytes(folder));
+    return NewFolder::nameProblem(typed, folder, takenIn(folder), NameFit::maxBytes(folder));
 }
 
 void PaneActions::makeNewFolder(const QString &typed, const QString &folder)
@@ -247,7 +247,7 @@ void PaneActions::makeNewFolder(const QString &typed, const QString &folder)
     const QString name = typed.trimmed();
     const NewFolderResult result = NewFolder::create(folder, name);
     if (!result.ok()) {
-        m_pane->actions().setAlertMessage(tr("Couldn't create %1: %2").arg(paneActionsQuoted(name), errorText(result.error)));
+        m_pane->actions().setAlertMessage(tr("Couldn't create %1: %2").arg(paneActionsQuoted(name), paneActionsErrorText(result.error)));
         return;
     }
     m_pane->actions().registerUndo(result.record, tr("New Folder"));
