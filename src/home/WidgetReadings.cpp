@@ -161,11 +161,6 @@ std::optional<QString> pictureOfTheDay(const QStringList &paths, const QDateTime
     return pictures.at(index);
 }
 
-std::optional<DiskNumbers> diskNumbers(const QString &path)
-{
-    return VolumeSpace::read(path.isEmpty() ? QStringLiteral("/") : path);
-}
-
 std::optional<double> usedShare(const std::optional<DiskNumbers> &disk)
 {
     if (!disk || disk->total <= 0)

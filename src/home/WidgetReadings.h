@@ -42,10 +42,8 @@ std::optional<QString> pictureOfTheDay(const QStringList &paths, const QDateTime
 // The name order the Photo Frame walks through.
 QStringList picturesInOrder(const QStringList &paths);
 
+// A volume's numbers; read and shared through VolumeReadings.
 using DiskNumbers = VolumeSpace;
-// The numbers of the volume holding `path` (the start-up disk when empty); none when the
-// volume cannot be read. Blocking.
-std::optional<DiskNumbers> diskNumbers(const QString &path = QString());
 // The used share, held to 0…1; none without numbers or with a total of 0.
 std::optional<double> usedShare(const std::optional<DiskNumbers> &disk);
 // "73 %", or "—" when the share is unknown.

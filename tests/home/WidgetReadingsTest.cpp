@@ -4,6 +4,7 @@
 #include "platform/FileBookmark.h"
 #include "platform/FileItem.h"
 #include "platform/PathText.h"
+#include "platform/VolumeReadings.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,11 +188,11 @@ TEST(WidgetReadings, DiskShareAndItsText)
     }
 
     TempHome home;
-    const auto numbers = WidgetReadings::diskNumbers(home.path());
-    ASSERT_TRUE(numbers);
-    EXPECT_GT(numbers->total, 0);
-    EXPECT_LE(numbers->available, numbers->total);
-    EXPECT_FALSE(WidgetReadings::diskNumbers(home.path(QStringLiteral("no/such/place"))));
+    const auto reading = VolumeReadings::read(home.path());
+    ASSERT_TRUE(reading);
+    EXPECT_GT(reading->space.total, 0);
+    EXPECT_LE(reading->space.available, reading->space.total);
+    EXPECT_FALSE(VolumeReadings::read(home.path(QStringLiteral("no/such/place"))));
 }
 
 TEST(WidgetReadings, FindsAPickedFolderByBookmarkThenPath)

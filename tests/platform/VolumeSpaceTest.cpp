@@ -8,6 +8,7 @@
 #include "platform/Archive.h"
 #include "platform/MacDetails.h"
 #include "platform/PathText.h"
+#include "platform/VolumeReadings.h"
 #include "platform/VolumeSpace.h"
 #include "tools/clean/Storage.h"
 
@@ -48,7 +49,7 @@ TEST(VolumeSpace, EveryViewOfADiskReadsOneVolumeAlike)
 {
     TempHome home;
     EXPECT_FALSE(VolumeSpace::read(home.path(QStringLiteral("no/such/place"))));
-    EXPECT_FALSE(WidgetReadings::diskNumbers(home.path(QStringLiteral("no/such/place"))));
+    EXPECT_FALSE(VolumeReadings::read(home.path(QStringLiteral("no/such/place"))));
     const QByteArray drive = QFile::encodeName(home.folder(QStringLiteral("drive")));
     // A volume of its own that nothing else writes to, so every reading sees the same numbers.
     const std::optional<int> code = PrivateMounts::run([&]() -> int {
@@ -69,10 +70,12 @@ TEST(VolumeSpace, EveryViewOfADiskReadsOneVolumeAlike)
         const MacDetailsReader::Disk about = MacDetailsReader::diskSpace(path);
         if (about.total != space->total || about.free != space->available)
             return 5;
-        if (WidgetReadings::diskNumbers(path) != space)
+        const std::optional<VolumeReadings::Reading> shared = VolumeReadings::read(path);
+        if (!shared || shared->space != space)
             return 6;
         // The insights' line shows at the top of the volume only.
-        if (DiskUse::ofVolumeRoot(path) != DiskUse{space->total - space->available, space->total})
+        const std::optional<VolumeReadings::Reading> root = DiskUse::ofVolumeRoot(path);
+        if (!root || *root != *shared || DiskUse::of(root->space) != DiskUse{space->total - space->available, space->total})
             return 7;
         ::mkdir(QByteArray(drive + "/inside").constData(), 0755);
         if (DiskUse::ofVolumeRoot(path + QStringLiteral("/inside")))

@@ -1,6 +1,5 @@
 #include "browser/insights/InsightsContent.h"
 
-#include "platform/VolumeSpace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,17 +14,18 @@ QString contentText(const char *text, const char *comment = nullptr)
 
 }
 
-std::optional<DiskUse> DiskUse::ofVolumeRoot(const QString &folder)
+DiskUse DiskUse::of(const VolumeSpace &space)
 {
-    // The line shows only at the top of a disk; its figures are the one reading every view
-    // of a disk shares.
+    return DiskUse{std::max<qint64>(0, space.total - space.available), space.total};
+}
+
+std::optional<VolumeReadings::Reading> DiskUse::ofVolumeRoot(const QString &folder)
+{
+    // The line shows only at the top of a disk.
     const QStorageInfo volume(folder);
     if (!volume.isValid() || QDir::cleanPath(volume.rootPath()) != QDir::cleanPath(folder))
         return std::nullopt;
-    const std::optional<VolumeSpace> space = VolumeSpace::read(folder);
-    if (!space)
-        return std::nullopt;
-    return DiskUse{std::max<qint64>(0, space->total - space->available), space->total};
+    return VolumeReadings::read(folder);
 }
 
 bool InsightsContent::showsOnThisMac() const

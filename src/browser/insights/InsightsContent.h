@@ -2,6 +2,7 @@
 
 #include "browser/insights/Insights.h"
 #include "browser/model/DownloadSuggestion.h"
+#include "platform/VolumeReadings.h"
 
 #include <QList>
 #include <QString>
@@ -14,9 +15,11 @@ struct DiskUse {
     qint64 total = 0;
     friend bool operator==(const DiskUse &, const DiskUse &) = default;
 
-    // The use of the volume whose root is `folder`; none when `folder` is not a volume's
-    // root or the volume cannot be read. Blocks on the file system: call off the main thread.
-    static std::optional<DiskUse> ofVolumeRoot(const QString &folder);
+    static DiskUse of(const VolumeSpace &space);
+    // The reading of the volume whose root is `folder`, to be shared through VolumeReadings;
+    // none when `folder` is not a volume's root or the volume cannot be read. Blocks on the
+    // file system: call off the main thread.
+    static std::optional<VolumeReadings::Reading> ofVolumeRoot(const QString &folder);
 };
 
 // The plain values the insights panel draws for one folder; the view knows nothing else.

@@ -1,6 +1,7 @@
 #include "browser/insights/InsightsPanelModel.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "platform/VolumeReadings.h"
 #include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,13 @@ InsightsPanelModel::InsightsPanelModel(DirectoryModel *model, QObject *parent)
         connect(model, signal, this, &InsightsPanelModel::schedule);
     for (auto signal : {&PaneStatistics::isComputingSizesChanged, &PaneStatistics::availableSpaceChanged})
         connect(&model->statistics(), signal, this, &InsightsPanelModel::schedule);
+    // The disk's line shows the figure every view of that volume shares.
+    connect(&VolumeReadings::shared(), &VolumeReadings::changed, this, [this](quint64 device, const VolumeSpace &space) {
+        if (!m_disk || m_diskDevice != device)
+            return;
+        m_disk = DiskUse::of(space);
+        compose();
+    });
     refreshNow();
 }
 
@@ -166,15 +174,18 @@ void InsightsPanelModel::updateDiskLine()
     m_diskKey = key;
     QPointer<InsightsPanelModel> guard(this);
     WorkerPools::start(WorkerPools::Pool::Insights, folder, [guard, folder] {
-        const std::optional<DiskUse> use = DiskUse::ofVolumeRoot(folder);
+        const std::optional<VolumeReadings::Reading> reading = DiskUse::ofVolumeRoot(folder);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, folder, use] {
+            [guard, folder, reading] {
                 if (!guard)
                     return;
                 // Kept even when superseded: compose() shows it only for its own folder.
                 guard->m_diskFolder = folder;
-                guard->m_disk = use;
+                guard->m_diskDevice = reading ? reading->device : 0;
+                guard->m_disk = reading ? std::optional<DiskUse>(DiskUse::of(reading->space)) : std::nullopt;
+                if (reading)
+                    VolumeReadings::shared().take(*reading);
                 guard->compose();
             },
             Qt::QueuedConnection);

@@ -90,6 +90,7 @@ private:
     QString m_diskKey;
     QString m_diskFolder;
     std::optional<DiskUse> m_disk;
+    quint64 m_diskDevice = 0;
     int m_rebuilds = 0;
     int m_sizeUpdates = 0;
 };

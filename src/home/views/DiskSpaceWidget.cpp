@@ -7,6 +7,7 @@
 #include "platform/ByteCountText.h"
 #include "platform/Defaults.h"
 #include "platform/StartupDisk.h"
+#include "platform/VolumeReadings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,7 +110,8 @@ DiskSpaceWidget::DiskSpaceWidget(std::function<void()> open, std::function<bool(
         if (key == couldFreeKey())
             refresh();
     });
-    // The shared reading of the start-up disk: once asked for, and whenever it moves after.
+    // The shared reading of the start-up disk: once asked for, and whenever it moves after,
+    // whoever read it (a pane's status bar after a copy, the sidebar, About This Computer).
     connect(&StartupDisk::shared(), &StartupDisk::readingDone, this, [this] {
         const bool asked = std::exchange(m_awaitsShared, false);
         if (!m_volumePath.isEmpty() || (!asked && !m_disk))
@@ -118,6 +120,19 @@ DiskSpaceWidget::DiskSpaceWidget(std::function<void()> open, std::function<bool(
         refresh();
         if (asked)
             Q_EMIT diskRead();
+    });
+    connect(&StartupDisk::shared(), &StartupDisk::changed, this, [this] {
+        if (!m_volumePath.isEmpty() || !m_disk)
+            return;
+        m_disk = StartupDisk::shared().space();
+        refresh();
+    });
+    // Another volume's figure is the one every view of that volume shares.
+    connect(&VolumeReadings::shared(), &VolumeReadings::changed, this, [this](quint64 device, const VolumeSpace &space) {
+        if (m_volumePath.isEmpty() || m_device != device)
+            return;
+        m_disk = space;
+        refresh();
     });
     refresh();
 }
@@ -185,12 +200,15 @@ void DiskSpaceWidget::readDisk()
         return;
     }
     const QString path = m_volumePath;
-    HomeWidgetTasks::run<std::optional<WidgetReadings::DiskNumbers>>(
-        this, [path] { return WidgetReadings::diskNumbers(path); },
-        [this, reading](const std::optional<WidgetReadings::DiskNumbers> &numbers) {
+    HomeWidgetTasks::run<std::optional<VolumeReadings::Reading>>(
+        this, [path] { return VolumeReadings::read(path); },
+        [this, reading](const std::optional<VolumeReadings::Reading> &numbers) {
             if (reading != m_reading)
                 return;
-            m_disk = numbers;
+            m_device = numbers ? std::optional<quint64>(numbers->device) : std::nullopt;
+            m_disk = numbers ? std::optional<WidgetReadings::DiskNumbers>(numbers->space) : std::nullopt;
+            if (numbers)
+                VolumeReadings::shared().take(*numbers);
             refresh();
             Q_EMIT diskRead();
         });

@@ -54,6 +54,7 @@ private:
     Defaults &m_defaults;
     QString m_volumePath;
     std::optional<WidgetReadings::DiskNumbers> m_disk;
+    std::optional<quint64> m_device; // of the volume at m_volumePath, once read
     int m_reading = 0;
     bool m_awaitsShared = false;
     WidgetPlainButton *m_button;

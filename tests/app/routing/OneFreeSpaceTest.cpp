@@ -2,7 +2,10 @@
 
 #include "browser/content/views/StatusBar.h"
 #include "browser/model/PaneStatistics.h"
+#include "browser/panes/PanesPage.h"
 #include "browser/panes/Panes.h"
+#include "browser/sidebar/views/SidebarMacRow.h"
+#include "home/views/DiskSpaceWidget.h"
 #include "platform/StartupDisk.h"
 #include "platform/VolumeReadings.h"
 
@@ -59,6 +62,32 @@ TEST_F(OneFreeSpace, AReadingMadeAnywhereIsEveryViewsFigureForThatVolume)
     VolumeReadings::shared().take({disk->device + 1, VolumeSpace{disk->space.total, 5}});
     for (DirectoryModel *pane : panes)
         EXPECT_EQ(pane->statistics().availableSpace(), latest.available);
+}
+
+// Home's Disk Space and the sidebar's computer row show the start-up disk: when a pane (or
+// any view) reads that disk anew, both show its new figure, on the real window's Home.
+TEST_F(OneFreeSpace, HomeAndTheSidebarShowTheStartUpDisksNewReading)
+{
+    open(documents);
+    state().panes().setPage(PanesPage::of(PanesPage::Kind::home));
+    auto *widget = window->findChild<DiskSpaceWidget *>();
+    ASSERT_TRUE(widget);
+    ASSERT_EVENTUALLY(widget->isVisible() && widget->disk().has_value());
+    auto *row = window->findChild<SidebarMacRow *>();
+    ASSERT_TRUE(row);
+    const auto rowSays = [row] { return row->accessibleName().section(QStringLiteral(", "), -1); };
+    ASSERT_EVENTUALLY(rowSays() == widget->freeText());
+
+    const std::optional<VolumeReadings::Reading> disk = VolumeReadings::read(QStringLiteral("/"));
+    ASSERT_TRUE(disk);
+    for (const qint64 available : {qint64(123'456'789), qint64(98'765'432'100)}) {
+        const VolumeSpace later{std::max(disk->space.total, available + 1), available};
+        VolumeReadings::shared().take({disk->device, later});
+        const QString expected = later.availableText() + QStringLiteral(" free");
+        ASSERT_EVENTUALLY(widget->freeText() == expected) << widget->freeText().toStdString();
+        EXPECT_EQ(rowSays(), expected) << "the sidebar's computer row";
+        EXPECT_EQ(widget->percentText(), DiskSpaceWidget::percentText(later));
+    }
 }
 
 }
