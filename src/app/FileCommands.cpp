@@ -128,11 +128,11 @@ bool FileCommands::noFolderSelected() const
     DirectoryModel *m = model();
     if (!m)
         return true;
-    const QSet<QString> &selection = m->selection().paths();
-    for (const FileItem &row : m->inPlace().expandedRows(m->shownItems())) {
-        if (!selection.contains(row.path()))
-            continue;
-        if (row.isFolder || row.isLinkToFolder())
+    // The picked items are looked up by path (the selection holds only shown items): the
+    // menu's opening costs the selection, not the folder.
+    for (const QString &path : m->selection().paths()) {
+        const FileItem *item = m->findItem(path);
+        if (item && (item->isFolder || item->isLinkToFolder()))
             return false;
     }
     return true;

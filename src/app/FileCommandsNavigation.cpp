@@ -3,6 +3,7 @@
 #include "app/ContentState.h"
 #include "app/Feedback.h"
 #include "app/FileCommands.h"
+#include "app/ToolbarButtons.h"
 
 #include "platform/PathText.h"
 #include "browser/menus/MenuFeatures.h"
@@ -558,8 +559,7 @@ MenuCommand FileCommands::customizeToolbar() const
     const bool hidden = m_context.showsToolbar && !m_context.showsToolbar();
     c.isDisabled = !m_context.customizeToolbar || hidden;
     if (hidden)
-        c.whyDisabled = fileCommandsNavigationTr(
-            "This theme shows its own buttons in place of the toolbar; another theme in Settings › Appearance brings the toolbar back");
+        c.whyDisabled = ToolbarButtons::hiddenToolbarReason();
     c.perform = m_context.customizeToolbar && !hidden ? m_context.customizeToolbar : [] {};
     return c;
 }

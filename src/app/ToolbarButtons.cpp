@@ -337,7 +337,21 @@ void ensureSearchItem(ToolbarHost &toolbar)
 
 void customize(ToolbarHost &toolbar)
 {
-    toolbar.runCustomization();
+    if (!whyNotCustomizable(toolbar))
+        toolbar.runCustomization();
+}
+
+std::optional<QString> whyNotCustomizable(const ToolbarHost &toolbar)
+{
+    if (toolbar.isShown())
+        return std::nullopt;
+    return hiddenToolbarReason();
+}
+
+QString hiddenToolbarReason()
+{
+    return QCoreApplication::translate("ToolbarButtons", "This theme shows its own buttons in place of the toolbar; "
+                                                         "another theme in Settings › Appearance brings the toolbar back");
 }
 
 QList<ToolbarHost *> mainToolbars()

@@ -35,6 +35,8 @@ public:
     virtual void tidySearchItem() {}
     // The window is the one in front (for the order of mainToolbars()).
     virtual bool isFront() const { return false; }
+    // The window shows this toolbar (a theme with buttons of its own hides it).
+    virtual bool isShown() const { return true; }
 };
 
 // Says that a main toolbar's buttons changed, in any window and by any road (the
@@ -110,6 +112,9 @@ void setShown(const QString &identifier, bool shown, ToolbarHost &toolbar);
 void showAll(ToolbarHost &toolbar);
 void ensureSearchItem(ToolbarHost &toolbar);
 void customize(ToolbarHost &toolbar);
+// Why a toolbar the window does not show cannot be customized (none: it can).
+std::optional<QString> whyNotCustomizable(const ToolbarHost &toolbar);
+QString hiddenToolbarReason();
 
 // The main toolbars of the open windows, the front one first.
 QList<ToolbarHost *> mainToolbars();

@@ -41,7 +41,7 @@ std::optional<QString> pageTitle(const Inputs &in)
         case BookmarkScope::Kind::tag: return QStringLiteral("#") + page.scope.tag;
         case BookmarkScope::Kind::all: return tr("Bookmarks", "a feature's name");
         case BookmarkScope::Kind::unsorted: return tr("Unsorted", "the links in no collection");
-        case BookmarkScope::Kind::favourites: return tr("Favourites");
+        case BookmarkScope::Kind::favourites: return tr("Starred");
         }
     }
     return std::nullopt;

@@ -35,7 +35,7 @@ const FilterRow kFilters[] = {
     {BookmarkFilter::video, "video", QT_TRANSLATE_NOOP("Bookmarks", "Videos"), "Bookmarks: the filter under a page's title; links to videos"},
     {BookmarkFilter::image, "image", QT_TRANSLATE_NOOP("Bookmarks", "Images"), "Bookmarks: the filter under a page's title; links to pictures"},
     {BookmarkFilter::file, "file", QT_TRANSLATE_NOOP("Bookmarks", "Files"), "Bookmarks: the filter under a page's title; links to files (PDFs, zips…)"},
-    {BookmarkFilter::favourites, "favourites", QT_TRANSLATE_NOOP("Bookmarks", "Favourites"), "Bookmarks: the filter under a page's title; the starred links"},
+    {BookmarkFilter::favourites, "favourites", QT_TRANSLATE_NOOP("Bookmarks", "Starred"), "Bookmarks: the filter under a page's title; the starred links"},
 };
 
 struct SortRow {

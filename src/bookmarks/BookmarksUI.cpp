@@ -14,6 +14,8 @@
 #include <QMimeData>
 #include <QUndoStack>
 
+#include <algorithm>
+
 namespace {
 
 BookmarksUI *g_sharedBookmarksUI = nullptr;
@@ -219,8 +221,20 @@ void BookmarksUI::undoToast()
         redo->runRedo();
 }
 
-void BookmarksUI::putBack(const Change &change, const std::shared_ptr<PaneUndoEntry> &step)
+void BookmarksUI::putBack(Change &change, const std::shared_ptr<PaneUndoEntry> &step)
 {
+    // Links the undo takes out come back on Redo as they are now, with what was learnt of
+    // their pages since (an unreachable page keeps its mark and its Try Again).
+    const QHash<QUuid, int> wasThere = [&] {
+        QHash<QUuid, int> ids;
+        for (int i = 0; i < change.before.links.size(); ++i)
+            ids.insert(change.before.links.at(i).id, i);
+        return ids;
+    }();
+    for (Bookmark &link : change.after.links)
+        if (!wasThere.contains(link.id))
+            if (const std::optional<Bookmark> now = m_bookmarks.link(link.id))
+                link = *now;
     m_bookmarks.putBack(change.before, change.after);
     showToast(uiText("Put back", "Bookmarks: toast after a change was undone"), {}, step);
 }
@@ -229,6 +243,13 @@ void BookmarksUI::makeAgain(const Change &change, const std::shared_ptr<PaneUndo
 {
     // The change's own put-back, the other way round.
     m_bookmarks.putBack(change.after, change.before);
+    // A link taken out before its page was read is read now.
+    for (const Bookmark &link : change.after.links)
+        if (const std::optional<Bookmark> now = m_bookmarks.link(link.id); now && !now->read
+            && std::none_of(change.before.links.cbegin(), change.before.links.cend(),
+                            [&link](const Bookmark &was) { return was.id == link.id; })
+            && m_bookmarks.readPage)
+            m_bookmarks.readPage(*now);
     showToast(uiText("Redid %1", "Bookmarks: toast after an undone change was made again; the value is its action's name")
                   .arg(step ? step->name : QString()),
               step);
@@ -312,7 +333,7 @@ bool BookmarksUI::pasteLink(const std::optional<QUuid> &collection, const std::o
 
 void BookmarksUI::finish(const QString &text, const BookmarksSnapshot &before, const QString &action, QUndoStack *undo)
 {
-    const Change change{before, m_bookmarks.snapshot()};
+    const auto change = std::make_shared<Change>(Change{before, m_bookmarks.snapshot()});
     auto step = std::make_shared<PaneUndoEntry>();
     step->name = action;
     step->report = PaneUndoEntry::Report::bookmarks; // the page's toast says what its undo did
@@ -320,11 +341,11 @@ void BookmarksUI::finish(const QString &text, const BookmarksSnapshot &before, c
     QPointer<BookmarksUI> self(this);
     step->undo = [self, change, weak] {
         if (self)
-            self->putBack(change, weak.lock());
+            self->putBack(*change, weak.lock());
     };
     step->redo = [self, change, weak] {
         if (self)
-            self->makeAgain(change, weak.lock());
+            self->makeAgain(*change, weak.lock());
     };
     PaneUndo::push(undo, step);
     showToast(text, step);

@@ -129,7 +129,7 @@ Q_SIGNALS:
 
 private:
     void finish(const QString &text, const BookmarksSnapshot &before, const QString &action, QUndoStack *undo);
-    void putBack(const Change &change, const std::shared_ptr<PaneUndoEntry> &step);
+    void putBack(Change &change, const std::shared_ptr<PaneUndoEntry> &step);
     void makeAgain(const Change &change, const std::shared_ptr<PaneUndoEntry> &step);
     void hideToastAfter(double seconds);
 

@@ -95,6 +95,8 @@ private:
         request.setTransferTimeout(int(PageFetcher::kTimeout * 1000));
         m_reply = m_owner.m_network->get(request);
         m_reply->setParent(this);
+        // The network layer holds no more of the page than is ever read of it.
+        m_reply->setReadBufferSize(m_limit);
         connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { headers(); });
         connect(m_reply, &QNetworkReply::readyRead, this, [this] { read(); });
         connect(m_reply, &QNetworkReply::finished, this, [this] { ended(); });

@@ -3,6 +3,7 @@
 #include "platform/X11Connection.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -86,14 +87,28 @@ std::optional<PointerWatch::State> PointerWatch::state()
     xcb_query_pointer_reply_t *reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, m_connection->root()), nullptr);
     if (!reply)
         return std::nullopt;
-    const double ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    State state{QPointF(reply->root_x / ratio, reply->root_y / ratio), (reply->mask & XCB_BUTTON_MASK_1) != 0};
+    QList<Screen> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append({screen->geometry(), screen->devicePixelRatio()});
+    State state{toLogical(QPointF(reply->root_x, reply->root_y), screens), (reply->mask & XCB_BUTTON_MASK_1) != 0};
     std::free(reply);
     // Events the reply's read took off the socket wait in the queue, where the socket's
     // notifier would never see them.
     X11Connection *connection = m_connection.get();
     QMetaObject::invokeMethod(connection, [connection] { connection->readEvents(); }, Qt::QueuedConnection);
     return state;
+}
+
+QPointF PointerWatch::toLogical(const QPointF &native, const QList<Screen> &screens)
+{
+    for (const Screen &screen : screens) {
+        const QPointF origin = screen.geometry.topLeft();
+        const QRectF inPixels(origin, QSizeF(screen.geometry.size()) * screen.ratio);
+        if (inPixels.contains(native))
+            return origin + (native - origin) / screen.ratio;
+    }
+    const qreal ratio = screens.isEmpty() ? 1.0 : screens.first().ratio;
+    return native / ratio;
 }
 
 void PointerWatch::handle(void *raw)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QRect>
 
 #include <memory>
 #include <optional>
@@ -33,6 +35,16 @@ public:
     bool isMotionWatched() const { return m_motion; }
     // None when not reading or the query fails.
     std::optional<State> state();
+
+    // A screen as Qt places it: its geometry (logical pixels; its top-left is where the
+    // screen starts in the desktop's own pixels too) and its device pixel ratio.
+    struct Screen {
+        QRect geometry;
+        qreal ratio = 1;
+    };
+    // A point in the desktop's own pixels in Qt's global coordinates: scaled by the ratio of
+    // the screen it lies on (the first screen's when it lies on none).
+    static QPointF toLogical(const QPointF &native, const QList<Screen> &screens);
 
 Q_SIGNALS:
     void moved();

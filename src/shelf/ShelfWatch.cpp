@@ -126,10 +126,16 @@ void ShelfWatch::tick()
         m_model.setFileDragUnderway(dragState);
         if (m_host.catchersTakeDrops)
             m_host.catchersTakeDrops(dragState && atNotch());
-        if (dragState)
-            dragBegan();
-        else
+        m_dragWaits = dragState;
+        if (!dragState)
             dragEnded();
+    }
+    // A drag between the program's own panes keeps the window clear: the shelf slides out
+    // only once the drag is elsewhere on the desktop.
+    if (m_dragging && m_dragWaits
+        && !(now && m_host.overOwnWindow && m_host.overOwnWindow(now->position))) {
+        m_dragWaits = false;
+        dragBegan();
     }
     if (m_model.isShown()) {
         m_restingSince.reset();

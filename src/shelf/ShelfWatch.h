@@ -44,6 +44,8 @@ public:
         std::function<void(std::optional<int>)> setNextScreen;
         // The program is the active application.
         std::function<bool()> appActive;
+        // The point (Qt's global coordinates) lies over one of the program's own windows.
+        std::function<bool(const QPointF &)> overOwnWindow;
     };
     struct PointerState {
         bool shown = false;
@@ -98,6 +100,8 @@ private:
     ClockTimer *m_timer;
     quint64 m_idleDragCount = 0;
     bool m_dragging = false;
+    // A file drag over one of the program's windows: the shelf comes once it leaves them.
+    bool m_dragWaits = false;
     std::optional<double> m_restingSince;
     bool m_restingArmed = true;
     std::optional<double> m_outsideSince;

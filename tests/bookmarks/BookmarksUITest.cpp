@@ -146,6 +146,36 @@ TEST(BookmarksPageState, SavingAgainSaysAlreadySavedHighlightsAndOffersNoUndo)
     EXPECT_EQ(p.ui.toast()->text, QStringLiteral("Saved wwwx.example"));
 }
 
+// Undo and Redo of a save bring the link back as it was last seen: a page found unreachable
+// keeps its mark (and so its Try Again); a link taken out before its page was read is read.
+TEST(BookmarksPageState, RedoOfASaveKeepsWhatWasLearntOfThePage)
+{
+    Page p;
+    QList<QUuid> reads;
+    p.store.readPage = [&reads](const Bookmark &link) { reads.append(link.id); };
+    p.ui.saveLink(QUrl(QStringLiteral("https://example.org/a")), std::nullopt, std::nullopt, &p.undo);
+    ASSERT_EQ(p.store.links().size(), 1);
+    const QUuid id = p.store.links().first().id;
+    p.store.applyPage(id, std::nullopt, std::nullopt, false, false, std::nullopt, true);
+    ASSERT_TRUE(p.store.link(id)->unreachable);
+    p.undo.undo();
+    EXPECT_FALSE(p.store.link(id));
+    p.undo.redo();
+    ASSERT_TRUE(p.store.link(id));
+    EXPECT_TRUE(p.store.link(id)->read);
+    EXPECT_TRUE(p.store.link(id)->unreachable) << "the offline mark was lost on the way";
+
+    reads.clear();
+    p.ui.saveLink(QUrl(QStringLiteral("https://example.org/b")), std::nullopt, std::nullopt, &p.undo);
+    const QUuid unread = reads.value(0);
+    ASSERT_FALSE(unread.isNull());
+    p.undo.undo();
+    reads.clear();
+    p.undo.redo();
+    ASSERT_TRUE(p.store.link(unread));
+    EXPECT_EQ(reads, QList<QUuid>{unread}) << "a link back before its page was read is never read";
+}
+
 TEST(BookmarksPageState, ASavedLinkDroppedOnACollectionJoinsItWithUndo)
 {
     Page p;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QNetworkReply>
+
 namespace {
 
 // Tests serve their pages from this machine; every other refused address stays refused.
@@ -131,6 +133,15 @@ TEST(PageFetcher, CutsAPageAtTheCapAndRefusesAnAnnouncedGiant)
     EXPECT_FALSE(fetch(fetcher, server.url("/announced"), 1000).result); // 5000 > 4 × 1000
     EXPECT_TRUE(fetch(fetcher, server.url("/announced"), 1250).result);
     EXPECT_FALSE(fetch(fetcher, server.url("/missing404")).result);
+
+    // What the network layer keeps of a page waiting to be read is no more than the cap.
+    bool done = false;
+    fetcher.fetch(server.url("/big"), 1000, [&done](const std::optional<PageFetcher::Result> &) { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fetcher.findChildren<QNetworkReply *>().isEmpty() || done; }, 10000));
+    const QList<QNetworkReply *> replies = fetcher.findChildren<QNetworkReply *>();
+    ASSERT_EQ(replies.size(), 1);
+    EXPECT_EQ(replies.first()->readBufferSize(), 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000));
 }
 
 TEST(PageFetcher, ASlowPageTimesOutOnTheClock)

@@ -138,6 +138,40 @@ TEST_F(ShelfWatchTest, ADragOfTextOrOfFilesWithTheCatcherOffOpensNothing)
     EXPECT_FALSE(model.isShown());
 }
 
+// A drag from one pane to another stays inside the program's window: the shelf waits until
+// the drag is elsewhere on the desktop, and a drag that ends inside brings nothing out.
+TEST_F(ShelfWatchTest, AFileDragOverTheProgramsOwnWindowOpensTheShelfOnlyOnceItLeavesIt)
+{
+    const QRectF window(100, 200, 1000, 600);
+    watch.reset();
+    host.overOwnWindow = [window](const QPointF &at) { return window.contains(at); };
+    watch = std::make_unique<ShelfWatch>(model, settings, &pointer, host);
+    pointer.position = QPointF(400, 500);
+    watch->refresh();
+    pointer.startDrag(true);
+    ticks(3);
+    EXPECT_FALSE(model.isShown()) << "the shelf slid over the window for a drag inside it";
+    EXPECT_TRUE(model.fileDragUnderway());
+    EXPECT_TRUE(catchersTake) << "the catchers still take a drag carried to the top";
+
+    pointer.position = QPointF(1400, 500);
+    ticks(1);
+    EXPECT_TRUE(model.isShown());
+    EXPECT_EQ(model.shownBy(), Opening::drag);
+    pointer.leftDown = false;
+    ticks(1);
+    EXPECT_FALSE(model.isShown());
+
+    // Released inside: nothing came out, and the next drag starts afresh.
+    pointer.position = QPointF(400, 500);
+    pointer.startDrag(true);
+    ticks(2);
+    pointer.leftDown = false;
+    ticks(2);
+    EXPECT_FALSE(model.isShown());
+    EXPECT_FALSE(model.fileDragUnderway());
+}
+
 TEST_F(ShelfWatchTest, ADropDuringTheDragKeepsTheShelfUntilThePointerHasLeftIt)
 {
     pointer.startDrag(true);

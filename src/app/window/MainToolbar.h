@@ -40,6 +40,7 @@ public:
     void runCustomization() override;
     void tidySearchItem() override;
     bool isFront() const override;
+    bool isShown() const override { return !isHidden(); }
 
     // Re-reads the window: which items are offered, their states and help texts.
     void refresh();

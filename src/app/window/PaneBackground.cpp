@@ -51,8 +51,11 @@ bool PaneBackground::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDropEvent *>(event);
-        // No highlight of its own: the content only says whether it takes the files.
-        if (!ItemDrag::droppedPaths(drag->mimeData()).isEmpty())
+        // No highlight of its own: the content only says whether it takes the files. That is
+        // read once as the drag comes in; each move of the same drag keeps the answer.
+        if (event->type() == QEvent::DragEnter)
+            m_takesDrag = !ItemDrag::droppedPaths(drag->mimeData()).isEmpty();
+        if (m_takesDrag)
             drag->acceptProposedAction();
         else
             drag->ignore();

@@ -27,4 +27,5 @@ private:
 
     QPointer<DirectoryModel> m_pane;
     Role m_role;
+    bool m_takesDrag = false; // the drag that came in last offers files
 };

@@ -37,9 +37,9 @@ QMenu *make(const Bookmark &link, QUndoStack *undo, const std::optional<QUuid> &
         menu->addAction(QObject::tr("Try Again"), [id] { BookmarksUI::shared().tryAgain(id); });
     menu->addSeparator();
     if (link.isFavourite)
-        menu->addAction(QObject::tr("Remove from Favourites"), [id] { BookmarksUI::shared().store().setFavourite(id, false); });
+        menu->addAction(QObject::tr("Unstar"), [id] { BookmarksUI::shared().store().setFavourite(id, false); });
     else
-        menu->addAction(QObject::tr("Add to Favourites"), [id] { BookmarksUI::shared().store().setFavourite(id, true); });
+        menu->addAction(QObject::tr("Star"), [id] { BookmarksUI::shared().store().setFavourite(id, true); });
     menu->addAction(QObject::tr("Tags…"), [link] { BookmarksUI::shared().setTagging(link); });
     menu->addSeparator();
 

@@ -359,7 +359,7 @@ QString BookmarksPage::title() const
     case BookmarkScope::Kind::tag: return QLatin1Char('#') + m_scope.tag;
     case BookmarkScope::Kind::all: return tr("All Bookmarks");
     case BookmarkScope::Kind::unsorted: return tr("Unsorted");
-    case BookmarkScope::Kind::favourites: return tr("Favourites");
+    case BookmarkScope::Kind::favourites: return tr("Starred");
     }
     return {};
 }
@@ -429,8 +429,8 @@ void BookmarksPage::refresh()
             break;
         case BookmarkScope::Kind::favourites:
             symbol = QStringLiteral("star");
-            title = tr("No favourites yet");
-            line = tr("Click a link's star, or right-click it › Add to Favourites.");
+            title = tr("No starred links yet");
+            line = tr("Click a link's star, or right-click it › Star.");
             break;
         }
         if (m_scope.kind == BookmarkScope::Kind::collection)
@@ -446,7 +446,7 @@ void BookmarksPage::refresh()
     if (shown.isEmpty()) {
         static const char *const kEmptyFilter[] = {
             QT_TR_NOOP("No links here."), QT_TR_NOOP("No articles here."), QT_TR_NOOP("No videos here."),
-            QT_TR_NOOP("No images here."), QT_TR_NOOP("No files here."), QT_TR_NOOP("No favourites here.")};
+            QT_TR_NOOP("No images here."), QT_TR_NOOP("No files here."), QT_TR_NOOP("No starred links here.")};
         m_noMatch->setText(!m_ui.query().isEmpty() ? tr("No links match “%1”.").arg(m_ui.query())
                                                    : tr(kEmptyFilter[int(m_ui.filter())]));
         m_noMatch->show();

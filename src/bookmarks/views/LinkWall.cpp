@@ -648,7 +648,7 @@ bool LinkWall::viewportEvent(QEvent *event)
             else if (link.read && link.unreachable && tryAgainRect(pictureWell(item, link)).contains(point))
                 tip = tr("Read this page again");
             else if (starRect(item).contains(point) && item.part != Part::row)
-                tip = m_links.at(item.link).isFavourite ? tr("Remove from Favourites") : tr("Add to Favourites");
+                tip = m_links.at(item.link).isFavourite ? tr("Unstar") : tr("Star");
             QToolTip::showText(help->globalPos(), tip, this);
         } else {
             QToolTip::hideText();

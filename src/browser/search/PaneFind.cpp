@@ -146,19 +146,13 @@ void PaneFind::findInContents(const QString &query, const std::optional<QString>
     m_pane->setFound({});
     m_foundLines.clear();
     m_pane->setFinding(true);
-    m_indexOff = false;
     m_pane->selection().set({});
     m_pane->setOpened(OpenedPlace::search(words, !scope));
     Q_EMIT changed();
 
     const quint64 generation = ++m_generation;
-    if (g_index && g_index->state() == SearchIndex::State::off) {
-        m_indexOff = true;
-        m_pane->setFinding(false);
-        Q_EMIT changed();
-        return;
-    }
-    // Names from the index where it holds the folder, else from a walk; then the files' text.
+    // Names from the index where it holds the folder, else from a walk (an index not started
+    // yet, or stopped, holds none); then the files' text.
     FileSearch::Request request;
     request.text = words;
     if (m_findScope)

@@ -44,8 +44,6 @@ public:
     const QHash<QString, QString> &foundLines() const { return m_foundLines; }
     // The folder searched (with the folders in it); none: the whole computer.
     std::optional<QString> findScope() const { return m_findScope; }
-    // The latest find did not run: the index is turned off.
-    bool indexOff() const { return m_indexOff; }
 
     struct FolderGroup {
         QString folder;
@@ -70,7 +68,6 @@ private:
     QString m_soonFolder;
     QHash<QString, QString> m_foundLines;
     std::optional<QString> m_findScope;
-    bool m_indexOff = false;
     quint64 m_generation = 0;
     std::shared_ptr<std::atomic_bool> m_cancelled;
 };

@@ -188,7 +188,7 @@ QList<SidebarEntry> SidebarModel::entries() const
         if (!summary.collections.isEmpty())
             scopeRow(BookmarkScope::unsorted(), sidebarText("Unsorted", "Sidebar › Bookmarks: the links in no collection"),
                      "tray", summary.unsorted);
-        scopeRow(BookmarkScope::favourites(), sidebarText("Favourites", "Sidebar › Bookmarks: the starred links"), "star",
+        scopeRow(BookmarkScope::favourites(), sidebarText("Starred", "Sidebar › Bookmarks: the starred links (the folders section is Favourites)"), "star",
                  summary.favourites);
         for (int i = 0; i < summary.collections.size(); ++i) {
             const SidebarBookmarks::Collection &collection = summary.collections.at(i);

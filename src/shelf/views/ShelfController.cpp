@@ -18,6 +18,8 @@
 #include "shelf/views/ShelfPanel.h"
 #include "shelf/views/ShelfView.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -80,6 +82,17 @@ ShelfController::ShelfController(ShelfModel &model, AppSettings &settings, Saved
     // window went away would otherwise keep the tick running for nothing.
     host.appActive = [] {
         return QGuiApplication::applicationState() == Qt::ApplicationActive && QGuiApplication::focusWindow();
+    };
+    // The program's own windows, the shelf's panel and catchers aside.
+    host.overOwnWindow = [this](const QPointF &point) {
+        const QPoint at = point.toPoint();
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.cbegin(), windows.cend(), [this, at](const QWidget *window) {
+            if (!window->isVisible() || window->isMinimized() || window == m_panel.data()
+                || qobject_cast<const NotchCatcher *>(window) || window->windowType() == Qt::ToolTip)
+                return false;
+            return window->geometry().contains(at);
+        });
     };
     m_watch = new ShelfWatch(model, settings, m_pointer.get(), host, this);
 }

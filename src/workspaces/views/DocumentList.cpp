@@ -1,6 +1,7 @@
 #include "workspaces/views/DocumentList.h"
 
 #include "browser/views/SizeText.h"
+#include "platform/PathText.h"
 #include "platform/Symbols.h"
 #include "settings/SystemFolderIcon.h"
 #include "settings/ThemePalette.h"
@@ -128,7 +129,7 @@ DocumentItem::DocumentItem(const WorkspacePage::FileEntry &entry, Actions action
     : PageItem(actions.menu, parent), m_entry(entry), m_actions(std::move(actions))
 {
     setActivate(m_actions.open, Click::none);
-    setDragUrl(QUrl::fromLocalFile(entry.file.path()));
+    setDragUrl(PathText::fileUrl(entry.file.path()));
 }
 
 void DocumentItem::mousePressEvent(QMouseEvent *event)

@@ -2,6 +2,8 @@
 
 #include "browser/views/SizeText.h"
 #include "browser/preview/ThumbnailLoader.h"
+#include "browser/views/WindowShowing.h"
+#include "platform/PathText.h"
 #include "settings/SystemFolderIcon.h"
 #include "settings/views/ViewColours.h"
 #include "workspaces/views/AddItemsCard.h"
@@ -19,6 +21,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 
 #include <cmath>
@@ -53,6 +56,17 @@ ImageTile::ImageTile(const WorkspacePage::FileEntry &entry, bool selected, std::
         if (path == m_entry.file.path() && isVisible())
             loadThumbnail();
     });
+    // A window off screen for a while holds no pictures; the tile keeps its width meanwhile.
+    WindowShowing::follow(this, [this](bool showing) {
+        if (showing) {
+            if (isVisible())
+                loadThumbnail();
+            return;
+        }
+        m_thumbnail.reset();
+        ThumbnailLoader::shared().keepOnly(this, {});
+        update();
+    });
 }
 
 ImageTile::~ImageTile()
@@ -80,7 +94,7 @@ QString ImageTile::subtitle() const
 QSize ImageTile::sizeHint() const
 {
     // Room for the selection ring 4 points outside the tile.
-    const int width = m_thumbnail ? widthFor(m_thumbnail->size()) : kDefaultWidth;
+    const int width = m_pictureSize ? widthFor(*m_pictureSize) : kDefaultWidth;
     return {width + 12, kHeight + 12};
 }
 
@@ -93,14 +107,18 @@ void ImageTile::showEvent(QShowEvent *event)
 void ImageTile::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    // Off-screen tiles hold no pictures.
+    // A tile taken off the page holds no picture; one whose window hides waits for the
+    // window's report.
+    if (event->spontaneous())
+        return;
     m_thumbnail.reset();
+    m_pictureSize.reset();
     ThumbnailLoader::shared().release(this);
 }
 
 void ImageTile::loadThumbnail()
 {
-    if (m_entry.isOnlyInCloud || !m_entry.file.state.isFound())
+    if (m_entry.isOnlyInCloud || !m_entry.file.state.isFound() || !WindowShowing::of(this))
         return;
     const QString path = m_entry.file.path();
     const qint64 mtime = m_entry.modified ? m_entry.modified->toSecsSinceEpoch() : 0;
@@ -109,7 +127,10 @@ void ImageTile::loadThumbnail()
     const auto image = ThumbnailLoader::shared().thumbnail(path, mtime, QSize(pixels, pixels));
     if (image && !image->isNull() && (!m_thumbnail || m_thumbnail->cacheKey() != image->cacheKey())) {
         m_thumbnail = *image;
-        updateGeometry();
+        const bool resized = m_pictureSize != image->size();
+        m_pictureSize = image->size();
+        if (resized)
+            updateGeometry();
         update();
     }
 }
@@ -180,10 +201,18 @@ void ImageTile::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         m_pressAt = event->position().toPoint();
+        m_pressed = true;
         if (m_select)
             m_select();
     }
     QWidget::mousePressEvent(event);
+}
+
+void ImageTile::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = false;
+    QWidget::mouseReleaseEvent(event);
 }
 
 void ImageTile::mouseDoubleClickEvent(QMouseEvent *event)
@@ -197,16 +226,21 @@ void ImageTile::mouseDoubleClickEvent(QMouseEvent *event)
 
 void ImageTile::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!(event->buttons() & Qt::LeftButton) ||
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton) ||
         (event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
         return;
     // Dragged out, the tile hands over its file.
+    m_pressed = false;
+    m_dragging = true;
     auto *drag = new QDrag(this);
     auto *data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(m_entry.file.path())});
+    data->setUrls({PathText::fileUrl(m_entry.file.path())});
     drag->setMimeData(data);
     drag->setPixmap(grab().scaledToHeight(80, Qt::SmoothTransformation));
+    QPointer<ImageTile> self(this);
     drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+    if (self)
+        m_dragging = false;
 }
 
 void ImageTile::contextMenuEvent(QContextMenuEvent *event)

@@ -30,6 +30,9 @@ public:
     // New facts (size, date) of the same file, taken where the tile stands.
     void setFacts(const WorkspacePage::FileEntry &entry);
     bool isSelected() const { return m_selected; }
+    // Pressed or dragging out: the page keeps the tile until the mouse is done with it.
+    bool isHeld() const { return m_pressed || m_dragging; }
+    bool holdsPicture() const { return m_thumbnail.has_value(); }
     QString subtitle() const;
     QSize sizeHint() const override;
 
@@ -37,6 +40,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -51,7 +55,10 @@ private:
     std::function<void()> m_open;
     WorkspaceMenu m_menu;
     std::optional<QImage> m_thumbnail;
+    std::optional<QSize> m_pictureSize; // the last picture's, kept while the window is off screen
     QPoint m_pressAt;
+    bool m_pressed = false;
+    bool m_dragging = false;
 };
 
 // The images of a workspace as tiles followed by an add-images tile, wrapping onto as many

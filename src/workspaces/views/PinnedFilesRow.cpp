@@ -1,6 +1,7 @@
 #include "workspaces/views/PinnedFilesRow.h"
 
 #include "browser/preview/ThumbnailLoader.h"
+#include "browser/views/WindowShowing.h"
 #include "platform/Symbols.h"
 #include "settings/SystemFolderIcon.h"
 #include "settings/ThemeTypeface.h"
@@ -66,6 +67,12 @@ PinnedTile::PinnedTile(const WorkspaceFile &pin, const QString &key, std::option
             if (path == m_pin.path())
                 update();
         });
+        // A window off screen for a while holds no pictures; shown again, the paint asks.
+        WindowShowing::follow(this, [this](bool showing) {
+            if (!showing)
+                ThumbnailLoader::shared().keepOnly(this, {});
+            update();
+        });
     }
 }
 
@@ -122,8 +129,11 @@ void PinnedTile::paintEvent(QPaintEvent *)
     const QString name = QFileInfo(m_pin.path()).fileName();
     if (found) {
         const int pixels = int(kPinThumb * devicePixelRatioF());
-        ThumbnailLoader::shared().keepOnly(this, {m_pin.path()});
-        const auto thumb = ThumbnailLoader::shared().thumbnail(m_pin.path(), m_modified.value_or(0), QSize(pixels, pixels));
+        const bool showing = WindowShowing::of(this);
+        ThumbnailLoader::shared().keepOnly(this, showing ? QSet<QString>{m_pin.path()} : QSet<QString>());
+        const auto thumb = showing
+            ? ThumbnailLoader::shared().thumbnail(m_pin.path(), m_modified.value_or(0), QSize(pixels, pixels))
+            : std::nullopt;
         if (thumb && !thumb->isNull()) {
             const QSizeF size = QSizeF(thumb->size()).scaled(QSizeF(kPinThumb, kPinThumb), Qt::KeepAspectRatio);
             painter.drawImage(QRectF(band.center().x() - size.width() / 2, band.center().y() - size.height() / 2,

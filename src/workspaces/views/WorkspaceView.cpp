@@ -581,7 +581,9 @@ void WorkspaceView::redraw()
     // A menu or dialog may belong to an item the redraw would replace, and a pressed item may
     // be starting a drag: wait until they are done.
     const QList<PageItem *> items = findChildren<PageItem *>();
-    const bool held = std::any_of(items.cbegin(), items.cend(), [](const PageItem *item) { return item->isHeld(); });
+    const QList<ImageTile *> tiles = findChildren<ImageTile *>();
+    const bool held = std::any_of(items.cbegin(), items.cend(), [](const PageItem *item) { return item->isHeld(); })
+        || std::any_of(tiles.cbegin(), tiles.cend(), [](const ImageTile *tile) { return tile->isHeld(); });
     if (QApplication::activePopupWidget() || QApplication::activeModalWidget() || held) {
         m_redrawPending = true;
         QTimer::singleShot(kRedrawRetryMs, this, [this] {

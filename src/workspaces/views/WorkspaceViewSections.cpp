@@ -11,6 +11,7 @@
 #include "browser/views/SizeText.h"
 #include "browser/views/Spinner.h"
 #include "browser/views/ToastOverlay.h"
+#include "platform/PathText.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 #include "settings/FolderIcon.h"
@@ -428,7 +429,7 @@ QWidget *WorkspaceView::documentsView(const QList<WorkspacePage::FileEntry> &doc
         else if (entry.file.state.kind == WorkspaceItemState::Kind::missing)
             card->setMissing([this, file = entry.file] { locate(file, false); });
         card->setToolTip(entry.file.path());
-        card->setDragUrl(QUrl::fromLocalFile(entry.file.path()));
+        card->setDragUrl(PathText::fileUrl(entry.file.path()));
         card->setAccessibleName(lines.name + QStringLiteral(", ") + lines.place);
         grid->addItem(card);
     }

@@ -6,6 +6,9 @@
 #include "settings/ShortcutAction.h"
 #include "app/ToolbarButtons.h"
 #include "app/ToolbarKeeper.h"
+#include "app/settings/views/WindowSettingsPage.h"
+#include "browser/sidebar/LocationsStore.h"
+#include "platform/Volumes.h"
 #include "app/window/BrowserWindows.h"
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
@@ -752,6 +755,15 @@ TEST(RetroWindow, ShowsItsOwnTopInPlaceOfTheMenuBarAndToolbar)
     ASSERT_TRUE(customize);
     EXPECT_FALSE(customize->isEnabled());
     EXPECT_TRUE(customize->toolTip().contains(QStringLiteral("Settings › Appearance"))) << qPrintable(customize->toolTip());
+
+    // Settings › Window's own Customize Toolbar… button is greyed with the same reason.
+    Volumes volumes(home.file(QStringLiteral("mountinfo")));
+    LocationsStore locations(volumes, home.path(), home.folder(QStringLiteral(".local/share/Trash/files")));
+    WindowSettings page(AppSettings::shared(), locations);
+    auto *button = page.findChild<QPushButton *>(QStringLiteral("customizeToolbar"));
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->isEnabled()) << "it would open the dialog of a toolbar no one sees";
+    EXPECT_EQ(button->toolTip(), customize->toolTip());
 }
 
 TEST(RetroWindow, TheSinglePanesPathBarIsTheAddressRowAndItsGoButtonStartsTyping)

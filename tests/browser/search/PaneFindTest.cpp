@@ -111,17 +111,23 @@ TEST_F(PaneFindTest, ACancelledOrOvertakenFindNeverChangesTheNewerOne)
     EXPECT_FALSE(pane->opened());
 }
 
-TEST_F(PaneFindTest, ReportsAnIndexThatIsOff)
+// An index not started yet (or stopped at quit) holds no folder: the find walks the folders
+// itself, as for any folder the index does not hold, and finds what is there.
+TEST_F(PaneFindTest, AnIndexThatIsOffStillFinds)
 {
     SearchIndex::Options options;
     options.databasePath = home.path(QStringLiteral(".cache/off.sqlite"));
     SearchIndex index(options);
+    ASSERT_EQ(index.state(), SearchIndex::State::off);
     PaneFind::setIndex(&index);
     find->findInContents(QStringLiteral("invoice"), std::nullopt);
-    EXPECT_TRUE(find->indexOff());
-    EXPECT_FALSE(pane->isFinding());
-    EXPECT_TRUE(pane->found().isEmpty());
     EXPECT_TRUE(opened(QStringLiteral("invoice")));
+    EXPECT_TRUE(pane->isFinding());
+    ASSERT_TRUE(done());
+    QStringList got = found();
+    got.sort();
+    EXPECT_EQ(got, (QStringList{QStringLiteral("Docs/invoice march.txt"), QStringLiteral("Docs/letters/thanks.txt"),
+                                QStringLiteral("Other/invoice april.txt")}));
 }
 
 TEST_F(PaneFindTest, AskesTheIndexForNamesWhenItHoldsTheFolder)

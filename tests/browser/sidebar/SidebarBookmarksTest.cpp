@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QMenu>
 #include <QMimeData>
 
@@ -101,15 +103,21 @@ TEST_F(SidebarBookmarksTest, TheRowsFollowTheCollectionsAndTags)
     collected.favourites = 2;
     collected.collections = {collection(QStringLiteral("Reading"), 2), collection(QStringLiteral("Empty"), 0)};
     const Case cases[] = {
-        {"no collection, no tag", none, {"All Bookmarks 3", "Favourites", "+New Collection…"}},
+        {"no collection, no tag", none, {"All Bookmarks 3", "Starred", "+New Collection…"}},
         // Tags that differ only in case are rows of their own.
-        {"tags, no collection", tagged, {"All Bookmarks 3", "Favourites", "Tags 2", "  News 2", "  news 1", "+New Collection…"}},
+        {"tags, no collection", tagged, {"All Bookmarks 3", "Starred", "Tags 2", "  News 2", "  news 1", "+New Collection…"}},
         {"collections", collected,
-         {"All Bookmarks 3", "Unsorted 1", "Favourites 2", "Reading 2", "Empty", "Tags 2", "  News 2", "  news 1"}},
+         {"All Bookmarks 3", "Unsorted 1", "Starred 2", "Reading 2", "Empty", "Tags 2", "  News 2", "  news 1"}},
     };
     for (const Case &c : cases) {
         links.summary = c.summary;
         EXPECT_EQ(section(), c.rows) << c.name;
+    }
+    // One name per thing: no row of links is called as a section of the sidebar is.
+    for (const QString &row : section()) {
+        const QString title = row.trimmed().remove(QRegularExpression(QStringLiteral(" \\d+$")));
+        for (const char *key : {"Workspaces", "Bookmarks", "Favorites", "Tools", "Locations"})
+            EXPECT_NE(title, SidebarModel::sectionTitle(QString::fromLatin1(key)));
     }
 }
 
@@ -118,7 +126,7 @@ TEST_F(SidebarBookmarksTest, TheTagsFoldIsRememberedAsItsOwnSection)
     links.summary.all = 1;
     links.summary.tags = {{QStringLiteral("work"), 1}};
     model->setSectionFolded(SidebarModel::kTagsFold, true);
-    EXPECT_EQ(section(), (QStringList{"All Bookmarks 1", "Favourites", "Tags 1", "+New Collection…"}));
+    EXPECT_EQ(section(), (QStringList{"All Bookmarks 1", "Starred", "Tags 1", "+New Collection…"}));
     EXPECT_TRUE(settings->isSidebarSectionFolded(QStringLiteral("Bookmarks › Tags")));
     EXPECT_FALSE(settings->isSidebarSectionFolded(QStringLiteral("Bookmarks")));
     model->setSectionFolded(SidebarModel::kTagsFold, false);
@@ -218,7 +226,7 @@ TEST_F(SidebarBookmarksTest, TheViewSavesDroppedLinksWhereTheyFallAndMovesCollec
     EXPECT_EQ(links.saved.at(0).second, second.id);
     EXPECT_TRUE(view.handleDrop(&web, centreOf(SidebarSelection::bookmarks(BookmarkScope::all())), nullptr, Qt::NoModifier));
     EXPECT_EQ(links.saved.at(1).second, std::nullopt);
-    // Favourites takes no links.
+    // Starred takes no links.
     EXPECT_FALSE(view.handleDrop(&web, centreOf(SidebarSelection::bookmarks(BookmarkScope::favourites())), nullptr,
                                  Qt::NoModifier));
     EXPECT_EQ(links.saved.size(), 2);

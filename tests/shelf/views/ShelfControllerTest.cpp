@@ -21,12 +21,13 @@ namespace {
 // Other programs' drags as the test makes them.
 class CountingPointer final : public DesktopPointer {
 public:
-    std::optional<State> state() override { return State{QPointF(10, 500), leftDown}; }
+    std::optional<State> state() override { return State{position, leftDown}; }
     quint64 dragCount() const override { return count; }
     std::optional<bool> dragOffersFiles() const override { return files; }
     void setDragsWatched(bool) override {}
     void setMotionWatched(bool) override {}
     void setPointerRead(bool) override {}
+    QPointF position{10, 500};
     quint64 count = 0;
     bool leftDown = false;
     bool files = false;
@@ -156,6 +157,41 @@ TEST_F(ShelfControllerTest, AClickElsewhereInTheProgramClosesTheShelfButADragFro
     applied();
     QTest::mouseClick(window, Qt::RightButton, {}, QPoint(50, 50));
     EXPECT_FALSE(model.isShown());
+}
+
+// A file dragged between the panes of a browser window leaves the window clear; carried out
+// of the window, the drag brings the shelf out.
+TEST_F(ShelfControllerTest, AFileDragInsideABrowserWindowKeepsTheShelfAwayUntilItLeaves)
+{
+    MainWindow *window = BrowserWindows::open(home.folder(QStringLiteral("Work")));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect inside = window->geometry();
+    pointer->position = QPointF(inside.center());
+    pointer->leftDown = true;
+    pointer->files = true;
+    pointer->count += 1;
+    ASSERT_TRUE(pointer->dragChanged);
+    pointer->dragChanged(); // the desktop tells of the drag as it begins
+    clock.advance(ShelfWatch::kTickSeconds * 2);
+    applied();
+    ASSERT_TRUE(model.fileDragUnderway());
+    EXPECT_FALSE(model.isShown()) << "the shelf came over the window for a drag inside it";
+
+    const QRect screen = window->screen()->geometry();
+    pointer->position = inside.right() + 40 < screen.right() ? QPointF(inside.right() + 40, inside.center().y())
+                                                              : QPointF(inside.center().x(), inside.bottom() + 40);
+    ASSERT_FALSE(inside.contains(pointer->position.toPoint()));
+    clock.advance(ShelfWatch::kTickSeconds * 2);
+    applied();
+    EXPECT_TRUE(model.isShown());
+    EXPECT_EQ(model.shownBy(), ShelfModel::Opening::drag);
+
+    pointer->leftDown = false;
+    clock.advance(ShelfWatch::kTickSeconds * 2);
+    applied();
+    BrowserWindows::closeAll();
+    settle();
 }
 
 TEST_F(ShelfControllerTest, CatchersShowOnlyDuringAFileDragAndHoldWhatIsDroppedOnThem)

@@ -1,6 +1,7 @@
 #include "app/routing/RoutingFixture.h"
 
 #include "app/window/MenuBar.h"
+#include "browser/preview/PreviewCache.h"
 #include "browser/fileops/FileClipboard.h"
 #include "workspaces/Workspaces.h"
 #include "workspaces/views/AddItemsCard.h"
@@ -13,8 +14,11 @@
 #include "workspaces/views/WorkspaceFolderCard.h"
 #include "workspaces/views/WorkspaceView.h"
 #include "workspaces/views/WorkspaceTabBar.h"
+#include "workspaces/picker/views/PickerCard.h"
+#include "workspaces/picker/views/WorkspacePickerView.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
@@ -97,6 +101,99 @@ protected:
         EXPECT_GE(add->mapTo(window.get(), QPoint(0, 0)).x(), tileEnd.x());
     }
 };
+
+// Whether a decoded thumbnail of `path` is held in memory (read without touching the cache).
+bool holdsPictureOf(const QString &path)
+{
+    bool held = false;
+    PreviewCache::shared().removeIf([&](const QString &key) {
+        held = held || PreviewCache::pathOf(key) == path;
+        return false;
+    });
+    return held;
+}
+
+// The page's pictures follow the window: off screen for a while, the image shelf, the pinned
+// files and the Add to Workspace picker let their pictures go; back on screen, they ask again.
+TEST_F(WorkspacePageInWindow, ThePagesPicturesGoWhileTheWindowIsOffScreen)
+{
+    const QString photo = picture(QStringLiteral("lisbon.png"), QSize(400, 300));
+    const QString held = picture(QStringLiteral("pinned.png"), QSize(300, 300));
+    const QString recent = picture(QStringLiteral("recent.png"), QSize(300, 200));
+    home.file(QStringLiteral(".local/share/recently-used.xbel"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\">\n<bookmark href=\""
+                  + QUrl::fromLocalFile(recent).toEncoded() + "\" added=\""
+                  + QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8() + "\" modified=\""
+                  + QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8() + "\" visited=\""
+                  + QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8() + "\"></bookmark>\n</xbel>\n");
+    const auto id = Workspaces::shared().create(QStringLiteral("Trip"), {}, Workspaces::shared().nextColour(),
+                                                {QUrl::fromLocalFile(photo)});
+    ASSERT_TRUE(id);
+    ASSERT_EQ(Workspaces::shared().pin(QUrl::fromLocalFile(held), *id), Workspaces::PinResult::pinned);
+    open(documents);
+    window->resize(1400, 900);
+    state().panes().setOpenWorkspace(*id);
+    ASSERT_EVENTUALLY(imageTile(photo) && imageTile(photo)->holdsPicture());
+    ASSERT_EVENTUALLY(holdsPictureOf(held));
+    auto *page = window->findChild<WorkspaceView *>();
+    ASSERT_TRUE(page);
+    page->openPicker();
+    const auto pickerCard = [&]() -> PickerCard * {
+        for (PickerCard *card : window->findChildren<PickerCard *>())
+            if (card->isVisible() && card->input().item.name == QStringLiteral("recent.png"))
+                return card;
+        return nullptr;
+    };
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(pickerCard(), 10000);
+    ASSERT_EVENTUALLY(holdsPictureOf(recent));
+
+    const struct {
+        const char *name;
+        QString path;
+    } pictures[] = {{"image shelf", photo}, {"pinned file", held}, {"picker card", recent}};
+    state().setWindowShowing(false);
+    for (const auto &each : pictures) {
+        SCOPED_TRACE(each.name);
+        ASSERT_EVENTUALLY(!holdsPictureOf(each.path));
+    }
+    EXPECT_FALSE(imageTile(photo)->holdsPicture());
+    // Drawn while off screen, nothing asks again.
+    window->grab();
+    QApplication::processEvents();
+    for (const auto &each : pictures)
+        EXPECT_FALSE(holdsPictureOf(each.path)) << each.name << ": a window off screen draws without its pictures";
+
+    state().setWindowShowing(true);
+    for (const auto &each : pictures) {
+        SCOPED_TRACE(each.name);
+        ASSERT_EVENTUALLY_WITH_TIMEOUT(holdsPictureOf(each.path), 10000);
+    }
+    ASSERT_EVENTUALLY(imageTile(photo)->holdsPicture());
+}
+
+// A pressed image tile stays on the page until the mouse lets it go, so the move that follows
+// drags the picture out; a redraw the press asked for waits for it.
+TEST_F(WorkspacePageInWindow, APressedImageStaysUntilReleasedSoItCanBeDraggedOut)
+{
+    const QString photo = picture(QStringLiteral("Lisbon 04.png"), QSize(400, 300));
+    const auto id = Workspaces::shared().create(QStringLiteral("Trip"), {}, Workspaces::shared().nextColour(),
+                                                {QUrl::fromLocalFile(photo)});
+    ASSERT_TRUE(id);
+    open(documents);
+    window->resize(1400, 900);
+    state().panes().setOpenWorkspace(*id);
+    ASSERT_EVENTUALLY(imageTile(photo));
+    auto *page = window->findChild<WorkspaceView *>();
+    QPointer<ImageTile> tile = imageTile(photo);
+    QTest::mousePress(tile, Qt::LeftButton, {}, tile->rect().center());
+    page->redrawNow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(tile) << "the pressed tile was replaced";
+    EXPECT_TRUE(tile->isHeld());
+    QTest::mouseRelease(tile, Qt::LeftButton, {}, tile->rect().center());
+    EXPECT_FALSE(tile->isHeld());
+    ASSERT_EVENTUALLY(imageTile(photo) && imageTile(photo)->isSelected());
+}
 
 TEST_F(WorkspacePageInWindow, TheAddImagesTileStaysWholeWhenThePageOpensAndAfterAPaste)
 {

@@ -331,6 +331,12 @@ void WindowSettings::fillToolbar()
         }
         auto *customize = new QPushButton(windowTr("Customize Toolbar…"));
         customize->setObjectName(QStringLiteral("customizeToolbar"));
+        // A theme that shows its own buttons hides the toolbar this would edit.
+        if (const std::optional<QString> why = ToolbarButtons::whyNotCustomizable(*toolbar)) {
+            customize->setEnabled(false);
+            customize->setToolTip(*why);
+            customize->setStatusTip(*why);
+        }
         connect(customize, &QPushButton::clicked, this, [this] {
             if (ToolbarHost *host = ToolbarButtons::mainToolbars().value(0))
                 ToolbarButtons::customize(*host);

@@ -336,17 +336,7 @@ void FoundView::refresh()
     if (!m_pane || !m_find)
         return;
     QWidget *wanted = nullptr;
-    if (m_find->indexOff()) {
-        if (m_notice)
-            m_notice->deleteLater();
-        m_notice = NotePage::make(this, QStringLiteral("magnifyingglass"),
-                               tr("The search index is off on this computer"),
-                               tr("Quendo searches the words inside files with its own search index. It is "
-                                  "still being built or could not be opened; try again in a "
-                                  "moment."));
-        m_stack->addWidget(m_notice);
-        wanted = m_notice;
-    } else if (!m_pane->found().isEmpty()) {
+    if (!m_pane->found().isEmpty()) {
         fillList();
         wanted = m_list;
     } else if (m_pane->isFinding()) {

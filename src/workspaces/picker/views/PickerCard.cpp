@@ -3,6 +3,8 @@
 #include "bookmarks/BookmarkPictures.h"
 #include "workspaces/Workspace.h"
 #include "browser/preview/ThumbnailLoader.h"
+#include "browser/views/WindowShowing.h"
+#include "platform/PathText.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/ThemePalette.h"
@@ -173,10 +175,12 @@ void PickerCard::paintPicture(QPainter &p, const QRectF &well)
     case PickerItem::Kind::file:
     case PickerItem::Kind::image: {
         const int side = item.kind == PickerItem::Kind::image ? 88 : 64;
-        const QString path = item.url.toLocalFile();
+        const QString path = PathText::pathOfUrl(item.url);
         const qint64 mtime = item.date ? item.date->toSecsSinceEpoch() : 0;
-        const std::optional<QImage> thumbnail =
-            ThumbnailLoader::shared().thumbnail(path, mtime, QSize(side, side) * dpr);
+        // A window off screen draws the symbol and asks for nothing.
+        const std::optional<QImage> thumbnail = WindowShowing::of(this)
+            ? ThumbnailLoader::shared().thumbnail(path, mtime, QSize(side, side) * dpr)
+            : std::nullopt;
         if (thumbnail && !thumbnail->isNull()) {
             QSizeF size = thumbnail->size() / thumbnail->devicePixelRatio();
             size.scale(QSizeF(side, side), Qt::KeepAspectRatio);

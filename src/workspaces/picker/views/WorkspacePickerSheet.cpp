@@ -8,6 +8,7 @@
 #include "browser/model/PaneUndo.h"
 #include "browser/panes/Panes.h"
 #include "browser/sidebar/LocationsStore.h"
+#include "platform/PathText.h"
 #include "settings/MotionStyle.h"
 #include "workspaces/WorkspaceActions.h"
 #include "workspaces/Workspaces.h"
@@ -64,7 +65,7 @@ public:
         for (const QString &path : selectedFiles()) {
             const QFileInfo info(path);
             if (info.exists() && (!m_images || info.isFile()))
-                urls.append(QUrl::fromLocalFile(info.absoluteFilePath()));
+                urls.append(PathText::fileUrl(info.absoluteFilePath())); // the name's own bytes
         }
         return urls;
     }

@@ -2,6 +2,8 @@
 
 #include "browser/views/ListRows.h"
 #include "browser/preview/ThumbnailLoader.h"
+#include "browser/views/WindowShowing.h"
+#include "platform/PathText.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/ThemePalette.h"
@@ -187,10 +189,26 @@ WorkspacePickerView::WorkspacePickerView(WorkspacePickerModel &model, quint32 co
         connect(&m_model, signal, this, &WorkspacePickerView::schedule);
     connect(&ThumbnailLoader::shared(), &ThumbnailLoader::ready, this, [this](const QString &path) {
         for (PickerCard *card : std::as_const(m_cards))
-            if (card->input().item.url.toLocalFile() == path)
+            if (PathText::pathOfUrl(card->input().item.url) == path)
                 card->update();
     });
+    // A window off screen for a while holds no pictures; back on screen the cards ask again.
+    WindowShowing::follow(this, [this](bool) {
+        keepShownPictures();
+        for (PickerCard *card : std::as_const(m_cards))
+            card->update();
+    });
     redraw();
+}
+
+void WorkspacePickerView::keepShownPictures()
+{
+    QSet<QString> paths;
+    if (WindowShowing::of(this))
+        for (const PickerItem &item : std::as_const(m_cardsFor))
+            if (item.kind == PickerItem::Kind::file || item.kind == PickerItem::Kind::image)
+                paths.insert(PathText::pathOfUrl(item.url));
+    ThumbnailLoader::shared().keepOnly(this, paths);
 }
 
 WorkspacePickerView::~WorkspacePickerView()
@@ -573,11 +591,7 @@ void WorkspacePickerView::rebuildCards()
         for (qsizetype i = m_cards.size(); i < shown.size(); ++i)
             m_cards.append(makeCard(shown.at(i), workspaceName));
         m_cardsFor = shown;
-        QSet<QString> paths;
-        for (const PickerItem &item : shown)
-            if (item.kind == PickerItem::Kind::file || item.kind == PickerItem::Kind::image)
-                paths.insert(item.url.toLocalFile());
-        ThumbnailLoader::shared().keepOnly(this, paths);
+        keepShownPictures();
         if (!more)
             m_scroll->verticalScrollBar()->setValue(0);
     } else {

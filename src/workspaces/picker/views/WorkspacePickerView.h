@@ -78,6 +78,8 @@ private:
     void rebuildSideList();
     void rebuildCrumbs();
     void rebuildCards();
+    // The pictures of the cards shown, none while the window is off screen.
+    void keepShownPictures();
     PickerCard *makeCard(const PickerItem &item, const QString &workspaceName);
     void refreshCardStates();
     void rebuildPicked();

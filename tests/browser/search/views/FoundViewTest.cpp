@@ -140,7 +140,8 @@ TEST_F(FoundViewTest, TheTrailNamesWhereTheFindLookedAndEscapeLeavesTheResults)
     }
 }
 
-TEST_F(FoundViewTest, ShowsTheNoticesForNothingFoundAndAnIndexThatIsOff)
+// Nothing found says so; an index that is off (not started yet) still lists what a walk finds.
+TEST_F(FoundViewTest, ShowsTheNoticeForNothingFoundAndFindsWithAnIndexThatIsOff)
 {
     FoundView view(pane.get());
     show(view);
@@ -151,7 +152,10 @@ TEST_F(FoundViewTest, ShowsTheNoticesForNothingFoundAndAnIndexThatIsOff)
     SearchIndex index(SearchIndex::Options{home.path(QStringLiteral(".cache/i.sqlite")), {}, {}, -1, 60, 0, {}});
     PaneFind::setIndex(&index);
     PaneFind::of(pane.get())->findInContents(QStringLiteral("budget"), std::nullopt);
-    EXPECT_EQ(view.headline(), QStringLiteral("The search index is off on this computer"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->isFinding(); }, 20000));
+    EXPECT_FALSE(pane->found().isEmpty());
+    EXPECT_NE(view.headline(), QStringLiteral("No file has “budget” in its name or inside"));
+    PaneFind::setIndex(nullptr);
 }
 
 TEST_F(FoundViewTest, SaysWhenSomeFoldersAreOnlyLookedAtNowAndThen)
