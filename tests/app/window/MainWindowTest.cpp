@@ -760,10 +760,12 @@ TEST(RetroWindow, ShowsItsOwnTopInPlaceOfTheMenuBarAndToolbar)
     Volumes volumes(home.file(QStringLiteral("mountinfo")));
     LocationsStore locations(volumes, home.path(), home.folder(QStringLiteral(".local/share/Trash/files")));
     WindowSettings page(AppSettings::shared(), locations);
-    auto *button = page.findChild<QPushButton *>(QStringLiteral("customizeToolbar"));
-    ASSERT_TRUE(button);
-    EXPECT_FALSE(button->isEnabled()) << "it would open the dialog of a toolbar no one sees";
-    EXPECT_EQ(button->toolTip(), customize->toolTip());
+    for (const char *name : {"customizeToolbar", "showAllButtons"}) {
+        auto *button = page.findChild<QPushButton *>(QString::fromLatin1(name));
+        ASSERT_TRUE(button) << name;
+        EXPECT_FALSE(button->isEnabled()) << name << ": it would change a toolbar no one sees";
+        EXPECT_EQ(button->toolTip(), customize->toolTip()) << name;
+    }
 }
 
 TEST(RetroWindow, TheSinglePanesPathBarIsTheAddressRowAndItsGoButtonStartsTyping)

@@ -303,9 +303,13 @@ void WindowSettings::fillToolbar()
         ToolbarButtons::save(*host, m_settings.defaults());
         QTimer::singleShot(0, this, &WindowSettings::fillToolbar);
     };
+    // A theme that shows its own buttons hides the toolbar these would edit.
+    const std::optional<QString> hidden = toolbar ? ToolbarButtons::whyNotCustomizable(*toolbar) : std::nullopt;
     if (toolbar) {
         const bool showsAny = ToolbarButtons::showsAny(*toolbar);
-        if (showsAny) {
+        if (hidden) {
+            group->addRow(settingsRowFrame(secondaryText(*hidden, nullptr)));
+        } else if (showsAny) {
             const QStringList ids = toolbar->identifiers();
             addFoldingRows(
                 group, int(choices.size()), m_allButtons,
@@ -331,12 +335,6 @@ void WindowSettings::fillToolbar()
         }
         auto *customize = new QPushButton(windowTr("Customize Toolbar…"));
         customize->setObjectName(QStringLiteral("customizeToolbar"));
-        // A theme that shows its own buttons hides the toolbar this would edit.
-        if (const std::optional<QString> why = ToolbarButtons::whyNotCustomizable(*toolbar)) {
-            customize->setEnabled(false);
-            customize->setToolTip(*why);
-            customize->setStatusTip(*why);
-        }
         connect(customize, &QPushButton::clicked, this, [this] {
             if (ToolbarHost *host = ToolbarButtons::mainToolbars().value(0))
                 ToolbarButtons::customize(*host);
@@ -350,6 +348,12 @@ void WindowSettings::fillToolbar()
                 save(host);
             }
         });
+        if (hidden)
+            for (QPushButton *button : {customize, showAll}) {
+                button->setEnabled(false);
+                button->setToolTip(*hidden);
+                button->setStatusTip(*hidden);
+            }
         group->addRow(buttonsRow({customize, showAll}));
     } else {
         group->addRow(settingsRowFrame(
