@@ -119,8 +119,8 @@ struct DropChoice {
     bool fromOtherPane = false;
 };
 
-DropChoice choose(DirectoryModel *pane, const QStringList &paths, const QString &folder,
-                  Qt::KeyboardModifiers modifiers, const QObject *source, Qt::DropAction proposed)
+DropChoice byPaneRules(DirectoryModel *pane, const QStringList &paths, const QString &folder,
+                       Qt::KeyboardModifiers modifiers, const QObject *source, Qt::DropAction proposed)
 {
     if (!source)
         return {proposed == Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction, false};
@@ -140,12 +140,25 @@ DropChoice choose(DirectoryModel *pane, const QStringList &paths, const QString 
     return {Qt::MoveAction, false};
 }
 
+DropChoice choose(DirectoryModel *pane, const QStringList &paths, const QString &folder,
+                  Qt::KeyboardModifiers modifiers, const QObject *source, Qt::DropAction proposed,
+                  Qt::DropActions offered)
+{
+    DropChoice choice = byPaneRules(pane, paths, folder, modifiers, source, proposed);
+    // A source that offers no move keeps its items where they are; a folder kept in place
+    // still goes to the drop, which refuses the move and says why.
+    if (choice.action == Qt::MoveAction && !offered.testFlag(Qt::MoveAction) && !DragUrls::anyKeptInPlace(paths))
+        choice = {Qt::CopyAction, false};
+    return choice;
+}
+
 }
 
 Qt::DropAction dropAction(DirectoryModel *pane, const QStringList &paths, const QString &folder,
-                          Qt::KeyboardModifiers modifiers, const QObject *source, Qt::DropAction proposed)
+                          Qt::KeyboardModifiers modifiers, const QObject *source, Qt::DropAction proposed,
+                          Qt::DropActions offered)
 {
-    return choose(pane, paths, folder, modifiers, source, proposed).action;
+    return choose(pane, paths, folder, modifiers, source, proposed, offered).action;
 }
 
 void move(DirectoryModel *pane, QDragMoveEvent *event, const QString &folder)
@@ -155,7 +168,8 @@ void move(DirectoryModel *pane, QDragMoveEvent *event, const QString &folder)
         event->ignore();
         return;
     }
-    const Qt::DropAction action = dropAction(pane, paths, folder, event->modifiers(), event->source(), event->proposedAction());
+    const Qt::DropAction action = dropAction(pane, paths, folder, event->modifiers(), event->source(),
+                                             event->proposedAction(), event->possibleActions());
     // A move the drag does not offer (a folder kept in place) is still let through to the
     // drop, which refuses it and says why.
     event->setDropAction(event->possibleActions().testFlag(action) ? action : Qt::CopyAction);
@@ -169,7 +183,8 @@ bool drop(DirectoryModel *pane, QDropEvent *event, const QString &folder)
         event->ignore();
         return false;
     }
-    const DropChoice choice = choose(pane, paths, folder, event->modifiers(), event->source(), event->proposedAction());
+    const DropChoice choice = choose(pane, paths, folder, event->modifiers(), event->source(), event->proposedAction(),
+                                     event->possibleActions());
     const TransferKind kind = choice.action == Qt::MoveAction ? TransferKind::move : TransferKind::copy;
     if (!PaneTransfers::of(pane)->dropItems(paths, folder, kind, choice.fromOtherPane)) {
         event->ignore();

@@ -26,10 +26,12 @@ QStringList droppedPaths(const QMimeData *mime);
 // Whether a drop of these paths into `folder` copies or moves. A drag from this program
 // (`source` set): Ctrl copies, Shift moves (refused for a folder kept in place), with no
 // key a drag holding a folder kept in place copies, a drag from another pane moves, else
-// it moves within one file system and copies across. A drag from another program
-// (no `source`) does what it proposed: a copy unless it proposed a move.
+// it moves within one file system and copies across; a move the drag does not offer (an
+// item dragged out of a workspace, which stays where it is) copies instead. A drag from
+// another program (no `source`) does what it proposed: a copy unless it proposed a move.
 Qt::DropAction dropAction(DirectoryModel *pane, const QStringList &paths, const QString &folder,
-                          Qt::KeyboardModifiers modifiers, const QObject *source, Qt::DropAction proposed);
+                          Qt::KeyboardModifiers modifiers, const QObject *source, Qt::DropAction proposed,
+                          Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
 // Hands a drop to the pane's file operations; sets the event's action and acceptance.
 bool drop(DirectoryModel *pane, QDropEvent *event, const QString &folder);
 // Accepts a drag over the view when it carries files.

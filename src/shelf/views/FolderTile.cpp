@@ -244,6 +244,13 @@ void FolderTile::paintEvent(QPaintEvent *)
     }
 }
 
+// Ctrl copies, and so does a drag that offers no move (an item dragged out of a workspace
+// stays where it is).
+bool FolderTile::copies(const QDropEvent &event)
+{
+    return event.modifiers().testFlag(Qt::ControlModifier) || !event.possibleActions().testFlag(Qt::MoveAction);
+}
+
 void FolderTile::decideKind(const QStringList &paths, bool copy)
 {
     if (paths == m_dragPaths && copy == m_dragCopy)
@@ -271,7 +278,7 @@ void FolderTile::dragEnterEvent(QDragEnterEvent *event)
         return;
     }
     m_model.setTargeted(m_folder.id);
-    decideKind(paths, event->modifiers() & Qt::ControlModifier);
+    decideKind(paths, copies(*event));
     event->setDropAction(m_dropKind == TransferKind::copy ? Qt::CopyAction : Qt::MoveAction);
     event->accept();
 }
@@ -283,7 +290,7 @@ void FolderTile::dragMoveEvent(QDragMoveEvent *event)
         event->ignore();
         return;
     }
-    decideKind(paths, event->modifiers() & Qt::ControlModifier);
+    decideKind(paths, copies(*event));
     event->setDropAction(m_dropKind == TransferKind::copy ? Qt::CopyAction : Qt::MoveAction);
     event->accept();
 }
@@ -304,7 +311,7 @@ void FolderTile::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    const bool copy = event->modifiers() & Qt::ControlModifier;
+    const bool copy = copies(*event);
     m_model.drop(paths, m_folder, copy);
     // The shelf's own transfer does the work: the source is told only that the drop was taken.
     event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);

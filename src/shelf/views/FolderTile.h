@@ -9,6 +9,7 @@
 #include <optional>
 
 class QVariantAnimation;
+class QDropEvent;
 class ShelfModel;
 
 // A folder pinned to the drop shelf: a drop target (files dropped on it move there within
@@ -51,6 +52,7 @@ private:
     bool isTargeted() const;
     void recount();
     void decideKind(const QStringList &paths, bool copy);
+    static bool copies(const QDropEvent &event);
 
     ShelfModel &m_model;
     SavedFolders &m_pinned;

@@ -2,6 +2,10 @@
 
 #include "app/window/MenuBar.h"
 #include "browser/preview/PreviewCache.h"
+#include "browser/sidebar/views/SidebarRow.h"
+#include "browser/sidebar/views/SidebarView.h"
+#include "browser/views/ItemDrag.h"
+#include "platform/PathText.h"
 #include "browser/fileops/FileClipboard.h"
 #include "workspaces/Workspaces.h"
 #include "workspaces/views/AddItemsCard.h"
@@ -19,8 +23,10 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -193,6 +199,45 @@ TEST_F(WorkspacePageInWindow, APressedImageStaysUntilReleasedSoItCanBeDraggedOut
     QTest::mouseRelease(tile, Qt::LeftButton, {}, tile->rect().center());
     EXPECT_FALSE(tile->isHeld());
     ASSERT_EVENTUALLY(imageTile(photo) && imageTile(photo)->isSelected());
+}
+
+// An item dragged out of a workspace stays where it is: the page's drag offers a copy or a
+// link, and a folder of this program (a sidebar favourite, a pane) takes a copy, even on the
+// same disk where a drag between panes would move.
+TEST_F(WorkspacePageInWindow, AnImageDraggedOutOfTheWorkspaceIsCopiedAndStaysWhereItIs)
+{
+    const QString photo = picture(QStringLiteral("Lisbon 04.png"), QSize(400, 300));
+    const auto id = Workspaces::shared().create(QStringLiteral("Trip"), {}, Workspaces::shared().nextColour(),
+                                                {QUrl::fromLocalFile(photo)});
+    ASSERT_TRUE(id);
+    open(documents);
+    window->resize(1400, 900);
+    state().panes().setOpenWorkspace(*id);
+    ASSERT_EVENTUALLY(imageTile(photo));
+    ImageTile *tile = imageTile(photo);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction; // what the tile's drag offers
+
+    // Onto a pane's folder on the same disk.
+    EXPECT_EQ(ItemDrag::dropAction(state().active(), {photo}, documents, Qt::NoModifier, tile, Qt::CopyAction, offered),
+              Qt::CopyAction);
+    EXPECT_EQ(ItemDrag::dropAction(state().active(), {photo}, documents, Qt::ShiftModifier, tile, Qt::CopyAction, offered),
+              Qt::CopyAction) << "Shift cannot move what the source keeps";
+
+    // Onto the sidebar's Documents.
+    auto *sidebar = window->findChild<SidebarView *>();
+    ASSERT_TRUE(sidebar);
+    SidebarRow *target = nullptr;
+    for (SidebarRow *row : sidebar->rows())
+        if (row->entry().selection && row->entry().selection->kind == SidebarSelection::Kind::favorite
+            && row->entry().title == QStringLiteral("Documents"))
+            target = row;
+    ASSERT_TRUE(target);
+    QMimeData mime;
+    mime.setUrls({PathText::fileUrl(photo)});
+    ASSERT_TRUE(sidebar->handleDrop(&mime, target->mapTo(sidebar, target->rect().center()), tile, Qt::NoModifier, offered));
+    const QString copy = documents + QStringLiteral("/Lisbon 04.png");
+    ASSERT_EVENTUALLY(QFileInfo::exists(copy));
+    EXPECT_TRUE(QFileInfo::exists(photo)) << "the workspace's picture was moved away";
 }
 
 TEST_F(WorkspacePageInWindow, TheAddImagesTileStaysWholeWhenThePageOpensAndAfterAPaste)

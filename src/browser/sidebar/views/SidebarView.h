@@ -67,7 +67,8 @@ public:
     // Where a drop at `pos` (in this widget) inserts into Favorites, or none.
     std::optional<int> favoritesInsertIndex(const QPoint &pos) const;
     // Answers a drop as the list does; true when taken (tests send events through here).
-    bool handleDrop(const QMimeData *mime, const QPoint &pos, QObject *source, Qt::KeyboardModifiers modifiers);
+    bool handleDrop(const QMimeData *mime, const QPoint &pos, QObject *source, Qt::KeyboardModifiers modifiers,
+                    Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
     // Asks where a missing favourite is now (an open dialog; replaced under tests).
     std::function<QString(const QString &name, const QString &startFolder)> askFolder;
     // Asks whether to delete a collection with its links (a dialog; replaced under tests).

@@ -141,7 +141,8 @@ bool SidebarView::accepts(const QMimeData *mime, QObject *source) const
     return !ItemDrag::droppedPaths(mime).isEmpty() || !droppedWebLinks(mime).isEmpty();
 }
 
-bool SidebarView::handleDrop(const QMimeData *mime, const QPoint &pos, QObject *source, Qt::KeyboardModifiers modifiers)
+bool SidebarView::handleDrop(const QMimeData *mime, const QPoint &pos, QObject *source, Qt::KeyboardModifiers modifiers,
+                             Qt::DropActions offered)
 {
     if (!accepts(mime, source))
         return false;
@@ -223,7 +224,7 @@ bool SidebarView::handleDrop(const QMimeData *mime, const QPoint &pos, QObject *
         return false;
     }
     // Another program's drag copies: this call is not told what it proposed.
-    const Qt::DropAction action = ItemDrag::dropAction(pane, paths, target, modifiers, source, Qt::CopyAction);
+    const Qt::DropAction action = ItemDrag::dropAction(pane, paths, target, modifiers, source, Qt::CopyAction, offered);
     return PaneTransfers::of(pane)->dropItems(paths, target, action == Qt::MoveAction ? TransferKind::move : TransferKind::copy);
 }
 
@@ -342,7 +343,8 @@ void SidebarView::dragLeaveEvent(QDragLeaveEvent *)
 void SidebarView::dropEvent(QDropEvent *event)
 {
     clearDropFeedback();
-    if (handleDrop(event->mimeData(), event->position().toPoint(), event->source(), event->modifiers()))
+    if (handleDrop(event->mimeData(), event->position().toPoint(), event->source(), event->modifiers(),
+                   event->possibleActions()))
         event->acceptProposedAction();
     else
         event->ignore();
