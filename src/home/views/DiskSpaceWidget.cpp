@@ -9,12 +9,15 @@
 #include "platform/StartupDisk.h"
 #include "platform/VolumeReadings.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -91,7 +94,11 @@ DiskSpaceWidget::DiskSpaceWidget(std::function<void()> open, std::function<bool(
     lines->setSpacing(2);
     m_free = WidgetViewKit::label(QString(), 13, QFont::DemiBold, false, m_button);
     m_free->setObjectName(QStringLiteral("diskFree"));
-    m_free->setWordWrap(true); // a long figure wraps beside the ring instead of running past the card
+    // One line beside the ring: a figure too long for it is set smaller, never split from
+    // its "free" (see fitFreeLine).
+    m_free->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_free->setMinimumWidth(1);
+    m_free->installEventFilter(this);
     m_couldFree = WidgetViewKit::label(QString(), 11.5, QFont::Normal, true, m_button);
     m_couldFree->setObjectName(QStringLiteral("diskCouldFree"));
     m_couldFree->setWordWrap(true);
@@ -137,6 +144,36 @@ DiskSpaceWidget::DiskSpaceWidget(std::function<void()> open, std::function<bool(
     refresh();
 }
 
+bool DiskSpaceWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_free && event->type() == QEvent::Resize)
+        fitFreeLine();
+    return QWidget::eventFilter(watched, event);
+}
+
+double DiskSpaceWidget::freeLineScale() const
+{
+    return m_free->font().pointSizeF() / ViewLook::font(13, QFont::DemiBold).pointSizeF();
+}
+
+void DiskSpaceWidget::fitFreeLine()
+{
+    // Down to three quarters of its size before the figure is cut.
+    const QString text = freeText();
+    const QFont full = ViewLook::font(13, QFont::DemiBold);
+    const int room = m_free->width();
+    const double natural = QFontMetricsF(full).horizontalAdvance(text);
+    double scale = natural > room && natural > 0 ? std::max(0.75, room / natural) : 1.0;
+    QFont font = full;
+    font.setPointSizeF(full.pointSizeF() * scale);
+    while (scale > 0.75 && QFontMetricsF(font).horizontalAdvance(text) > room) {
+        scale = std::max(0.75, scale - 0.02);
+        font.setPointSizeF(full.pointSizeF() * scale);
+    }
+    m_free->setFont(font);
+    m_free->setText(QFontMetricsF(font).elidedText(text, Qt::ElideRight, room));
+}
+
 qint64 DiskSpaceWidget::couldFree() const
 {
     return m_defaults.integer(couldFreeKey()).value_or(0);
@@ -168,9 +205,15 @@ QString DiskSpaceWidget::couldFreeText() const
     return bytes >= 1 ? tr("%1 could be freed").arg(ByteCountText::text(bytes)) : QString();
 }
 
+void DiskSpaceWidget::setDiskForTests(const std::optional<WidgetReadings::DiskNumbers> &disk)
+{
+    m_disk = disk;
+    refresh();
+}
+
 void DiskSpaceWidget::refresh()
 {
-    m_free->setText(freeText());
+    fitFreeLine();
     m_free->setVisible(m_disk.has_value());
     m_couldFree->setText(couldFreeText());
     m_couldFree->setVisible(couldFree() >= 1);

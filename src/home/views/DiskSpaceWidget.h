@@ -40,15 +40,21 @@ public:
 
     // The key Smart Clean writes.
     static QString couldFreeKey();
+    // Shows these numbers as a reading would.
+    void setDiskForTests(const std::optional<WidgetReadings::DiskNumbers> &disk);
+    // The free line's size against its own (1; at least 0.75 where a long figure is set smaller).
+    double freeLineScale() const;
 
 Q_SIGNALS:
     void diskRead();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
+    void fitFreeLine();
     void readDisk();
 
     Defaults &m_defaults;

@@ -87,6 +87,22 @@ void HomeFieldExample::advance()
     schedule();
 }
 
+QList<std::pair<QString, double>> HomeFieldExample::drawnLines() const
+{
+    const double fade = m_fade->value();
+    if (fade >= 1)
+        return {{text(), 1.0}};
+    // The first half of the change takes the old example away, the second brings the new.
+    QList<std::pair<QString, double>> lines;
+    if (fade < 0.5)
+        lines.append({examples().value(m_previous), 1 - 2 * fade});
+    else
+        lines.append({text(), 2 * fade - 1});
+    if (lines.first().second <= 0)
+        lines.clear();
+    return lines;
+}
+
 void HomeFieldExample::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -95,15 +111,8 @@ void HomeFieldExample::paintEvent(QPaintEvent *)
     // The field's hint, read as secondary text is.
     painter.setPen(look.secondary);
     const QFontMetricsF metrics(painter.font());
-    auto line = [&](int index, double opacity) {
-        if (opacity <= 0)
-            return;
+    for (const auto &[line, opacity] : drawnLines()) {
         painter.setOpacity(opacity);
-        painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(examples().value(index), Qt::ElideRight, width()));
-    };
-    const double fade = m_fade->value();
-    if (fade < 1)
-        line(m_previous, 1 - fade);
-    line(m_example, fade);
+        painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(line, Qt::ElideRight, width()));
+    }
 }

@@ -2,7 +2,10 @@
 
 #include "platform/Clock.h"
 
+#include <QList>
 #include <QStringList>
+
+#include <utility>
 #include <QWidget>
 
 class HomeTween;
@@ -24,6 +27,9 @@ public:
     int example() const { return m_example; }
     int changes() const { return m_changes; }
     QString text() const { return examples().value(m_example); }
+    // The examples drawn now, each with its opacity: while one gives way to the next, the
+    // old fades out before the new fades in, so the two never lie over each other.
+    QList<std::pair<QString, double>> drawnLines() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

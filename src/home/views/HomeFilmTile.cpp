@@ -1,6 +1,7 @@
 #include "home/views/HomeFilmTile.h"
 
 #include "browser/preview/ThumbnailLoader.h"
+#include "browser/views/WindowShowing.h"
 #include "browser/views/ViewLook.h"
 #include "home/RecentTimeText.h"
 #include "home/views/HomeMotion.h"
@@ -90,6 +91,12 @@ HomeFilmTile::HomeFilmTile(const QString &path, const std::optional<QDateTime> &
     connect(&ThumbnailLoader::shared(), &ThumbnailLoader::ready, this, [this](const QString &ready) {
         if (ready == m_path)
             update();
+    });
+    // Off screen the tile lets its thumbnail go; on screen again its paint asks for it.
+    WindowShowing::follow(this, [this](bool showing) {
+        if (!showing)
+            ThumbnailLoader::shared().keepOnly(this, {});
+        update();
     });
 }
 
@@ -189,10 +196,12 @@ void HomeFilmTile::paintEvent(QPaintEvent *)
     painter.setClipPath(clip);
     painter.fillRect(box, look.window);
     painter.fillRect(box, filmAlpha(look.primary, 0.06));
-    ThumbnailLoader::shared().keepOnly(this, {m_path});
-    const qint64 mtime = m_used ? m_used->toSecsSinceEpoch() : 0;
-    const std::optional<QImage> picture =
-        ThumbnailLoader::shared().thumbnail(m_path, mtime, kFilmThumbnail * devicePixelRatioF());
+    std::optional<QImage> picture;
+    if (WindowShowing::of(this)) {
+        ThumbnailLoader::shared().keepOnly(this, {m_path});
+        const qint64 mtime = m_used ? m_used->toSecsSinceEpoch() : 0;
+        picture = ThumbnailLoader::shared().thumbnail(m_path, mtime, kFilmThumbnail * devicePixelRatioF());
+    }
     if (picture && !picture->isNull()) {
         const QSizeF scaled = QSizeF(picture->size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -1,6 +1,7 @@
 #include "home/views/PhotoFrameWidget.h"
 
 #include "browser/preview/ThumbnailLoader.h"
+#include "browser/views/WindowShowing.h"
 #include "browser/views/ViewLook.h"
 #include "home/HomeWidgetTasks.h"
 #include "home/views/WidgetPickFolder.h"
@@ -46,6 +47,20 @@ PhotoFrameWidget::PhotoFrameWidget(std::function<bool()> editing, std::function<
     connect(&ThumbnailLoader::shared(), &ThumbnailLoader::ready, this, [this](const QString &path) {
         if (m_picture && path == m_picture->path)
             loadImage();
+    });
+    // Off screen the frame lets its picture go (keeping which one it shows); on screen again
+    // it asks for it.
+    WindowShowing::follow(this, [this](bool showing) {
+        if (!m_picture)
+            return;
+        if (showing) {
+            ThumbnailLoader::shared().keepOnly(this, {m_picture->path});
+            loadImage();
+            return;
+        }
+        ThumbnailLoader::shared().keepOnly(this, {});
+        m_image = QImage();
+        update();
     });
     showPickState();
 }
@@ -129,7 +144,7 @@ void PhotoFrameWidget::read()
             m_picture = result.picture;
             m_pictureModified = result.modified;
             showPickState();
-            if (m_picture) {
+            if (m_picture && WindowShowing::of(this)) {
                 ThumbnailLoader::shared().keepOnly(this, {m_picture->path});
                 loadImage();
             }
@@ -139,7 +154,7 @@ void PhotoFrameWidget::read()
 
 void PhotoFrameWidget::loadImage()
 {
-    if (!m_picture)
+    if (!m_picture || !WindowShowing::of(this))
         return;
     const qreal ratio = devicePixelRatioF();
     const QSize pixels(int(std::ceil(kWidth * kFrameScale * ratio)), int(std::ceil(kHeight * kFrameScale * ratio)));
@@ -152,7 +167,8 @@ void PhotoFrameWidget::loadImage()
 
 void PhotoFrameWidget::showPickState()
 {
-    const bool picking = m_image.isNull();
+    // A picture let go while the window is off screen is still the one the frame shows.
+    const bool picking = m_image.isNull() && !(m_picture && !WindowShowing::of(this));
     const bool same = picking ? (m_pick && m_pickGone == m_gone) : !m_pick;
     if (!same) {
         if (m_pick) {

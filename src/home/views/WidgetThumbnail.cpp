@@ -2,6 +2,7 @@
 
 #include "browser/preview/ThumbnailLoader.h"
 #include "browser/views/ViewLook.h"
+#include "browser/views/WindowShowing.h"
 #include "home/HomeWidgetTasks.h"
 #include "platform/PathText.h"
 #include "platform/Symbols.h"
@@ -33,6 +34,17 @@ WidgetThumbnail::WidgetThumbnail(const WidgetFile &file, int side, std::optional
         if (path == m_file.path)
             load();
     });
+    // Off screen the tile lets its thumbnail go; on screen again it asks for it.
+    WindowShowing::follow(this, [this](bool showing) {
+        if (showing) {
+            ThumbnailLoader::shared().keepOnly(this, {m_file.path});
+            load();
+            return;
+        }
+        ThumbnailLoader::shared().keepOnly(this, {});
+        m_image = QImage();
+        update();
+    });
     setFile(file);
 }
 
@@ -47,7 +59,7 @@ void WidgetThumbnail::setFile(const WidgetFile &file)
     const QString name = PathText::shown(WidgetReadings::fileName(file.path));
     setToolTip(name);
     setAccessibleName(name);
-    ThumbnailLoader::shared().keepOnly(this, {m_file.path});
+    ThumbnailLoader::shared().keepOnly(this, WindowShowing::of(this) ? QSet<QString>{m_file.path} : QSet<QString>());
     readModified();
 }
 
@@ -67,7 +79,7 @@ void WidgetThumbnail::readModified()
 
 void WidgetThumbnail::load()
 {
-    if (!m_modified)
+    if (!m_modified || !WindowShowing::of(this))
         return;
     const qreal ratio = devicePixelRatioF();
     const QSize pixels(int(std::ceil(m_side * 1.5 * ratio)), int(std::ceil(m_height * 1.5 * ratio)));

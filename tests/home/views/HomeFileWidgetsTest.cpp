@@ -5,6 +5,7 @@
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
 #include "app/window/MainWindow.h"
+#include "browser/preview/PreviewCache.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
 #include "browser/panes/PanesPage.h"
@@ -13,6 +14,7 @@
 #include "home/views/DiskSpaceWidget.h"
 #include "home/views/DownloadsInboxWidget.h"
 #include "home/views/HomeParts.h"
+#include "home/views/HomeRecentSection.h"
 #include "home/views/HomeView.h"
 #include "home/views/HomeWidgetCard.h"
 #include "home/views/HomeWidgetsSection.h"
@@ -29,6 +31,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
+#include <QUrl>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -89,7 +94,71 @@ QFileDialog *folderPanel()
     return nullptr;
 }
 
+// Whether a decoded thumbnail of `path` is held in memory (read without touching the cache).
+bool holdsPictureOf(const QString &path)
+{
+    bool held = false;
+    PreviewCache::shared().removeIf([&](const QString &key) {
+        held = held || PreviewCache::pathOf(key) == path;
+        return false;
+    });
+    return held;
+}
+
 } // namespace
+
+// Once the window says it is off screen, Home's pictures (the Downloads Inbox's tiles and
+// the recent files' wells) are let go, and a paint meanwhile asks for none; on screen again
+// they come back.
+TEST_F(HomeFileWidgetsTest, HomesPicturesAreLetGoWhileTheWindowIsOffScreen)
+{
+    QImage red(300, 200, QImage::Format_RGB32);
+    red.fill(QColor(220, 20, 20));
+    const QString downloaded = home.path(QStringLiteral("Downloads/photo.png"));
+    ASSERT_TRUE(red.save(downloaded, "PNG"));
+    const QString used = home.file(QStringLiteral("Pictures/holiday.png"));
+    ASSERT_TRUE(red.save(used, "PNG"));
+    const QByteArray lately = QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODate).toUtf8();
+    home.file(QStringLiteral(".local/share/recently-used.xbel"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\">\n<bookmark href=\""
+                  + QUrl::fromLocalFile(used).toEncoded() + "\" added=\"" + lately + "\" modified=\"" + lately
+                  + "\" visited=\"" + lately + "\"></bookmark>\n</xbel>\n");
+    const QString framed = home.file(QStringLiteral("Pictures/Frame/sea.png"));
+    ASSERT_TRUE(red.save(framed, "PNG"));
+    QList<HomeWidget> list = HomeWidgets::shared().all();
+    HomeWidget frame = HomeWidget::make(HomeWidgetKind::photoFrame, QTimeZone::utc(), QDateTime::currentDateTimeUtc());
+    frame.folderPath = home.path(QStringLiteral("Pictures/Frame"));
+    list[3] = frame;
+    HomeWidgets::shared().save(list);
+    open();
+    ASSERT_NE(page(), nullptr);
+    auto *photoFrame = view<PhotoFrameWidget>(HomeWidgetKind::photoFrame);
+    ASSERT_NE(photoFrame, nullptr);
+    auto *recent = window->findChild<HomeRecentSection *>();
+    ASSERT_NE(recent, nullptr);
+    ASSERT_EVENTUALLY(recent->tiles().size() == 1);
+    const struct {
+        const char *what;
+        QString path;
+    } pictures[] = {{"the Downloads Inbox's tile", downloaded}, {"the recent file's well", used}, {"the Photo Frame", framed}};
+    for (const auto &picture : pictures)
+        ASSERT_EVENTUALLY_WITH_TIMEOUT(holdsPictureOf(picture.path), 10000) << picture.what;
+
+    window->state().setWindowShowing(false);
+    for (const auto &picture : pictures)
+        ASSERT_EVENTUALLY(!holdsPictureOf(picture.path)) << picture.what;
+    window->grab();
+    QCoreApplication::processEvents();
+    for (const auto &picture : pictures)
+        EXPECT_FALSE(holdsPictureOf(picture.path)) << picture.what << ": a window off screen draws without its pictures";
+    EXPECT_FALSE(photoFrame->hasImage());
+    EXPECT_EQ(photoFrame->findChild<WidgetPickFolder *>(), nullptr) << "the frame still shows its folder's picture";
+
+    window->state().setWindowShowing(true);
+    for (const auto &picture : pictures)
+        ASSERT_EVENTUALLY_WITH_TIMEOUT(holdsPictureOf(picture.path), 10000) << picture.what;
+    ASSERT_EVENTUALLY(photoFrame->hasImage());
+}
 
 TEST_F(HomeFileWidgetsTest, DefaultCardsReadDownloadsAndTheDiskAndOpenTheirPlaces)
 {
@@ -113,6 +182,36 @@ TEST_F(HomeFileWidgetsTest, DefaultCardsReadDownloadsAndTheDiskAndOpenTheirPlace
     click(inbox->inboxButton());
     ASSERT_EVENTUALLY(QDir::cleanPath(pane()->currentFolder()) == downloads);
     EXPECT_EQ(page(), nullptr);
+}
+
+// Beside the ring, on the card's own width, the free space reads on one line, set smaller
+// for a long figure (never below three quarters), and what could be freed takes two lines at most.
+TEST_F(HomeFileWidgetsTest, TheDiskCardsFreeLineStaysOnOneLine)
+{
+    open();
+    auto *disk = view<DiskSpaceWidget>(HomeWidgetKind::diskSpace);
+    ASSERT_NE(disk, nullptr);
+    ASSERT_EVENTUALLY(disk->disk().has_value());
+    Defaults::shared().setInteger(DiskSpaceWidget::couldFreeKey(), 1'400'000'000);
+    auto *free = disk->findChild<QLabel *>(QStringLiteral("diskFree"));
+    auto *couldFree = disk->findChild<QLabel *>(QStringLiteral("diskCouldFree"));
+    ASSERT_TRUE(free && couldFree);
+    const qint64 gigabyte = 1'000'000'000;
+    for (const qint64 available : {qint64(7) * gigabyte, qint64(56'960'000'000), qint64(999'990'000'000), qint64(1'000) * gigabyte * 1000}) {
+        disk->setDiskForTests(WidgetReadings::DiskNumbers{available * 2, available});
+        QCoreApplication::processEvents();
+        const QString line = disk->freeText();
+        const QFontMetrics metrics(free->font());
+        EXPECT_LE(free->height(), metrics.lineSpacing() + 4) << line.toStdString() << " takes more than one line";
+        EXPECT_LE(metrics.horizontalAdvance(free->text()), free->width()) << line.toStdString();
+        EXPECT_GE(disk->freeLineScale(), 0.75 - 1e-6) << line.toStdString();
+        if (free->text() != line)
+            EXPECT_NEAR(disk->freeLineScale(), 0.75, 0.02) << line.toStdString() << ": cut before it was set smallest";
+        EXPECT_LE(couldFree->height(), 2 * QFontMetrics(couldFree->font()).lineSpacing() + 4);
+    }
+    disk->setDiskForTests(WidgetReadings::DiskNumbers{100 * gigabyte, 56 * gigabyte});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(free->text(), disk->freeText()) << "a short figure shows whole";
 }
 
 TEST_F(HomeFileWidgetsTest, DiskSpaceOpensSmartCleanButNotWhileEditing)

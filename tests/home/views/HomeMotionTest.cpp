@@ -316,6 +316,23 @@ TEST_F(HomeMotionTest, FieldExampleGoesTwiceThroughThenRests)
     EXPECT_EQ(example->example(), 0);
     clock.advance(0.1);
     EXPECT_EQ(example->text(), "Try \u201Cinvoice\u201D");
+    // Through the change (a real-time fade) the old example gives way before the new one
+    // comes: never both.
+    QStringList seen;
+    int overlaps = 0;
+    const QList<std::pair<QString, double>> settled{{"Try \u201Cinvoice\u201D", 1.0}};
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto lines = example->drawnLines();
+            overlaps += lines.size() > 1 ? 1 : 0;
+            for (const auto &line : lines)
+                if (!seen.contains(line.first))
+                    seen << line.first;
+            return lines == settled;
+        },
+        scaledWait(3000)));
+    EXPECT_EQ(overlaps, 0) << "two examples lay over each other";
+    EXPECT_TRUE(seen.contains("Try \u201Cinvoice\u201D"));
     const QStringList expected{"Try a folder's name", "Try words inside a document", "Search files and folders"};
     for (const QString &text : expected) {
         clock.advance(HomeFieldExample::kPause);
