@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -241,13 +242,18 @@ void AboutQuendoPage::fillCard()
     body->show();
 }
 
-QString AboutQuendoPage::creditsText()
+QString AboutQuendoPage::creditsDocument()
 {
     QFile file(QStringLiteral(":/about/Credits.html"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    return QString::fromUtf8(file.read(1 << 20));
+}
+
+QString AboutQuendoPage::creditsText()
+{
     QTextDocument document;
-    document.setHtml(QString::fromUtf8(file.read(1 << 20)));
+    document.setHtml(creditsDocument());
     return document.toPlainText().trimmed();
 }
 
@@ -257,12 +263,12 @@ void AboutQuendoPage::toggleCredits(QPushButton *anchor)
         m_credits->close();
         return;
     }
-    auto *popover = new CreditsPopover(creditsText(), anchor);
+    auto *popover = new CreditsPopover(creditsDocument(), m_actions.openUrl, anchor);
     m_credits = popover;
     popover->showAtAnchor();
 }
 
-CreditsPopover::CreditsPopover(const QString &text, QWidget *anchor)
+CreditsPopover::CreditsPopover(const QString &html, std::function<void(const QUrl &)> openLink, QWidget *anchor)
     : QFrame(anchor, Qt::Popup | Qt::FramelessWindowHint)
     , m_anchor(anchor)
     , m_text(new QTextBrowser(this))
@@ -277,9 +283,30 @@ CreditsPopover::CreditsPopover(const QString &text, QWidget *anchor)
     m_text->setFrameShape(QFrame::NoFrame);
     m_text->setAccessibleName(QCoreApplication::translate("About", "Credits"));
     m_text->setFont(themedFont(11));
-    m_text->setPlainText(text);
+    m_text->document()->setDefaultFont(themedFont(11));
+    // Only the document's words, headings and links: its fonts and colours are the page's.
+    QTextDocument source;
+    source.setHtml(html);
+    QString kept;
+    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+        const bool heading = block.blockFormat().headingLevel() > 0;
+        QString line;
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            const QTextFragment fragment = piece.fragment();
+            const QString words = fragment.text().toHtmlEscaped();
+            const QString link = fragment.charFormat().anchorHref();
+            line += link.isEmpty() ? words : QStringLiteral("<a href=\"%1\">%2</a>").arg(link.toHtmlEscaped(), words);
+        }
+        kept += heading ? QStringLiteral("<p style=\"margin-top:6px\"><b>%1</b></p>").arg(line) : QStringLiteral("<p>%1</p>").arg(line);
+    }
+    m_text->setHtml(kept);
     m_text->setOpenLinks(false);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    connect(m_text, &QTextBrowser::anchorClicked, this, [openLink](const QUrl &link) {
+        if (openLink && (link.scheme() == QLatin1String("https") || link.scheme() == QLatin1String("http")))
+            openLink(link);
+    });
+    // Read, never edited: no text cursor, the keys scroll and walk the links.
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->document()->setDocumentMargin(16);

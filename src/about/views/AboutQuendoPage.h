@@ -20,6 +20,9 @@ public:
 
     // The credits file made plain text (empty when there is none).
     static QString creditsText();
+    // The credits file as the popover shows it: its headings and links kept, nothing else of
+    // its markup (empty when there is none).
+    static QString creditsDocument();
 
 private:
     void fillCard();
@@ -32,13 +35,14 @@ private:
     QPointer<QWidget> m_credits;
 };
 
-// The credits in a popover under their button: a scrolling text that can be selected and
-// copied. An outside click or Escape closes it; a click on its own button closes it without
-// opening it again.
+// The credits in a popover under their button: a scrolling document, read like a page (no
+// text cursor; the arrows and Page keys scroll it, Tab walks its links), that can be selected
+// with the pointer and copied. A link opens through `openLink`. An outside click or Escape
+// closes it; a click on its own button closes it without opening it again.
 class CreditsPopover : public QFrame {
     Q_OBJECT
 public:
-    CreditsPopover(const QString &text, QWidget *anchor);
+    CreditsPopover(const QString &html, std::function<void(const QUrl &)> openLink, QWidget *anchor);
 
     // Shows it under the anchor, or over it when the screen has no room below, kept whole
     // on the anchor's screen.

@@ -157,6 +157,8 @@ AboutWindowView::AboutWindowView(AboutWindow &window, AboutActions actions, QWid
     row->addWidget(line);
 
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The frame itself is no stop for Tab: the page's own controls are (it brings each into view).
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row->addWidget(m_scroll, 1);

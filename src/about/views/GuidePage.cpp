@@ -87,6 +87,8 @@ void GuidePage::fill()
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setSpacing(10);
         const QList<GuideTopic> shown = GuideTopic::matching(topics, m_window.query());
+        // The cards are made anew as the search changes: Tab goes from the field through them.
+        QWidget *previous = m_search;
         for (int i = 0; i < shown.size(); ++i) {
             const GuideTopic topic = shown.at(i);
             auto *card = new TileButton(topic.symbol, topic.colour, topic.title, topic.line, body);
@@ -99,6 +101,8 @@ void GuidePage::fill()
                 }
             connect(card, &QPushButton::clicked, this, [this, id = topic.id] { m_window.setTopic(id); });
             grid->addWidget(card, i / 2, i % 2);
+            QWidget::setTabOrder(previous, card);
+            previous = card;
         }
         grid->setColumnStretch(0, 1);
         grid->setColumnStretch(1, 1);

@@ -1,11 +1,14 @@
 #include "about/views/MacFigures.h"
 
 #include "about/views/MacGroupView.h"
+#include "platform/Clock.h"
 #include "platform/SystemLook.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
 
+#include <QEasingCurve>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -38,10 +41,81 @@ bool MacFigureLabel::setFigure(const QString &value, const QString &unit)
                              .arg(unit.toHtmlEscaped());
     if (value == m_value && unit == m_unit && this->text() == text)
         return false;
+    const QString from = shownValue();
+    const bool sameUnit = unit == m_unit;
     m_value = value;
     m_unit = unit;
     setText(text);
+    if (sameUnit && !from.isEmpty() && from != value)
+        countFrom(from);
     return true;
+}
+
+std::optional<QString> MacFigureLabel::countingText(const QString &from, const QString &to, double progress)
+{
+    const QLocale locale;
+    // Plain numbers only: digits with at most one decimal point, as the figures are written.
+    const auto plain = [&locale](const QString &text) {
+        int points = 0;
+        bool digits = false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c.isDigit())
+                digits = true;
+            else if (c == locale.decimalPoint().front() && ++points == 1)
+                continue;
+            else if (!(c == u'-' && i == 0))
+                return false;
+        }
+        return digits;
+    };
+    if (!plain(from) || !plain(to))
+        return std::nullopt;
+    bool fromOk = false, toOk = false;
+    const double start = locale.toDouble(from, &fromOk);
+    const double end = locale.toDouble(to, &toOk);
+    if (!fromOk || !toOk)
+        return std::nullopt;
+    const qsizetype point = to.indexOf(locale.decimalPoint());
+    const int decimals = point < 0 ? 0 : int(to.size() - point - 1);
+    const double at = std::clamp(progress, 0.0, 1.0);
+    QString text = locale.toString(start + (end - start) * at, 'f', decimals);
+    text.remove(locale.groupSeparator());
+    return at >= 1 ? to : text;
+}
+
+void MacFigureLabel::countFrom(const QString &from)
+{
+    stopCounting();
+    if (!isVisible() || SystemLook::shared().reduceMotion() || !countingText(from, m_value, 0))
+        return;
+    if (!m_frames) {
+        m_frames = new ClockTimer(this);
+        m_frames->setInterval(1.0 / 60);
+        m_frames->setRepeating(true);
+        connect(m_frames, &ClockTimer::timeout, this, [this] {
+            const double progress = (Clock::shared().monotonic() - m_countStart) / kCount;
+            if (progress >= 1)
+                stopCounting();
+            else
+                m_shown = countingText(m_from, m_value, QEasingCurve(QEasingCurve::OutCubic).valueForProgress(progress))
+                              .value_or(m_value);
+            update();
+        });
+    }
+    m_from = from;
+    m_shown = from;
+    m_counting = true;
+    m_countStart = Clock::shared().monotonic();
+    m_frames->start();
+    update();
+}
+
+void MacFigureLabel::stopCounting()
+{
+    if (m_frames)
+        m_frames->stop();
+    m_counting = false;
 }
 
 QFont MacFigureLabel::valueFont(double scale) const
@@ -101,9 +175,9 @@ void MacFigureLabel::paintEvent(QPaintEvent *)
     const QFontMetricsF valueMetrics(valueFace);
     const QFontMetricsF unitMetrics(unitFace);
     const double unitWidth = unitMetrics.horizontalAdvance(m_unit);
-    QString value = m_value;
+    QString value = shownValue();
     if (isCut())
-        value = valueMetrics.elidedText(m_value, Qt::ElideRight, std::max(0.0, width() - unitWidth));
+        value = valueMetrics.elidedText(value, Qt::ElideRight, std::max(0.0, width() - unitWidth));
     // Both parts stand on one baseline, the figure's own.
     const double baseline = (height() + valueMetrics.ascent() - valueMetrics.descent()) / 2.0;
     painter.setFont(valueFace);

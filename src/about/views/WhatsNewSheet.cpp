@@ -273,6 +273,23 @@ protected:
     }
 };
 
+// The sheet's pages, as tall as the page shown: the scroll area asks its widget's height for
+// its width, which a plain stack answers with its tallest page, so a short page scrolled.
+class ShownPageStack : public QStackedWidget {
+public:
+    using QStackedWidget::QStackedWidget;
+    int heightForWidth(int width) const override
+    {
+        QWidget *page = currentWidget();
+        if (!page)
+            return QStackedWidget::heightForWidth(width);
+        const QMargins margins = contentsMargins();
+        const int inner = width - margins.left() - margins.right();
+        const int height = page->hasHeightForWidth() ? page->heightForWidth(inner) : page->sizeHint().height();
+        return std::max(height, page->minimumSizeHint().height()) + margins.top() + margins.bottom();
+    }
+};
+
 QWidget *sidebarToolsPage(std::function<void()> back, std::function<void()> done, QWidget *parent)
 {
     auto *page = new QWidget(parent);
@@ -341,8 +358,15 @@ QWidget *sidebarToolsPage(std::function<void()> back, std::function<void()> done
     panelRow->setSpacing(18);
     panelRow->addWidget(panel, 1, Qt::AlignTop);
     panelRow->addWidget(picture, 0, Qt::AlignTop);
+    panels->setObjectName(QStringLiteral("sidebarToolsPanels"));
     panels->setMaximumWidth(680);
-    column->addWidget(panels);
+    // Bounded in a row, not by the column: a column asks a child's height at the column's
+    // whole width, and the narrower panel would be given too little and cut.
+    auto *bounded = new QHBoxLayout;
+    bounded->setContentsMargins(0, 0, 0, 0);
+    bounded->addWidget(panels, 1);
+    bounded->addStretch(0);
+    column->addLayout(bounded);
     column->addStretch(1);
     return page;
 }
@@ -351,7 +375,7 @@ QWidget *sidebarToolsPage(std::function<void()> back, std::function<void()> done
 
 WhatsNewSheet::WhatsNewSheet(const std::optional<QString> &updatedFrom, std::function<void(WhatsNewItem::Kind)> show, QWidget *parent)
     : QDialog(parent)
-    , m_pages(new QStackedWidget(this))
+    , m_pages(new ShownPageStack(this))
 {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(sheetText("What’s New"));
@@ -430,10 +454,7 @@ void WhatsNewSheet::fitPage()
     // A dialog has one default button: the shown page's.
     if (auto *pageDefault = page->findChild<QPushButton *>(QStringLiteral("pageDefault")))
         pageDefault->setDefault(true);
-    const QMargins margins = m_pages->contentsMargins();
-    const int inner = width() - margins.left() - margins.right();
-    const int pageHeight = page->hasHeightForWidth() ? page->heightForWidth(inner) : page->sizeHint().height();
-    const int wanted = pageHeight + margins.top() + margins.bottom();
+    const int wanted = m_pages->heightForWidth(width());
     QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen();
     // Room for the window's own frame and title above it.
     const int room = screen ? screen->availableGeometry().height() - 48 : wanted;

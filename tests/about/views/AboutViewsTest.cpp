@@ -38,6 +38,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTest>
 
@@ -247,6 +249,22 @@ TEST_F(AboutViews, WhatsNewFitsTheScreenAndReadsRightForAFirstVersion)
     EXPECT_LE(sheet->height(), screenHeight);
     EXPECT_TRUE(inReach(QStringLiteral("Done")));
     EXPECT_LT(sheet->height(), firstHeight) << "the second page takes its own height";
+    // ... and all of it: every switch whole inside its panel, and no scrolling for a page the
+    // screen has room for.
+    QCoreApplication::processEvents();
+    auto *panels = sheet->findChild<QWidget *>(QStringLiteral("sidebarToolsPanels"));
+    ASSERT_TRUE(panels);
+    const QList<QCheckBox *> switches = panels->findChildren<QCheckBox *>();
+    ASSERT_EQ(switches.size(), 4);
+    for (QCheckBox *toggle : switches) {
+        const QRect inPanels(toggle->mapTo(panels, QPoint(0, 0)), toggle->size());
+        EXPECT_TRUE(panels->rect().contains(inPanels)) << toggle->text().toStdString() << " is cut by its panel";
+        EXPECT_GE(toggle->height(), toggle->sizeHint().height()) << toggle->text().toStdString();
+    }
+    auto *scroll = sheet->findChild<QScrollArea *>(QStringLiteral("whatsNewScroll"));
+    ASSERT_TRUE(scroll);
+    if (sheet->height() < screenHeight - 48)
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "the second page scrolls in a sheet cut to fit it";
     // Return presses each page's default button, wherever the focus stands.
     sheet->setSecondPage(false);
     QPushButton *choice = nullptr;

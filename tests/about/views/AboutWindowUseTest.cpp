@@ -11,7 +11,12 @@
 #include "settings/KeyNames.h"
 #include "settings/views/KeyCap.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QDesktopServices>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QApplication>
 #include <QLineEdit>
 #include <QLabel>
@@ -22,6 +27,14 @@
 #include <QTextEdit>
 
 namespace {
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
 
 class AboutWindowUse : public RoutingFixture {
 protected:
@@ -123,6 +136,75 @@ TEST_F(AboutWindowUse, CreditsCloseByAnOutsideClickOrEscapeAndTheWindowTakesClic
         delete view;
         QCoreApplication::processEvents();
     }
+}
+
+// The credits read as a page: no text cursor to type into, its headings set apart, the keys
+// scroll it, and its links are reached by Tab and opened with Return through the desktop.
+TEST_F(AboutWindowUse, TheCreditsReadAsADocumentWhoseLinksOpen)
+{
+    UrlRecorder recorder;
+    for (const char *scheme : {"http", "https"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+    AboutWindowView *view = openShown(AboutSection::about);
+    QPushButton *credits = creditsButton(view);
+    ASSERT_NE(credits, nullptr);
+    clickAt(credits, credits->rect().center());
+    ASSERT_EVENTUALLY(QApplication::activePopupWidget() != nullptr);
+    auto *text = QApplication::activePopupWidget()->findChild<QTextBrowser *>();
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->hasFocus());
+
+    EXPECT_FALSE(text->textInteractionFlags() & (Qt::TextEditable | Qt::TextSelectableByKeyboard)) << "a text cursor shows";
+    bool headingSetApart = false;
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
+        if (block.text() == QStringLiteral("Built with"))
+            headingSetApart = block.begin().fragment().charFormat().fontWeight() >= QFont::DemiBold;
+    EXPECT_TRUE(headingSetApart) << "the heading reads like every other line";
+
+    QScrollBar *bar = text->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the credits fit: nothing to scroll";
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown}) {
+        bar->setValue(0);
+        QTest::keyClick(text, key);
+        EXPECT_GT(bar->value(), 0) << QKeySequence(key).toString().toStdString() << " does not scroll";
+    }
+    QTest::keyClick(text, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    bar->setValue(0);
+    QTest::keyClick(text, Qt::Key_Tab);
+    QTest::keyClick(text, Qt::Key_Return);
+    ASSERT_EVENTUALLY(!recorder.opened.isEmpty());
+    EXPECT_EQ(recorder.opened.first(), QUrl(QStringLiteral("https://www.qt.io/")));
+    EXPECT_EQ(QApplication::activePopupWidget(), text->window()) << "a link leaves the credits open";
+    for (const char *scheme : {"http", "https"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+// From the sidebar Tab goes straight to the Guide's search field, where typing searches, then
+// to the first topic: no stop on the way that shows nothing and takes nothing.
+TEST_F(AboutWindowUse, TabFromTheSidebarReachesTheGuidesSearchThenItsTopics)
+{
+    AboutWindowView *view = openShown(AboutSection::guide);
+    view->sidebar()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(view->sidebar()->hasFocus());
+    const auto described = [] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus ? std::string(focus->metaObject()->className()) + " " + focus->objectName().toStdString() : std::string("nothing");
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(field, nullptr) << "the first stop after the sidebar is " << described();
+    EXPECT_EQ(field->accessibleName(), QStringLiteral("Search the guide"));
+    QTest::keyClicks(field, QStringLiteral("trash"));
+    EXPECT_EQ(AboutWindow::shared().query(), QStringLiteral("trash"));
+    QCoreApplication::processEvents(); // the topics found show, as they do between two keys
+    QTest::keyClick(field, Qt::Key_Tab);
+    QWidget *card = QApplication::focusWidget();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(qobject_cast<QAbstractButton *>(card)) << "the stop after the field is " << described();
+    EXPECT_FALSE(qobject_cast<QAbstractScrollArea *>(card));
+    AboutWindow::shared().setQuery({});
 }
 
 // Keys read as the Keyboard settings draw them wherever the window shows them: a cap for
@@ -298,3 +380,5 @@ TEST_F(AboutWindowUse, ThePagesLinksShowTheKeyboardFocus)
         EXPECT_NE(link->grab().toImage(), before) << link->text().toStdString();
     }
 }
+
+#include "AboutWindowUseTest.moc"

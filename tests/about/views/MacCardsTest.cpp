@@ -1,8 +1,12 @@
 #include "about/views/MacFigures.h"
 #include "about/views/MacGroupView.h"
 
+#include "platform/Clock.h"
+#include "platform/SystemLook.h"
+
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,55 @@ TEST(MacCards, AFigureShrinksToThreeQuartersBeforeItIsCut)
     EXPECT_FALSE(figure.setFigure(QStringLiteral("312.44"), QStringLiteral(" GB")));
     EXPECT_TRUE(figure.setFigure(QStringLiteral("312.45"), QStringLiteral(" GB")));
     EXPECT_TRUE(figure.text().contains(QStringLiteral("312.45")));
+}
+
+// A figure that changes while shown counts up (or down) to its new value; what is not a plain
+// number, a first figure, a figure off screen and reduce motion change at once.
+TEST(MacCards, AChangedFigureCountsToItsNewValue)
+{
+    ManualClock clock;
+    Clock::setShared(&clock);
+    FixedSystemLook look;
+    SystemLook::setShared(&look);
+    const struct {
+        const char *name;
+        QString from, to;
+        bool reduced;
+        bool shown;
+        bool counts;
+    } cases[] = {
+        {"a whole number", QStringLiteral("10"), QStringLiteral("20"), false, true, true},
+        {"decimals, downwards", QStringLiteral("12.4"), QStringLiteral("8.1"), false, true, true},
+        {"words", QStringLiteral("Off"), QStringLiteral("On"), false, true, false},
+        {"reduce motion", QStringLiteral("10"), QStringLiteral("20"), true, true, false},
+        {"off screen", QStringLiteral("10"), QStringLiteral("20"), false, false, false},
+    };
+    for (const auto &c : cases) {
+        look.setReduceMotion(c.reduced);
+        MacFigureLabel figure;
+        figure.resize(200, 40);
+        if (c.shown)
+            figure.show();
+        EXPECT_TRUE(figure.setFigure(c.from, QStringLiteral(" GB"))) << c.name;
+        EXPECT_EQ(figure.shownValue(), c.from) << c.name << ": a first figure shows at once";
+        EXPECT_TRUE(figure.setFigure(c.to, QStringLiteral(" GB"))) << c.name;
+        EXPECT_EQ(figure.value(), c.to) << c.name;
+        if (!c.counts) {
+            EXPECT_EQ(figure.shownValue(), c.to) << c.name;
+            continue;
+        }
+        EXPECT_EQ(figure.shownValue(), c.from) << c.name;
+        clock.advance(MacFigureLabel::kCount / 2);
+        const double between = QLocale().toDouble(figure.shownValue());
+        EXPECT_GT(between, std::min(c.from.toDouble(), c.to.toDouble())) << c.name;
+        EXPECT_LT(between, std::max(c.from.toDouble(), c.to.toDouble())) << c.name;
+        EXPECT_EQ(figure.shownValue().contains(u'.'), c.to.contains(u'.')) << c.name << ": written as the new value";
+        clock.advance(MacFigureLabel::kCount);
+        EXPECT_EQ(figure.shownValue(), c.to) << c.name;
+        EXPECT_EQ(clock.pendingCount(), 0) << c.name << ": the count stops at its end";
+    }
+    SystemLook::setShared(nullptr);
+    Clock::setShared(nullptr);
 }
 
 // A row's value wraps onto a second line and is cut after it; a short one stands on one.
