@@ -200,30 +200,12 @@ QStringList sharedItems(const QStringList &arguments, QIODevice *input)
     return items;
 }
 
-int run(const QList<QByteArray> &arguments, QIODevice *input, QTextStream &errors, const QString &opener,
-        const QString &instanceFolder)
+namespace {
+
+// Asks `opener` to open `url`: its exit status, or 3 and 4 with a message when it could not
+// start or stopped abnormally.
+int openWith(const QString &opener, const QByteArray &url, QTextStream &errors)
 {
-    const Found found = findLink(arguments, input);
-    if (!found.link) {
-        for (const QString &note : found.notes)
-            errors << "quendo-share: " << note << '\n';
-        errors << "quendo-share: no http or https link to hand over; nothing was opened\n";
-        errors.flush();
-        return 1;
-    }
-    const QByteArray url = handOffUrl(*found.link).toEncoded();
-    if (url.size() > kMaxArgumentBytes) {
-        // Too long for one argument of a command line: straight to the running program.
-        const InstanceSocket::HandOff handed =
-            InstanceSocket::handOff(InstanceSocket::folderFor(instanceFolder), {QString::fromLatin1(url)});
-        if (handed.taken)
-            return 0;
-        errors << "quendo-share: the link is " << (found.link->size() + 1023) / 1024
-               << " KB long, too long for a command line, so only a running Quendo can take it, and none did ("
-               << handed.error << "). Start Quendo and share the link again.\n";
-        errors.flush();
-        return 2;
-    }
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(opener, {QString::fromLatin1(url)});
@@ -239,6 +221,67 @@ int run(const QList<QByteArray> &arguments, QIODevice *input, QTextStream &error
         return 4;
     }
     return process.exitCode();
+}
+
+}
+
+QUrl emptyHandOffUrl()
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("quendo"));
+    url.setHost(QStringLiteral("save"));
+    return url;
+}
+
+bool asksForHelp(const QList<QByteArray> &arguments)
+{
+    return !arguments.isEmpty() && (arguments.first() == "--help" || arguments.first() == "-h");
+}
+
+QString usage()
+{
+    return QStringLiteral(
+        "Usage: quendo-share ITEM...\n"
+        "       quendo-share -            (the items are the lines of standard input)\n"
+        "\n"
+        "Hands the first http or https link among the items to Quendo, which saves it in\n"
+        "Bookmarks (Quendo starts if it is not running). Other items are passed over.\n"
+        "The link goes as quendo://save?url=LINK through the desktop's opener (xdg-open);\n"
+        "a link too long for a command line goes to the running Quendo directly.\n"
+        "\n"
+        "Exit status: the opener's (0 when it opened the link); 1 when no item is a link\n"
+        "(Quendo is still opened, and says there was nothing to save); 2 when a link too\n"
+        "long for a command line found no running Quendo; 3 when the opener could not\n"
+        "start; 4 when it stopped abnormally. With no ITEM at all it prints this and\n"
+        "exits with 1.\n");
+}
+
+int run(const QList<QByteArray> &arguments, QIODevice *input, QTextStream &errors, const QString &opener,
+        const QString &instanceFolder)
+{
+    const Found found = findLink(arguments, input);
+    if (!found.link) {
+        for (const QString &note : found.notes)
+            errors << "quendo-share: " << note << '\n';
+        errors << "quendo-share: no http or https link to hand over; Quendo is told there is nothing to save\n";
+        errors.flush();
+        const int opened = openWith(opener, emptyHandOffUrl().toEncoded(), errors);
+        return opened == 0 ? 1 : opened;
+    }
+    const QByteArray url = handOffUrl(*found.link).toEncoded();
+    if (url.size() > kMaxArgumentBytes) {
+        // Too long for one argument of a command line: straight to the running program.
+        const InstanceSocket::HandOff handed =
+            InstanceSocket::handOff(InstanceSocket::folderFor(instanceFolder), {QString::fromLatin1(url)});
+        if (handed.taken)
+            return 0;
+        errors << "quendo-share: the link is " << (found.link->size() + 1023) / 1024
+               << " KB long, too long for a command line, so only a running Quendo can take it, and none did ("
+               << handed.error << "). Start Quendo and share the link again.\n";
+        errors.flush();
+        return 2;
+    }
+    return openWith(opener, url, errors);
 }
 
 int run(const QStringList &arguments, QIODevice *input, QTextStream &errors, const QString &opener,

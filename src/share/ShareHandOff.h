@@ -51,11 +51,19 @@ Found findLink(const QList<QByteArray> &arguments, QIODevice *input);
 // Every shared item, read as findLink reads them (tests and scripts).
 QStringList sharedItems(const QStringList &arguments, QIODevice *input);
 
+// quendo://save with no query: the hand-off of a share that held no link.
+QUrl emptyHandOffUrl();
+
+// Whether the command line asks for the usage text (a first argument of --help or -h).
+bool asksForHelp(const QList<QByteArray> &arguments);
+QString usage();
+
 // Runs the hand-off: finds the link and asks `opener` (a program path) to open the hand-off
 // URL, returning its exit status; a hand-off URL longer than kMaxArgumentBytes goes over
 // the socket of the program running for this user (`instanceFolder` in place of
 // $XDG_RUNTIME_DIR for tests): 0 when it took it, 2 with a message when none did. With no
-// link it opens nothing, says so on `errors` and returns 1.
+// link it says so on `errors`, opens quendo://save without a link (the program says there
+// was nothing to save) and returns 1, or the opener's failure.
 int run(const QList<QByteArray> &arguments, QIODevice *input, QTextStream &errors,
         const QString &opener = QStringLiteral("/usr/bin/xdg-open"), const QString &instanceFolder = {});
 int run(const QStringList &arguments, QIODevice *input, QTextStream &errors,

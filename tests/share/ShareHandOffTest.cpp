@@ -81,23 +81,40 @@ TEST(ShareHandOff, LinkRoundTripsThroughTheProgramsIntakeUnchanged)
     }
 }
 
-TEST(ShareHandOff, NoLinkOpensNothingAndFailsWithAMessage)
+// With no link among the items the program is still told, by quendo://save without a link
+// (it says there was nothing to save), and the run fails with a message; an opener that
+// fails gives its own status.
+TEST(ShareHandOff, NoLinkOpensTheBareSaveAddressAndFailsWithAMessage)
 {
-    QTemporaryDir dir;
-    const QString marker = dir.filePath(QStringLiteral("opened"));
-    // A stand-in opener that would leave a mark if it were ever started.
-    const QString opener = dir.filePath(QStringLiteral("opener.sh"));
-    QFile script(opener);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\ntouch '" + marker.toUtf8() + "'\nexit 0\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const struct {
+        const char *name;
+        int openerStatus;
+        int expected;
+    } cases[] = {{"the opener opens it", 0, 1}, {"the opener fails", 5, 5}};
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        const QString received = dir.filePath(QStringLiteral("received"));
+        const QString opener = dir.filePath(QStringLiteral("opener.sh"));
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + received.toUtf8() + "'\nexit " + QByteArray::number(c.openerStatus)
+                     + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    QString said;
-    QTextStream errors(&said);
-    EXPECT_EQ(ShareHandOff::run({QStringLiteral("no link here")}, nullptr, errors, opener), 1);
-    EXPECT_TRUE(said.contains(QStringLiteral("no http or https link")));
-    EXPECT_FALSE(QFile::exists(marker));
+        QString said;
+        QTextStream errors(&said);
+        EXPECT_EQ(ShareHandOff::run({QStringLiteral("no link here"), QStringLiteral("ftp://x.y/")}, nullptr, errors, opener),
+                  c.expected)
+            << c.name;
+        EXPECT_TRUE(said.contains(QStringLiteral("no http or https link"))) << c.name;
+        QFile got(received);
+        ASSERT_TRUE(got.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(got.readAll(), QByteArray("quendo://save")) << c.name;
+        const QUrl bare(QStringLiteral("quendo://save"));
+        EXPECT_TRUE(WebLink::isSaveAddress(bare));
+        EXPECT_FALSE(WebLink::savedLink(bare).has_value());
+    }
 }
 
 TEST(ShareHandOff, ExitStatusIsTheOpenersAndItGetsTheHandOffUrl)
@@ -292,14 +309,43 @@ TEST(ShareHandOff, RealProgramReachesTheSchemeHandlerThroughXdgOpen)
     }
 }
 
-TEST(ShareHandOff, RealProgramWithoutALinkOpensNothing)
+TEST(ShareHandOff, RealProgramWithoutALinkTellsQuendoThereIsNothingToSave)
 {
+    if (!QFileInfo(QStringLiteral("/usr/bin/xdg-open")).isExecutable())
+        GTEST_SKIP() << "xdg-open is not installed (scripts/install-deps installs xdg-utils)";
     ASSERT_FALSE(shareProgram().isEmpty());
     EndToEnd run;
     QByteArray errors;
     EXPECT_EQ(run.share({QStringLiteral("only words"), QStringLiteral("ftp://x.y/")}, {}, &errors), 1);
     EXPECT_TRUE(errors.contains("no http or https link"));
-    EXPECT_FALSE(QFile::exists(run.received));
+    QFile got(run.received);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.readAll(), QByteArray("quendo://save"));
+}
+
+// --help and -h print the usage and hand nothing over; a bare command line prints it as a
+// failure.
+TEST(ShareHandOff, RealProgramPrintsItsUsage)
+{
+    ASSERT_FALSE(shareProgram().isEmpty());
+    const struct {
+        QStringList arguments;
+        int status;
+        bool onOutput;
+    } cases[] = {{{QStringLiteral("--help")}, 0, true}, {{QStringLiteral("-h"), QStringLiteral("https://x.y/")}, 0, true},
+                 {{}, 1, false}};
+    for (const auto &c : cases) {
+        EndToEnd run;
+        QProcess process;
+        process.setProcessEnvironment(run.environment);
+        process.start(shareProgram(), c.arguments);
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(-1));
+        const QByteArray said = c.onOutput ? process.readAllStandardOutput() : process.readAllStandardError();
+        EXPECT_EQ(process.exitCode(), c.status) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(said.startsWith("Usage: quendo-share ITEM...")) << said.toStdString();
+        EXPECT_FALSE(QFile::exists(run.received)) << "nothing is handed over";
+    }
 }
 
 TEST(ShareHandOff, RealProgramKeepsTheBytesOfALinkThatIsNotUtf8)
