@@ -1,5 +1,6 @@
 #include "shelf/views/FolderTile.h"
 
+#include "browser/sidebar/views/SidebarView.h"
 #include "browser/views/ItemDrag.h"
 #include "app/window/BrowserWindows.h"
 #include "app/window/MainWindow.h"
@@ -385,9 +386,24 @@ void PinTile::paintEvent(QPaintEvent *)
                      tileTr("Drop or choose"));
 }
 
+namespace {
+
+// The folders a drop onto the pin tile offers: dragged items, or the folder a dragged sidebar
+// row stands for.
+QStringList foldersToPin(const QMimeData *mime)
+{
+    const QStringList dropped = ItemDrag::droppedPaths(mime);
+    if (!dropped.isEmpty() || !mime || !mime->hasFormat(SidebarView::kRowFolderMime))
+        return dropped;
+    const QString row = QString::fromUtf8(mime->data(SidebarView::kRowFolderMime));
+    return row.startsWith(u'/') ? QStringList{QDir::cleanPath(row)} : QStringList();
+}
+
+}
+
 void PinTile::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (ItemDrag::droppedPaths(event->mimeData()).isEmpty()) {
+    if (foldersToPin(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -408,7 +424,7 @@ void PinTile::dropEvent(QDropEvent *event)
 {
     m_targeted = false;
     update();
-    const int added = m_pinned.add(ItemDrag::droppedPaths(event->mimeData()));
+    const int added = m_pinned.add(foldersToPin(event->mimeData()));
     if (added == 0) {
         event->ignore();
         return;

@@ -1,6 +1,7 @@
 #include "ShelfFixture.h"
 #include "UnnamedParts.h"
 
+#include "browser/sidebar/views/SidebarView.h"
 #include "shelf/NotchSpot.h"
 #include "shelf/views/FolderTile.h"
 #include "shelf/views/HeldDragArea.h"
@@ -182,6 +183,36 @@ TEST_F(ShelfViewTest, ThePinTileTakesFoldersOnlyAndAddsThemAtTheEnd)
     EXPECT_EQ(pinned.favorites().at(2).path, b);
     EXPECT_FALSE(dropOn(&tile, filesMime({home.file(QStringLiteral("f.txt"), "f")}), QPoint(5, 5)));
     EXPECT_EQ(pinned.favorites().size(), 3);
+}
+
+// A sidebar row dragged onto the pin tile pins the folder it stands for, as a dragged folder
+// does; a row that names no folder is refused.
+TEST_F(ShelfViewTest, ThePinTileTakesTheFolderOfADraggedSidebarRow)
+{
+    PinTile tile(pinned);
+    const QString documents = home.folder(QStringLiteral("Documents"));
+    const QString music = home.folder(QStringLiteral("Music"));
+    SidebarEntry favourite;
+    favourite.favoriteIndex = 0;
+    favourite.path = documents;
+    SidebarEntry location;
+    location.path = music;
+    SidebarEntry workspace;
+    workspace.workspaceIndex = 0;
+    const struct {
+        const char *name;
+        SidebarEntry entry;
+        std::optional<QString> pins;
+    } cases[] = {{"a favourite", favourite, documents}, {"a location", location, music}, {"a workspace", workspace, std::nullopt}};
+    for (const auto &c : cases) {
+        const qsizetype before = pinned.favorites().size();
+        const std::unique_ptr<QMimeData> mime(SidebarView::dragData(c.entry));
+        ASSERT_NE(mime, nullptr) << c.name;
+        EXPECT_EQ(dropOn(&tile, mime.get(), QPoint(5, 5)), c.pins.has_value()) << c.name;
+        ASSERT_EQ(pinned.favorites().size(), before + (c.pins ? 1 : 0)) << c.name;
+        if (c.pins)
+            EXPECT_EQ(pinned.favorites().last().path, *c.pins) << c.name;
+    }
 }
 
 TEST_F(ShelfViewTest, HoldingTakesForeignFilesNeverItsOwnAndFliesThemInFromTheDropPoint)

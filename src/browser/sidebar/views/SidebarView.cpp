@@ -46,6 +46,7 @@ const QString SidebarView::kLocationMime = QStringLiteral("application/x-com.que
 const QString SidebarView::kFavoriteMime = QStringLiteral("application/x-com.quendoapp.quendo.favorite");
 const QString SidebarView::kCollectionMime = QStringLiteral("application/x-com.quendoapp.quendo.collection");
 const QString SidebarView::kWorkspaceMime = QStringLiteral("application/x-com.quendoapp.quendo.workspace");
+const QString SidebarView::kRowFolderMime = QStringLiteral("application/x-com.quendoapp.quendo.row-folder");
 
 namespace {
 

@@ -43,6 +43,11 @@ public:
     static const QString kCollectionMime;
     // The drag type of an active workspace's row being moved among them.
     static const QString kWorkspaceMime;
+    // Beside any of those: the folder a dragged row stands for, when it names one, so that a
+    // place that pins folders (the Drop Shelf) takes the row as it takes a dragged folder.
+    static const QString kRowFolderMime;
+    // What dragging a row carries (the caller owns it); none for a row that is not dragged.
+    static QMimeData *dragData(const SidebarEntry &entry);
 
     SidebarView(SidebarModel &model, QWidget *parent = nullptr);
     ~SidebarView() override;

@@ -53,9 +53,8 @@ QList<QUrl> droppedWebLinks(const QMimeData *mime)
 
 }
 
-void SidebarView::startDrag(SidebarRow *row)
+QMimeData *SidebarView::dragData(const SidebarEntry &entry)
 {
-    const SidebarEntry entry = row->entry();
     auto *mime = new QMimeData;
     if (entry.workspaceIndex >= 0) {
         mime->setData(kWorkspaceMime, QByteArray::number(entry.workspaceIndex));
@@ -67,8 +66,18 @@ void SidebarView::startDrag(SidebarRow *row)
         mime->setData(kLocationMime, entry.path.toUtf8());
     } else {
         delete mime;
-        return;
+        return nullptr;
     }
+    if (entry.path.startsWith(u'/'))
+        mime->setData(kRowFolderMime, entry.path.toUtf8());
+    return mime;
+}
+
+void SidebarView::startDrag(SidebarRow *row)
+{
+    QMimeData *mime = dragData(row->entry());
+    if (!mime)
+        return;
     auto *drag = new QDrag(row);
     drag->setMimeData(mime);
     drag->setPixmap(row->grab());
