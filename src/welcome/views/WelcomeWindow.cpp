@@ -7,6 +7,7 @@
 #include "app/window/OpeningTransition.h"
 #include "browser/model/ViewChoices.h"
 #include "platform/SystemLook.h"
+#include "platform/X11Connection.h"
 #include "settings/AppSettings.h"
 #include "tour/views/OnboardingTour.h"
 #include "welcome/MakeYoursSnapshot.h"
@@ -195,11 +196,31 @@ void WelcomeWindow::showStep()
         QTimer::singleShot(0, this, [this] { prepareOpening(); });
 }
 
+namespace {
+
+std::optional<bool> fadeForTests;
+
+}
+
+bool WelcomeWindow::windowsFade()
+{
+    if (fadeForTests)
+        return *fadeForTests;
+    // Without a compositing manager an X11 window's opacity does nothing: it would show.
+    return !X11Connection::sessionIsX11() || X11Connection::compositorRunning();
+}
+
+void WelcomeWindow::setWindowsFadeForTests(std::optional<bool> fade)
+{
+    fadeForTests = fade;
+}
+
 void WelcomeWindow::prepareOpening()
 {
-    // The first browser window is made now, kept invisible beneath this one.
+    // The first browser window is made now, kept invisible beneath this one; where it cannot
+    // be kept invisible it is made when the note's button is pressed.
     if (SystemLook::shared().reduceMotion() || OpeningTransition::shared().stage() != OpeningTransition::Stage::idle
-        || !isVisible())
+        || !isVisible() || !windowsFade())
         return;
     OpeningTransition::shared().prepare(this);
     BrowserWindows::open();

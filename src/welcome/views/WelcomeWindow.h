@@ -3,6 +3,7 @@
 #include "welcome/WelcomeFlow.h"
 
 #include <QPointer>
+#include <optional>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -24,6 +25,10 @@ public:
     static WelcomeWindow *open();
     // Brings the open welcome window forward; false when none is open.
     static bool bringForward();
+    // Whether a window made invisible stays unseen (a compositor, or not X11): only then is
+    // the browser window made beneath the note before its button is pressed. Tests set it.
+    static bool windowsFade();
+    static void setWindowsFadeForTests(std::optional<bool> fade);
 
     explicit WelcomeWindow(QWidget *parent = nullptr);
     ~WelcomeWindow() override;

@@ -3,6 +3,7 @@
 #include "support/UnnamedParts.h"
 
 #include "app/window/BrowserWindows.h"
+#include "app/window/OpeningTransition.h"
 #include "app/window/MainWindow.h"
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/LinkInbox.h"
@@ -61,6 +62,7 @@ protected:
         LinkIntake::welcomeGate() = {};
         LinkIntake::whenShut() = {};
         SystemLook::setShared(nullptr);
+        WelcomeWindow::setWindowsFadeForTests(std::nullopt);
     }
     TempHome home;
     FixedSystemLook look;
@@ -198,6 +200,55 @@ TEST_F(WelcomeViewsTest, ReturnAloneGoesThroughEveryStep)
     ASSERT_EVENTUALLY(!guard);
     EXPECT_TRUE(AppSettings::shared().isWelcomeDone());
 }
+
+// The browser window is made beneath the note, unseen, only where an unseen window stays
+// unseen; without a compositor it is made when the note's button is pressed, never shown
+// behind the letter.
+class WelcomeHandOver : public WelcomeViewsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WelcomeHandOver, TheBrowserWindowWaitsBeneathTheNoteOnlyWhereItCanBeUnseen)
+{
+    const bool fade = GetParam();
+    WelcomeWindow::setWindowsFadeForTests(fade);
+    WelcomeWindow *welcome = WelcomeWindow::open();
+    welcome->show();
+    welcome->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(welcome));
+    QPointer<WelcomeWindow> guard(welcome);
+    welcome->flow().getStarted();
+    welcome->flow().tourFinished();
+    ASSERT_EVENTUALLY(welcome->flow().step() == WelcomeFlow::Step::makeYours
+                      || welcome->flow().step() == WelcomeFlow::Step::closedFolders);
+    if (welcome->flow().step() == WelcomeFlow::Step::closedFolders)
+        welcome->flow().continueAnyway();
+    ASSERT_EVENTUALLY(welcome->flow().step() == WelcomeFlow::Step::makeYours);
+    look.setReduceMotion(false);
+    welcome->flow().makeYoursDone();
+    ASSERT_EVENTUALLY(qobject_cast<CreatorNote *>(welcome->page()));
+    if (fade) {
+        ASSERT_EVENTUALLY(OpeningTransition::shared().stage() == OpeningTransition::Stage::ready);
+        EXPECT_EQ(BrowserWindows::all().size(), 1);
+        welcome->close();
+    } else {
+        // The note asks for the window once its step is shown: after that, none exists.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(OpeningTransition::shared().stage(), OpeningTransition::Stage::idle);
+        EXPECT_TRUE(BrowserWindows::all().isEmpty()) << "a browser window stands behind the letter";
+        // Closed as its button closes it once its signature is written (the window's close
+        // hands over the same way, without waiting for the signature).
+        welcome->close();
+    }
+    ASSERT_EVENTUALLY(!guard);
+    ASSERT_EQ(BrowserWindows::all().size(), 1);
+    EXPECT_TRUE(BrowserWindows::all().first()->isVisible());
+    EXPECT_TRUE(AppSettings::shared().isWelcomeDone());
+    BrowserWindows::closeAll();
+    OpeningTransition::shared().reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositor, WelcomeHandOver, ::testing::Values(true, false),
+                         [](const auto &info) { return std::string(info.param ? "fading" : "noCompositor"); });
 
 // Closing the note by the window's own close button ends the welcome as its button does: the
 // browser window shows and the welcome never comes back.
