@@ -624,3 +624,48 @@ TEST_F(TourPicturesTest, ThePagePillIsScaledOnceByTheThemesTypeface)
     ASSERT_NE(palette.typeface->scale, 1.0);
     EXPECT_DOUBLE_EQ(TourFrame::pillFont().pointSizeF(), TourPaint::font(13, QFont::DemiBold).pointSizeF());
 }
+
+// The Installed picture's marker 4 stands where its place says, by the Save List… button as
+// measured from its words: here in a theme whose typeface is wider than the plain one.
+TEST_F(TourPicturesTest, TheSaveListMarkerFollowsTheButtonItPointsAt)
+{
+    AppSettings::shared().setTheme(AppTheme::retroBlue);
+    ASSERT_TRUE(ThemePalette::current().typeface) << "the theme is read once per home";
+    const QSizeF size = canvas(0.9);
+    const QImage image = picture(size, [](QPainter &p, QSizeF s) { TourPictures::paintInstalled(p, s, 10, 4, false); });
+    const QRectF button = TourPictures::installedButton(size, false);
+    EXPECT_DOUBLE_EQ(button.width(), 10 + 14 + 5 + TourPaint::textWidth(TourPaint::tr("Save List…"), TourPaint::font(12.5)) + 10);
+    // The disc, 40 across, has its top-leading corner 46 left of and 9 above the button's.
+    const QPointF centre = button.topLeft() + QPointF(-46 + 20, -9 + 20);
+    const QColor accent = TourPaint::accent();
+    for (const QPointF off : {QPointF(0, 14), QPointF(-14, 0), QPointF(14, 0)}) {
+        const QColor seen = image.pixelColor((centre + off).toPoint());
+        EXPECT_LT(std::abs(seen.red() - accent.red()) + std::abs(seen.green() - accent.green()) + std::abs(seen.blue() - accent.blue()),
+                  30)
+            << "no marker disc at " << off.x() << "," << off.y() << " from its place: " << seen.name().toStdString();
+    }
+}
+
+// Measuring a picture's card lays out that card alone: the program's other pending layout
+// work waits for its own turn, never runs inside the tour's paint.
+TEST_F(TourPicturesTest, MeasuringACardLeavesTheProgramsOtherLayoutWorkAlone)
+{
+    struct Counter : QObject {
+        int requests = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            requests += event->type() == QEvent::LayoutRequest ? 1 : 0;
+            return false;
+        }
+    } counter;
+    QWidget other;
+    new QVBoxLayout(&other);
+    other.installEventFilter(&counter);
+    QCoreApplication::postEvent(&other, new QEvent(QEvent::LayoutRequest));
+    // A width no other case measures, so the card is built and laid out now.
+    const QRectF card = TourPictures::cleanStorageCard(QSizeF(913, 640));
+    EXPECT_GT(card.height(), 0);
+    EXPECT_EQ(counter.requests, 0) << "another widget's layout ran inside the measure";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.requests, 1);
+}

@@ -342,11 +342,8 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
                  .arg(SizeText::byteCount(TourSamples::packageBytes()))
                  .arg(TourSamples::toolTotals().size()),
              font(15), secondaryInk(dark));
-        const QString refresh = tr("Refresh"), save = tr("Save List…");
-        double right = summary.right() - 22 - (10 + 19 + textWidth(refresh, font(12.5)) + 10);
-        button(p, QPointF(right, 43), refresh, QStringLiteral("arrow.clockwise"), dark);
-        right -= 8 + 10 + 19 + textWidth(save, font(12.5)) + 10;
-        button(p, QPointF(right, 43), save, QStringLiteral("square.and.arrow.down"), dark);
+        button(p, installedButton(canvas, true).topLeft(), tr("Refresh"), QStringLiteral("arrow.clockwise"), dark);
+        button(p, installedButton(canvas, false).topLeft(), tr("Save List…"), QStringLiteral("square.and.arrow.down"), dark);
         const QRectF bar(left + 22, 90, width - 44, 14);
         const double usable = std::max(0.0, bar.width() - 8 - 60);
         double x = bar.left();
@@ -473,7 +470,22 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
     }
     paintMarker(p, summary.topLeft() + QPointF(4, 4), 1, local, marks);
     paintMarker(p, chips.topLeft() + QPointF(-28, 47), 2, local, marks);
-    paintMarker(p, QPointF(summary.right() - 222 - 26, 55), 4, local, marks);
+    // Its top-leading corner 46 left of and 9 above the button's.
+    paintMarker(p, installedButton(canvas, false).topLeft() + QPointF(-46 + 20, -9 + 20), 4, local, marks);
+}
+
+QRectF installedButton(const QSizeF &canvas, bool refresh)
+{
+    const double left = 54, width = canvas.width() - 54 - 28;
+    const QRectF summary(left, 24, width, 150);
+    // Measured as drawn: from the card's trailing padding, Refresh, then 8 apart Save List….
+    const auto buttonWidth = [](const QString &title) { return 10 + 14 + 5 + textWidth(title, font(12.5)) + 10; };
+    const double refreshWidth = buttonWidth(tr("Refresh"));
+    const double refreshLeft = summary.right() - 22 - refreshWidth;
+    if (refresh)
+        return QRectF(refreshLeft, 43, refreshWidth, 24);
+    const double saveWidth = buttonWidth(tr("Save List…"));
+    return QRectF(refreshLeft - 8 - saveWidth, 43, saveWidth, 24);
 }
 
 QStringList installedFilterTitles()

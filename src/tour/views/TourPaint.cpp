@@ -481,7 +481,11 @@ int settledHeight(QWidget &view, int width)
             view.layout()->activate();
         const int wanted = view.hasHeightForWidth() ? view.heightForWidth(width) : view.sizeHint().height();
         view.resize(width, std::max(wanted, view.minimumSizeHint().height()));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // Only the probe's own layouts: never the program's other pending layout work, which
+        // may be waiting on the very paint that measures this.
+        QCoreApplication::sendPostedEvents(&view, QEvent::LayoutRequest);
+        for (QWidget *child : view.findChildren<QWidget *>())
+            QCoreApplication::sendPostedEvents(child, QEvent::LayoutRequest);
     }
     return view.height();
 }

@@ -63,6 +63,8 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
 void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark);
 void paintAgents(QPainter &p, const QSizeF &canvas, double local, int marks, bool dark);
 void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, bool dark);
+// Where the Installed picture draws its Refresh or Save List… button, measured from its words.
+QRectF installedButton(const QSizeF &canvas, bool refresh);
 
 // A numbered marker (1…4) centred on `centre`.
 void paintMarker(QPainter &p, const QPointF &centre, int number, double local, int marks);
