@@ -7,6 +7,8 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QMenu>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 #include <algorithm>
 
@@ -92,6 +94,31 @@ BookmarkSortMenu::BookmarkSortMenu(BookmarksUI &ui, QWidget *parent) : QToolButt
     setFixedWidth(widest + 14);
     connect(&m_ui, &BookmarksUI::sortChanged, this, &BookmarkSortMenu::refresh);
     refresh();
+}
+
+QRect BookmarkSortMenu::arrowRect() const
+{
+    constexpr int side = 9;
+    return QRect(width() - 6 - side, (height() - side) / 2, side, side);
+}
+
+void BookmarkSortMenu::paintEvent(QPaintEvent *)
+{
+    // The style puts a menu button's arrow in its lower corner; here it stands beside the
+    // words, on their line.
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.features &= ~QStyleOptionToolButton::HasMenu;
+    option.rect.setRight(arrowRect().left() - 2);
+    QStyleOptionToolButton frame = option;
+    frame.rect = rect();
+    frame.text.clear();
+    frame.icon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ToolButton, frame);
+    painter.drawControl(QStyle::CE_ToolButtonLabel, option);
+    const QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+    painter.drawPixmap(arrowRect(), Symbols::pixmap(QStringLiteral("chevron.down"), arrowRect().width(), ink, devicePixelRatioF()));
 }
 
 void BookmarkSortMenu::refresh()

@@ -25,6 +25,11 @@ class BookmarkSortMenu : public QToolButton {
     Q_OBJECT
 public:
     explicit BookmarkSortMenu(BookmarksUI &ui, QWidget *parent = nullptr);
+    // Where the menu's arrow is drawn: at the button's right, centred on its text's line.
+    QRect arrowRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void refresh();

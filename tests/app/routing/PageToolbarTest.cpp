@@ -9,6 +9,7 @@
 #include "workspaces/views/WorkspaceView.h"
 #include "workspaces/views/WorkspaceViewPickers.h"
 
+#include <QImage>
 #include <QToolButton>
 
 namespace {
@@ -113,6 +114,22 @@ TEST_F(PageToolbarItems, ABookmarksPageBringsItsLookAndOrderIntoTheToolbar)
         EXPECT_EQ(sort->width(), width);
         EXPECT_GE(sort->width(), sort->sizeHint().width() + 10) << sort->text().toStdString();
     }
+    // Its arrow stands at its right on the words' line, not low in its corner: the ink in its
+    // right-most 16 points is centred on the button's middle.
+    const QImage drawn = sort->grab().toImage();
+    const QRgb ground = drawn.pixel(drawn.width() - 2, 1);
+    int top = -1, bottom = -1;
+    const qreal ratio = drawn.devicePixelRatio();
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = drawn.width() - int(16 * ratio); x < drawn.width(); ++x) {
+            const QRgb at = drawn.pixel(x, y);
+            if (std::abs(qGray(at) - qGray(ground)) > 60) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+    ASSERT_GE(top, 0) << "no arrow drawn";
+    EXPECT_NEAR((top + bottom) / 2.0 / ratio, sort->height() / 2.0, 3) << "the arrow stands from " << top << " to " << bottom;
 
     // Another page of the window holds none of them.
     state().panes().setPage(PanesPage::of(PanesPage::Kind::apps));
