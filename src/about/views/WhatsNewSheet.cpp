@@ -273,6 +273,9 @@ protected:
     }
 };
 
+// Each page's own margin: a stack lays its pages over its whole rectangle, margins or not.
+constexpr int kPageMargin = 24;
+
 // The sheet's pages, as tall as the page shown: the scroll area asks its widget's height for
 // its width, which a plain stack answers with its tallest page, so a short page scrolled.
 class ShownPageStack : public QStackedWidget {
@@ -294,7 +297,7 @@ QWidget *sidebarToolsPage(std::function<void()> back, std::function<void()> done
 {
     auto *page = new QWidget(parent);
     auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     column->setSpacing(16);
     auto *backButton = new QPushButton(QStringLiteral("← ") + sheetText("What’s New"), page);
     backButton->setAccessibleName(sheetText("What’s New"));
@@ -388,13 +391,12 @@ WhatsNewSheet::WhatsNewSheet(const std::optional<QString> &updatedFrom, std::fun
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
-    m_pages->setContentsMargins(24, 24, 24, 24);
     m_scroll->setWidget(m_pages);
     outer->addWidget(m_scroll);
 
     auto *first = new QWidget(m_pages);
     auto *column = new QVBoxLayout(first);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     column->setSpacing(16);
     auto *next = new QPushButton(sheetText("Next: Sidebar Tools") + QStringLiteral(" →"), first);
     next->setObjectName(QStringLiteral("pageDefault"));

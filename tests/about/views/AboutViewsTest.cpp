@@ -254,6 +254,7 @@ TEST_F(AboutViews, WhatsNewFitsTheScreenAndReadsRightForAFirstVersion)
     QCoreApplication::processEvents();
     auto *panels = sheet->findChild<QWidget *>(QStringLiteral("sidebarToolsPanels"));
     ASSERT_TRUE(panels);
+    EXPECT_GE(panels->mapTo(sheet, QPoint(0, 0)).x(), 20) << "the page runs to the sheet's edge";
     const QList<QCheckBox *> switches = panels->findChildren<QCheckBox *>();
     ASSERT_EQ(switches.size(), 4);
     for (QCheckBox *toggle : switches) {
