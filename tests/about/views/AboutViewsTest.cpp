@@ -264,8 +264,9 @@ TEST_F(AboutViews, WhatsNewFitsTheScreenAndReadsRightForAFirstVersion)
     }
     auto *scroll = sheet->findChild<QScrollArea *>(QStringLiteral("whatsNewScroll"));
     ASSERT_TRUE(scroll);
-    if (sheet->height() < screenHeight - 48)
+    if (sheet->height() < screenHeight - 48) {
         EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "the second page scrolls in a sheet cut to fit it";
+    }
     // Return presses each page's default button, wherever the focus stands.
     sheet->setSecondPage(false);
     QPushButton *choice = nullptr;

@@ -205,8 +205,9 @@ TEST_F(HomeFileWidgetsTest, TheDiskCardsFreeLineStaysOnOneLine)
         EXPECT_LE(free->height(), metrics.lineSpacing() + 4) << line.toStdString() << " takes more than one line";
         EXPECT_LE(metrics.horizontalAdvance(free->text()), free->width()) << line.toStdString();
         EXPECT_GE(disk->freeLineScale(), 0.75 - 1e-6) << line.toStdString();
-        if (free->text() != line)
+        if (free->text() != line) {
             EXPECT_NEAR(disk->freeLineScale(), 0.75, 0.02) << line.toStdString() << ": cut before it was set smallest";
+        }
         EXPECT_LE(couldFree->height(), 2 * QFontMetrics(couldFree->font()).lineSpacing() + 4);
     }
     disk->setDiskForTests(WidgetReadings::DiskNumbers{100 * gigabyte, 56 * gigabyte});

@@ -210,8 +210,9 @@ TEST_F(ShelfViewTest, ThePinTileTakesTheFolderOfADraggedSidebarRow)
         ASSERT_NE(mime, nullptr) << c.name;
         EXPECT_EQ(dropOn(&tile, mime.get(), QPoint(5, 5)), c.pins.has_value()) << c.name;
         ASSERT_EQ(pinned.favorites().size(), before + (c.pins ? 1 : 0)) << c.name;
-        if (c.pins)
+        if (c.pins) {
             EXPECT_EQ(pinned.favorites().last().path, *c.pins) << c.name;
+        }
     }
 }
 
