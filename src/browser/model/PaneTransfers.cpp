@@ -200,6 +200,8 @@ std::optional<TransferStatus> PaneTransfers::status() const
 {
     if (m_transfer)
         return m_transfer;
+    if (m_planStatus)
+        return m_planStatus;
     if (m_trashStatus)
         return m_trashStatus;
     if (m_workStatus)
@@ -275,16 +277,24 @@ void PaneTransfers::transfer(const QStringList &paths, const QString &folder, Tr
     // A plan looks at every item and its place on the disk (a drive that just died would
     // hold the look for good): always on a worker, in the destination drive's share, the
     // pane taking more in its queue meanwhile.
+    // Shown at once, with Cancel, however long the look takes.
     m_planning = true;
+    const quint64 awaited = ++m_plan;
+    TransferStatus getting;
+    getting.kind = kind;
+    getting.folderName = paneTransfersDisplayName(folder);
+    getting.progress.itemsTotal = int(paths.size());
+    setPlanStatus(getting);
     const QPointer<PaneTransfers> self(this);
-    WorkerPools::start(WorkerPools::Pool::Transfers, folder, [self, paths, folder, kind, fromCut, isDrop] {
+    WorkerPools::start(WorkerPools::Pool::Transfers, folder, [self, paths, folder, kind, fromCut, isDrop, awaited] {
         TransferPlan plan = FileTransfer::plan(paths, folder, kind);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, plan = std::move(plan), fromCut, isDrop] {
-                if (!self)
-                    return;
+            [self, plan = std::move(plan), fromCut, isDrop, awaited] {
+                if (!self || self->m_plan != awaited)
+                    return; // gone, or cancelled while it was made
                 self->m_planning = false;
+                self->setPlanStatus(std::nullopt);
                 self->planned(plan, fromCut, isDrop);
                 self->startNextQueuedTransfer();
             },
@@ -382,10 +392,26 @@ void PaneTransfers::removeQueuedTransfer(const QUuid &id)
         Q_EMIT waitingChanged();
 }
 
+void PaneTransfers::setPlanStatus(const std::optional<TransferStatus> &status)
+{
+    const auto before = this->status();
+    m_planStatus = status;
+    if (before != this->status())
+        Q_EMIT statusChanged();
+}
+
 void PaneTransfers::cancel()
 {
     if (m_cancel)
         m_cancel->cancel();
+    else if (m_planning) {
+        // The look may be stuck on a drive that doesn't answer: its outcome is dropped, and
+        // the pane goes on with what it has waiting.
+        ++m_plan;
+        m_planning = false;
+        setPlanStatus(std::nullopt);
+        startNextQueuedTransfer();
+    }
     else if (m_trashCancel)
         m_trashCancel->cancel();
     else if (m_workStatus)

@@ -185,6 +185,11 @@ private:
     QList<std::shared_ptr<TransferCancellation>> m_workCancels; // of the file work running
     bool m_trashing = false;
     bool m_planning = false; // a plan being made on a worker
+    // What the strip and the status bar show while it is made ("Getting ready to copy…"),
+    // and which plan's outcome is awaited: a Cancel meanwhile drops the plan's outcome.
+    std::optional<TransferStatus> m_planStatus;
+    quint64 m_plan = 0;
+    void setPlanStatus(const std::optional<TransferStatus> &status);
     std::shared_ptr<TransferCancellation> m_cancel;
     std::shared_ptr<TransferCancellation> m_trashCancel;
     QList<QueuedTransfer> m_waiting;

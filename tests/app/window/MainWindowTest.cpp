@@ -37,6 +37,7 @@
 #include "browser/model/InstalledFeatures.h"
 #include "browser/search/views/QuickSwitcherView.h"
 #include "support/Eventually.h"
+#include "platform/WorkerPools.h"
 #include "support/TestScreens.h"
 #include "support/UnnamedParts.h"
 #include "app/window/ToolbarCustomizeDialog.h"
@@ -504,6 +505,40 @@ TEST_F(MainWindowTest, TheStripsClashAndCopyAnswerToKeys)
     QTest::keyClick(view, Qt::Key_Escape);
     ASSERT_EVENTUALLY(PaneTransfers::of(pane)->status() == std::nullopt);
     EXPECT_FALSE(ended->load()) << "cancelled by the key, not by the test's end";
+}
+
+// A copy whose plan is being made shows in the strip at once ("Getting ready…"), and its
+// Cancel drops it: nothing is asked or copied afterwards.
+TEST_F(MainWindowTest, TheStripShowsACopyBeingPlannedAndItsCancelDropsIt)
+{
+    const QString incoming = home.file(QStringLiteral("Elsewhere/a.txt"), "new");
+    auto window = open();
+    ContentState &state = window->state();
+    ASSERT_TRUE(state.panes().setArrangement(PaneArrangement::sideBySide));
+    DirectoryModel *pane = state.panes().models().first();
+    ASSERT_EVENTUALLY(pane->state().isLoaded());
+    PaneTransfers::of(pane)->transfer({incoming}, folder, TransferKind::copy);
+    QWidget *card = window->findChild<QWidget *>(QStringLiteral("transferCard"));
+    ASSERT_TRUE(card) << "the strip shows nothing while the plan is made";
+    QStringList texts;
+    for (QLabel *label : card->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Getting ready to copy to “%1”…").arg(QFileInfo(folder).fileName())))
+        << texts.join(u" | ").toStdString();
+    auto *cancel = card->findChild<QPushButton *>(QStringLiteral("transferCancel"));
+    ASSERT_TRUE(cancel);
+    cancel->click();
+    EXPECT_FALSE(PaneTransfers::of(pane)->status().has_value());
+    EXPECT_TRUE(PaneTransfers::of(pane)->isIdle());
+    EXPECT_TRUE(WorkerPools::drainAll(20000));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(PaneTransfers::of(pane)->clashPrompt().has_value());
+    EXPECT_FALSE(PaneTransfers::of(pane)->status().has_value());
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/a 2.txt"))) << "nothing of the cancelled copy is made";
+    QFile kept(folder + QStringLiteral("/a.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("a")) << "the item there is left alone";
 }
 
 // A window of several panes has one icon size slider, in its action bar, and no side panel

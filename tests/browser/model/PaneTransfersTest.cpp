@@ -2,12 +2,14 @@
 #include "browser/model/PaneTransfers.h"
 #include "browser/model/DirectoryModelFixture.h"
 #include "support/Eventually.h"
+#include "platform/WorkerPools.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QUndoStack>
 
 namespace {
@@ -80,6 +82,35 @@ TEST_F(Transfers, EvenAFewItemsArePlannedOnAWorker)
     EXPECT_EQ(transfers->clashPrompt()->undecided().size(), 1);
     transfers->stopClash();
     ASSERT_EVENTUALLY(idle());
+}
+
+// While a plan is made (it may be stuck on a drive that doesn't answer) the strip and the
+// status bar say so at once, with Cancel; a Cancel drops the plan's outcome and the pane goes
+// on with what waits.
+TEST_F(Transfers, APlanBeingMadeShowsAtOnceAndCancelDropsIt)
+{
+    QSignalSpy changed(transfers, &PaneTransfers::statusChanged);
+    transfers->transfer({s("a.txt"), s("b.txt")}, dest, TransferKind::copy);
+    ASSERT_TRUE(transfers->status().has_value()) << "nothing shown while the plan is made";
+    EXPECT_EQ(transfers->status()->statusText(), QStringLiteral("Getting ready to copy…"));
+    EXPECT_EQ(transfers->status()->folderName, QStringLiteral("Dest"));
+    EXPECT_EQ(transfers->status()->progress.itemsTotal, 2);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(transfers->isIdle());
+    transfers->transfer({s("c.txt")}, dest, TransferKind::copy);
+    ASSERT_EQ(transfers->waiting().size(), 1) << "a second transfer waits behind the plan";
+
+    transfers->cancel();
+    EXPECT_TRUE(transfers->waiting().isEmpty()) << "the waiting transfer goes on at once";
+    ASSERT_TRUE(waitFor([&] { return idle() && pane->actions().toast().has_value(); }));
+    EXPECT_EQ(pane->actions().toast()->message, QStringLiteral("Copied 1 item to “Dest”"));
+    EXPECT_TRUE(WorkerPools::drainAll(20000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(transfers->clashPrompt().has_value()) << "the cancelled plan's clash is never asked";
+    EXPECT_FALSE(transfers->status().has_value());
+    EXPECT_TRUE(QFileInfo::exists(d("c.txt")));
+    EXPECT_FALSE(QFileInfo::exists(d("a.txt"))) << "nothing of the cancelled plan is copied";
+    EXPECT_EQ(paneTransfersContents(d("b.txt")), QByteArray("old b"));
 }
 
 TEST_F(Transfers, NothingIsCopiedUntilEveryClashIsAnswered)
