@@ -3,7 +3,9 @@
 #include "browser/preview/ThumbnailLoader.h"
 #include "browser/views/WindowShowing.h"
 #include "browser/views/ViewLook.h"
+#include "home/HomeWidgetTasks.h"
 #include "home/RecentTimeText.h"
+#include "home/WidgetReadings.h"
 #include "home/views/HomeMotion.h"
 #include "home/views/HomeShadow.h"
 #include "platform/Clock.h"
@@ -91,6 +93,10 @@ HomeFilmTile::HomeFilmTile(const QString &path, const std::optional<QDateTime> &
     connect(&ThumbnailLoader::shared(), &ThumbnailLoader::ready, this, [this](const QString &ready) {
         if (ready == m_path)
             update();
+    });
+    HomeWidgetTasks::run<qint64>(this, [path] { return WidgetReadings::modifiedSeconds(path); }, [this](qint64 modified) {
+        m_modified = modified;
+        update();
     });
     // Off screen the tile lets its thumbnail go; on screen again its paint asks for it.
     WindowShowing::follow(this, [this](bool showing) {
@@ -197,10 +203,9 @@ void HomeFilmTile::paintEvent(QPaintEvent *)
     painter.fillRect(box, look.window);
     painter.fillRect(box, filmAlpha(look.primary, 0.06));
     std::optional<QImage> picture;
-    if (WindowShowing::of(this)) {
+    if (WindowShowing::of(this) && m_modified) {
         ThumbnailLoader::shared().keepOnly(this, {m_path});
-        const qint64 mtime = m_used ? m_used->toSecsSinceEpoch() : 0;
-        picture = ThumbnailLoader::shared().thumbnail(m_path, mtime, kFilmThumbnail * devicePixelRatioF());
+        picture = ThumbnailLoader::shared().thumbnail(m_path, *m_modified, kFilmThumbnail * devicePixelRatioF());
     }
     if (picture && !picture->isNull()) {
         const QSizeF scaled = QSizeF(picture->size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);

@@ -48,6 +48,9 @@ private:
 
     QString m_path;
     std::optional<QDateTime> m_used;
+    // The file's own modification time, read off the main thread: the thumbnail cache is
+    // checked and stamped with it (never with when the file was used).
+    std::optional<qint64> m_modified;
     bool m_hovering = false;
     QToolButton *m_openButton;
     QToolButton *m_showButton;

@@ -6,6 +6,7 @@
 #include "app/window/ContentView.h"
 #include "app/window/MainWindow.h"
 #include "browser/preview/PreviewCache.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
 #include "browser/panes/PanesPage.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QUrl>
 #include <QLabel>
@@ -143,6 +145,19 @@ TEST_F(HomeFileWidgetsTest, HomesPicturesAreLetGoWhileTheWindowIsOffScreen)
     } pictures[] = {{"the Downloads Inbox's tile", downloaded}, {"the recent file's well", used}, {"the Photo Frame", framed}};
     for (const auto &picture : pictures)
         ASSERT_EVENTUALLY_WITH_TIMEOUT(holdsPictureOf(picture.path), 10000) << picture.what;
+    // The recent file's thumbnail in the shared cache is stamped with the file's own
+    // modification time, not with when it was used (other programs would take it as stale).
+    const qint64 modified = QFileInfo(used).lastModified().toSecsSinceEpoch();
+    bool stamped = false;
+    for (const int side : {128, 256, 512, 1024}) {
+        // The reader splits keys at ":": the stamp is read from the image.
+        const QImage cached(ThumbnailLoader::cachePath(used, side), "png");
+        if (!cached.isNull()) {
+            stamped = true;
+            EXPECT_EQ(cached.text(QStringLiteral("Thumb::MTime")), QString::number(modified)) << side;
+        }
+    }
+    EXPECT_TRUE(stamped) << "no thumbnail of the recent file in the cache";
 
     window->state().setWindowShowing(false);
     for (const auto &picture : pictures)
