@@ -23,6 +23,8 @@
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPointer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QHBoxLayout>
@@ -111,6 +113,16 @@ AboutWindowView *AboutParts::openAboutWindow(AboutSection section)
         window = new AboutWindowView(AboutWindow::shared(), actions());
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setObjectName(QStringLiteral("about"));
+        // Centred on the screen it is asked from, whole where the screen has room: left to
+        // the window manager, a fixed 700-point window could open past the screen's bottom.
+        const QWidget *from = QApplication::activeWindow();
+        if (QScreen *screen = from ? from->screen() : QGuiApplication::primaryScreen()) {
+            const QRect room = screen->availableGeometry();
+            const int title = 32; // the window manager's title bar above the window
+            const QSize whole(window->width(), window->height() + title);
+            const QPoint centred = room.center() - QPoint(whole.width() / 2, whole.height() / 2) + QPoint(0, title);
+            window->move(std::max(room.left(), centred.x()), std::max(room.top() + title, centred.y()));
+        }
     }
     window->show();
     window->raise();
