@@ -166,6 +166,9 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
     // The Open In menu of the window's commands' pane, as the main toolbar has it.
     m_openIn = new OpenInToolbarMenu([this]() -> DirectoryModel * { return m_window.commandPane(); }, rowBox);
     m_openIn->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // In the look's ink, as the row's other symbols: the appearance's own reads as nothing on
+    // the retro bar in the dark appearance.
+    m_openIn->setIcon(Symbols::icon(QStringLiteral("terminal"), look.title.color()));
     row->addSpacing(4);
     row->addWidget(m_openIn);
     row->addSpacing(4);

@@ -2,6 +2,7 @@
 
 #include "browser/model/ColumnListings.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/views/PaneController.h"
 #include "platform/SortKeys.h"
 
 #include <QDir>
@@ -242,26 +243,18 @@ bool ColumnsController::moveSelection(ArrowKey key, bool extend)
     case ArrowKey::Up: {
         if (count == 0)
             return true;
+        // Rows are compared in place, the row the last key left tried first: no path is
+        // built per row.
         const QSet<QString> &selection = m_pane->selection().paths();
+        const auto at = [this](int i) -> const FileItem & { return currentAt(i); };
         int base = -1;
-        if (extend && !m_pane->selection().cursor().isEmpty()) {
-            for (int i = 0; i < count; ++i) {
-                if (currentAt(i).path() == m_pane->selection().cursor()) {
-                    base = i;
-                    break;
-                }
-            }
-        }
-        if (base < 0 && !selection.isEmpty()) {
-            for (int i = 0; i < count; ++i) {
-                if (selection.contains(currentAt(i).path())) {
-                    base = i;
-                    break;
-                }
-            }
-        }
+        if (extend && !m_pane->selection().cursor().isEmpty())
+            base = PaneController::rowOfPath(count, at, m_pane->selection().cursor(), m_rowHint);
+        if (base < 0 && !selection.isEmpty())
+            base = PaneController::firstRowAmong(count, at, selection);
         const int last = count - 1;
         const int target = base < 0 ? 0 : key == ArrowKey::Down ? std::min(base + 1, last) : std::max(base - 1, 0);
+        m_rowHint = target;
         const QString path = currentAt(target).path();
         if (extend && !selection.isEmpty()) {
             m_pane->selectRange(path, false, currentItems());

@@ -88,4 +88,5 @@ private:
     mutable QList<int> m_order;
     mutable bool m_itemsValid = false;
     mutable int m_sortCount = 0;
+    int m_rowHint = -1; // the row the last Up or Down key went to
 };

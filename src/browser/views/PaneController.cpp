@@ -111,28 +111,40 @@ bool isAt(const FileItem &item, const QString &path)
 
 }
 
-int PaneController::rowOfPath(const QList<FileItem> &rows, const QString &path, int hint)
+int PaneController::rowOfPath(int count, const std::function<const FileItem &(int)> &at, const QString &path, int hint)
 {
     if (path.isEmpty())
         return -1;
-    if (hint >= 0 && hint < rows.size() && isAt(rows.at(hint), path))
+    if (hint >= 0 && hint < count && isAt(at(hint), path))
         return hint;
-    for (int i = 0; i < rows.size(); ++i)
-        if (isAt(rows.at(i), path))
+    for (int i = 0; i < count; ++i)
+        if (isAt(at(i), path))
             return i;
     return -1;
 }
 
-int PaneController::firstRowAmong(const QList<FileItem> &rows, const QSet<QString> &paths)
+int PaneController::rowOfPath(const QList<FileItem> &rows, const QString &path, int hint)
+{
+    return rowOfPath(int(rows.size()), [&rows](int i) -> const FileItem & { return rows.at(i); }, path, hint);
+}
+
+int PaneController::firstRowAmong(int count, const std::function<const FileItem &(int)> &at, const QSet<QString> &paths)
 {
     QSet<QString> names;
     names.reserve(paths.size());
     for (const QString &path : paths)
         names.insert(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
-    for (int i = 0; i < rows.size(); ++i)
-        if (names.contains(rows.at(i).name) && paths.contains(rows.at(i).path()))
+    for (int i = 0; i < count; ++i) {
+        const FileItem &item = at(i);
+        if (names.contains(item.name) && paths.contains(item.path()))
             return i;
+    }
     return -1;
+}
+
+int PaneController::firstRowAmong(const QList<FileItem> &rows, const QSet<QString> &paths)
+{
+    return firstRowAmong(int(rows.size()), [&rows](int i) -> const FileItem & { return rows.at(i); }, paths);
 }
 
 void PaneController::moveListSelection(bool down, bool extending, const QList<FileItem> &rows)

@@ -58,9 +58,11 @@ public:
     // The row of `rows` at `path` (-1: none), without building a path per row; `hint` is
     // tried first.
     static int rowOfPath(const QList<FileItem> &rows, const QString &path, int hint = -1);
+    static int rowOfPath(int count, const std::function<const FileItem &(int)> &at, const QString &path, int hint = -1);
     // The first row of `rows` among `paths` (-1: none), building a path only for the rows
     // whose name matches.
     static int firstRowAmong(const QList<FileItem> &rows, const QSet<QString> &paths);
+    static int firstRowAmong(int count, const std::function<const FileItem &(int)> &at, const QSet<QString> &paths);
 
     // Home and End: the first or the last item (`path`) becomes the one selected; with
     // `extending` and an anchor, the range from the anchor to it is selected instead.

@@ -42,7 +42,9 @@
 #include "support/UnnamedParts.h"
 #include "app/window/ToolbarCustomizeDialog.h"
 #include "platform/Defaults.h"
+#include "platform/Symbols.h"
 #include "settings/AppSettings.h"
+#include "settings/ThemePalette.h"
 
 #include <gtest/gtest.h>
 
@@ -773,6 +775,9 @@ TEST(RetroWindow, ShowsItsOwnTopInPlaceOfTheMenuBarAndToolbar)
     EXPECT_TRUE(top->openInMenu()->isVisible());
     EXPECT_EQ(top->openInMenu()->accessibleName(), QStringLiteral("Open In"));
     EXPECT_NE(top->openInMenu()->menu(), nullptr);
+    // Its symbol is in the look's ink, as the row's other symbols, in either appearance.
+    EXPECT_EQ(top->openInMenu()->icon().pixmap(16).toImage(),
+              Symbols::icon(QStringLiteral("terminal"), ThemePalette::current().explorer->title.color()).pixmap(16).toImage());
     ASSERT_EVENTUALLY(top->button(QStringLiteral("views"))->x() < top->openInMenu()->x()
                       && top->openInMenu()->x() < top->button(QStringLiteral("group"))->x());
     EXPECT_FALSE(top->button(QStringLiteral("swap"))->isVisible());
