@@ -12,8 +12,11 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeData>
 #include <QPainter>
+#include <QPair>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -161,15 +164,61 @@ Qt::DropAction dropAction(DirectoryModel *pane, const QStringList &paths, const 
     return choose(pane, paths, folder, modifiers, source, proposed, offered).action;
 }
 
+namespace {
+
+// What one drag was found to carry, and the action worked out over each folder it passed.
+struct DragMemo {
+    QPointer<QMimeData> mime; // a new drag's data at the same address is not taken for this one
+    const QMimeData *key = nullptr;
+    QStringList paths;
+    QHash<QPair<const void *, QString>, Qt::DropAction> actions; // by (pane, folder) and the choice's other inputs
+};
+
+DragMemo &memo()
+{
+    static DragMemo memo;
+    return memo;
+}
+
+int g_choices = 0;
+
+}
+
+int choicesMade()
+{
+    return g_choices;
+}
+
 void move(DirectoryModel *pane, QDragMoveEvent *event, const QString &folder)
 {
-    const QStringList paths = droppedPaths(event->mimeData());
+    DragMemo &known = memo();
+    const QMimeData *mime = event->mimeData();
+    if (known.key != mime || !known.mime) {
+        known = DragMemo();
+        known.mime = const_cast<QMimeData *>(mime);
+        known.key = mime;
+        known.paths = droppedPaths(mime);
+    }
+    const QStringList &paths = known.paths;
     if (folder.isEmpty() || paths.isEmpty()) {
         event->ignore();
         return;
     }
-    const Qt::DropAction action = dropAction(pane, paths, folder, event->modifiers(), event->source(),
-                                             event->proposedAction(), event->possibleActions());
+    // The choice's inputs besides the drag's paths: the keys held, where it came from, what
+    // it proposed and offered.
+    const QString inputs = QString::number(int(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+        + QLatin1Char(event->source() ? 's' : 'o') + QString::number(int(event->proposedAction())) + QLatin1Char('.')
+        + QString::number(int(event->possibleActions())) + QLatin1Char('/') + folder;
+    const QPair<const void *, QString> where(pane, inputs);
+    Qt::DropAction action;
+    if (const auto found = known.actions.constFind(where); found != known.actions.cend()) {
+        action = *found;
+    } else {
+        action = dropAction(pane, paths, folder, event->modifiers(), event->source(), event->proposedAction(),
+                            event->possibleActions());
+        ++g_choices;
+        known.actions.insert(where, action);
+    }
     // A move the drag does not offer (a folder kept in place) is still let through to the
     // drop, which refuses it and says why.
     event->setDropAction(event->possibleActions().testFlag(action) ? action : Qt::CopyAction);

@@ -38,6 +38,11 @@ bool drop(DirectoryModel *pane, QDropEvent *event, const QString &folder);
 bool accepts(const QMimeData *mime);
 void enter(QDragEnterEvent *event);
 // A drag over `folder` (empty where nothing may be dropped) takes the action a drop there would.
+// The drag's paths are read once per drag, and the action over a folder is worked out once per
+// drag, pane and folder (it stats every dragged path), not on every move of the pointer.
 void move(DirectoryModel *pane, QDragMoveEvent *event, const QString &folder);
+// How many times a drag's action over a folder was worked out (once per drag, pane, folder,
+// keys held, source and proposal).
+int choicesMade();
 
 }

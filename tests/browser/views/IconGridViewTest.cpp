@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 #include <QFile>
 #include <QScrollBar>
 
@@ -291,6 +293,35 @@ TEST_F(IconGridTest, ADropFromAnotherProgramCopiesUnlessItProposesAMove)
     EXPECT_EQ(ItemDrag::dropAction(pane.get(), {outside}, beta, Qt::NoModifier, nullptr, Qt::CopyAction), Qt::CopyAction);
     EXPECT_EQ(ItemDrag::dropAction(pane.get(), {outside}, beta, Qt::NoModifier, nullptr, Qt::MoveAction), Qt::MoveAction);
     PaneTransfers::forgetDragged();
+}
+
+// Moving a drag about over one folder works its action out once, not at every move; another
+// folder, another key held or another drag works it out again.
+TEST_F(IconGridTest, ADragMovingOverAFolderWorksItsActionOutOnce)
+{
+    const QString outside = home.file(QStringLiteral("elsewhere/moved.txt"), "x");
+    const QPoint beta = centre(QStringLiteral("Beta"));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(outside)});
+    const auto moveTo = [&](QPoint point, Qt::KeyboardModifiers keys, QMimeData &data) {
+        QDragMoveEvent event(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(view->viewport(), &event);
+        return event.isAccepted();
+    };
+    // The window system sends the entry first; it makes the view the drag's target.
+    QDragEnterEvent enter(beta, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    const int before = ItemDrag::choicesMade();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(moveTo(beta + QPoint(i, i), Qt::NoModifier, mime));
+    EXPECT_EQ(ItemDrag::choicesMade(), before + 1);
+    moveTo(beta, Qt::ControlModifier, mime);
+    EXPECT_EQ(ItemDrag::choicesMade(), before + 2) << "a key held is another choice";
+    QMimeData another;
+    another.setUrls({QUrl::fromLocalFile(outside)});
+    moveTo(beta, Qt::NoModifier, another);
+    EXPECT_EQ(ItemDrag::choicesMade(), before + 3) << "another drag";
 }
 
 // A taken name asks first; Keep Both then gives the copy a free name, and nothing is replaced.
