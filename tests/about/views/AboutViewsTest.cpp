@@ -25,6 +25,7 @@
 #include "settings/SidebarTool.h"
 #include "settings/ThemeTypeface.h"
 
+#include <QPointer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -96,9 +97,13 @@ protected:
     }
     void TearDown() override
     {
+        // Guarded: deleting a window deletes the popups it owns, later in the same list.
+        QList<QPointer<QWidget>> tops;
         for (QWidget *top : QApplication::topLevelWidgets())
-            if (qobject_cast<AboutWindowView *>(top))
-                delete top;
+            tops.append(top);
+        for (const QPointer<QWidget> &top : tops)
+            if (top && qobject_cast<AboutWindowView *>(top.data()))
+                delete top.data();
         RoutingFixture::TearDown();
         QLocale::setDefault(QLocale::system());
     }

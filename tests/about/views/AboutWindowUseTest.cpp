@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
@@ -42,9 +43,13 @@ protected:
     {
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
+        // Guarded: deleting a window deletes the popups it owns, later in the same list.
+        QList<QPointer<QWidget>> tops;
         for (QWidget *top : QApplication::topLevelWidgets())
-            if (qobject_cast<AboutWindowView *>(top))
-                delete top;
+            tops.append(top);
+        for (const QPointer<QWidget> &top : tops)
+            if (top && qobject_cast<AboutWindowView *>(top.data()))
+                delete top.data();
         RoutingFixture::TearDown();
     }
 
