@@ -224,7 +224,7 @@ std::optional<Steps> measure(const QString &base, int count)
                                              [&] { model.displayRows(); }));
 
     const QString folder = items.first().isFolder ? items.first().path() : root + QStringLiteral("/Folder 0");
-    report(steps, count, QStringLiteral("size-patch-100k"), timeOf({}, [&] { model.setListedSizes(folder, 1234, 1234); }));
+    report(steps, count, QStringLiteral("size-patch-100k"), timeOf({}, [&] { model.shown().setListedSizes(folder, 1234, 1234); }));
 
     // Select All over every shown item, and a reload of the folder unchanged: the main
     // thread's longest turn until each is done.

@@ -21,12 +21,19 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
     , m_history(folder)
     , m_actions(*this)
     , m_sortOrder(SortOrders::byName())
+    , m_shown(*this)
     , m_inPlace(*this)
     , m_screenshots(*this)
 {
+    // The arrangement's row signals are the pane's own.
+    connect(&m_shown, &PaneShown::shownItemsReset, this, &DirectoryModel::shownItemsReset);
+    connect(&m_shown, &PaneShown::shownItemsPatched, this, &DirectoryModel::shownItemsPatched);
+    connect(&m_shown, &PaneShown::displayRowsReset, this, &DirectoryModel::displayRowsReset);
+    connect(&m_shown, &PaneShown::displayRowsPatched, this, &DirectoryModel::displayRowsPatched);
+    connect(&m_shown, &PaneShown::groupedRowsChanged, this, &DirectoryModel::groupedRowsChanged);
     m_services = PaneModel::defaultServices();
     connect(&m_selection, &PaneSelection::settled, this, &DirectoryModel::selectionDidChange);
-    connect(&m_inPlace, &PaneInPlace::rowsChanged, this, [this] { resetRows(Rows::display); });
+    connect(&m_inPlace, &PaneInPlace::rowsChanged, this, [this] { m_shown.resetRows(Rows::display); });
     connect(&m_screenshots, &PaneScreenshots::found, this, &DirectoryModel::markScreenshots);
     connect(&m_screenshots, &PaneScreenshots::captureMarked, this, [this] { reload(false); });
     m_statistics.setSink([this](const PaneStatistics::Results &batch, bool urgent, quint64 batchId) {
@@ -47,7 +54,7 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
     if (filesFirst != m_filesFirst) {
         m_filesFirst = filesFirst;
         Q_EMIT filesFirstChanged();
-        dropListedCache();
+        m_shown.dropListedCache();
     }
 
     const Defaults &standard = Defaults::shared();
@@ -119,7 +126,7 @@ void DirectoryModel::setState(const LoadState &state)
 void DirectoryModel::setViewMode(ViewMode mode)
 {
     if (assign(m_viewMode, mode, &DirectoryModel::viewModeChanged))
-        resetRows(Rows::display);
+        m_shown.resetRows(Rows::display);
 }
 
 void DirectoryModel::setShowHidden(bool show)
@@ -127,7 +134,7 @@ void DirectoryModel::setShowHidden(bool show)
     if (!assign(m_showHidden, show, &DirectoryModel::showHiddenChanged))
         return;
     pruneHiddenSelection();
-    resetRows(Rows::shown);
+    m_shown.resetRows(Rows::shown);
 }
 
 void DirectoryModel::setSearchText(const QString &text)
@@ -135,7 +142,7 @@ void DirectoryModel::setSearchText(const QString &text)
     if (!assign(m_searchText, text, &DirectoryModel::searchTextChanged))
         return;
     pruneHiddenSelection();
-    resetRows(Rows::shown);
+    m_shown.resetRows(Rows::shown);
 }
 
 void DirectoryModel::setShowPreview(bool show)
@@ -146,7 +153,7 @@ void DirectoryModel::setShowPreview(bool show)
 void DirectoryModel::setOpened(const std::optional<OpenedPlace> &place)
 {
     if (assign(m_opened, place, &DirectoryModel::openedChanged))
-        resetRows(Rows::shown);
+        m_shown.resetRows(Rows::shown);
 }
 
 void DirectoryModel::setDismissedSuggestions(const QSet<DownloadSuggestion::Kind> &kinds)
@@ -165,7 +172,7 @@ void DirectoryModel::setFound(const QList<FileItem> &found)
     if (!assign(m_found, found, &DirectoryModel::foundChanged))
         return;
     if (m_opened && m_opened->kind == OpenedPlace::Kind::search)
-        resetRows(Rows::shown);
+        m_shown.resetRows(Rows::shown);
 }
 
 void DirectoryModel::setFinding(bool finding)
@@ -185,24 +192,22 @@ void DirectoryModel::cancelFind()
     setFinding(false);
 }
 
-// ---- Row signals ----
-
-void DirectoryModel::resetRows(Rows from)
-{
-    m_displayRows.reset();
-    m_displayPositions.reset();
-    if (from == Rows::shown)
-        Q_EMIT shownItemsReset();
-    Q_EMIT displayRowsReset();
-    Q_EMIT groupedRowsChanged();
-}
-
 void DirectoryModel::cancelTimer(Clock::Handle &handle)
 {
     if (handle) {
         Clock::shared().cancel(handle);
         handle = 0;
     }
+}
+
+void DirectoryModel::closeOpened()
+{
+    if (!m_opened)
+        return;
+    m_selection.set({});
+    if (m_opened->kind == OpenedPlace::Kind::search)
+        cancelFind();
+    setOpened(std::nullopt);
 }
 
 // ---- Lookups ----

@@ -5,6 +5,7 @@
 #include "browser/model/DirectoryWatcher.h"
 #include "browser/model/FileGroups.h"
 #include "browser/model/FolderStatistics.h"
+#include "browser/model/PaneShown.h"
 #include "browser/model/PaneFileActions.h"
 #include "browser/model/PaneHistory.h"
 #include "browser/model/PaneInPlace.h"
@@ -81,14 +82,7 @@ struct PaneUndoEntry;
 class DirectoryModel : public QObject {
     Q_OBJECT
 public:
-    // One row of the grouped list: a folder shown apart from the groups, or a group.
-    struct GroupedRow {
-        enum class Kind : quint8 { folder, group };
-        Kind kind = Kind::folder;
-        FileItem folder;
-        FileGroup group;
-        friend bool operator==(const GroupedRow &, const GroupedRow &) = default;
-    };
+    using GroupedRow = PaneShown::GroupedRow;
 
     // `everywhere`: the store of view choices shared by all panes (none under a test host;
     // not owned). Lists `folder` in the background at once.
@@ -127,6 +121,9 @@ public:
     const PaneInPlace &inPlace() const { return m_inPlace; }
     // The screenshots found after a listing: late capture marks and Exif comments.
     PaneScreenshots &screenshots() { return m_screenshots; }
+    // What is shown of the listing and in what order: filtered, sorted, grouped, the rows.
+    PaneShown &shown() { return m_shown; }
+    const PaneShown &shown() const { return m_shown; }
 
     // ---- Folder and listing ----
     QString currentFolder() const { return m_history.currentFolder(); }
@@ -135,13 +132,18 @@ public:
     const QList<FileItem> &items() const { return m_items; }
     // Whether the listing as last applied (hidden items too) holds `path`.
     bool listsItem(const QString &path) const { return positionOf(path) >= 0; }
+    // The item's position in items(); -1 when it is not listed.
+    int positionOf(const QString &path) const;
+    // The folder the listing was read from, and a number that moves with each listing.
+    const QString &listedFolder() const { return m_listedFolder; }
+    quint64 listingGeneration() const { return m_listingGeneration; }
     LoadState state() const { return m_state; }
     // True while a listing of the current folder is under way (also behind items on screen).
     bool isListing() const { return m_listingsInFlight > 0; }
     // True while a long listing is being sorted again on a worker after a change of the
     // sort order, files first or hidden items; shownItems() gives the previous arrangement
     // of the same listing meanwhile, and shownItemsReset() fires when the new one is in.
-    bool isArranging() const { return m_arranging.has_value(); }
+    bool isArranging() const { return m_shown.isArranging(); }
     // True while the previous folder's items stay on screen as the new one loads.
     bool showsPreviousFolder() const { return m_showsPreviousFolder; }
     // Counts arrivals in another folder; views animate on its change, forward or back.
@@ -207,27 +209,20 @@ public:
     void applyEverywhereChoices();
     bool isDownloads() const;
 
-    // ---- Shown items ----
-    QList<FileItem> listedItems() const;
-    QList<FileItem> shownItems() const;
-    QList<FileItem> listedFolders() const;
-    int listedVersion() const { return m_listedVersion; }
-    std::optional<OpenedPlace> opened() const { return m_opened; }
+    // ---- Shown items (shown()) ----
+    QList<FileItem> listedItems() const { return m_shown.listedItems(); }
+    QList<FileItem> shownItems() const { return m_shown.shownItems(); }
+    QList<FileItem> listedFolders() const { return m_shown.listedFolders(); }
+    int listedVersion() const { return m_shown.listedVersion(); }
+    const std::optional<OpenedPlace> &opened() const { return m_opened; }
     void setOpened(const std::optional<OpenedPlace> &place);
     void closeOpened();
-    // In-place patches of one listed item (and of the cached shown list).
-    void markListedScreenshot(const QString &path);
-    void setListedSizes(const QString &path, qint64 size, qint64 onThisMac);
-    void applyListedSummary(const QString &path, const FolderSummary &summary);
-    // The same for many items: one pass over the cached lists, as one batch of row signals.
-    void setListedSizes(const QHash<QString, FolderStatsCalculator::Sizes> &sizes);
-    void applyListedSummaries(const QHash<QString, FolderSummary> &summaries);
 
-    // ---- Grouping ----
-    QList<FileGroup> groups(GroupMode mode) const;
-    bool showsGroups() const;
-    QList<FileItem> foldersWhenGrouped() const;
-    QList<GroupedRow> groupedRows() const;
+    // ---- Grouping (shown()) ----
+    QList<FileGroup> groups(GroupMode mode) const { return m_shown.groups(mode); }
+    bool showsGroups() const { return m_shown.showsGroups(); }
+    QList<FileItem> foldersWhenGrouped() const { return m_shown.foldersWhenGrouped(); }
+    QList<GroupedRow> groupedRows() const { return m_shown.groupedRows(); }
 
     // ---- Downloads suggestions ----
     enum class KnownFolder : quint8 { none, downloads, documents };
@@ -243,7 +238,7 @@ public:
     // `rows`: the rows to range over; none: displayRows().
     void selectRange(const QString &path, bool adding, const std::optional<QList<FileItem>> &rows = std::nullopt);
     void selectAll();
-    QList<FileItem> displayRows() const;
+    QList<FileItem> displayRows() const { return m_shown.displayRows(); }
     QList<FileItem> selectedItems() const;
     std::optional<FileItem> selectedItem() const;
     bool foldersFolded() const { return m_foldersFolded; }
@@ -337,75 +332,14 @@ private:
     void cancelLook();
     void showFound(const QString &path, const QSet<QString> &alongside);
 
-    struct ListedCache {
-        bool showHidden = false;
-        QString query;
-        SortOrder sortOrder;
-        QList<FileItem> base;
-        QList<FileItem> items;
-        std::optional<QHash<QString, int>> positions;     // by name: every item lies in the listed folder
-        std::optional<QHash<QString, int>> basePositions; // by name
-        bool filesFirst = false;  // what else the arrangement was made from: the choice
-        quint64 listing = 0;      // and the listing (its generation)
-    };
-    // The inputs of an arrangement made on a worker.
-    struct ArrangeInputs {
-        bool showHidden = false;
-        SortOrder sortOrder;
-        bool filesFirst = false;
-        quint64 listing = 0;
-        friend bool operator==(const ArrangeInputs &, const ArrangeInputs &) = default;
-    };
-    // An arrangement made on a worker: the arranged listing and each name's position in it.
-    struct Arranged {
-        QList<FileItem> base;
-        QHash<QString, int> positions;
-        bool reorder = false; // a replayed patch may have moved an item in this order
-    };
-    // A listing's arrangement made on the listing worker for the choices expected at apply.
-    struct PreArranged {
-        ArrangeInputs inputs;
-        QList<FileItem> merged; // the listing with the folder statistics known at reload
-        QList<FileItem> base;
-        QHash<QString, int> positions;
-    };
-    struct LoggedPatch {
-        QString path;
-        std::function<void(FileItem &)> change;
-        bool mayReorder = false;
-    };
-    struct GroupsKey {
-        int version = 0;
-        GroupMode mode = GroupMode::off;
-        QDate day;
-        QString sort;
-        friend bool operator==(const GroupsKey &, const GroupsKey &) = default;
-    };
-    struct GroupsCache {
-        GroupsKey key;
-        QList<FileGroup> groups;
-    };
-
-    // Change fan-out to the row signals.
-    enum class Rows : quint8 { shown, display };
-    void resetRows(Rows from);
-    void dropListedCache();
-    void storeListedCache(std::optional<ListedCache> cache) const;
-    struct ListedChange {
-        QString path;
-        std::function<void(FileItem &)> change;
-    };
-    void patchListed(const QList<ListedChange> &changes, bool mayReorder);
-    // Patches made between begin and end reach the views as one signal of each kind.
-    void beginPatches();
-    void endPatches();
+    using ListedCache = PaneShown::ListedCache;
+    using ArrangeInputs = PaneShown::ArrangeInputs;
+    using PreArranged = PaneShown::PreArranged;
+    using Rows = PaneShown::Rows;
     void setItems(const QList<FileItem> &items);
     // Makes m_items the only holder of its items before they change; remembers the list as
     // it was in m_itemsBefore when others held it. Returns that list, if any.
     std::optional<QList<FileItem>> detachItems();
-    // True when `list` is m_items as it was before the changes being patched (or m_items):
-    // the changes are already in m_items.
-    bool isPatchedListing(const QList<FileItem> &list) const;
     void setState(const LoadState &state);
     // Says the pane waits on the folder's drive once the listing `generation` is long.
     void waitForListing(quint64 generation, const QString &folder);
@@ -423,21 +357,10 @@ private:
     // `positions`: each name's position in `items`, when the worker made them.
     void applyListing(const QList<FileItem> &items, int error, const QString &folder, bool quiet,
                       std::optional<PreArranged> arranged = std::nullopt, QHash<QString, int> positions = {});
-    ArrangeInputs currentArrangeInputs() const;
-    GroupsKey groupsKey(GroupMode mode) const;
-    void requestGrouping(const GroupsKey &key, const QList<FileItem> &listed) const;
-    void requestArrangement() const;
-    // An arrangement of the current listing made for other choices; none when there is none.
-    const ListedCache *previousArrangement() const;
-    void takeArrangement(quint64 generation, const ArrangeInputs &inputs, Arranged arranged);
-    void installArrangement(const ArrangeInputs &inputs, Arranged arranged);
-    static bool replayPatches(Arranged &arranged, const QList<LoggedPatch> &patches, const QString &listedFolder,
-                              const SortOrder &order);
     void rememberListing(const QList<FileItem> &items, const QString &folder, const QHash<QString, int> &positions);
     void scheduleReload();
     void cancelTimer(Clock::Handle &handle);
     void watchFolder(const QString &folder);
-    int positionOf(const QString &path) const;
     void setArrivalFor(const QString &folder);
 
     // Selection.
@@ -533,37 +456,8 @@ private:
     std::optional<OpenedPlace> m_opened;
     QSet<DownloadSuggestion::Kind> m_dismissedSuggestions;
 
-    mutable std::optional<ListedCache> m_listedCache;
-    // Listings this long are arranged on a worker when a choice changes; the previous
-    // arrangement of the same listing stays shown until the new one arrives.
-    static constexpr qsizetype kArrangeOnWorker = 20000;
-    static constexpr qsizetype kPatchesReplayedOnWorker = 256; // patches logged while arranging
     quint64 m_listingGeneration = 1;
-    mutable std::optional<ListedCache> m_lastArranged;
-    mutable std::optional<ArrangeInputs> m_arranging;
-    mutable quint64 m_arrangeGeneration = 0;
-    mutable QList<LoggedPatch> m_patchLog;
-    mutable bool m_changingFolderOnly = false;
-    mutable bool m_folderOnlyPending = false;
-    mutable int m_listedVersion = 0;
-    mutable std::optional<GroupsCache> m_groupsCache;
-    // Groupings of long listings are made on a worker; [0] sorted, [1] bare.
-    mutable std::optional<GroupsKey> m_grouping;
-    mutable quint64 m_groupingGeneration = 0;
-    mutable std::optional<QList<FileItem>> m_displayRows;
-    mutable std::optional<QHash<QString, int>> m_displayPositions;
-    mutable QDate m_displayDay;
-    struct PatchBatch {
-        QList<int> shownRows;
-        QList<int> displayRows;
-        bool resetShown = false;
-        bool resetDisplay = false;
-        bool any = false;
-    };
-    std::optional<PatchBatch> m_patches;
-    // While patches follow changes already made to m_items: m_items as it was before them.
-    // A shown list that is that same list takes m_items instead of being copied and patched.
-    std::optional<QList<FileItem>> m_itemsBefore;
+    PaneShown m_shown;
 
     PaneSelection m_selection;
     PaneStatistics m_statistics;

@@ -10,7 +10,7 @@
 void DirectoryModel::setFilesFirst(bool filesFirst)
 {
     if (assign(m_filesFirst, filesFirst, &DirectoryModel::filesFirstChanged))
-        dropListedCache();
+        m_shown.dropListedCache();
     if (m_everywhere) {
         m_everywhere->setBoolean(QLatin1String(ViewChoices::kFilesFirst), filesFirst);
         ViewChoicesNotifier::shared().post(m_everywhere);
@@ -20,7 +20,7 @@ void DirectoryModel::setFilesFirst(bool filesFirst)
 void DirectoryModel::setSortOrder(const SortOrder &order)
 {
     if (assign(m_sortOrder, order, &DirectoryModel::sortOrderChanged))
-        resetRows(Rows::shown);
+        m_shown.resetRows(Rows::shown);
     // Where items were means something in the Trash only: that order stays with this pane.
     if (!m_everywhere || SortOrders::fieldOf(order) == SortField::trashedFrom)
         return;
@@ -38,7 +38,7 @@ void DirectoryModel::setSortOrder(const SortOrder &order)
 void DirectoryModel::setGroupMode(GroupMode mode)
 {
     if (assign(m_groupMode, mode, &DirectoryModel::groupModeChanged))
-        resetRows(Rows::display);
+        m_shown.resetRows(Rows::display);
     setOpened(std::nullopt);
     if (m_everywhere) {
         m_everywhere->setText(QLatin1String(ViewChoices::kGroupModeEverywhere), GroupModes::rawValue(mode));
@@ -54,10 +54,10 @@ void DirectoryModel::loadFolderChoices()
     const std::optional<GroupMode> folderMode = ViewChoices::folderGroupMode(Defaults::shared(), currentFolder());
     const ViewChoices::Settled settled = ViewChoices::settle(isDownloads(), m_everywhere, folderMode, m_sortOrder);
     if (assign(m_groupMode, settled.groupMode, &DirectoryModel::groupModeChanged))
-        resetRows(Rows::display);
+        m_shown.resetRows(Rows::display);
     setOpened(std::nullopt);
     if (assign(m_sortOrder, settled.sortOrder, &DirectoryModel::sortOrderChanged))
-        resetRows(Rows::shown);
+        m_shown.resetRows(Rows::shown);
 }
 
 void DirectoryModel::applyEverywhereChoices()
@@ -66,14 +66,14 @@ void DirectoryModel::applyEverywhereChoices()
         return;
     const bool filesFirst = m_everywhere->boolean(QLatin1String(ViewChoices::kFilesFirst)).value_or(false);
     if (assign(m_filesFirst, filesFirst, &DirectoryModel::filesFirstChanged))
-        dropListedCache();
+        m_shown.dropListedCache();
 
     if (const std::optional<QString> text = m_everywhere->text(QLatin1String(ViewChoices::kGroupModeEverywhere))) {
         const std::optional<GroupMode> mode = GroupModes::fromRawValue(*text);
         if (mode && *mode != m_groupMode) {
             m_groupMode = *mode;
             Q_EMIT groupModeChanged();
-            resetRows(Rows::display);
+            m_shown.resetRows(Rows::display);
             setOpened(std::nullopt);
         }
     }
@@ -83,7 +83,7 @@ void DirectoryModel::applyEverywhereChoices()
     const std::optional<SortOrder> order =
         ViewChoices::storedSortOrder(m_everywhere, QLatin1String(ViewChoices::kSortEverywhere));
     if (order && assign(m_sortOrder, *order, &DirectoryModel::sortOrderChanged))
-        resetRows(Rows::shown);
+        m_shown.resetRows(Rows::shown);
 }
 
 bool DirectoryModel::isDownloads() const

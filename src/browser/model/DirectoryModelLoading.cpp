@@ -55,8 +55,8 @@ void DirectoryModel::changeFolder(const QString &given)
 {
     const QString folder = QDir::cleanPath(given);
     // A long listing keeps its arrangement with its remembered listing, for the way back.
-    const std::optional<ListedCache> &arrangement = m_listedCache ? m_listedCache : m_lastArranged;
-    if (m_items.size() >= kArrangeOnWorker && arrangement && arrangement->listing == m_listingGeneration
+    const ListedCache *arrangement = m_shown.latestArrangement();
+    if (m_items.size() >= PaneShown::kArrangeOnWorker && arrangement && arrangement->listing == m_listingGeneration
         && m_remembered.contains(m_listedFolder))
         m_rememberedArranged.insert(m_listedFolder,
                                     PreArranged{{arrangement->showHidden, arrangement->sortOrder,
@@ -71,7 +71,7 @@ void DirectoryModel::changeFolder(const QString &given)
     m_inPlace.reset();
     if (assign(m_foldersFolded, Defaults::shared().boolean(PaneModel::foldedKey(currentFolder())).value_or(false),
                &DirectoryModel::foldersFoldedChanged))
-        resetRows(Rows::display);
+        m_shown.resetRows(Rows::display);
 
     if (m_showsPreviousFolder) {
         m_staleTimer = Clock::shared().after(kStaleWindow, this, [this, folder] {
@@ -86,12 +86,12 @@ void DirectoryModel::changeFolder(const QString &given)
             m_itemPositions.clear();
             ++m_listingGeneration;
             setItems({});
-            dropListedCache();
+            m_shown.dropListedCache();
             setState(LoadState::loading());
         });
     }
 
-    dropListedCache();
+    m_shown.dropListedCache();
     m_selection.set({});
     m_actions.endRename();
     setSearchText(QString());
@@ -125,7 +125,7 @@ void DirectoryModel::reload(bool quiet)
     ++m_listingsInFlight;
 
     // A long listing is also arranged on the worker, for the choices expected at apply.
-    ArrangeInputs expected = currentArrangeInputs();
+    ArrangeInputs expected = m_shown.currentArrangeInputs();
     if (m_preferencesWaiting)
         expected.sortOrder = ViewChoices::settle(isDownloads(), m_everywhere,
                                                  ViewChoices::folderGroupMode(Defaults::shared(), folder), m_sortOrder)
@@ -142,7 +142,7 @@ void DirectoryModel::reload(bool quiet)
             // The home trash's files folder is the Trash: it shows every trash of the user.
             Listed listed{Trash::listAsShown(folder), std::nullopt, {}};
             QList<FileItem> &items = listed.result.items;
-            if (!listed.result.ok() || items.size() < kArrangeOnWorker) {
+            if (!listed.result.ok() || items.size() < PaneShown::kArrangeOnWorker) {
                 listed.positions = PaneModel::positionsByName(items);
                 return listed;
             }
@@ -201,7 +201,7 @@ void DirectoryModel::waitForListing(quint64 generation, const QString &folder)
             m_itemPositions.clear();
             ++m_listingGeneration;
             setItems({});
-            dropListedCache();
+            m_shown.dropListedCache();
         }
         const QString mount = WorkerPools::mountOf(folder);
         setState(LoadState::waiting(mount.isEmpty() || mount == QLatin1String("/") ? folder : mount));
@@ -239,7 +239,7 @@ void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, con
         m_itemPositions.clear();
         m_listedFolder = folder;
         setItems({});
-        dropListedCache();
+        m_shown.dropListedCache();
         setState(error == EACCES || error == EPERM ? LoadState::noPermission()
                                                    : LoadState::failed(Listing::errorText(error)));
         // A failed load ends the measuring of the previous folder: its note must not stay.
@@ -276,14 +276,13 @@ void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, con
                                 m_filesFirst,
                                 m_listingGeneration};
         if (arranged->merged == merged) {
-            storeListedCache(cache);
+            m_shown.storeListedCache(cache);
         } else {
-            storeListedCache(std::nullopt);
-            m_lastArranged = cache;
+            m_shown.keepShownUntilArranged(cache);
         }
-        resetRows(Rows::shown);
+        m_shown.resetRows(Rows::shown);
     } else {
-        dropListedCache();
+        m_shown.dropListedCache();
     }
     setState(LoadState::loaded());
 

@@ -29,57 +29,6 @@ void DirectoryModel::selectAll()
     m_selection.set(all);
 }
 
-QList<FileItem> DirectoryModel::displayRows() const
-{
-    const QDate today = Clock::shared().now().toLocalTime().date();
-    if (m_displayRows && m_displayDay == today)
-        return *m_displayRows;
-    m_displayPositions.reset();
-    m_displayDay = today;
-
-    QList<FileItem> rows;
-    if (!showsGroups()) {
-        const QList<FileItem> shown = shownItems();
-        if (m_viewMode == ViewMode::icons) {
-            // Folders apart from the other items; usually the list is arranged so already.
-            std::vector<int> folders;
-            std::vector<int> others;
-            for (qsizetype i = 0; i < shown.size(); ++i) {
-                if (!shown.at(i).isFolder)
-                    others.push_back(int(i));
-                else if (!m_foldersFolded)
-                    folders.push_back(int(i));
-            }
-            std::vector<int> positions = m_filesFirst ? others : folders;
-            const std::vector<int> &rest = m_filesFirst ? folders : others;
-            positions.insert(positions.end(), rest.cbegin(), rest.cend());
-            const bool unchanged = qsizetype(positions.size()) == shown.size()
-                                   && std::is_sorted(positions.cbegin(), positions.cend());
-            rows = unchanged ? shown : SortOrders::gathered(shown, positions);
-        } else {
-            rows = m_inPlace.expandedRows(shown);
-        }
-    } else if (m_viewMode != ViewMode::list) {
-        if (!m_foldersFolded)
-            rows = foldersWhenGrouped();
-    } else {
-        const bool expands = m_inPlace.canOpenInPlace() && !m_inPlace.openInPlace().isEmpty();
-        const QList<GroupedRow> grouped = groupedRows();
-        for (const GroupedRow &row : grouped) {
-            if (row.kind == GroupedRow::Kind::group) {
-                if (m_inPlace.openGroupsInPlace().contains(row.group.id))
-                    rows.append(row.group.items);
-            } else if (expands) {
-                m_inPlace.appendExpanded({row.folder}, 0, rows);
-            } else {
-                rows.append(row.folder);
-            }
-        }
-    }
-    m_displayRows = rows;
-    return rows;
-}
-
 QList<FileItem> DirectoryModel::selectedItems() const
 {
     QList<FileItem> selected;
@@ -148,7 +97,7 @@ void DirectoryModel::pruneHiddenSelection()
 void DirectoryModel::setFoldersFolded(bool folded)
 {
     if (assign(m_foldersFolded, folded, &DirectoryModel::foldersFoldedChanged))
-        resetRows(Rows::display);
+        m_shown.resetRows(Rows::display);
     if (folded) {
         QSet<QString> folders;
         const QList<FileItem> all = allItems();

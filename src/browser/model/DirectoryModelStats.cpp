@@ -10,7 +10,7 @@
 
 PaneStatistics::Taken DirectoryModel::takeStats(const PendingStats &stats, bool urgent, quint64 batchId)
 {
-    if (m_items.size() < kArrangeOnWorker || m_items.isDetached()) {
+    if (m_items.size() < PaneShown::kArrangeOnWorker || m_items.isDetached()) {
         applyStats(stats, std::nullopt);
         return PaneStatistics::Taken::taken;
     }
@@ -100,16 +100,9 @@ DirectoryModel::patchInPlace(const std::function<bool(QList<FileItem> &)> &chang
     };
     for (QList<FileItem> &list : m_remembered)
         lend(list);
-    for (std::optional<ListedCache> *cache : {&m_listedCache, &m_lastArranged}) {
-        if (*cache) {
-            lend((*cache)->base);
-            lend((*cache)->items);
-        }
-    }
-    for (std::optional<QList<FileItem>> *list : {&m_displayRows, &m_shownFromMemory}) {
-        if (*list)
-            lend(**list);
-    }
+    m_shown.visitCachedLists(lend);
+    if (m_shownFromMemory)
+        lend(*m_shownFromMemory);
     for (PreArranged &arranged : m_rememberedArranged) {
         lend(arranged.merged);
         lend(arranged.base);
@@ -136,8 +129,8 @@ void DirectoryModel::applyStats(const PendingStats &stats, std::optional<Patched
         std::move(patched),
         [&](QList<FileItem> &items) { return mergePendingStats(items, m_itemPositions, m_listedFolder, stats); },
         changed);
-    m_itemsBefore = before;
-    beginPatches();
+    m_shown.setListingBefore(before);
+    m_shown.beginPatches();
     // Results for items no longer listed are left out.
     auto listed = [this](auto all) {
         auto gone = [this](const QString &path) { return positionOf(path) < 0; };
@@ -145,12 +138,12 @@ void DirectoryModel::applyStats(const PendingStats &stats, std::optional<Patched
             all.removeIf([&](const auto &entry) { return gone(entry.key()); });
         return all;
     };
-    applyListedSummaries(listed(stats.summaries));
-    setListedSizes(listed(stats.sizes));
-    m_itemsBefore.reset();
+    m_shown.applyListedSummaries(listed(stats.summaries));
+    m_shown.setListedSizes(listed(stats.sizes));
+    m_shown.setListingBefore(std::nullopt);
     if (changed)
         Q_EMIT itemsChanged();
-    endPatches();
+    m_shown.endPatches();
     settlePatched(std::move(before));
 }
 
@@ -166,6 +159,15 @@ std::optional<QList<FileItem>> DirectoryModel::takePatched(std::optional<Patched
     }
     std::optional<QList<FileItem>> before = detachItems();
     changed = change(m_items);
+    return before;
+}
+
+std::optional<QList<FileItem>> DirectoryModel::detachItems()
+{
+    if (m_items.isDetached())
+        return std::nullopt;
+    QList<FileItem> before = m_items;
+    PaneModel::makeUnique(m_items);
     return before;
 }
 
@@ -187,21 +189,21 @@ void DirectoryModel::markScreenshots(const QStringList &paths)
         return changed;
     };
     std::optional<PatchedListing> patched;
-    if (m_items.size() >= kArrangeOnWorker && !m_items.isDetached())
+    if (m_items.size() >= PaneShown::kArrangeOnWorker && !m_items.isDetached())
         patched = patchInPlace(mark);
     bool changed = false;
     std::optional<QList<FileItem>> before = takePatched(std::move(patched), mark, changed);
     // After m_items: a shown list that is the listing itself takes it (see flushStats).
-    m_itemsBefore = before;
-    beginPatches();
+    m_shown.setListingBefore(before);
+    m_shown.beginPatches();
     for (const QString &path : paths) {
         if (positionOf(path) >= 0)
-            markListedScreenshot(path);
+            m_shown.markListedScreenshot(path);
     }
-    m_itemsBefore.reset();
+    m_shown.setListingBefore(std::nullopt);
     if (changed)
         Q_EMIT itemsChanged();
-    endPatches();
+    m_shown.endPatches();
     settlePatched(std::move(before));
 }
 

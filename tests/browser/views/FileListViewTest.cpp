@@ -147,7 +147,7 @@ TEST_F(FileListTest, ASizePatchAnnouncesOnlyItsOwnRow)
     ASSERT_TRUE(waitFor([&] { return !pane->statistics().isComputingSizes(); }));
     QCoreApplication::processEvents();
     QSignalSpy changed(view->itemModel(), &QAbstractItemModel::dataChanged);
-    pane->setListedSizes(at(QStringLiteral("Folder B")), 12345, 12345);
+    pane->shown().setListedSizes(at(QStringLiteral("Folder B")), 12345, 12345);
     ASSERT_EQ(changed.size(), 1);
     const QModelIndex first = changed.at(0).at(0).value<QModelIndex>();
     const QModelIndex last = changed.at(0).at(1).value<QModelIndex>();

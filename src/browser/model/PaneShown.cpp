@@ -1,26 +1,38 @@
 // The shown items: the listing filtered, sorted and arranged once per change of its inputs,
 // cached, and patched in place when folder statistics or screenshot marks arrive.
-#include "browser/model/DirectoryModel.h"
+#include "browser/model/PaneShown.h"
 
+#include "browser/model/DirectoryModel.h"
 #include "browser/model/DirectoryModelPrivate.h"
 
 #include <numeric>
 
 
-namespace {
-
-
-
-} // namespace
-
-DirectoryModel::ArrangeInputs DirectoryModel::currentArrangeInputs() const
+PaneShown::PaneShown(DirectoryModel &pane)
+    : m_pane(pane)
 {
-    return {m_showHidden, m_sortOrder, m_filesFirst, m_listingGeneration};
 }
 
-QList<FileItem> DirectoryModel::listedItems() const
+PaneShown::~PaneShown() = default;
+
+void PaneShown::resetRows(Rows from)
 {
-    const QString query = PaneModel::trimmedQuery(m_searchText);
+    m_displayRows.reset();
+    m_displayPositions.reset();
+    if (from == Rows::shown)
+        Q_EMIT shownItemsReset();
+    Q_EMIT displayRowsReset();
+    Q_EMIT groupedRowsChanged();
+}
+
+PaneShown::ArrangeInputs PaneShown::currentArrangeInputs() const
+{
+    return {m_pane.showHidden(), m_pane.sortOrder(), m_pane.filesFirst(), m_pane.listingGeneration()};
+}
+
+QList<FileItem> PaneShown::listedItems() const
+{
+    const QString query = PaneModel::trimmedQuery(m_pane.searchText());
     const ArrangeInputs inputs = currentArrangeInputs();
     auto sameBase = [&](const ListedCache &cache) {
         return cache.showHidden == inputs.showHidden && cache.sortOrder == inputs.sortOrder
@@ -32,31 +44,31 @@ QList<FileItem> DirectoryModel::listedItems() const
     QList<FileItem> base;
     if (m_listedCache && sameBase(*m_listedCache)) {
         base = m_listedCache->base; // only the query changed: filter again, no sort
-    } else if (const ListedCache *previous = m_items.size() >= kArrangeOnWorker ? previousArrangement() : nullptr) {
+    } else if (const ListedCache *previous = m_pane.items().size() >= kArrangeOnWorker ? previousArrangement() : nullptr) {
         // A long listing is arranged anew on a worker; its previous arrangement stays.
         requestArrangement();
         if (previous->query == query)
             return previous->items;
         return query.isEmpty() ? previous->base : SortOrders::matching(previous->base, query);
     } else {
-        base = SortOrders::arrangedVisible(m_items, m_sortOrder, m_filesFirst, m_showHidden);
+        base = SortOrders::arrangedVisible(m_pane.items(), m_pane.sortOrder(), m_pane.filesFirst(), m_pane.showHidden());
     }
     const QList<FileItem> listed = query.isEmpty() ? base : SortOrders::matching(base, query);
-    storeListedCache(ListedCache{m_showHidden, query, m_sortOrder, base, listed, std::nullopt, std::nullopt,
-                                 m_filesFirst, m_listingGeneration});
+    storeListedCache(ListedCache{m_pane.showHidden(), query, m_pane.sortOrder(), base, listed, std::nullopt, std::nullopt,
+                                 m_pane.filesFirst(), m_pane.listingGeneration()});
     return listed;
 }
 
-const DirectoryModel::ListedCache *DirectoryModel::previousArrangement() const
+const PaneShown::ListedCache *PaneShown::previousArrangement() const
 {
-    if (m_listedCache && m_listedCache->listing == m_listingGeneration)
+    if (m_listedCache && m_listedCache->listing == m_pane.listingGeneration())
         return &*m_listedCache;
-    if (m_lastArranged && m_lastArranged->listing == m_listingGeneration)
+    if (m_lastArranged && m_lastArranged->listing == m_pane.listingGeneration())
         return &*m_lastArranged;
     return nullptr;
 }
 
-void DirectoryModel::requestArrangement() const
+void PaneShown::requestArrangement() const
 {
     const ArrangeInputs inputs = currentArrangeInputs();
     if (m_arranging && *m_arranging == inputs)
@@ -64,22 +76,22 @@ void DirectoryModel::requestArrangement() const
     m_arranging = inputs;
     m_patchLog.clear();
     const quint64 generation = ++m_arrangeGeneration;
-    const QList<FileItem> snapshot = m_items;
-    const QString folder = m_listedFolder;
+    const QList<FileItem> snapshot = m_pane.items();
+    const QString folder = m_pane.listedFolder();
     PaneModel::runInBackground<Arranged>(
-        const_cast<DirectoryModel *>(this),
+        const_cast<PaneShown *>(this),
         [snapshot, inputs, folder] {
             Arranged arranged;
             arranged.base = SortOrders::arrangedVisible(snapshot, inputs.sortOrder, inputs.filesFirst, inputs.showHidden);
             arranged.positions = PaneModel::positionsByName(arranged.base, folder);
             return arranged;
         },
-        [generation, inputs](DirectoryModel *model, Arranged arranged) {
+        [generation, inputs](PaneShown *model, Arranged arranged) {
             model->takeArrangement(generation, inputs, std::move(arranged));
         });
 }
 
-void DirectoryModel::takeArrangement(quint64 generation, const ArrangeInputs &inputs, Arranged arranged)
+void PaneShown::takeArrangement(quint64 generation, const ArrangeInputs &inputs, Arranged arranged)
 {
     if (generation != m_arrangeGeneration) {
         // A newer arrangement was asked for.
@@ -94,12 +106,12 @@ void DirectoryModel::takeArrangement(quint64 generation, const ArrangeInputs &in
         QList<LoggedPatch> patches = std::exchange(m_patchLog, {});
         PaneModel::runInBackground<Arranged>(
             this,
-            [arranged = std::move(arranged), patches = std::move(patches), folder = m_listedFolder,
+            [arranged = std::move(arranged), patches = std::move(patches), folder = m_pane.listedFolder(),
              order = inputs.sortOrder]() mutable {
                 arranged.reorder |= replayPatches(arranged, patches, folder, order);
                 return std::move(arranged);
             },
-            [generation, inputs](DirectoryModel *model, Arranged replayed) {
+            [generation, inputs](PaneShown *model, Arranged replayed) {
                 model->takeArrangement(generation, inputs, std::move(replayed));
             });
         return;
@@ -108,7 +120,7 @@ void DirectoryModel::takeArrangement(quint64 generation, const ArrangeInputs &in
     installArrangement(inputs, std::move(arranged));
 }
 
-bool DirectoryModel::replayPatches(Arranged &arranged, const QList<LoggedPatch> &patches, const QString &listedFolder,
+bool PaneShown::replayPatches(Arranged &arranged, const QList<LoggedPatch> &patches, const QString &listedFolder,
                                    const SortOrder &order)
 {
     if (patches.isEmpty())
@@ -127,7 +139,7 @@ bool DirectoryModel::replayPatches(Arranged &arranged, const QList<LoggedPatch> 
     return reorder;
 }
 
-void DirectoryModel::installArrangement(const ArrangeInputs &inputs, Arranged arranged)
+void PaneShown::installArrangement(const ArrangeInputs &inputs, Arranged arranged)
 {
     QList<FileItem> &base = arranged.base;
     const QList<LoggedPatch> patches = std::move(m_patchLog);
@@ -135,8 +147,8 @@ void DirectoryModel::installArrangement(const ArrangeInputs &inputs, Arranged ar
     if (!(inputs == currentArrangeInputs()))
         return; // the choices moved on; the next read asks again
     // Patches that arrived while it was made.
-    const bool reorder = replayPatches(arranged, patches, m_listedFolder, inputs.sortOrder) || arranged.reorder;
-    const QString query = PaneModel::trimmedQuery(m_searchText);
+    const bool reorder = replayPatches(arranged, patches, m_pane.listedFolder(), inputs.sortOrder) || arranged.reorder;
+    const QString query = PaneModel::trimmedQuery(m_pane.searchText());
     const QList<FileItem> listed = query.isEmpty() ? base : SortOrders::matching(base, query);
     storeListedCache(ListedCache{inputs.showHidden, query, inputs.sortOrder, base, listed,
                                  query.isEmpty() ? std::optional(arranged.positions) : std::nullopt, arranged.positions,
@@ -146,7 +158,7 @@ void DirectoryModel::installArrangement(const ArrangeInputs &inputs, Arranged ar
         dropListedCache(); // sizes moved meanwhile: arrange once more
 }
 
-void DirectoryModel::storeListedCache(std::optional<ListedCache> cache) const
+void PaneShown::storeListedCache(std::optional<ListedCache> cache) const
 {
     const bool none = !cache.has_value();
     // Arrangements let go of are freed off the main thread.
@@ -180,33 +192,59 @@ void DirectoryModel::storeListedCache(std::optional<ListedCache> cache) const
     }
 }
 
-void DirectoryModel::dropListedCache()
+void PaneShown::dropListedCache()
 {
     storeListedCache(std::nullopt);
     resetRows(Rows::shown);
 }
 
-QList<FileItem> DirectoryModel::shownItems() const
+void PaneShown::keepShownUntilArranged(ListedCache cache)
 {
-    if (!m_opened)
+    storeListedCache(std::nullopt);
+    m_lastArranged = std::move(cache);
+}
+
+const PaneShown::ListedCache *PaneShown::latestArrangement() const
+{
+    if (m_listedCache)
+        return &*m_listedCache;
+    return m_lastArranged ? &*m_lastArranged : nullptr;
+}
+
+void PaneShown::visitCachedLists(const std::function<void(QList<FileItem> &)> &visit)
+{
+    for (std::optional<ListedCache> *cache : {&m_listedCache, &m_lastArranged}) {
+        if (*cache) {
+            visit((*cache)->base);
+            visit((*cache)->items);
+        }
+    }
+    if (m_displayRows)
+        visit(*m_displayRows);
+}
+
+QList<FileItem> PaneShown::shownItems() const
+{
+    const std::optional<OpenedPlace> &opened = m_pane.opened();
+    if (!opened)
         return listedItems();
-    switch (m_opened->kind) {
+    switch (opened->kind) {
     case OpenedPlace::Kind::search: {
-        if (m_showHidden)
-            return m_found;
+        if (m_pane.showHidden())
+            return m_pane.found();
         QList<FileItem> visible;
-        for (const FileItem &item : m_found)
+        for (const FileItem &item : m_pane.found())
             if (!item.isHidden)
                 visible.append(item);
         return visible;
     }
     case OpenedPlace::Kind::review: {
         QSet<QString> paths;
-        if (m_services.downloadSuggestions) {
+        if (m_pane.services().downloadSuggestions) {
             const QList<DownloadSuggestion> suggestions =
-                m_services.downloadSuggestions(m_items, Clock::shared().now());
+                m_pane.services().downloadSuggestions(m_pane.items(), Clock::shared().now());
             for (const DownloadSuggestion &suggestion : suggestions) {
-                if (suggestion.kind == m_opened->review) {
+                if (suggestion.kind == opened->review) {
                     paths = QSet<QString>(suggestion.paths.cbegin(), suggestion.paths.cend());
                     break;
                 }
@@ -222,16 +260,16 @@ QList<FileItem> DirectoryModel::shownItems() const
         return shown;
     }
     case OpenedPlace::Kind::group:
-        const QList<FileGroup> groupsNow = groups(m_groupMode);
+        const QList<FileGroup> groupsNow = groups(m_pane.groupMode());
         for (const FileGroup &group : groupsNow)
-            if (group.id == m_opened->text)
+            if (group.id == opened->text)
                 return group.items;
         return {};
     }
     return {};
 }
 
-QList<FileItem> DirectoryModel::listedFolders() const
+QList<FileItem> PaneShown::listedFolders() const
 {
     QList<FileItem> folders;
     const QList<FileItem> listed = listedItems();
@@ -241,19 +279,9 @@ QList<FileItem> DirectoryModel::listedFolders() const
     return folders;
 }
 
-void DirectoryModel::closeOpened()
-{
-    if (!m_opened)
-        return;
-    m_selection.set({});
-    if (m_opened->kind == OpenedPlace::Kind::search)
-        cancelFind();
-    setOpened(std::nullopt);
-}
-
 // ---- Patches ----
 
-void DirectoryModel::markListedScreenshot(const QString &path)
+void PaneShown::markListedScreenshot(const QString &path)
 {
     patchListed({{path, [](FileItem &item) { item.isScreenshot = true; }}}, false);
 }
@@ -279,7 +307,7 @@ std::function<void(FileItem &)> summaryChange(const FolderSummary &summary)
 
 } // namespace
 
-void DirectoryModel::setListedSizes(const QString &path, qint64 size, qint64 onThisMac)
+void PaneShown::setListedSizes(const QString &path, qint64 size, qint64 onThisMac)
 {
     FolderStatsCalculator::Sizes sizes;
     sizes.total = size;
@@ -287,12 +315,12 @@ void DirectoryModel::setListedSizes(const QString &path, qint64 size, qint64 onT
     patchListed({{path, sizesChange(sizes)}}, true);
 }
 
-void DirectoryModel::applyListedSummary(const QString &path, const FolderSummary &summary)
+void PaneShown::applyListedSummary(const QString &path, const FolderSummary &summary)
 {
     patchListed({{path, summaryChange(summary)}}, false);
 }
 
-void DirectoryModel::setListedSizes(const QHash<QString, FolderStatsCalculator::Sizes> &sizes)
+void PaneShown::setListedSizes(const QHash<QString, FolderStatsCalculator::Sizes> &sizes)
 {
     QList<ListedChange> changes;
     changes.reserve(sizes.size());
@@ -301,7 +329,7 @@ void DirectoryModel::setListedSizes(const QHash<QString, FolderStatsCalculator::
     patchListed(changes, true);
 }
 
-void DirectoryModel::applyListedSummaries(const QHash<QString, FolderSummary> &summaries)
+void PaneShown::applyListedSummaries(const QHash<QString, FolderSummary> &summaries)
 {
     QList<ListedChange> changes;
     changes.reserve(summaries.size());
@@ -310,13 +338,13 @@ void DirectoryModel::applyListedSummaries(const QHash<QString, FolderSummary> &s
     patchListed(changes, false);
 }
 
-void DirectoryModel::beginPatches()
+void PaneShown::beginPatches()
 {
     if (!m_patches)
         m_patches = PatchBatch();
 }
 
-void DirectoryModel::endPatches()
+void PaneShown::endPatches()
 {
     if (!m_patches)
         return;
@@ -346,21 +374,12 @@ void DirectoryModel::endPatches()
     Q_EMIT groupedRowsChanged();
 }
 
-std::optional<QList<FileItem>> DirectoryModel::detachItems()
+bool PaneShown::isPatchedListing(const QList<FileItem> &list) const
 {
-    if (m_items.isDetached())
-        return std::nullopt;
-    QList<FileItem> before = m_items;
-    PaneModel::makeUnique(m_items);
-    return before;
+    return m_itemsBefore && (list.isSharedWith(*m_itemsBefore) || list.isSharedWith(m_pane.items()));
 }
 
-bool DirectoryModel::isPatchedListing(const QList<FileItem> &list) const
-{
-    return m_itemsBefore && (list.isSharedWith(*m_itemsBefore) || list.isSharedWith(m_items));
-}
-
-void DirectoryModel::patchListed(const QList<ListedChange> &changes, bool mayReorder)
+void PaneShown::patchListed(const QList<ListedChange> &changes, bool mayReorder)
 {
     if (changes.isEmpty())
         return;
@@ -370,8 +389,8 @@ void DirectoryModel::patchListed(const QList<ListedChange> &changes, bool mayReo
     }
     std::vector<bool> isFolder(size_t(changes.size()));
     for (qsizetype i = 0; i < changes.size(); ++i) {
-        const int index = positionOf(changes.at(i).path);
-        isFolder[size_t(i)] = index >= 0 && m_items.at(index).isFolder;
+        const int index = m_pane.positionOf(changes.at(i).path);
+        isFolder[size_t(i)] = index >= 0 && m_pane.items().at(index).isFolder;
     }
     const bool batched = m_patches.has_value();
     beginPatches();
@@ -416,7 +435,7 @@ void DirectoryModel::patchListed(const QList<ListedChange> &changes, bool mayReo
     QStringList names;
     names.reserve(changes.size());
     for (const ListedChange &change : changes)
-        names.append(PaneModel::parentPath(change.path) == m_listedFolder ? PaneModel::fileName(change.path) : QString());
+        names.append(PaneModel::parentPath(change.path) == m_pane.listedFolder() ? PaneModel::fileName(change.path) : QString());
     const bool queryEmpty = copy.query.isEmpty();
     if (!copy.positions)
         copy.positions = queryEmpty && copy.basePositions ? *copy.basePositions : PaneModel::positionsByName(copy.items);
@@ -426,7 +445,7 @@ void DirectoryModel::patchListed(const QList<ListedChange> &changes, bool mayReo
     // Patches a list at the rows found: a list that is the listing itself already has them.
     auto patch = [&](QList<FileItem> &list, qsizetype i, int row) {
         if (isPatchedListing(list)) {
-            list = m_items;
+            list = m_pane.items();
         } else {
             PaneModel::makeUnique(list);
             changes.at(i).change(list[row]);
@@ -458,7 +477,7 @@ void DirectoryModel::patchListed(const QList<ListedChange> &changes, bool mayReo
     m_changingFolderOnly = false;
 
     // What the views see.
-    if (m_opened) {
+    if (m_pane.opened()) {
         m_patches->resetShown = true;
         finish();
         return;
@@ -486,7 +505,7 @@ void DirectoryModel::patchListed(const QList<ListedChange> &changes, bool mayReo
             if (names.at(i).isEmpty())
                 continue;
             if (!m_displayPositions)
-                m_displayPositions = PaneModel::positionsByName(*m_displayRows, m_listedFolder);
+                m_displayPositions = PaneModel::positionsByName(*m_displayRows, m_pane.listedFolder());
             const int displayRow = m_displayPositions->value(names.at(i), -1);
             if (displayRow >= 0) {
                 patch(*m_displayRows, i, displayRow);

@@ -1,27 +1,27 @@
-// Grouping: the groups of the listed files by kind or date added, cached per listed-files
-// generation, mode, sort and day, and the rows of the grouped list.
-#include "browser/model/DirectoryModel.h"
+// Grouping and rows: the groups of the listed files by kind or date added, cached per
+// listed-files generation, mode, sort and day; the rows of the grouped list; and the rows
+// each view mode displays.
+#include "browser/model/PaneShown.h"
 
 #include "browser/fileops/InstalledApps.h"
+#include "browser/model/DirectoryModel.h"
 #include "browser/model/DirectoryModelPrivate.h"
-
-#include <array>
 
 #include <vector>
 
-DirectoryModel::GroupsKey DirectoryModel::groupsKey(GroupMode mode) const
+PaneShown::GroupsKey PaneShown::groupsKey(GroupMode mode) const
 {
-    const std::optional<SortField> field = sortField();
+    const std::optional<SortField> field = m_pane.sortField();
     GroupsKey key;
     key.version = m_listedVersion;
     key.mode = mode;
     key.day = Clock::shared().now().toLocalTime().date();
     key.sort = (field ? SortFields::rawValue(*field) : QString()) + u':'
-                   + (SortOrders::isAscending(m_sortOrder) ? QStringLiteral("true") : QStringLiteral("false"));
+                   + (SortOrders::isAscending(m_pane.sortOrder()) ? QStringLiteral("true") : QStringLiteral("false"));
     return key;
 }
 
-QList<FileGroup> DirectoryModel::groups(GroupMode mode) const
+QList<FileGroup> PaneShown::groups(GroupMode mode) const
 {
     const QList<FileItem> listed = listedItems();
     const GroupsKey key = groupsKey(mode);
@@ -37,7 +37,7 @@ QList<FileGroup> DirectoryModel::groups(GroupMode mode) const
         return {};
     }
     QList<FileGroup> made = makeFileGroups(listed, mode, Clock::shared().now(), InstalledApps::names());
-    made = orderFileGroups(std::move(made), sortField(), SortOrders::isAscending(m_sortOrder), mode);
+    made = orderFileGroups(std::move(made), m_pane.sortField(), SortOrders::isAscending(m_pane.sortOrder()), mode);
     cache = GroupsCache{key, made};
     return made;
 }
@@ -64,7 +64,7 @@ Partition partition(const QList<FileItem> &items, GroupMode mode, const QDateTim
 
 } // namespace
 
-void DirectoryModel::requestGrouping(const GroupsKey &key, const QList<FileItem> &listed) const
+void PaneShown::requestGrouping(const GroupsKey &key, const QList<FileItem> &listed) const
 {
     std::optional<GroupsKey> &pending = m_grouping;
     if (pending && *pending == key)
@@ -74,8 +74,8 @@ void DirectoryModel::requestGrouping(const GroupsKey &key, const QList<FileItem>
     const QDateTime now = Clock::shared().now();
     const GroupMode mode = key.mode;
     PaneModel::runInBackground<Partition>(
-        const_cast<DirectoryModel *>(this), [listed, mode, now] { return partition(listed, mode, now); },
-        [generation, key, count = listed.size()](DirectoryModel *model, Partition made) {
+        const_cast<PaneShown *>(this), [listed, mode, now] { return partition(listed, mode, now); },
+        [generation, key, count = listed.size()](PaneShown *model, Partition made) {
             // A grouping not taken holds the only copies of its files: they are freed off
             // this thread, as are the groups a new grouping replaces.
             std::optional<GroupsKey> &pending = model->m_grouping;
@@ -91,19 +91,19 @@ void DirectoryModel::requestGrouping(const GroupsKey &key, const QList<FileItem>
             QList<FileGroup> groups = std::move(made.dateGroups);
             if (key.mode == GroupMode::kind)
                 groups = FileGroup::kindGroups(std::move(made.kinds));
-            groups = orderFileGroups(std::move(groups), model->sortField(), SortOrders::isAscending(model->m_sortOrder),
+            groups = orderFileGroups(std::move(groups), model->m_pane.sortField(), SortOrders::isAscending(model->m_pane.sortOrder()),
                                      key.mode);
             PaneModel::releaseInBackground(std::exchange(model->m_groupsCache, GroupsCache{key, groups}), count);
             model->resetRows(Rows::display);
         });
 }
 
-bool DirectoryModel::showsGroups() const
+bool PaneShown::showsGroups() const
 {
-    return m_groupMode != GroupMode::off && !m_opened;
+    return m_pane.groupMode() != GroupMode::off && !m_pane.opened();
 }
 
-QList<FileItem> DirectoryModel::foldersWhenGrouped() const
+QList<FileItem> PaneShown::foldersWhenGrouped() const
 {
     QList<FileItem> folders;
     if (!showsGroups())
@@ -166,7 +166,7 @@ double groupKey(const FileGroup &group, SortField field)
 
 } // namespace
 
-QList<DirectoryModel::GroupedRow> DirectoryModel::groupedRows() const
+QList<PaneShown::GroupedRow> PaneShown::groupedRows() const
 {
     QList<GroupedRow> folderRows;
     const QList<FileItem> folders = foldersWhenGrouped();
@@ -174,14 +174,14 @@ QList<DirectoryModel::GroupedRow> DirectoryModel::groupedRows() const
         folderRows.append({GroupedRow::Kind::folder, folder, {}});
     QList<GroupedRow> groupRows;
     if (showsGroups()) {
-        const QList<FileGroup> groupsNow = groups(m_groupMode);
+        const QList<FileGroup> groupsNow = groups(m_pane.groupMode());
         for (const FileGroup &group : groupsNow)
             groupRows.append({GroupedRow::Kind::group, {}, group});
     }
 
-    const std::optional<SortField> field = sortField();
+    const std::optional<SortField> field = m_pane.sortField();
     if (field && (*field == SortField::dateModified || *field == SortField::dateAdded || *field == SortField::size)) {
-        const bool ascending = SortOrders::isAscending(m_sortOrder);
+        const bool ascending = SortOrders::isAscending(m_pane.sortOrder());
         std::vector<double> folderKeys;
         folderKeys.reserve(size_t(folderRows.size()));
         for (const GroupedRow &row : std::as_const(folderRows))
@@ -205,10 +205,61 @@ QList<DirectoryModel::GroupedRow> DirectoryModel::groupedRows() const
             merged.append(groupRows.at(g++));
         return merged;
     }
-    if (m_filesFirst) {
+    if (m_pane.filesFirst()) {
         groupRows.append(folderRows);
         return groupRows;
     }
     folderRows.append(groupRows);
     return folderRows;
+}
+
+QList<FileItem> PaneShown::displayRows() const
+{
+    const QDate today = Clock::shared().now().toLocalTime().date();
+    if (m_displayRows && m_displayDay == today)
+        return *m_displayRows;
+    m_displayPositions.reset();
+    m_displayDay = today;
+
+    QList<FileItem> rows;
+    if (!showsGroups()) {
+        const QList<FileItem> shown = shownItems();
+        if (m_pane.viewMode() == ViewMode::icons) {
+            // Folders apart from the other items; usually the list is arranged so already.
+            std::vector<int> folders;
+            std::vector<int> others;
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                if (!shown.at(i).isFolder)
+                    others.push_back(int(i));
+                else if (!m_pane.foldersFolded())
+                    folders.push_back(int(i));
+            }
+            std::vector<int> positions = m_pane.filesFirst() ? others : folders;
+            const std::vector<int> &rest = m_pane.filesFirst() ? folders : others;
+            positions.insert(positions.end(), rest.cbegin(), rest.cend());
+            const bool unchanged = qsizetype(positions.size()) == shown.size()
+                                   && std::is_sorted(positions.cbegin(), positions.cend());
+            rows = unchanged ? shown : SortOrders::gathered(shown, positions);
+        } else {
+            rows = m_pane.inPlace().expandedRows(shown);
+        }
+    } else if (m_pane.viewMode() != ViewMode::list) {
+        if (!m_pane.foldersFolded())
+            rows = foldersWhenGrouped();
+    } else {
+        const bool expands = m_pane.inPlace().canOpenInPlace() && !m_pane.inPlace().openInPlace().isEmpty();
+        const QList<GroupedRow> grouped = groupedRows();
+        for (const GroupedRow &row : grouped) {
+            if (row.kind == GroupedRow::Kind::group) {
+                if (m_pane.inPlace().openGroupsInPlace().contains(row.group.id))
+                    rows.append(row.group.items);
+            } else if (expands) {
+                m_pane.inPlace().appendExpanded({row.folder}, 0, rows);
+            } else {
+                rows.append(row.folder);
+            }
+        }
+    }
+    m_displayRows = rows;
+    return rows;
 }

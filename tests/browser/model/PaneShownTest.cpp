@@ -93,7 +93,7 @@ TEST_F(ShownItems, FolderSizeIsPatchedInPlaceWhileSortedByName)
     QSignalSpy patched(model.get(), &DirectoryModel::shownItemsPatched);
     QSignalSpy reset(model.get(), &DirectoryModel::shownItemsReset);
 
-    model->setListedSizes(home.path(QStringLiteral("Work/Reports")), 4096, 2048);
+    model->shown().setListedSizes(home.path(QStringLiteral("Work/Reports")), 4096, 2048);
 
     ASSERT_EQ(patched.size(), 1);
     EXPECT_EQ(patched.at(0).at(0).value<QList<int>>(), QList<int>{1});
@@ -113,7 +113,7 @@ TEST_F(ShownItems, FolderSizeWhileSortedBySizeDropsTheCacheWithoutMovingTheVersi
     QSignalSpy reset(model.get(), &DirectoryModel::shownItemsReset);
     QSignalSpy patched(model.get(), &DirectoryModel::shownItemsPatched);
 
-    model->setListedSizes(home.path(QStringLiteral("Work/Archive")), 1 << 20, 1 << 20);
+    model->shown().setListedSizes(home.path(QStringLiteral("Work/Archive")), 1 << 20, 1 << 20);
 
     EXPECT_EQ(reset.size(), 1); // the order may change: views read again
     EXPECT_TRUE(patched.isEmpty());
@@ -142,7 +142,7 @@ TEST_F(ShownItems, FilePatchMovesTheVersion)
 {
     model->shownItems();
     const int version = model->listedVersion();
-    model->markListedScreenshot(home.path(QStringLiteral("Work/REPORT.TXT")));
+    model->shown().markListedScreenshot(home.path(QStringLiteral("Work/REPORT.TXT")));
     EXPECT_GT(model->listedVersion(), version);
 }
 
@@ -151,7 +151,7 @@ TEST_F(ShownItems, PatchOfAnItemFilteredOutChangesNothingShown)
     model->setSearchText(QStringLiteral("annual"));
     model->shownItems();
     QSignalSpy patched(model.get(), &DirectoryModel::shownItemsPatched);
-    model->setListedSizes(home.path(QStringLiteral("Work/Archive")), 5, 5);
+    model->shown().setListedSizes(home.path(QStringLiteral("Work/Archive")), 5, 5);
     EXPECT_TRUE(patched.isEmpty());
     model->setSearchText(QString());
     EXPECT_EQ(model->shownItems().first().size, 5); // the cached base was patched
@@ -223,7 +223,7 @@ TEST_F(Grouping, GroupsAreCachedUntilTheFilesOrTheDayChange)
     auto model = open(folder);
     const QList<FileGroup> first = model->groups(GroupMode::dateAdded);
     const int version = model->listedVersion();
-    model->setListedSizes(home.path(QStringLiteral("G/Sub")), 1, 1);
+    model->shown().setListedSizes(home.path(QStringLiteral("G/Sub")), 1, 1);
     EXPECT_EQ(model->listedVersion(), version);
     EXPECT_EQ(model->groups(GroupMode::dateAdded), first);
 
@@ -289,10 +289,10 @@ TEST_F(LongListing, PatchesMadeWhileArrangingAreKept)
         ASSERT_TRUE(model->isArranging());
         const int first = marked;
         for (; marked < first + before; ++marked)
-            model->markListedScreenshot(folder + u'/' + nameOf(marked));
+            model->shown().markListedScreenshot(folder + u'/' + nameOf(marked));
         ASSERT_TRUE(waitFor([&] {
             if (marked < first + before + 200)
-                model->markListedScreenshot(folder + u'/' + nameOf(marked++));
+                model->shown().markListedScreenshot(folder + u'/' + nameOf(marked++));
             model->shownItems();
             return !model->isArranging();
         }));
@@ -440,12 +440,12 @@ TEST_F(ModelTest, ABatchOfFolderFiguresShowsWhatOneAtATimeShows)
             summaries.insert(pathOf(c.summed.at(i)), summary);
         }
         // One model takes them as a batch, the other one at a time.
-        models[0]->applyListedSummaries(summaries);
-        models[0]->setListedSizes(sizes);
+        models[0]->shown().applyListedSummaries(summaries);
+        models[0]->shown().setListedSizes(sizes);
         for (auto it = summaries.cbegin(); it != summaries.cend(); ++it)
-            models[1]->applyListedSummary(it.key(), it.value());
+            models[1]->shown().applyListedSummary(it.key(), it.value());
         for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
-            models[1]->setListedSizes(it.key(), it->total, it->onThisMac);
+            models[1]->shown().setListedSizes(it.key(), it->total, it->onThisMac);
 
         EXPECT_EQ(shownFigures(models[0]->shownItems()), shownFigures(models[1]->shownItems()));
         EXPECT_EQ(shownFigures(models[0]->displayRows()), shownFigures(models[1]->displayRows()));

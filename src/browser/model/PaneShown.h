@@ -1,0 +1,195 @@
+#pragma once
+
+#include "browser/model/FileGroups.h"
+#include "browser/model/FolderStatistics.h"
+#include "browser/model/SortOrder.h"
+#include "platform/FileItem.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class DirectoryModel;
+
+// What a pane shows of its listing, and in what order: the listing filtered by the search
+// text, sorted and arranged once per change of its inputs and cached; its groups; the
+// rows of the grouped list; and the display rows of the view mode (folders opened in place
+// expanded, groups opened in place, folders folded away). Folder figures and screenshot
+// marks are patched into the cached lists in place.
+//
+// Made and kept by its pane (DirectoryModel), on the main thread. It reads the pane's
+// listing, choices, opened place and found items. Listings of kArrangeOnWorker items and
+// more are arranged and grouped on workers; the previous arrangement of the same listing
+// stays shown meanwhile (isArranging()). The pane forwards its signals as its own.
+class PaneShown : public QObject {
+    Q_OBJECT
+public:
+    // One row of the grouped list: a folder shown apart from the groups, or a group.
+    struct GroupedRow {
+        enum class Kind : quint8 { folder, group };
+        Kind kind = Kind::folder;
+        FileItem folder;
+        FileGroup group;
+        friend bool operator==(const GroupedRow &, const GroupedRow &) = default;
+    };
+
+    explicit PaneShown(DirectoryModel &pane);
+    ~PaneShown() override;
+
+    // The listing filtered and arranged (what the folder shows with nothing opened over it).
+    QList<FileItem> listedItems() const;
+    // The same, or what is opened over the folder (found items, a review, a group).
+    QList<FileItem> shownItems() const;
+    QList<FileItem> listedFolders() const;
+    // The rows in display order for the current view mode.
+    QList<FileItem> displayRows() const;
+    // Moves whenever the listed items may differ in members, order or files' values.
+    int listedVersion() const { return m_listedVersion; }
+    bool isArranging() const { return m_arranging.has_value(); }
+
+    QList<FileGroup> groups(GroupMode mode) const;
+    bool showsGroups() const;
+    QList<FileItem> foldersWhenGrouped() const;
+    QList<GroupedRow> groupedRows() const;
+
+    // In-place patches of one listed item (and of the cached shown lists).
+    void markListedScreenshot(const QString &path);
+    void setListedSizes(const QString &path, qint64 size, qint64 onThisMac);
+    void applyListedSummary(const QString &path, const FolderSummary &summary);
+    // The same for many items: one pass over the cached lists, as one batch of row signals.
+    void setListedSizes(const QHash<QString, FolderStatsCalculator::Sizes> &sizes);
+    void applyListedSummaries(const QHash<QString, FolderSummary> &summaries);
+
+    // Listings this long are arranged on a worker when a choice changes; the previous
+    // arrangement of the same listing stays shown until the new one arrives.
+    static constexpr qsizetype kArrangeOnWorker = 20000;
+    static constexpr qsizetype kPatchesReplayedOnWorker = 256; // patches logged while arranging
+
+    // ---- For the pane ----
+    struct ListedCache {
+        bool showHidden = false;
+        QString query;
+        SortOrder sortOrder;
+        QList<FileItem> base;
+        QList<FileItem> items;
+        std::optional<QHash<QString, int>> positions;     // by name: every item lies in the listed folder
+        std::optional<QHash<QString, int>> basePositions; // by name
+        bool filesFirst = false;  // what else the arrangement was made from: the choice
+        quint64 listing = 0;      // and the listing (its generation)
+    };
+    // The inputs of an arrangement made on a worker.
+    struct ArrangeInputs {
+        bool showHidden = false;
+        SortOrder sortOrder;
+        bool filesFirst = false;
+        quint64 listing = 0;
+        friend bool operator==(const ArrangeInputs &, const ArrangeInputs &) = default;
+    };
+    // A listing's arrangement made on the listing worker for the choices expected at apply.
+    struct PreArranged {
+        ArrangeInputs inputs;
+        QList<FileItem> merged; // the listing with the folder statistics known at reload
+        QList<FileItem> base;
+        QHash<QString, int> positions;
+    };
+    ArrangeInputs currentArrangeInputs() const;
+
+    // Change fan-out to the row signals.
+    enum class Rows : quint8 { shown, display };
+    void resetRows(Rows from);
+    void dropListedCache();
+    void storeListedCache(std::optional<ListedCache> cache) const;
+    // Keeps `cache` shown until the listing is arranged again (the cache itself dropped).
+    void keepShownUntilArranged(ListedCache cache);
+    // The last arrangement made, current or kept shown; none when there is none.
+    const ListedCache *latestArrangement() const;
+    // Hands each cached list to `visit` (a patch in place lends them out and back).
+    void visitCachedLists(const std::function<void(QList<FileItem> &)> &visit);
+    // Patches made between begin and end reach the views as one signal of each kind.
+    void beginPatches();
+    void endPatches();
+    // While patches follow changes already made to the listing: the listing as it was
+    // before them. A shown list that is that same list takes the listing instead of being
+    // copied and patched.
+    void setListingBefore(std::optional<QList<FileItem>> before) { m_itemsBefore = std::move(before); }
+
+Q_SIGNALS:
+    void shownItemsReset();
+    void shownItemsPatched(const QList<int> &rows);
+    void displayRowsReset();
+    void displayRowsPatched(const QList<int> &rows);
+    void groupedRowsChanged();
+
+private:
+    // An arrangement made on a worker: the arranged listing and each name's position in it.
+    struct Arranged {
+        QList<FileItem> base;
+        QHash<QString, int> positions;
+        bool reorder = false; // a replayed patch may have moved an item in this order
+    };
+    struct LoggedPatch {
+        QString path;
+        std::function<void(FileItem &)> change;
+        bool mayReorder = false;
+    };
+    struct GroupsKey {
+        int version = 0;
+        GroupMode mode = GroupMode::off;
+        QDate day;
+        QString sort;
+        friend bool operator==(const GroupsKey &, const GroupsKey &) = default;
+    };
+    struct GroupsCache {
+        GroupsKey key;
+        QList<FileGroup> groups;
+    };
+    struct ListedChange {
+        QString path;
+        std::function<void(FileItem &)> change;
+    };
+    struct PatchBatch {
+        QList<int> shownRows;
+        QList<int> displayRows;
+        bool resetShown = false;
+        bool resetDisplay = false;
+        bool any = false;
+    };
+
+    void patchListed(const QList<ListedChange> &changes, bool mayReorder);
+    // True when `list` is the listing as it was before the changes being patched (or the
+    // listing): the changes are already in it.
+    bool isPatchedListing(const QList<FileItem> &list) const;
+    GroupsKey groupsKey(GroupMode mode) const;
+    void requestGrouping(const GroupsKey &key, const QList<FileItem> &listed) const;
+    void requestArrangement() const;
+    // An arrangement of the current listing made for other choices; none when there is none.
+    const ListedCache *previousArrangement() const;
+    void takeArrangement(quint64 generation, const ArrangeInputs &inputs, Arranged arranged);
+    void installArrangement(const ArrangeInputs &inputs, Arranged arranged);
+    static bool replayPatches(Arranged &arranged, const QList<LoggedPatch> &patches, const QString &listedFolder,
+                              const SortOrder &order);
+
+    DirectoryModel &m_pane;
+    mutable std::optional<ListedCache> m_listedCache;
+    mutable std::optional<ListedCache> m_lastArranged;
+    mutable std::optional<ArrangeInputs> m_arranging;
+    mutable quint64 m_arrangeGeneration = 0;
+    mutable QList<LoggedPatch> m_patchLog;
+    mutable bool m_changingFolderOnly = false;
+    mutable bool m_folderOnlyPending = false;
+    mutable int m_listedVersion = 0;
+    mutable std::optional<GroupsCache> m_groupsCache;
+    // Groupings of long listings are made on a worker.
+    mutable std::optional<GroupsKey> m_grouping;
+    mutable quint64 m_groupingGeneration = 0;
+    mutable std::optional<QList<FileItem>> m_displayRows;
+    mutable std::optional<QHash<QString, int>> m_displayPositions;
+    mutable QDate m_displayDay;
+    std::optional<PatchBatch> m_patches;
+    std::optional<QList<FileItem>> m_itemsBefore;
+};
