@@ -137,8 +137,9 @@ void ContentState::watchPaneFolders()
         connect(&pane->history(), &PaneHistory::currentFolderChanged, this, &ContentState::paneFoldersChanged,
                 Qt::UniqueConnection);
         for (auto signal : {&DirectoryModel::viewModeChanged, &DirectoryModel::openedChanged,
-                            &DirectoryModel::arrivalChanged, &DirectoryModel::peekChanged})
+                            &DirectoryModel::arrivalChanged})
             connect(pane, signal, this, &ContentState::stateChanged, Qt::UniqueConnection);
+        connect(&pane->opening(), &PaneOpening::peekChanged, this, &ContentState::stateChanged, Qt::UniqueConnection);
         connect(&pane->actions(), &PaneFileActions::toastChanged, this, &ContentState::stateChanged,
                 Qt::UniqueConnection);
     }
@@ -316,7 +317,7 @@ DirectoryModel *ContentState::peekModel() const
     if (m_showsSmartClean || m_panes->page() || m_workspacePage)
         return nullptr;
     for (DirectoryModel *pane : m_panes->models())
-        if (pane->peek())
+        if (pane->opening().peek())
             return pane;
     return active();
 }

@@ -241,7 +241,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         c.isDisabled = selectionIsEmpty();
         c.perform = [pane] {
             if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
-                p->openItems(p->selection().paths());
+                p->opening().openItems(p->selection().paths());
         };
         return c;
     case A::quickLook:

@@ -361,8 +361,8 @@ void MainWindow::wireServices()
     if (!CommandHandlers::find(QStringLiteral("peek")))
         CommandHandlers::install(QStringLiteral("peek"), {[](DirectoryModel &pane) { return !pane.selection().isEmpty(); },
                                                           [](DirectoryModel &pane) {
-                                                              pane.closePeek();
-                                                              pane.togglePeek();
+                                                              pane.opening().closePeek();
+                                                              pane.opening().togglePeek();
                                                           }});
     ContextMenus::install(menuFeatures());
     if (!CommandHandlers::find(QStringLiteral("quickActions")))

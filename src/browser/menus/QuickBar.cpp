@@ -118,13 +118,13 @@ void perform(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
         return;
     switch (entry) {
     case E::open:
-        pane.openItems(paths);
+        pane.opening().openItems(paths);
         break;
     case E::peek:
     case E::quickLook:
         pane.selection().set(paths);
-        pane.closePeek();
-        pane.togglePeek();
+        pane.opening().closePeek();
+        pane.opening().togglePeek();
         break;
     case E::cut:
     case E::copy:

@@ -224,7 +224,7 @@ void ArchiveActions::openEntry(const QString &id, const QString &name, const QSt
                 return;
             }
             // A copy that would run code is only offered as a document; a failed open shows.
-            guard->openArchiveCopy(std::get<QString>(copy));
+            guard->opening().openArchiveCopy(std::get<QString>(copy));
         });
     });
 }

@@ -21,11 +21,19 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
     , m_history(folder)
     , m_actions(*this)
     , m_sortOrder(SortOrders::byName())
+    , m_listing(*this)
     , m_shown(*this)
     , m_inPlace(*this)
+    , m_opening(*this)
     , m_screenshots(*this)
 {
-    // The arrangement's row signals are the pane's own.
+    // The listing's and the arrangement's signals are the pane's own.
+    connect(&m_listing, &PaneListing::itemsChanged, this, &DirectoryModel::itemsChanged);
+    connect(&m_listing, &PaneListing::stateChanged, this, &DirectoryModel::stateChanged);
+    connect(&m_listing, &PaneListing::arrivalChanged, this, &DirectoryModel::arrivalChanged);
+    connect(&m_listing, &PaneListing::lending, this, &DirectoryModel::shownItemsLending);
+    connect(&m_listing, &PaneListing::returned, this, &DirectoryModel::shownItemsReturned);
+    connect(&m_listing, &PaneListing::applied, this, &DirectoryModel::followListing);
     connect(&m_shown, &PaneShown::shownItemsReset, this, &DirectoryModel::shownItemsReset);
     connect(&m_shown, &PaneShown::shownItemsPatched, this, &DirectoryModel::shownItemsPatched);
     connect(&m_shown, &PaneShown::displayRowsReset, this, &DirectoryModel::displayRowsReset);
@@ -33,11 +41,11 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
     connect(&m_shown, &PaneShown::groupedRowsChanged, this, &DirectoryModel::groupedRowsChanged);
     m_services = PaneModel::defaultServices();
     connect(&m_selection, &PaneSelection::settled, this, &DirectoryModel::selectionDidChange);
-    connect(&m_inPlace, &PaneInPlace::rowsChanged, this, [this] { m_shown.resetRows(Rows::display); });
-    connect(&m_screenshots, &PaneScreenshots::found, this, &DirectoryModel::markScreenshots);
+    connect(&m_inPlace, &PaneInPlace::rowsChanged, this, [this] { m_shown.resetRows(PaneShown::Rows::display); });
+    connect(&m_screenshots, &PaneScreenshots::found, &m_listing, &PaneListing::markScreenshots);
     connect(&m_screenshots, &PaneScreenshots::captureMarked, this, [this] { reload(false); });
     m_statistics.setSink([this](const PaneStatistics::Results &batch, bool urgent, quint64 batchId) {
-        return takeStats(batch, urgent, batchId);
+        return m_listing.takeStats(batch, urgent, batchId);
     });
 
     bool filesFirst = false;
@@ -60,7 +68,7 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
     const Defaults &standard = Defaults::shared();
     m_inPlace.setOpenInPlace(PaneInPlace::storedOpenInPlace(currentFolder(), standard));
     m_inPlace.setOpenGroupsInPlace(PaneInPlace::storedOpenGroupsInPlace(currentFolder(), standard));
-    assign(m_foldersFolded, standard.boolean(PaneModel::foldedKey(currentFolder())).value_or(false),
+    PaneModel::assign(this, m_foldersFolded, standard.boolean(PaneModel::foldedKey(currentFolder())).value_or(false),
            &DirectoryModel::foldersFoldedChanged);
 
     reload(false);
@@ -68,13 +76,17 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
 
 DirectoryModel::~DirectoryModel()
 {
-    // Running work finds no model and drops its results; measuring stops early.
-    for (const Clock::Handle handle : {m_staleTimer, m_waitingTimer, m_lookTimer, m_debounceTimer})
-        if (handle)
-            Clock::shared().cancel(handle);
+    if (m_lookTimer)
+        Clock::shared().cancel(m_lookTimer);
 }
 
 // ---- Wiring ----
+
+void DirectoryModel::setServices(PaneServices services)
+{
+    m_services = std::move(services);
+    Q_EMIT servicesChanged();
+}
 
 void DirectoryModel::setSiblingPanes(const QList<DirectoryModel *> &panes)
 {
@@ -94,71 +106,42 @@ QList<DirectoryModel *> DirectoryModel::siblingPanes() const
 
 // ---- Plain properties ----
 
-void DirectoryModel::setItems(const QList<FileItem> &items)
-{
-    const qsizetype oldCount = m_items.size();
-    if (m_items != items) {
-        m_items = items;
-        Q_EMIT itemsChanged();
-    }
-    if (!m_peek)
-        return;
-    // Peek follows listing changes: narrowed to what still exists.
-    const QString showing = m_peek->current();
-    if (items.size() == oldCount && findItem(showing))
-        return;
-    QSet<QString> existing;
-    const QList<FileItem> all = allItems();
-    for (const FileItem &item : all)
-        existing.insert(item.path());
-    const std::optional<Peek> before = m_peek;
-    const std::optional<Peek> narrowed = Peek::keeping(existing, *m_peek);
-    if (assign(m_peek, narrowed, &DirectoryModel::peekChanged) && narrowed && narrowed->followsSelection
-        && narrowed->current() != before->current())
-        m_selection.set({narrowed->current()});
-}
-
-void DirectoryModel::setState(const LoadState &state)
-{
-    assign(m_state, state, &DirectoryModel::stateChanged);
-}
-
 void DirectoryModel::setViewMode(ViewMode mode)
 {
-    if (assign(m_viewMode, mode, &DirectoryModel::viewModeChanged))
-        m_shown.resetRows(Rows::display);
+    if (PaneModel::assign(this, m_viewMode, mode, &DirectoryModel::viewModeChanged))
+        m_shown.resetRows(PaneShown::Rows::display);
 }
 
 void DirectoryModel::setShowHidden(bool show)
 {
-    if (!assign(m_showHidden, show, &DirectoryModel::showHiddenChanged))
+    if (!PaneModel::assign(this, m_showHidden, show, &DirectoryModel::showHiddenChanged))
         return;
     pruneHiddenSelection();
-    m_shown.resetRows(Rows::shown);
+    m_shown.resetRows(PaneShown::Rows::shown);
 }
 
 void DirectoryModel::setSearchText(const QString &text)
 {
-    if (!assign(m_searchText, text, &DirectoryModel::searchTextChanged))
+    if (!PaneModel::assign(this, m_searchText, text, &DirectoryModel::searchTextChanged))
         return;
     pruneHiddenSelection();
-    m_shown.resetRows(Rows::shown);
+    m_shown.resetRows(PaneShown::Rows::shown);
 }
 
 void DirectoryModel::setShowPreview(bool show)
 {
-    assign(m_showPreview, show, &DirectoryModel::showPreviewChanged);
+    PaneModel::assign(this, m_showPreview, show, &DirectoryModel::showPreviewChanged);
 }
 
 void DirectoryModel::setOpened(const std::optional<OpenedPlace> &place)
 {
-    if (assign(m_opened, place, &DirectoryModel::openedChanged))
-        m_shown.resetRows(Rows::shown);
+    if (PaneModel::assign(this, m_opened, place, &DirectoryModel::openedChanged))
+        m_shown.resetRows(PaneShown::Rows::shown);
 }
 
 void DirectoryModel::setDismissedSuggestions(const QSet<DownloadSuggestion::Kind> &kinds)
 {
-    assign(m_dismissedSuggestions, kinds, &DirectoryModel::dismissedSuggestionsChanged);
+    PaneModel::assign(this, m_dismissedSuggestions, kinds, &DirectoryModel::dismissedSuggestionsChanged);
 }
 
 void DirectoryModel::wantKeys()
@@ -169,20 +152,20 @@ void DirectoryModel::wantKeys()
 
 void DirectoryModel::setFound(const QList<FileItem> &found)
 {
-    if (!assign(m_found, found, &DirectoryModel::foundChanged))
+    if (!PaneModel::assign(this, m_found, found, &DirectoryModel::foundChanged))
         return;
     if (m_opened && m_opened->kind == OpenedPlace::Kind::search)
-        m_shown.resetRows(Rows::shown);
+        m_shown.resetRows(PaneShown::Rows::shown);
 }
 
 void DirectoryModel::setFinding(bool finding)
 {
-    assign(m_isFinding, finding, &DirectoryModel::isFindingChanged);
+    PaneModel::assign(this, m_isFinding, finding, &DirectoryModel::isFindingChanged);
 }
 
 void DirectoryModel::setSearchesContents(bool contents)
 {
-    assign(m_searchesContents, contents, &DirectoryModel::searchesContentsChanged);
+    PaneModel::assign(this, m_searchesContents, contents, &DirectoryModel::searchesContentsChanged);
 }
 
 void DirectoryModel::cancelFind()
@@ -190,14 +173,6 @@ void DirectoryModel::cancelFind()
     if (m_services.cancelFind)
         m_services.cancelFind();
     setFinding(false);
-}
-
-void DirectoryModel::cancelTimer(Clock::Handle &handle)
-{
-    if (handle) {
-        Clock::shared().cancel(handle);
-        handle = 0;
-    }
 }
 
 void DirectoryModel::closeOpened()
@@ -212,30 +187,13 @@ void DirectoryModel::closeOpened()
 
 // ---- Lookups ----
 
-int DirectoryModel::positionOf(const QString &path) const
-{
-    return positionIn(m_itemPositions, m_listedFolder, m_items.size(), path);
-}
-
-int DirectoryModel::positionIn(const QHash<QString, int> &positions, const QString &listedFolder, qsizetype count,
-                               const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0)
-        return -1;
-    const QString parent = slash == 0 ? QStringLiteral("/") : path.left(slash);
-    // An item listed from another folder (a drive's trash in the Trash) is known by its path.
-    const int index = parent == listedFolder ? positions.value(path.mid(slash + 1), -1) : positions.value(path, -1);
-    return index < count ? index : -1;
-}
-
 const FileItem *DirectoryModel::findItem(const QString &path) const
 {
     if (path.isEmpty())
         return nullptr;
     const int index = positionOf(path);
     if (index >= 0)
-        return &m_items.at(index);
+        return &m_listing.items().at(index);
     if (const FileItem *nested = m_inPlace.findNested(path))
         return nested;
     if (m_opened && m_opened->kind == OpenedPlace::Kind::search) {
@@ -248,7 +206,7 @@ const FileItem *DirectoryModel::findItem(const QString &path) const
 
 QList<FileItem> DirectoryModel::allItems() const
 {
-    QList<FileItem> all = m_items;
+    QList<FileItem> all = m_listing.items();
     for (const QList<FileItem> &listing : m_inPlace.nested())
         all.append(listing);
     if (m_opened && m_opened->kind == OpenedPlace::Kind::search)

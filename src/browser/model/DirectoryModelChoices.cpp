@@ -1,6 +1,7 @@
 // View choices kept per folder and everywhere: files first, sort order, group mode.
 #include "browser/model/DirectoryModel.h"
 
+#include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/ViewChoices.h"
 #include "platform/Defaults.h"
 
@@ -9,7 +10,7 @@
 
 void DirectoryModel::setFilesFirst(bool filesFirst)
 {
-    if (assign(m_filesFirst, filesFirst, &DirectoryModel::filesFirstChanged))
+    if (PaneModel::assign(this, m_filesFirst, filesFirst, &DirectoryModel::filesFirstChanged))
         m_shown.dropListedCache();
     if (m_everywhere) {
         m_everywhere->setBoolean(QLatin1String(ViewChoices::kFilesFirst), filesFirst);
@@ -19,8 +20,8 @@ void DirectoryModel::setFilesFirst(bool filesFirst)
 
 void DirectoryModel::setSortOrder(const SortOrder &order)
 {
-    if (assign(m_sortOrder, order, &DirectoryModel::sortOrderChanged))
-        m_shown.resetRows(Rows::shown);
+    if (PaneModel::assign(this, m_sortOrder, order, &DirectoryModel::sortOrderChanged))
+        m_shown.resetRows(PaneShown::Rows::shown);
     // Where items were means something in the Trash only: that order stays with this pane.
     if (!m_everywhere || SortOrders::fieldOf(order) == SortField::trashedFrom)
         return;
@@ -37,8 +38,8 @@ void DirectoryModel::setSortOrder(const SortOrder &order)
 
 void DirectoryModel::setGroupMode(GroupMode mode)
 {
-    if (assign(m_groupMode, mode, &DirectoryModel::groupModeChanged))
-        m_shown.resetRows(Rows::display);
+    if (PaneModel::assign(this, m_groupMode, mode, &DirectoryModel::groupModeChanged))
+        m_shown.resetRows(PaneShown::Rows::display);
     setOpened(std::nullopt);
     if (m_everywhere) {
         m_everywhere->setText(QLatin1String(ViewChoices::kGroupModeEverywhere), GroupModes::rawValue(mode));
@@ -53,11 +54,11 @@ void DirectoryModel::loadFolderChoices()
 {
     const std::optional<GroupMode> folderMode = ViewChoices::folderGroupMode(Defaults::shared(), currentFolder());
     const ViewChoices::Settled settled = ViewChoices::settle(isDownloads(), m_everywhere, folderMode, m_sortOrder);
-    if (assign(m_groupMode, settled.groupMode, &DirectoryModel::groupModeChanged))
-        m_shown.resetRows(Rows::display);
+    if (PaneModel::assign(this, m_groupMode, settled.groupMode, &DirectoryModel::groupModeChanged))
+        m_shown.resetRows(PaneShown::Rows::display);
     setOpened(std::nullopt);
-    if (assign(m_sortOrder, settled.sortOrder, &DirectoryModel::sortOrderChanged))
-        m_shown.resetRows(Rows::shown);
+    if (PaneModel::assign(this, m_sortOrder, settled.sortOrder, &DirectoryModel::sortOrderChanged))
+        m_shown.resetRows(PaneShown::Rows::shown);
 }
 
 void DirectoryModel::applyEverywhereChoices()
@@ -65,7 +66,7 @@ void DirectoryModel::applyEverywhereChoices()
     if (!m_everywhere)
         return;
     const bool filesFirst = m_everywhere->boolean(QLatin1String(ViewChoices::kFilesFirst)).value_or(false);
-    if (assign(m_filesFirst, filesFirst, &DirectoryModel::filesFirstChanged))
+    if (PaneModel::assign(this, m_filesFirst, filesFirst, &DirectoryModel::filesFirstChanged))
         m_shown.dropListedCache();
 
     if (const std::optional<QString> text = m_everywhere->text(QLatin1String(ViewChoices::kGroupModeEverywhere))) {
@@ -73,7 +74,7 @@ void DirectoryModel::applyEverywhereChoices()
         if (mode && *mode != m_groupMode) {
             m_groupMode = *mode;
             Q_EMIT groupModeChanged();
-            m_shown.resetRows(Rows::display);
+            m_shown.resetRows(PaneShown::Rows::display);
             setOpened(std::nullopt);
         }
     }
@@ -82,8 +83,8 @@ void DirectoryModel::applyEverywhereChoices()
         return;
     const std::optional<SortOrder> order =
         ViewChoices::storedSortOrder(m_everywhere, QLatin1String(ViewChoices::kSortEverywhere));
-    if (order && assign(m_sortOrder, *order, &DirectoryModel::sortOrderChanged))
-        m_shown.resetRows(Rows::shown);
+    if (order && PaneModel::assign(this, m_sortOrder, *order, &DirectoryModel::sortOrderChanged))
+        m_shown.resetRows(PaneShown::Rows::shown);
 }
 
 bool DirectoryModel::isDownloads() const

@@ -3,6 +3,7 @@
 #include "browser/model/DirectoryModel.h"
 
 #include "browser/model/DirectoryModelPrivate.h"
+#include "platform/Defaults.h"
 #include "platform/PathText.h"
 
 #include <QDir>
@@ -112,7 +113,7 @@ void DirectoryModel::lookAt(const QString &path, std::function<void(Found)> foun
     const quint64 look = m_lookGeneration;
     // A drive that does not answer the look in that time holds the pane as its listing would:
     // the pane goes there and says it waits.
-    m_lookTimer = Clock::shared().after(kWaitingAfter, this, [this, look, found] {
+    m_lookTimer = Clock::shared().after(PaneListing::kWaitingAfter, this, [this, look, found] {
         m_lookTimer = 0;
         if (look != m_lookGeneration)
             return;
@@ -132,7 +133,7 @@ void DirectoryModel::lookAt(const QString &path, std::function<void(Found)> foun
 void DirectoryModel::cancelLook()
 {
     ++m_lookGeneration;
-    cancelTimer(m_lookTimer);
+    PaneModel::cancelTimer(m_lookTimer);
 }
 
 void DirectoryModel::goTo(const QString &given)
@@ -174,4 +175,24 @@ void DirectoryModel::showFound(const QString &path, const QSet<QString> &alongsi
     }
     m_selection.pending() = {path, companions};
     navigate(parent, false);
+}
+
+void DirectoryModel::changeFolder(const QString &given)
+{
+    const QString folder = QDir::cleanPath(given);
+    m_listing.leave(folder);
+    m_history.setCurrentFolder(folder);
+    cancelLook(); // a look for an earlier goTo must not move the pane again
+    m_statistics.stop();
+    m_inPlace.reset();
+    if (PaneModel::assign(this, m_foldersFolded,
+                          Defaults::shared().boolean(PaneModel::foldedKey(currentFolder())).value_or(false),
+                          &DirectoryModel::foldersFoldedChanged))
+        m_shown.resetRows(PaneShown::Rows::display);
+    m_shown.dropListedCache();
+    m_selection.set({});
+    m_actions.endRename();
+    setSearchText(QString());
+    m_opening.closePreviews();
+    m_listing.arrive(folder);
 }

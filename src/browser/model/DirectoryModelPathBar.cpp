@@ -17,10 +17,10 @@ DirectoryModel::KnownFolder DirectoryModel::specialFolder() const
 
 QList<DownloadSuggestion> DirectoryModel::downloadSuggestions() const
 {
-    if (specialFolder() != KnownFolder::downloads || !m_state.isLoaded() || !m_services.downloadSuggestions)
+    if (specialFolder() != KnownFolder::downloads || !state().isLoaded() || !m_services.downloadSuggestions)
         return {};
     QList<DownloadSuggestion> offered;
-    for (const DownloadSuggestion &suggestion : m_services.downloadSuggestions(m_items, Clock::shared().now()))
+    for (const DownloadSuggestion &suggestion : m_services.downloadSuggestions(items(), Clock::shared().now()))
         if (!m_dismissedSuggestions.contains(suggestion.kind))
             offered.append(suggestion);
     return offered;

@@ -13,6 +13,51 @@ void DirectoryModel::selectionDidChange()
         m_statistics.measureFirst(only);
 }
 
+void DirectoryModel::followListing(const QString &folder, bool quiet)
+{
+    if (!m_selection.isEmpty()) {
+        QSet<QString> gone;
+        for (const QString &path : m_selection) {
+            if (positionOf(path) < 0 && !m_inPlace.holdsNested(path))
+                gone.insert(path);
+        }
+        m_selection.remove(gone);
+    }
+
+    m_inPlace.sync();
+
+    if (!m_actions.renaming().isEmpty() && positionOf(m_actions.renaming()) < 0)
+        m_actions.endRename();
+    PaneSelection::Pending &pending = m_selection.pending();
+    if (!pending.path.isEmpty() && !m_inPlace.isOpenInPlace(PaneModel::parentPath(pending.path))) {
+        const QString path = std::exchange(pending.path, QString());
+        const QSet<QString> alongside = std::exchange(pending.alongside, {});
+        if (positionOf(path) >= 0) {
+            QSet<QString> picked{path};
+            for (const QString &item : alongside)
+                if (positionOf(item) >= 0)
+                    picked.insert(item);
+            m_selection.set(picked);
+            // The views scroll to the cursor.
+            m_selection.setCursor(path);
+            if (std::exchange(pending.peek, false)) {
+                m_opening.closePeek();
+                m_opening.togglePeek();
+            }
+            if (pending.rename)
+                m_actions.startRename(QString(), false);
+        }
+    }
+    pending.peek = false;
+    if (pending.path.isEmpty())
+        pending.rename = false;
+
+    m_statistics.readAvailableSpace(folder);
+    m_statistics.start(m_listing.items(), quiet);
+    selectionDidChange(); // a folder selected alone is measured first
+    m_screenshots.listed(Clock::shared().now());
+}
+
 void DirectoryModel::selectRange(const QString &path, bool adding, const std::optional<QList<FileItem>> &rows)
 {
     m_selection.selectRange(path, adding, rows ? *rows : displayRows());
@@ -43,7 +88,7 @@ QList<FileItem> DirectoryModel::selectedItems() const
     }
     std::sort(positions.begin(), positions.end());
     for (int index : std::as_const(positions))
-        selected.append(m_items.at(index));
+        selected.append(m_listing.items().at(index));
     QSet<QString> parents;
     for (const QString &path : m_selection)
         parents.insert(PaneModel::parentPath(path));
@@ -96,8 +141,8 @@ void DirectoryModel::pruneHiddenSelection()
 
 void DirectoryModel::setFoldersFolded(bool folded)
 {
-    if (assign(m_foldersFolded, folded, &DirectoryModel::foldersFoldedChanged))
-        m_shown.resetRows(Rows::display);
+    if (PaneModel::assign(this, m_foldersFolded, folded, &DirectoryModel::foldersFoldedChanged))
+        m_shown.resetRows(PaneShown::Rows::display);
     if (folded) {
         QSet<QString> folders;
         const QList<FileItem> all = allItems();

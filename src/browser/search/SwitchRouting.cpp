@@ -23,7 +23,7 @@ void openFile(DirectoryModel *pane, const QString &path)
         const FileItem item = FileItem::fromPath(path);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [target, item] {
             if (target)
-                target->open(item);
+                target->opening().open(item);
         }, Qt::QueuedConnection);
     });
 }
@@ -108,8 +108,8 @@ void revealFoundItem(DirectoryModel &pane, const QString &path)
         pane.showInEnclosingFolder(clean);
         if (!pane.selection().contains(clean))
             return;
-        pane.closePeek();
-        pane.togglePeek();
+        pane.opening().closePeek();
+        pane.opening().togglePeek();
         return;
     }
     // Another folder: the listing selects the item and opens Peek once it arrives.

@@ -383,7 +383,7 @@ void ColumnsController::clickListingRow(const FileItem &item, const QString &col
         return;
     m_pane->wantKeys();
     if (clickCount == 2) {
-        m_pane->open(item);
+        m_pane->opening().open(item);
         return;
     }
     m_pane->selection().setPending(QDir::cleanPath(item.path()));

@@ -42,7 +42,7 @@ void FileListView::openRows(const QSet<QString> &paths)
             }
         }
     }
-    m_pane->openItems(paths);
+    m_pane->opening().openItems(paths);
 }
 
 QSet<QString> FileListView::rowsFor(const QModelIndex &index) const

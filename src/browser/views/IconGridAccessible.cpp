@@ -171,7 +171,7 @@ public:
         const FileItem file = *found; // the rows may be rebuilt by what follows
         if (name == pressAction()) {
             pane->selection().select(file.path(), false);
-            pane->open(file);
+            pane->opening().open(file);
         } else if (name == IconGridAccessible::renameAction()) {
             pane->actions().startRename(file.path());
         } else if (name == setFocusAction()) {

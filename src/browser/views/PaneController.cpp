@@ -31,7 +31,7 @@ ClickAction PaneController::click(const FileItem &item, int clickCount, Qt::Keyb
     m_pane->wantKeys();
     switch (action) {
     case ClickAction::Open:
-        m_pane->open(item);
+        m_pane->opening().open(item);
         break;
     case ClickAction::Range:
     case ClickAction::RangeAdding:
@@ -297,7 +297,7 @@ bool PaneController::commander(CommanderCommand command)
     case CommanderCommand::peek:
         if (m_pane->selection().isEmpty() || !InstalledFeatures::has(InstalledFeatures::Feature::peek))
             return false;
-        m_pane->togglePeek();
+        m_pane->opening().togglePeek();
         return true;
     case CommanderCommand::edit:
         return commanderEdit() && commanderEdit()(*m_pane);
@@ -378,7 +378,7 @@ bool PaneController::space(Qt::KeyboardModifiers modifiers)
         return false;
     if (!m_pane || !m_pane->actions().renaming().isEmpty() || !InstalledFeatures::has(InstalledFeatures::Feature::peek))
         return false;
-    m_pane->togglePeek();
+    m_pane->opening().togglePeek();
     return true;
 }
 
@@ -391,7 +391,7 @@ bool PaneController::returnKey()
 {
     if (!m_pane || !m_pane->actions().renaming().isEmpty() || m_pane->selection().isEmpty())
         return false;
-    m_pane->openItems(m_pane->selection().paths());
+    m_pane->opening().openItems(m_pane->selection().paths());
     return true;
 }
 

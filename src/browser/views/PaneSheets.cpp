@@ -30,7 +30,7 @@ PaneSheets::PaneSheets(DirectoryModel *pane, QWidget *host) : QObject(host), m_p
     if (!pane)
         return;
     // Queued: an alert opens after the action that asked for it has returned.
-    connect(pane, &DirectoryModel::launchRequestChanged, this, &PaneSheets::follow, Qt::QueuedConnection);
+    connect(&pane->opening(), &PaneOpening::launchRequestChanged, this, &PaneSheets::follow, Qt::QueuedConnection);
     for (auto signal : {&PaneFileActions::trashTroubleChanged, &PaneFileActions::alertMessageChanged})
         connect(&pane->actions(), signal, this, &PaneSheets::follow, Qt::QueuedConnection);
     connect(FileTrashActions::of(pane), &FileTrashActions::questionChanged, this, &PaneSheets::follow,
@@ -90,7 +90,7 @@ void PaneSheets::follow()
         return;
     // The alert on show stays while what it shows is still asked for.
     if (m_box) {
-        const bool still = (m_kind == Kind::launch && m_pane->launchRequest() && m_pane->launchRequest()->id == m_id)
+        const bool still = (m_kind == Kind::launch && m_pane->opening().launchRequest() && m_pane->opening().launchRequest()->id == m_id)
             || (m_kind == Kind::trashTrouble && m_pane->actions().trashTrouble() && m_pane->actions().trashTrouble()->id == m_id)
             || (m_kind == Kind::trashQuestion && trashQuestion() && trashQuestion()->id == m_id)
             || (m_kind == Kind::putBackHome && FileTrashActions::of(m_pane)->homeQuestion()
@@ -102,7 +102,7 @@ void PaneSheets::follow()
             return;
         dismiss();
     }
-    if (m_pane->launchRequest())
+    if (m_pane->opening().launchRequest())
         present(Kind::launch);
     else if (m_pane->actions().trashTrouble())
         present(Kind::trashTrouble);
@@ -126,7 +126,7 @@ void PaneSheets::present(Kind kind)
     m_primary = m_secondary = nullptr;
     switch (kind) {
     case Kind::launch: {
-        const LaunchRequest request = *m_pane->launchRequest();
+        const LaunchRequest request = *m_pane->opening().launchRequest();
         m_id = request.id;
         box->setIcon(QMessageBox::Warning);
         if (request.documentOnly) {
@@ -238,7 +238,7 @@ void PaneSheets::answered(Kind kind, const QUuid &id, QAbstractButton *clicked)
         return;
     switch (kind) {
     case Kind::launch:
-        m_pane->answerLaunch(id, clicked && clicked == m_primary     ? LaunchAnswer::run
+        m_pane->opening().answerLaunch(id, clicked && clicked == m_primary     ? LaunchAnswer::run
                                      : clicked && clicked == m_secondary ? LaunchAnswer::openAsDocument
                                                                          : LaunchAnswer::cancel);
         break;

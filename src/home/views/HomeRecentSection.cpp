@@ -120,7 +120,7 @@ void HomeRecentSection::rebuild()
                 const FileItem item = FileItem::fromPath(path);
                 QMetaObject::invokeMethod(QCoreApplication::instance(), [target, item] {
                     if (target)
-                        target->open(item);
+                        target->opening().open(item);
                 }, Qt::QueuedConnection);
             });
         };

@@ -76,7 +76,7 @@ void HomeView::openFile(DirectoryModel *pane, const QString &path)
         const FileItem item = FileItem::fromPath(path);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [target, item] {
             if (target)
-                target->open(item);
+                target->opening().open(item);
         }, Qt::QueuedConnection);
     });
 }

@@ -242,7 +242,7 @@ void WorkspaceView::quickLook(const WorkspacePage::FileEntry &entry)
 
 bool WorkspaceView::isQuickLookOpen() const
 {
-    return m_peekModel && m_peekModel->peek().has_value();
+    return m_peekModel && m_peekModel->opening().peek().has_value();
 }
 
 bool WorkspaceView::toggleQuickLook()
@@ -256,7 +256,7 @@ bool WorkspaceView::toggleQuickLook()
     if (!selected || !selected->file.state.isFound())
         return false;
     if (isQuickLookOpen()) {
-        m_peekModel->closePeek();
+        m_peekModel->opening().closePeek();
         return true;
     }
     // Peek shows over the page from a hidden pane of the file's folder, the file picked.
@@ -274,14 +274,14 @@ bool WorkspaceView::toggleQuickLook()
                                      {}};
         m_peek = new PeekOverlay(this, [model = m_peekModel] { return model.data(); }, inFolder);
         m_peek->setGeometry(rect());
-        connect(m_peekModel, &DirectoryModel::peekChanged, m_peek, &PeekOverlay::refresh);
+        connect(&m_peekModel->opening(), &PaneOpening::peekChanged, m_peek, &PeekOverlay::refresh);
     }
     m_peekPath = path;
     m_peekModel->selection().setPending(path, true);
     m_peekModel->navigate(folder, false);
-    if (!m_peekModel->peek()) {
+    if (!m_peekModel->opening().peek()) {
         m_peekModel->selection().set(QSet<QString>{path});
-        m_peekModel->togglePeek();
+        m_peekModel->opening().togglePeek();
     }
     m_peek->refresh();
     return true;

@@ -136,7 +136,7 @@ TEST_F(ItemCommandsTest, TheFileMenuAndPeekAddToAWorkspace)
     // Peek's header adds the shown file alone and stays open.
     const QString notes = documents + QStringLiteral("/notes.md");
     pane()->selection().set({notes});
-    pane()->togglePeek();
+    pane()->opening().togglePeek();
     auto *peek = window->findChild<PeekOverlay *>();
     ASSERT_TRUE(peek);
     ASSERT_EVENTUALLY(peek->isVisible());
@@ -148,14 +148,14 @@ TEST_F(ItemCommandsTest, TheFileMenuAndPeekAddToAWorkspace)
     ASSERT_TRUE(peekRow);
     peekRow->trigger();
     ASSERT_EVENTUALLY(tripPaths() == (QStringList{report, notes}));
-    EXPECT_TRUE(pane()->peek().has_value()) << "adding leaves Peek open";
+    EXPECT_TRUE(pane()->opening().peek().has_value()) << "adding leaves Peek open";
 
     // Its New Workspace… closes Peek and starts the new-workspace card with the shown file.
     QAction *create = actionTitled(button->menu(), QStringLiteral("New Workspace…"));
     ASSERT_TRUE(create);
     ASSERT_TRUE(create->isEnabled());
     create->trigger();
-    EXPECT_FALSE(pane()->peek().has_value());
+    EXPECT_FALSE(pane()->opening().peek().has_value());
     EXPECT_EQ(draftPaths(), QStringList{notes});
 }
 
@@ -174,9 +174,9 @@ TEST_F(ItemCommandsTest, PeeksOpenWithListsTheItemMenusApplicationsForAFileOnly)
     };
     for (const Case &test : {Case{report, true}, Case{old, false}}) {
         SCOPED_TRACE(test.path.toStdString());
-        pane()->closePeek();
+        pane()->opening().closePeek();
         pane()->selection().set({test.path});
-        pane()->togglePeek();
+        pane()->opening().togglePeek();
         auto *peek = window->findChild<PeekOverlay *>();
         ASSERT_TRUE(peek);
         ASSERT_EVENTUALLY(peek->isVisible());
@@ -201,7 +201,7 @@ TEST_F(ItemCommandsTest, PeeksOpenWithListsTheItemMenusApplicationsForAFileOnly)
                 listed << line.title;
         EXPECT_EQ(shown, listed);
         EXPECT_TRUE(shown.join(u'|').contains(QStringLiteral("Fixture Editor"))) << shown.join(u'|').toStdString();
-        EXPECT_TRUE(pane()->peek().has_value()) << "opening the menu leaves Peek open";
+        EXPECT_TRUE(pane()->opening().peek().has_value()) << "opening the menu leaves Peek open";
     }
 }
 
@@ -211,8 +211,8 @@ TEST_F(ItemCommandsTest, TheQuickBarsQuickLookIsPeekOnTheOneItem)
     EXPECT_FALSE(QuickBar::enables(MenuEntry::quickLook, {report, documents + QStringLiteral("/notes.md")}, *pane()));
     ASSERT_TRUE(QuickBar::enables(MenuEntry::quickLook, {report}, *pane()));
     QuickBar::perform(MenuEntry::quickLook, {report}, *pane());
-    ASSERT_TRUE(pane()->peek().has_value());
-    EXPECT_EQ(pane()->peekedItem()->path(), report);
+    ASSERT_TRUE(pane()->opening().peek().has_value());
+    EXPECT_EQ(pane()->opening().peekedItem()->path(), report);
 }
 
 // Commands a menu, bar or key asks for whose feature comes with a later part of the
@@ -245,7 +245,7 @@ TEST_F(ItemCommandsTest, EveryCommandAskedForIsInstalledByTheWindowOrWaitsForANa
     }
     // Peek's header.
     pane()->selection().set({report});
-    pane()->togglePeek();
+    pane()->opening().togglePeek();
     auto *peek = window->findChild<PeekOverlay *>();
     ASSERT_TRUE(peek);
     Q_EMIT peek->addToWorkspaceButton()->menu()->aboutToShow();
@@ -356,7 +356,7 @@ TEST_F(ItemCommandsTest, PeeksInfoShowsAnApplicationsVersionAsItsCardDoes)
         SCOPED_TRACE(c.path.toStdString());
         open(QFileInfo(c.path).path());
         pane()->selection().set({c.path});
-        pane()->togglePeek();
+        pane()->opening().togglePeek();
         auto *peek = window->findChild<PeekOverlay *>();
         ASSERT_TRUE(peek);
         ASSERT_EVENTUALLY(peek->isVisible() && peek->info());

@@ -81,7 +81,7 @@ protected:
         s.sort = p->sortField();
         s.hidden = p->showHidden();
         s.preview = p->showPreview();
-        s.peek = p->peek().has_value();
+        s.peek = p->opening().peek().has_value();
         s.renaming = p->actions().renaming();
         s.folder = p->currentFolder();
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -127,7 +127,7 @@ TEST_P(WindowNames, EveryControlAndItemAReaderReachesHasAName)
     case Scene::peekText:
     case Scene::peekPdf: {
         pane()->selection().set({c.scene == Scene::peekText ? notes : c.scene == Scene::peekPdf ? pdf : picture});
-        pane()->togglePeek();
+        pane()->opening().togglePeek();
         ASSERT_EVENTUALLY(window->findChild<PeekOverlay *>() && window->findChild<PeekOverlay *>()->isVisible());
         auto *stage = window->findChild<PeekOverlay *>()->findChild<PeekStage *>();
         ASSERT_TRUE(stage);

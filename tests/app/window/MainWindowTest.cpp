@@ -343,7 +343,7 @@ TEST_F(MainWindowTest, ARefusedArchiveIsHandedOverFromItsAlertOnly)
     for (const bool handOver : {false, true}) {
         for (const FileItem &item : pane->items())
             if (item.name == QLatin1String("slip.zip"))
-                pane->open(item);
+                pane->opening().open(item);
         QMessageBox *alert = nullptr;
         ASSERT_EVENTUALLY((alert = window->findChild<QMessageBox *>(QStringLiteral("paneAlert"))) && alert->isVisible());
         EXPECT_EQ(alert->text(), QStringLiteral("Quendo didn't unpack “slip.zip”"));

@@ -53,7 +53,7 @@ TEST(RecentlyUsedWindow, AFileOpenedFromThePaneJoinsTheDesktopsRecentFilesWithIt
     ASSERT_EVENTUALLY(pane->state().isLoaded() && pane->items().size() == 2);
     for (const FileItem &item : pane->items())
         if (!item.isFolder)
-            pane->open(item);
+            pane->opening().open(item);
     ASSERT_EVENTUALLY(desktopList().contains(QUrl::fromLocalFile(notes).toEncoded()));
     const QByteArray list = desktopList();
     EXPECT_TRUE(list.contains("<mime:mime-type type=\"text/plain\"/>")) << list.toStdString();

@@ -154,12 +154,12 @@ TEST_P(SpaceKeyTest, OnlyABareSpaceOpensPeek)
                                           Qt::ControlModifier | Qt::ShiftModifier};
     for (const Qt::KeyboardModifiers modifiers : held) {
         QTest::keyClick(view, Qt::Key_Space, modifiers);
-        EXPECT_FALSE(pane->peek().has_value()) << "Space with modifiers " << int(modifiers);
-        if (pane->peek())
-            pane->closePeek();
+        EXPECT_FALSE(pane->opening().peek().has_value()) << "Space with modifiers " << int(modifiers);
+        if (pane->opening().peek())
+            pane->opening().closePeek();
     }
     QTest::keyClick(view, Qt::Key_Space);
-    EXPECT_TRUE(pane->peek().has_value()) << "a bare Space opens Peek";
+    EXPECT_TRUE(pane->opening().peek().has_value()) << "a bare Space opens Peek";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachView, SpaceKeyTest, kEachView, caseName);

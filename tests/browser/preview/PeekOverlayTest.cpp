@@ -64,7 +64,7 @@ protected:
     bool stageShows(const QString &name)
     {
         return waitFor([&] {
-            return pane->peekedItem() && pane->peekedItem()->name == name && overlay->stage()->isLoaded();
+            return pane->opening().peekedItem() && pane->opening().peekedItem()->name == name && overlay->stage()->isLoaded();
         });
     }
 
@@ -85,7 +85,7 @@ TEST_F(PeekOverlayTest, SpaceOpensArrowsWalkAndEscapeCloses)
     // Its panel, stage and players are made when a file is first peeked, not with the window.
     EXPECT_EQ(overlay->findChild<PeekStage *>(), nullptr);
     QTest::keyClick(view, Qt::Key_Space);
-    ASSERT_TRUE(pane->peek());
+    ASSERT_TRUE(pane->opening().peek());
     EXPECT_TRUE(overlay->isVisible());
     EXPECT_EQ(overlay->geometry(), host->rect());
     EXPECT_EQ(overlay->panel()->geometry(), PeekOverlay::panelRect(host->size()));
@@ -105,7 +105,7 @@ TEST_F(PeekOverlayTest, SpaceOpensArrowsWalkAndEscapeCloses)
     EXPECT_EQ(overlay->stage()->pageLabel(), QStringLiteral("Page 1 of 2"));
 
     QTest::keyClick(view, Qt::Key_Escape);
-    EXPECT_FALSE(pane->peek());
+    EXPECT_FALSE(pane->opening().peek());
     EXPECT_FALSE(overlay->isVisible());
 }
 
@@ -115,9 +115,9 @@ TEST_F(PeekOverlayTest, KeysWithControlGoOnAndAClickBesideThePanelCloses)
     QTest::keyClick(view, Qt::Key_Space);
     ASSERT_TRUE(overlay->isVisible());
     QTest::keyClick(view, Qt::Key_Escape, Qt::ControlModifier);
-    EXPECT_TRUE(pane->peek());
+    EXPECT_TRUE(pane->opening().peek());
     QTest::mouseClick(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    EXPECT_FALSE(pane->peek());
+    EXPECT_FALSE(pane->opening().peek());
     EXPECT_FALSE(overlay->isVisible());
 }
 
@@ -134,14 +134,14 @@ TEST_F(PeekOverlayTest, EscapeClosesFromATextFieldInsidePeekUnlessAWidgetTakesIt
     // A widget busy with Escape (a copy to cancel) gets it; Peek stays.
     field->setProperty(PeekKeys::kTakesEscape, true);
     QTest::keyClick(field, Qt::Key_Escape);
-    EXPECT_TRUE(pane->peek());
+    EXPECT_TRUE(pane->opening().peek());
     // Space types into the field; Escape closes Peek.
     field->setProperty(PeekKeys::kTakesEscape, false);
     QTest::keyClick(field, Qt::Key_Space);
-    EXPECT_TRUE(pane->peek());
+    EXPECT_TRUE(pane->opening().peek());
     EXPECT_EQ(field->text(), QStringLiteral(" "));
     QTest::keyClick(field, Qt::Key_Escape);
-    EXPECT_FALSE(pane->peek());
+    EXPECT_FALSE(pane->opening().peek());
     EXPECT_FALSE(overlay->isVisible());
 }
 
@@ -161,7 +161,7 @@ TEST_F(PeekOverlayTest, ShowInTheFileManagerRevealsTheFileAndPeekStaysOpen)
     EXPECT_FALSE(overlay->revealButton()->text().contains(QStringLiteral("Finder")));
     overlay->revealButton()->click();
     EXPECT_EQ(revealed, QStringList{path(QStringLiteral("peek/2 picture.png"))});
-    EXPECT_TRUE(pane->peek());
+    EXPECT_TRUE(pane->opening().peek());
     // Without a file manager that answers, the button is off rather than doing nothing.
     fileManagerAnswers = false;
     QTest::keyClick(view, Qt::Key_Right);
@@ -173,7 +173,7 @@ TEST_F(PeekOverlayTest, ANarrowPanelShowsTheActionsAsSymbols)
 {
     pane->selection().set({path(QStringLiteral("peek/1 notes.txt"))});
     QTest::keyClick(view, Qt::Key_Space);
-    ASSERT_TRUE(pane->peek());
+    ASSERT_TRUE(pane->opening().peek());
     EXPECT_EQ(overlay->revealButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     host->resize(420, 500);
     QCoreApplication::processEvents();
@@ -219,7 +219,7 @@ TEST_F(PeekOverlayTest, ANameThatIsNotUtf8IsShownAndNamedWithReplacementCharacte
     }));
     pane->selection().set({latin});
     QTest::keyClick(view, Qt::Key_Space);
-    ASSERT_TRUE(pane->peek());
+    ASSERT_TRUE(pane->opening().peek());
     ASSERT_TRUE(waitFor([&] { return overlay->stage()->isLoaded(); }));
     const QString shown = QStringLiteral("4 caf\uFFFD.txt");
     EXPECT_EQ(overlay->panel()->accessibleName(), QStringLiteral("Peek: ") + shown);
@@ -237,7 +237,7 @@ TEST_F(PeekOverlayTest, ANameHoldingTagsIsShownAsTyped)
         return pane->selectedItem() && pane->selectedItem()->name == typed;
     }));
     QTest::keyClick(view, Qt::Key_Space);
-    ASSERT_TRUE(pane->peek());
+    ASSERT_TRUE(pane->opening().peek());
     ASSERT_TRUE(stageShows(typed));
     EXPECT_EQ(ShownAsTyped::readAsMarkup(overlay, typed), QStringList());
     EXPECT_GE(ShownAsTyped::showing(overlay, typed), 1);
@@ -247,7 +247,7 @@ TEST_F(PeekOverlayTest, EveryPartOfPeekHasAName)
 {
     pane->selection().set({path(QStringLiteral("peek/1 notes.txt"))});
     QTest::keyClick(view, Qt::Key_Space);
-    ASSERT_TRUE(pane->peek());
+    ASSERT_TRUE(pane->opening().peek());
     EXPECT_FALSE(overlay->accessibleName().isEmpty());
     for (const char *name : {"1 notes.txt", "2 picture.png", "3 manual.pdf"}) {
         SCOPED_TRACE(name);
@@ -284,14 +284,14 @@ TEST(PeekStageNames, EveryStageHasNamesForItsParts)
 TEST_F(PeekOverlayTest, PeekFadesInAndOutWithoutDelayingWhatItDoes)
 {
     pane->selection().set({path(QStringLiteral("peek/1 notes.txt"))});
-    pane->togglePeek();
+    pane->opening().togglePeek();
     ASSERT_TRUE(overlay->isVisible()) << "shown at once";
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(overlay->graphicsEffect());
     ASSERT_TRUE(effect) << "fading in";
     EXPECT_LT(effect->opacity(), 1.0);
     ASSERT_TRUE(waitFor([&] { return overlay->graphicsEffect() == nullptr; })) << "drawn plainly once in";
 
-    pane->closePeek();
+    pane->opening().closePeek();
     EXPECT_FALSE(overlay->isVisible()) << "closed at once";
     QWidget *fading = host->findChild<QWidget *>(QStringLiteral("peekFadingOut"));
     ASSERT_TRUE(fading) << "what it showed fades away";

@@ -115,8 +115,8 @@ protected:
     void peekAt(const char *name)
     {
         model->selection().set({p(name)});
-        model->togglePeek();
-        ASSERT_TRUE(model->peek());
+        model->opening().togglePeek();
+        ASSERT_TRUE(model->opening().peek());
     }
 
     TempHome home;
@@ -130,10 +130,10 @@ TEST_F(PeekKeysTest, ArrowsMoveWithoutWrappingAndMoveTheSelection)
 {
     peekAt("a.txt");
     EXPECT_TRUE(PeekKeys::handle(Qt::Key_Left, Qt::NoModifier, false, *model));
-    EXPECT_EQ(model->peek()->index, 0);
+    EXPECT_EQ(model->opening().peek()->index, 0);
     EXPECT_EQ(model->selection().paths(), QSet<QString>{p("a.txt")});
     EXPECT_TRUE(PeekKeys::handle(Qt::Key_Right, Qt::ShiftModifier, false, *model));
-    EXPECT_EQ(model->peekedItem()->path(), p("b.txt"));
+    EXPECT_EQ(model->opening().peekedItem()->path(), p("b.txt"));
     EXPECT_EQ(model->selection().paths(), QSet<QString>{p("b.txt")});
 }
 
@@ -143,14 +143,14 @@ TEST_F(PeekKeysTest, SpaceAndEscapeCloseButNotWithCommandKeysAndOnlyEscapeWhileT
         peekAt("b.txt");
         EXPECT_FALSE(PeekKeys::handle(key, Qt::ControlModifier, false, *model));
         EXPECT_FALSE(PeekKeys::handle(key, Qt::AltModifier, false, *model));
-        EXPECT_TRUE(model->peek());
+        EXPECT_TRUE(model->opening().peek());
         // In Peek's search field Space types; Escape still closes.
         EXPECT_EQ(PeekKeys::handle(key, Qt::NoModifier, true, *model), key == Qt::Key_Escape);
-        EXPECT_EQ(model->peek().has_value(), key != Qt::Key_Escape);
-        if (!model->peek())
+        EXPECT_EQ(model->opening().peek().has_value(), key != Qt::Key_Escape);
+        if (!model->opening().peek())
             peekAt("b.txt");
         EXPECT_TRUE(PeekKeys::handle(key, Qt::ShiftModifier, false, *model));
-        EXPECT_FALSE(model->peek());
+        EXPECT_FALSE(model->opening().peek());
     }
     EXPECT_FALSE(PeekKeys::handle(Qt::Key_Space, Qt::NoModifier, false, *model)); // closed: not taken
     peekAt("b.txt");
@@ -161,12 +161,12 @@ TEST_F(PeekKeysTest, ReturnOpensThroughThePanesRulesSoAScriptWaitsForConsent)
 {
     peekAt("run.sh");
     EXPECT_TRUE(PeekKeys::handle(Qt::Key_Return, Qt::NoModifier, false, *model));
-    EXPECT_FALSE(model->peek());
+    EXPECT_FALSE(model->opening().peek());
     // The opening is checked on a worker: what it did is read once the pane has its answer.
     ASSERT_EVENTUALLY(!model->isOpening());
     EXPECT_TRUE(opened.isEmpty());
-    ASSERT_TRUE(model->launchRequest());
-    EXPECT_EQ(model->launchRequest()->paths, QStringList{p("run.sh")});
+    ASSERT_TRUE(model->opening().launchRequest());
+    EXPECT_EQ(model->opening().launchRequest()->paths, QStringList{p("run.sh")});
 
     peekAt("c.txt");
     EXPECT_TRUE(PeekKeys::handle(Qt::Key_Enter, Qt::NoModifier, false, *model));

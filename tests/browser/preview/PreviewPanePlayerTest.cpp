@@ -62,12 +62,12 @@ TEST_F(PreviewPanePlayerTest, PeekOpeningPausesAndClosingDoesNotResume)
 {
     pick(QStringLiteral("song.wav"));
     player().toggle();
-    pane->togglePeek();
-    ASSERT_TRUE(pane->peek().has_value());
+    pane->opening().togglePeek();
+    ASSERT_TRUE(pane->opening().peek().has_value());
     EXPECT_FALSE(player().isPlaying());
     EXPECT_FALSE(engines.last()->playing);
     EXPECT_FALSE(player().auditioning());
-    pane->closePeek();
+    pane->opening().closePeek();
     EXPECT_FALSE(player().isPlaying());
     EXPECT_FALSE(engines.last()->playing);
 }

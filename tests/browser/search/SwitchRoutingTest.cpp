@@ -114,19 +114,19 @@ TEST_F(SwitchRoutingTest, AFileShowsInItsFolderOrOpensInPeekAndSearchInsideFinds
     found.path = file;
     SwitchRouting::open(*panes, found, QuickSwitchAction::peek, hooks);
     EXPECT_EQ(pane->currentFolder(), target);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->peek().has_value(); }, 10000)) << "Peek opens once the folder is listed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->opening().peek().has_value(); }, 10000)) << "Peek opens once the folder is listed";
     EXPECT_EQ(pane->selection().paths(), QSet<QString>{file});
 
-    pane->closePeek();
+    pane->opening().closePeek();
     pane->selection().set({});
     SwitchRouting::revealFoundItem(*pane, file);
     EXPECT_EQ(pane->selection().paths(), QSet<QString>{file}) << "a file of the shown folder is selected at once";
-    EXPECT_TRUE(pane->peek().has_value());
+    EXPECT_TRUE(pane->opening().peek().has_value());
 
-    pane->closePeek();
+    pane->opening().closePeek();
     SwitchRouting::revealFoundItem(*pane, home.path(QStringLiteral("target/gone.txt")));
     EXPECT_EQ(pane->currentFolder(), target);
-    EXPECT_FALSE(pane->peek().has_value());
+    EXPECT_FALSE(pane->opening().peek().has_value());
 
     Item inside = QuickSwitch::searchInside(QStringLiteral("report"));
     SwitchRouting::open(*panes, inside, QuickSwitchAction::open, hooks);
@@ -146,23 +146,23 @@ TEST_F(SwitchRoutingTest, AFileWhoseNameIsNotUtf8ShowsAndPeeksThatVeryFile)
         const QString odd = ByteNames::file(folder, ByteNames::oddName("odd-report"), "REAL");
         if (lookAlike)
             ByteNames::file(folder, "odd-report\xef\xbf\xbd\xef\xbf\xbd.txt", "LOOKALIKE");
-        pane->closePeek();
+        pane->opening().closePeek();
         pane->navigate(start);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->isListing() && pane->currentFolder() == start; }));
         Item found = item(K::file);
         found.path = odd;
         SwitchRouting::open(*panes, found, QuickSwitchAction::peek, hooks);
         EXPECT_EQ(pane->currentFolder(), folder) << lookAlike;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pane->peek().has_value(); }, 10000)) << lookAlike;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane->opening().peek().has_value(); }, 10000)) << lookAlike;
         EXPECT_EQ(pane->selection().paths(), QSet<QString>{odd}) << lookAlike;
-        EXPECT_EQ(pane->peek()->paths.value(pane->peek()->index), odd) << lookAlike;
+        EXPECT_EQ(pane->opening().peek()->paths.value(pane->opening().peek()->index), odd) << lookAlike;
 
-        pane->closePeek();
+        pane->opening().closePeek();
         pane->selection().set({});
         SwitchRouting::revealFoundItem(*pane, odd);
         EXPECT_EQ(pane->selection().paths(), QSet<QString>{odd}) << lookAlike;
-        ASSERT_TRUE(pane->peek().has_value()) << lookAlike;
-        EXPECT_EQ(pane->peek()->paths.value(pane->peek()->index), odd) << lookAlike;
+        ASSERT_TRUE(pane->opening().peek().has_value()) << lookAlike;
+        EXPECT_EQ(pane->opening().peek()->paths.value(pane->opening().peek()->index), odd) << lookAlike;
     }
 }
 

@@ -145,8 +145,8 @@ TEST_F(ColumnsTest, ASizePatchKeepsTheNameOrderWithoutSortingAgain)
 {
     ASSERT_GT(view->columnLogic().currentCount(), 0);
     const int sorted = view->columnLogic().sortCount();
-    pane->setListedSizes(at(QStringLiteral("Work/Projects/Beta")), 4096, 2048);
-    pane->setListedSizes(at(QStringLiteral("Work/Projects/Alpha")), 8192, 4096);
+    pane->shown().setListedSizes(at(QStringLiteral("Work/Projects/Beta")), 4096, 2048);
+    pane->shown().setListedSizes(at(QStringLiteral("Work/Projects/Alpha")), 8192, 4096);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->columnLogic().sortCount(), sorted) << "a patch sorts nothing";
     EXPECT_EQ(view->columnLogic().currentAt(1).path(), at(QStringLiteral("Work/Projects/Beta")));

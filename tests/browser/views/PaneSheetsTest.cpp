@@ -108,7 +108,7 @@ TEST_F(PaneSheetsTest, NamesHoldingTagsAreShownAsTyped)
         {"alert", PaneSheets::Kind::alert,
          [&] { model->actions().setAlertMessage(QStringLiteral("“<b>tool” wasn't renamed. It is in use.")); }},
         {"program question", PaneSheets::Kind::launch,
-         [&] { model->openItems({path(QStringLiteral("F/<b>tool"))}); }},
+         [&] { model->opening().openItems({path(QStringLiteral("F/<b>tool"))}); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,7 +160,7 @@ TEST_F(PaneSheetsTest, AProgramRunsOrOpensAsADocumentOnlyAsTheUserAnswers)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.button);
         ways.clear();
-        model->openItems({path(QStringLiteral("F/tool"))});
+        model->opening().openItems({path(QStringLiteral("F/tool"))});
         EXPECT_TRUE(ways.isEmpty()) << "nothing runs before the answer";
         QMessageBox *box = waitForBox(PaneSheets::Kind::launch);
         ASSERT_TRUE(box);
@@ -169,15 +169,15 @@ TEST_F(PaneSheetsTest, AProgramRunsOrOpensAsADocumentOnlyAsTheUserAnswers)
         button(box, QString::fromUtf8(c.button))->click();
         ASSERT_TRUE(waitFor([&] { return !model->isOpening(); }));
         EXPECT_EQ(ways, c.ways);
-        EXPECT_FALSE(model->launchRequest().has_value());
+        EXPECT_FALSE(model->opening().launchRequest().has_value());
     }
 }
 
 TEST_F(PaneSheetsTest, AlertsSetTogetherComeOneAfterTheOther)
 {
     // The question arrives once the file is looked at on a worker; the alert right after it.
-    model->openItems({path(QStringLiteral("F/tool"))});
-    ASSERT_TRUE(waitFor([&] { return model->launchRequest().has_value(); }));
+    model->opening().openItems({path(QStringLiteral("F/tool"))});
+    ASSERT_TRUE(waitFor([&] { return model->opening().launchRequest().has_value(); }));
     model->actions().setAlertMessage(QStringLiteral("first"));
     QMessageBox *launch = waitForBox(PaneSheets::Kind::launch);
     ASSERT_TRUE(launch);

@@ -166,13 +166,13 @@ TEST_F(ArchiveViews, ACopiedScriptIsOfferedOnlyAsADocumentNeverRun)
     const int srcRow = list->rows()->rowOf(QStringLiteral("Project/src"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rows()->index(srcRow)).center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centreOf(list, QStringLiteral("Project/src/run.sh")));
-    ASSERT_TRUE(waitFor([&] { return pane->launchRequest().has_value(); }));
-    const LaunchRequest request = *pane->launchRequest();
+    ASSERT_TRUE(waitFor([&] { return pane->opening().launchRequest().has_value(); }));
+    const LaunchRequest request = *pane->opening().launchRequest();
     EXPECT_TRUE(request.documentOnly);
     ASSERT_EQ(request.paths.size(), 1);
     EXPECT_TRUE(request.paths.first().endsWith(QStringLiteral("/run.sh")));
     EXPECT_TRUE(opened.isEmpty()); // nothing opened before the answer
-    pane->answerLaunch(request.id, LaunchAnswer::run);
+    pane->opening().answerLaunch(request.id, LaunchAnswer::run);
     ASSERT_TRUE(waitFor([&] { return !pane->isOpening(); }));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().second, OpenWay::asDocument);
@@ -382,7 +382,7 @@ TEST_F(ArchiveViews, EachRowOffersOpenACopyToAssistiveTechnologyForFilesOnly)
     art->actionInterface()->doAction(openCopy);
     QCoreApplication::processEvents();
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_FALSE(pane->launchRequest().has_value());
+    EXPECT_FALSE(pane->opening().launchRequest().has_value());
 
     // A file: "Open a Copy" opens a copy as a double-click does.
     QAccessibleInterface *readme = accessibleRow(list, QStringLiteral("Project/readme.md"));
@@ -521,7 +521,7 @@ TEST_F(ArchiveViews, RightAndLeftOpenAndCloseFoldersInPeekAndMovePeekOnlyFromAFi
     pane->selection().set({folder + QStringLiteral("/Project.zip")});
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Space);
-    ASSERT_TRUE(pane->peek());
+    ASSERT_TRUE(pane->opening().peek());
     ArchiveBrowser *browser = nullptr;
     ASSERT_TRUE(waitFor([&] {
         browser = qobject_cast<ArchiveBrowser *>(overlay->stage()->archiveView());
@@ -549,7 +549,7 @@ TEST_F(ArchiveViews, RightAndLeftOpenAndCloseFoldersInPeekAndMovePeekOnlyFromAFi
     for (const auto &step : steps) {
         SCOPED_TRACE(step.picked);
         QTest::keyClick(browser->list(), step.key);
-        ASSERT_EQ(pane->peekedItem()->name, QStringLiteral("Project.zip")) << "Peek moved on";
+        ASSERT_EQ(pane->opening().peekedItem()->name, QStringLiteral("Project.zip")) << "Peek moved on";
         ASSERT_TRUE(browser->picked());
         EXPECT_EQ(browser->picked()->id, QString::fromLatin1(step.picked));
         EXPECT_EQ(browser->openFolders().contains(QStringLiteral("Project/art")), step.artOpen);
@@ -560,7 +560,7 @@ TEST_F(ArchiveViews, RightAndLeftOpenAndCloseFoldersInPeekAndMovePeekOnlyFromAFi
     QTest::keyClick(browser->list(), Qt::Key_Down);
     ASSERT_EQ(browser->picked()->id, QStringLiteral("Project/readme.md"));
     QTest::keyClick(browser->list(), Qt::Key_Right);
-    ASSERT_TRUE(waitFor([&] { return pane->peekedItem() && pane->peekedItem()->name == QStringLiteral("Zeta.zip"); }));
+    ASSERT_TRUE(waitFor([&] { return pane->opening().peekedItem() && pane->opening().peekedItem()->name == QStringLiteral("Zeta.zip"); }));
 }
 
 TEST_F(ArchiveViews, AnArchiveInsideAnArchivePicksNothingByItselfAndNestsOnlySoDeep)

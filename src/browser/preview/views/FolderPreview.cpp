@@ -448,7 +448,7 @@ FolderPreview::FolderPreview(DirectoryModel *model, const FileItem &item, Hooks 
     m_reveal->setVisible(m_hooks.showsActions);
     connect(m_openButton, &QPushButton::clicked, this, [this] {
         if (m_model)
-            m_model->open(m_item);
+            m_model->opening().open(m_item);
     });
     connect(m_reveal, &QPushButton::clicked, this, [this] {
         if (m_hooks.reveal)
@@ -583,7 +583,7 @@ void FolderPreview::rebuildRows()
     auto *rootRow = new FolderTreeRow(root, box);
     connect(rootRow, &QAbstractButton::clicked, this, [this] {
         if (m_model)
-            m_model->open(m_item);
+            m_model->opening().open(m_item);
     });
     m_treeBox->addWidget(rootRow);
 

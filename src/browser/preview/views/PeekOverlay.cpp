@@ -305,7 +305,7 @@ public:
         connect(create, &QAction::triggered, this, [model, path] {
             if (!model)
                 return;
-            model->closePeek();
+            model->opening().closePeek();
             MenuFeatures::runOn(QStringLiteral("newWorkspaceWithItems"), *model, {path});
         });
     }
@@ -441,27 +441,27 @@ PeekPanel *PeekOverlay::builtPanel() const
     m_panel = new PeekPanel(self);
     connect(m_panel->previous(), &QToolButton::clicked, self, [self] {
         if (self->m_model)
-            self->m_model->movePeek(-1);
+            self->m_model->opening().movePeek(-1);
     });
     connect(m_panel->next(), &QToolButton::clicked, self, [self] {
         if (self->m_model)
-            self->m_model->movePeek(1);
+            self->m_model->opening().movePeek(1);
     });
     connect(m_panel->close(), &QToolButton::clicked, self, [self] {
         if (self->m_model)
-            self->m_model->closePeek();
+            self->m_model->opening().closePeek();
     });
     // Opening goes through the pane's own rules: a program is never started unasked.
     connect(m_panel->open(), &QPushButton::clicked, self, [self] {
         if (!self->m_model)
             return;
-        const std::optional<FileItem> item = self->m_model->peekedItem();
-        self->m_model->closePeek();
+        const std::optional<FileItem> item = self->m_model->opening().peekedItem();
+        self->m_model->opening().closePeek();
         if (item)
-            self->m_model->open(*item);
+            self->m_model->opening().open(*item);
     });
     connect(m_panel->reveal(), &QToolButton::clicked, self, [self] {
-        const std::optional<FileItem> item = self->m_model ? self->m_model->peekedItem() : std::nullopt;
+        const std::optional<FileItem> item = self->m_model ? self->m_model->opening().peekedItem() : std::nullopt;
         if (!item)
             return;
         if (self->m_reveal.show) {
@@ -470,7 +470,7 @@ PeekPanel *PeekOverlay::builtPanel() const
         }
         // The file's own folder in this pane, with it selected; Peek closes as the folder changes.
         QPointer<DirectoryModel> model = self->m_model;
-        model->closePeek();
+        model->opening().closePeek();
         if (model)
             FileContextMenu::showInEnclosingFolder(*model, {item->path()});
     });
@@ -538,7 +538,7 @@ void PeekOverlay::refresh()
         m_connections.clear();
         m_model = model;
         if (model) {
-            m_connections << connect(model, &DirectoryModel::peekChanged, this, &PeekOverlay::update_)
+            m_connections << connect(&model->opening(), &PaneOpening::peekChanged, this, &PeekOverlay::update_)
                           << connect(model, &DirectoryModel::itemsChanged, this, &PeekOverlay::update_);
         }
     }
@@ -547,8 +547,8 @@ void PeekOverlay::refresh()
 
 void PeekOverlay::update_()
 {
-    const std::optional<Peek> peek = m_model ? m_model->peek() : std::nullopt;
-    const std::optional<FileItem> item = peek ? m_model->peekedItem() : std::nullopt;
+    const std::optional<Peek> peek = m_model ? m_model->opening().peek() : std::nullopt;
+    const std::optional<FileItem> item = peek ? m_model->opening().peekedItem() : std::nullopt;
     if (!peek || !item) {
         setFiltering(false);
         if (isVisible()) {
@@ -691,5 +691,5 @@ void PeekOverlay::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
     if (m_model && !builtPanel()->geometry().contains(event->position().toPoint()))
-        m_model->closePeek();
+        m_model->opening().closePeek();
 }

@@ -212,7 +212,7 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
 
     connect(m_open, &QPushButton::clicked, this, [this] {
         if (m_model && m_content.item)
-            m_model->open(*m_content.item);
+            m_model->opening().open(*m_content.item);
     });
     connect(m_reveal, &QPushButton::clicked, this, [this] {
         if (m_hooks.reveal && m_content.item)
@@ -231,8 +231,8 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
         connect(&m_model->selection(), &PaneSelection::changed, this, &PreviewPane::refresh);
         connect(m_model, &DirectoryModel::itemsChanged, this, &PreviewPane::refresh);
         // Peek opening over the window pauses the pane's playback; its closing resumes nothing.
-        connect(m_model, &DirectoryModel::peekChanged, this, [this] {
-            if (m_model && m_model->peek())
+        connect(&m_model->opening(), &PaneOpening::peekChanged, this, [this] {
+            if (m_model && m_model->opening().peek())
                 m_player->pause();
         });
         // Queued: the rename field reporting the end of a rename must outlive its report.

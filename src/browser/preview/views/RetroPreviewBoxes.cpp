@@ -139,7 +139,7 @@ QWidget *RetroPreviewBoxes::taskBox(const FileItem &item)
     const FileItem picked = item;
     const Task tasks[] = {
         {item.isFolder ? retroText("Open this folder") : retroText("Open this file"), "arrow.right", true,
-         [model, picked] { if (model) model->open(picked); }},
+         [model, picked] { if (model) model->opening().open(picked); }},
         {retroText("Open Item Location"), "folder", true,
          [reveal = m_reveal.reveal, path] { if (reveal) reveal({path}); },
          m_reveal.reveal && (!m_reveal.canReveal || m_reveal.canReveal())},

@@ -283,7 +283,7 @@ FoundView::FoundView(DirectoryModel *pane, QWidget *parent)
     connect(m_list, &QListWidget::itemSelectionChanged, this, &FoundView::pushSelection);
     connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         if (m_pane && item && RowKind(item->data(kKindRole).toInt()) == RowKind::file)
-            m_pane->openItems(m_pane->selection().isEmpty() ? QSet<QString>{item->data(kPathRole).toString()}
+            m_pane->opening().openItems(m_pane->selection().isEmpty() ? QSet<QString>{item->data(kPathRole).toString()}
                                                             : m_pane->selection().paths());
     });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
@@ -445,7 +445,7 @@ bool FoundView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_list && event->type() == QEvent::KeyPress && m_pane) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
-            m_pane->togglePeek();
+            m_pane->opening().togglePeek();
             return true;
         }
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {

@@ -400,6 +400,6 @@ void ArchiveBrowser::unpack()
     const std::optional<Archive::Listing> listing = unpackListing();
     const QString path = m_item.path();
     const QPointer<DirectoryModel> pane = m_pane;
-    pane->closePeek(); // this browser goes with Peek
+    pane->opening().closePeek(); // this browser goes with Peek
     ArchiveActions::of(pane)->unpack(path, listing, false);
 }

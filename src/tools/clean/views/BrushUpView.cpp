@@ -473,8 +473,8 @@ void BrushUpView::followQuickLook()
 {
     const std::optional<QString> &url = m_model.quickLookURL();
     if (!url) {
-        if (m_peekModel && m_peekModel->peek())
-            m_peekModel->closePeek();
+        if (m_peekModel && m_peekModel->opening().peek())
+            m_peekModel->opening().closePeek();
         return;
     }
     // Peek shows over the page from a hidden pane of the file's folder, the file picked.
@@ -492,17 +492,17 @@ void BrushUpView::followQuickLook()
             };
         m_peek = new PeekOverlay(this, [model = m_peekModel] { return model.data(); }, inFolder);
         m_peek->setGeometry(rect());
-        connect(m_peekModel, &DirectoryModel::peekChanged, m_peek, &PeekOverlay::refresh);
-        connect(m_peekModel, &DirectoryModel::peekChanged, this, [this] {
-            if (m_peekModel && !m_peekModel->peek())
+        connect(&m_peekModel->opening(), &PaneOpening::peekChanged, m_peek, &PeekOverlay::refresh);
+        connect(&m_peekModel->opening(), &PaneOpening::peekChanged, this, [this] {
+            if (m_peekModel && !m_peekModel->opening().peek())
                 m_model.setQuickLookURL(std::nullopt);
         });
     }
     m_peekModel->selection().setPending(*url, true);
     m_peekModel->navigate(folder, false);
-    if (!m_peekModel->peek()) {
+    if (!m_peekModel->opening().peek()) {
         m_peekModel->selection().set(QSet<QString>{*url});
-        m_peekModel->togglePeek();
+        m_peekModel->opening().togglePeek();
     }
     m_peek->refresh();
     m_peek->raise();

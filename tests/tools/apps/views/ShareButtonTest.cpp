@@ -121,7 +121,7 @@ TEST_F(ShareTest, TheToolbarsShareButtonSharesThePickedFilesAndSaysWhyWhenItCann
 TEST_F(ShareTest, PeekSharesTheShownFile)
 {
     pane()->selection().set({file});
-    pane()->togglePeek();
+    pane()->opening().togglePeek();
     auto *peek = window->findChild<PeekOverlay *>();
     ASSERT_TRUE(peek);
     ASSERT_EVENTUALLY(peek->isVisible());
@@ -133,7 +133,7 @@ TEST_F(ShareTest, PeekSharesTheShownFile)
     ASSERT_TRUE(send);
     send->trigger();
     ASSERT_EVENTUALLY(sent == QList<QStringList>{QStringList{file}});
-    EXPECT_TRUE(pane()->peek().has_value());
+    EXPECT_TRUE(pane()->opening().peek().has_value());
 }
 
 // The item menu shares as the toolbar does: a file's menu has Share › its services, a

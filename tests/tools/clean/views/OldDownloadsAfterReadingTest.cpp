@@ -92,14 +92,14 @@ TEST(OldDownloadsAfterReading, ListingPeekingAndMeasuringKeepEveryOldDownloadOnT
     // Peek at each file, as Space on it would (Downloads shows them in its groups).
     for (const QString &path : {invoice, picture}) {
         SCOPED_TRACE(path.toStdString());
-        pane->closePeek();
+        pane->opening().closePeek();
         pane->selection().set({path});
-        pane->togglePeek();
+        pane->opening().togglePeek();
         PeekOverlay *peek = nullptr;
         ASSERT_EVENTUALLY((peek = window->findChild<PeekOverlay *>()) && peek->isVisible() && peek->stage()
-                          && pane->peekedItem() && pane->peekedItem()->path() == path && peek->stage()->isLoaded());
+                          && pane->opening().peekedItem() && pane->opening().peekedItem()->path() == path && peek->stage()->isLoaded());
     }
-    pane->closePeek();
+    pane->opening().closePeek();
 
     Defaults defaults(home.path(QStringLiteral("store.json")));
     BrushUpModel::Setup setup;

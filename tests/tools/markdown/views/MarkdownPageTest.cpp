@@ -176,7 +176,7 @@ protected:
     // Opens the file as a double-click in the pane does, and waits for it to be read.
     void openFromPane()
     {
-        window->state().active()->open(FileItem::fromPath(file));
+        window->state().active()->opening().open(FileItem::fromPath(file));
         ASSERT_EVENTUALLY(page() && !page()->document().isLoading());
     }
     template <typename T>
@@ -607,7 +607,7 @@ TEST_F(MarkdownPage, LinksOpenOnlyWebAndMailAndNotesAndRevealOtherLocalItems)
     };
     for (const Case &c : cases) {
         if (!page()) {
-            window->state().active()->open(FileItem::fromPath(file));
+            window->state().active()->opening().open(FileItem::fromPath(file));
             ASSERT_EVENTUALLY(page() && !page()->document().isLoading());
         }
         recorder.opened.clear();
@@ -618,7 +618,7 @@ TEST_F(MarkdownPage, LinksOpenOnlyWebAndMailAndNotesAndRevealOtherLocalItems)
     }
     // A sibling note opens here to be read.
     if (!page()) {
-        window->state().active()->open(FileItem::fromPath(file));
+        window->state().active()->opening().open(FileItem::fromPath(file));
         ASSERT_EVENTUALLY(page() && !page()->document().isLoading());
     }
     Q_EMIT part<MarkdownView>("markdownPreview")->anchorClicked(QUrl(QStringLiteral("other.md")));

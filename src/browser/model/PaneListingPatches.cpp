@@ -1,6 +1,8 @@
 // Folder figures reaching the listing: each batch the statistics hand over is merged into
 // the listing and the shown lists in place when nothing else holds them, or copied and
 // patched on a worker when a worker has held the long listing for too long.
+#include "browser/model/PaneListing.h"
+
 #include "browser/model/DirectoryModel.h"
 
 #include "browser/model/DirectoryModelPrivate.h"
@@ -8,7 +10,7 @@
 #include <algorithm>
 #include <utility>
 
-PaneStatistics::Taken DirectoryModel::takeStats(const PendingStats &stats, bool urgent, quint64 batchId)
+PaneStatistics::Taken PaneListing::takeStats(const PendingStats &stats, bool urgent, quint64 batchId)
 {
     if (m_items.size() < PaneShown::kArrangeOnWorker || m_items.isDetached()) {
         applyStats(stats, std::nullopt);
@@ -35,9 +37,9 @@ PaneStatistics::Taken DirectoryModel::takeStats(const PendingStats &stats, bool 
             patched.changed = mergePendingStats(patched.items, positions, folder, stats);
             return patched;
         },
-        [batchId, snapshot = m_items, stats](DirectoryModel *model, PatchedListing patched) mutable {
+        [batchId, snapshot = m_items, stats](PaneListing *model, PatchedListing patched) mutable {
             const qsizetype count = snapshot.size();
-            if (!model->m_statistics.expects(batchId)) {
+            if (!model->m_pane.statistics().expects(batchId)) {
                 PaneModel::releaseInBackground(std::move(patched.items), count);
                 PaneModel::releaseInBackground(std::move(snapshot), count);
                 return; // the run was stopped
@@ -51,12 +53,12 @@ PaneStatistics::Taken DirectoryModel::takeStats(const PendingStats &stats, bool 
                 left = stats;
             }
             PaneModel::releaseInBackground(std::move(snapshot), count);
-            model->m_statistics.landed(batchId, left);
+            model->m_pane.statistics().landed(batchId, left);
         });
     return PaneStatistics::Taken::onWorker;
 }
 
-bool DirectoryModel::mergePendingStats(QList<FileItem> &items, const QHash<QString, int> &positions,
+bool PaneListing::mergePendingStats(QList<FileItem> &items, const QHash<QString, int> &positions,
                                        const QString &listedFolder, const PendingStats &stats)
 {
     bool changed = false;
@@ -88,8 +90,8 @@ bool DirectoryModel::mergePendingStats(QList<FileItem> &items, const QHash<QStri
     return changed;
 }
 
-std::optional<DirectoryModel::PatchedListing>
-DirectoryModel::patchInPlace(const std::function<bool(QList<FileItem> &)> &change)
+std::optional<PaneListing::PatchedListing>
+PaneListing::patchInPlace(const std::function<bool(QList<FileItem> &)> &change)
 {
     QList<QList<FileItem> *> lent;
     auto lend = [&](QList<FileItem> &list) {
@@ -100,14 +102,14 @@ DirectoryModel::patchInPlace(const std::function<bool(QList<FileItem> &)> &chang
     };
     for (QList<FileItem> &list : m_remembered)
         lend(list);
-    m_shown.visitCachedLists(lend);
+    m_pane.shown().visitCachedLists(lend);
     if (m_shownFromMemory)
         lend(*m_shownFromMemory);
     for (PreArranged &arranged : m_rememberedArranged) {
         lend(arranged.merged);
         lend(arranged.base);
     }
-    Q_EMIT shownItemsLending();
+    Q_EMIT lending();
     std::optional<PatchedListing> patched;
     if (m_items.isDetached()) {
         const bool changed = change(m_items);
@@ -116,11 +118,11 @@ DirectoryModel::patchInPlace(const std::function<bool(QList<FileItem> &)> &chang
     // Each holder takes the listing back, changed or not.
     for (QList<FileItem> *list : std::as_const(lent))
         *list = m_items;
-    Q_EMIT shownItemsReturned();
+    Q_EMIT returned();
     return patched;
 }
 
-void DirectoryModel::applyStats(const PendingStats &stats, std::optional<PatchedListing> patched)
+void PaneListing::applyStats(const PendingStats &stats, std::optional<PatchedListing> patched)
 {
     // m_items first, then the shown lists: a shown list that is the listing itself then
     // takes the changed listing instead of a copy of its own.
@@ -129,8 +131,8 @@ void DirectoryModel::applyStats(const PendingStats &stats, std::optional<Patched
         std::move(patched),
         [&](QList<FileItem> &items) { return mergePendingStats(items, m_itemPositions, m_listedFolder, stats); },
         changed);
-    m_shown.setListingBefore(before);
-    m_shown.beginPatches();
+    m_pane.shown().setListingBefore(before);
+    m_pane.shown().beginPatches();
     // Results for items no longer listed are left out.
     auto listed = [this](auto all) {
         auto gone = [this](const QString &path) { return positionOf(path) < 0; };
@@ -138,16 +140,16 @@ void DirectoryModel::applyStats(const PendingStats &stats, std::optional<Patched
             all.removeIf([&](const auto &entry) { return gone(entry.key()); });
         return all;
     };
-    m_shown.applyListedSummaries(listed(stats.summaries));
-    m_shown.setListedSizes(listed(stats.sizes));
-    m_shown.setListingBefore(std::nullopt);
+    m_pane.shown().applyListedSummaries(listed(stats.summaries));
+    m_pane.shown().setListedSizes(listed(stats.sizes));
+    m_pane.shown().setListingBefore(std::nullopt);
     if (changed)
         Q_EMIT itemsChanged();
-    m_shown.endPatches();
+    m_pane.shown().endPatches();
     settlePatched(std::move(before));
 }
 
-std::optional<QList<FileItem>> DirectoryModel::takePatched(std::optional<PatchedListing> patched,
+std::optional<QList<FileItem>> PaneListing::takePatched(std::optional<PatchedListing> patched,
                                                            const std::function<bool(QList<FileItem> &)> &change,
                                                            bool &changed)
 {
@@ -162,7 +164,7 @@ std::optional<QList<FileItem>> DirectoryModel::takePatched(std::optional<Patched
     return before;
 }
 
-std::optional<QList<FileItem>> DirectoryModel::detachItems()
+std::optional<QList<FileItem>> PaneListing::detachItems()
 {
     if (m_items.isDetached())
         return std::nullopt;
@@ -173,7 +175,7 @@ std::optional<QList<FileItem>> DirectoryModel::detachItems()
 
 // Screenshots found after the listing reach it in the same way: a long listing that only
 // this model and the views hold is marked in place, never copied for a batch of marks.
-void DirectoryModel::markScreenshots(const QStringList &paths)
+void PaneListing::markScreenshots(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
@@ -194,20 +196,20 @@ void DirectoryModel::markScreenshots(const QStringList &paths)
     bool changed = false;
     std::optional<QList<FileItem>> before = takePatched(std::move(patched), mark, changed);
     // After m_items: a shown list that is the listing itself takes it (see flushStats).
-    m_shown.setListingBefore(before);
-    m_shown.beginPatches();
+    m_pane.shown().setListingBefore(before);
+    m_pane.shown().beginPatches();
     for (const QString &path : paths) {
         if (positionOf(path) >= 0)
-            m_shown.markListedScreenshot(path);
+            m_pane.shown().markListedScreenshot(path);
     }
-    m_shown.setListingBefore(std::nullopt);
+    m_pane.shown().setListingBefore(std::nullopt);
     if (changed)
         Q_EMIT itemsChanged();
-    m_shown.endPatches();
+    m_pane.shown().endPatches();
     settlePatched(std::move(before));
 }
 
-void DirectoryModel::settlePatched(std::optional<QList<FileItem>> before)
+void PaneListing::settlePatched(std::optional<QList<FileItem>> before)
 {
     if (!before)
         return;

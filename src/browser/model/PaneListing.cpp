@@ -1,6 +1,8 @@
 // Folder loading: moving to a folder, listing it on a worker, applying the listing on the
 // main thread when it is still wanted, remembered listings, the stale window, and
 // reloading after changes on disk.
+#include "browser/model/PaneListing.h"
+
 #include "browser/model/DirectoryModel.h"
 
 #include "browser/model/DirectoryModelPrivate.h"
@@ -51,11 +53,23 @@ QList<FileItem> mergeStats(const QList<FileItem> &listing, const QHash<QString, 
 
 } // namespace
 
-void DirectoryModel::changeFolder(const QString &given)
+PaneListing::PaneListing(DirectoryModel &pane)
+    : m_pane(pane)
 {
-    const QString folder = QDir::cleanPath(given);
+}
+
+PaneListing::~PaneListing()
+{
+    // Running work finds no listing and drops its results.
+    for (const Clock::Handle handle : {m_staleTimer, m_waitingTimer, m_debounceTimer})
+        if (handle)
+            Clock::shared().cancel(handle);
+}
+
+void PaneListing::leave(const QString &folder)
+{
     // A long listing keeps its arrangement with its remembered listing, for the way back.
-    const ListedCache *arrangement = m_shown.latestArrangement();
+    const ListedCache *arrangement = m_pane.shown().latestArrangement();
     if (m_items.size() >= PaneShown::kArrangeOnWorker && arrangement && arrangement->listing == m_listingGeneration
         && m_remembered.contains(m_listedFolder))
         m_rememberedArranged.insert(m_listedFolder,
@@ -63,45 +77,30 @@ void DirectoryModel::changeFolder(const QString &given)
                                                  arrangement->filesFirst, 0},
                                                 m_items, arrangement->base,
                                                 arrangement->basePositions.value_or(QHash<QString, int>())});
-    m_history.setCurrentFolder(folder);
-    cancelLook(); // a look for an earlier goTo must not move the pane again
-    m_statistics.stop();
     m_showsPreviousFolder = !m_items.isEmpty();
-    cancelTimer(m_staleTimer);
-    m_inPlace.reset();
-    if (assign(m_foldersFolded, Defaults::shared().boolean(PaneModel::foldedKey(currentFolder())).value_or(false),
-               &DirectoryModel::foldersFoldedChanged))
-        m_shown.resetRows(Rows::display);
+    PaneModel::cancelTimer(m_staleTimer);
+    if (!m_showsPreviousFolder)
+        return;
+    m_staleTimer = Clock::shared().after(kStaleWindow, this, [this, folder] {
+        m_staleTimer = 0;
+        if (m_pane.currentFolder() != folder || !m_showsPreviousFolder)
+            return;
+        m_showsPreviousFolder = false;
+        if (m_choicesWaiting) {
+            m_choicesWaiting = false;
+            m_pane.loadFolderChoices();
+        }
+        clear();
+        setState(LoadState::loading());
+    });
+}
 
-    if (m_showsPreviousFolder) {
-        m_staleTimer = Clock::shared().after(kStaleWindow, this, [this, folder] {
-            m_staleTimer = 0;
-            if (currentFolder() != folder || !m_showsPreviousFolder)
-                return;
-            m_showsPreviousFolder = false;
-            if (m_preferencesWaiting) {
-                m_preferencesWaiting = false;
-                loadFolderChoices();
-            }
-            m_itemPositions.clear();
-            ++m_listingGeneration;
-            setItems({});
-            m_shown.dropListedCache();
-            setState(LoadState::loading());
-        });
-    }
-
-    m_shown.dropListedCache();
-    m_selection.set({});
-    m_actions.endRename();
-    setSearchText(QString());
-    assign(m_quickLookPath, QString(), &DirectoryModel::quickLookPathChanged);
-    assign(m_peek, std::optional<Peek>(), &DirectoryModel::peekChanged);
+void PaneListing::arrive(const QString &folder)
+{
     m_shownFromMemory.reset();
-
-    m_preferencesWaiting = m_showsPreviousFolder;
-    if (!m_preferencesWaiting)
-        loadFolderChoices();
+    m_choicesWaiting = m_showsPreviousFolder;
+    if (!m_choicesWaiting)
+        m_pane.loadFolderChoices();
 
     const auto remembered = m_remembered.constFind(folder);
     if (remembered != m_remembered.cend()) {
@@ -115,9 +114,49 @@ void DirectoryModel::changeFolder(const QString &given)
     reload(false);
 }
 
-void DirectoryModel::reload(bool quiet)
+void PaneListing::clear()
 {
-    const QString folder = currentFolder();
+    m_itemPositions.clear();
+    ++m_listingGeneration;
+    setItems({});
+    m_pane.shown().dropListedCache();
+}
+
+void PaneListing::setItems(const QList<FileItem> &items)
+{
+    const qsizetype oldCount = m_items.size();
+    if (m_items != items) {
+        m_items = items;
+        Q_EMIT itemsChanged();
+    }
+    m_pane.opening().followListing(items.size() == oldCount);
+}
+
+void PaneListing::setState(const LoadState &state)
+{
+    PaneModel::assign(this, m_state, state, &PaneListing::stateChanged);
+}
+
+int PaneListing::positionOf(const QString &path) const
+{
+    return positionIn(m_itemPositions, m_listedFolder, m_items.size(), path);
+}
+
+int PaneListing::positionIn(const QHash<QString, int> &positions, const QString &listedFolder, qsizetype count,
+                            const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return -1;
+    const QString parent = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    // An item listed from another folder (a drive's trash in the Trash) is known by its path.
+    const int index = parent == listedFolder ? positions.value(path.mid(slash + 1), -1) : positions.value(path, -1);
+    return index < count ? index : -1;
+}
+
+void PaneListing::reload(bool quiet)
+{
+    const QString folder = m_pane.currentFolder();
     // A folder shown from memory is loaded, empty or not, until its listing says otherwise.
     if (m_items.isEmpty() && !m_shownFromMemory)
         setState(LoadState::loading());
@@ -125,12 +164,12 @@ void DirectoryModel::reload(bool quiet)
     ++m_listingsInFlight;
 
     // A long listing is also arranged on the worker, for the choices expected at apply.
-    ArrangeInputs expected = m_shown.currentArrangeInputs();
-    if (m_preferencesWaiting)
-        expected.sortOrder = ViewChoices::settle(isDownloads(), m_everywhere,
-                                                 ViewChoices::folderGroupMode(Defaults::shared(), folder), m_sortOrder)
+    PaneShown::ArrangeInputs expected = m_pane.shown().currentArrangeInputs();
+    if (m_choicesWaiting)
+        expected.sortOrder = ViewChoices::settle(m_pane.isDownloads(), m_pane.everywhere(),
+                                                 ViewChoices::folderGroupMode(Defaults::shared(), folder), m_pane.sortOrder())
                                  .sortOrder;
-    const QHash<QString, FolderStats> stats = m_statistics.known();
+    const QHash<QString, FolderStats> stats = m_pane.statistics().known();
     struct Listed {
         Listing::Result result;
         std::optional<PreArranged> arranged;
@@ -167,11 +206,11 @@ void DirectoryModel::reload(bool quiet)
             listed.arranged = PreArranged{expected, std::move(merged), std::move(base), std::move(basePositions)};
             return listed;
         },
-        [generation, folder, quiet](DirectoryModel *model, Listed listed) {
+        [generation, folder, quiet](PaneListing *model, Listed listed) {
             --model->m_listingsInFlight;
-            if (generation != model->m_loadGeneration || model->currentFolder() != folder)
+            if (generation != model->m_loadGeneration || model->m_pane.currentFolder() != folder)
                 return; // superseded
-            model->cancelTimer(model->m_waitingTimer);
+            PaneModel::cancelTimer(model->m_waitingTimer);
             const Listing::Result &result = listed.result;
             if (model->m_shownFromMemory) {
                 const QList<FileItem> shown = std::move(*model->m_shownFromMemory);
@@ -185,37 +224,34 @@ void DirectoryModel::reload(bool quiet)
     waitForListing(generation, folder);
 }
 
-void DirectoryModel::waitForListing(quint64 generation, const QString &folder)
+void PaneListing::waitForListing(quint64 generation, const QString &folder)
 {
-    cancelTimer(m_waitingTimer);
+    PaneModel::cancelTimer(m_waitingTimer);
     m_waitingTimer = Clock::shared().after(kWaitingAfter, this, [this, generation, folder] {
         m_waitingTimer = 0;
-        if (generation != m_loadGeneration || currentFolder() != folder)
+        if (generation != m_loadGeneration || m_pane.currentFolder() != folder)
             return;
         // The folder's own items on screen stay while a reload of them waits.
         if (!m_showsPreviousFolder && m_state.kind != LoadState::Kind::loading)
             return;
-        cancelTimer(m_staleTimer);
+        PaneModel::cancelTimer(m_staleTimer);
         if (m_showsPreviousFolder) {
             m_showsPreviousFolder = false;
-            m_itemPositions.clear();
-            ++m_listingGeneration;
-            setItems({});
-            m_shown.dropListedCache();
+            clear();
         }
         const QString mount = WorkerPools::mountOf(folder);
         setState(LoadState::waiting(mount.isEmpty() || mount == QLatin1String("/") ? folder : mount));
     });
 }
 
-void DirectoryModel::stopWaiting()
+void PaneListing::stopWaiting()
 {
     if (m_state.kind != LoadState::Kind::waiting)
         return;
     const QString waitedFor = m_state.message;
     ++m_loadGeneration; // an answer that comes after all is dropped
-    if (!m_history.backStack().isEmpty()) {
-        goBack();
+    if (!m_pane.history().backStack().isEmpty()) {
+        m_pane.goBack();
         return;
     }
     setState(LoadState::failed(
@@ -224,33 +260,33 @@ void DirectoryModel::stopWaiting()
             .arg(waitedFor)));
 }
 
-void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, const QString &folder, bool quiet,
+void PaneListing::applyListing(const QList<FileItem> &listing, int error, const QString &folder, bool quiet,
                                   std::optional<PreArranged> arranged, QHash<QString, int> positions)
 {
     ++m_listingGeneration;
     m_showsPreviousFolder = false;
-    cancelTimer(m_staleTimer);
-    if (m_preferencesWaiting) {
-        m_preferencesWaiting = false;
-        loadFolderChoices();
+    PaneModel::cancelTimer(m_staleTimer);
+    if (m_choicesWaiting) {
+        m_choicesWaiting = false;
+        m_pane.loadFolderChoices();
     }
 
     if (error) {
         m_itemPositions.clear();
         m_listedFolder = folder;
         setItems({});
-        m_shown.dropListedCache();
+        m_pane.shown().dropListedCache();
         setState(error == EACCES || error == EPERM ? LoadState::noPermission()
                                                    : LoadState::failed(Listing::errorText(error)));
         // A failed load ends the measuring of the previous folder: its note must not stay.
-        m_statistics.abandon();
+        m_pane.statistics().abandon();
         watchFolder(folder);
         return;
     }
 
     if (positions.isEmpty() && !listing.isEmpty())
         positions = PaneModel::positionsByName(listing);
-    const QList<FileItem> merged = mergeStats(listing, m_statistics.known());
+    const QList<FileItem> merged = mergeStats(listing, m_pane.statistics().known());
     // Remembered as shown: one list of the items, which later measurements keep following.
     rememberListing(merged, folder, positions);
 
@@ -259,78 +295,38 @@ void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, con
     m_itemPositions = std::move(positions);
     setItems(merged);
     setArrivalFor(folder);
-    if (arranged && arranged->inputs.showHidden == m_showHidden && arranged->inputs.sortOrder == m_sortOrder
-        && arranged->inputs.filesFirst == m_filesFirst) {
+    if (arranged && arranged->inputs.showHidden == m_pane.showHidden() && arranged->inputs.sortOrder == m_pane.sortOrder()
+        && arranged->inputs.filesFirst == m_pane.filesFirst()) {
         // Arranged on the worker: no sort here. With other folder statistics than the
         // worker knew it is shown while it is arranged once more.
-        const QString query = PaneModel::trimmedQuery(m_searchText);
-        const ListedCache cache{m_showHidden,
+        const QString query = PaneModel::trimmedQuery(m_pane.searchText());
+        const ListedCache cache{m_pane.showHidden(),
                                 query,
-                                m_sortOrder,
+                                m_pane.sortOrder(),
                                 arranged->base,
                                 query.isEmpty() ? arranged->base : SortOrders::matching(arranged->base, query),
                                 query.isEmpty() && !arranged->positions.isEmpty()
                                     ? std::optional(arranged->positions)
                                     : std::nullopt,
                                 arranged->positions.isEmpty() ? std::nullopt : std::optional(arranged->positions),
-                                m_filesFirst,
+                                m_pane.filesFirst(),
                                 m_listingGeneration};
         if (arranged->merged == merged) {
-            m_shown.storeListedCache(cache);
+            m_pane.shown().storeListedCache(cache);
         } else {
-            m_shown.keepShownUntilArranged(cache);
+            m_pane.shown().keepShownUntilArranged(cache);
         }
-        m_shown.resetRows(Rows::shown);
+        m_pane.shown().resetRows(PaneShown::Rows::shown);
     } else {
-        m_shown.dropListedCache();
+        m_pane.shown().dropListedCache();
     }
     setState(LoadState::loaded());
 
-    if (!m_selection.isEmpty()) {
-        QSet<QString> gone;
-        for (const QString &path : m_selection) {
-            if (positionOf(path) < 0 && !m_inPlace.holdsNested(path))
-                gone.insert(path);
-        }
-        m_selection.remove(gone);
-    }
-
-    m_inPlace.sync();
-
-    if (!m_actions.renaming().isEmpty() && positionOf(m_actions.renaming()) < 0)
-        m_actions.endRename();
-    PaneSelection::Pending &pending = m_selection.pending();
-    if (!pending.path.isEmpty() && !m_inPlace.isOpenInPlace(PaneModel::parentPath(pending.path))) {
-        const QString path = std::exchange(pending.path, QString());
-        const QSet<QString> alongside = std::exchange(pending.alongside, {});
-        if (positionOf(path) >= 0) {
-            QSet<QString> picked{path};
-            for (const QString &item : alongside)
-                if (positionOf(item) >= 0)
-                    picked.insert(item);
-            m_selection.set(picked);
-            // The views scroll to the cursor.
-            m_selection.setCursor(path);
-            if (std::exchange(pending.peek, false)) {
-                closePeek();
-                togglePeek();
-            }
-            if (pending.rename)
-                m_actions.startRename(QString(), false);
-        }
-    }
-    pending.peek = false;
-    if (pending.path.isEmpty())
-        pending.rename = false;
-
-    m_statistics.readAvailableSpace(folder);
-    m_statistics.start(m_items, quiet);
-    selectionDidChange(); // a folder selected alone is measured first
-    m_screenshots.listed(Clock::shared().now());
+    Q_EMIT applied(folder, quiet);
     watchFolder(folder);
 }
 
-void DirectoryModel::setArrivalFor(const QString &folder)
+void PaneListing::setArrivalFor(const QString &folder)
 {
     if (!m_arrivedFolder.isEmpty() && m_arrivedFolder != folder) {
         ++m_arrival;
@@ -339,7 +335,7 @@ void DirectoryModel::setArrivalFor(const QString &folder)
     m_arrivedFolder = folder;
 }
 
-void DirectoryModel::rememberListing(const QList<FileItem> &listing, const QString &folder,
+void PaneListing::rememberListing(const QList<FileItem> &listing, const QString &folder,
                                      const QHash<QString, int> &positions)
 {
     const QString key = QDir::cleanPath(folder);
@@ -363,7 +359,7 @@ void DirectoryModel::rememberListing(const QList<FileItem> &listing, const QStri
     }
 }
 
-bool DirectoryModel::sameListing(const QList<FileItem> &shown, const QList<FileItem> &fresh)
+bool PaneListing::sameListing(const QList<FileItem> &shown, const QList<FileItem> &fresh)
 {
     if (shown.size() != fresh.size())
         return false;
@@ -390,14 +386,14 @@ bool DirectoryModel::sameListing(const QList<FileItem> &shown, const QList<FileI
     return true;
 }
 
-void DirectoryModel::scheduleReload()
+void PaneListing::scheduleReload()
 {
     // Coalesce a burst into one quiet reload 0.3 s after the last event, but let a folder
     // that never stops changing refresh at least every 2 s.
     const double now = Clock::shared().monotonic();
     if (m_changeBurstStart < 0)
         m_changeBurstStart = now;
-    cancelTimer(m_debounceTimer);
+    PaneModel::cancelTimer(m_debounceTimer);
     const double delay = std::min(kChangeDebounce, std::max(0.0, m_changeBurstStart + kChangeReloadCap - now));
     m_debounceTimer = Clock::shared().after(delay, this, [this] {
         m_debounceTimer = 0;
@@ -406,7 +402,7 @@ void DirectoryModel::scheduleReload()
     });
 }
 
-void DirectoryModel::watchFolder(const QString &folder)
+void PaneListing::watchFolder(const QString &folder)
 {
     if (!m_watcher.isWatching() || m_watcher.path() != folder)
         m_watcher.watch(folder, [this] { scheduleReload(); });

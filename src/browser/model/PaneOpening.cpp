@@ -1,6 +1,8 @@
 // Opening items (into the pane, to the Markdown page, unpacked, or to their application,
 // with programs started only after the user agreed) and the two previews: Peek and the
 // Quick Look stand-in.
+#include "browser/model/PaneOpening.h"
+
 #include "browser/model/DirectoryModel.h"
 
 #include "browser/model/DirectoryModelPrivate.h"
@@ -74,30 +76,37 @@ void PaneModel::addPlatformServices(PaneServices &services)
     };
 }
 
-void DirectoryModel::open(const FileItem &item)
+PaneOpening::PaneOpening(DirectoryModel &pane)
+    : m_pane(pane)
+{
+}
+
+PaneOpening::~PaneOpening() = default;
+
+void PaneOpening::open(const FileItem &item)
 {
     if (item.isFolder) {
-        navigate(item.path(), false);
+        m_pane.navigate(item.path(), false);
         return;
     }
     if (item.isLinkToFolder()) {
-        navigate(item.linkedFolder, false);
+        m_pane.navigate(item.linkedFolder, false);
         return;
     }
     openFile(item, true);
 }
 
-void DirectoryModel::openFile(const FileItem &item, bool single)
+void PaneOpening::openFile(const FileItem &item, bool single)
 {
     const QString path = item.path();
     const QString extension = lowerExtension(item.name);
     if (single && markdownExtensions().contains(extension)) {
-        const MarkdownOpener opener = m_services.markdownOpener ? m_services.markdownOpener() : MarkdownOpener();
-        if (opener.kind() == MarkdownOpener::Kind::quendo && m_services.opensMarkdown) {
-            m_services.opensMarkdown(path);
+        const MarkdownOpener opener = m_pane.services().markdownOpener ? m_pane.services().markdownOpener() : MarkdownOpener();
+        if (opener.kind() == MarkdownOpener::Kind::quendo && m_pane.services().opensMarkdown) {
+            m_pane.services().opensMarkdown(path);
             return;
         }
-        if (opener.kind() == MarkdownOpener::Kind::app && m_services.openWithApplication) {
+        if (opener.kind() == MarkdownOpener::Kind::app && m_pane.services().openWithApplication) {
             openChecked({path}, false, opener.applicationUrl().toLocalFile());
             return;
         }
@@ -105,8 +114,8 @@ void DirectoryModel::openFile(const FileItem &item, bool single)
         return;
     }
     if (Archive::extensions().contains(extension)) {
-        if (m_services.unpack)
-            m_services.unpack(path, true);
+        if (m_pane.services().unpack)
+            m_pane.services().unpack(path, true);
         else
             launch({path}); // unpacking arrives with the archive viewer; the system opens it meanwhile
         return;
@@ -117,22 +126,23 @@ void DirectoryModel::openFile(const FileItem &item, bool single)
 // Every opening runs on the file-opening pool, in the share of the first file's drive: a
 // dead mount holds that share, never the window. Its answer is applied here, on the main
 // thread, while the pane exists.
-void DirectoryModel::startOpening(const QString &path, std::function<OpeningResult()> work,
-                                  std::function<void(DirectoryModel &, const OpeningResult &)> apply)
+void PaneOpening::startOpening(const QString &path, std::function<OpeningResult()> work,
+                               std::function<void(PaneOpening &, const OpeningResult &)> apply)
 {
     ++m_openings;
     PaneModel::runOn<OpeningResult>(WorkerPools::Pool::FileOpening, path, this, std::move(work),
-                                    [apply = std::move(apply)](DirectoryModel *pane, const OpeningResult &result) {
-                                        --pane->m_openings;
-                                        apply(*pane, result);
+                                    [apply = std::move(apply)](PaneOpening *opening, const OpeningResult &result) {
+                                        --opening->m_openings;
+                                        apply(*opening, result);
                                     });
 }
 
-void DirectoryModel::openChecked(const QStringList &paths, bool documentOnly, const QString &application)
+void PaneOpening::openChecked(const QStringList &paths, bool documentOnly, const QString &application)
 {
     if (paths.isEmpty())
         return;
-    const OpeningHooks hooks{m_services.openWithSystem, m_services.isLaunchRisk, m_services.openWithApplication};
+    const PaneServices &services = m_pane.services();
+    const OpeningHooks hooks{services.openWithSystem, services.isLaunchRisk, services.openWithApplication};
     startOpening(
         paths.first(),
         [hooks, paths, application] {
@@ -142,59 +152,59 @@ void DirectoryModel::openChecked(const QStringList &paths, bool documentOnly, co
             const OpeningAnswer answer = openEach(hooks, paths, OpenWay::normal, true);
             return OpeningResult{answer.risky, answer.problems};
         },
-        [documentOnly](DirectoryModel &pane, const OpeningResult &result) {
-            pane.reportOpenProblems(result.problems);
+        [documentOnly](PaneOpening &opening, const OpeningResult &result) {
+            opening.reportOpenProblems(result.problems);
             if (!result.risky.isEmpty())
-                pane.assign(pane.m_launchRequest,
-                       std::optional<LaunchRequest>(LaunchRequest{QUuid::createUuid(), result.risky, documentOnly}),
-                       &DirectoryModel::launchRequestChanged);
+                PaneModel::assign(&opening, opening.m_launchRequest,
+                                  std::optional<LaunchRequest>(LaunchRequest{QUuid::createUuid(), result.risky, documentOnly}),
+                                  &PaneOpening::launchRequestChanged);
         });
 }
 
-void DirectoryModel::handToSystem(const QStringList &paths, OpenWay way,
-                                  std::function<void(DirectoryModel &pane, const QStringList &problems)> done)
+void PaneOpening::handToSystem(const QStringList &paths, OpenWay way,
+                               std::function<void(DirectoryModel &pane, const QStringList &problems)> done)
 {
     if (paths.isEmpty())
         return;
-    const OpeningHooks hooks{m_services.openWithSystem, {}, {}};
+    const OpeningHooks hooks{m_pane.services().openWithSystem, {}, {}};
     startOpening(
         paths.first(), [hooks, paths, way] { return OpeningResult{{}, openEach(hooks, paths, way, false).problems}; },
-        [done = std::move(done)](DirectoryModel &pane, const OpeningResult &result) {
+        [done = std::move(done)](PaneOpening &opening, const OpeningResult &result) {
             if (done)
-                done(pane, result.problems);
+                done(opening.m_pane, result.problems);
         });
 }
 
-void DirectoryModel::launch(const QStringList &paths) { openChecked(paths, false); }
+void PaneOpening::launch(const QStringList &paths) { openChecked(paths, false); }
 
-void DirectoryModel::openArchiveCopy(const QString &path) { openChecked({path}, true); }
+void PaneOpening::openArchiveCopy(const QString &path) { openChecked({path}, true); }
 
-void DirectoryModel::answerLaunch(const QUuid &id, LaunchAnswer answer)
+void PaneOpening::answerLaunch(const QUuid &id, LaunchAnswer answer)
 {
     if (!m_launchRequest || m_launchRequest->id != id)
         return;
     const QStringList paths = m_launchRequest->paths;
     if (m_launchRequest->documentOnly && answer == LaunchAnswer::run)
         answer = LaunchAnswer::openAsDocument;
-    assign(m_launchRequest, std::optional<LaunchRequest>(), &DirectoryModel::launchRequestChanged);
-    if (answer == LaunchAnswer::cancel || !m_services.openWithSystem)
+    PaneModel::assign(this, m_launchRequest, std::optional<LaunchRequest>(), &PaneOpening::launchRequestChanged);
+    if (answer == LaunchAnswer::cancel || !m_pane.services().openWithSystem)
         return;
     handToSystem(paths, answer == LaunchAnswer::run ? OpenWay::run : OpenWay::asDocument,
-                 [](DirectoryModel &pane, const QStringList &problems) { pane.reportOpenProblems(problems); });
+                 [](DirectoryModel &pane, const QStringList &problems) { pane.opening().reportOpenProblems(problems); });
 }
 
 // An open that failed says why, in the pane's alert.
-void DirectoryModel::reportOpenProblems(QStringList problems)
+void PaneOpening::reportOpenProblems(QStringList problems)
 {
     problems.removeAll(QString());
     if (!problems.isEmpty())
-        m_actions.setAlertMessage(problems.join(u'\n'));
+        m_pane.actions().setAlertMessage(problems.join(u'\n'));
 }
 
-void DirectoryModel::openItems(const QSet<QString> &paths)
+void PaneOpening::openItems(const QSet<QString> &paths)
 {
     QList<FileItem> chosen;
-    const QList<FileItem> all = allItems();
+    const QList<FileItem> all = m_pane.allItems();
     for (const FileItem &item : all)
         if (paths.contains(item.path()))
             chosen.append(item);
@@ -206,81 +216,106 @@ void DirectoryModel::openItems(const QSet<QString> &paths)
     for (const FileItem &item : std::as_const(chosen)) {
         if (item.isFolder || item.isLinkToFolder())
             continue;
-        if (Archive::hasArchiveExtension(item.name) && m_services.unpack)
-            m_services.unpack(item.path(), true);
+        if (Archive::hasArchiveExtension(item.name) && m_pane.services().unpack)
+            m_pane.services().unpack(item.path(), true);
         else
             toLaunch.append(item.path());
     }
     launch(toLaunch);
 }
 
-void DirectoryModel::togglePeek()
+void PaneOpening::togglePeek()
 {
     if (m_peek) {
         closePeek();
         return;
     }
     QStringList rowPaths;
-    const QList<FileItem> rows = displayRows();
+    const QList<FileItem> rows = m_pane.displayRows();
     for (const FileItem &row : rows)
         rowPaths.append(row.path());
-    std::optional<Peek> made = Peek::make(rowPaths, m_selection.paths());
+    std::optional<Peek> made = Peek::make(rowPaths, m_pane.selection().paths());
     if (!made) {
         // Picked files that the arrangement keeps out of the rows (inside a closed group of
         // Downloads, picked from another page) still show: those alone, in listing order.
         QStringList picked;
-        for (const FileItem &item : selectedItems())
+        for (const FileItem &item : m_pane.selectedItems())
             picked.append(item.path());
         if (!picked.isEmpty())
             made = Peek{picked, 0, false};
     }
-    assign(m_peek, made, &DirectoryModel::peekChanged);
+    PaneModel::assign(this, m_peek, made, &PaneOpening::peekChanged);
     if (made)
-        assign(m_quickLookPath, QString(), &DirectoryModel::quickLookPathChanged);
+        PaneModel::assign(this, m_quickLookPath, QString(), &PaneOpening::quickLookPathChanged);
 }
 
-void DirectoryModel::closePeek()
+void PaneOpening::closePeek()
 {
-    assign(m_peek, std::optional<Peek>(), &DirectoryModel::peekChanged);
+    PaneModel::assign(this, m_peek, std::optional<Peek>(), &PaneOpening::peekChanged);
 }
 
-void DirectoryModel::movePeek(int by)
+void PaneOpening::movePeek(int by)
 {
     if (!m_peek || m_peek->paths.isEmpty())
         return;
     Peek moved = *m_peek;
     moved.index = std::clamp(moved.index + by, 0, int(moved.paths.size()) - 1);
-    assign(m_peek, std::optional<Peek>(moved), &DirectoryModel::peekChanged);
+    PaneModel::assign(this, m_peek, std::optional<Peek>(moved), &PaneOpening::peekChanged);
     if (moved.followsSelection)
-        m_selection.set({moved.current()});
+        m_pane.selection().set({moved.current()});
 }
 
-std::optional<FileItem> DirectoryModel::peekedItem() const
+std::optional<FileItem> PaneOpening::peekedItem() const
 {
     if (!m_peek)
         return std::nullopt;
-    if (const FileItem *item = findItem(m_peek->current()))
+    if (const FileItem *item = m_pane.findItem(m_peek->current()))
         return *item;
     return std::nullopt;
 }
 
-void DirectoryModel::toggleQuickLook()
+void PaneOpening::toggleQuickLook()
 {
     if (!m_quickLookPath.isEmpty()) {
-        assign(m_quickLookPath, QString(), &DirectoryModel::quickLookPathChanged);
+        PaneModel::assign(this, m_quickLookPath, QString(), &PaneOpening::quickLookPathChanged);
         return;
     }
     QString path;
-    if (const std::optional<FileItem> item = selectedItem()) {
+    if (const std::optional<FileItem> item = m_pane.selectedItem()) {
         path = item->path();
-    } else if (!m_selection.isEmpty()) {
-        const QList<FileItem> shown = shownItems();
+    } else if (!m_pane.selection().isEmpty()) {
+        const QList<FileItem> shown = m_pane.shownItems();
         for (const FileItem &shown : shown) {
-            if (m_selection.contains(shown.path())) {
+            if (m_pane.selection().contains(shown.path())) {
                 path = shown.path();
                 break;
             }
         }
     }
-    assign(m_quickLookPath, path, &DirectoryModel::quickLookPathChanged);
+    PaneModel::assign(this, m_quickLookPath, path, &PaneOpening::quickLookPathChanged);
+}
+
+void PaneOpening::followListing(bool countKept)
+{
+    if (!m_peek)
+        return;
+    // Peek follows listing changes: narrowed to what still exists.
+    const QString showing = m_peek->current();
+    if (countKept && m_pane.findItem(showing))
+        return;
+    QSet<QString> existing;
+    const QList<FileItem> all = m_pane.allItems();
+    for (const FileItem &item : all)
+        existing.insert(item.path());
+    const std::optional<Peek> before = m_peek;
+    const std::optional<Peek> narrowed = Peek::keeping(existing, *m_peek);
+    if (PaneModel::assign(this, m_peek, narrowed, &PaneOpening::peekChanged) && narrowed && narrowed->followsSelection
+        && narrowed->current() != before->current())
+        m_pane.selection().set({narrowed->current()});
+}
+
+void PaneOpening::closePreviews()
+{
+    PaneModel::assign(this, m_quickLookPath, QString(), &PaneOpening::quickLookPathChanged);
+    PaneModel::assign(this, m_peek, std::optional<Peek>(), &PaneOpening::peekChanged);
 }

@@ -46,7 +46,7 @@ TEST_F(Loading, PreviousItemsStayForTheStaleWindowThenTheNewChoicesApply)
     EXPECT_EQ(names(model->shownItems()), QStringList({"one.txt", "two.txt"}));
     EXPECT_EQ(model->groupMode(), GroupMode::off);
 
-    clock.advance(DirectoryModel::kStaleWindow);
+    clock.advance(PaneListing::kStaleWindow);
     EXPECT_FALSE(model->showsPreviousFolder());
     EXPECT_TRUE(model->items().isEmpty());
     EXPECT_EQ(model->state(), LoadState::loading());
@@ -107,7 +107,7 @@ TEST_F(Loading, RemembersEightFolders)
         ASSERT_TRUE(settled(*model));
         visited.append(folder);
     }
-    const QStringList remembered = model->rememberedFolders();
+    const QStringList remembered = model->listing().rememberedFolders();
     EXPECT_EQ(remembered.size(), 8);
     EXPECT_FALSE(remembered.contains(QDir::cleanPath(a)));
     EXPECT_EQ(remembered.last(), QDir::cleanPath(visited.last()));
@@ -173,12 +173,12 @@ TEST_F(Loading, SameListingIgnoresOrderButNotContent)
     auto model = open(a);
     const QList<FileItem> items = model->items();
     QList<FileItem> reversed(items.crbegin(), items.crend());
-    EXPECT_TRUE(DirectoryModel::sameListing(items, reversed));
+    EXPECT_TRUE(PaneListing::sameListing(items, reversed));
     QList<FileItem> changed = reversed;
     changed[0].size = 999;
-    EXPECT_FALSE(DirectoryModel::sameListing(items, changed));
-    EXPECT_FALSE(DirectoryModel::sameListing(items, items.mid(1)));
-    EXPECT_TRUE(DirectoryModel::sameListing({}, {}));
+    EXPECT_FALSE(PaneListing::sameListing(items, changed));
+    EXPECT_FALSE(PaneListing::sameListing(items, items.mid(1)));
+    EXPECT_TRUE(PaneListing::sameListing({}, {}));
 }
 
 // Change watching: the watcher of the test sees the same events as the model's.
@@ -210,7 +210,7 @@ TEST_F(Watching, ABurstGivesOneQuietReloadAfterTheLastEvent)
             clock.advance(0.02);
         touch(QStringLiteral("burst%1").arg(i));
     }
-    clock.advance(DirectoryModel::kChangeDebounce - 0.01);
+    clock.advance(PaneListing::kChangeDebounce - 0.01);
     EXPECT_FALSE(model->isListing());
     clock.advance(0.02);
     EXPECT_TRUE(model->isListing());
@@ -223,7 +223,7 @@ TEST_F(Watching, ABurstGivesOneQuietReloadAfterTheLastEvent)
 TEST_F(Watching, AFileWrittenFromOutsideShowsItsNewSize)
 {
     touch(QStringLiteral("grow.txt"));
-    clock.advance(DirectoryModel::kChangeDebounce + 0.01);
+    clock.advance(PaneListing::kChangeDebounce + 0.01);
     ASSERT_TRUE(settled(*model));
     const auto sizeOf = [&]() -> std::optional<qint64> {
         for (const FileItem &item : model->items())
@@ -238,7 +238,7 @@ TEST_F(Watching, AFileWrittenFromOutsideShowsItsNewSize)
     grow.write("more words");
     grow.close();
     ASSERT_TRUE(waitFor([&] { return events > before && clock.pendingCount() > 0; }));
-    clock.advance(DirectoryModel::kChangeDebounce + 0.01);
+    clock.advance(PaneListing::kChangeDebounce + 0.01);
     ASSERT_TRUE(settled(*model));
     EXPECT_EQ(sizeOf(), 11);
 }
@@ -249,7 +249,7 @@ TEST_F(Watching, ASubfolderFilledFromOutsideShowsItsNewCount)
     touch(QStringLiteral("marker.txt"));
     home.folder(QStringLiteral("A/Inner"));
     ASSERT_TRUE(waitFor([&] { return clock.pendingCount() > 0; }));
-    clock.advance(DirectoryModel::kChangeDebounce + 0.01);
+    clock.advance(PaneListing::kChangeDebounce + 0.01);
     ASSERT_TRUE(settled(*model));
     const auto countOf = [&]() -> std::optional<int> {
         for (const FileItem &item : model->items())
@@ -286,7 +286,7 @@ TEST_F(Watching, AFolderDeletedShowsItIsGoneAndIsWatchedAgainWhenItComesBack)
 {
     ASSERT_TRUE(QDir(a).removeRecursively());
     ASSERT_TRUE(waitFor([&] { return clock.pendingCount() > 0; })); // the model heard of it
-    clock.advance(DirectoryModel::kChangeDebounce + 0.01);
+    clock.advance(PaneListing::kChangeDebounce + 0.01);
     ASSERT_TRUE(settled(*model));
     EXPECT_EQ(model->state().kind, LoadState::Kind::failed);
     EXPECT_TRUE(model->items().isEmpty());
@@ -295,14 +295,14 @@ TEST_F(Watching, AFolderDeletedShowsItIsGoneAndIsWatchedAgainWhenItComesBack)
     ASSERT_TRUE(QDir().mkpath(a));
     home.file(QStringLiteral("A/back.txt"), "b");
     ASSERT_TRUE(waitFor([&] { return clock.pendingCount() > 0; }));
-    clock.advance(DirectoryModel::kChangeDebounce + 0.01);
+    clock.advance(PaneListing::kChangeDebounce + 0.01);
     ASSERT_TRUE(settled(*model));
     EXPECT_EQ(model->state(), LoadState::loaded());
     // And later changes in it still reach the pane.
     const int before = events;
     home.file(QStringLiteral("A/later.txt"), "l");
     ASSERT_TRUE(waitFor([&] { return events > before && clock.pendingCount() > 0; }));
-    clock.advance(DirectoryModel::kChangeDebounce + 0.01);
+    clock.advance(PaneListing::kChangeDebounce + 0.01);
     ASSERT_TRUE(settled(*model));
     EXPECT_TRUE(names(model->items()).contains(QStringLiteral("later.txt")));
 }

@@ -51,7 +51,7 @@ protected:
     bool opensDone() const { return waitFor([&] { return !model->isOpening(); }); }
     void openAndWait(const QString &name)
     {
-        model->open(item(name));
+        model->opening().open(item(name));
         ASSERT_TRUE(opensDone());
     }
     FileItem item(const QString &name) const
@@ -77,17 +77,17 @@ TEST_F(Opening, ProgramsWaitForTheUsersConsent)
         SCOPED_TRACE(name);
         opened.clear();
         openAndWait(QString::fromLatin1(name));
-        ASSERT_TRUE(model->launchRequest().has_value());
-        EXPECT_EQ(model->launchRequest()->paths, QStringList{p(QString::fromLatin1(name))});
+        ASSERT_TRUE(model->opening().launchRequest().has_value());
+        EXPECT_EQ(model->opening().launchRequest()->paths, QStringList{p(QString::fromLatin1(name))});
         EXPECT_TRUE(opened.isEmpty());
-        model->answerLaunch(QUuid::createUuid(), true); // another request's answer does nothing
+        model->opening().answerLaunch(QUuid::createUuid(), true); // another request's answer does nothing
         EXPECT_TRUE(opened.isEmpty());
-        model->answerLaunch(model->launchRequest()->id, false);
-        EXPECT_FALSE(model->launchRequest().has_value());
+        model->opening().answerLaunch(model->opening().launchRequest()->id, false);
+        EXPECT_FALSE(model->opening().launchRequest().has_value());
         EXPECT_TRUE(opened.isEmpty());
     }
     openAndWait(QStringLiteral("tool"));
-    model->answerLaunch(model->launchRequest()->id, true);
+    model->opening().answerLaunch(model->opening().launchRequest()->id, true);
     ASSERT_TRUE(opensDone());
     EXPECT_EQ(opened, QStringList{"tool!"});
 }
@@ -125,16 +125,16 @@ TEST_F(Opening, FilesAreCheckedAndHandedOverOffTheMainThread)
     services.markdownOpener = [] { return MarkdownOpener::app(QUrl::fromLocalFile(QStringLiteral("/nowhere/app.desktop"))); };
     model->setServices(services);
 
-    model->open(item(QStringLiteral("tool")));
+    model->opening().open(item(QStringLiteral("tool")));
     EXPECT_TRUE(model->isOpening()) << "the pane answers while the file is looked at";
-    EXPECT_FALSE(model->launchRequest().has_value());
+    EXPECT_FALSE(model->opening().launchRequest().has_value());
     held.release();
     ASSERT_TRUE(opensDone());
-    ASSERT_TRUE(model->launchRequest().has_value()) << "the answer arrives on the main thread";
-    model->answerLaunch(model->launchRequest()->id, LaunchAnswer::run);
+    ASSERT_TRUE(model->opening().launchRequest().has_value()) << "the answer arrives on the main thread";
+    model->opening().answerLaunch(model->opening().launchRequest()->id, LaunchAnswer::run);
     held.release(2);
-    model->open(item(QStringLiteral("letter.txt")));
-    model->open(item(QStringLiteral("notes.MD")));
+    model->opening().open(item(QStringLiteral("letter.txt")));
+    model->opening().open(item(QStringLiteral("notes.MD")));
     ASSERT_TRUE(opensDone());
     EXPECT_EQ(opened, QStringList({"tool!", "letter.txt", "notes.MD"}));
     const std::lock_guard<std::mutex> guard(lock);
@@ -145,11 +145,11 @@ TEST_F(Opening, FilesAreCheckedAndHandedOverOffTheMainThread)
 TEST_F(Opening, AProgramCanBeOpenedAsADocumentInstead)
 {
     openAndWait(QStringLiteral("run.sh"));
-    ASSERT_TRUE(model->launchRequest().has_value());
-    model->answerLaunch(model->launchRequest()->id, LaunchAnswer::openAsDocument);
+    ASSERT_TRUE(model->opening().launchRequest().has_value());
+    model->opening().answerLaunch(model->opening().launchRequest()->id, LaunchAnswer::openAsDocument);
     ASSERT_TRUE(opensDone());
     EXPECT_EQ(opened, QStringList{"run.sh?"});
-    EXPECT_FALSE(model->launchRequest().has_value());
+    EXPECT_FALSE(model->opening().launchRequest().has_value());
 }
 
 TEST_F(Opening, AnOpenThatFailsSaysWhyInTheAlert)
@@ -161,18 +161,18 @@ TEST_F(Opening, AnOpenThatFailsSaysWhyInTheAlert)
     openAndWait(QStringLiteral("notes.markdown.txt"));
     EXPECT_FALSE(model->actions().alertMessage().has_value()) << "an open that worked says nothing";
     openAndWait(QStringLiteral("tool"));
-    model->answerLaunch(model->launchRequest()->id, LaunchAnswer::run);
+    model->opening().answerLaunch(model->opening().launchRequest()->id, LaunchAnswer::run);
     ASSERT_TRUE(opensDone());
     EXPECT_EQ(model->actions().alertMessage(), std::optional<QString>(QStringLiteral("No way to open tool")));
 }
 
 TEST_F(Opening, DocumentsGoToTheirApplicationAtOnce)
 {
-    model->open(item(QStringLiteral("letter.txt")));
-    model->open(item(QStringLiteral("notes.markdown.txt")));
+    model->opening().open(item(QStringLiteral("letter.txt")));
+    model->opening().open(item(QStringLiteral("notes.markdown.txt")));
     ASSERT_TRUE(opensDone());
     EXPECT_EQ(opened, QStringList({"letter.txt", "notes.markdown.txt"}));
-    EXPECT_FALSE(model->launchRequest().has_value());
+    EXPECT_FALSE(model->opening().launchRequest().has_value());
 }
 
 TEST_F(Opening, MarkdownByItsExtensionInAnyCase)
@@ -192,28 +192,28 @@ TEST_F(Opening, ArchivesAreUnpackedOrElseOpened)
         unpacked.append(PaneModel_fileName(path) + (fallback ? QStringLiteral(" or open") : QString()));
     };
     model->setServices(services);
-    model->open(item(QStringLiteral("photos.tar.gz")));
+    model->opening().open(item(QStringLiteral("photos.tar.gz")));
     EXPECT_EQ(unpacked, QStringList{"photos.tar.gz or open"});
 }
 
 TEST_F(Opening, FoldersAndLinksToFoldersOpenInThePane)
 {
-    model->open(item(QStringLiteral("to-elsewhere")));
+    model->opening().open(item(QStringLiteral("to-elsewhere")));
     EXPECT_EQ(model->currentFolder(), QFileInfo(home.path(QStringLiteral("Elsewhere"))).canonicalFilePath());
     ASSERT_TRUE(settled(*model));
     model->goBack();
     ASSERT_TRUE(settled(*model));
-    model->open(item(QStringLiteral("Inner")));
+    model->opening().open(item(QStringLiteral("Inner")));
     EXPECT_EQ(model->currentFolder(), p("Inner"));
 }
 
 TEST_F(Opening, SeveralItemsSkipFoldersAndAskOnceForPrograms)
 {
-    model->openItems({p("Inner"), p("letter.txt"), p("tool"), p("run.sh")});
+    model->opening().openItems({p("Inner"), p("letter.txt"), p("tool"), p("run.sh")});
     ASSERT_TRUE(opensDone());
     EXPECT_EQ(opened, QStringList{"letter.txt"});
-    ASSERT_TRUE(model->launchRequest().has_value());
-    EXPECT_EQ(QSet<QString>(model->launchRequest()->paths.cbegin(), model->launchRequest()->paths.cend()),
+    ASSERT_TRUE(model->opening().launchRequest().has_value());
+    EXPECT_EQ(QSet<QString>(model->opening().launchRequest()->paths.cbegin(), model->opening().launchRequest()->paths.cend()),
               QSet<QString>({p("tool"), p("run.sh")}));
 }
 
@@ -222,16 +222,16 @@ TEST_F(Opening, PeekFollowsASingleSelection)
     model->setViewMode(ViewMode::list);
     const QList<FileItem> rows = model->displayRows();
     model->selection().select(rows.at(2).path(), false);
-    model->togglePeek();
-    ASSERT_TRUE(model->peek().has_value());
-    EXPECT_EQ(model->peek()->paths.size(), rows.size());
-    EXPECT_EQ(model->peek()->index, 2);
-    model->movePeek(1);
+    model->opening().togglePeek();
+    ASSERT_TRUE(model->opening().peek().has_value());
+    EXPECT_EQ(model->opening().peek()->paths.size(), rows.size());
+    EXPECT_EQ(model->opening().peek()->index, 2);
+    model->opening().movePeek(1);
     EXPECT_EQ(model->selection().paths(), QSet<QString>{rows.at(3).path()});
-    model->movePeek(100);
-    EXPECT_EQ(model->peek()->index, rows.size() - 1);
-    model->togglePeek();
-    EXPECT_FALSE(model->peek().has_value());
+    model->opening().movePeek(100);
+    EXPECT_EQ(model->opening().peek()->index, rows.size() - 1);
+    model->opening().togglePeek();
+    EXPECT_FALSE(model->opening().peek().has_value());
 }
 
 TEST_F(Opening, PeekOfSeveralShowsJustThoseAndLeavesTheSelection)
@@ -240,12 +240,12 @@ TEST_F(Opening, PeekOfSeveralShowsJustThoseAndLeavesTheSelection)
     const QList<FileItem> rows = model->displayRows();
     const QSet<QString> chosen{rows.at(4).path(), rows.at(1).path(), rows.at(6).path()};
     model->selection().set(chosen);
-    model->togglePeek();
-    ASSERT_TRUE(model->peek().has_value());
-    EXPECT_EQ(model->peek()->paths, QStringList({rows.at(1).path(), rows.at(4).path(), rows.at(6).path()}));
-    model->movePeek(1);
+    model->opening().togglePeek();
+    ASSERT_TRUE(model->opening().peek().has_value());
+    EXPECT_EQ(model->opening().peek()->paths, QStringList({rows.at(1).path(), rows.at(4).path(), rows.at(6).path()}));
+    model->opening().movePeek(1);
     EXPECT_EQ(model->selection().paths(), chosen);
-    EXPECT_EQ(model->peekedItem()->path(), rows.at(4).path());
+    EXPECT_EQ(model->opening().peekedItem()->path(), rows.at(4).path());
 }
 
 TEST_F(Opening, PeekMovesToTheNextSurvivorWhenItsFileIsDeleted)
@@ -253,22 +253,22 @@ TEST_F(Opening, PeekMovesToTheNextSurvivorWhenItsFileIsDeleted)
     model->setViewMode(ViewMode::list);
     const QList<FileItem> rows = model->displayRows();
     model->selection().select(rows.at(3).path(), false);
-    model->togglePeek();
+    model->opening().togglePeek();
     ASSERT_TRUE(QFile::remove(rows.at(3).path()));
     model->reload();
     ASSERT_TRUE(settled(*model));
-    ASSERT_TRUE(model->peek().has_value());
-    EXPECT_EQ(model->peek()->current(), rows.at(4).path());
+    ASSERT_TRUE(model->opening().peek().has_value());
+    EXPECT_EQ(model->opening().peek()->current(), rows.at(4).path());
     EXPECT_EQ(model->selection().paths(), QSet<QString>{rows.at(4).path()});
 }
 
 TEST_F(Opening, PeekAndQuickLookAreNeverOpenTogether)
 {
     model->selection().select(p("letter.txt"), false);
-    model->toggleQuickLook();
-    EXPECT_EQ(model->quickLookPath(), p("letter.txt"));
-    model->togglePeek();
-    EXPECT_TRUE(model->quickLookPath().isEmpty());
+    model->opening().toggleQuickLook();
+    EXPECT_EQ(model->opening().quickLookPath(), p("letter.txt"));
+    model->opening().togglePeek();
+    EXPECT_TRUE(model->opening().quickLookPath().isEmpty());
 }
 
 }
