@@ -806,6 +806,13 @@ TEST(RetroWindow, ShowsItsOwnTopInPlaceOfTheMenuBarAndToolbar)
         EXPECT_FALSE(button->isEnabled()) << name << ": it would change a toolbar no one sees";
         EXPECT_EQ(button->toolTip(), customize->toolTip()) << name;
     }
+    // The group says why, in lines that fit the page.
+    QLabel *why = nullptr;
+    for (QLabel *label : page.findChildren<QLabel *>())
+        if (label->text() == customize->toolTip())
+            why = label;
+    ASSERT_TRUE(why);
+    EXPECT_TRUE(why->wordWrap());
 }
 
 TEST(RetroWindow, TheSinglePanesPathBarIsTheAddressRowAndItsGoButtonStartsTyping)

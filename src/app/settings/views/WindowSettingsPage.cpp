@@ -308,7 +308,9 @@ void WindowSettings::fillToolbar()
     if (toolbar) {
         const bool showsAny = ToolbarButtons::showsAny(*toolbar);
         if (hidden) {
-            group->addRow(settingsRowFrame(secondaryText(*hidden, nullptr)));
+            QLabel *why = secondaryText(*hidden, nullptr);
+            why->setWordWrap(true); // a long line would widen the whole page past its window
+            group->addRow(settingsRowFrame(why));
         } else if (showsAny) {
             const QStringList ids = toolbar->identifiers();
             addFoldingRows(
