@@ -8,6 +8,7 @@
 #include "platform/TrashFiles.h"
 #include "platform/PathText.h"
 #include "platform/TrashPutBack.h"
+#include "platform/TrashSizes.h"
 #include "platform/Volumes.h"
 #include "platform/WorkerPools.h"
 
@@ -497,6 +498,8 @@ Trash::Result Trash::moveToTrash(const QString &path, const Copier::Options &opt
         dropClaim();
         result.trashedPath = target;
         result.stayed = moved.stayed;
+        if (S_ISDIR(status.stx_mode))
+            TrashSizes::note(target); // a cache only: the item is in the Trash whatever it says
         return result;
     }
     result.error = EEXIST;
@@ -580,19 +583,24 @@ int Trash::putBack(const QString &trashedPath, const Copier::Options &options)
     const bool across = status.st_dev != deviceOfNearest(trashParentOf(original));
     const QString note = across ? TrashPutBack::begin(clean, original) : QString();
     const Mover::Report moved = Mover::moveReporting(clean, original, options, removal);
-    if (moved.error == 0 && moved.stayed.whole())
+    if (moved.error == 0 && moved.stayed.whole()) {
         ::unlink(PathText::encode(infoPathFor(clean)).constData());
+        if (S_ISDIR(status.st_mode))
+            TrashSizes::forget(clean);
+    }
     TrashPutBack::end(note);
     if (moved.error != 0)
         return moved.error; // EEXIST when the place is taken again
     return 0;
 }
 
-TreeRemover::Outcome Trash::erase(const QString &trashedPath, const std::atomic_bool *cancelled)
+// Deletes a trashed item for good, its info after it; `wasFolder` tells whether it was a
+// folder of the trash's own (one the size cache may name).
+static TreeRemover::Outcome eraseItem(const QString &trashedPath, const std::atomic_bool *cancelled, bool *wasFolder)
 {
     const QString clean = QDir::cleanPath(trashedPath);
     // Only ever what lies in a trash, never the trash itself.
-    const QString files = filesFolderHolding(clean);
+    const QString files = Trash::filesFolderHolding(clean);
     if (files.isEmpty() || files == clean) {
         TreeRemover::Outcome refused;
         refused.left.append({PathText::encode(clean), EINVAL});
@@ -602,9 +610,20 @@ TreeRemover::Outcome Trash::erase(const QString &trashedPath, const std::atomic_
     TreeRemover::Options removal;
     removal.opensOwnFolders = true; // what the user deletes for good from the Trash is theirs
     removal.cancelled = cancelled;
+    struct stat status;
+    *wasFolder = Trash::isTrashedItem(clean) && lstatOf(clean, &status) && S_ISDIR(status.st_mode);
     const TreeRemover::Outcome outcome = TreeRemover::remove(PathText::encode(clean), removal);
-    if (outcome.whole() && isTrashedItem(clean))
+    if (outcome.whole() && Trash::isTrashedItem(clean))
         ::unlink(PathText::encode(infoPathFor(clean)).constData());
+    return outcome;
+}
+
+TreeRemover::Outcome Trash::erase(const QString &trashedPath, const std::atomic_bool *cancelled)
+{
+    bool wasFolder = false;
+    const TreeRemover::Outcome outcome = eraseItem(trashedPath, cancelled, &wasFolder);
+    if (wasFolder && outcome.whole())
+        TrashSizes::forget(trashedPath);
     return outcome;
 }
 
@@ -635,13 +654,15 @@ TreeRemover::Outcome Trash::empty(const QString &filesFolder, const std::atomic_
             ++all.leftCount;
             return all;
         }
-        const TreeRemover::Outcome outcome = erase(item, cancelled);
+        bool wasFolder = false;
+        const TreeRemover::Outcome outcome = eraseItem(item, cancelled, &wasFolder);
         all.leftCount += outcome.leftCount;
         for (const TreeRemover::Left &left : outcome.left)
             if (all.left.size() < TreeRemover::kListed)
                 all.left.append(left);
     }
     dropOrphanInfos(files);
+    TrashSizes::tidy(files); // once for the lot, not a write per folder
     return all;
 }
 

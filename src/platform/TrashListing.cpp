@@ -1,6 +1,7 @@
 #include "platform/Trash.h"
 
 #include "platform/TrashFiles.h"
+#include "platform/TrashSizes.h"
 #include "platform/Volumes.h"
 #include "platform/WorkerPools.h"
 
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QMutex>
 #include <QSet>
+
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,7 +148,9 @@ Listing::Result Trash::listAsShown(const QString &folder)
 Listing::Result Trash::listEvery(const QStringList &driveTops)
 {
     const QStringList folders = filesFolders(driveTops);
-    const auto mark = [](QList<FileItem> &items) {
+    const auto mark = [](QList<FileItem> &items, const QString &filesFolder) {
+        std::optional<TrashSizes::Entries> sizes; // read once, at the first folder
+        const QString infoFolder = TrashFiles::join(QDir::cleanPath(filesFolder + QStringLiteral("/..")), QStringLiteral("info"));
         for (FileItem &item : items) {
             const QString path = item.path();
             const QHash<QString, QString> info = TrashFiles::readInfo(path);
@@ -155,6 +160,15 @@ Listing::Result Trash::listEvery(const QStringList &driveTops)
             const QDateTime trashed = TrashFiles::deletionFrom(info);
             if (trashed.isValid())
                 item.added = trashed.toUTC();
+            const QString name = path.section(QLatin1Char('/'), -1);
+            struct stat infoStatus;
+            if (!item.isDirectoryOnDisk || item.size
+                || !TrashFiles::lstatOf(TrashFiles::join(infoFolder, name + QStringLiteral(".trashinfo")), &infoStatus))
+                continue;
+            if (!sizes)
+                sizes = TrashSizes::read(filesFolder);
+            if (const std::optional<qint64> bytes = TrashSizes::sizeOf(*sizes, name, qint64(infoStatus.st_mtim.tv_sec)))
+                item.size = *bytes; // known before the folder is walked
         }
     };
     Listing::Result all = Listing::list(folders.first());
@@ -162,12 +176,12 @@ Listing::Result Trash::listEvery(const QStringList &driveTops)
         all.error = 0; // nothing was trashed at home yet
         all.items.clear();
     }
-    mark(all.items);
+    mark(all.items, folders.first());
     for (qsizetype i = 1; i < folders.size() && all.ok(); ++i) {
         Listing::Result more = Listing::list(folders.at(i));
         if (!more.ok())
             continue; // a drive's trash that cannot be read shows nothing of it
-        mark(more.items);
+        mark(more.items, folders.at(i));
         all.items.append(more.items);
     }
     QStringList followed = folders;
