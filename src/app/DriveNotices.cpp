@@ -2,6 +2,7 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
+#include "platform/Trash.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
 
@@ -34,6 +35,12 @@ DriveNotices::DriveNotices(Panes &panes, Volumes &volumes, std::function<bool()>
         didUnmount(mountPoint, mountPoint == QLatin1String("/") ? mountPoint : QDir(mountPoint).dirName());
     });
     connect(&volumes, &Volumes::volumeMounted, this, &DriveNotices::volumeMounted);
+    // The Trash lists the trash of every mounted drive: a drive that comes or goes changes it.
+    connect(&volumes, &Volumes::volumesChanged, this, [this] {
+        for (DirectoryModel *pane : m_panes.models())
+            if (pane->currentFolder() == Trash::homeFilesFolder())
+                pane->reload(true);
+    });
 }
 
 void DriveNotices::volumeMounted(const QString &mountPoint)

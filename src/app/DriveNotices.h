@@ -12,8 +12,9 @@
 class Panes;
 class Volumes;
 
-// Keeps one window's panes off drives that are ejected or gone, and tells of drives that
-// come and go with a toast on the active pane. Drive arrivals and departures come from
+// Keeps one window's panes off drives that are ejected or gone, tells of drives that come
+// and go with a toast on the active pane, and lists the Trash again when they do (it shows
+// every drive's trash). Drive arrivals and departures come from
 // Volumes; an eject started in the program is announced with leavingDrive() first, so the
 // panes leave the drive before it unmounts. Main thread only.
 class DriveNotices : public QObject {

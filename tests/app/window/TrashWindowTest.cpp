@@ -12,10 +12,12 @@
 #include "browser/views/ListRows.h"
 #include "browser/views/PaneItemModel.h"
 #include "platform/Trash.h"
+#include "platform/Volumes.h"
 #include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
@@ -182,4 +184,58 @@ TEST(TrashWindow, SortsByWhereItemsWereAndByWhenTheyWereTrashed)
     QMenu elsewhere;
     SortToolbarMenu::fillMenu(&elsewhere, pane);
     EXPECT_FALSE(elsewhere.findChild<QAction *>(QStringLiteral("sortBy.trashedFrom")));
+}
+
+// A drive mounted while the Trash is open brings its trash's items into the list, and they
+// go again when it is unmounted.
+TEST(TrashWindow, TheOpenTrashFollowsDrivesAsTheyComeAndGo)
+{
+    TempHome home;
+    const QString uid = QString::number(::getuid());
+    home.file(QStringLiteral(".local/share/Trash/files/here.txt"), "here");
+    home.file(QStringLiteral(".local/share/Trash/info/here.txt.trashinfo"),
+              "[Trash Info]\nPath=/x/here.txt\nDeletionDate=2026-03-04T05:06:07\n");
+    const QString table = home.path(QStringLiteral(".system/mountinfo"));
+    const QByteArray before = QFile::exists(table) ? [&] {
+        QFile file(table);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }() : QByteArray();
+    // The program's volumes are the fixture's from the start (none but the root).
+    Volumes::shared().applyMountInfo(before);
+
+    registerBrowserParts();
+    MainWindow window(AppSettings::shared(), home.path());
+    window.resize(1200, 800);
+    window.show();
+    DirectoryModel *pane = window.state().active();
+    ASSERT_TRUE(pane);
+    ASSERT_EVENTUALLY(pane->state().isLoaded());
+    pane->goTo(Trash::homeFilesFolder());
+    ASSERT_EVENTUALLY(pane->currentFolder() == Trash::homeFilesFolder() && pane->state().isLoaded());
+    const auto shownPaths = [pane] {
+        QStringList paths;
+        for (const FileItem &item : pane->items())
+            paths.append(QFileInfo(item.path()).fileName());
+        paths.sort();
+        return paths;
+    };
+    ASSERT_EVENTUALLY(shownPaths() == QStringList{QStringLiteral("here.txt")});
+
+    // The stick's trash is on it before it is mounted; the mount table then names it.
+    home.file(QStringLiteral("Stick/.Trash-") + uid + QStringLiteral("/files/away.txt"), "away");
+    home.file(QStringLiteral("Stick/.Trash-") + uid + QStringLiteral("/info/away.txt.trashinfo"),
+              "[Trash Info]\nPath=away.txt\nDeletionDate=2026-03-04T05:06:07\n");
+    fixtureDrive(home, QStringLiteral("Stick"));
+    QFile mounted(table);
+    ASSERT_TRUE(mounted.open(QIODevice::ReadOnly));
+    Volumes::shared().applyMountInfo(mounted.readAll());
+    ASSERT_EVENTUALLY(shownPaths() == (QStringList{QStringLiteral("away.txt"), QStringLiteral("here.txt")}))
+        << shownPaths().join(u',').toStdString();
+
+    QFile unmounted(table);
+    ASSERT_TRUE(unmounted.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    unmounted.write(before);
+    unmounted.close();
+    Volumes::shared().applyMountInfo(before);
+    ASSERT_EVENTUALLY(shownPaths() == QStringList{QStringLiteral("here.txt")}) << shownPaths().join(u',').toStdString();
 }
