@@ -26,6 +26,7 @@ const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
 const QString kGnomeInterface = QStringLiteral("org.gnome.desktop.interface");
 const QString kGnomeSound = QStringLiteral("org.gnome.desktop.sound");
 const QString kKdeGlobals = QStringLiteral("org.kde.kdeglobals.KDE");
+const QString kKdeIcons = QStringLiteral("org.kde.kdeglobals.Icons");
 
 // Portal values arrive wrapped in one or more D-Bus variants.
 QVariant unwrapped(QVariant value)
@@ -52,7 +53,7 @@ public:
         bus.connect(kService, kSystemLookPath, kSystemLookInterface, QStringLiteral("SettingChanged"), this,
                     SLOT(settingChanged(QDBusMessage)));
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kSystemLookPath, kSystemLookInterface, QStringLiteral("ReadAll"));
-        call << QStringList{kAppearance, kGnomeInterface, kGnomeSound, kKdeGlobals};
+        call << QStringList{kAppearance, kGnomeInterface, kGnomeSound, kKdeGlobals, kKdeIcons};
         auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 2000), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *finished) {
             finished->deleteLater();
@@ -83,6 +84,8 @@ public:
     }
     bool reduceMotion() const override { return m_reduceMotion; }
     bool eventSoundsOn() const override { return m_eventSounds; }
+    // Plasma's own setting before the GNOME key a portal may pass on beside it.
+    std::optional<QString> iconTheme() const override { return m_kdeIconTheme ? m_kdeIconTheme : m_gnomeIconTheme; }
 
 protected:
     // The palette decides dark or light while the portal is silent.
@@ -120,6 +123,10 @@ private:
             m_reduceMotion = ok && factor <= 0;
         } else if (space == kGnomeSound && key == QLatin1String("event-sounds")) {
             m_eventSounds = value.toBool();
+        } else if (space == kGnomeInterface && key == QLatin1String("icon-theme")) {
+            m_gnomeIconTheme = themeName(value);
+        } else if (space == kKdeIcons && key == QLatin1String("Theme")) {
+            m_kdeIconTheme = themeName(value);
         } else {
             return false;
         }
@@ -129,7 +136,18 @@ private:
     std::optional<bool> m_dark;
     std::optional<quint32> m_accent;
     bool m_reduceMotion = false;
+    // A name that is no theme's folder name says nothing.
+    static std::optional<QString> themeName(const QVariant &value)
+    {
+        const QString theme = value.toString().trimmed();
+        if (theme.isEmpty() || theme.contains(QLatin1Char('/')) || theme.startsWith(QLatin1Char('.')))
+            return std::nullopt;
+        return theme;
+    }
+
     bool m_eventSounds = true;
+    std::optional<QString> m_gnomeIconTheme;
+    std::optional<QString> m_kdeIconTheme;
 };
 
 SystemLook *g_installed = nullptr;
@@ -249,6 +267,14 @@ void FixedSystemLook::setEventSoundsOn(bool on)
     if (m_eventSounds == on)
         return;
     m_eventSounds = on;
+    Q_EMIT changed();
+}
+
+void FixedSystemLook::setIconTheme(const std::optional<QString> &theme)
+{
+    if (m_iconTheme == theme)
+        return;
+    m_iconTheme = theme;
     Q_EMIT changed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QVariant>
 
 #include <optional>
@@ -8,7 +9,7 @@
 class QDBusConnection;
 
 // The desktop's appearance: dark or light, its accent colour, whether it wants reduced
-// motion, and whether its event sounds are on. Read from the desktop portal
+// motion, whether its event sounds are on, and its icon theme. Read from the desktop portal
 // (org.freedesktop.appearance: color-scheme, accent-color; the desktop's own animation and
 // event-sound settings where the portal passes them on), else from the application
 // palette's lightness. Tests install a double with setShared(). Main thread.
@@ -31,6 +32,9 @@ public:
     virtual bool reduceMotion() const = 0;
     // The desktop's switch for interface event sounds; on when the desktop does not say.
     virtual bool eventSoundsOn() const = 0;
+    // The icon theme the desktop names (GNOME's icon-theme, Plasma's [Icons] Theme); none
+    // when it says nothing, and the settings files decide.
+    virtual std::optional<QString> iconTheme() const = 0;
 
     // Readings of the portal's values, for the desktop look and its tests.
     // color-scheme: 1 prefers dark, 2 prefers light, 0 or anything else says nothing.
@@ -58,15 +62,18 @@ public:
     quint32 accentRGB() const override { return m_accent; }
     bool reduceMotion() const override { return m_reduceMotion; }
     bool eventSoundsOn() const override { return m_eventSounds; }
+    std::optional<QString> iconTheme() const override { return m_iconTheme; }
 
     void setDark(bool dark);
     void setAccentRGB(quint32 rgb);
     void setReduceMotion(bool reduce);
     void setEventSoundsOn(bool on);
+    void setIconTheme(const std::optional<QString> &theme);
 
 private:
     bool m_dark = false;
     quint32 m_accent = kDefaultAccent;
     bool m_reduceMotion = false;
     bool m_eventSounds = true;
+    std::optional<QString> m_iconTheme;
 };

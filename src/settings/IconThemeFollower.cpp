@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/DesktopIconTheme.h"
 #include "platform/SharedInstances.h"
+#include "platform/SystemLook.h"
 #include "platform/Watcher.h"
 #include "platform/WorkerPools.h"
 
@@ -38,6 +39,11 @@ void IconThemeFollower::start(const QString &configHome, bool kdeFirst, const QS
     m_kdeFirst = kdeFirst;
     m_searchPaths = searchPaths;
     watchFolders();
+    // The portal's word, where it gives one, before the files'.
+    m_portal = connect(&SystemLook::shared(), &SystemLook::changed, this, [this] {
+        if (SystemLook::shared().iconTheme() != m_portalTheme)
+            read();
+    });
     read();
 }
 
@@ -55,6 +61,7 @@ void IconThemeFollower::stop()
     for (const quint64 handle : std::as_const(m_watches))
         Watcher::shared().unwatch(handle);
     m_watches.clear();
+    disconnect(m_portal);
     if (m_timer)
         Clock::shared().cancel(m_timer);
     m_timer = 0;
@@ -91,9 +98,13 @@ void IconThemeFollower::read()
 {
     const quint64 generation = ++m_generation;
     const QPointer<IconThemeFollower> guarded(this);
+    m_portalTheme = SystemLook::shared().iconTheme();
     WorkerPools::start(WorkerPools::Pool::DesktopEntries, m_configHome,
-                       [guarded, generation, configHome = m_configHome, kdeFirst = m_kdeFirst, paths = m_searchPaths] {
-                           std::optional<QString> theme = DesktopIconTheme::configured(configHome, kdeFirst);
+                       [guarded, generation, configHome = m_configHome, kdeFirst = m_kdeFirst, paths = m_searchPaths,
+                        portal = m_portalTheme] {
+                           std::optional<QString> theme = portal;
+                           if (!theme || !DesktopIconTheme::installed(*theme, paths))
+                               theme = DesktopIconTheme::configured(configHome, kdeFirst);
                            if (theme && !DesktopIconTheme::installed(*theme, paths))
                                theme.reset(); // a theme named but not here changes nothing
                            QMetaObject::invokeMethod(

@@ -7,8 +7,9 @@
 #include <optional>
 
 // Follows the desktop's icon theme while the program runs, where no desktop theme plugin of
-// Qt does it: the theme the desktop's settings files name (DesktopIconTheme::configured),
-// read on a worker at the start and again shortly after any of them changes. A new theme
+// Qt does it: the theme the settings portal names (SystemLook::iconTheme), else the one the
+// desktop's settings files name (DesktopIconTheme::configured), read on a worker at the start
+// and again when the portal tells of a change or shortly after any of those files changes. A new theme
 // that is installed is put in force (QIcon's theme; the folder look and file icons drawn anew)
 // and changed() tells the windows to repaint. Main thread.
 class IconThemeFollower : public QObject {
@@ -50,6 +51,8 @@ private:
     quint64 m_timer = 0;
     quint64 m_generation = 0;
     std::optional<QString> m_followed;
+    std::optional<QString> m_portalTheme; // the portal's theme when last read
+    QMetaObject::Connection m_portal;
 };
 
 namespace SystemFolderIcon {

@@ -19,33 +19,34 @@ const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
 
-// The desktop portal's Settings as a test stands it up: ReadAll answers the colour scheme
-// it holds, and set() changes it and says so as the portal does (SettingChanged).
+// The desktop portal's Settings as a test stands it up: ReadAll answers the values it holds,
+// and set() changes one and says so as the portal does (SettingChanged).
 class FakeSettingsPortal : public QDBusVirtualObject {
 public:
-    explicit FakeSettingsPortal(QDBusConnection bus) : m_bus(bus) {}
+    explicit FakeSettingsPortal(QDBusConnection bus) : m_bus(bus) { hold(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 0u); }
     QString introspect(const QString &) const override { return {}; }
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
         if (message.member() != QLatin1String("ReadAll"))
             return false;
-        QMap<QString, QVariantMap> all;
-        all.insert(QStringLiteral("org.freedesktop.appearance"),
-                   QVariantMap{{QStringLiteral("color-scheme"), QVariant::fromValue(QDBusVariant(m_scheme))}});
-        connection.send(message.createReply(QVariant::fromValue(all)));
+        connection.send(message.createReply(QVariant::fromValue(m_values)));
         return true;
     }
-    void set(uint scheme)
+    void hold(const QString &space, const QString &key, const QVariant &value)
     {
-        m_scheme = scheme;
+        m_values[space].insert(key, QVariant::fromValue(QDBusVariant(value)));
+    }
+    void set(const QString &space, const QString &key, const QVariant &value)
+    {
+        hold(space, key, value);
         QDBusMessage changed = QDBusMessage::createSignal(kPortalPath, kSettings, QStringLiteral("SettingChanged"));
-        changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
-                << QVariant::fromValue(QDBusVariant(scheme));
+        changed << space << key << QVariant::fromValue(QDBusVariant(value));
         m_bus.send(changed);
     }
-    uint m_scheme = 0;
+    void set(uint scheme) { set(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), scheme); }
 
 private:
+    QMap<QString, QVariantMap> m_values;
     QDBusConnection m_bus;
 };
 
@@ -75,6 +76,53 @@ TEST(SystemLookTest, ThePortalsColourSchemeIsFollowedLive)
         portal.set(scheme);
         ASSERT_EVENTUALLY(changes.count() > before);
         EXPECT_EQ(look->isDark(), scheme == 1);
+    }
+    look.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("program"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
+}
+
+// The icon theme the desktop names on the portal is read at the start and followed; Plasma's
+// own setting goes before the GNOME key beside it, and a name that is no theme says nothing.
+TEST(SystemLookTest, ThePortalsIconThemeIsFollowedLive)
+{
+    TempHome home;
+    PrivateBus bus(home);
+    if (bus.address.isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    qDBusRegisterMetaType<QMap<QString, QVariantMap>>();
+    QDBusConnection desktop = bus.connect(QStringLiteral("desktop"));
+    QDBusConnection program = bus.connect(QStringLiteral("program"));
+    ASSERT_TRUE(desktop.isConnected() && program.isConnected());
+    FakeSettingsPortal portal(desktop);
+    const QString gnome = QStringLiteral("org.gnome.desktop.interface");
+    const QString plasma = QStringLiteral("org.kde.kdeglobals.Icons");
+    portal.hold(gnome, QStringLiteral("icon-theme"), QStringLiteral("Adwaita"));
+    ASSERT_TRUE(desktop.registerVirtualObject(kPortalPath, &portal));
+    ASSERT_TRUE(desktop.registerService(kPortalService));
+
+    std::unique_ptr<SystemLook> look(SystemLook::portalLook(program));
+    QSignalSpy changes(look.get(), &SystemLook::changed);
+    ASSERT_EVENTUALLY(changes.count() >= 1);
+    EXPECT_EQ(look->iconTheme(), std::optional<QString>(QStringLiteral("Adwaita")));
+    const struct {
+        QString space;
+        QString key;
+        QString value;
+        std::optional<QString> inForce;
+    } steps[] = {
+        {gnome, QStringLiteral("icon-theme"), QStringLiteral("Papirus"), QStringLiteral("Papirus")},
+        {plasma, QStringLiteral("Theme"), QStringLiteral("breeze-dark"), QStringLiteral("breeze-dark")},
+        {gnome, QStringLiteral("icon-theme"), QStringLiteral("Yaru"), QStringLiteral("breeze-dark")},
+        {plasma, QStringLiteral("Theme"), QStringLiteral(""), QStringLiteral("Yaru")},
+        {gnome, QStringLiteral("icon-theme"), QStringLiteral("../../etc"), std::nullopt},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(QString(step.space + u' ' + step.value).toStdString());
+        const qsizetype before = changes.count();
+        portal.set(step.space, step.key, step.value);
+        ASSERT_EVENTUALLY(changes.count() > before);
+        EXPECT_EQ(look->iconTheme(), step.inForce);
     }
     look.reset();
     QDBusConnection::disconnectFromBus(QStringLiteral("program"));

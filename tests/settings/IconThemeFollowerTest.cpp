@@ -2,6 +2,7 @@
 #include "support/TempHome.h"
 
 #include "platform/Clock.h"
+#include "platform/SystemLook.h"
 #include "settings/IconThemeFollower.h"
 #include "settings/SystemFolderIcon.h"
 
@@ -83,6 +84,55 @@ TEST(IconThemeFollower, TheDesktopsNewIconThemeIsDrawnWhileTheProgramRuns)
 
     QObject::disconnect(told);
     follower.stop();
+    QIcon::setThemeSearchPaths(searchPaths);
+    SystemFolderIcon::useTheme(theme);
+    Clock::setShared(nullptr);
+}
+
+// Where the settings portal names an icon theme it goes before the settings files, live; when
+// it names none, or one that is not installed, the files decide as before.
+TEST(IconThemeFollower, ThePortalsIconThemeGoesBeforeTheSettingsFiles)
+{
+    TempHome home;
+    ManualClock clock;
+    Clock::setShared(&clock);
+    FixedSystemLook portal;
+    portal.setIconTheme(QStringLiteral("Blue"));
+    SystemLook::setShared(&portal);
+    (void)SystemFolderIcon::image(8);
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString theme = QIcon::themeName();
+    const QString icons = home.path(QStringLiteral("icons"));
+    makeTheme(home, QStringLiteral("Red"), "#ff0000");
+    makeTheme(home, QStringLiteral("Blue"), "#0000ff");
+    makeTheme(home, QStringLiteral("Green"), "#00ff00");
+    QIcon::setThemeSearchPaths({icons});
+    namesTheme(home, "Red");
+
+    IconThemeFollower &follower = IconThemeFollower::shared();
+    follower.start(home.path(QStringLiteral(".config")), false, {icons});
+    ASSERT_EVENTUALLY(QIcon::themeName() == QLatin1String("Blue"));
+    EXPECT_EQ(folderCentre(), QColor(Qt::blue));
+
+    const struct {
+        std::optional<QString> portal;
+        QString inForce;
+        QColor folder;
+    } steps[] = {
+        {QStringLiteral("Green"), QStringLiteral("Green"), QColor(Qt::green)},
+        {std::nullopt, QStringLiteral("Red"), QColor(Qt::red)},
+        {QStringLiteral("Blue"), QStringLiteral("Blue"), QColor(Qt::blue)},
+        {QStringLiteral("NotInstalled"), QStringLiteral("Red"), QColor(Qt::red)},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.inForce.toStdString());
+        portal.setIconTheme(step.portal);
+        ASSERT_EVENTUALLY(QIcon::themeName() == step.inForce);
+        EXPECT_EQ(folderCentre(), step.folder);
+    }
+
+    follower.stop();
+    SystemLook::setShared(nullptr);
     QIcon::setThemeSearchPaths(searchPaths);
     SystemFolderIcon::useTheme(theme);
     Clock::setShared(nullptr);
