@@ -132,9 +132,14 @@ DefaultFileManager::DefaultFileManager(const QDBusConnection &bus, Reader read, 
                                             QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
                 [this](const QString &, const QString &, const QString &owner) {
+                    // Newer than any answer asked for before it.
+                    ++m_ownerNews;
                     setRevealsHere(!owner.isEmpty() && owner == m_bus.baseService());
+                    // The watch is set up on the bus beside the first question, not before it:
+                    // a change between the two is told by neither, so ask once more.
+                    askOwner();
                 });
-        askOwner();
+        // refresh() below asks who owns the name.
     } else {
         m_read = true;
     }
@@ -157,14 +162,20 @@ void DefaultFileManager::askOwner()
                                                        QStringLiteral("org.freedesktop.DBus"),
                                                        QStringLiteral("GetNameOwner"));
     call << QString::fromLatin1(kFileManagerName);
+    const quint64 asked = ++m_ownerAsks;
+    const quint64 newsAtAsking = m_ownerNews;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, asked, newsAtAsking](QDBusPendingCallWatcher *w) {
         const QDBusPendingReply<QString> reply = *w;
         w->deleteLater();
-        // An error (nobody owns the name) counts as not here.
+        if (asked != m_ownerAsks)
+            return; // a later question is out
         const bool wasRead = isRead();
         m_read = true;
-        setRevealsHere(!reply.isError() && reply.value() == m_bus.baseService());
+        // Only the last question's answer counts, and only while no change of owner came
+        // after it was asked: an answer overtaken by the news would undo it.
+        if (newsAtAsking == m_ownerNews)
+            setRevealsHere(!reply.isError() && reply.value() == m_bus.baseService()); // an error: nobody owns it
         if (!wasRead && isRead())
             Q_EMIT read();
     });
@@ -180,6 +191,8 @@ void DefaultFileManager::setRevealsHere(bool here)
 
 void DefaultFileManager::refresh()
 {
+    if (m_watcher)
+        askOwner();
     if (m_reading) {
         m_readAgain = true;
         return;

@@ -85,6 +85,8 @@ private:
     QDBusServiceWatcher *m_watcher = nullptr;
     quint64 m_folderWatch = 0;
     bool m_revealsHere = false;
+    quint64 m_ownerAsks = 0; // questions of the name's owner sent
+    quint64 m_ownerNews = 0; // changes of owner the watch told of
     bool m_read = false;
     bool m_stateRead = false;
     bool m_reading = false;
