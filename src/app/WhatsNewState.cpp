@@ -2,6 +2,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/SharedInstances.h"
+#include "settings/ShortcutAction.h"
 
 #include <QCoreApplication>
 
@@ -15,6 +16,16 @@ const QString kSeen = QStringLiteral("whatsNewSeen");
 QString whatsNewText(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("WhatsNew", text, comment);
+}
+
+// Names the key the window binds for it, when it has one.
+QString newFolderWithSelectionLine()
+{
+    const QString keys = ShortcutActions::shortcutText(ShortcutAction::newFolderWithSelection);
+    if (keys.isEmpty())
+        return whatsNewText("Select some items, then right-click › New Folder with Selection.");
+    //: What's New; the value is the command's keys, e.g. Ctrl+Shift+N
+    return whatsNewText("Select some items, then right-click › New Folder with Selection, or press %1.").arg(keys);
 }
 
 QList<qint64> versionNumbers(const QString &text)
@@ -44,7 +55,7 @@ QList<WhatsNewItem> WhatsNewItem::all()
           whatsNewText("One Undo puts it all back"), whatsNewText("Also right-click any app › Uninstall…")},
          whatsNewText("Open Applications")},
         {Kind::newFolderWithSelection, whatsNewText("New Folder with Selection"),
-         whatsNewText("Select some items, then right-click › New Folder with Selection, or press Ctrl+Meta+N."),
+         newFolderWithSelectionLine(),
          {whatsNewText("They move into a new folder beside them, its name ready to type"), whatsNewText("Ctrl+Z puts them back")},
          whatsNewText("Got It")},
         {Kind::sidebarTools, whatsNewText("Hide the tools you don’t use"),

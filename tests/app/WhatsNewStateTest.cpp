@@ -2,6 +2,9 @@
 
 #include "app/WhatsNewState.h"
 #include "platform/Defaults.h"
+#include "settings/ShortcutAction.h"
+
+#include <algorithm>
 
 #include <QSignalSpy>
 
@@ -124,6 +127,41 @@ TEST(WhatsNewItems, TheNewThingsAndTheirKinds)
     EXPECT_FALSE(WhatsNewItem::fromRawValue(QStringLiteral("services")));
     EXPECT_EQ(WhatsNewItem::improvements().size(), 2);
     EXPECT_EQ(WhatsNewItem::fixes().size(), 2);
+}
+
+}
+
+namespace {
+
+// The line about New Folder with Selection names the keys the window binds for it, and none
+// when it has none (no key the desktop keeps, such as Meta, is ever offered).
+TEST(WhatsNewItems, TheNewFolderLineNamesTheKeysInForce)
+{
+    const struct {
+        std::optional<std::optional<KeyCombo>> change;
+        QString line;
+    } cases[] = {
+        {std::nullopt, ShortcutActions::shortcutText(ShortcutAction::newFolderWithSelection).isEmpty()
+                           ? QStringLiteral("Select some items, then right-click › New Folder with Selection.")
+                           : QStringLiteral("Select some items, then right-click › New Folder with Selection, or press %1.")
+                                 .arg(ShortcutActions::shortcutText(ShortcutAction::newFolderWithSelection))},
+        {std::optional<KeyCombo>(KeyCombo{QStringLiteral("J"), KeyCombo::Command | KeyCombo::Shift}),
+         QStringLiteral("Select some items, then right-click › New Folder with Selection, or press Ctrl+Shift+J.")},
+        {std::optional<KeyCombo>(), QStringLiteral("Select some items, then right-click › New Folder with Selection.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        ShortcutActions::setProvider([&c](ShortcutAction action) -> std::optional<std::optional<KeyCombo>> {
+            return action == ShortcutAction::newFolderWithSelection ? c.change : std::nullopt;
+        });
+        const QList<WhatsNewItem> items = WhatsNewItem::all();
+        const auto found = std::find_if(items.begin(), items.end(),
+                                        [](const WhatsNewItem &item) { return item.kind == WhatsNewItem::Kind::newFolderWithSelection; });
+        ASSERT_NE(found, items.end());
+        EXPECT_EQ(found->line, c.line);
+        EXPECT_FALSE(found->line.contains(QStringLiteral("Meta")));
+    }
+    ShortcutActions::setProvider({});
 }
 
 }
