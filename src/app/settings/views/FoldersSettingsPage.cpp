@@ -170,6 +170,12 @@ FoldersSettings::FoldersSettings(AppSettings &settings, QWidget *parent, FolderP
     rebuild();
 }
 
+void FoldersSettings::showEvent(QShowEvent *event)
+{
+    SettingsForm::showEvent(event);
+    m_fileManager.refresh();
+}
+
 void FoldersSettings::checkAgain()
 {
     if (m_checking)

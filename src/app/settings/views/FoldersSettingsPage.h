@@ -31,6 +31,11 @@ public:
 Q_SIGNALS:
     void checkFinished();
 
+protected:
+    // What the desktop says is read again as the page comes into sight: an entry installed
+    // or a default changed elsewhere is not all watched.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void rebuild();
 
