@@ -29,7 +29,9 @@
 #include "integration/DesktopIntegration.h"
 #include "integration/views/DesktopSearchSettings.h"
 #include "platform/TrashPutBack.h"
+#include "platform/FirstFrame.h"
 #include "platform/FontConfigWarmUp.h"
+#include "platform/MediaModule.h"
 #include "platform/MemoryUse.h"
 #include "platform/Archive.h"
 #include "platform/ProcessInfo.h"
@@ -120,6 +122,9 @@ int main(int argc, char **argv)
         QApplication::setQuitOnLastWindowClosed(false);
         return app.exec();
     }
+    // Work that can wait (the pictures of files) waits for the first window to be drawn.
+    FirstFrame::expect();
+    StartUp::afterFirstFrame(&FirstFrame::drawn);
 
     // One program per user: a later launch hands what it was asked to show to the running
     // one and ends.
@@ -225,6 +230,9 @@ int main(int argc, char **argv)
                 front->state().panes().active()->actions().setAlertMessage(notice, title);
         });
     });
+    // The media library opens on its worker once the window is drawn, before a first sound,
+    // video or PDF needs it.
+    StartUp::afterFirstFrame([] { MediaModule::openSoon(); });
     // The home folder's name index builds on its own thread once the first window is up.
     PaneFind::setIndex(&SearchIndex::shared());
     StartUp::afterFirstFrame([] { SearchIndex::shared().start(); });

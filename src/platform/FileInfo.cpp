@@ -2,6 +2,7 @@
 
 #include "platform/DecoderLock.h"
 #include "platform/InstalledApplications.h"
+#include "platform/MediaModule.h"
 #include "platform/PathText.h"
 #include "platform/PictureMetadata.h"
 #include "platform/RegularFile.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
-#include <QPdfDocument>
 #include <QReadWriteLock>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -203,15 +203,17 @@ void FileInfo::addPdfRows(const QString &path)
     QFile file;
     if (!RegularFile::open(file, path))
         return;
-    const QWriteLocker lock(&decoderLock());
-    QPdfDocument document;
-    document.load(&file);
-    if (document.status() != QPdfDocument::Status::Ready)
+    const MediaModule::Platform *media = MediaModule::platform();
+    if (!media)
         return;
-    addRow(infoText("Pages"), QString::number(document.pageCount()));
-    addRow(infoText("Title"), document.metaData(QPdfDocument::MetaDataField::Title).toString());
-    addRow(infoText("Author"), document.metaData(QPdfDocument::MetaDataField::Author).toString());
-    addRow(infoText("Made with"), document.metaData(QPdfDocument::MetaDataField::Creator).toString());
+    const QWriteLocker lock(&decoderLock());
+    const std::unique_ptr<MediaModule::PdfDocument> document = media->openPdf(&file, false);
+    if (!document)
+        return;
+    addRow(infoText("Pages"), QString::number(document->pageCount()));
+    addRow(infoText("Title"), document->title());
+    addRow(infoText("Author"), document->author());
+    addRow(infoText("Made with"), document->creator());
 }
 
 void FileInfo::addTextRows(const QString &path)

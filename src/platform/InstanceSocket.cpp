@@ -10,13 +10,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocalSocket>
 #include <QThread>
 #include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace InstanceSocket {
@@ -29,6 +32,116 @@ int remaining(const QDeadlineTimer &deadline)
 {
     return int(qMax<qint64>(1, deadline.remainingTime()));
 }
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The client's end of the socket: plain system calls, so the small quendo-share program
+// needs no network library. Closed with the object.
+class ClientSocket {
+public:
+    ~ClientSocket() { close(); }
+    int descriptor() const { return m_fd; }
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    // Connects to the listener at `path` by `deadline`; false with `error` set otherwise.
+    bool connect(const QString &path, const QDeadlineTimer &deadline, QString &error)
+    {
+        close();
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (name.size() >= qsizetype(sizeof address.sun_path)) {
+            error = QStringLiteral("the socket's path is too long");
+            return false;
+        }
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (m_fd < 0) {
+            error = systemError(errno);
+            return false;
+        }
+        if (::connect(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+            return true;
+        if (errno != EINPROGRESS && errno != EAGAIN) {
+            error = systemError(errno);
+            return false;
+        }
+        if (!wait(POLLOUT, deadline)) {
+            error = QStringLiteral("the connection timed out");
+            return false;
+        }
+        int failure = 0;
+        socklen_t length = sizeof failure;
+        if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &failure, &length) != 0 || failure != 0) {
+            error = systemError(failure ? failure : errno);
+            return false;
+        }
+        return true;
+    }
+    // Writes all of `bytes` by `deadline`.
+    bool writeAll(const QByteArray &bytes, const QDeadlineTimer &deadline, QString &error)
+    {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t written = ::send(m_fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+            if (written > 0) {
+                done += written;
+                continue;
+            }
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (!wait(POLLOUT, deadline)) {
+                    error = QStringLiteral("the running program did not take the message");
+                    return false;
+                }
+                continue;
+            }
+            error = systemError(errno);
+            return false;
+        }
+        return true;
+    }
+    // One byte by `deadline`; none when the other end closed or did not answer.
+    std::optional<char> readByte(const QDeadlineTimer &deadline)
+    {
+        for (;;) {
+            char byte = 0;
+            const ssize_t got = ::recv(m_fd, &byte, 1, 0);
+            if (got == 1)
+                return byte;
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait(POLLIN, deadline))
+                continue;
+            return std::nullopt;
+        }
+    }
+
+private:
+    bool wait(short events, const QDeadlineTimer &deadline)
+    {
+        for (;;) {
+            if (deadline.hasExpired())
+                return false;
+            pollfd one{m_fd, events, 0};
+            const int ready = ::poll(&one, 1, remaining(deadline));
+            if (ready > 0)
+                return true;
+            if (ready < 0 && errno != EINTR)
+                return false;
+        }
+    }
+
+    int m_fd = -1;
+};
 
 }
 
@@ -125,26 +238,25 @@ HandOff handOff(const QString &folder, const QStringList &arguments, qint64 repl
 
     QDeadlineTimer deadline(kHandOffTimeoutMs);
     const QDeadlineTimer replaceDeadline(kReplaceWaitMs);
-    QLocalSocket socket;
+    ClientSocket socket;
     for (;;) {
-        socket.connectToServer(path);
-        if (!socket.waitForConnected(remaining(deadline))) {
-            result.error = socket.errorString();
+        QString error;
+        if (!socket.connect(path, deadline, error)) {
+            result.error = error;
             if (!isSocketFile(path))
                 result.error = QStringLiteral("no running instance");
             return result;
         }
-        const std::optional<ucred> peer = peerOf(socket.socketDescriptor());
+        const std::optional<ucred> peer = peerOf(socket.descriptor());
         if (!peer || peer->uid != ::getuid()) {
             result.error = QStringLiteral("the listening program belongs to another user");
-            socket.abort();
             return result;
         }
         // The program this one replaces is on its way out: wait until it stops listening
         // (and hand over to it after all if it never does).
         if (replaces == 0 || peer->pid != replaces || replaceDeadline.hasExpired())
             break;
-        socket.abort();
+        socket.close();
         QThread::msleep(50);
         deadline = QDeadlineTimer(kHandOffTimeoutMs);
         if (!isSocketFile(path)) {
@@ -152,21 +264,14 @@ HandOff handOff(const QString &folder, const QStringList &arguments, qint64 repl
             return result;
         }
     }
-    socket.write(header + payload);
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(remaining(deadline))) {
-            result.error = socket.errorString();
-            return result;
-        }
+    if (!socket.writeAll(header + payload, deadline, result.error))
+        return result;
+    const std::optional<char> answer = socket.readByte(deadline);
+    if (!answer) {
+        result.error = QStringLiteral("the running program did not answer");
+        return result;
     }
-    while (socket.bytesAvailable() < 1) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(remaining(deadline))) {
-            result.error = QStringLiteral("the running program did not answer");
-            return result;
-        }
-    }
-    result.taken = socket.read(1).at(0) == kAcknowledge;
-    socket.disconnectFromServer();
+    result.taken = *answer == kAcknowledge;
     if (!result.taken)
         result.error = QStringLiteral("the running program refused the arguments");
     return result;

@@ -10,8 +10,8 @@
 
 // The socket through which a later launch (or quendo-share) hands arguments to the running
 // program: where it lives, who may use it, the message, and the client side. The listener
-// is SingleInstance. Plain functions with no Quendo dependency beyond QtCore and
-// QtNetwork, so the small quendo-share program carries them too.
+// is SingleInstance. Plain functions with no Quendo dependency beyond QtCore (the client
+// is the system's own socket calls), so the small quendo-share program carries them too.
 //
 // Wire format: a 4-byte big-endian length, then that many bytes of UTF-8 JSON
 // {"arguments": ["…", …]}; the listener answers one byte 0x06 once it has taken them.

@@ -2,23 +2,21 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/BaseDirs.h"
+#include "platform/MediaModule.h"
 #include "platform/PathText.h"
 #include "platform/ProcessInfo.h"
 #include "platform/RegularFile.h"
 #include "platform/VorbisSound.h"
 #include "platform/WorkerPools.h"
 
-#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMediaDevices>
 #include <QPointer>
 #include <QSet>
-#include <QSoundEffect>
 #include <QThreadPool>
 #include <QUrl>
 #include <QVariantAnimation>
@@ -26,7 +24,7 @@
 namespace {
 
 struct SoundPlayers {
-    QHash<QString, QSoundEffect *> effects; // by the file asked for
+    QHash<QString, MediaModule::SoundEffect *> effects; // by the file asked for
     QHash<QString, float> readying;         // theme sounds being made into WAVs: the level asked for
     QSet<QString> unplayable;               // a format or file that gives no WAV
 };
@@ -47,7 +45,9 @@ bool soundHasOutput()
 {
     if (const std::function<bool()> &check = soundOutputCheck())
         return check();
-    return !QMediaDevices::defaultAudioOutput().isNull();
+    // Without the media library nothing plays.
+    const MediaModule::Platform *media = MediaModule::platform();
+    return media && media->hasAudioOutput();
 }
 
 bool isWav(const QString &filePath)
@@ -99,10 +99,12 @@ QString wavMadeOf(const QString &filePath)
 void startEffect(const QString &filePath, const QString &wavPath, float level)
 {
     SoundPlayers &all = soundPlayers();
-    QSoundEffect *effect = all.effects.value(filePath);
+    MediaModule::SoundEffect *effect = all.effects.value(filePath);
     if (!effect) {
-        effect = new QSoundEffect(QCoreApplication::instance());
-        effect->setSource(QUrl::fromLocalFile(wavPath));
+        const MediaModule::Platform *media = MediaModule::platform();
+        if (!media)
+            return;
+        effect = media->newSoundEffect(wavPath, QCoreApplication::instance());
         all.effects.insert(filePath, effect);
     }
     effect->stop();
@@ -163,7 +165,7 @@ bool play(const QString &filePath, double volume)
 void fadeOut(const QString &filePath, double seconds)
 {
     soundPlayers().readying.remove(filePath);
-    QSoundEffect *effect = soundPlayers().effects.value(filePath);
+    MediaModule::SoundEffect *effect = soundPlayers().effects.value(filePath);
     if (!effect)
         return;
     auto *fade = new QVariantAnimation(effect);
@@ -185,8 +187,8 @@ bool isReadying(const QString &filePath)
     const SoundPlayers &all = soundPlayers();
     if (all.readying.contains(filePath))
         return true;
-    const QSoundEffect *effect = all.effects.value(filePath);
-    return effect && (effect->status() == QSoundEffect::Null || effect->status() == QSoundEffect::Loading);
+    const MediaModule::SoundEffect *effect = all.effects.value(filePath);
+    return effect && effect->isReadying();
 }
 
 }

@@ -79,6 +79,11 @@ void FolderColumn::updateSidePanel()
 {
     if (!m_pane)
         return;
+    // A panel that comes with the window's first folder is simply there; one that comes later
+    // (shown by the user, or for another folder) arrives.
+    const bool firstLook = !m_settled;
+    if (m_pane->state().isLoaded())
+        m_settled = true;
     const ContentState::SidePanel wanted = m_window.active() == m_pane ? m_window.sidePanel() : ContentState::SidePanel::none;
     if (wanted == m_shownPanel && (wanted == ContentState::SidePanel::none || m_panel))
         return;
@@ -94,7 +99,7 @@ void FolderColumn::updateSidePanel()
     // The panel comes into view with the window's arrival for a side panel.
     ArrivalMotion::Options options;
     options.vertical = false;
-    options.onAppear = true;
+    options.onAppear = !firstLook;
     options.crossFadesBesideTables = true;
     options.neverBlank = false;
     QPointer<DirectoryModel> pane = m_pane;

@@ -38,4 +38,6 @@ private:
     QWidget *m_panel = nullptr;
     QWidget *m_panelDivider = nullptr;
     ContentState::SidePanel m_shownPanel = ContentState::SidePanel::none;
+    // The pane has shown its first folder: side panels from now on arrive with their motion.
+    bool m_settled = false;
 };

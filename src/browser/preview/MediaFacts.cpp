@@ -1,16 +1,12 @@
 #include "browser/preview/MediaFacts.h"
 
 #include "browser/preview/MediaBackend.h"
+#include "browser/preview/PreviewMedia.h"
 #include "browser/preview/PreviewPlayer.h"
 #include "platform/FileInfo.h"
 #include "platform/PathText.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QMediaMetaData>
-#include <QMediaPlayer>
-#include <QTimer>
-#include <QUrl>
 
 #include <cmath>
 
@@ -33,51 +29,8 @@ MediaFacts MediaFacts::read(const QString &path, int limitMs)
     MediaFacts facts;
     if (PathText::hasKeptBytes(path))
         return facts;
-    QMediaPlayer player;
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    bool loaded = false;
-    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) {
-            loaded = true;
-            loop.quit();
-        } else if (status == QMediaPlayer::InvalidMedia) {
-            loop.quit();
-        }
-    });
-    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-    limit.start(limitMs);
-    player.setSource(QUrl::fromLocalFile(path));
-    if (player.mediaStatus() == QMediaPlayer::LoadedMedia)
-        loaded = true;
-    else if (player.mediaStatus() != QMediaPlayer::InvalidMedia && player.error() == QMediaPlayer::NoError)
-        loop.exec();
-    if (!loaded)
-        return facts;
-    const QMediaMetaData meta = player.metaData();
-    double seconds = double(player.duration()) / 1000.0;
-    if (!PreviewPlayer::usable(seconds))
-        seconds = double(meta.value(QMediaMetaData::Duration).toLongLong()) / 1000.0;
-    if (PreviewPlayer::usable(seconds))
-        facts.seconds = seconds;
-    if (!player.hasVideo())
-        return facts;
-    QSize size = meta.value(QMediaMetaData::Resolution).toSize();
-    double rate = meta.value(QMediaMetaData::VideoFrameRate).toDouble();
-    const QList<QMediaMetaData> tracks = player.videoTracks();
-    if (!tracks.isEmpty()) {
-        if (size.width() <= 0)
-            size = tracks.first().value(QMediaMetaData::Resolution).toSize();
-        if (!(rate > 0))
-            rate = tracks.first().value(QMediaMetaData::VideoFrameRate).toDouble();
-    }
-    if (size.width() > 0)
-        facts.resolution = size;
-    if (std::isfinite(rate) && rate > 0)
-        facts.frameRate = rate;
-    return facts;
+    const PreviewMedia::Functions *media = PreviewMedia::functions();
+    return media ? media->readFacts(path, limitMs) : facts;
 }
 
 void MediaFacts::addRows(FileInfo &info) const

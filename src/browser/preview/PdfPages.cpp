@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QThreadPool>
 #include <QWriteLocker>
 
@@ -14,13 +13,14 @@ std::shared_ptr<PdfPages> PdfPages::open(const QString &path)
     auto file = std::make_unique<QFile>();
     if (!RegularFile::open(*file, path))
         return {};
+    const MediaModule::Platform *media = MediaModule::platform();
+    if (!media)
+        return {};
     const QWriteLocker lock(&decoderLock());
-    auto document = std::make_unique<QPdfDocument>();
-    document->load(file.get());
-    if (document->status() != QPdfDocument::Status::Ready || document->pageCount() < 1)
-        return {}; // freed here, under the lock
     // Drawn from whichever worker comes next: it belongs to no thread's events.
-    document->moveToThread(nullptr);
+    std::unique_ptr<MediaModule::PdfDocument> document = media->openPdf(file.get(), true);
+    if (!document || document->pageCount() < 1)
+        return {}; // freed here, under the lock
     QList<QSizeF> sizes;
     const int count = document->pageCount();
     sizes.reserve(count);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MediaModule.h"
+
 #include <QImage>
 #include <QList>
 #include <QSizeF>
@@ -8,7 +10,6 @@
 #include <memory>
 
 class QFile;
-class QPdfDocument;
 class QThreadPool;
 
 // A PDF as Peek shows it: opened, drawn page by page and freed off the main thread, always
@@ -41,6 +42,6 @@ private:
     PdfPages() = default;
 
     std::unique_ptr<QFile> m_file; // the document reads from it while it draws
-    std::unique_ptr<QPdfDocument> m_document;
+    std::unique_ptr<MediaModule::PdfDocument> m_document;
     QList<QSizeF> m_sizes;
 };

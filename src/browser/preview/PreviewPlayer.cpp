@@ -2,12 +2,13 @@
 
 #include "browser/preview/MediaBackend.h"
 #include "browser/preview/MediaFacts.h"
+#include "browser/preview/PreviewMedia.h"
+#include "platform/MediaModule.h"
 #include "platform/RegularFile.h"
 #include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QMediaFormat>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QStringList>
@@ -36,12 +37,8 @@ const QStringList &playableMimeTypes()
         // libavformat opens these too, though the backend's table leaves them out.
         QStringList out{QStringLiteral("audio/mpeg"), QStringLiteral("audio/ogg"), QStringLiteral("audio/x-vorbis+ogg"),
                         QStringLiteral("audio/x-opus+ogg")};
-        QMediaFormat probe;
-        for (const QMediaFormat::FileFormat format : probe.supportedFileFormats(QMediaFormat::Decode)) {
-            const QMimeType type = QMediaFormat(format).mimeType();
-            if (type.isValid())
-                out << type.name() << type.aliases();
-        }
+        if (const PreviewMedia::Functions *media = PreviewMedia::functions())
+            out << media->playableMimeTypes();
         out.removeDuplicates();
         return out;
     }();
@@ -81,7 +78,16 @@ PreviewPlayer::~PreviewPlayer()
     delete m_engine.data();
 }
 
-bool PreviewPlayer::cannotPlay() const { return !m_problem.isEmpty() && m_problem == cannotPlayText(); }
+bool PreviewPlayer::cannotPlay() const
+{
+    return !m_problem.isEmpty() && (m_noLibrary || m_problem == cannotPlayText());
+}
+
+bool PreviewPlayer::usesLibrary() const
+{
+    const auto *maker = m_maker.target<PlayerEngine *(*)(const QString &, PlayerEngine::Events)>();
+    return maker && *maker == &PlayerEngine::makeMedia;
+}
 
 bool PreviewPlayer::usable(double seconds) { return std::isfinite(seconds) && seconds > 0 && seconds < kUnusableSeconds; }
 
@@ -99,6 +105,8 @@ bool PreviewPlayer::canPlay(const QString &path)
     const QMimeType type = mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
     if (!type.isValid() || type.isDefault())
         return false;
+    if (!PreviewMedia::functions())
+        return MediaFacts::isMedia(type.name());
     for (const QString &name : playableMimeTypes())
         if (type.inherits(name))
             return true;
@@ -116,6 +124,11 @@ void PreviewPlayer::load(const QString &path)
         return;
     }
     set(m_url, path);
+    if (usesLibrary() && !PreviewMedia::functions()) {
+        m_noLibrary = true;
+        set(m_problem, MediaModule::problem());
+        return;
+    }
     if (m_cloud->isCloudOnly(path))
         markInCloud();
     else
@@ -155,6 +168,7 @@ void PreviewPlayer::reset()
     set(m_isInCloud, false);
     set(m_cloudSize, std::optional<qint64>());
     set(m_problem, QString());
+    m_noLibrary = false;
 }
 
 void PreviewPlayer::stop()
@@ -201,7 +215,7 @@ void PreviewPlayer::toggle()
 
 void PreviewPlayer::start()
 {
-    if (m_url.isEmpty() || m_engine)
+    if (m_url.isEmpty() || m_engine || m_noLibrary)
         return;
     set(m_problem, QString());
     if (m_isInCloud)

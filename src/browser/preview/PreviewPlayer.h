@@ -60,7 +60,8 @@ public:
     using LengthLookup = std::function<void(const QString &path, std::function<void(std::optional<double>)> done)>;
     void setLengthLookup(LengthLookup lookup) { m_lengthLookup = std::move(lookup); }
 
-    // The file's type is one Qt Multimedia can open.
+    // The file's type is one Qt Multimedia can open; without the media library, any sound or
+    // video, so that the player shows why it cannot play.
     static bool canPlay(const QString &path);
     // A position or length: "0:59", "59:59", "1:02:05". Whole seconds are counted down, so
     // the length a file shows anywhere is the last second its clock reaches.
@@ -74,6 +75,8 @@ Q_SIGNALS:
 
 private:
     void reset();
+    // The engines come from the media library (not a test's).
+    bool usesLibrary() const;
     void stop();
     void start();
     void resume();
@@ -105,6 +108,8 @@ private:
     std::optional<qint64> m_cloudSize;
     std::optional<Download> m_downloading;
     QString m_problem;
+    // The media library is missing: the note says so, and nothing plays.
+    bool m_noLibrary = false;
     QPointer<PlayerEngine> m_engine;
     bool m_scrubbing = false;
     std::function<void()> m_cancelFetch;

@@ -4,6 +4,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/DecoderLock.h"
 #include "platform/ExactFile.h"
+#include "platform/FirstFrame.h"
+#include "platform/MediaModule.h"
 #include "platform/PathText.h"
 #include "platform/SharedInstances.h"
 #include "platform/SystemThumbnailers.h"
@@ -20,7 +22,6 @@
 #include <QReadWriteLock>
 #include <QPainter>
 #include <QPointer>
-#include <QPdfDocument>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -116,15 +117,15 @@ QImage renderPdf(const QString &path, int side)
     QFile file;
     if (!ExactFile::openForReading(file, path))
         return {};
-    QPdfDocument document;
-    document.load(&file);
-    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+    const MediaModule::Platform *media = MediaModule::platform();
+    const std::unique_ptr<MediaModule::PdfDocument> document = media ? media->openPdf(&file, false) : nullptr;
+    if (!document || document->pageCount() < 1)
         return {};
-    const QSizeF page = document.pagePointSize(0);
+    const QSizeF page = document->pagePointSize(0);
     if (page.isEmpty())
         return {};
     const QSize target = page.scaled(side, side, Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1));
-    QImage image = document.render(0, target);
+    QImage image = document->render(0, target);
     if (image.isNull())
         return {};
     // Pages are drawn on white, as printed.
@@ -397,6 +398,15 @@ void ThumbnailLoader::prune()
 
 void ThumbnailLoader::pump()
 {
+    // The first window is drawn before any picture is decoded: its cards show their icons
+    // meanwhile.
+    if (!FirstFrame::isDrawn()) {
+        if (!m_waitsForFirstFrame) {
+            m_waitsForFirstFrame = true;
+            FirstFrame::whenDrawn(this, [this] { pump(); });
+        }
+        return;
+    }
     while (m_running.size() < concurrentLoads() && !m_queue.isEmpty()) {
         const Request request = m_queue.takeLast();
         m_queued.remove(request.key);

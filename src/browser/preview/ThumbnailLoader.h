@@ -61,6 +61,7 @@ Q_SIGNALS:
 
 private:
     ThumbnailLoader() = default;
+    bool m_waitsForFirstFrame = false;
     struct Request {
         QString key;
         QString path;

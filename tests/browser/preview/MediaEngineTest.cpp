@@ -25,7 +25,7 @@ TEST(MediaEngine, AVideoPlaysIntoTheSurface)
     player.toggle();
     ASSERT_NE(player.engine(), nullptr);
     EXPECT_EQ(player.engine()->videoOutput(), surface.sink());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return surface.frame().isValid(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !surface.frame().isNull(); }, 10000));
     EXPECT_EQ(surface.frame().size(), QSize(32, 24));
     EXPECT_TRUE(player.problem().isEmpty());
 }

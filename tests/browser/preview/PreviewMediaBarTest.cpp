@@ -199,7 +199,7 @@ TEST_F(PreviewMediaBarTest, TheSurfacePaintsEachFrameFittedInsideItsRoundedCorne
     // Before any frame the surface is clear: the thumbnail under it still shows.
     EXPECT_EQ(paintedBy(surface).pixelColor(100, 100).alpha(), 0);
 
-    surface.sink()->setVideoFrame(solidFrame(QSize(40, 20), Qt::red));
+    qobject_cast<QVideoSink *>(surface.sink())->setVideoFrame(solidFrame(QSize(40, 20), Qt::red));
     const QImage painted = paintedBy(surface);
     EXPECT_EQ(painted.pixelColor(100, 100), QColor(Qt::red));  // the picture, centred
     EXPECT_EQ(painted.pixelColor(100, 10), QColor(Qt::black)); // a bar above it, 50 points tall
@@ -209,7 +209,7 @@ TEST_F(PreviewMediaBarTest, TheSurfacePaintsEachFrameFittedInsideItsRoundedCorne
 
     // Another engine's picture starts clear, not with the last frame of the one before.
     playing(10);
-    EXPECT_FALSE(surface.frame().isValid());
+    EXPECT_TRUE(surface.frame().isNull());
     EXPECT_EQ(paintedBy(surface).pixelColor(100, 100).alpha(), 0);
 }
 

@@ -4,6 +4,7 @@
 #include "browser/preview/PreviewPlayer.h"
 #include "browser/preview/views/PreviewMediaBar.h"
 #include "browser/preview/views/PreviewPane.h"
+#include "platform/MediaModule.h"
 
 #include <QAbstractButton>
 #include <QVideoSink>
@@ -110,4 +111,33 @@ TEST_F(PreviewPanePlayerTest, ADriveGoingAwayReleasesTheFileOnIt)
     EXPECT_FALSE(player().isPlaying());
     EXPECT_EQ(player().engine(), nullptr);
     EXPECT_EQ(player().url(), path(QStringLiteral("media/song.wav")));
+}
+
+// Without the media library a sound or video still shows its player, greyed, saying why;
+// pressing play makes nothing.
+class PreviewPaneWithoutMediaLibrary : public ViewTest {
+protected:
+    ~PreviewPaneWithoutMediaLibrary() override { MediaModule::restoreForTests(); }
+};
+
+TEST_F(PreviewPaneWithoutMediaLibrary, APlayablePickedItemSaysWhyItCannotPlay)
+{
+    const QString reason = QStringLiteral("Quendo’s sound, video and PDF library is missing here");
+    home.file(QStringLiteral("media/song.wav"), QByteArray(64, 's'));
+    home.file(QStringLiteral("media/clip.mp4"), QByteArray(64, 'c'));
+    const std::unique_ptr<DirectoryModel> pane = open(QStringLiteral("media"), ViewMode::list);
+    PreviewPane view(pane.get(), {}); // the real engines, from the library
+    show(view, QSize(340, 700));
+    MediaModule::replaceForTests(nullptr, nullptr, reason);
+    for (const char *name : {"song.wav", "clip.mp4"}) {
+        SCOPED_TRACE(name);
+        pane->selection().set({path(QStringLiteral("media/") + QString::fromUtf8(name))});
+        ASSERT_TRUE(view.mediaBar()->isVisible());
+        EXPECT_EQ(view.mediaBar()->row(), PreviewMediaBar::Row::note);
+        EXPECT_EQ(view.mediaBar()->statusText(), reason);
+        EXPECT_FALSE(view.mediaBar()->playButton()->isEnabled());
+        view.player()->toggle();
+        EXPECT_EQ(view.player()->engine(), nullptr);
+        EXPECT_EQ(view.player()->problem(), reason);
+    }
 }

@@ -3,6 +3,8 @@
 
 #include "browser/preview/ThumbnailLoader.h"
 #include "platform/AtomicFile.h"
+#include "platform/FirstFrame.h"
+#include "platform/WorkerPools.h"
 #include "platform/PathText.h"
 
 #include <QCryptographicHash>
@@ -11,7 +13,9 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -360,4 +364,30 @@ TEST_F(Thumbnails, AFailureIsNotedSoTheFileIsNotDecodedAgainUntilItChanges)
     const QString text = home.file(QStringLiteral("notes.txt"), "words");
     EXPECT_TRUE(ThumbnailLoader::make(text, mtimeOf(text), 128).isNull());
     EXPECT_FALSE(QFileInfo::exists(ThumbnailLoader::failPath(text)));
+}
+
+namespace {
+
+// The first window is drawn before any picture is decoded for it.
+TEST_F(Thumbnails, NoPictureIsDecodedBeforeTheFirstWindowIsDrawn)
+{
+    const QString photo = picture(home, QStringLiteral("pics/first.jpg"), QSize(300, 200), "JPEG");
+    const QString cached = ThumbnailLoader::cachePath(photo, ThumbnailLoader::cacheSide(QSize(100, 100)));
+    ThumbnailLoader &loader = ThumbnailLoader::shared();
+    QSignalSpy ready(&loader, &ThumbnailLoader::ready);
+    int view = 0;
+    loader.keepOnly(&view, {photo});
+    FirstFrame::expect();
+    const auto drawn = qScopeGuard([] { FirstFrame::drawn(); });
+    EXPECT_FALSE(loader.thumbnail(photo, mtimeOf(photo), QSize(100, 100)).has_value());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(WorkerPools::pool(WorkerPools::Pool::Thumbnails)->activeThreadCount(), 0);
+    EXPECT_FALSE(QFile::exists(cached)) << "decoded before the first frame";
+    EXPECT_EQ(ready.count(), 0);
+    FirstFrame::drawn();
+    ASSERT_TRUE(ready.count() > 0 || ready.wait(10000));
+    EXPECT_TRUE(QFile::exists(cached));
+    loader.release(&view);
+}
+
 }

@@ -1,6 +1,7 @@
 #include "browser/preview/views/PreviewMediaBar.h"
 
 #include "browser/preview/MediaBackend.h"
+#include "browser/preview/PreviewMedia.h"
 #include "browser/preview/PreviewPlayer.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"
@@ -16,7 +17,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QPainterPath>
-#include <QVideoSink>
 
 #include <algorithm>
 
@@ -300,17 +300,16 @@ PreviewVideoSurface::PreviewVideoSurface(PreviewPlayer *player, QWidget *parent,
     follow();
 }
 
-QVideoSink *PreviewVideoSurface::sink()
+QObject *PreviewVideoSurface::sink()
 {
     if (m_sink)
         return m_sink;
-    // The sink is the first use of Qt Multimedia in a window that has not played yet; made
-    // only then, a window that never plays never loads the media libraries.
+    // Made only once something plays: a window that never plays never needs the media library.
     MediaBackend::choose();
-    m_sink = new QVideoSink(this);
-    // Frames may come from the decoder's thread; the connection queues them here, and a
-    // burst of them costs one paint.
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+    const PreviewMedia::Functions *media = PreviewMedia::functions();
+    if (!media)
+        return nullptr;
+    m_sink = media->newVideoSink(this, [this](const QImage &frame) {
         m_frame = frame;
         update();
     });
@@ -339,7 +338,7 @@ void PreviewVideoSurface::follow()
         return;
     m_engine = engine;
     // The last picture of another item does not stay up while the new one starts.
-    m_frame = QVideoFrame();
+    m_frame = QImage();
     update();
     if (engine)
         engine->setVideoOutput(sink());
@@ -347,7 +346,7 @@ void PreviewVideoSurface::follow()
 
 void PreviewVideoSurface::paintEvent(QPaintEvent *)
 {
-    if (!m_frame.isValid())
+    if (m_frame.isNull())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -356,8 +355,10 @@ void PreviewVideoSurface::paintEvent(QPaintEvent *)
     shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
     painter.setClipPath(shape);
     // The whole picture fits inside, with black bars as needed; the frame keeps its turn.
-    QVideoFrame::PaintOptions options;
-    options.backgroundColor = Qt::black;
-    options.aspectRatioMode = Qt::KeepAspectRatio;
-    m_frame.paint(&painter, QRectF(rect()), options);
+    const QRectF area(rect());
+    QSizeF fitted = QSizeF(m_frame.size());
+    fitted.scale(area.size(), Qt::KeepAspectRatio);
+    const QRectF picture(area.center() - QPointF(fitted.width(), fitted.height()) / 2, fitted);
+    painter.fillRect(area, Qt::black);
+    painter.drawImage(picture, m_frame);
 }

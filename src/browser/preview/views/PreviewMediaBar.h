@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPointer>
-#include <QVideoFrame>
+#include <QImage>
 #include <QWidget>
 
 #include <optional>
@@ -12,7 +12,6 @@ class QLabel;
 class QProgressBar;
 class QSlider;
 class QStackedWidget;
-class QVideoSink;
 
 // The one-line control under the picture of a sound or video in the preview pane: a round
 // play/pause button and beside it the position scrubber with the elapsed and remaining
@@ -71,10 +70,11 @@ public:
     explicit PreviewVideoSurface(PreviewPlayer *player, QWidget *parent = nullptr, qreal cornerRadius = 0);
     ~PreviewVideoSurface() override;
 
-    // Where the engine sends its frames; made on first use, as it loads Qt Multimedia.
-    QVideoSink *sink();
-    // The frame shown, empty before the first one and after a change of engine.
-    const QVideoFrame &frame() const { return m_frame; }
+    // Where the engine sends its frames (a video sink of the media library); made on first
+    // use. Null without the library.
+    QObject *sink();
+    // The frame shown, null before the first one and after a change of engine.
+    const QImage &frame() const { return m_frame; }
     void setCornerRadius(qreal radius);
     // Hands the picture to the player's current engine, if that is not already done.
     void follow();
@@ -84,8 +84,8 @@ protected:
 
 private:
     QPointer<PreviewPlayer> m_player;
-    QVideoSink *m_sink = nullptr;
-    QVideoFrame m_frame;
+    QObject *m_sink = nullptr;
+    QImage m_frame;
     QPointer<QObject> m_engine;
     qreal m_radius = 0;
 };

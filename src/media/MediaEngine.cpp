@@ -1,6 +1,5 @@
-#include "browser/preview/PlayerEngine.h"
+#include "media/MediaParts.h"
 
-#include "browser/preview/MediaBackend.h"
 #include "platform/PathText.h"
 #include "platform/RegularFile.h"
 #include "platform/WorkerPools.h"
@@ -218,8 +217,7 @@ private:
 
 }
 
-PlayerEngine *PlayerEngine::makeMedia(const QString &path, Events events)
+PlayerEngine *makeMediaEngine(const QString &path, PlayerEngine::Events events)
 {
-    MediaBackend::choose();
     return new MediaEngine(path, std::move(events));
 }
