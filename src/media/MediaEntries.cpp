@@ -7,7 +7,7 @@ extern "C" {
 
 __attribute__((visibility("default"))) const void *quendo_media_platform(int version)
 {
-    static const MediaModule::Platform table{&mediaHasAudioOutput, &newMediaSoundEffect, &openMediaPdf};
+    static const MediaModule::Platform table{&mediaHasAudioOutput, &newMediaSoundEffect, &openMediaPdf, &wavOfVorbis};
     return version == kMediaModuleVersion ? &table : nullptr;
 }
 

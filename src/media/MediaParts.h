@@ -18,3 +18,4 @@ QObject *newMediaVideoSink(QObject *parent, std::function<void(const QImage &fra
 bool mediaHasAudioOutput();
 MediaModule::SoundEffect *newMediaSoundEffect(const QString &wavPath, QObject *parent);
 std::unique_ptr<MediaModule::PdfDocument> openMediaPdf(QIODevice *device, bool anyThread);
+QByteArray wavOfVorbis(const QByteArray &ogg);

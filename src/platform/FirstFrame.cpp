@@ -30,8 +30,8 @@ namespace FirstFrame {
 void expect()
 {
     FirstFrameState &state = firstFrame();
-    if (!state.drawn)
-        state.expected = true;
+    state.expected = true;
+    state.drawn = false;
 }
 
 void drawn()

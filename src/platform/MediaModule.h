@@ -51,6 +51,8 @@ struct Platform {
     // The document read from `device` (kept open by the caller while it is used); null when it
     // is not a readable PDF. `anyThread`: it may be used and freed from whichever worker.
     std::unique_ptr<PdfDocument> (*openPdf)(QIODevice *device, bool anyThread);
+    // VorbisSound::wavOf's decoding. Any thread.
+    QByteArray (*wavOfVorbis)(const QByteArray &ogg);
 };
 
 // Sound and PDF functions; null when the library is missing. Opens it on first use, on the
@@ -76,4 +78,4 @@ void restoreForTests();
 }
 
 // The library's entries: each returns its table, built with this version of the program.
-inline constexpr int kMediaModuleVersion = 1;
+inline constexpr int kMediaModuleVersion = 2;

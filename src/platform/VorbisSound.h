@@ -4,8 +4,8 @@
 
 // An Ogg Vorbis sound (the desktop's sound theme ships them) made into a WAV that
 // QSoundEffect plays: 16-bit PCM at the sound's own rate and channels. Decoded by
-// libvorbisfile from bytes in memory, so a damaged or hostile file can only fail. Pure;
-// any thread.
+// libvorbisfile (in the media library, platform/MediaModule.h) from bytes in memory, so a
+// damaged or hostile file can only fail; empty without that library. Any thread.
 namespace VorbisSound {
 
 // Interface sounds are a few seconds long; a file or a sound past these is not one.

@@ -85,8 +85,8 @@ TEST(MediaModule, TheLibraryBesideTheProgramIsOpenedAndItsTablesCheckedByVersion
               QStringLiteral("libquendo_media.so"));
 }
 
-// The program's own libraries start without Qt Multimedia and Qt PDF (and the codecs and
-// sound server they bring): only the media library needs them.
+// The program's own libraries start without Qt Multimedia, Qt PDF and the Vorbis decoder
+// (and the codecs and sound server they bring): only the media library needs them.
 TEST(MediaModule, OnlyTheMediaLibraryNeedsTheMediaAndPdfLibraries)
 {
     const QString core = libraryHolding(reinterpret_cast<const void *>(&MediaModule::platform));
@@ -100,7 +100,7 @@ TEST(MediaModule, OnlyTheMediaLibraryNeedsTheMediaAndPdfLibraries)
         const QStringList needed = neededBy(folder + QLatin1Char('/') + QString::fromLatin1(file));
         SCOPED_TRACE(std::string(file) + ": " + needed.join(QLatin1Char(' ')).toStdString());
         ASSERT_FALSE(needed.isEmpty());
-        for (const char *big : {"libQt6Multimedia.so", "libQt6Pdf.so"}) {
+        for (const char *big : {"libQt6Multimedia.so", "libQt6Pdf.so", "libvorbisfile.so"}) {
             const bool found = std::any_of(needed.begin(), needed.end(),
                                            [big](const QString &name) { return name.startsWith(QLatin1String(big)); });
             EXPECT_EQ(found, needsThem) << big;

@@ -1,6 +1,7 @@
 #include "browser/menus/FileServices.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "platform/FirstFrame.h"
 #include "platform/SharedInstances.h"
 #include "platform/WorkerPools.h"
 
@@ -102,6 +103,15 @@ void FileServicesList::refresh()
 {
     if (m_reading)
         return;
+    // The desktop's actions are read once the first window is drawn, not beside its making.
+    if (!FirstFrame::isDrawn()) {
+        m_reading = true;
+        FirstFrame::whenDrawn(this, [this] {
+            m_reading = false;
+            refresh();
+        });
+        return;
+    }
     m_reading = true;
     const QStringList folders = m_folders.value_or(DesktopActions::folders());
     QPointer<FileServicesList> self(this);

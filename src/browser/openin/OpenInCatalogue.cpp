@@ -2,6 +2,7 @@
 
 #include "platform/DesktopEntry.h"
 #include "platform/DetachedProcess.h"
+#include "platform/FirstFrame.h"
 #include "platform/Opener.h"
 #include "platform/SharedInstances.h"
 #include "platform/TerminalRun.h"
@@ -295,6 +296,16 @@ void Store::lookUpInBackground()
 {
     if (m_looking) {
         m_looksAgain = true;
+        return;
+    }
+    // The applications are looked for once the first window is drawn, not beside its making.
+    if (!FirstFrame::isDrawn()) {
+        m_looking = true;
+        FirstFrame::whenDrawn(this, [this] {
+            m_looking = false;
+            m_looksAgain = false;
+            lookUpInBackground();
+        });
         return;
     }
     m_looking = true;

@@ -403,7 +403,10 @@ void ThumbnailLoader::pump()
     if (!FirstFrame::isDrawn()) {
         if (!m_waitsForFirstFrame) {
             m_waitsForFirstFrame = true;
-            FirstFrame::whenDrawn(this, [this] { pump(); });
+            FirstFrame::whenDrawn(this, [this] {
+                m_waitsForFirstFrame = false;
+                pump();
+            });
         }
         return;
     }

@@ -3,11 +3,15 @@
 #include "browser/menus/FileServices.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/DesktopActions.h"
+#include "platform/FirstFrame.h"
+#include "platform/WorkerPools.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTest>
 
 namespace {
@@ -232,6 +236,25 @@ Exec=/usr/bin/true %F
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane.state().isLoaded() && pane.items().size() == 1; }, 10000));
     EXPECT_EQ(list.applicable(pane, {listed}).size(), 1) << "a listed folder takes the folders' service";
     EXPECT_TRUE(list.applicable(pane, {elsewhere}).isEmpty()) << "an unlisted path is judged by its name alone";
+}
+
+// The desktop's actions are read once the first window is drawn, not beside its making.
+TEST(FileServices, TheListIsReadOnceTheFirstWindowIsDrawn)
+{
+    TempHome home;
+    home.file(QStringLiteral("menus/a.desktop"), kImages);
+    FileServicesList list;
+    list.setFoldersForTesting({home.path(QStringLiteral("menus"))});
+    FirstFrame::expect();
+    const auto drawn = qScopeGuard([] { FirstFrame::drawn(); });
+    list.start();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(WorkerPools::pool(WorkerPools::Pool::Services)->activeThreadCount(), 0);
+    EXPECT_TRUE(list.services().isEmpty());
+    EXPECT_TRUE(list.isReading()); // waiting
+    FirstFrame::drawn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isReading(); }, 10000));
+    EXPECT_EQ(list.services().size(), 1);
 }
 
 TEST(FileServices, PerformingRunsTheProgramWithEachPathAsOneArgument)
