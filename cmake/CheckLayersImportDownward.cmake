@@ -5,10 +5,12 @@
 # the pages below); the welcome (which plays the tour). Folders on one layer never include each
 # other, so no two folders can include each other. The program's start-up (app/main.cpp) puts
 # everything together and may include any layer. quendo-share (share/) is a program of its own.
+# The media library (media/) implements the tables the platform and the browser open at run
+# time, so it sits above them, beside app.
 set(layer_0 platform)
 set(layer_1 settings)
 set(layer_2 browser)
-set(layer_3 app)
+set(layer_3 app media)
 set(layer_4 bookmarks)
 set(layer_5 workspaces)
 set(layer_6 shelf home tools)
