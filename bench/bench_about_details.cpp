@@ -6,7 +6,7 @@
 #include "support/BenchFixtures.h"
 #include "support/BenchReport.h"
 
-#include "platform/MacDetails.h"
+#include "platform/ComputerDetails.h"
 
 #include <QCoreApplication>
 
@@ -27,8 +27,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
     std::signal(SIGCHLD, countChild);
-    MacDetailsReader::read({}, {}); // warm
-    const double read = BenchFixtures::medianMs(runs, [] { (void)MacDetailsReader::read({}, {}); });
+    ComputerDetailsReader::read({}, {}); // warm
+    const double read = BenchFixtures::medianMs(runs, [] { (void)ComputerDetailsReader::read({}, {}); });
     const int children = g_children.load();
     std::signal(SIGCHLD, SIG_DFL);
     BenchReport::against(QStringLiteral("about-details"), read, 2, QStringLiteral("ms"),

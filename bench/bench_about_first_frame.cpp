@@ -6,8 +6,8 @@
 #include "support/BenchFixtures.h"
 #include "support/BenchReport.h"
 
-#include "about/views/AboutMacView.h"
-#include "browser/sidebar/AboutMacModel.h"
+#include "about/views/AboutComputerView.h"
+#include "browser/sidebar/AboutComputerModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,8 +30,8 @@ double firstFrame()
 {
     QElapsedTimer timer;
     timer.start();
-    AboutMacModel model;
-    AboutMacView view(model, [] {});
+    AboutComputerModel model;
+    AboutComputerView view(model, [] {});
     view.resize(1100, 800);
     view.show();
     while (!model.details())
@@ -58,8 +58,8 @@ int main(int argc, char **argv)
                          QStringLiteral("no peer draws this page; median of 7, warm, offscreen"));
 
     // The page and the card both watch the shared model.
-    AboutMacModel &model = AboutMacModel::shared();
-    AboutMacView view(model, [] {});
+    AboutComputerModel &model = AboutComputerModel::shared();
+    AboutComputerView view(model, [] {});
     view.show();
     model.startWatching(); // the sidebar's card
     while (!model.details())
@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     QTimer::singleShot(seconds * 1000, &wait, &QEventLoop::quit);
     wait.exec();
     const double used = cpuSeconds() - cpu;
-    const int loop = int(seconds / AboutMacModel::kRefreshSeconds);
+    const int loop = int(seconds / AboutComputerModel::kRefreshSeconds);
     BenchReport::against(QStringLiteral("about-open-reads"), model.readsStarted() - before, loop + 1, QStringLiteral("reads"),
                          QStringLiteral("no peer: the page and the card share one loop (%1 reads expected in %2 s)")
                              .arg(loop)

@@ -5,12 +5,12 @@
 // the CPU of one refresh's read by a kept reader, warm. No peer runs in the same run: no other
 // program keeps this page open; each figure stands against its goal.
 //   bench_about_idle [seconds]   (60 by default)
-#include "about/views/AboutMacView.h"
-#include "browser/sidebar/AboutMacModel.h"
-#include "browser/sidebar/SidebarMacFacts.h"
-#include "browser/sidebar/SidebarMacHover.h"
-#include "browser/sidebar/views/SidebarMacSummary.h"
-#include "platform/MacDetails.h"
+#include "about/views/AboutComputerView.h"
+#include "browser/sidebar/AboutComputerModel.h"
+#include "browser/sidebar/SidebarComputerFacts.h"
+#include "browser/sidebar/SidebarComputerHover.h"
+#include "browser/sidebar/views/SidebarComputerSummary.h"
+#include "platform/ComputerDetails.h"
 #include "support/BenchReport.h"
 
 #include <QApplication>
@@ -63,7 +63,7 @@ double threadCpuSeconds()
 // One refresh's read, warm: the mean thread CPU of `runs` reads by one kept reader.
 double refreshReadMs(int runs)
 {
-    MacDetailsReader::Session session;
+    ComputerDetailsReader::Session session;
     (void)session.read({}, {});
     const double before = threadCpuSeconds();
     for (int i = 0; i < runs; ++i)
@@ -89,13 +89,13 @@ int main(int argc, char **argv)
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
 
     const double readMs = refreshReadMs(200);
-    AboutMacModel &model = AboutMacModel::shared();
+    AboutComputerModel &model = AboutComputerModel::shared();
     model.startWatching(); // the reads alone, as the sidebar's card keeps them going
     while (!model.details())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const double reads = idle(seconds);
 
-    AboutMacView view(model, [] {});
+    AboutComputerView view(model, [] {});
     view.resize(1100, 800);
     view.show();
     QCoreApplication::processEvents();
@@ -107,8 +107,8 @@ int main(int argc, char **argv)
     model.stopWatching(); // the page and the card keep it going from here
 
     // The sidebar's card open over the computer row, beside the page.
-    SidebarMacHover hover(model, nullptr);
-    SidebarMacSummary card(hover, SidebarMacFacts::shared());
+    SidebarComputerHover hover(model, nullptr);
+    SidebarComputerSummary card(hover, SidebarComputerFacts::shared());
     card.resize(260, 220);
     hover.setOverSummary(true);
     card.show();
@@ -127,7 +127,7 @@ int main(int argc, char **argv)
     BenchReport::against(QStringLiteral("about-idle-page-and-card"), both * perMinute, 0.1, QStringLiteral("s/min"),
                          stretch + QStringLiteral(": page, card and reads, %1 reads (one loop: %2)")
                                        .arg(reads2)
-                                       .arg(int(seconds / AboutMacModel::kRefreshSeconds)));
+                                       .arg(int(seconds / AboutComputerModel::kRefreshSeconds)));
     BenchReport::shown(QStringLiteral("about-idle-read"), readMs, QStringLiteral("ms"),
                        QStringLiteral("no peer: the CPU of one refresh's read by a kept reader, warm; no goal of its own"));
     hover.close();

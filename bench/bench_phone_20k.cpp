@@ -147,7 +147,7 @@ int main(int argc, char **argv)
 
     // Chips, spans and clicks, each a turn of its own; the longest of each kind.
     const PhoneLibrary::Filter chips[] = {PhoneLibrary::Filter::all, PhoneLibrary::Filter::photos, PhoneLibrary::Filter::videos,
-                                          PhoneLibrary::Filter::screenshots, PhoneLibrary::Filter::notOnMac};
+                                          PhoneLibrary::Filter::screenshots, PhoneLibrary::Filter::notOnComputer};
     QComboBox *spans = view.spanBox();
     double chipMax = 0, spanMax = 0, clickMax = 0, dayMax = 0;
     double chipCpu = 0, spanCpu = 0, clickCpu = 0, dayCpu = 0;

@@ -18,7 +18,7 @@ View route(const Inputs &in)
         case PanesPage::Kind::agents: return View::agents;
         case PanesPage::Kind::iPhone: return View::iPhone;
         case PanesPage::Kind::home: return View::home;
-        case PanesPage::Kind::aboutMac: return View::aboutMac;
+        case PanesPage::Kind::aboutComputer: return View::aboutComputer;
         }
     }
     if (in.showsSmartClean)
@@ -43,7 +43,7 @@ QString detailKey(const Inputs &in)
     case PanesPage::Kind::packages: return QStringLiteral("packages");
     case PanesPage::Kind::agents: return QStringLiteral("agents");
     case PanesPage::Kind::apps: return QStringLiteral("apps");
-    case PanesPage::Kind::aboutMac: return QStringLiteral("aboutMac");
+    case PanesPage::Kind::aboutComputer: return QStringLiteral("aboutMac");
     case PanesPage::Kind::home: return QStringLiteral("home");
     case PanesPage::Kind::bookmarks: return QStringLiteral("bookmarks ") + in.page->scope.key();
     }
@@ -84,7 +84,7 @@ QString viewName(View view)
     case View::agents: return QStringLiteral("agents");
     case View::iPhone: return QStringLiteral("iPhone");
     case View::home: return QStringLiteral("home");
-    case View::aboutMac: return QStringLiteral("aboutMac");
+    case View::aboutComputer: return QStringLiteral("aboutMac");
     case View::smartClean: return QStringLiteral("smartClean");
     case View::workspace: return QStringLiteral("workspace");
     case View::folder: return QStringLiteral("folder");

@@ -12,7 +12,7 @@
 // column's arrival motion notices a change; and the tests that tune that motion.
 namespace DetailRouting {
 
-enum class View { packages, bookmarks, markdown, apps, agents, iPhone, home, aboutMac, smartClean, workspace, folder, panes };
+enum class View { packages, bookmarks, markdown, apps, agents, iPhone, home, aboutComputer, smartClean, workspace, folder, panes };
 
 struct PaneFacts {
     bool showsIcons = true;      // viewMode is icons

@@ -292,7 +292,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         c.isHidden = true;
         c.isDisabled = true;
         return c;
-    case A::showInFinder: {
+    case A::showInFileManager: {
         // The items' own folder in this pane; greyed out where the pane shows them there.
         c.title = fileCommandsTr("Open Item Location");
         c.isDisabled = selectionIsEmpty() || FileContextMenu::showsInOwnFolder(*m, m->selection().paths());

@@ -26,7 +26,7 @@ const Layout &file()
         {a(A::open), a(A::quickLook), a(A::quickActions), a(A::openInTerminal), a(A::openInEditor)},
         {f(K::rename), a(A::duplicate), a(A::makeAlias)},
         {a(A::copyToOtherPane), a(A::moveToOtherPane)},
-        {a(A::airDrop), a(A::showInFinder), a(A::copyPath)},
+        {a(A::airDrop), a(A::showInFileManager), a(A::copyPath)},
         {a(A::addToSidebar), a(A::pinToShelf), a(A::addToQuickAccess), f(K::addToWorkspace)},
         {a(A::tidy)},
         {a(A::eject)},

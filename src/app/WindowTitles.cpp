@@ -30,7 +30,7 @@ std::optional<QString> pageTitle(const Inputs &in)
     case PanesPage::Kind::apps:
         return tr("Applications (the page)", "the Applications page: every app, and uninstalling them");
     case PanesPage::Kind::agents: return tr("AI Agents", "a feature's name");
-    case PanesPage::Kind::aboutMac: return tr("About This Computer");
+    case PanesPage::Kind::aboutComputer: return tr("About This Computer");
     case PanesPage::Kind::home: return tr("Home (the page)", "Home: one field to find things, shortcuts and recent files");
     case PanesPage::Kind::iPhone:
         return StoreLookups::shared().findPhoneName(page.phone).value_or(QStringLiteral("iPhone"));

@@ -27,7 +27,7 @@ QString rawValue(HomeAction action)
     case HomeAction::bookmarks: return QStringLiteral("bookmarks");
     case HomeAction::installed: return QStringLiteral("installed");
     case HomeAction::agents: return QStringLiteral("agents");
-    case HomeAction::aboutMac: return QStringLiteral("aboutMac");
+    case HomeAction::aboutComputer: return QStringLiteral("aboutMac");
     }
     return {};
 }
@@ -49,7 +49,7 @@ QString title(HomeAction action)
     case HomeAction::bookmarks: return QCoreApplication::translate("HomeAction", "Bookmarks");
     case HomeAction::installed: return QCoreApplication::translate("HomeAction", "Installed");
     case HomeAction::agents: return QCoreApplication::translate("HomeAction", "AI Agents");
-    case HomeAction::aboutMac: return QCoreApplication::translate("HomeAction", "About This Computer");
+    case HomeAction::aboutComputer: return QCoreApplication::translate("HomeAction", "About This Computer");
     }
     return {};
 }
@@ -62,7 +62,7 @@ QString symbol(HomeAction action)
     case HomeAction::bookmarks: return QStringLiteral("bookmark.fill");
     case HomeAction::installed: return QStringLiteral("shippingbox.fill");
     case HomeAction::agents: return QStringLiteral("brain.head.profile");
-    case HomeAction::aboutMac: return QStringLiteral("laptopcomputer");
+    case HomeAction::aboutComputer: return QStringLiteral("laptopcomputer");
     }
     return {};
 }

@@ -16,11 +16,11 @@ class Defaults;
 
 // The built-in pages and actions a Home shortcut can stand for; the raw value is what is
 // stored.
-enum class HomeAction : quint8 { freeUpSpace, tidyDownloads, bookmarks, installed, agents, aboutMac };
+enum class HomeAction : quint8 { freeUpSpace, tidyDownloads, bookmarks, installed, agents, aboutComputer };
 
 namespace HomeActions {
 inline constexpr HomeAction kAll[] = {HomeAction::freeUpSpace, HomeAction::tidyDownloads, HomeAction::bookmarks,
-                                      HomeAction::installed,   HomeAction::agents,        HomeAction::aboutMac};
+                                      HomeAction::installed,   HomeAction::agents,        HomeAction::aboutComputer};
 QString rawValue(HomeAction action);
 // None for a value this version does not know.
 std::optional<HomeAction> fromRawValue(const QString &raw);

@@ -6,7 +6,7 @@
 
 AccentWatcher::AccentWatcher(QObject *parent)
     : QObject(parent)
-    , m_stamp(ThemePalette::macAccentRGB())
+    , m_stamp(ThemePalette::desktopAccentRGB())
 {
     connect(&AppSettings::shared(), &AppSettings::accentColourChanged, this, &AccentWatcher::accentChanged);
     connect(&SystemLook::shared(), &SystemLook::changed, this, &AccentWatcher::desktopChanged);
@@ -14,7 +14,7 @@ AccentWatcher::AccentWatcher(QObject *parent)
 
 void AccentWatcher::desktopChanged()
 {
-    const quint32 now = ThemePalette::macAccentRGB();
+    const quint32 now = ThemePalette::desktopAccentRGB();
     if (now == m_stamp)
         return;
     m_stamp = now;

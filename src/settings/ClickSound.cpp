@@ -21,7 +21,7 @@ constexpr std::array<ClickSoundRow, 5> kClickSoundRows{{
      "Settings › Motion and sound: a soft muffled mouse click, press and release, as a folder opens", 1.0},
     {ClickSound::wood, "wood", QT_TRANSLATE_NOOP("ClickSound", "Wood"),
      "Settings › Motion and sound: a short dry knock as a folder opens", 1.0},
-    {ClickSound::mac, "mac", QT_TRANSLATE_NOOP("ClickSound", "Computer"),
+    {ClickSound::computer, "mac", QT_TRANSLATE_NOOP("ClickSound", "Computer"),
      "Settings › Motion and sound: the system's own tap sound, played quietly", 0.33},
 }};
 

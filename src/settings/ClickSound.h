@@ -7,7 +7,7 @@
 
 // The click played as a pane opens a folder. Stored by raw text ("off", "soft", "click",
 // "wood", "mac").
-enum class ClickSound : quint8 { off, soft, click, wood, mac };
+enum class ClickSound : quint8 { off, soft, click, wood, computer };
 
 namespace ClickSounds {
 

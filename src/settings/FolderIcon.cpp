@@ -309,7 +309,7 @@ FolderStyle styleOf(const FolderIcon &icon)
 
 // The tint of the recoloured look: the given palette's base, else the folder colour,
 // else the theme's folder colour.
-std::optional<quint32> finderTint(const FolderIcon &icon)
+std::optional<quint32> fileManagerTint(const FolderIcon &icon)
 {
     if (icon.palette)
         return icon.palette->base;
@@ -344,8 +344,8 @@ std::optional<QString> FolderIcon::cacheKey() const
     QString stylePart;
     if (flat) {
         stylePart = QStringLiteral("classic");
-    } else if (styleOf(*this) == FolderStyle::finder) {
-        const auto tint = finderTint(*this);
+    } else if (styleOf(*this) == FolderStyle::fileManager) {
+        const auto tint = fileManagerTint(*this);
         stylePart = QStringLiteral("finder-") + (tint ? QString::number(*tint, 16) : QStringLiteral("own"));
     } else {
         stylePart = FolderStyles::rawValue(styleOf(*this));
@@ -374,8 +374,8 @@ void FolderIcon::paintLive(QPainter *painter, const QPointF &topLeft) const
         case FolderStyle::flat:
             drawFlat(painter, used, *this);
             break;
-        case FolderStyle::finder:
-            SystemFolderIcon::paint(painter, width, finderTint(*this), symbol, opening);
+        case FolderStyle::fileManager:
+            SystemFolderIcon::paint(painter, width, fileManagerTint(*this), symbol, opening);
             break;
         }
     }

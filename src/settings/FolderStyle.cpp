@@ -20,7 +20,7 @@ constexpr std::array<FolderStyleRow, 4> kFolderStyleRows{{
      QT_TRANSLATE_NOOP("FolderStyle", "One solid colour")},
     {FolderStyle::flat, "flat", QT_TRANSLATE_NOOP("FolderStyle", "Flat"),
      QT_TRANSLATE_NOOP("FolderStyle", "Two flat tones")},
-    {FolderStyle::finder, "finder", QT_TRANSLATE_NOOP("FolderStyle", "File manager"), QT_TRANSLATE_NOOP("FolderStyle", "The computer's own folder")},
+    {FolderStyle::fileManager, "finder", QT_TRANSLATE_NOOP("FolderStyle", "File manager"), QT_TRANSLATE_NOOP("FolderStyle", "The computer's own folder")},
 }};
 
 const FolderStyleRow &rowOf(FolderStyle style)

@@ -7,7 +7,7 @@
 
 // The look of folder icons. Stored by raw text ("glass", "plain", "flat", "finder");
 // `finder` is the desktop's own folder icon, recoloured.
-enum class FolderStyle : quint8 { glass, plain, flat, finder };
+enum class FolderStyle : quint8 { glass, plain, flat, fileManager };
 
 namespace FolderStyles {
 

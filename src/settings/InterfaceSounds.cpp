@@ -44,12 +44,12 @@ struct ClickRow {
     const char *ownName;
 };
 
-// `mac` is the desktop's own short tap sound.
+// `computer` is the desktop's own short tap sound.
 constexpr std::array<ClickRow, 4> kClicks{{
     {ClickSound::soft, nullptr, "SoundClickSoft"},
     {ClickSound::click, nullptr, "SoundClickMouse"},
     {ClickSound::wood, nullptr, "SoundClickWood"},
-    {ClickSound::mac, "audio-volume-change", nullptr},
+    {ClickSound::computer, "audio-volume-change", nullptr},
 }};
 
 template <typename Row>

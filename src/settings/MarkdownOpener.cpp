@@ -21,12 +21,12 @@ MarkdownOpener MarkdownOpener::quendo()
 MarkdownOpener MarkdownOpener::fromStoredValue(const std::optional<QString> &stored)
 {
     if (!stored || *stored == QLatin1String("mac"))
-        return macDefault();
+        return desktopDefault();
     if (*stored == QLatin1String("quendo"))
         return quendo();
     if (stored->startsWith(QLatin1Char('/')))
         return app(QUrl::fromLocalFile(*stored));
-    return macDefault();
+    return desktopDefault();
 }
 
 QString MarkdownOpener::storedValue() const
@@ -36,7 +36,7 @@ QString MarkdownOpener::storedValue() const
         return QDir::cleanPath(m_app.toLocalFile());
     case Kind::quendo:
         return QStringLiteral("quendo");
-    case Kind::macDefault:
+    case Kind::desktopDefault:
         break;
     }
     return QStringLiteral("mac");

@@ -11,11 +11,11 @@
 // standardised path, "mac" or "quendo"; two values are equal when their stored forms are.
 class MarkdownOpener {
 public:
-    enum class Kind : quint8 { app, macDefault, quendo };
+    enum class Kind : quint8 { app, desktopDefault, quendo };
 
     MarkdownOpener() = default; // the system's default application
     static MarkdownOpener app(const QUrl &applicationUrl);
-    static MarkdownOpener macDefault() { return MarkdownOpener(); }
+    static MarkdownOpener desktopDefault() { return MarkdownOpener(); }
     static MarkdownOpener quendo();
     // Lowercased file extensions that mean Markdown: what the opener decides about.
     static const QSet<QString> &fileExtensions();
@@ -32,7 +32,7 @@ public:
     bool operator==(const MarkdownOpener &other) const { return storedValue() == other.storedValue(); }
 
 private:
-    Kind m_kind = Kind::macDefault;
+    Kind m_kind = Kind::desktopDefault;
     QUrl m_app;
 };
 

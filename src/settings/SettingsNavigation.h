@@ -15,15 +15,15 @@ enum class SettingsPage {
     appearance,
     motionAndSound,
     window,
-    finderAndFolders,
+    filesAndFolders,
     openIn,
     quickActions,
     shelf,
     menuBar,
-    spotlight,
+    desktopSearch,
     keyboard,
 };
-enum class SettingsSection { quendo, lookAndFeel, files, aroundYourMac, keyboard };
+enum class SettingsSection { quendo, lookAndFeel, files, aroundYourComputer, keyboard };
 
 // The table of pages: raw value, title, symbol, section and icon colour, one row each.
 namespace SettingsPages {
@@ -75,7 +75,7 @@ Q_SIGNALS:
     void goesChanged();
 
 private:
-    SettingsPage m_page = SettingsPage::finderAndFolders;
+    SettingsPage m_page = SettingsPage::filesAndFolders;
     QString m_query;
     std::optional<QString> m_focus;
     qint64 m_goes = 0;

@@ -39,7 +39,7 @@ const ShortcutActionRow kShortcutActionRows[] = {
     {ShortcutAction::copyToOtherPane, "copyToOtherPane", QT_TRANSLATE_NOOP("Shortcut", "Copy to Other Pane"), "F5", Sft},
     {ShortcutAction::moveToOtherPane, "moveToOtherPane", QT_TRANSLATE_NOOP("Shortcut", "Move to Other Pane"), "F6", Sft},
     {ShortcutAction::airDrop, "airDrop", QT_TRANSLATE_NOOP("Shortcut", "AirDrop"), nullptr, 0},
-    {ShortcutAction::showInFinder, "showInFinder", QT_TRANSLATE_NOOP("Shortcut", "Open Item Location"), "O", Opt | Cmd},
+    {ShortcutAction::showInFileManager, "showInFinder", QT_TRANSLATE_NOOP("Shortcut", "Open Item Location"), "O", Opt | Cmd},
     {ShortcutAction::copyPath, "copyPath", QT_TRANSLATE_NOOP("Shortcut", "Copy Path"), "C", Opt | Cmd},
     {ShortcutAction::addToSidebar, "addToSidebar", QT_TRANSLATE_NOOP("Shortcut", "Add to Sidebar"), "D", Cmd},
     {ShortcutAction::pinToShelf, "pinToShelf", QT_TRANSLATE_NOOP("Shortcut", "Pin to Drop Shelf"), nullptr, 0},

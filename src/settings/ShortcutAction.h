@@ -16,7 +16,7 @@ enum class ShortcutAction {
     newFolder, newFolderWithSelection, newWorkspace, newCollection, addLink,
     open, quickLook, quickActions, openInTerminal, openInEditor,
     duplicate, makeAlias, copyToOtherPane, moveToOtherPane,
-    airDrop, showInFinder, copyPath,
+    airDrop, showInFileManager, copyPath,
     addToSidebar, pinToShelf, addToQuickAccess, tidy, eject, moveToTrash,
     // Edit
     moveItemHere, search,

@@ -16,7 +16,7 @@ QColor ThemeColour::color(bool darkAppearance) const
 
 quint32 ThemeColour::rgb(bool darkAppearance) const
 {
-    if (followsMac)
+    if (followsDesktop)
         return SystemLook::shared().accentRGB();
     return darkAppearance ? dark : light;
 }

@@ -6,7 +6,7 @@
 struct ThemeColour {
     quint32 light = 0;       // 0xRRGGBB in the light appearance
     quint32 dark = 0;        // 0xRRGGBB in the dark appearance
-    bool followsMac = false; // the desktop's accent colour; light and dark are not used
+    bool followsDesktop = false; // the desktop's accent colour; light and dark are not used
 
     static ThemeColour same(quint32 rgb) { return {rgb, rgb, false}; }
     static ThemeColour pair(quint32 lightRGB, quint32 darkRGB) { return {lightRGB, darkRGB, false}; }

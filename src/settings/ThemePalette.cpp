@@ -193,7 +193,7 @@ void ThemePalette::setCurrentAccentColour(std::optional<quint32> accent)
     themePaletteDrawingValues().accent = accent;
 }
 
-quint32 ThemePalette::macAccentRGB()
+quint32 ThemePalette::desktopAccentRGB()
 {
     return SystemLook::shared().accentRGB();
 }

@@ -74,7 +74,7 @@ struct ThemePalette {
     static void setCurrentAccentColour(std::optional<quint32> accent);
 
     // The desktop's accent colour in its light form; a stamp to notice accent changes.
-    static quint32 macAccentRGB();
+    static quint32 desktopAccentRGB();
 
     // The program's own purple, with its fixed soft variants.
     static constexpr quint32 kPurple = 0x6B56DC;

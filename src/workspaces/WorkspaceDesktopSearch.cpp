@@ -20,16 +20,16 @@ constexpr qint64 kBytesPerFile = 512 * 1024;
 
 WorkspaceDesktopSearch WorkspaceDesktopSearch::none()
 {
-    WorkspaceDesktopSearch spotlight;
-    spotlight.search = [](const QString &, const QStringList &, int, QObject *, std::shared_ptr<std::atomic_bool>,
+    WorkspaceDesktopSearch desktopSearch;
+    desktopSearch.search = [](const QString &, const QStringList &, int, QObject *, std::shared_ptr<std::atomic_bool>,
                           Done done) { done({}); };
-    return spotlight;
+    return desktopSearch;
 }
 
 WorkspaceDesktopSearch WorkspaceDesktopSearch::standard()
 {
-    WorkspaceDesktopSearch spotlight;
-    spotlight.search = [](const QString &words, const QStringList &folders, int limit, QObject *context,
+    WorkspaceDesktopSearch desktopSearch;
+    desktopSearch.search = [](const QString &words, const QStringList &folders, int limit, QObject *context,
                           std::shared_ptr<std::atomic_bool> cancelled, Done done) {
         if (folders.isEmpty() || words.trimmed().isEmpty()) {
             done({});
@@ -72,5 +72,5 @@ WorkspaceDesktopSearch WorkspaceDesktopSearch::standard()
                 Qt::QueuedConnection);
         });
     };
-    return spotlight;
+    return desktopSearch;
 }

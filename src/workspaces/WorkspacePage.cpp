@@ -148,12 +148,12 @@ WorkspacePage::Loader WorkspacePage::Loader::standard()
 }
 
 WorkspacePage::WorkspacePage(const QUuid &workspace, Workspaces &store, Defaults &tabDefaults,
-                             WorkspaceDesktopSearch spotlight, Loader loader, QObject *parent)
+                             WorkspaceDesktopSearch desktopSearch, Loader loader, QObject *parent)
     : QObject(parent)
     , m_workspaceID(workspace)
     , m_store(store)
     , m_tabDefaults(tabDefaults)
-    , m_spotlight(std::move(spotlight))
+    , m_desktopSearch(std::move(desktopSearch))
     , m_loader(std::move(loader))
     , m_home(QDir::homePath())
     , m_tab(WorkspaceTabs::load(workspace, tabDefaults))
@@ -627,20 +627,20 @@ void WorkspacePage::runSearch()
     m_search = task;
     QPointer<WorkspacePage> self(this);
     const auto search = m_loader.search;
-    const WorkspaceDesktopSearch spotlight = m_spotlight;
+    const WorkspaceDesktopSearch desktopSearch = m_desktopSearch;
     // A pause first, so fast typing starts no walk.
-    Clock::shared().after(kSearchPause, this, [self, task, text, folders, matchRows, search, spotlight] {
+    Clock::shared().after(kSearchPause, this, [self, task, text, folders, matchRows, search, desktopSearch] {
         if (task->isCancelled())
             return;
-        WorkspaceReaders::pool()->start([self, task, text, folders, matchRows, search, spotlight] {
+        WorkspaceReaders::pool()->start([self, task, text, folders, matchRows, search, desktopSearch] {
             const QList<WorkspaceScan::Found> walked = search(text, folders, task->cancelled.get());
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [self, task, text, folders, matchRows, walked, spotlight] {
+                [self, task, text, folders, matchRows, walked, desktopSearch] {
                     if (!self || task->isCancelled())
                         return;
                     self->setResults(mergeRows(self->foundRows(walked), matchRows));
-                    spotlight.search(
+                    desktopSearch.search(
                         text, folders, kResultRows, self, task->cancelled,
                         [self, task, folders, matchRows, walked](const QStringList &paths) {
                             if (!self || task->isCancelled())

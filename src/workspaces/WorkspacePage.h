@@ -87,7 +87,7 @@ public:
     };
 
     WorkspacePage(const QUuid &workspace, Workspaces &store, Defaults &tabDefaults,
-                  WorkspaceDesktopSearch spotlight = WorkspaceDesktopSearch::standard(), Loader loader = Loader::standard(),
+                  WorkspaceDesktopSearch desktopSearch = WorkspaceDesktopSearch::standard(), Loader loader = Loader::standard(),
                   QObject *parent = nullptr);
     ~WorkspacePage() override;
 
@@ -161,7 +161,7 @@ private:
     QUuid m_workspaceID;
     Workspaces &m_store;
     Defaults &m_tabDefaults;
-    WorkspaceDesktopSearch m_spotlight;
+    WorkspaceDesktopSearch m_desktopSearch;
     Loader m_loader;
     QString m_home;
     QList<Card> m_cards;

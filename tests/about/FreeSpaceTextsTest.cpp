@@ -3,13 +3,13 @@
 #include "support/Eventually.h"
 #include "support/TempHome.h"
 
-#include "about/MacGroups.h"
-#include "browser/sidebar/AboutMacModel.h"
-#include "browser/sidebar/SidebarMacFacts.h"
-#include "browser/sidebar/views/SidebarMacRow.h"
+#include "about/ComputerGroups.h"
+#include "browser/sidebar/AboutComputerModel.h"
+#include "browser/sidebar/SidebarComputerFacts.h"
+#include "browser/sidebar/views/SidebarComputerRow.h"
 #include "home/views/DiskSpaceWidget.h"
 #include "platform/Defaults.h"
-#include "platform/MacDetails.h"
+#include "platform/ComputerDetails.h"
 #include "platform/StartupDisk.h"
 
 #include <QSignalSpy>
@@ -18,21 +18,21 @@
 
 namespace {
 
-std::optional<MacGroup> diskGroup(const VolumeSpace &space)
+std::optional<ComputerGroup> diskGroup(const VolumeSpace &space)
 {
-    MacDetails details;
+    ComputerDetails details;
     details.diskName = QStringLiteral("Debian");
     details.diskTotal = space.total;
     details.diskFree = space.available;
-    for (const MacGroup &group : MacGroups::oneColumn(MacGroups::build(details, std::nullopt, false)))
-        if (group.kind == MacGroup::Kind::disk)
+    for (const ComputerGroup &group : ComputerGroups::oneColumn(ComputerGroups::build(details, std::nullopt, false)))
+        if (group.kind == ComputerGroup::Kind::disk)
             return group;
     return std::nullopt;
 }
 
-QString stat(const MacGroup &group, const QString &label)
+QString stat(const ComputerGroup &group, const QString &label)
 {
-    for (const MacStat &stat : group.stats)
+    for (const ComputerStat &stat : group.stats)
         if (stat.label == label)
             return stat.value + stat.unit;
     return {};
@@ -57,10 +57,10 @@ TEST(FreeSpaceTexts, TheSidebarTheDiskSpaceWidgetAndAboutAgree)
     for (const auto &c : cases) {
         const VolumeSpace space{c.total, c.available};
         const QString free = QString::fromUtf8(c.free);
-        EXPECT_EQ(SidebarMacFacts::freeSpaceText(space), free + QStringLiteral(" free"));
+        EXPECT_EQ(SidebarComputerFacts::freeSpaceText(space), free + QStringLiteral(" free"));
         EXPECT_EQ(DiskSpaceWidget::freeText(space), free + QStringLiteral(" free"));
         EXPECT_EQ(DiskSpaceWidget::percentText(space), QString::fromUtf8(c.used) + QStringLiteral(" %"));
-        const std::optional<MacGroup> about = diskGroup(space);
+        const std::optional<ComputerGroup> about = diskGroup(space);
         ASSERT_TRUE(about);
         EXPECT_EQ(stat(*about, QStringLiteral("Free")), free) << c.free;
         EXPECT_EQ(stat(*about, QStringLiteral("Used")), QString::fromUtf8(c.used) + QStringLiteral("%"));
@@ -71,15 +71,15 @@ TEST(FreeSpaceTexts, OneReadingOfTheStartUpDiskReachesAllThree)
 {
     TempHome home;
     Defaults defaults(home.path(QStringLiteral("defaults.json")));
-    MacDetails details;
+    ComputerDetails details;
     details.diskName = QStringLiteral("Debian");
     details.diskTotal = 100'000'000'000;
     details.diskFree = 1'000'000'000;
-    AboutMacModel about(details, false);
-    SidebarMacRow row(SidebarMacFacts::shared(), 1.0);
+    AboutComputerModel about(details, false);
+    SidebarComputerRow row(SidebarComputerFacts::shared(), 1.0);
     DiskSpaceWidget widget([] {}, [] { return false; }, defaults);
     const auto shown = [&] {
-        const std::optional<MacGroup> group = about.details() ? diskGroup(VolumeSpace{*about.details()->diskTotal,
+        const std::optional<ComputerGroup> group = about.details() ? diskGroup(VolumeSpace{*about.details()->diskTotal,
                                                                                       *about.details()->diskFree})
                                                               : std::nullopt;
         return QStringList{row.accessibleName().section(QStringLiteral(", "), -1), widget.freeText(),

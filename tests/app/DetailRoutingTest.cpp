@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                   View::bookmarks, "bookmarks collection 11111111-2222-3333-4444-555555555555"},
         RouteCase{"tag", [](auto &in) { in.page = PanesPage::bookmarks(BookmarkScope::ofTag(QStringLiteral("x"))); },
                   View::bookmarks, "bookmarks tag x"},
-        RouteCase{"about", [](auto &in) { in.page = PanesPage::of(K::aboutMac); }, View::aboutMac, "aboutMac"}));
+        RouteCase{"about", [](auto &in) { in.page = PanesPage::of(K::aboutComputer); }, View::aboutComputer, "aboutMac"}));
 
 TEST(DetailRouting, TableTestsLookAtEveryPane)
 {

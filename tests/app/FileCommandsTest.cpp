@@ -220,11 +220,11 @@ TEST_F(FileCommandsTest, ShowInItsFolderIsForItemsListedAwayAndFeedbackNeedsAMai
 {
     // An item the pane shows in its own folder has nothing more to show.
     state->active()->selection().set({file});
-    EXPECT_TRUE(commands().command(A::showInFinder).isDisabled);
+    EXPECT_TRUE(commands().command(A::showInFileManager).isDisabled);
     // One listed away from it (as search results are) opens its folder here, selected.
     const QString away = home.file(QStringLiteral("Elsewhere/c.txt"), "c");
     state->active()->selection().set({away});
-    const MenuCommand show = commands().command(A::showInFinder);
+    const MenuCommand show = commands().command(A::showInFileManager);
     EXPECT_FALSE(show.isDisabled);
     EXPECT_EQ(show.title, QStringLiteral("Open Item Location"));
     show.perform();

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PageTitles,
                          ::testing::Values(TitleCase{K::packages, "Installed Packages", "Search packages"},
                                            TitleCase{K::apps, "Applications", "Search apps"},
                                            TitleCase{K::agents, "AI Agents", "Words inside files"},
-                                           TitleCase{K::aboutMac, "About This Computer", "Words inside files"},
+                                           TitleCase{K::aboutComputer, "About This Computer", "Words inside files"},
                                            TitleCase{K::home, "Home", "Search files and folders"}));
 
 TEST_F(WindowTitlesTest, AFolderIsNamedAsTheFileManagerShowsIt)

@@ -48,7 +48,7 @@ HomeShortcut folder(const QString &path)
 
 QList<HomeShortcut> starting()
 {
-    return {action(HomeAction::aboutMac)};
+    return {action(HomeAction::aboutComputer)};
 }
 
 }
@@ -93,9 +93,9 @@ TEST(HomeShortcutsStore, DecodesRecordByRecord)
         {"thirteen records", many.toUtf8(), twelve, true},
         {"the same target twice", ("[" + goodPair + "," + record("Docs again", R"({"folder":{"path":"/tmp/docs/"}})") + "]").toUtf8(),
          {"Docs", "Tidy"}, true},
-        {"not a list", R"({"id":"x"})", {HomeActions::title(HomeAction::aboutMac)}, true},
+        {"not a list", R"({"id":"x"})", {HomeActions::title(HomeAction::aboutComputer)}, true},
         {"no record readable", ("[" + record("Later", R"({"action":{"_0":"teleport"}})") + "]").toUtf8(),
-         {HomeActions::title(HomeAction::aboutMac)}, true},
+         {HomeActions::title(HomeAction::aboutComputer)}, true},
         {"an empty list", "[]", {}, false},
     };
     for (const Case &c : cases) {
@@ -138,7 +138,7 @@ TEST(HomeShortcutsStore, WritesTheStoredFormat)
     TempHome other;
     Defaults fresh{other.path(QStringLiteral("defaults.json"))};
     HomeShortcuts first2(fresh, starting);
-    EXPECT_EQ(titles(first2.all()), QStringList{HomeActions::title(HomeAction::aboutMac)});
+    EXPECT_EQ(titles(first2.all()), QStringList{HomeActions::title(HomeAction::aboutComputer)});
     EXPECT_FALSE(fresh.contains(HomeShortcuts::kKey));
 }
 

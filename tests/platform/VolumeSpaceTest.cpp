@@ -6,7 +6,7 @@
 #include "browser/insights/InsightsContent.h"
 #include "home/WidgetReadings.h"
 #include "platform/Archive.h"
-#include "platform/MacDetails.h"
+#include "platform/ComputerDetails.h"
 #include "platform/PathText.h"
 #include "platform/VolumeReadings.h"
 #include "platform/VolumeSpace.h"
@@ -67,7 +67,7 @@ TEST(VolumeSpace, EveryViewOfADiskReadsOneVolumeAlike)
             std::fprintf(stderr, "read %lld of %lld\n", space ? space->available : -1LL, space ? space->total : -1LL);
             return 4;
         }
-        const MacDetailsReader::Disk about = MacDetailsReader::diskSpace(path);
+        const ComputerDetailsReader::Disk about = ComputerDetailsReader::diskSpace(path);
         if (about.total != space->total || about.free != space->available)
             return 5;
         const std::optional<VolumeReadings::Reading> shared = VolumeReadings::read(path);

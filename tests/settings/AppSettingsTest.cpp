@@ -79,7 +79,7 @@ TEST_F(AppSettingsTest, AnEmptyStoreGivesEveryDefault)
     EXPECT_TRUE(s.soundEffects());
     EXPECT_FALSE(s.trashWithDeleteKey());
     EXPECT_FALSE(s.welcomeFinished());
-    EXPECT_EQ(s.markdownOpener(), MarkdownOpener::macDefault());
+    EXPECT_EQ(s.markdownOpener(), MarkdownOpener::desktopDefault());
     EXPECT_EQ(s.shelfShortcut(), ShelfShortcut::defaultShelf());
     EXPECT_EQ(s.linkShortcut(), ShelfShortcut::defaultLink());
     EXPECT_EQ(s.lastAccessCheck(), std::nullopt);
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                                QUrl::fromLocalFile(k("/Applications/Typora.app")));
                  }},
         ReadCase{"OpenerOtherText", [](Defaults &d) { d.setText(k("markdownOpener"), k("typora")); },
-                 [](const AppSettings &s) { EXPECT_EQ(s.markdownOpener(), MarkdownOpener::macDefault()); }},
+                 [](const AppSettings &s) { EXPECT_EQ(s.markdownOpener(), MarkdownOpener::desktopDefault()); }},
         ReadCase{"OpenerQuendo", [](Defaults &d) { d.setText(k("markdownOpener"), k("quendo")); },
                  [](const AppSettings &s) { EXPECT_EQ(s.markdownOpener(), MarkdownOpener::quendo()); }},
         ReadCase{"SampleWorkspaceNotAUuid", [](Defaults &d) { d.setText(k("sampleWorkspace"), k("sample")); },
@@ -421,7 +421,7 @@ TEST_F(AppSettingsTest, MarkdownOpenerAndSampleWorkspace)
 {
     AppSettings &s = make();
     QSignalSpy writes(&store, &Defaults::changed);
-    s.setMarkdownOpener(MarkdownOpener::macDefault());
+    s.setMarkdownOpener(MarkdownOpener::desktopDefault());
     EXPECT_EQ(writes.count(), 0);
     s.setMarkdownOpener(MarkdownOpener::app(QUrl::fromLocalFile(k("/opt/apps/../Typora.app"))));
     EXPECT_EQ(store.text(k("markdownOpener")), k("/opt/Typora.app"));

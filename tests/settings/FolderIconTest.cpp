@@ -75,7 +75,7 @@ TEST_F(FolderIconTest, CacheKeys)
     EXPECT_EQ(icon.cacheKey(), QStringLiteral("base-2f6fdb|photo|22.5|classic|2.0"));
 
     FolderIcon finder;
-    finder.style = FolderStyle::finder;
+    finder.style = FolderStyle::fileManager;
     EXPECT_EQ(finder.cacheKey(), QStringLiteral("purple||64.0|finder-own|1.0"));
     AppSettings::shared().setFolderColour(0x6B56DC);
     EXPECT_EQ(finder.cacheKey(), QStringLiteral("purple||64.0|finder-6b56dc|1.0"));
@@ -208,7 +208,7 @@ TEST_F(FolderIconTest, RendersTheLooksIntoAPicture)
         bool flat;
     };
     const Look looks[] = {{FolderStyle::glass, false}, {FolderStyle::plain, false}, {FolderStyle::flat, false},
-                          {FolderStyle::finder, false}, {std::nullopt, true}};
+                          {FolderStyle::fileManager, false}, {std::nullopt, true}};
     const std::optional<quint32> colours[] = {std::nullopt, 0x2F6FDB, 0x0F9D8A, 0xD97706, 0xF0BE48};
     const QString symbols[] = {QString(), QStringLiteral("photo")};
     const double widths[] = {96, 32};

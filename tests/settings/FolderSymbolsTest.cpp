@@ -183,7 +183,7 @@ TEST_F(FolderSymbolsTest, TheFolderStyleDrawingValueReadsTheStoreOnce)
     Defaults::shared().setText(s("folderStyle"), s("flat"));
     EXPECT_EQ(FolderStyles::current(), FolderStyle::glass); // kept from its first use
     EXPECT_EQ(FolderStyles::fromRawValue(s("flat")), FolderStyle::flat);
-    EXPECT_EQ(FolderStyles::title(FolderStyle::finder), s("File manager"));
+    EXPECT_EQ(FolderStyles::title(FolderStyle::fileManager), s("File manager"));
 }
 
 }

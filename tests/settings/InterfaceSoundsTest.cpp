@@ -107,10 +107,10 @@ TEST_F(InterfaceSoundsTest, EverySoundIsSafeWithoutAnOutputDevice)
 
 TEST(ClickSoundTitles, TheSystemSoundIsNamedForThisPlatform)
 {
-    EXPECT_DOUBLE_EQ(ClickSounds::volumeFactor(ClickSound::mac), 0.33);
+    EXPECT_DOUBLE_EQ(ClickSounds::volumeFactor(ClickSound::computer), 0.33);
     EXPECT_DOUBLE_EQ(ClickSounds::volumeFactor(ClickSound::soft), 1.0);
     EXPECT_EQ(ClickSounds::title(ClickSound::wood), QStringLiteral("Wood"));
-    EXPECT_FALSE(ClickSounds::title(ClickSound::mac).contains(QStringLiteral("Mac")));
+    EXPECT_FALSE(ClickSounds::title(ClickSound::computer).contains(QStringLiteral("Mac")));
 }
 
 }

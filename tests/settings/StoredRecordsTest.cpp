@@ -61,14 +61,14 @@ TEST(StoredRecords, OpenInListsDropOnlyTheDamagedEntries)
 
 TEST(StoredRecords, MarkdownOpenersAreEqualByStoredForm)
 {
-    EXPECT_EQ(MarkdownOpener::fromStoredValue(std::nullopt), MarkdownOpener::macDefault());
-    EXPECT_EQ(MarkdownOpener::fromStoredValue(recordText("Quendo")), MarkdownOpener::macDefault());
+    EXPECT_EQ(MarkdownOpener::fromStoredValue(std::nullopt), MarkdownOpener::desktopDefault());
+    EXPECT_EQ(MarkdownOpener::fromStoredValue(recordText("Quendo")), MarkdownOpener::desktopDefault());
     EXPECT_EQ(MarkdownOpener::fromStoredValue(recordText("quendo")).storedValue(), recordText("quendo"));
     const MarkdownOpener a = MarkdownOpener::app(QUrl::fromLocalFile(recordText("/opt/Apps/../Editor.app")));
     const MarkdownOpener b = MarkdownOpener::fromStoredValue(recordText("/opt/Editor.app"));
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
-    EXPECT_EQ(MarkdownOpener::macDefault().storedValue(), recordText("mac"));
+    EXPECT_EQ(MarkdownOpener::desktopDefault().storedValue(), recordText("mac"));
 }
 
 struct QuoteCase {

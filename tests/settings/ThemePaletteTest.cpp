@@ -72,10 +72,10 @@ TEST_F(ThemePaletteTest, NoAccentLeavesTheSystemAccent)
     const ThemePalette modern = ThemePalette::of(AppTheme::modern);
     EXPECT_EQ(ThemePalette::withAccent(modern, std::nullopt), modern);
     look.setAccentRGB(0x2E9E5B);
-    EXPECT_TRUE(modern.accent.followsMac);
+    EXPECT_TRUE(modern.accent.followsDesktop);
     EXPECT_EQ(modern.accent.rgb(false), 0x2E9E5Bu);
     EXPECT_EQ(modern.accent.rgb(true), 0x2E9E5Bu);
-    EXPECT_EQ(ThemePalette::macAccentRGB(), 0x2E9E5Bu);
+    EXPECT_EQ(ThemePalette::desktopAccentRGB(), 0x2E9E5Bu);
 }
 
 TEST_F(ThemePaletteTest, ColoursFollowTheAppearance)

@@ -107,9 +107,9 @@ protected:
         w.files = files;
         store->setAll({w});
     }
-    std::unique_ptr<WorkspacePage> makePage(WorkspaceDesktopSearch spotlight = WorkspaceDesktopSearch::none())
+    std::unique_ptr<WorkspacePage> makePage(WorkspaceDesktopSearch desktopSearch = WorkspaceDesktopSearch::none())
     {
-        return std::make_unique<WorkspacePage>(id, *store, defaults, spotlight, disk.loader());
+        return std::make_unique<WorkspacePage>(id, *store, defaults, desktopSearch, disk.loader());
     }
     static void load(WorkspacePage &page)
     {
@@ -282,14 +282,14 @@ TEST_F(WorkspacePageTest, SearchWaitsForTypingThenMergesTheNameWalkAndTheIndex)
     disk.values.insert(loose.path(), {10, at(5), {}});
     disk.named = {{QStringLiteral("/w/site/plans"), site.path(), at(9)}};
     QStringList askedFolders;
-    WorkspaceDesktopSearch spotlight;
-    spotlight.search = [&askedFolders](const QString &, const QStringList &folders, int, QObject *,
+    WorkspaceDesktopSearch desktopSearch;
+    desktopSearch.search = [&askedFolders](const QString &, const QStringList &folders, int, QObject *,
                                        std::shared_ptr<std::atomic_bool>, WorkspaceDesktopSearch::Done done) {
         askedFolders = folders;
         done({QStringLiteral("/w/site/docs/contents-match.txt"), QStringLiteral("/w/site/.cache/plan.txt"),
               QStringLiteral("/outside/plan.txt"), QStringLiteral("/w/site/plans")});
     };
-    auto page = makePage(spotlight);
+    auto page = makePage(desktopSearch);
     load(*page);
 
     page->setQuery(QStringLiteral(" p "));

@@ -1,6 +1,6 @@
 #include "about/views/AboutParts.h"
 
-#include "about/views/AboutMacView.h"
+#include "about/views/AboutComputerView.h"
 #include "about/views/AboutWindowView.h"
 #include "about/views/WhatsNewSheet.h"
 #include "app/ContentState.h"
@@ -13,7 +13,7 @@
 #include "app/window/WindowParts.h"
 #include "browser/model/ViewChoices.h"
 #include "browser/panes/Panes.h"
-#include "browser/sidebar/AboutMacModel.h"
+#include "browser/sidebar/AboutComputerModel.h"
 #include "platform/Opener.h"
 #include "settings/window/SettingsWindow.h"
 #include "shelf/ShelfModel.h"
@@ -36,7 +36,7 @@
 namespace {
 
 // Installed developer packages per tool, largest first, in tool order among equals.
-AboutMacModel::Packages packageCounts()
+AboutComputerModel::Packages packageCounts()
 {
     const std::optional<PackageReport> &report = PackagesModel::shared().report();
     if (!report)
@@ -44,7 +44,7 @@ AboutMacModel::Packages packageCounts()
     static const std::pair<PackageTool, const char *> kTools[] = {
         {PackageTool::homebrew, "brew"}, {PackageTool::npm, "npm"},     {PackageTool::pip, "pip"}, {PackageTool::pipx, "pipx"},
         {PackageTool::cargo, "cargo"},   {PackageTool::gem, "gem"},     {PackageTool::go, "go"}};
-    AboutMacModel::Packages counts;
+    AboutComputerModel::Packages counts;
     for (const auto &[tool, label] : kTools) {
         const qint64 count = std::count_if(report->packages.cbegin(), report->packages.cend(),
                                            [tool](const Package &package) { return package.tool == tool; });
@@ -137,15 +137,15 @@ void registerAboutParts()
         return;
     installed = true;
 
-    AboutMacModel::setSharedPackageCounts(&packageCounts, [] {
+    AboutComputerModel::setSharedPackageCounts(&packageCounts, [] {
         if (!PackagesModel::shared().report())
             PackagesModel::shared().scan(false);
     });
 
-    WindowParts::registerPage(DetailRouting::View::aboutMac, [](ContentState &window, QWidget *parent) -> QWidget * {
+    WindowParts::registerPage(DetailRouting::View::aboutComputer, [](ContentState &window, QWidget *parent) -> QWidget * {
         QPointer<ContentState> state(&window);
-        return new AboutMacView(
-            AboutMacModel::shared(),
+        return new AboutComputerView(
+            AboutComputerModel::shared(),
             [state] {
                 if (!state)
                     return;
@@ -154,10 +154,10 @@ void registerAboutParts()
             },
             parent, true);
     });
-    MainToolbar::registerPageItem(PanesPage::Kind::aboutMac, QStringLiteral("aboutMac"),
+    MainToolbar::registerPageItem(PanesPage::Kind::aboutComputer, QStringLiteral("aboutMac"),
                                   [](ContentState &, QToolBar *toolbar) -> QAction * {
                                       auto *action = new QWidgetAction(toolbar);
-                                      action->setDefaultWidget(new AboutMacToolbar(AboutMacModel::shared()));
+                                      action->setDefaultWidget(new AboutComputerToolbar(AboutComputerModel::shared()));
                                       action->setText(QObject::tr("About This Computer"));
                                       return action;
                                   });

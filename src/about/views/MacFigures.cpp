@@ -23,14 +23,14 @@ constexpr int kDotGap = 5;
 
 }
 
-MacFigureLabel::MacFigureLabel(QWidget *parent)
+ComputerFigureLabel::ComputerFigureLabel(QWidget *parent)
     : QLabel(parent)
 {
     setTextFormat(Qt::RichText);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-bool MacFigureLabel::setFigure(const QString &value, const QString &unit)
+bool ComputerFigureLabel::setFigure(const QString &value, const QString &unit)
 {
     const QString text = QStringLiteral("<span style=\"font-size:%1pt;font-weight:700\">%2</span>"
                                         "<span style=\"font-size:%3pt;color:%4\">%5</span>")
@@ -51,7 +51,7 @@ bool MacFigureLabel::setFigure(const QString &value, const QString &unit)
     return true;
 }
 
-std::optional<QString> MacFigureLabel::countingText(const QString &from, const QString &to, double progress)
+std::optional<QString> ComputerFigureLabel::countingText(const QString &from, const QString &to, double progress)
 {
     const QLocale locale;
     // Plain numbers only: digits with at most one decimal point, as the figures are written.
@@ -84,7 +84,7 @@ std::optional<QString> MacFigureLabel::countingText(const QString &from, const Q
     return at >= 1 ? to : text;
 }
 
-void MacFigureLabel::countFrom(const QString &from)
+void ComputerFigureLabel::countFrom(const QString &from)
 {
     stopCounting();
     if (!isVisible() || SystemLook::shared().reduceMotion() || !countingText(from, m_value, 0))
@@ -111,37 +111,37 @@ void MacFigureLabel::countFrom(const QString &from)
     update();
 }
 
-void MacFigureLabel::stopCounting()
+void ComputerFigureLabel::stopCounting()
 {
     if (m_frames)
         m_frames->stop();
     m_counting = false;
 }
 
-QFont MacFigureLabel::valueFont(double scale) const
+QFont ComputerFigureLabel::valueFont(double scale) const
 {
     QFont font = themedFont(19 * scale, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.2 * scale);
     return font;
 }
 
-QFont MacFigureLabel::unitFont(double scale) const
+QFont ComputerFigureLabel::unitFont(double scale) const
 {
     return themedFont(12 * scale);
 }
 
-double MacFigureLabel::naturalWidth(double scale) const
+double ComputerFigureLabel::naturalWidth(double scale) const
 {
     return QFontMetricsF(valueFont(scale)).horizontalAdvance(m_value) + QFontMetricsF(unitFont(scale)).horizontalAdvance(m_unit);
 }
 
-QSize MacFigureLabel::sizeHint() const
+QSize ComputerFigureLabel::sizeHint() const
 {
     const QFontMetricsF metrics(valueFont(1));
     return QSize(int(std::ceil(naturalWidth(1))), int(std::ceil(metrics.height())));
 }
 
-QSize MacFigureLabel::minimumSizeHint() const
+QSize ComputerFigureLabel::minimumSizeHint() const
 {
     // At its smallest the figure may be cut down to its first letter and "…".
     const QFontMetricsF metrics(valueFont(kSmallest));
@@ -149,7 +149,7 @@ QSize MacFigureLabel::minimumSizeHint() const
     return QSize(int(std::ceil(least)), sizeHint().height());
 }
 
-double MacFigureLabel::drawnScale() const
+double ComputerFigureLabel::drawnScale() const
 {
     const double natural = naturalWidth(1);
     if (natural <= 0 || natural <= width())
@@ -161,12 +161,12 @@ double MacFigureLabel::drawnScale() const
     return scale;
 }
 
-bool MacFigureLabel::isCut() const
+bool ComputerFigureLabel::isCut() const
 {
     return naturalWidth(drawnScale()) > width() + 0.5;
 }
 
-void MacFigureLabel::paintEvent(QPaintEvent *)
+void ComputerFigureLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const double scale = drawnScale();
@@ -188,7 +188,7 @@ void MacFigureLabel::paintEvent(QPaintEvent *)
     painter.drawText(QPointF(valueMetrics.horizontalAdvance(value), baseline), m_unit);
 }
 
-MacValueLabel::MacValueLabel(QWidget *parent)
+ComputerValueLabel::ComputerValueLabel(QWidget *parent)
     : QLabel(parent)
 {
     setWordWrap(true);
@@ -196,11 +196,11 @@ MacValueLabel::MacValueLabel(QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
-bool MacValueLabel::setValue(const QString &value, std::optional<MacStatus> status)
+bool ComputerValueLabel::setValue(const QString &value, std::optional<ComputerStatus> status)
 {
     // The text keeps the dot before the value, as readers and the page's texts meet it.
     const QString text = status ? QStringLiteral("<span style=\"color:%1\">●</span>&nbsp;%2")
-                                      .arg(MacGroupView::statusColour(*status, SystemLook::shared().isDark()).name(), value.toHtmlEscaped())
+                                      .arg(ComputerGroupView::statusColour(*status, SystemLook::shared().isDark()).name(), value.toHtmlEscaped())
                                 : value;
     if (value == m_value && status == m_status && this->text() == text)
         return false;
@@ -211,12 +211,12 @@ bool MacValueLabel::setValue(const QString &value, std::optional<MacStatus> stat
     return true;
 }
 
-int MacValueLabel::dotRoom() const
+int ComputerValueLabel::dotRoom() const
 {
     return m_status ? kDot + kDotGap : 0;
 }
 
-QStringList MacValueLabel::linesAt(int width) const
+QStringList ComputerValueLabel::linesAt(int width) const
 {
     const int room = std::max(1, width - dotRoom());
     QTextLayout layout(m_value, font());
@@ -239,25 +239,25 @@ QStringList MacValueLabel::linesAt(int width) const
     return lines;
 }
 
-QSize MacValueLabel::sizeHint() const
+QSize ComputerValueLabel::sizeHint() const
 {
     const QFontMetrics metrics(font());
     return QSize(metrics.horizontalAdvance(m_value) + dotRoom() + 1, metrics.height());
 }
 
-QSize MacValueLabel::minimumSizeHint() const
+QSize ComputerValueLabel::minimumSizeHint() const
 {
     const QFontMetrics metrics(font());
     return QSize(std::min(sizeHint().width(), metrics.horizontalAdvance(QStringLiteral("MMMM…")) + dotRoom()), metrics.height());
 }
 
-int MacValueLabel::heightForWidth(int width) const
+int ComputerValueLabel::heightForWidth(int width) const
 {
     const int lines = std::max<int>(1, linesAt(width).size());
     return lines * QFontMetrics(font()).lineSpacing();
 }
 
-void MacValueLabel::paintEvent(QPaintEvent *)
+void ComputerValueLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -278,7 +278,7 @@ void MacValueLabel::paintEvent(QPaintEvent *)
         // The dot stands before the value, centred on it.
         const double x = width() - widest - kDotGap - kDot;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(MacGroupView::statusColour(*m_status, SystemLook::shared().isDark()));
+        painter.setBrush(ComputerGroupView::statusColour(*m_status, SystemLook::shared().isDark()));
         painter.drawEllipse(QRectF(x, (height() - kDot) / 2.0, kDot, kDot));
     }
 }

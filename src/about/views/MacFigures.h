@@ -13,10 +13,10 @@ class ClockTimer;
 // the figure as rich text for readers and tests; a refresh to the same figure draws nothing.
 // A number that changes while shown counts to its new value over kCount seconds (at once
 // with reduce motion); value() is the new one from the start.
-class MacFigureLabel : public QLabel {
+class ComputerFigureLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit MacFigureLabel(QWidget *parent = nullptr);
+    explicit ComputerFigureLabel(QWidget *parent = nullptr);
 
     static constexpr double kCount = 0.35;
 
@@ -58,13 +58,13 @@ private:
 
 // A row's value: right-aligned, wrapping onto a second line and cut after it with "…", with
 // the status dot before it when there is one.
-class MacValueLabel : public QLabel {
+class ComputerValueLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit MacValueLabel(QWidget *parent = nullptr);
+    explicit ComputerValueLabel(QWidget *parent = nullptr);
 
     // False when it shows that value already.
-    bool setValue(const QString &value, std::optional<MacStatus> status);
+    bool setValue(const QString &value, std::optional<ComputerStatus> status);
     QString value() const { return m_value; }
     // The lines drawn at a width (two at most; the second cut when more would follow).
     QStringList linesAt(int width) const;
@@ -81,5 +81,5 @@ private:
     int dotRoom() const;
 
     QString m_value;
-    std::optional<MacStatus> m_status;
+    std::optional<ComputerStatus> m_status;
 };

@@ -224,7 +224,7 @@ private:
             m_choices->deleteLater();
         }
         const MarkdownOpener opener = AppSettings::shared().markdownOpener();
-        const int picked = opener.kind() == MarkdownOpener::Kind::macDefault ? 0 : opener.kind() == MarkdownOpener::Kind::quendo ? 1 : 2;
+        const int picked = opener.kind() == MarkdownOpener::Kind::desktopDefault ? 0 : opener.kind() == MarkdownOpener::Kind::quendo ? 1 : 2;
         QString third = sheetText("Another App…");
         const QString appPath = opener.applicationUrl().toLocalFile();
         const bool appExists = opener.kind() == MarkdownOpener::Kind::app && QFileInfo::exists(appPath);
@@ -236,7 +236,7 @@ private:
                                   if (!self)
                                       return;
                                   if (choice == 0)
-                                      AppSettings::shared().setMarkdownOpener(MarkdownOpener::macDefault());
+                                      AppSettings::shared().setMarkdownOpener(MarkdownOpener::desktopDefault());
                                   else if (choice == 1)
                                       AppSettings::shared().setMarkdownOpener(MarkdownOpener::quendo());
                                   else if (!appExists)

@@ -413,7 +413,7 @@ void paintKindFolderCard(QPainter &p, const QPointF &topLeft, const DownloadsKin
     folder.symbol = FileCategories::symbol(kind.kind);
     folder.devicePixelRatio = std::max<qreal>(1, (p.device() ? p.device()->devicePixelRatioF() : 1) * p.worldTransform().m11());
     folder.paint(&p, icon);
-    const bool systemLook = FolderStyles::current() == FolderStyle::finder && !ThemePalette::current().flatFolders;
+    const bool systemLook = FolderStyles::current() == FolderStyle::fileManager && !ThemePalette::current().flatFolders;
     const QRectF face = FolderIcon::faceRect(systemLook, width).translated(icon);
     const QRectF texts = face.adjusted(10.4, 8.8, -8.8, -8);
     const auto shadowed = [&](const QRectF &r, int align, const QString &text, const QFont &font) {

@@ -125,7 +125,7 @@ QWidget *makeSidebar(ContentState &window, QWidget *parent)
         case K::packages: return bool(WindowParts::page(DetailRouting::View::packages));
         case K::agents: case K::agentsRunning: return bool(WindowParts::page(DetailRouting::View::agents));
         case K::apps: return bool(WindowParts::page(DetailRouting::View::apps));
-        case K::aboutMac: return bool(WindowParts::page(DetailRouting::View::aboutMac));
+        case K::aboutComputer: return bool(WindowParts::page(DetailRouting::View::aboutComputer));
         case K::iPhone: return bool(WindowParts::page(DetailRouting::View::iPhone));
         default: return true;
         }

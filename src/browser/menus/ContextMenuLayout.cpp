@@ -84,7 +84,7 @@ const QList<QList<MenuEntry>> &ContextMenuLayout::standardGroups()
         {E::openIn},
         {E::cut, E::copy, E::paste, E::duplicate, E::makeAlias, E::newFolderWithSelection},
         {E::otherPane},
-        {E::airDrop, E::share, E::showInFinder, E::copyPath},
+        {E::airDrop, E::share, E::showInFileManager, E::copyPath},
         {E::rename, E::symbol, E::colour},
         {E::addToSidebar, E::pinToShelf, E::addToQuickAccess, E::addToWorkspace},
         {E::uninstall, E::moveToTrash},

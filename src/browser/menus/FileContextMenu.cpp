@@ -169,7 +169,7 @@ bool applies(MenuEntry entry, DirectoryModel &pane, const QSet<QString> &paths, 
         return paths.size() == 1 && InstalledApplications::isApplicationFile(*paths.cbegin()) && bool(pane.services().opensUninstall);
     case E::services:
         return !FileServicesList::shared().applicable(pane, paths).isEmpty();
-    case E::showInFinder:
+    case E::showInFileManager:
         return !showsInOwnFolder(pane, paths);
     default:
         return true;
@@ -239,7 +239,7 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
     case E::airDrop:
     case E::share:
         return {};
-    case E::showInFinder:
+    case E::showInFileManager:
         return {entryCommand(entry, fileContextMenuTr("Open Item Location"), pane, paths)};
     case E::copyPath:
         return {entryCommand(entry, count == 1 ? fileContextMenuTr("Copy Path") : fileContextMenuTr("Copy %n Paths", nullptr, count), pane, paths)};

@@ -36,7 +36,7 @@ constexpr Row kRows[] = {
      "rectangle.split.2x1", false},
     {MenuEntry::airDrop, "airDrop", QT_TRANSLATE_NOOP("MenuEntry", "AirDrop"), nullptr, "airplayaudio", true},
     {MenuEntry::share, "share", QT_TRANSLATE_NOOP("MenuEntry", "Share"), nullptr, "square.and.arrow.up", false},
-    {MenuEntry::showInFinder, "showInFinder", QT_TRANSLATE_NOOP("MenuEntry", "Open Item Location"),
+    {MenuEntry::showInFileManager, "showInFinder", QT_TRANSLATE_NOOP("MenuEntry", "Open Item Location"),
      QT_TRANSLATE_NOOP("MenuEntry", "In file manager"), "macwindow", true},
     {MenuEntry::copyPath, "copyPath", QT_TRANSLATE_NOOP("MenuEntry", "Copy Path"), QT_TRANSLATE_NOOP("MenuEntry", "Path"),
      "link", true},

@@ -10,7 +10,7 @@
 enum class MenuEntry : quint8 {
     open, openWith, peek, quickLook, packageContents, openIn,
     cut, copy, paste, duplicate, makeAlias, newFolderWithSelection,
-    otherPane, airDrop, share, showInFinder, copyPath,
+    otherPane, airDrop, share, showInFileManager, copyPath,
     rename, symbol, colour,
     addToSidebar, pinToShelf, addToQuickAccess, addToWorkspace,
     uninstall, moveToTrash, services,

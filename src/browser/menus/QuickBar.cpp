@@ -59,7 +59,7 @@ bool offers(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
     // renames them (their Put Back goes by name) or trashes them again.
     if (FileTrashActions::showsTrash(pane))
         return entry == E::open || entry == E::peek || entry == E::quickLook || entry == E::copy
-            || entry == E::showInFinder || entry == E::copyPath;
+            || entry == E::showInFileManager || entry == E::copyPath;
     switch (entry) {
     case E::symbol:
         return !pane.actions().folderPaths(paths).isEmpty();
@@ -105,7 +105,7 @@ bool enables(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
         return pane.actions().canAddToSavedFolders(SavedFolderList::quickAccessFolders);
     case E::uninstall:
         return paths.size() == 1 && InstalledApplications::isApplicationFile(first(paths)) && bool(pane.services().opensUninstall);
-    case E::showInFinder:
+    case E::showInFileManager:
         return !FileContextMenu::showsInOwnFolder(pane, paths);
     default:
         return true;
@@ -141,7 +141,7 @@ void perform(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
     case E::duplicate:
         pane.actions().duplicateSelection(paths);
         break;
-    case E::showInFinder:
+    case E::showInFileManager:
         FileContextMenu::showInEnclosingFolder(pane, pane.actions().orderedAsShown(paths));
         break;
     case E::copyPath: {

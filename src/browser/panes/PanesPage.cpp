@@ -15,7 +15,7 @@ constexpr std::array<std::pair<Kind, const char *>, 8> kWords{{
     {Kind::packages, "packages"},
     {Kind::agents, "agents"},
     {Kind::apps, "apps"},
-    {Kind::aboutMac, "aboutMac"},
+    {Kind::aboutComputer, "aboutMac"},
     {Kind::home, "home"},
 }};
 

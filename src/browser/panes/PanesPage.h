@@ -44,7 +44,7 @@ struct BookmarkScope {
 // A page a browser window shows in place of its folder view. Equal when the case and its
 // payload are equal.
 struct PanesPage {
-    enum class Kind : quint8 { bookmarks, markdown, iPhone, packages, agents, apps, aboutMac, home };
+    enum class Kind : quint8 { bookmarks, markdown, iPhone, packages, agents, apps, aboutComputer, home };
     Kind kind = Kind::home;
     BookmarkScope scope; // bookmarks
     QUrl url;            // markdown

@@ -202,7 +202,7 @@ std::optional<SidebarSelection> SidebarModel::shownSelection() const
         case PanesPage::Kind::packages: return SidebarSelection::of(Kind::packages);
         case PanesPage::Kind::agents: return SidebarSelection::of(Kind::agents);
         case PanesPage::Kind::apps: return SidebarSelection::of(Kind::apps);
-        case PanesPage::Kind::aboutMac: return SidebarSelection::of(Kind::aboutMac);
+        case PanesPage::Kind::aboutComputer: return SidebarSelection::of(Kind::aboutComputer);
         case PanesPage::Kind::home: return SidebarSelection::of(Kind::home);
         case PanesPage::Kind::iPhone: return SidebarSelection::iPhone(page->phone);
         case PanesPage::Kind::markdown: break; // the folder behind it
@@ -313,8 +313,8 @@ void SidebarModel::pick(const std::optional<SidebarSelection> &selection)
     case Kind::apps:
         m_panes.setPage(PanesPage::of(PanesPage::Kind::apps));
         break;
-    case Kind::aboutMac:
-        m_panes.setPage(PanesPage::of(PanesPage::Kind::aboutMac));
+    case Kind::aboutComputer:
+        m_panes.setPage(PanesPage::of(PanesPage::Kind::aboutComputer));
         break;
     }
     Q_EMIT changed();

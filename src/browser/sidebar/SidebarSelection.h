@@ -9,7 +9,7 @@
 // worked out from what the window shows, and a click hands the row's one to the sidebar.
 struct SidebarSelection {
     enum class Kind : quint8 {
-        home, brushUp, workspace, workspaceFolder, packages, agents, agentsRunning, apps, aboutMac, bookmarks,
+        home, brushUp, workspace, workspaceFolder, packages, agents, agentsRunning, apps, aboutComputer, bookmarks,
         favorite, location, iPhone
     };
     Kind kind = Kind::home;
@@ -38,7 +38,7 @@ struct SidebarSelection {
     {
         switch (kind) {
         case Kind::bookmarks: case Kind::iPhone: case Kind::home: case Kind::packages: case Kind::agents:
-        case Kind::agentsRunning: case Kind::apps: case Kind::aboutMac:
+        case Kind::agentsRunning: case Kind::apps: case Kind::aboutComputer:
             return true;
         default:
             return false;

@@ -247,7 +247,7 @@ std::optional<FolderPalette> folderPalette(std::optional<quint32> pickedColour)
 
 bool systemLook(const ViewLook &look)
 {
-    return FolderStyles::current() == FolderStyle::finder && !look.palette.flatFolders;
+    return FolderStyles::current() == FolderStyle::fileManager && !look.palette.flatFolders;
 }
 
 namespace {
@@ -259,7 +259,7 @@ void paintFace(QPainter &painter, const QRectF &icon, const QString &count, cons
     const qreal w = m.spec.folderWidth;
     const qreal scale = FolderCaptions::cardScale(w);
     const bool system = systemLook(look);
-    const bool darkInk = look.palette.flatFolders || FolderStyles::current() == FolderStyle::finder;
+    const bool darkInk = look.palette.flatFolders || FolderStyles::current() == FolderStyle::fileManager;
     const QColor ink = darkInk ? QColor(Qt::black) : QColor(Qt::white);
     QColor shadow = groupShadow ? QColor(0, 0, 0) : QColor::fromRgbF(0.12f, 0.06f, 0.35f);
     shadow.setAlphaF(darkInk ? 0 : (groupShadow ? 0.35 : 0.45));
@@ -290,7 +290,7 @@ void paintFace(QPainter &painter, const QRectF &icon, const QString &count, cons
 // The glass symbol on a bare folder at the small size.
 void paintCompactSymbol(QPainter &painter, const QRectF &icon, const QString &symbol, const ViewLook &look, qreal w)
 {
-    const bool darkInk = look.palette.flatFolders || FolderStyles::current() == FolderStyle::finder;
+    const bool darkInk = look.palette.flatFolders || FolderStyles::current() == FolderStyle::fileManager;
     QColor tint = darkInk ? QColor(0, 0, 0) : QColor(255, 255, 255);
     tint.setAlphaF(darkInk ? 0.45 : 0.6);
     const int side = std::max(6, int(std::round(0.16 * w)));

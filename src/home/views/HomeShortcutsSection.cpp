@@ -369,7 +369,7 @@ bool HomeShortcutsSection::canPerform(HomeAction action)
     case HomeAction::bookmarks: return bool(WindowParts::page(DetailRouting::View::bookmarks));
     case HomeAction::installed: return bool(WindowParts::page(DetailRouting::View::packages));
     case HomeAction::agents: return bool(WindowParts::page(DetailRouting::View::agents));
-    case HomeAction::aboutMac: return bool(WindowParts::page(DetailRouting::View::aboutMac));
+    case HomeAction::aboutComputer: return bool(WindowParts::page(DetailRouting::View::aboutComputer));
     }
     return false;
 }
@@ -449,7 +449,7 @@ QString HomeShortcutsSection::subtitle(const HomeShortcut &shortcut) const
         case HomeAction::bookmarks: return tr("Your saved links");
         case HomeAction::installed: return tr("Homebrew, npm and more");
         case HomeAction::agents: return tr("Claude Code, Codex and more");
-        case HomeAction::aboutMac: return tr("This computer's details");
+        case HomeAction::aboutComputer: return tr("This computer's details");
         }
     }
     return {};
@@ -553,9 +553,9 @@ void HomeShortcutsSection::performAction(HomeAction action)
         panes.setOpenWorkspace(std::nullopt);
         panes.setPage(PanesPage::of(PanesPage::Kind::agents));
         return;
-    case HomeAction::aboutMac:
+    case HomeAction::aboutComputer:
         panes.setOpenWorkspace(std::nullopt);
-        panes.setPage(PanesPage::of(PanesPage::Kind::aboutMac));
+        panes.setPage(PanesPage::of(PanesPage::Kind::aboutComputer));
         return;
     }
 }

@@ -71,7 +71,7 @@ QList<DesktopSearchSettings::Action> DesktopSearchSettings::actions()
 }
 
 DesktopSearchSettings::DesktopSearchSettings(DesktopSearchIndex &index, QWidget *parent)
-    : SettingsForm(SettingsPages::title(SettingsPage::spotlight),
+    : SettingsForm(SettingsPages::title(SettingsPage::desktopSearch),
                    searchPageTr("Your workspaces and links in the desktop's search."), parent),
       m_index(index)
 {
@@ -142,13 +142,13 @@ void DesktopSearchSettings::syncSwitches()
 
 void DesktopSearchSettings::registerPage()
 {
-    SettingsWindow::registerPage(SettingsPage::spotlight,
+    SettingsWindow::registerPage(SettingsPage::desktopSearch,
                                  [](QWidget *parent) { return new DesktopSearchSettings(DesktopSearchIndex::shared(), parent); });
-    SettingsSearch::registerEntries(SettingsPage::spotlight, [] {
+    SettingsSearch::registerEntries(SettingsPage::desktopSearch, [] {
         using E = SettingsSearch::Entry;
         return QList<E>{
-            {itemsHeading(), SettingsPage::spotlight, itemsHeading(), QStringLiteral("search workspaces collections links")},
-            {actionsHeading(), SettingsPage::spotlight, actionsHeading(), QStringLiteral("bus scripts dbus")},
+            {itemsHeading(), SettingsPage::desktopSearch, itemsHeading(), QStringLiteral("search workspaces collections links")},
+            {actionsHeading(), SettingsPage::desktopSearch, actionsHeading(), QStringLiteral("bus scripts dbus")},
         };
     });
 }

@@ -101,7 +101,7 @@ public:
             update();
         });
     }
-    bool showsOwnFolder() const { return m_settings.folderStyle() == FolderStyle::finder; }
+    bool showsOwnFolder() const { return m_settings.folderStyle() == FolderStyle::fileManager; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -116,7 +116,7 @@ protected:
             FolderPalette own = FolderPalette::purple();
             own.base.reset();
             own.id = QStringLiteral("own");
-            icon.style = FolderStyle::finder;
+            icon.style = FolderStyle::fileManager;
             icon.palette = own;
         } else {
             icon.style = FolderStyle::flat;
@@ -474,7 +474,7 @@ QWidget *folderStyleRow(AppSettings &settings, bool compact)
     cardLine->setContentsMargins(0, 0, 0, 0);
     cardLine->setSpacing(compact ? 6 : 10);
     QList<std::pair<FolderStyleCard *, FolderStyle>> all;
-    for (FolderStyle style : {FolderStyle::glass, FolderStyle::plain, FolderStyle::flat, FolderStyle::finder}) {
+    for (FolderStyle style : {FolderStyle::glass, FolderStyle::plain, FolderStyle::flat, FolderStyle::fileManager}) {
         auto *card = new FolderStyleCard(style, cards, compact);
         cardLine->addWidget(card);
         all.append({card, style});

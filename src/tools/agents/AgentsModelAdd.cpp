@@ -40,7 +40,7 @@ void AgentsModel::setAddTo(const QSet<AgentKind> &agents) { assign(m_addTo, agen
 MCPAdd::Plan AgentsModel::addPlan(const MCPEntry &entry, AgentKind agent)
 {
     const auto place = entry.users.find(agent);
-    if (place != entry.users.end() && place->second == MCPPlace::mac)
+    if (place != entry.users.end() && place->second == MCPPlace::computer)
         return {MCPAdd::Plan::Kind::already, {}, {}, {}, {}};
     QString key = entry.server.name + QChar(0) + entry.server.how + QChar(0) + entry.server.command.value_or(QString()) +
                   QChar(0) + entry.server.args.join(QChar(1)) + QChar(0) + entry.server.url.value_or(QString());
@@ -68,7 +68,7 @@ void AgentsModel::addMCPServer(const std::optional<MCPEntry> &given)
         for (AgentKind agent : chosen) {
             const auto place = entry.users.find(agent);
             // Planned again from disk now: the sheet's cache is not trusted for a write.
-            plans << (place != entry.users.end() && place->second == MCPPlace::mac
+            plans << (place != entry.users.end() && place->second == MCPPlace::computer
                           ? MCPAdd::Plan{MCPAdd::Plan::Kind::already, {}, {}, {}, {}}
                           : MCPAdd::plan(entry.server, agent, home));
         }

@@ -10,7 +10,7 @@
 
 namespace Agents {
 
-QString yourMac() { return QStringLiteral("Your computer"); }
+QString yourComputer() { return QStringLiteral("Your computer"); }
 
 QString andList(const QStringList &names) { return QLocale().createSeparatedList(names); }
 
@@ -33,7 +33,7 @@ QString orList(const QStringList &names)
 bool MCPEntry::onlyInProjects() const
 {
     for (const auto &[agent, place] : users)
-        if (place == MCPPlace::mac)
+        if (place == MCPPlace::computer)
             return false;
     return !users.empty();
 }
@@ -70,7 +70,7 @@ void foldProject(const AgentProject &project, MCPPlace place, QHash<QString, MCP
                         entry.sourceFolders << file;
                 }
             }
-            const QString placeName = project.isHome ? Agents::yourMac() : project.folderName();
+            const QString placeName = project.isHome ? Agents::yourComputer() : project.folderName();
             if (!entry.places.contains(placeName))
                 entry.places << placeName;
             if (!known)
@@ -88,16 +88,16 @@ QList<MCPEntry> MCPEntry::gather(const std::optional<AgentProject> &home, const 
     QHash<QString, MCPEntry> map;
     QStringList order;
     if (home)
-        foldProject(*home, MCPPlace::mac, map, order, isFound);
+        foldProject(*home, MCPPlace::computer, map, order, isFound);
     for (const AgentProject &project : projects)
         foldProject(project, MCPPlace::project, map, order, isFound);
     QList<MCPEntry> out;
-    const QString mac = Agents::yourMac();
+    const QString computer = Agents::yourComputer();
     for (const QString &id : std::as_const(order)) {
         MCPEntry entry = map.value(id);
         std::stable_sort(entry.places.begin(), entry.places.end(), [&](const QString &a, const QString &b) {
-            if (a == mac || b == mac)
-                return a == mac && b != mac;
+            if (a == computer || b == computer)
+                return a == computer && b != computer;
             return SortKeys::compareTexts(a, b) < 0;
         });
         out << entry;
@@ -115,7 +115,7 @@ QList<MCPEntry> MCPEntry::forProject(const AgentProject &project, const std::opt
     QList<MCPEntry> out = gather(std::nullopt, {project}, isFound);
     for (MCPEntry &entry : out)
         for (auto &[agent, place] : entry.users)
-            place = MCPPlace::mac;
+            place = MCPPlace::computer;
     return out;
 }
 

@@ -12,7 +12,7 @@
 #include <optional>
 
 // Where an agent has a server: in projects only, or for every project.
-enum class MCPPlace : quint8 { project = 0, mac = 1 };
+enum class MCPPlace : quint8 { project = 0, computer = 1 };
 
 // One MCP server as configured across agents and places.
 struct MCPEntry {
@@ -47,7 +47,7 @@ struct MCPEntry {
 
 namespace Agents {
 // "Your computer": where the user-wide servers are kept.
-QString yourMac();
+QString yourComputer();
 // Names joined with "and" / "or" in the locale's way.
 QString andList(const QStringList &names);
 QString orList(const QStringList &names);

@@ -36,7 +36,7 @@ QList<PackageDouble> PackageReport::doubles() const
             continue;
         const QString base = PackageDouble::baseName(members.first().name);
         std::stable_sort(members.begin(), members.end(),
-                         [](const Package &a, const Package &b) { return PackageFiles::finderCompare(a.name, b.name) < 0; });
+                         [](const Package &a, const Package &b) { return PackageFiles::fileManagerCompare(a.name, b.name) < 0; });
         doubles << PackageDouble{base, members};
     }
     std::stable_sort(doubles.begin(), doubles.end(),

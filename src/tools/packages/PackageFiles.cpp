@@ -149,7 +149,7 @@ std::optional<QByteArray> readUpTo(const QString &path, qint64 cap, bool headOnl
     return data;
 }
 
-thread_local std::unique_ptr<QCollator> finderCollator;
+thread_local std::unique_ptr<QCollator> fileManagerCollator;
 
 }
 
@@ -276,15 +276,15 @@ int numericCompare(const QString &a, const QString &b)
     return 0;
 }
 
-int finderCompare(const QString &a, const QString &b)
+int fileManagerCompare(const QString &a, const QString &b)
 {
     // Made again when the program's language changed since (tests change it too).
-    if (!finderCollator || finderCollator->locale() != QLocale()) {
-        finderCollator = std::make_unique<QCollator>(QLocale());
-        finderCollator->setNumericMode(true);
-        finderCollator->setCaseSensitivity(Qt::CaseInsensitive);
+    if (!fileManagerCollator || fileManagerCollator->locale() != QLocale()) {
+        fileManagerCollator = std::make_unique<QCollator>(QLocale());
+        fileManagerCollator->setNumericMode(true);
+        fileManagerCollator->setCaseSensitivity(Qt::CaseInsensitive);
     }
-    return finderCollator->compare(a, b);
+    return fileManagerCollator->compare(a, b);
 }
 
 }

@@ -63,6 +63,6 @@ std::optional<QString> inside(const QString &folder, const QString &relative);
 int numericCompare(const QString &a, const QString &b);
 // Case ignored and digit runs by value, in the current locale (the order of names the
 // file manager shows): < 0, 0 or > 0. Safe on any thread.
-int finderCompare(const QString &a, const QString &b);
+int fileManagerCompare(const QString &a, const QString &b);
 
 }

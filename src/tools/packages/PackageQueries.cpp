@@ -79,7 +79,7 @@ bool sortsBefore(PackageReport::Column column, const Package &a, const Package &
 {
     if (const std::optional<bool> decided = precedes(column, a, b))
         return *decided;
-    return PackageFiles::finderCompare(a.name, b.name) < 0;
+    return PackageFiles::fileManagerCompare(a.name, b.name) < 0;
 }
 
 }
@@ -205,7 +205,7 @@ QList<int> PackageReport::shownIndexes(std::optional<PackageTool> tool, std::opt
             return (*nameRanks)[x] < (*nameRanks)[y];
         if (keyed)
             return (*nameKeys)[x].compare((*nameKeys)[y]) < 0;
-        return PackageFiles::finderCompare(packages[x].name, packages[y].name) < 0;
+        return PackageFiles::fileManagerCompare(packages[x].name, packages[y].name) < 0;
     });
     if (reversed)
         std::reverse(shown.begin(), shown.end());
@@ -228,7 +228,7 @@ QList<Package> PackageReport::chosen(PackageTool tool) const
         if (package.tool == tool && package.isChosen())
             list << package;
     std::stable_sort(list.begin(), list.end(),
-                     [](const Package &a, const Package &b) { return PackageFiles::finderCompare(a.name, b.name) < 0; });
+                     [](const Package &a, const Package &b) { return PackageFiles::fileManagerCompare(a.name, b.name) < 0; });
     return list;
 }
 

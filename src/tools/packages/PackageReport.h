@@ -154,7 +154,7 @@ struct PackageReport {
 
     // The list for a new computer: a text that is also a Brewfile, of the chosen packages of
     // the picked tools, dated `date`.
-    static QString newMacList(const PackageReport &report, const QSet<PackageTool> &picked, const QDate &date);
+    static QString newComputerList(const PackageReport &report, const QSet<PackageTool> &picked, const QDate &date);
 };
 
 namespace PackageColumns {

@@ -317,7 +317,7 @@ void IPhoneBrowser::detached(qint64 deviceID)
         m_items.remove(id);
         m_paths.remove(id);
         m_indexes.remove(id);
-        m_onMac.remove(id);
+        m_onComputer.remove(id);
         Q_EMIT phonesChanged();
         Q_EMIT itemsChanged(id);
         return;
@@ -565,7 +565,7 @@ void IPhoneBrowser::open(const QString &id, bool quietly)
             }
             self->setPhone(*phone);
             Q_EMIT self->itemsChanged(id);
-            self->refreshOnMac(id);
+            self->refreshOnComputer(id);
         });
     });
 }
@@ -587,7 +587,7 @@ void IPhoneBrowser::catalogueArrived(const QString &id, const QList<PhoneItem> &
     if (isReading(id)) {
         // More come: the page shows these now.
         Q_EMIT itemsChanged(id);
-        refreshOnMac(id);
+        refreshOnComputer(id);
     }
 }
 
@@ -622,17 +622,17 @@ void IPhoneBrowser::refreshStatus(const QString &id)
     });
 }
 
-void IPhoneBrowser::refreshOnMac(const QString &id)
+void IPhoneBrowser::refreshOnComputer(const QString &id)
 {
     const QList<PhoneItem> items = m_items.value(id);
     const QHash<QString, QString> copied = PhoneMemory(m_defaults).copied(id);
     (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, id, items, copied] {
         const QSet<QString> present = presentCopies(items, copied);
         mailbox->post([id, present](IPhoneBrowser *self) {
-            if (!self->phone(id) || self->m_onMac.value(id) == present)
+            if (!self->phone(id) || self->m_onComputer.value(id) == present)
                 return;
-            self->m_onMac.insert(id, present);
-            Q_EMIT self->onMacChanged(id);
+            self->m_onComputer.insert(id, present);
+            Q_EMIT self->onComputerChanged(id);
         });
     });
 }
@@ -662,25 +662,25 @@ quint64 IPhoneBrowser::copy(const QList<PhoneItem> &items, const QString &phoneI
         const DriveWork::Scope busy({job.folder});
         // Which earlier copies are still on the computer: looked at here, never on the main
         // thread, where a copy on a dead share would hold the window.
-        const QSet<QString> onMacNow = presentCopies(listed, copied);
+        const QSet<QString> onComputerNow = presentCopies(listed, copied);
         job.taken = takenNames(job.folder);
-        const PhoneLibrary::Plan plan = PhoneLibrary::plan(items, onMacNow, job.taken);
+        const PhoneLibrary::Plan plan = PhoneLibrary::plan(items, onComputerNow, job.taken);
         job.copies = plan.copies;
         CopyResult result = copyFiles(job);
         result.skipped = plan.skipped;
-        mailbox->post([result, phoneID, onMacNow, done, number](IPhoneBrowser *self) {
+        mailbox->post([result, phoneID, onComputerNow, done, number](IPhoneBrowser *self) {
             self->m_copies.remove(number);
             QHash<QString, QString> pairs;
             for (qsizetype i = 0; i < result.ids.size(); ++i)
                 pairs.insert(result.ids.at(i), result.copied.at(i));
             PhoneMemory(self->m_defaults).remember(pairs, phoneID);
             if (self->phone(phoneID)) {
-                QSet<QString> now = onMacNow;
+                QSet<QString> now = onComputerNow;
                 for (const QString &id : result.ids)
                     now.insert(id);
-                if (self->m_onMac.value(phoneID) != now) {
-                    self->m_onMac.insert(phoneID, now);
-                    Q_EMIT self->onMacChanged(phoneID);
+                if (self->m_onComputer.value(phoneID) != now) {
+                    self->m_onComputer.insert(phoneID, now);
+                    Q_EMIT self->onComputerChanged(phoneID);
                 }
             }
             if (done)

@@ -81,7 +81,7 @@ public:
     QList<PhoneItem> items(const QString &id) const { return m_items.value(id); }
     // The same items newest first, with the page's lists, made off the main thread.
     std::shared_ptr<const PhoneLibrary::Index> index(const QString &id) const;
-    QSet<QString> onMac(const QString &id) const { return m_onMac.value(id); }
+    QSet<QString> onComputer(const QString &id) const { return m_onComputer.value(id); }
     QString query() const { return m_query; }
     void setQuery(const QString &query);
 
@@ -116,7 +116,7 @@ public:
     bool isReading(const QString &id) const;
     // Reads the phone's battery again, off the main thread (the page asks now and then).
     void refreshStatus(const QString &id);
-    void refreshOnMac(const QString &id);
+    void refreshOnComputer(const QString &id);
     // Copies the items into the folder, never replacing a file; `done` runs on the main
     // thread with the outcome (not when the browser went first), `progress` now and then
     // before it. Gives the copy's number for cancelCopy.
@@ -143,7 +143,7 @@ Q_SIGNALS:
     void phonesChanged();
     void serviceChanged();
     void itemsChanged(const QString &id);
-    void onMacChanged(const QString &id);
+    void onComputerChanged(const QString &id);
     void queryChanged();
     void pictureReady(const QString &itemId, int pixels);
     void screenshotTextChanged();
@@ -170,7 +170,7 @@ private:
     QHash<QString, QList<PhoneItem>> m_items;
     QHash<QString, std::shared_ptr<const PhoneLibrary::Index>> m_indexes;
     QHash<QString, QHash<QString, QString>> m_paths; // phone -> item id -> path on the phone
-    QHash<QString, QSet<QString>> m_onMac;
+    QHash<QString, QSet<QString>> m_onComputer;
     QHash<QString, std::shared_ptr<std::atomic<bool>>> m_reads; // phone -> cancel flag of its reading
     QHash<quint64, std::shared_ptr<std::atomic<bool>>> m_copies; // running copies' cancel flags
     QHash<QString, double> m_seenOnUsb; // phone -> when first seen on USB while the daemon did not answer

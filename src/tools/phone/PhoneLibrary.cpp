@@ -132,7 +132,7 @@ QList<PhoneItem> recent(const QList<PhoneItem> &items, Span span, const QDateTim
 QString title(Filter filter)
 {
     switch (filter) {
-    case Filter::notOnMac: return phoneText("Not on computer yet");
+    case Filter::notOnComputer: return phoneText("Not on computer yet");
     case Filter::photos: return phoneText("Photos");
     case Filter::videos: return phoneText("Videos");
     case Filter::screenshots: return phoneText("Screenshots");
@@ -241,7 +241,7 @@ QString safeName(const QString &name)
     return safe.isEmpty() ? QStringLiteral("_") : safe;
 }
 
-Plan plan(const QList<PhoneItem> &items, const QSet<QString> &onMac, const QSet<QString> &existing)
+Plan plan(const QList<PhoneItem> &items, const QSet<QString> &onComputer, const QSet<QString> &existing)
 {
     Plan result;
     QSet<QString> taken;
@@ -252,7 +252,7 @@ Plan plan(const QList<PhoneItem> &items, const QSet<QString> &onMac, const QSet<
         if (seen.contains(item.id))
             continue;
         seen.insert(item.id);
-        if (onMac.contains(item.id)) {
+        if (onComputer.contains(item.id)) {
             ++result.skipped;
             continue;
         }

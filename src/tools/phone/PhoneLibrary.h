@@ -31,7 +31,7 @@ struct PhoneItem {
 namespace PhoneLibrary {
 
 enum class Span : int { month = 30, quarter = 90, everything = 0 };
-enum class Filter : quint8 { notOnMac, photos, videos, screenshots, all };
+enum class Filter : quint8 { notOnComputer, photos, videos, screenshots, all };
 
 struct Day {
     QDate id;
@@ -83,7 +83,7 @@ QString freeName(const QString &name, const QSet<QString> &taken);
 // A name from the phone as a file here carries it: leading dots (a hidden file) become one
 // "_", and so does each control or direction character (a newline, U+202E); never empty.
 QString safeName(const QString &name);
-Plan plan(const QList<PhoneItem> &items, const QSet<QString> &onMac, const QSet<QString> &existing);
+Plan plan(const QList<PhoneItem> &items, const QSet<QString> &onComputer, const QSet<QString> &existing);
 QString phoneLine(const QString &kind, std::optional<int> battery);
 QString summary(const QList<PhoneItem> &items);
 // The id of an item: name, whole seconds since 1970 and size; `used` makes it unique.

@@ -1,6 +1,6 @@
 #include "welcome/views/MakeYoursPage.h"
 
-#include "browser/sidebar/SidebarMacFacts.h"
+#include "browser/sidebar/SidebarComputerFacts.h"
 #include "settings/AppSettings.h"
 #include "settings/window/LookSettingsPages.h"
 #include "settings/window/SettingsKit.h"
@@ -41,7 +41,7 @@ MakeYoursPage::MakeYoursPage(AppSettings &settings, std::function<void()> finish
     auto *body = new QHBoxLayout;
     body->setSpacing(16);
     body->addStretch(1);
-    m_preview = new MakeYoursPreview(settings, SidebarMacFacts::shared(), this);
+    m_preview = new MakeYoursPreview(settings, SidebarComputerFacts::shared(), this);
     body->addWidget(m_preview, 0, Qt::AlignTop);
 
     auto *controls = new QWidget(this);

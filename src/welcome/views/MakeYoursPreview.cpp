@@ -2,7 +2,7 @@
 
 #include "app/pictures/QuendoWindowPicture.h"
 
-#include "browser/sidebar/SidebarMacFacts.h"
+#include "browser/sidebar/SidebarComputerFacts.h"
 #include "platform/ByteCountText.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
@@ -47,7 +47,7 @@ const QList<MakeYoursPreview::Folder> &MakeYoursPreview::folders()
     return list;
 }
 
-MakeYoursPreview::MakeYoursPreview(AppSettings &settings, SidebarMacFacts &facts, QWidget *parent)
+MakeYoursPreview::MakeYoursPreview(AppSettings &settings, SidebarComputerFacts &facts, QWidget *parent)
     : QWidget(parent), m_settings(settings), m_facts(facts)
 {
     setObjectName(QStringLiteral("makeYoursPreview"));
@@ -58,7 +58,7 @@ MakeYoursPreview::MakeYoursPreview(AppSettings &settings, SidebarMacFacts &facts
     for (auto signal : {&AppSettings::folderStyleChanged, &AppSettings::folderColourChanged,
                         &AppSettings::accentColourChanged, &AppSettings::viewModeChanged})
         connect(&settings, signal, this, qOverload<>(&QWidget::update));
-    connect(&facts, &SidebarMacFacts::changed, this, qOverload<>(&QWidget::update));
+    connect(&facts, &SidebarComputerFacts::changed, this, qOverload<>(&QWidget::update));
     facts.startWatching();
 }
 
@@ -189,7 +189,7 @@ void MakeYoursPreview::paintSidebar(QPainter &painter, const QRectF &card)
     painter.setPen(ViewColours::secondary(this));
     painter.setFont(previewSized(font(), 8.5));
     painter.drawText(QRectF(card.x() + 10, foot + 18, card.width() - 20, 12), Qt::AlignVCenter,
-                     SidebarMacFacts::freeSpaceText(m_facts.disk()));
+                     SidebarComputerFacts::freeSpaceText(m_facts.disk()));
 }
 
 void MakeYoursPreview::paintToolbar(QPainter &painter, const QRectF &area)

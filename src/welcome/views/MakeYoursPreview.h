@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class AppSettings;
-class SidebarMacFacts;
+class SidebarComputerFacts;
 
 // The small drawn window beside Make it yours' controls: a sidebar, a toolbar and six
 // made-up folders as icons, a list or columns, in the folder look and colours picked. It
@@ -12,7 +12,7 @@ class SidebarMacFacts;
 class MakeYoursPreview : public QWidget {
     Q_OBJECT
 public:
-    MakeYoursPreview(AppSettings &settings, SidebarMacFacts &facts, QWidget *parent = nullptr);
+    MakeYoursPreview(AppSettings &settings, SidebarComputerFacts &facts, QWidget *parent = nullptr);
 
     // The folder content's identity: the look's stored name, a hyphen and the folder colour
     // in decimal, or "none" when no colour is picked (so black, 0, is a colour of its own).
@@ -36,7 +36,7 @@ private:
     QPixmap content(const QSize &size);
 
     AppSettings &m_settings;
-    SidebarMacFacts &m_facts;
+    SidebarComputerFacts &m_facts;
     QPixmap m_content;
     QString m_contentKey;
     int m_builds = 0;

@@ -47,12 +47,12 @@ const CardSizeRow &cardRow(IconSize size)
 
 bool darkFaceText()
 {
-    return ThemePalette::current().flatFolders || FolderStyles::current() == FolderStyle::finder;
+    return ThemePalette::current().flatFolders || FolderStyles::current() == FolderStyle::fileManager;
 }
 
 bool systemFolderLook()
 {
-    return FolderStyles::current() == FolderStyle::finder && !ThemePalette::current().flatFolders;
+    return FolderStyles::current() == FolderStyle::fileManager && !ThemePalette::current().flatFolders;
 }
 
 // Up to two lines of a name, the second cut in the middle.

@@ -3,10 +3,10 @@
 
 #include "about/AboutWindow.h"
 #include "app/Feedback.h"
-#include "about/views/AboutMacView.h"
+#include "about/views/AboutComputerView.h"
 #include "about/views/AboutParts.h"
 #include "about/views/AboutWindowView.h"
-#include "about/views/MacGroupView.h"
+#include "about/views/ComputerGroupView.h"
 #include "about/views/SteadyLabel.h"
 #include "browser/views/Spinner.h"
 #include "platform/SystemLook.h"
@@ -17,7 +17,7 @@
 #include "app/window/MainToolbar.h"
 #include "app/window/MenuBar.h"
 #include "browser/panes/Panes.h"
-#include "browser/sidebar/AboutMacModel.h"
+#include "browser/sidebar/AboutComputerModel.h"
 #include "browser/sidebar/SidebarModel.h"
 #include "browser/sidebar/views/SidebarView.h"
 #include "platform/Clock.h"
@@ -46,9 +46,9 @@
 
 namespace {
 
-MacDetails fixtureDetails(bool battery)
+ComputerDetails fixtureDetails(bool battery)
 {
-    MacDetails details;
+    ComputerDetails details;
     details.modelName = QStringLiteral("LENOVO ThinkPad T14");
     details.modelIdentifier = QStringLiteral("ThinkPad T14 Gen 3 21AH");
     details.isPortable = battery;
@@ -60,8 +60,8 @@ MacDetails fixtureDetails(bool battery)
     details.memory = 16LL << 30;
     details.memoryUsed = 6LL << 30;
     details.swapUsed = 0;
-    details.memoryUse = MacMemory{3LL << 30, 1LL << 30, std::nullopt, 2LL << 30};
-    details.memoryPressure = MacLevel::normal;
+    details.memoryUse = ComputerMemory{3LL << 30, 1LL << 30, std::nullopt, 2LL << 30};
+    details.memoryPressure = ComputerLevel::normal;
     details.diskName = QStringLiteral("fedora_root");
     details.diskTotal = 494'384'795'648;
     details.diskFree = 312'000'000'000;
@@ -75,12 +75,12 @@ MacDetails fixtureDetails(bool battery)
     details.locale = QStringLiteral("en_GB");
     details.bootTime = QDateTime::currentDateTimeUtc().addSecs(-3 * 3600);
     if (battery) {
-        MacBattery b;
+        ComputerBattery b;
         b.charge = 87;
         b.isPluggedIn = false;
         b.maximumCapacity = 92;
         b.cycles = 110;
-        b.condition = MacBatteryCondition::normal;
+        b.condition = ComputerBatteryCondition::normal;
         b.minutesToEmpty = 200;
         details.battery = b;
     }
@@ -109,7 +109,7 @@ protected:
     }
     void useDetails(bool battery)
     {
-        AboutMacModel::shared().setRead([battery](const AboutMacModel::Packages &, const QList<MacDisplay> &) {
+        AboutComputerModel::shared().setRead([battery](const AboutComputerModel::Packages &, const QList<ComputerDisplay> &) {
             return fixtureDetails(battery);
         });
     }
@@ -123,7 +123,7 @@ protected:
         }
         return nullptr;
     }
-    AboutMacView *macPage() { return window->findChild<AboutMacView *>(); }
+    AboutComputerView *computerPage() { return window->findChild<AboutComputerView *>(); }
 };
 
 TEST_F(AboutViews, TheComputerRowOpensAboutThisComputerWithItsToolbar)
@@ -132,15 +132,15 @@ TEST_F(AboutViews, TheComputerRowOpensAboutThisComputerWithItsToolbar)
     open(documents);
     auto *sidebar = window->findChild<SidebarView *>();
     ASSERT_TRUE(sidebar);
-    EXPECT_TRUE(sidebar->model().opensPage(SidebarSelection::Kind::aboutMac)) << "the page is registered, so the row turns on";
-    sidebar->model().pick(SidebarSelection::of(SidebarSelection::Kind::aboutMac));
-    ASSERT_EVENTUALLY(macPage() && macPage()->isVisible());
-    ASSERT_EVENTUALLY(macPage()->texts().contains(QStringLiteral("LENOVO ThinkPad T14")));
-    EXPECT_TRUE(AboutMacModel::shared().isWatching());
-    const QStringList texts = macPage()->texts();
+    EXPECT_TRUE(sidebar->model().opensPage(SidebarSelection::Kind::aboutComputer)) << "the page is registered, so the row turns on";
+    sidebar->model().pick(SidebarSelection::of(SidebarSelection::Kind::aboutComputer));
+    ASSERT_EVENTUALLY(computerPage() && computerPage()->isVisible());
+    ASSERT_EVENTUALLY(computerPage()->texts().contains(QStringLiteral("LENOVO ThinkPad T14")));
+    EXPECT_TRUE(AboutComputerModel::shared().isWatching());
+    const QStringList texts = computerPage()->texts();
     EXPECT_TRUE(texts.contains(QStringLiteral("Debian GNU/Linux 12 (bookworm) · AMD Ryzen 7 PRO 6850U · 16 GB memory · 512 GB storage")));
     EXPECT_TRUE(texts.contains(QStringLiteral("ada@lovelace")));
-    EXPECT_EQ(macPage()->groupTitles(),
+    EXPECT_EQ(computerPage()->groupTitles(),
               (QStringList{"Battery health", "Memory", "Processor", "System Disk", "Displays", "Security", "Software"}));
     // The desktop's words, not the other platform's.
     EXPECT_TRUE(texts.contains(QStringLiteral("Kernel and locked")));
@@ -148,7 +148,7 @@ TEST_F(AboutViews, TheComputerRowOpensAboutThisComputerWithItsToolbar)
         for (const char *theirs : {"Wired", "Compressed", "Startup Disk", "Zero KB"})
             EXPECT_FALSE(text.contains(QLatin1String(theirs))) << qPrintable(text);
     // Without a set-up date there is no "Set up" row, and the footnote leaves it out.
-    auto *note = macPage()->findChild<QLabel *>(QStringLiteral("sourceNote"));
+    auto *note = computerPage()->findChild<QLabel *>(QStringLiteral("sourceNote"));
     ASSERT_TRUE(note);
     EXPECT_FALSE(note->text().contains(QStringLiteral("Set up"))) << qPrintable(note->text());
 
@@ -158,8 +158,8 @@ TEST_F(AboutViews, TheComputerRowOpensAboutThisComputerWithItsToolbar)
     ASSERT_TRUE(names && copy);
     EXPECT_TRUE(copy->isEnabled());
     names->click();
-    ASSERT_EVENTUALLY(macPage()->texts().contains(QStringLiteral("you@this-computer")));
-    EXPECT_FALSE(macPage()->texts().contains(QStringLiteral("ada@lovelace")));
+    ASSERT_EVENTUALLY(computerPage()->texts().contains(QStringLiteral("you@this-computer")));
+    EXPECT_FALSE(computerPage()->texts().contains(QStringLiteral("ada@lovelace")));
     EXPECT_EQ(names->text(), QStringLiteral("Show Names"));
     copy->click();
     EXPECT_EQ(copy->text(), QStringLiteral("Copied"));
@@ -170,26 +170,26 @@ TEST_F(AboutViews, TheComputerRowOpensAboutThisComputerWithItsToolbar)
 
     // Leaving the page stops the watch.
     state().panes().setPage(std::nullopt);
-    ASSERT_EVENTUALLY(!AboutMacModel::shared().isWatching());
+    ASSERT_EVENTUALLY(!AboutComputerModel::shared().isWatching());
 }
 
 TEST_F(AboutViews, GroupsStandInOneOrTwoColumnsAndLeaveOutWhatIsMissing)
 {
     useDetails(false);
     open(documents);
-    state().panes().setPage(PanesPage::of(PanesPage::Kind::aboutMac));
-    ASSERT_EVENTUALLY(macPage() && !macPage()->groupTitles().isEmpty());
+    state().panes().setPage(PanesPage::of(PanesPage::Kind::aboutComputer));
+    ASSERT_EVENTUALLY(computerPage() && !computerPage()->groupTitles().isEmpty());
     window->resize(1400, 800);
-    ASSERT_EVENTUALLY(macPage()->twoColumns());
-    EXPECT_EQ(macPage()->groupTitles(), (QStringList{"Memory", "Processor", "Displays", "System Disk", "Security", "Software"}))
+    ASSERT_EVENTUALLY(computerPage()->twoColumns());
+    EXPECT_EQ(computerPage()->groupTitles(), (QStringList{"Memory", "Processor", "Displays", "System Disk", "Security", "Software"}))
         << "without a battery: no battery group, displays last on the left";
-    EXPECT_FALSE(macPage()->texts().contains(QStringLiteral("Battery"))) << "no battery pill";
+    EXPECT_FALSE(computerPage()->texts().contains(QStringLiteral("Battery"))) << "no battery pill";
     window->resize(760, 800);
-    ASSERT_EVENTUALLY(!macPage()->twoColumns());
+    ASSERT_EVENTUALLY(!computerPage()->twoColumns());
 
     // The startup disk's button goes to Smart Clean.
     QPushButton *freeUp = nullptr;
-    for (QPushButton *button : macPage()->findChildren<QPushButton *>())
+    for (QPushButton *button : computerPage()->findChildren<QPushButton *>())
         if (button->text() == QStringLiteral("Free Up Space…"))
             freeUp = button;
     ASSERT_TRUE(freeUp);
@@ -448,10 +448,10 @@ TEST_F(AboutViews, TheStarCardFollowsTheRating)
 
 namespace {
 
-const MacGroup *groupOf(const MacGroups::Columns &columns, MacGroup::Kind kind)
+const ComputerGroup *groupOf(const ComputerGroups::Columns &columns, ComputerGroup::Kind kind)
 {
-    for (const QList<MacGroup> *side : {&columns.left, &columns.right})
-        for (const MacGroup &group : *side)
+    for (const QList<ComputerGroup> *side : {&columns.left, &columns.right})
+        for (const ComputerGroup &group : *side)
             if (group.kind == kind)
                 return &group;
     return nullptr;
@@ -482,29 +482,29 @@ private:
 // A refresh every few seconds moves figures (memory in use, free space): the page updates
 // its labels in place instead of making its groups again, and lays nothing out again once
 // its figures have had the widest of their texts.
-TEST(AboutMacPage, ARefreshChangesFiguresInPlace)
+TEST(AboutComputerPage, ARefreshChangesFiguresInPlace)
 {
     ManualClock clock;
     Clock::setShared(&clock);
     qint64 used = 6LL << 30;
     {
-        AboutMacModel model(std::nullopt, true);
-        model.setRead([&used](const AboutMacModel::Packages &, const QList<MacDisplay> &) {
-            MacDetails details = fixtureDetails(false);
+        AboutComputerModel model(std::nullopt, true);
+        model.setRead([&used](const AboutComputerModel::Packages &, const QList<ComputerDisplay> &) {
+            ComputerDetails details = fixtureDetails(false);
             details.memoryUsed = used;
             return details;
         });
-        AboutMacView page(model, [] {});
+        AboutComputerView page(model, [] {});
         page.resize(1200, 900);
         page.show();
         ASSERT_EVENTUALLY(!page.groupTitles().isEmpty());
-        const QList<MacGroupView *> views = page.findChildren<MacGroupView *>();
+        const QList<ComputerGroupView *> views = page.findChildren<ComputerGroupView *>();
         const QList<QLabel *> labels = page.findChildren<QLabel *>();
         const QStringList before = page.texts();
         const auto refresh = [&](qint64 to) {
             const QStringList shown = page.texts();
             used = to;
-            clock.advance(AboutMacModel::kRefreshSeconds);
+            clock.advance(AboutComputerModel::kRefreshSeconds);
             ASSERT_EVENTUALLY(page.texts() != shown) << to;
             // A layout done again asks its parent's next: let the whole chain run.
             for (int pass = 0; pass < 20; ++pass) {
@@ -515,15 +515,15 @@ TEST(AboutMacPage, ARefreshChangesFiguresInPlace)
 
         refresh(11LL << 30);
         EXPECT_NE(page.texts(), before);
-        EXPECT_EQ(page.findChildren<MacGroupView *>(), views) << "no group was made again";
+        EXPECT_EQ(page.findChildren<ComputerGroupView *>(), views) << "no group was made again";
         EXPECT_EQ(page.findChildren<QLabel *>(), labels) << "no label was made again";
-        MacDetails expected = fixtureDetails(false);
+        ComputerDetails expected = fixtureDetails(false);
         expected.memoryUsed = used;
-        const MacGroups::Columns columns = MacGroups::build(expected, std::nullopt, false);
-        const MacGroup *memory = groupOf(columns, MacGroup::Kind::memory);
+        const ComputerGroups::Columns columns = ComputerGroups::build(expected, std::nullopt, false);
+        const ComputerGroup *memory = groupOf(columns, ComputerGroup::Kind::memory);
         ASSERT_TRUE(memory);
-        for (MacGroupView *view : views) {
-            if (view->group().kind == MacGroup::Kind::memory) {
+        for (ComputerGroupView *view : views) {
+            if (view->group().kind == ComputerGroup::Kind::memory) {
                 EXPECT_EQ(view->group().stats, memory->stats);
             }
         }
@@ -547,7 +547,7 @@ TEST(AboutMacPage, ARefreshChangesFiguresInPlace)
 
 // A steady label asks its layout for room only when a new text needs it: more width than it
 // has had, or another line at its width.
-TEST(AboutMacPage, ASteadyLabelAsksForRoomOnlyWhenItsTextNeedsIt)
+TEST(AboutComputerPage, ASteadyLabelAsksForRoomOnlyWhenItsTextNeedsIt)
 {
     QWidget box;
     auto *column = new QVBoxLayout(&box);
@@ -584,25 +584,25 @@ TEST(AboutMacPage, ASteadyLabelAsksForRoomOnlyWhenItsTextNeedsIt)
 }
 
 // A group takes a refresh in place only when its shape stays; otherwise it is made anew.
-TEST(AboutMacPage, AGroupTakesOnlyARefreshOfTheSameShape)
+TEST(AboutComputerPage, AGroupTakesOnlyARefreshOfTheSameShape)
 {
-    MacDetails details = fixtureDetails(true);
-    const MacGroups::Columns columns = MacGroups::build(details, std::nullopt, false);
-    const MacGroup *memory = groupOf(columns, MacGroup::Kind::memory);
+    ComputerDetails details = fixtureDetails(true);
+    const ComputerGroups::Columns columns = ComputerGroups::build(details, std::nullopt, false);
+    const ComputerGroup *memory = groupOf(columns, ComputerGroup::Kind::memory);
     ASSERT_TRUE(memory);
-    MacGroup figures = *memory;
-    for (MacStat &stat : figures.stats)
+    ComputerGroup figures = *memory;
+    for (ComputerStat &stat : figures.stats)
         stat.value += QStringLiteral("1");
-    MacGroup moreRows = *memory;
+    ComputerGroup moreRows = *memory;
     moreRows.rows.append({QStringLiteral("Extra"), QStringLiteral("1"), std::nullopt});
-    MacGroup otherLabel = *memory;
+    ComputerGroup otherLabel = *memory;
     if (!otherLabel.stats.isEmpty())
         otherLabel.stats[0].label = QStringLiteral("Other");
-    MacGroup noBar = *memory;
+    ComputerGroup noBar = *memory;
     noBar.bar.reset();
     const struct {
         const char *name;
-        MacGroup group;
+        ComputerGroup group;
         bool taken;
     } cases[] = {
         {"figures only", figures, true},
@@ -611,13 +611,13 @@ TEST(AboutMacPage, AGroupTakesOnlyARefreshOfTheSameShape)
         {"the bar gone", noBar, !memory->bar.has_value()},
     };
     for (const auto &c : cases) {
-        MacGroupView view(*memory, {});
+        ComputerGroupView view(*memory, {});
         const QList<QLabel *> labels = view.findChildren<QLabel *>();
         EXPECT_EQ(view.take(c.group), c.taken) << c.name;
         EXPECT_EQ(view.findChildren<QLabel *>(), labels) << c.name;
         if (c.taken) {
             EXPECT_EQ(view.group().stats, c.group.stats) << c.name;
-            for (const MacStat &stat : c.group.stats) {
+            for (const ComputerStat &stat : c.group.stats) {
                 bool shown = false;
                 for (QLabel *label : labels)
                     shown = shown || label->text().contains(stat.value.toHtmlEscaped());
@@ -681,7 +681,7 @@ TEST_F(AboutViews, MailButtonsWaitForAMailProgram)
 // The page's picture eases in once, when the details first show, unless reduce motion is on
 // or the page is not asked to; a later remake of the top (names hidden) shows it at rest.
 // Before the details, a spinner turns beside "Reading this Mac…".
-TEST(AboutMacPage, ThePictureEasesInOnceUnlessMotionIsReduced)
+TEST(AboutComputerPage, ThePictureEasesInOnceUnlessMotionIsReduced)
 {
     FixedSystemLook look;
     SystemLook::setShared(&look);
@@ -693,8 +693,8 @@ TEST(AboutMacPage, ThePictureEasesInOnceUnlessMotionIsReduced)
     } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
     for (const auto &c : cases) {
         look.setReduceMotion(c.reduceMotion);
-        AboutMacModel model(std::nullopt, false);
-        AboutMacView page(model, [] {}, nullptr, c.easesIn);
+        AboutComputerModel model(std::nullopt, false);
+        AboutComputerView page(model, [] {}, nullptr, c.easesIn);
         page.resize(1100, 800);
         page.show();
         const auto spinners = [](QWidget *under) {
@@ -705,10 +705,10 @@ TEST(AboutMacPage, ThePictureEasesInOnceUnlessMotionIsReduced)
         };
         EXPECT_EQ(spinners(&page), 1) << "a spinner while the details are read";
         EXPECT_TRUE(page.texts().contains(QStringLiteral("Reading this computer…")));
-        MacDetails details = fixtureDetails(false);
+        ComputerDetails details = fixtureDetails(false);
         details.modelName = details.hostName; // no firmware tables: named by the host, which hiding names hides
-        AboutMacModel filled(details, false);
-        AboutMacView shown(filled, [] {}, nullptr, c.easesIn);
+        AboutComputerModel filled(details, false);
+        AboutComputerView shown(filled, [] {}, nullptr, c.easesIn);
         shown.resize(1100, 800);
         shown.show();
         QWidget *picture = shown.findChild<QWidget *>(QStringLiteral("macPicture"));

@@ -168,7 +168,7 @@ const QList<Page> &pages()
         {"installed", [](ContrastTest &t) { t.state().panes().setPage(PanesPage::of(PanesPage::Kind::packages)); }, {}},
         {"agents", [](ContrastTest &t) { t.state().panes().setPage(PanesPage::of(PanesPage::Kind::agents)); }, {}},
         {"applications", [](ContrastTest &t) { t.state().panes().setPage(PanesPage::of(PanesPage::Kind::apps)); }, {}},
-        {"about this computer", [](ContrastTest &t) { t.state().panes().setPage(PanesPage::of(PanesPage::Kind::aboutMac)); }, {}},
+        {"about this computer", [](ContrastTest &t) { t.state().panes().setPage(PanesPage::of(PanesPage::Kind::aboutComputer)); }, {}},
         {"markdown", [](ContrastTest &t) {
              t.state().panes().openMarkdown(QUrl::fromLocalFile(t.documents + QStringLiteral("/notes.md")));
          }, {}},

@@ -4,7 +4,7 @@
 #include "browser/model/PaneStatistics.h"
 #include "browser/panes/PanesPage.h"
 #include "browser/panes/Panes.h"
-#include "browser/sidebar/views/SidebarMacRow.h"
+#include "browser/sidebar/views/SidebarComputerRow.h"
 #include "home/views/DiskSpaceWidget.h"
 #include "platform/StartupDisk.h"
 #include "platform/VolumeReadings.h"
@@ -73,7 +73,7 @@ TEST_F(OneFreeSpace, HomeAndTheSidebarShowTheStartUpDisksNewReading)
     auto *widget = window->findChild<DiskSpaceWidget *>();
     ASSERT_TRUE(widget);
     ASSERT_EVENTUALLY(widget->isVisible() && widget->disk().has_value());
-    auto *row = window->findChild<SidebarMacRow *>();
+    auto *row = window->findChild<SidebarComputerRow *>();
     ASSERT_TRUE(row);
     const auto rowSays = [row] { return row->accessibleName().section(QStringLiteral(", "), -1); };
     ASSERT_EVENTUALLY(rowSays() == widget->freeText());

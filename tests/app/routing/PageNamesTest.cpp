@@ -53,7 +53,7 @@ public:
                  return AppsModel::shared().apps().size() == 60 && scroll && scroll->verticalScrollBar()->isVisible();
              },
              60},
-            {"about", [](const QString &, ContentState &s) { s.panes().setPage(PanesPage::of(PanesPage::Kind::aboutMac)); }},
+            {"about", [](const QString &, ContentState &s) { s.panes().setPage(PanesPage::of(PanesPage::Kind::aboutComputer)); }},
             {"markdown", [](const QString &documents, ContentState &s) {
                  s.panes().openMarkdown(QUrl::fromLocalFile(documents + QStringLiteral("/notes.md")));
              }},

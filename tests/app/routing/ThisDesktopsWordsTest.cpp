@@ -291,7 +291,7 @@ TEST_F(ThisDesktopsWordsWindow, NoPageOfTheWindowOrSettingsSaysTheOtherPlatforms
         {"installed", [&] { state().setSmartClean(false); state().panes().setPage(PanesPage::of(PanesPage::Kind::packages)); }},
         {"agents", [&] { state().panes().setPage(PanesPage::of(PanesPage::Kind::agents)); }},
         {"applications", [&] { state().panes().setPage(PanesPage::of(PanesPage::Kind::apps)); }},
-        {"about this computer", [&] { state().panes().setPage(PanesPage::of(PanesPage::Kind::aboutMac)); }},
+        {"about this computer", [&] { state().panes().setPage(PanesPage::of(PanesPage::Kind::aboutComputer)); }},
     };
     for (const auto &page : pages) {
         page.show();

@@ -632,10 +632,10 @@ TEST(SettingsPagesTest, TheDesktopSearchSwitchesChooseWhatTheIndexOffers)
 {
     TempHome home;
     DesktopSearchSettings::registerPage();
-    SettingsWindow *settings = SettingsWindow::go(SettingsPage::spotlight);
+    SettingsWindow *settings = SettingsWindow::go(SettingsPage::desktopSearch);
     auto *page = qobject_cast<DesktopSearchSettings *>(settings->currentPage());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(SettingsPages::title(SettingsPage::spotlight), QStringLiteral("Desktop Search"));
+    EXPECT_EQ(SettingsPages::title(SettingsPage::desktopSearch), QStringLiteral("Desktop Search"));
     DesktopSearchIndex &index = DesktopSearchIndex::shared();
     const auto toggle = [page](const char *kind) {
         auto *row = page->findChild<SettingsSwitch *>(QStringLiteral("searchKind:") + QLatin1String(kind));

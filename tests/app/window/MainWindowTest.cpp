@@ -595,9 +595,9 @@ TEST_F(MainWindowTest, PagesNotYetInTheProgramShowAnEmptyPageWithTheirTitle)
     // A page another test of this process registered (About This Computer) is set aside while
     // this one looks, and comes back after it.
     struct SetAside {
-        WindowParts::PageFactory about = WindowParts::page(DetailRouting::View::aboutMac);
-        SetAside() { WindowParts::registerPage(DetailRouting::View::aboutMac, {}); }
-        ~SetAside() { WindowParts::registerPage(DetailRouting::View::aboutMac, about); }
+        WindowParts::PageFactory about = WindowParts::page(DetailRouting::View::aboutComputer);
+        SetAside() { WindowParts::registerPage(DetailRouting::View::aboutComputer, {}); }
+        ~SetAside() { WindowParts::registerPage(DetailRouting::View::aboutComputer, about); }
     } setAside;
     auto window = open();
     const QList<std::pair<PanesPage, QString>> pages = {
@@ -605,7 +605,7 @@ TEST_F(MainWindowTest, PagesNotYetInTheProgramShowAnEmptyPageWithTheirTitle)
         {PanesPage::of(K::packages), QStringLiteral("Installed Packages")},
         {PanesPage::of(K::apps), QStringLiteral("Applications")},
         {PanesPage::of(K::agents), QStringLiteral("AI Agents")},
-        {PanesPage::of(K::aboutMac), QStringLiteral("About This Computer")},
+        {PanesPage::of(K::aboutComputer), QStringLiteral("About This Computer")},
         {PanesPage::of(K::home), QStringLiteral("Home")},
         {PanesPage::iPhone(QStringLiteral("x")), QStringLiteral("iPhone")},
     };

@@ -265,7 +265,7 @@ TEST(PanesPageKeys, EveryPageComesBackFromItsKey)
         PanesPage::of(PanesPage::Kind::apps),
         PanesPage::of(PanesPage::Kind::packages),
         PanesPage::of(PanesPage::Kind::agents),
-        PanesPage::of(PanesPage::Kind::aboutMac),
+        PanesPage::of(PanesPage::Kind::aboutComputer),
         PanesPage::bookmarks(BookmarkScope::all()),
         PanesPage::bookmarks(BookmarkScope::favourites()),
         PanesPage::bookmarks(BookmarkScope::unsorted()),

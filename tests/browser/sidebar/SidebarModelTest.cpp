@@ -4,10 +4,10 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
-#include "browser/sidebar/SidebarMacHover.h"
+#include "browser/sidebar/SidebarComputerHover.h"
 #include "browser/sidebar/SidebarModel.h"
-#include "browser/sidebar/views/SidebarMacRow.h"
-#include "browser/sidebar/views/SidebarMacSummary.h"
+#include "browser/sidebar/views/SidebarComputerRow.h"
+#include "browser/sidebar/views/SidebarComputerSummary.h"
 #include "browser/sidebar/views/SidebarRow.h"
 #include "browser/preview/FolderGlance.h"
 #include "browser/preview/views/FolderGlanceView.h"
@@ -117,8 +117,8 @@ TEST_F(SidebarTest, PickingRowsChangesTheWindowAndLeavesFreeUpSpace)
     model->pick(SidebarSelection::favorite(favoriteId(1)));
     EXPECT_EQ(panes->page(), std::nullopt);
     EXPECT_EQ(QDir::cleanPath(pane().currentFolder()), QDir::cleanPath(work));
-    model->pick(SidebarSelection::of(Kind::aboutMac));
-    EXPECT_EQ(panes->page(), PanesPage::of(PanesPage::Kind::aboutMac));
+    model->pick(SidebarSelection::of(Kind::aboutComputer));
+    EXPECT_EQ(panes->page(), PanesPage::of(PanesPage::Kind::aboutComputer));
     model->pick(SidebarSelection::of(Kind::home));
     EXPECT_EQ(model->shownSelection(), SidebarSelection::of(Kind::home));
 }
@@ -521,7 +521,7 @@ TEST_F(SidebarTest, TheRetroLookDrawsTheSidebarAsTaskPanes)
 
         EXPECT_EQ(near(image.pixelColor(2, 2), look.paneTop.color()), retro) << "the gradient starts at the top";
         EXPECT_EQ(near(image.pixelColor(2, view.height() - 2), look.paneBottom.color())
-                      || near(pixel(view.macRow(), 2, view.macRow()->height() - 2), look.paneBody.color()),
+                      || near(pixel(view.computerRow(), 2, view.computerRow()->height() - 2), look.paneBody.color()),
                   retro);
         SidebarRow *header = nullptr;
         SidebarRow *tool = nullptr;
@@ -535,7 +535,7 @@ TEST_F(SidebarTest, TheRetroLookDrawsTheSidebarAsTaskPanes)
         EXPECT_EQ(near(pixel(header, 12, header->height() - 8), look.headerStart.color()), retro) << "the title bar";
         // The rows' lane starts 14 points in (the title bar 10).
         EXPECT_EQ(near(pixel(tool, 16, 2), look.paneBody.color()), retro) << "the rows stand on the pane body";
-        EXPECT_EQ(near(pixel(view.macRow(), 3, 3), look.paneBody.color()), retro);
+        EXPECT_EQ(near(pixel(view.computerRow(), 3, 3), look.paneBody.color()), retro);
     }
     SharedInstances::resetAll();
 }
@@ -574,27 +574,27 @@ TEST_F(SidebarViewTest, RestingOnTheComputerRowShowsItsCardAndAClickOpensAboutAt
     ManualClock clock;
     Clock::setShared(&clock);
     // The card is made when it is first wanted, not with every sidebar.
-    EXPECT_EQ(view->findChild<SidebarMacSummary *>(), nullptr);
+    EXPECT_EQ(view->findChild<SidebarComputerSummary *>(), nullptr);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QCoreApplication::sendEvent(view->macRow(), &enter);
-    EXPECT_EQ(view->findChild<SidebarMacSummary *>(), nullptr);
-    clock.advance(SidebarMacHover::kOpensAfter + 0.01);
-    EXPECT_TRUE(view->macSummary()->isVisible());
-    EXPECT_LE(view->macSummary()->geometry().bottom(), view->macRow()->geometry().top() + 6) << "above the row";
-    EXPECT_TRUE(view->macSummary()->texts().contains(OsRelease::systemName()));
+    QCoreApplication::sendEvent(view->computerRow(), &enter);
+    EXPECT_EQ(view->findChild<SidebarComputerSummary *>(), nullptr);
+    clock.advance(SidebarComputerHover::kOpensAfter + 0.01);
+    EXPECT_TRUE(view->computerSummary()->isVisible());
+    EXPECT_LE(view->computerSummary()->geometry().bottom(), view->computerRow()->geometry().top() + 6) << "above the row";
+    EXPECT_TRUE(view->computerSummary()->texts().contains(OsRelease::systemName()));
 
-    QTest::mouseClick(view->macRow(), Qt::LeftButton);
-    EXPECT_FALSE(view->macSummary()->isVisible()) << "gone without waiting for its delay";
-    EXPECT_EQ(model->shownSelection(), SidebarSelection::of(Kind::aboutMac));
+    QTest::mouseClick(view->computerRow(), Qt::LeftButton);
+    EXPECT_FALSE(view->computerSummary()->isVisible()) << "gone without waiting for its delay";
+    EXPECT_EQ(model->shownSelection(), SidebarSelection::of(Kind::aboutComputer));
     clock.advance(1);
-    EXPECT_FALSE(view->macSummary()->isVisible());
+    EXPECT_FALSE(view->computerSummary()->isVisible());
     Clock::setShared(nullptr);
 }
 
 TEST_F(SidebarViewTest, RowsWhosePageIsNotInTheProgramAreGreyedOutAndOpenNothing)
 {
     SidebarWindow window;
-    window.hasPage = [](Kind kind) { return kind != Kind::packages && kind != Kind::home && kind != Kind::aboutMac; };
+    window.hasPage = [](Kind kind) { return kind != Kind::packages && kind != Kind::home && kind != Kind::aboutComputer; };
     SidebarModel lacking(*panes, *settings, *saved, *locations, window);
     SidebarView lackingView(lacking);
     lackingView.resize(240, 900);
@@ -608,11 +608,11 @@ TEST_F(SidebarViewTest, RowsWhosePageIsNotInTheProgramAreGreyedOutAndOpenNothing
     EXPECT_TRUE(agents->isEnabled());
 
     const auto before = lacking.shownSelection();
-    for (Kind kind : {Kind::packages, Kind::home, Kind::aboutMac}) {
+    for (Kind kind : {Kind::packages, Kind::home, Kind::aboutComputer}) {
         lacking.pick(SidebarSelection::of(kind));
         EXPECT_EQ(lacking.shownSelection(), before) << int(kind);
     }
-    QTest::mouseClick(lackingView.macRow(), Qt::LeftButton);
+    QTest::mouseClick(lackingView.computerRow(), Qt::LeftButton);
     EXPECT_EQ(lacking.shownSelection(), before) << "the computer row only informs";
 
     QAbstractButton *homeButton = nullptr;
@@ -621,7 +621,7 @@ TEST_F(SidebarViewTest, RowsWhosePageIsNotInTheProgramAreGreyedOutAndOpenNothing
             homeButton = button;
     ASSERT_TRUE(homeButton);
     EXPECT_FALSE(homeButton->isEnabled());
-    const QList<QPushButton *> about = lackingView.macSummary()->findChildren<QPushButton *>();
+    const QList<QPushButton *> about = lackingView.computerSummary()->findChildren<QPushButton *>();
     ASSERT_FALSE(about.isEmpty());
     EXPECT_FALSE(about.first()->isEnabled());
 

@@ -40,7 +40,7 @@ TEST_F(AppearancePageTest, TheDefaultFolderSwatchFollowsTheLookAndSaysWhichDefau
         QString help;
     } looks[] = {
         {FolderStyle::glass, QStringLiteral("Default: Quendo's purple")},
-        {FolderStyle::finder, QStringLiteral("Default: the desktop’s own folder colour")},
+        {FolderStyle::fileManager, QStringLiteral("Default: the desktop’s own folder colour")},
         {FolderStyle::flat, QStringLiteral("Default: Quendo's purple")},
     };
     QImage last;
@@ -50,7 +50,7 @@ TEST_F(AppearancePageTest, TheDefaultFolderSwatchFollowsTheLookAndSaysWhichDefau
         const QImage drawn = swatch->grab().toImage();
         // The swatch is a folder, not a round dot: its corners and middle are drawn alike
         // only for a dot, and the desktop's folder differs from the purple one.
-        if (!last.isNull() && look.style == FolderStyle::finder) {
+        if (!last.isNull() && look.style == FolderStyle::fileManager) {
             EXPECT_NE(drawn, last) << "the desktop's folder, not the purple one";
         }
         last = drawn;

@@ -25,7 +25,7 @@ namespace {
 TEST(SettingsNavigationTest, GoingSomewhereEndsASearchSetsTheHeadingAndAlwaysCountsARequest)
 {
     SettingsNavigation navigation;
-    EXPECT_EQ(navigation.page(), SettingsPage::finderAndFolders);
+    EXPECT_EQ(navigation.page(), SettingsPage::filesAndFolders);
     QSignalSpy pages(&navigation, &SettingsNavigation::pageChanged);
     QSignalSpy goes(&navigation, &SettingsNavigation::goesChanged);
     navigation.setQuery(QStringLiteral("shelf"));
@@ -52,9 +52,9 @@ TEST(SettingsNavigationTest, TheSidebarGroupsTheShownPagesBySectionAndLeavesEmpt
     EXPECT_EQ(SettingsPages::grouped(QSet<SettingsPage>(all.cbegin(), all.cend())).size(), 5);
     const auto groups = SettingsPages::grouped({SettingsPage::menuBar, SettingsPage::shelf});
     ASSERT_EQ(groups.size(), 1);
-    EXPECT_EQ(groups.first().first, SettingsSection::aroundYourMac);
+    EXPECT_EQ(groups.first().first, SettingsSection::aroundYourComputer);
     EXPECT_EQ(groups.first().second, (QList<SettingsPage>{SettingsPage::shelf, SettingsPage::menuBar}));
-    EXPECT_EQ(SettingsPages::sectionTitle(SettingsSection::aroundYourMac), QStringLiteral("Around your computer"));
+    EXPECT_EQ(SettingsPages::sectionTitle(SettingsSection::aroundYourComputer), QStringLiteral("Around your computer"));
     EXPECT_EQ(SettingsPages::title(SettingsPage::menuBar), QStringLiteral("System Tray"));
     EXPECT_EQ(SettingsPages::fromRawValue(QStringLiteral("menuBar")), SettingsPage::menuBar);
     EXPECT_FALSE(SettingsPages::fromRawValue(QStringLiteral("nope")));

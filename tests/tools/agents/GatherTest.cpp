@@ -29,21 +29,21 @@ TEST(MCPGather, UsersPlacesProjectsAndOrder)
     EXPECT_EQ(names, QStringList({"git", "GitHub", "playwright", "playwright", "tool9", "tool10"}));
     const MCPEntry &shared = entries[2];
     EXPECT_EQ(shared.server.how, playwright.how) << "the same name with another command is a second entry, after";
-    EXPECT_EQ(shared.users.at(AgentKind::claude), MCPPlace::mac);
+    EXPECT_EQ(shared.users.at(AgentKind::claude), MCPPlace::computer);
     EXPECT_EQ(shared.users.at(AgentKind::cursor), MCPPlace::project);
     EXPECT_EQ(shared.places.size(), 2);
-    EXPECT_EQ(shared.places.first(), Agents::yourMac());
+    EXPECT_EQ(shared.places.first(), Agents::yourComputer());
     const MCPEntry &tool10 = entries[5];
-    EXPECT_EQ(tool10.users.at(AgentKind::cursor), MCPPlace::mac);
+    EXPECT_EQ(tool10.users.at(AgentKind::cursor), MCPPlace::computer);
     EXPECT_EQ(tool10.projects.at(AgentKind::cursor), QStringList({"b", "a"}));
-    EXPECT_EQ(tool10.places, QStringList({Agents::yourMac(), "a", "b"}));
+    EXPECT_EQ(tool10.places, QStringList({Agents::yourComputer(), "a", "b"}));
     EXPECT_TRUE(entries[0].onlyInProjects()) << "git is only in project a's files";
     EXPECT_EQ(entries[0].sourceFolders, QStringList{"/p/a"});
 
     const QList<MCPEntry> onHome = MCPEntry::forProject(home, std::nullopt, allFound);
     for (const MCPEntry &e : onHome)
         for (const auto &[agent, where] : e.users)
-            EXPECT_EQ(where, MCPPlace::mac);
+            EXPECT_EQ(where, MCPPlace::computer);
     EXPECT_EQ(MCPEntry::forProject(projects[1], home, allFound).size(), 6) << "the home's servers beside the project's";
 }
 

@@ -233,7 +233,7 @@ TEST(IPhoneBrowser, CopiesNeverReplaceAndLeaveNoPartialFiles)
 
     // Remembered: a second copy skips them and copies nothing.
     EXPECT_EQ(PhoneMemory(f.defaults).copied(id).size(), 3);
-    EXPECT_EQ(f.browser->onMac(id).size(), 3);
+    EXPECT_EQ(f.browser->onComputer(id).size(), 3);
     result.reset();
     QList<PhoneItem> again = f.browser->items(id);
     again.removeIf([](const PhoneItem &item) { return item.name == u"IMG_0003.MOV"; });
@@ -275,7 +275,7 @@ TEST(IPhoneView, CopyButtonCopiesTheNewItemsWithUndoToTheTrash)
     // Everything is on this computer now: nothing new to copy, and the keyboard is left on
     // the page's chip, not on whatever comes next in the window.
     ASSERT_EVENTUALLY(!button->isEnabled());
-    ASSERT_EVENTUALLY(view.chip(PhoneLibrary::Filter::notOnMac)->hasFocus());
+    ASSERT_EVENTUALLY(view.chip(PhoneLibrary::Filter::notOnComputer)->hasFocus());
     ASSERT_TRUE(undo.canUndo());
     EXPECT_EQ(undo.undoText(), QStringLiteral("Copy from iPhone"));
     undo.undo();

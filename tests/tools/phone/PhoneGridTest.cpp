@@ -397,7 +397,7 @@ TEST(IPhonePage, ChipsCountTheSpanAndEmptyTextsSayWhy)
         QString emptyText;
     };
     const Case cases[] = {
-        {PhoneLibrary::Filter::notOnMac, 30, 2, {}},
+        {PhoneLibrary::Filter::notOnComputer, 30, 2, {}},
         {PhoneLibrary::Filter::photos, 30, 1, {}},
         {PhoneLibrary::Filter::videos, 30, 0, QStringLiteral("None here")},
         {PhoneLibrary::Filter::screenshots, 90, 1, {}},
@@ -418,11 +418,11 @@ TEST(IPhonePage, ChipsCountTheSpanAndEmptyTextsSayWhy)
     // Copied already: "Not on Mac yet" has nothing, and says so.
     view.spanBox()->setCurrentIndex(view.spanBox()->findData(30));
     view.setTarget(f.home.folder(QStringLiteral("Pictures")));
-    view.chip(PhoneLibrary::Filter::notOnMac)->click();
+    view.chip(PhoneLibrary::Filter::notOnComputer)->click();
     view.startCopy();
     ASSERT_EVENTUALLY(view.list()->model()->rowCount() == 0);
     EXPECT_EQ(empty->text(), QStringLiteral("Everything here is on this computer already"));
-    EXPECT_EQ(view.chip(PhoneLibrary::Filter::notOnMac)->isChecked(), true);
+    EXPECT_EQ(view.chip(PhoneLibrary::Filter::notOnComputer)->isChecked(), true);
 }
 
 // A long video's sample is its first megabytes and its index where it lies at the end, each

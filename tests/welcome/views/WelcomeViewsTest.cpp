@@ -503,7 +503,7 @@ TEST_F(WelcomeViewsTest, MakeItYoursShowsTheCompactFolderLooksWhole)
     QFont title = cards.first()->font();
     title.setPixelSize(11);
     title.setWeight(QFont::DemiBold);
-    EXPECT_LE(QFontMetrics(title).horizontalAdvance(FolderStyles::title(FolderStyle::finder)), 78 - 4);
+    EXPECT_LE(QFontMetrics(title).horizontalAdvance(FolderStyles::title(FolderStyle::fileManager)), 78 - 4);
 }
 
 TEST_F(WelcomeViewsTest, TheNoteShowsAtOnceWithoutAnimationAndItsButtonStarts)

@@ -69,13 +69,13 @@ void registerSettingsPages()
         return entries;
     });
 
-    SettingsWindow::registerPage(SettingsPage::finderAndFolders, [](QWidget *parent) {
+    SettingsWindow::registerPage(SettingsPage::filesAndFolders, [](QWidget *parent) {
         // Making the page reads, once, whether the program stands in for the file manager.
         DefaultFileManager::shared();
         return new FoldersSettings(AppSettings::shared(), parent);
     });
-    SettingsSearch::registerEntries(SettingsPage::finderAndFolders, [] {
-        const SettingsPage p = SettingsPage::finderAndFolders;
+    SettingsSearch::registerEntries(SettingsPage::filesAndFolders, [] {
+        const SettingsPage p = SettingsPage::filesAndFolders;
         auto f = [](const char *text) { return QCoreApplication::translate("FoldersSettings", text); };
         return QList<E>{
             {FoldersSettings::accessHeading(), p, FoldersSettings::accessHeading(),

@@ -3,12 +3,12 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/preview/FolderGlance.h"
 #include "browser/preview/views/FolderGlanceView.h"
-#include "browser/sidebar/SidebarMacFacts.h"
-#include "browser/sidebar/SidebarMacHover.h"
+#include "browser/sidebar/SidebarComputerFacts.h"
+#include "browser/sidebar/SidebarComputerHover.h"
 #include "browser/sidebar/SidebarPhones.h"
 #include "browser/sidebar/views/SidebarHeader.h"
-#include "browser/sidebar/views/SidebarMacRow.h"
-#include "browser/sidebar/views/SidebarMacSummary.h"
+#include "browser/sidebar/views/SidebarComputerRow.h"
+#include "browser/sidebar/views/SidebarComputerSummary.h"
 #include "browser/sidebar/views/SidebarRow.h"
 #include "browser/model/PaneTransfers.h"
 #include "browser/views/ItemDrag.h"
@@ -101,22 +101,22 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
     m_rowsLayout->addStretch(1);
     m_scroll->setWidget(m_list);
 
-    m_macRow = new SidebarMacRow(SidebarMacFacts::shared(), scale(), this);
-    m_macRow->setAccessibleName(tr("This computer"));
-    connect(m_macRow, &SidebarMacRow::clicked, this,
-            [this] { m_model.pick(SidebarSelection::of(SidebarSelection::Kind::aboutMac)); });
-    m_macHover = new SidebarMacHover(this);
+    m_computerRow = new SidebarComputerRow(SidebarComputerFacts::shared(), scale(), this);
+    m_computerRow->setAccessibleName(tr("This computer"));
+    connect(m_computerRow, &SidebarComputerRow::clicked, this,
+            [this] { m_model.pick(SidebarSelection::of(SidebarSelection::Kind::aboutComputer)); });
+    m_computerHover = new SidebarComputerHover(this);
     m_glanceHover = new FavoriteGlanceHover(this);
     connect(m_glanceHover, &FavoriteGlanceHover::shownChanged, this, &SidebarView::showGlance);
-    m_macRow->setHover(m_macHover);
-    m_macRow->setOpens(m_model.opensPage(SidebarSelection::Kind::aboutMac));
-    connect(m_macHover, &SidebarMacHover::showsChanged, this, [this] {
-        if (!m_macSummary && !m_macHover->shows())
+    m_computerRow->setHover(m_computerHover);
+    m_computerRow->setOpens(m_model.opensPage(SidebarSelection::Kind::aboutComputer));
+    connect(m_computerHover, &SidebarComputerHover::showsChanged, this, [this] {
+        if (!m_computerSummary && !m_computerHover->shows())
             return;
-        SidebarMacSummary *summary = macSummary();
-        placeMacSummary();
-        summary->setVisible(m_macHover->shows());
-        if (m_macHover->shows())
+        SidebarComputerSummary *summary = computerSummary();
+        placeComputerSummary();
+        summary->setVisible(m_computerHover->shows());
+        if (m_computerHover->shows())
             summary->raise();
     });
 
@@ -125,7 +125,7 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
     column->setSpacing(0);
     column->addWidget(m_header);
     column->addWidget(m_scroll, 1);
-    column->addWidget(m_macRow);
+    column->addWidget(m_computerRow);
 
     openGlanceFile = [](const QString &path) -> std::optional<Opener::Result> {
         if (Opener::isLaunchRisk(path))
@@ -230,32 +230,32 @@ void SidebarView::paintEvent(QPaintEvent *event)
 void SidebarView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    placeMacSummary();
+    placeComputerSummary();
 }
 
-SidebarMacSummary *SidebarView::macSummary()
+SidebarComputerSummary *SidebarView::computerSummary()
 {
-    if (m_macSummary)
-        return m_macSummary;
-    m_macSummary = new SidebarMacSummary(*m_macHover, SidebarMacFacts::shared(), this);
-    m_macSummary->hide();
-    m_macSummary->setOpenEnabled(m_model.opensPage(SidebarSelection::Kind::aboutMac));
-    connect(m_macSummary, &SidebarMacSummary::openClicked, this, [this] {
-        m_macHover->close();
-        m_model.pick(SidebarSelection::of(SidebarSelection::Kind::aboutMac));
+    if (m_computerSummary)
+        return m_computerSummary;
+    m_computerSummary = new SidebarComputerSummary(*m_computerHover, SidebarComputerFacts::shared(), this);
+    m_computerSummary->hide();
+    m_computerSummary->setOpenEnabled(m_model.opensPage(SidebarSelection::Kind::aboutComputer));
+    connect(m_computerSummary, &SidebarComputerSummary::openClicked, this, [this] {
+        m_computerHover->close();
+        m_model.pick(SidebarSelection::of(SidebarSelection::Kind::aboutComputer));
     });
-    placeMacSummary();
-    return m_macSummary;
+    placeComputerSummary();
+    return m_computerSummary;
 }
 
-void SidebarView::placeMacSummary()
+void SidebarView::placeComputerSummary()
 {
-    if (!m_macSummary)
+    if (!m_computerSummary)
         return;
     // Floats just above the computer row, as wide as the sidebar less a margin.
     const int width = std::max(0, this->width() - 20);
-    m_macSummary->resize(width, m_macSummary->heightFor(width));
-    m_macSummary->move(10, m_macRow->y() + 6 - m_macSummary->height());
+    m_computerSummary->resize(width, m_computerSummary->heightFor(width));
+    m_computerSummary->move(10, m_computerRow->y() + 6 - m_computerSummary->height());
 }
 
 void SidebarView::rebuild()
@@ -313,7 +313,7 @@ void SidebarView::updateHighlight()
         row->setEjecting(m_ejecting.contains(row->entry().path));
     }
     m_header->setHome(shown && shown->kind == SidebarSelection::Kind::home);
-    m_macRow->setOpen(shown && shown->kind == SidebarSelection::Kind::aboutMac);
+    m_computerRow->setOpen(shown && shown->kind == SidebarSelection::Kind::aboutComputer);
     placeKeyStop();
 }
 

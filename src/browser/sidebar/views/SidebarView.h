@@ -23,9 +23,9 @@ class ClockTimer;
 class FavoriteGlanceHover;
 class FolderGlanceView;
 class SidebarHeader;
-class SidebarMacHover;
-class SidebarMacRow;
-class SidebarMacSummary;
+class SidebarComputerHover;
+class SidebarComputerRow;
+class SidebarComputerSummary;
 class SidebarRow;
 
 // The sidebar column of a browser window: the brand and search bar on top, the sections
@@ -58,14 +58,14 @@ public:
     // Puts the list's one Tab stop on the highlighted line (the first line without one).
     void placeKeyStop();
     SidebarRow *rowFor(const SidebarSelection &selection) const;
-    SidebarMacRow *macRow() const { return m_macRow; }
-    SidebarMacHover &macHover() const { return *m_macHover; }
+    SidebarComputerRow *computerRow() const { return m_computerRow; }
+    SidebarComputerHover &computerHover() const { return *m_computerHover; }
     // When a favourite's glance panel opens and closes; the panel now shown, if any.
     FavoriteGlanceHover &glanceHover() const { return *m_glanceHover; }
     FolderGlanceView *glancePanel() const;
     // The summary card over the computer row; shown while the hover says so. Made the first
     // time it is wanted: most windows never rest on the row.
-    SidebarMacSummary *macSummary();
+    SidebarComputerSummary *computerSummary();
     // The menu a row or header would show (tests).
     QMenu *menuFor(SidebarRow *row);
 
@@ -119,7 +119,7 @@ private:
     void clearDropFeedback();
     void showInsertLine(int index, int SidebarEntry::*place, const QString &headerSection = {});
     double scale() const;
-    void placeMacSummary();
+    void placeComputerSummary();
     void showGlance();
     void firstCheck();
 
@@ -128,9 +128,9 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_list;
     QVBoxLayout *m_rowsLayout;
-    SidebarMacRow *m_macRow;
-    SidebarMacHover *m_macHover;
-    SidebarMacSummary *m_macSummary = nullptr;
+    SidebarComputerRow *m_computerRow;
+    SidebarComputerHover *m_computerHover;
+    SidebarComputerSummary *m_computerSummary = nullptr;
     FavoriteGlanceHover *m_glanceHover;
     QPointer<FolderGlanceView> m_glance;
     QList<SidebarRow *> m_rows;

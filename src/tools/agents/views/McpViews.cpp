@@ -385,7 +385,7 @@ void ServerCards::paintEvent(QPaintEvent *event)
 QString MCPGrid::placeText(const MCPEntry &entry, AgentKind agent)
 {
     const auto place = entry.users.find(agent);
-    if (place != entry.users.end() && place->second == MCPPlace::mac)
+    if (place != entry.users.end() && place->second == MCPPlace::computer)
         return mcpText("everywhere");
     const auto names = entry.projects.find(agent);
     const QStringList list = names != entry.projects.end() ? names->second : QStringList();
@@ -475,7 +475,7 @@ MCPGrid::MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::functi
 QString railCountText(const QList<MCPEntry> &entries, bool isHome)
 {
     const int fromHome = int(std::count_if(entries.cbegin(), entries.cend(), [](const MCPEntry &entry) {
-        return entry.places.contains(Agents::yourMac());
+        return entry.places.contains(Agents::yourComputer());
     }));
     if (isHome || fromHome == 0)
         return QString::number(entries.size());

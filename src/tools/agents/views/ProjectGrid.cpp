@@ -24,7 +24,7 @@ ProjectGrid::ProjectGrid(AgentsModel &model, const QList<AgentProject> &projects
     setAccessibleName(gridText("Projects"));
     for (const AgentProject &project : projects) {
         Tile tile{project, {}, {}, {}, {}, {}, {}, {}, {}};
-        tile.title = project.isHome ? Agents::yourMac() : project.folderName();
+        tile.title = project.isHome ? Agents::yourComputer() : project.folderName();
         if (project.isHome) {
             tile.place = gridText("What every project gets");
         } else {

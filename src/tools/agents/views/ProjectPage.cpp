@@ -54,7 +54,7 @@ ProjectPage::ProjectPage(AgentsModel &model, const AgentProject &project, PathAc
                          QWidget *parent)
     : QWidget(parent), m_model(model), m_project(project), m_openFolder(std::move(openFolder)), m_reveal(std::move(reveal))
 {
-    setAccessibleName(project.isHome ? Agents::yourMac() : project.folderName());
+    setAccessibleName(project.isHome ? Agents::yourComputer() : project.folderName());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -111,7 +111,7 @@ QWidget *ProjectPage::header()
     row->addWidget(icon);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(1);
-    titles->addWidget(AgentLook::text(m_project.isHome ? Agents::yourMac() : m_project.folderName(), AgentLook::font(17, QFont::Bold), box));
+    titles->addWidget(AgentLook::text(m_project.isHome ? Agents::yourComputer() : m_project.folderName(), AgentLook::font(17, QFont::Bold), box));
     QString line;
     if (m_project.isHome) {
         line = pageText("What every project gets: ~/.claude, ~/.codex, ~/.gemini, ~/.cursor, ~/.config/opencode");

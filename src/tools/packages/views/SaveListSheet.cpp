@@ -153,7 +153,7 @@ QString SaveListSheet::countText(PackageTool tool) const
 
 QString SaveListSheet::listText() const
 {
-    return PackageReport::newMacList(m_report, m_picked, Clock::shared().now().toLocalTime().date());
+    return PackageReport::newComputerList(m_report, m_picked, Clock::shared().now().toLocalTime().date());
 }
 
 QString SaveListSheet::suggestedName() const

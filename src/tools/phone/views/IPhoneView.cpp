@@ -25,7 +25,7 @@ using PhonePage::text;
 
 namespace {
 
-constexpr PhoneLibrary::Filter kChipOrder[] = {PhoneLibrary::Filter::notOnMac, PhoneLibrary::Filter::photos,
+constexpr PhoneLibrary::Filter kChipOrder[] = {PhoneLibrary::Filter::notOnComputer, PhoneLibrary::Filter::photos,
                                                PhoneLibrary::Filter::videos, PhoneLibrary::Filter::screenshots,
                                                PhoneLibrary::Filter::all};
 // A reading that failed is tried again after this long; a locked phone every so often; the
@@ -137,10 +137,10 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
         sortItems();
         refresh();
     });
-    connect(&m_browser, &IPhoneBrowser::onMacChanged, this, [this](const QString &id) {
+    connect(&m_browser, &IPhoneBrowser::onComputerChanged, this, [this](const QString &id) {
         if (id != m_phoneID)
             return;
-        m_notOnMacStale = true;
+        m_notOnComputerStale = true;
         rebuildList();
     });
     connect(&m_browser, &IPhoneBrowser::queryChanged, this, &IPhoneView::queryChanged);
@@ -157,12 +157,12 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
     // Each notice over the pane (a copy ending, its Undo) may change what is on this
     // computer: the marks are looked at again.
     if (DirectoryModel *paneNow = m_pane ? m_pane() : nullptr)
-        connect(&paneNow->actions(), &PaneFileActions::toastChanged, this, [this] { m_browser.refreshOnMac(m_phoneID); });
+        connect(&paneNow->actions(), &PaneFileActions::toastChanged, this, [this] { m_browser.refreshOnComputer(m_phoneID); });
     setTarget(m_target);
     m_words = searchWords(m_browser.query());
     sortItems();
     refresh();
-    m_browser.refreshOnMac(m_phoneID);
+    m_browser.refreshOnComputer(m_phoneID);
     readText();
     // A ring shows which of the page's controls has the keyboard (most draw none of their own).
     new ToolbarFocusRing(this);

@@ -122,18 +122,18 @@ private:
     std::optional<QString> m_lastClicked;
     std::optional<QString> m_lastToggled; // undone by a double-click on the same item
     std::optional<QString> m_clickedBefore;
-    PhoneLibrary::Filter m_filter = PhoneLibrary::Filter::notOnMac;
+    PhoneLibrary::Filter m_filter = PhoneLibrary::Filter::notOnComputer;
     PhoneLibrary::Span m_span = PhoneLibrary::Span::month;
     PhoneCopyTarget m_target;
     std::shared_ptr<const PhoneLibrary::Index> m_index; // all items, newest first, and their lists
-    QList<int> m_notOnMac;       // positions among the sorted items of those not on this computer
-    QList<int> m_notOnMacStarts; // where in it a new day begins
-    bool m_notOnMacStale = true; // made again after the items or the marks changed
+    QList<int> m_notOnComputer;       // positions among the sorted items of those not on this computer
+    QList<int> m_notOnComputerStarts; // where in it a new day begins
+    bool m_notOnComputerStale = true; // made again after the items or the marks changed
     qsizetype m_spanCount = 0;  // the span's items: the first of the sorted ones
     int m_pickedShown = 0;      // the shown items that are picked
     QHash<qint64, QString> m_titles; // day titles by Julian day, made on m_titlesMadeOn
     QDate m_titlesMadeOn;
-    QSet<QString> m_onMacNow;
+    QSet<QString> m_onComputerNow;
     QStringList m_words;        // of the search; none: not searching
     int m_counts[5] = {0, 0, 0, 0, 0};
     int m_matches = 0;

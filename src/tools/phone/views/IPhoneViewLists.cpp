@@ -43,7 +43,7 @@ QMimeData *IPhoneView::dragData(const QStringList &ids) const
 void IPhoneView::sortItems()
 {
     m_index = m_browser.index(m_phoneID);
-    m_notOnMacStale = true;
+    m_notOnComputerStale = true;
     if (m_stack->currentIndex() == 2)
         rebuildList();
 }
@@ -52,20 +52,20 @@ IPhoneView::Shown IPhoneView::recomputeLists()
 {
     using Index = PhoneLibrary::Index;
     const Index &index = *m_index;
-    if (m_notOnMacStale) {
+    if (m_notOnComputerStale) {
         // Once per change of the items or of the marks, never per chip or span.
-        m_onMacNow = m_browser.onMac(m_phoneID);
-        if (m_onMacNow.isEmpty()) {
-            m_notOnMac = index.lists[Index::everything];
-            m_notOnMacStarts = index.dayStarts[Index::everything];
+        m_onComputerNow = m_browser.onComputer(m_phoneID);
+        if (m_onComputerNow.isEmpty()) {
+            m_notOnComputer = index.lists[Index::everything];
+            m_notOnComputerStarts = index.dayStarts[Index::everything];
         } else {
-            m_notOnMac.clear();
+            m_notOnComputer.clear();
             for (int i = 0; i < index.sorted.size(); ++i)
-                if (!m_onMacNow.contains(index.sorted.at(i).id))
-                    m_notOnMac << i;
-            m_notOnMacStarts = PhoneLibrary::dayStarts(m_notOnMac, index.dayOf);
+                if (!m_onComputerNow.contains(index.sorted.at(i).id))
+                    m_notOnComputer << i;
+            m_notOnComputerStarts = PhoneLibrary::dayStarts(m_notOnComputer, index.dayOf);
         }
-        m_notOnMacStale = false;
+        m_notOnComputerStale = false;
     }
     const QDateTime now = QDateTime::currentDateTime();
     QDateTime cutOff = PhoneLibrary::distantPast();
@@ -79,7 +79,7 @@ IPhoneView::Shown IPhoneView::recomputeLists()
     const auto inSpan = [this](const QList<int> &list) {
         return int(std::partition_point(list.cbegin(), list.cend(), [this](int position) { return position < m_spanCount; }) - list.cbegin());
     };
-    const QList<int> *lists[] = {&m_notOnMac, &index.lists[Index::photos], &index.lists[Index::videos],
+    const QList<int> *lists[] = {&m_notOnComputer, &index.lists[Index::photos], &index.lists[Index::videos],
                                  &index.lists[Index::screenshots], &index.lists[Index::everything]};
     for (int i = 0; i < 5; ++i)
         m_counts[i] = inSpan(*lists[i]);
@@ -99,7 +99,7 @@ IPhoneView::Shown IPhoneView::recomputeLists()
         return shown;
     }
     switch (m_filter) {
-    case PhoneLibrary::Filter::notOnMac: return {m_notOnMac, m_counts[0], m_notOnMacStarts};
+    case PhoneLibrary::Filter::notOnComputer: return {m_notOnComputer, m_counts[0], m_notOnComputerStarts};
     case PhoneLibrary::Filter::photos: return {index.lists[Index::photos], m_counts[1], index.dayStarts[Index::photos]};
     case PhoneLibrary::Filter::videos: return {index.lists[Index::videos], m_counts[2], index.dayStarts[Index::videos]};
     case PhoneLibrary::Filter::screenshots:
@@ -150,7 +150,7 @@ void IPhoneView::rebuildList()
         days << PhoneTileGrid::DaySpan{QDate::fromJulianDay(day), *title, first, end - first};
     }
     m_syncing = true;
-    m_tiles->setItems(m_index, shown.rows, shown.count, m_onMacNow);
+    m_tiles->setItems(m_index, shown.rows, shown.count, m_onComputerNow);
     // The picks among the shown items, as runs of rows: found by their ids, so a few picks
     // cost a few look-ups whatever the number of items.
     QList<int> rows;
@@ -180,7 +180,7 @@ void IPhoneView::rebuildList()
             m_empty->setText(text("No screenshot says that"));
         else if (m_spanCount == 0)
             m_empty->setText(text("No photos, videos or screenshots from the last 30 days"));
-        else if (m_filter == PhoneLibrary::Filter::notOnMac)
+        else if (m_filter == PhoneLibrary::Filter::notOnComputer)
             m_empty->setText(text("Everything here is on this computer already"));
         else
             m_empty->setText(text("None here"));
@@ -253,6 +253,6 @@ QList<PhoneItem> IPhoneView::toCopy() const
         return picks;
     QList<PhoneItem> fresh;
     for (int i = 0; i < m_counts[0]; ++i)
-        fresh << m_index->sorted.at(m_notOnMac.at(i));
+        fresh << m_index->sorted.at(m_notOnComputer.at(i));
     return fresh;
 }

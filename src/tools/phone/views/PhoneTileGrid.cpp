@@ -40,21 +40,21 @@ struct PhoneTileGrid::TileLook {
     QColor accent;
     QColor well;
     QPixmap photo, film; // the placeholders
-    QFont lengthFont, onMacFont;
-    QFontMetrics lengthMetrics{QFont()}, onMacMetrics{QFont()};
+    QFont lengthFont, onComputerFont;
+    QFontMetrics lengthMetrics{QFont()}, onComputerMetrics{QFont()};
     QPixmap play, check;
-    QString onMac;
+    QString onComputer;
 };
 
 // ---- model
 
-void PhoneTileModel::setItems(std::shared_ptr<const PhoneLibrary::Index> index, QList<int> rows, int count, QSet<QString> onMac)
+void PhoneTileModel::setItems(std::shared_ptr<const PhoneLibrary::Index> index, QList<int> rows, int count, QSet<QString> onComputer)
 {
     beginResetModel();
     m_index = std::move(index);
     m_rowsOf = std::move(rows);
     m_count = std::clamp(count, 0, int(m_rowsOf.size()));
-    m_onMac = std::move(onMac);
+    m_onComputer = std::move(onComputer);
     endResetModel();
 }
 
@@ -458,12 +458,12 @@ PhoneTileGrid::TileLook PhoneTileGrid::tileLook() const
     look.photo = Symbols::pixmap(QStringLiteral("photo"), 28, faint, ratio);
     look.film = Symbols::pixmap(QStringLiteral("film"), 28, faint, ratio);
     look.lengthFont = themedFont(10, QFont::DemiBold);
-    look.onMacFont = themedFont(9.5, QFont::DemiBold);
+    look.onComputerFont = themedFont(9.5, QFont::DemiBold);
     look.lengthMetrics = QFontMetrics(look.lengthFont);
-    look.onMacMetrics = QFontMetrics(look.onMacFont);
+    look.onComputerMetrics = QFontMetrics(look.onComputerFont);
     look.play = Symbols::pixmap(QStringLiteral("play.fill"), 7, Qt::white, ratio);
     look.check = Symbols::pixmap(QStringLiteral("checkmark"), 8, Qt::white, ratio);
-    look.onMac = gridText("On computer");
+    look.onComputer = gridText("On computer");
     return look;
 }
 
@@ -471,11 +471,11 @@ void PhoneTileGrid::paintTile(QPainter &painter, const TileLook &look, const QRe
 {
     const PhoneTileModel *tiles = this->tiles();
     const PhoneItem &item = tiles->item(row);
-    const bool onMac = tiles->isOnMac(row);
+    const bool onComputer = tiles->isOnComputer(row);
     const QColor &accent = look.accent;
 
     painter.save();
-    if (onMac && !picked)
+    if (onComputer && !picked)
         painter.setOpacity(0.45);
     // The well and the picture carry the tile's rounded corners themselves: no clip to
     // work out per tile.
@@ -503,8 +503,8 @@ void PhoneTileGrid::paintTile(QPainter &painter, const TileLook &look, const QRe
     };
     if (const std::optional<QString> length = item.lengthText())
         badge(look.play, 7, *length, look.lengthFont, look.lengthMetrics, true);
-    if (onMac)
-        badge(look.check, 8, look.onMac, look.onMacFont, look.onMacMetrics, false);
+    if (onComputer)
+        badge(look.check, 8, look.onComputer, look.onComputerFont, look.onComputerMetrics, false);
     if (picked)
         painter.drawPixmap(rect.topLeft(), pickedMark(rect.size(), accent));
     if (focused) {

@@ -26,10 +26,10 @@ public:
 
     // The rows are the sorted items of `index` at the first `count` of `rows` (ascending
     // positions; shared, not copied).
-    void setItems(std::shared_ptr<const PhoneLibrary::Index> index, QList<int> rows, int count, QSet<QString> onMac);
+    void setItems(std::shared_ptr<const PhoneLibrary::Index> index, QList<int> rows, int count, QSet<QString> onComputer);
     const PhoneItem &item(int row) const { return m_index->sorted.at(m_rowsOf.at(row)); }
     int size() const { return m_count; }
-    bool isOnMac(int row) const { return m_onMac.contains(item(row).id); }
+    bool isOnComputer(int row) const { return m_onComputer.contains(item(row).id); }
     // The row of an item id, or -1.
     int rowOf(const QString &id) const;
 
@@ -47,7 +47,7 @@ private:
     std::shared_ptr<const PhoneLibrary::Index> m_index = std::make_shared<const PhoneLibrary::Index>();
     QList<int> m_rowsOf;
     int m_count = 0;
-    QSet<QString> m_onMac;
+    QSet<QString> m_onComputer;
 };
 
 // The page's days of tiles: per day a header (title, item count, Select or Deselect) and a

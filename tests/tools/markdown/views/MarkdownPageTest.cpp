@@ -153,7 +153,7 @@ protected:
         window.reset();
         for (const QUrl &url : MarkdownDrafts::shared().urls())
             MarkdownDrafts::shared().remove(url);
-        AppSettings::shared().setMarkdownOpener(MarkdownOpener::macDefault());
+        AppSettings::shared().setMarkdownOpener(MarkdownOpener::desktopDefault());
         QLocale::setDefault(QLocale::system());
     }
     MarkdownPageView *page() const { return qobject_cast<MarkdownPageView *>(window->content()->detail()); }

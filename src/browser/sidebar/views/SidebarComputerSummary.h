@@ -5,16 +5,16 @@
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-class SidebarMacFacts;
-class SidebarMacHover;
+class SidebarComputerFacts;
+class SidebarComputerHover;
 
 // The card that floats above the computer row while the pointer rests there: the model,
 // the system's name, how long since the last restart, memory in use and the startup
 // disk's free space, and a button to About This Computer.
-class SidebarMacSummary : public QWidget {
+class SidebarComputerSummary : public QWidget {
     Q_OBJECT
 public:
-    SidebarMacSummary(SidebarMacHover &hover, SidebarMacFacts &facts, QWidget *parent = nullptr);
+    SidebarComputerSummary(SidebarComputerHover &hover, SidebarComputerFacts &facts, QWidget *parent = nullptr);
 
     // The card's height at a width.
     int heightFor(int width) const;
@@ -34,8 +34,8 @@ protected:
 private:
     void fill();
 
-    SidebarMacHover &m_hover;
-    SidebarMacFacts &m_facts;
+    SidebarComputerHover &m_hover;
+    SidebarComputerFacts &m_facts;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_layout;
     bool m_openEnabled = true;

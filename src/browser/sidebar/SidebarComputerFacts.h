@@ -10,13 +10,13 @@
 // The computer row's figures: the machine's model name and the startup disk's size and
 // free space, read on a worker at once, every minute and when asked; the disk's reading is
 // the one every view of the disk shares. Main thread only.
-class SidebarMacFacts : public QObject {
+class SidebarComputerFacts : public QObject {
     Q_OBJECT
 public:
     using Disk = VolumeSpace;
 
-    static SidebarMacFacts &shared();
-    explicit SidebarMacFacts(QObject *parent = nullptr);
+    static SidebarComputerFacts &shared();
+    explicit SidebarComputerFacts(QObject *parent = nullptr);
 
     // The model's name; "Computer" while names are hidden and the name is the host's.
     QString modelName() const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MacDetails.h"
+#include "platform/ComputerDetails.h"
 
 #include <QList>
 #include <QString>
@@ -12,66 +12,66 @@
 // which column, and the stats, bar, rows and note of each. A fact that is absent leaves
 // its stat or row out.
 
-enum class MacStatus { good, attention, bad };
+enum class ComputerStatus { good, attention, bad };
 
-struct MacStat {
+struct ComputerStat {
     QString label;
     QString value;
     QString unit;
-    std::optional<MacStatus> status;
-    friend bool operator==(const MacStat &, const MacStat &) = default;
+    std::optional<ComputerStatus> status;
+    friend bool operator==(const ComputerStat &, const ComputerStat &) = default;
 };
 
-struct MacRow {
+struct ComputerRow {
     QString label;
     QString value;
-    std::optional<MacStatus> status;
+    std::optional<ComputerStatus> status;
     QString id() const { return label + value; }
-    friend bool operator==(const MacRow &, const MacRow &) = default;
+    friend bool operator==(const ComputerRow &, const ComputerRow &) = default;
 };
 
-struct MacBar {
+struct ComputerBar {
     double fraction = 0;
     QString caption;
     QString actionTitle; // empty: no button
 };
 
-struct MacGroup {
+struct ComputerGroup {
     enum class Kind { battery, memory, chip, displays, disk, security, software };
     Kind kind = Kind::memory;
     QString icon;
     QString title;
-    QList<MacStat> stats;
-    std::optional<MacBar> bar;
-    QList<MacRow> rows;
+    QList<ComputerStat> stats;
+    std::optional<ComputerBar> bar;
+    QList<ComputerRow> rows;
     std::optional<QString> note;
     QString help;
 };
 
-namespace MacGroups {
+namespace ComputerGroups {
 
 // Two columns from 720 points on; below, one column, left groups first.
 constexpr int kTwoColumnsFrom = 720;
 
 struct Columns {
-    QList<MacGroup> left;
-    QList<MacGroup> right;
+    QList<ComputerGroup> left;
+    QList<ComputerGroup> right;
 };
-Columns build(const MacDetails &details, const std::optional<MacSecurity> &security, bool hidesNames);
+Columns build(const ComputerDetails &details, const std::optional<ComputerSecurity> &security, bool hidesNames);
 // The groups in one column's order.
-QList<MacGroup> oneColumn(const Columns &columns);
+QList<ComputerGroup> oneColumn(const Columns &columns);
 
-std::optional<MacStatus> statusOf(MacLevel level);
+std::optional<ComputerStatus> statusOf(ComputerLevel level);
 
 // The top of the page: the summary line under the name and the pills.
-QString summaryLine(const MacDetails &details);
+QString summaryLine(const ComputerDetails &details);
 struct Pill {
     QString icon;
     QString label;
     QString value;
-    std::optional<MacStatus> status;
+    std::optional<ComputerStatus> status;
     QString help;
 };
-QList<Pill> pills(const MacDetails &details, const QDateTime &now);
+QList<Pill> pills(const ComputerDetails &details, const QDateTime &now);
 
 }

@@ -1,4 +1,4 @@
-#include "platform/MacDisplay.h"
+#include "platform/ComputerDisplay.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-MacDisplay MacDisplay::fromFacts(const Facts &facts)
+ComputerDisplay ComputerDisplay::fromFacts(const Facts &facts)
 {
-    MacDisplay display;
+    ComputerDisplay display;
     const QString maker = facts.manufacturer.trimmed();
     const QString model = facts.model.trimmed();
     if (!model.isEmpty())
@@ -29,9 +29,9 @@ MacDisplay MacDisplay::fromFacts(const Facts &facts)
     return display;
 }
 
-QList<MacDisplay> MacDisplay::all()
+QList<ComputerDisplay> ComputerDisplay::all()
 {
-    QList<MacDisplay> list;
+    QList<ComputerDisplay> list;
     for (QScreen *screen : QGuiApplication::screens()) {
         Facts facts;
         facts.manufacturer = screen->manufacturer();
@@ -44,6 +44,6 @@ QList<MacDisplay> MacDisplay::all()
         list << fromFacts(facts);
     }
     std::stable_sort(list.begin(), list.end(),
-                     [](const MacDisplay &a, const MacDisplay &b) { return a.isBuiltIn && !b.isBuiltIn; });
+                     [](const ComputerDisplay &a, const ComputerDisplay &b) { return a.isBuiltIn && !b.isBuiltIn; });
     return list;
 }

@@ -1,4 +1,4 @@
-#include "platform/MacDetails.h"
+#include "platform/ComputerDetails.h"
 
 #include "platform/ComputerInfo.h"
 #include "platform/KernelFiles.h"
@@ -28,7 +28,7 @@
 #include <cstring>
 #include <limits>
 
-namespace MacDetailsReader {
+namespace ComputerDetailsReader {
 namespace {
 
 // The files read here are small; a larger one is not what it should be.
@@ -279,7 +279,7 @@ Memory memoryFrom(const QString &root, const QByteArray &meminfo, const QByteArr
     if (const auto swapTotal = field("SwapTotal"), swapFree = field("SwapFree"); swapTotal && swapFree)
         result.swapUsed = std::max<qint64>(0, *swapTotal - *swapFree);
     if (const auto anon = field("AnonPages")) {
-        MacMemory use;
+        ComputerMemory use;
         use.app = *anon;
         use.wired = field("Unevictable").value_or(0) + field("SUnreclaim").value_or(0) + field("KernelStack").value_or(0)
             + field("PageTables").value_or(0);
@@ -302,9 +302,9 @@ Memory memoryFrom(const QString &root, const QByteArray &meminfo, const QByteArr
             full = pressureAverage(line);
     }
     if (full && *full >= 10)
-        result.pressure = MacLevel::critical;
+        result.pressure = ComputerLevel::critical;
     else if (some)
-        result.pressure = *some < 10 ? MacLevel::normal : MacLevel::warning;
+        result.pressure = *some < 10 ? ComputerLevel::normal : ComputerLevel::warning;
     return result;
 }
 
@@ -440,9 +440,9 @@ ThermalZones thermalZones(const QString &root)
     return zones;
 }
 
-std::optional<MacLevel> thermalStateOf(const ThermalZones &zones)
+std::optional<ComputerLevel> thermalStateOf(const ThermalZones &zones)
 {
-    std::optional<MacLevel> worst;
+    std::optional<ComputerLevel> worst;
     for (const std::unique_ptr<ThermalZone> &zone : zones) {
         if (zone->trips.isEmpty())
             continue;
@@ -453,12 +453,12 @@ std::optional<MacLevel> thermalStateOf(const ThermalZones &zones)
         for (const auto &[type, limit] : zone->trips) {
             if (limit <= 0)
                 continue; // a trip the firmware left unset
-            MacLevel level = MacLevel::normal;
+            ComputerLevel level = ComputerLevel::normal;
             if (temp >= limit) {
                 if (type == QLatin1String("critical") || type == QLatin1String("hot"))
-                    level = MacLevel::critical;
+                    level = ComputerLevel::critical;
                 else if (type == QLatin1String("passive"))
-                    level = MacLevel::serious;
+                    level = ComputerLevel::serious;
             }
             if (!worst || int(level) > int(*worst))
                 worst = level;
@@ -469,7 +469,7 @@ std::optional<MacLevel> thermalStateOf(const ThermalZones &zones)
 
 }
 
-std::optional<MacLevel> thermalState(const QString &root)
+std::optional<ComputerLevel> thermalState(const QString &root)
 {
     return thermalStateOf(thermalZones(root));
 }
@@ -515,7 +515,7 @@ QString hostName()
 }
 
 // The facts that stay as they are while the program runs.
-void readFixed(const QString &root, MacDetails &details)
+void readFixed(const QString &root, ComputerDetails &details)
 {
     const Processor cpu = processor(root);
     details.chip = cpu.chip;
@@ -569,12 +569,12 @@ struct Session::Private {
     }
     Sources sources;
     QMutex lock;
-    std::optional<MacDetails> fixed;
+    std::optional<ComputerDetails> fixed;
     std::optional<QString> modelHost; // the host name the model was read with: it stands in for a missing model
     KernelFiles::Kept meminfo;
     KernelFiles::Kept pressure;
     std::optional<KeptFiles> zram;
-    MacBatteryReader battery;
+    ComputerBatteryReader battery;
     std::optional<ThermalZones> zones;
 };
 
@@ -585,7 +585,7 @@ Session::Session(Sources sources)
 
 Session::~Session() = default;
 
-MacDetails Session::read(const QList<std::pair<QString, qint64>> &packages, const QList<MacDisplay> &displays)
+ComputerDetails Session::read(const QList<std::pair<QString, qint64>> &packages, const QList<ComputerDisplay> &displays)
 {
     QMutexLocker lock(&d->lock);
     const QString &root = d->sources.root;
@@ -601,7 +601,7 @@ MacDetails Session::read(const QList<std::pair<QString, qint64>> &packages, cons
         d->fixed->isPortable = m.isPortable;
         d->modelHost = host;
     }
-    MacDetails details = *d->fixed;
+    ComputerDetails details = *d->fixed;
     details.hostName = host;
 
     if (!d->zram)
@@ -637,12 +637,12 @@ Sources thisMachine()
     return sources;
 }
 
-MacDetails read(const Sources &sources, const QList<std::pair<QString, qint64>> &packages, const QList<MacDisplay> &displays)
+ComputerDetails read(const Sources &sources, const QList<std::pair<QString, qint64>> &packages, const QList<ComputerDisplay> &displays)
 {
     return Session(sources).read(packages, displays);
 }
 
-MacDetails read(const QList<std::pair<QString, qint64>> &packages, const QList<MacDisplay> &displays)
+ComputerDetails read(const QList<std::pair<QString, qint64>> &packages, const QList<ComputerDisplay> &displays)
 {
     return read(thisMachine(), packages, displays);
 }

@@ -1,9 +1,9 @@
-#include "about/views/AboutMacView.h"
+#include "about/views/AboutComputerView.h"
 
-#include "about/MacGroups.h"
-#include "about/views/MacGroupView.h"
-#include "browser/sidebar/AboutMacModel.h"
-#include "browser/sidebar/MacTexts.h"
+#include "about/ComputerGroups.h"
+#include "about/views/ComputerGroupView.h"
+#include "browser/sidebar/AboutComputerModel.h"
+#include "browser/sidebar/ComputerTexts.h"
 #include "browser/views/Spinner.h"
 #include "platform/Clock.h"
 #include "platform/Symbols.h"
@@ -40,9 +40,9 @@ QLabel *pageLabel(const QString &text, double points, QFont::Weight weight, cons
 }
 
 // One capsule: symbol, label, dot and value.
-class MacPillView : public QWidget {
+class ComputerPillView : public QWidget {
 public:
-    MacPillView(const MacGroups::Pill &pill, QWidget *parent)
+    ComputerPillView(const ComputerGroups::Pill &pill, QWidget *parent)
         : QWidget(parent)
     {
         setFixedHeight(28);
@@ -59,7 +59,7 @@ public:
         label->setWordWrap(false);
         row->addWidget(label);
         if (pill.status)
-            row->addWidget(new MacStatusDot(*pill.status, this));
+            row->addWidget(new ComputerStatusDot(*pill.status, this));
         m_value = pageLabel(pill.value, 12.5, QFont::DemiBold, {}, this);
         m_value->setWordWrap(false);
         row->addWidget(m_value);
@@ -95,9 +95,9 @@ private:
 // The computer's picture: its symbol in a 220 × 160 frame, shaded from the accent colour at
 // the top to 60 % of it at the bottom, over a soft shadow; it may ease in (grow from 94 %,
 // rise 6 points and fade in) on a spring.
-class MacPictureView : public QWidget {
+class ComputerPictureView : public QWidget {
 public:
-    MacPictureView(const QString &symbol, const QString &name, bool easesIn, QWidget *parent)
+    ComputerPictureView(const QString &symbol, const QString &name, bool easesIn, QWidget *parent)
         : QWidget(parent)
         , m_symbol(symbol)
         , m_shown(easesIn ? 0 : 1)
@@ -198,21 +198,21 @@ private:
 // The pills on one row, else uptime and set-up over the battery, else one per line.
 class PillsBox : public QWidget {
 public:
-    PillsBox(const QList<MacGroups::Pill> &pills, QWidget *parent)
+    PillsBox(const QList<ComputerGroups::Pill> &pills, QWidget *parent)
         : QWidget(parent)
     {
-        for (const MacGroups::Pill &pill : pills)
-            m_pills << new MacPillView(pill, this);
+        for (const ComputerGroups::Pill &pill : pills)
+            m_pills << new ComputerPillView(pill, this);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
     // The same pills with new values; false when they are other pills.
-    bool take(const QList<MacGroups::Pill> &pills)
+    bool take(const QList<ComputerGroups::Pill> &pills)
     {
         if (pills.size() != m_pills.size())
             return false;
         const int height = arrange(width(), false);
         for (qsizetype i = 0; i < pills.size(); ++i)
-            static_cast<MacPillView *>(m_pills.at(i))->setValue(pills.at(i).value, pills.at(i).help);
+            static_cast<ComputerPillView *>(m_pills.at(i))->setValue(pills.at(i).value, pills.at(i).help);
         // Only pills that move to another line change the page's layout.
         if (arrange(width(), true) != height)
             updateGeometry();
@@ -262,7 +262,7 @@ private:
 
 }
 
-AboutMacView::AboutMacView(AboutMacModel &model, std::function<void()> freeUpSpace, QWidget *parent, bool easesIn)
+AboutComputerView::AboutComputerView(AboutComputerModel &model, std::function<void()> freeUpSpace, QWidget *parent, bool easesIn)
     : QWidget(parent)
     , m_model(model)
     , m_freeUpSpace(std::move(freeUpSpace))
@@ -277,18 +277,18 @@ AboutMacView::AboutMacView(AboutMacModel &model, std::function<void()> freeUpSpa
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);
-    connect(&m_model, &AboutMacModel::detailsChanged, this, &AboutMacView::fill);
-    connect(&m_model, &AboutMacModel::securityChanged, this, &AboutMacView::fill);
-    connect(&m_model, &AboutMacModel::hidesNamesChanged, this, &AboutMacView::fill);
+    connect(&m_model, &AboutComputerModel::detailsChanged, this, &AboutComputerView::fill);
+    connect(&m_model, &AboutComputerModel::securityChanged, this, &AboutComputerView::fill);
+    connect(&m_model, &AboutComputerModel::hidesNamesChanged, this, &AboutComputerView::fill);
     fill();
 }
 
-AboutMacView::~AboutMacView()
+AboutComputerView::~AboutComputerView()
 {
     setWatching(false);
 }
 
-void AboutMacView::setWatching(bool watching)
+void AboutComputerView::setWatching(bool watching)
 {
     if (watching == m_watching)
         return;
@@ -299,13 +299,13 @@ void AboutMacView::setWatching(bool watching)
         m_model.stopWatching();
 }
 
-void AboutMacView::showEvent(QShowEvent *event)
+void AboutComputerView::showEvent(QShowEvent *event)
 {
     setWatching(true);
     QWidget::showEvent(event);
 }
 
-void AboutMacView::hideEvent(QHideEvent *event)
+void AboutComputerView::hideEvent(QHideEvent *event)
 {
     setWatching(false);
     QWidget::hideEvent(event);
@@ -313,14 +313,14 @@ void AboutMacView::hideEvent(QHideEvent *event)
 
 namespace {
 
-QString groupSignature(const MacGroup &group)
+QString groupSignature(const ComputerGroup &group)
 {
     QStringList parts{group.title, group.icon, group.note.value_or(QString()), group.help};
-    for (const MacStat &stat : group.stats)
+    for (const ComputerStat &stat : group.stats)
         parts << stat.label << stat.value << stat.unit << QString::number(stat.status ? int(*stat.status) : -1);
     if (group.bar)
         parts << QString::number(group.bar->fraction, 'f', 3) << group.bar->caption << group.bar->actionTitle;
-    for (const MacRow &row : group.rows)
+    for (const ComputerRow &row : group.rows)
         parts << row.id() << QString::number(row.status ? int(*row.status) : -1);
     return parts.join(QChar(0x1F));
 }
@@ -329,38 +329,38 @@ QString groupSignature(const MacGroup &group)
 
 // The top of the page as one text: while it stays, a refresh only remakes the groups that
 // changed.
-QString AboutMacView::topSignature() const
+QString AboutComputerView::topSignature() const
 {
-    const std::optional<MacDetails> &details = m_model.details();
+    const std::optional<ComputerDetails> &details = m_model.details();
     if (!details)
         return {};
-    QStringList parts{MacTexts::modelNameText(*details, m_model.hidesNames()), MacGroups::summaryLine(*details),
+    QStringList parts{ComputerTexts::modelNameText(*details, m_model.hidesNames()), ComputerGroups::summaryLine(*details),
                       QString::number(details->isPortable)};
     // A pill's value changes in place; a pill's coming or going remakes the top.
-    for (const MacGroups::Pill &pill : MacGroups::pills(*details, QDateTime::currentDateTimeUtc()))
+    for (const ComputerGroups::Pill &pill : ComputerGroups::pills(*details, QDateTime::currentDateTimeUtc()))
         parts << pill.icon << pill.label << QString::number(pill.status ? int(*pill.status) : -1);
     return parts.join(QChar(0x1F));
 }
 
-bool AboutMacView::refreshGroups()
+bool AboutComputerView::refreshGroups()
 {
-    const std::optional<MacDetails> &details = m_model.details();
+    const std::optional<ComputerDetails> &details = m_model.details();
     if (!details || !m_groupsBox || !m_groupsBox->layout())
         return false;
-    const MacGroups::Columns columns = MacGroups::build(*details, m_model.security(), m_model.hidesNames());
-    const QList<MacGroup> groups = columns.left + columns.right;
+    const ComputerGroups::Columns columns = ComputerGroups::build(*details, m_model.security(), m_model.hidesNames());
+    const QList<ComputerGroup> groups = columns.left + columns.right;
     QList<QWidget *> views = m_left + m_right;
     if (groups.size() != views.size() || columns.left.size() != m_left.size())
         return false;
     for (int i = 0; i < groups.size(); ++i)
-        if (static_cast<MacGroupView *>(views.at(i))->group().kind != groups.at(i).kind)
+        if (static_cast<ComputerGroupView *>(views.at(i))->group().kind != groups.at(i).kind)
             return false;
     for (int i = 0; i < groups.size(); ++i) {
-        auto *old = static_cast<MacGroupView *>(views.at(i));
+        auto *old = static_cast<ComputerGroupView *>(views.at(i));
         // Most refreshes only move figures (memory in use, free space): labels change in place.
         if (groupSignature(old->group()) == groupSignature(groups.at(i)) || old->take(groups.at(i)))
             continue;
-        auto *fresh = new MacGroupView(groups.at(i), groups.at(i).kind == MacGroup::Kind::disk ? m_freeUpSpace : std::function<void()>(),
+        auto *fresh = new ComputerGroupView(groups.at(i), groups.at(i).kind == ComputerGroup::Kind::disk ? m_freeUpSpace : std::function<void()>(),
                                        m_groupsBox);
         delete m_groupsBox->layout()->replaceWidget(old, fresh);
         old->hide();
@@ -374,11 +374,11 @@ bool AboutMacView::refreshGroups()
     return true;
 }
 
-void AboutMacView::fill()
+void AboutComputerView::fill()
 {
     const QString top = topSignature();
     if (m_content && !top.isEmpty() && top == m_signature
-        && (!m_pills || static_cast<PillsBox *>(m_pills)->take(MacGroups::pills(*m_model.details(), QDateTime::currentDateTimeUtc())))
+        && (!m_pills || static_cast<PillsBox *>(m_pills)->take(ComputerGroups::pills(*m_model.details(), QDateTime::currentDateTimeUtc())))
         && refreshGroups())
         return;
     m_signature = top;
@@ -397,7 +397,7 @@ void AboutMacView::fill()
     m_groupsBox = nullptr;
     m_pills = nullptr;
 
-    const std::optional<MacDetails> &details = m_model.details();
+    const std::optional<ComputerDetails> &details = m_model.details();
     if (!details) {
         // A spinner and, 8 after it, the line, centred in at least 300 points.
         auto *line = new QWidget(m_content);
@@ -418,19 +418,19 @@ void AboutMacView::fill()
         top->setSpacing(0);
         const QString symbol = details->isPortable ? QStringLiteral("laptopcomputer") : QStringLiteral("desktopcomputer");
         // The picture eases in once, when the details first show; a later remake of the top shows it at rest.
-        auto *picture = new MacPictureView(symbol, MacTexts::modelNameText(*details, m_model.hidesNames()), m_easesIn, m_content);
+        auto *picture = new ComputerPictureView(symbol, ComputerTexts::modelNameText(*details, m_model.hidesNames()), m_easesIn, m_content);
         picture->setObjectName(QStringLiteral("macPicture"));
         m_easesIn = false;
         top->addWidget(picture);
         top->addSpacing(14);
-        QLabel *name = pageLabel(MacTexts::modelNameText(*details, m_model.hidesNames()), 26, QFont::Bold, {}, m_content);
+        QLabel *name = pageLabel(ComputerTexts::modelNameText(*details, m_model.hidesNames()), 26, QFont::Bold, {}, m_content);
         name->setAlignment(Qt::AlignCenter);
         top->addWidget(name);
         top->addSpacing(4);
-        QLabel *summary = pageLabel(MacGroups::summaryLine(*details), 13, QFont::Normal, ViewColours::secondary(this), m_content);
+        QLabel *summary = pageLabel(ComputerGroups::summaryLine(*details), 13, QFont::Normal, ViewColours::secondary(this), m_content);
         summary->setAlignment(Qt::AlignCenter);
         top->addWidget(summary);
-        const QList<MacGroups::Pill> pills = MacGroups::pills(*details, QDateTime::currentDateTimeUtc());
+        const QList<ComputerGroups::Pill> pills = ComputerGroups::pills(*details, QDateTime::currentDateTimeUtc());
         if (!pills.isEmpty()) {
             top->addSpacing(12);
             m_pills = new PillsBox(pills, m_content);
@@ -439,13 +439,13 @@ void AboutMacView::fill()
         stack->addLayout(top);
 
         m_groupsBox = new QWidget(m_content);
-        const MacGroups::Columns columns = MacGroups::build(*details, m_model.security(), m_model.hidesNames());
-        const auto make = [&](const MacGroup &group) -> QWidget * {
-            return new MacGroupView(group, group.kind == MacGroup::Kind::disk ? m_freeUpSpace : std::function<void()>(), m_groupsBox);
+        const ComputerGroups::Columns columns = ComputerGroups::build(*details, m_model.security(), m_model.hidesNames());
+        const auto make = [&](const ComputerGroup &group) -> QWidget * {
+            return new ComputerGroupView(group, group.kind == ComputerGroup::Kind::disk ? m_freeUpSpace : std::function<void()>(), m_groupsBox);
         };
-        for (const MacGroup &group : columns.left)
+        for (const ComputerGroup &group : columns.left)
             m_left << make(group);
-        for (const MacGroup &group : columns.right)
+        for (const ComputerGroup &group : columns.right)
             m_right << make(group);
         stack->addWidget(m_groupsBox);
         placeGroups();
@@ -465,13 +465,13 @@ void AboutMacView::fill()
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
-void AboutMacView::placeGroups()
+void AboutComputerView::placeGroups()
 {
     if (!m_groupsBox)
         return;
     // The groups area is the page less its margins; before the page shows, two columns.
     const int available = isVisible() ? m_scroll->viewport()->width() : 1000 + 80;
-    m_twoColumns = available - 80 >= MacGroups::kTwoColumnsFrom;
+    m_twoColumns = available - 80 >= ComputerGroups::kTwoColumnsFrom;
     delete m_groupsBox->layout();
     if (m_twoColumns) {
         auto *row = new QHBoxLayout(m_groupsBox);
@@ -494,27 +494,27 @@ void AboutMacView::placeGroups()
     }
 }
 
-void AboutMacView::resizeEvent(QResizeEvent *event)
+void AboutComputerView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const bool two = m_scroll->viewport()->width() - 80 >= MacGroups::kTwoColumnsFrom;
+    const bool two = m_scroll->viewport()->width() - 80 >= ComputerGroups::kTwoColumnsFrom;
     if (m_groupsBox && two != m_twoColumns)
         placeGroups();
 }
 
-QStringList AboutMacView::groupTitles() const
+QStringList AboutComputerView::groupTitles() const
 {
     QStringList titles;
     if (!m_groupsBox || !m_groupsBox->layout())
         return titles;
     for (QWidget *group : m_left + m_right)
-        titles << static_cast<MacGroupView *>(group)->group().title;
+        titles << static_cast<ComputerGroupView *>(group)->group().title;
     if (!m_twoColumns)
         return titles;
     return titles;
 }
 
-QStringList AboutMacView::texts() const
+QStringList AboutComputerView::texts() const
 {
     QStringList list;
     if (!m_content)
@@ -525,7 +525,7 @@ QStringList AboutMacView::texts() const
     return list;
 }
 
-AboutMacToolbar::AboutMacToolbar(AboutMacModel &model, QWidget *parent)
+AboutComputerToolbar::AboutComputerToolbar(AboutComputerModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_names(new QToolButton(this))
@@ -546,7 +546,7 @@ AboutMacToolbar::AboutMacToolbar(AboutMacModel &model, QWidget *parent)
         m_model.copyAsText();
         m_copied = true;
         update();
-        QPointer<AboutMacToolbar> self(this);
+        QPointer<AboutComputerToolbar> self(this);
         // Each click waits on its own; the first to end puts the label back.
         Clock::shared().after(1.6, this, [self] {
             if (!self)
@@ -555,12 +555,12 @@ AboutMacToolbar::AboutMacToolbar(AboutMacModel &model, QWidget *parent)
             self->update();
         });
     });
-    connect(&m_model, &AboutMacModel::hidesNamesChanged, this, &AboutMacToolbar::update);
-    connect(&m_model, &AboutMacModel::detailsChanged, this, &AboutMacToolbar::update);
+    connect(&m_model, &AboutComputerModel::hidesNamesChanged, this, &AboutComputerToolbar::update);
+    connect(&m_model, &AboutComputerModel::detailsChanged, this, &AboutComputerToolbar::update);
     update();
 }
 
-void AboutMacToolbar::update()
+void AboutComputerToolbar::update()
 {
     const bool hidden = m_model.hidesNames();
     // A refresh of the details every few seconds changes none of this: nothing is set again.

@@ -1,8 +1,8 @@
-#include "browser/sidebar/views/SidebarMacSummary.h"
+#include "browser/sidebar/views/SidebarComputerSummary.h"
 
-#include "browser/sidebar/SidebarMacFacts.h"
-#include "browser/sidebar/MacTexts.h"
-#include "browser/sidebar/SidebarMacHover.h"
+#include "browser/sidebar/SidebarComputerFacts.h"
+#include "browser/sidebar/ComputerTexts.h"
+#include "browser/sidebar/SidebarComputerHover.h"
 #include "platform/OsRelease.h"
 #include "platform/Symbols.h"
 #include "platform/SystemLook.h"
@@ -75,7 +75,7 @@ QLabel *label(const QString &text, double points, QFont::Weight weight, bool sec
 
 }
 
-SidebarMacSummary::SidebarMacSummary(SidebarMacHover &hover, SidebarMacFacts &facts, QWidget *parent)
+SidebarComputerSummary::SidebarComputerSummary(SidebarComputerHover &hover, SidebarComputerFacts &facts, QWidget *parent)
     : QWidget(parent)
     , m_hover(hover)
     , m_facts(facts)
@@ -84,8 +84,8 @@ SidebarMacSummary::SidebarMacSummary(SidebarMacHover &hover, SidebarMacFacts &fa
     setAttribute(Qt::WA_Hover);
     setAccessibleName(tr("About This Computer"));
     m_layout->setContentsMargins(12, 12, 12, 12);
-    connect(&m_hover, &SidebarMacHover::detailsChanged, this, &SidebarMacSummary::fill);
-    connect(&m_facts, &SidebarMacFacts::changed, this, &SidebarMacSummary::fill);
+    connect(&m_hover, &SidebarComputerHover::detailsChanged, this, &SidebarComputerSummary::fill);
+    connect(&m_facts, &SidebarComputerFacts::changed, this, &SidebarComputerSummary::fill);
     fill();
 }
 
@@ -98,33 +98,33 @@ struct SummaryRow {
     QColor colour;
 };
 
-QList<SummaryRow> summaryRows(const SidebarMacDetails &details)
+QList<SummaryRow> summaryRows(const SidebarComputerDetails &details)
 {
     QList<SummaryRow> rows;
     if (details.bootTime) {
         const qint64 seconds = std::max<qint64>(0, details.bootTime->secsTo(QDateTime::currentDateTimeUtc()));
-        rows.append({SidebarMacSummary::tr("Since it last restarted"), SidebarMacTexts::sinceText(seconds), std::nullopt, {}});
+        rows.append({SidebarComputerSummary::tr("Since it last restarted"), SidebarComputerTexts::sinceText(seconds), std::nullopt, {}});
     }
     if (details.setUpDate)
-        rows.append({SidebarMacSummary::tr("Set up"), MacTexts::dateText(*details.setUpDate, QStringLiteral("d MMMM yyyy"), false),
+        rows.append({SidebarComputerSummary::tr("Set up"), ComputerTexts::dateText(*details.setUpDate, QStringLiteral("d MMMM yyyy"), false),
                      std::nullopt, {}});
     if (details.memory && details.memoryUsed)
-        rows.append({SidebarMacSummary::tr("Memory"), SidebarMacTexts::memoryText(*details.memoryUsed, *details.memory),
+        rows.append({SidebarComputerSummary::tr("Memory"), SidebarComputerTexts::memoryText(*details.memoryUsed, *details.memory),
                      double(*details.memoryUsed) / double(std::max<qint64>(*details.memory, 1)), QColor(0x2F, 0x6F, 0xDB)});
     if (details.diskTotal && details.diskFree) {
-        const SidebarMacFacts::Disk disk{*details.diskTotal, *details.diskFree};
-        rows.append({SidebarMacSummary::tr("Startup disk"), SidebarMacFacts::freeSpaceText(disk),
-                     SidebarMacFacts::usedFraction(disk), QColor(0xF5, 0x9E, 0x0B)});
+        const SidebarComputerFacts::Disk disk{*details.diskTotal, *details.diskFree};
+        rows.append({SidebarComputerSummary::tr("Startup disk"), SidebarComputerFacts::freeSpaceText(disk),
+                     SidebarComputerFacts::usedFraction(disk), QColor(0xF5, 0x9E, 0x0B)});
     }
     return rows;
 }
 
 }
 
-void SidebarMacSummary::fill()
+void SidebarComputerSummary::fill()
 {
     // While the card shows the same rows, a refresh (every few seconds) only changes figures.
-    const std::optional<SidebarMacDetails> shown = m_hover.details();
+    const std::optional<SidebarComputerDetails> shown = m_hover.details();
     const QList<SummaryRow> rows = shown ? summaryRows(*shown) : QList<SummaryRow>();
     QStringList shape{m_facts.modelName(), QString::number(shown.has_value()), QString::number(m_openEnabled)};
     for (const SummaryRow &row : rows)
@@ -148,7 +148,7 @@ void SidebarMacSummary::fill()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    const auto [title, detail] = SidebarMacTexts::splitModelName(m_facts.modelName());
+    const auto [title, detail] = SidebarComputerTexts::splitModelName(m_facts.modelName());
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
     auto *picture = new QLabel(m_content);
@@ -166,7 +166,7 @@ void SidebarMacSummary::fill()
     header->addLayout(names, 1);
     column->addLayout(header);
 
-    const std::optional<SidebarMacDetails> details = m_hover.details();
+    const std::optional<SidebarComputerDetails> details = m_hover.details();
     if (!details) {
         column->addSpacing(12);
         column->addWidget(label(tr("Reading this computer…"), 11.5, QFont::Normal, true, m_content));
@@ -196,13 +196,13 @@ void SidebarMacSummary::fill()
     open->setFont(themedFont(12.5, QFont::DemiBold));
     open->setDefault(true);
     open->setEnabled(m_openEnabled);
-    connect(open, &QPushButton::clicked, this, &SidebarMacSummary::openClicked);
+    connect(open, &QPushButton::clicked, this, &SidebarComputerSummary::openClicked);
     column->addWidget(open);
     m_layout->addWidget(m_content);
     resize(width(), heightFor(width()));
 }
 
-void SidebarMacSummary::setOpenEnabled(bool enabled)
+void SidebarComputerSummary::setOpenEnabled(bool enabled)
 {
     if (enabled == m_openEnabled)
         return;
@@ -210,13 +210,13 @@ void SidebarMacSummary::setOpenEnabled(bool enabled)
     fill();
 }
 
-int SidebarMacSummary::heightFor(int width) const
+int SidebarComputerSummary::heightFor(int width) const
 {
     // Wrapped lines make the card taller as it gets narrower.
     return m_layout->hasHeightForWidth() ? m_layout->totalHeightForWidth(width) : m_layout->totalSizeHint().height();
 }
 
-QStringList SidebarMacSummary::texts() const
+QStringList SidebarComputerSummary::texts() const
 {
     QStringList list;
     for (const QLabel *item : m_content->findChildren<QLabel *>())
@@ -227,7 +227,7 @@ QStringList SidebarMacSummary::texts() const
     return list;
 }
 
-void SidebarMacSummary::paintEvent(QPaintEvent *)
+void SidebarComputerSummary::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -243,13 +243,13 @@ void SidebarMacSummary::paintEvent(QPaintEvent *)
     painter.drawPath(path);
 }
 
-void SidebarMacSummary::enterEvent(QEnterEvent *event)
+void SidebarComputerSummary::enterEvent(QEnterEvent *event)
 {
     m_hover.setOverSummary(true);
     QWidget::enterEvent(event);
 }
 
-void SidebarMacSummary::leaveEvent(QEvent *event)
+void SidebarComputerSummary::leaveEvent(QEvent *event)
 {
     m_hover.setOverSummary(false);
     QWidget::leaveEvent(event);

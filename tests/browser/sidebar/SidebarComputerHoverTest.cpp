@@ -1,9 +1,9 @@
 #include "support/TempHome.h"
 
-#include "browser/sidebar/AboutMacModel.h"
-#include "browser/sidebar/SidebarMacFacts.h"
-#include "browser/sidebar/SidebarMacHover.h"
-#include "browser/sidebar/views/SidebarMacSummary.h"
+#include "browser/sidebar/AboutComputerModel.h"
+#include "browser/sidebar/SidebarComputerFacts.h"
+#include "browser/sidebar/SidebarComputerHover.h"
+#include "browser/sidebar/views/SidebarComputerSummary.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +12,19 @@
 
 namespace {
 
-class MacHoverTest : public ::testing::Test {
+class ComputerHoverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         Clock::setShared(&clock);
-        model = std::make_unique<AboutMacModel>();
-        model->setRead([](const AboutMacModel::Packages &, const QList<MacDisplay> &) {
-            MacDetails details;
+        model = std::make_unique<AboutComputerModel>();
+        model->setRead([](const AboutComputerModel::Packages &, const QList<ComputerDisplay> &) {
+            ComputerDetails details;
             details.memory = 16;
             details.memoryUsed = 4;
             return details;
         });
-        hover = std::make_unique<SidebarMacHover>(*model, nullptr);
+        hover = std::make_unique<SidebarComputerHover>(*model, nullptr);
     }
     void TearDown() override
     {
@@ -33,11 +33,11 @@ protected:
         Clock::setShared(nullptr);
     }
     ManualClock clock;
-    std::unique_ptr<AboutMacModel> model;
-    std::unique_ptr<SidebarMacHover> hover;
+    std::unique_ptr<AboutComputerModel> model;
+    std::unique_ptr<SidebarComputerHover> hover;
 };
 
-TEST_F(MacHoverTest, TheCardOpensOnlyAfterThePointerRestsAndCrossingToItKeepsItOpen)
+TEST_F(ComputerHoverTest, TheCardOpensOnlyAfterThePointerRestsAndCrossingToItKeepsItOpen)
 {
     hover->setOverLine(true);
     EXPECT_TRUE(hover->isReading()) << "the details are read while the card waits to open";
@@ -48,24 +48,24 @@ TEST_F(MacHoverTest, TheCardOpensOnlyAfterThePointerRestsAndCrossingToItKeepsItO
     EXPECT_FALSE(hover->isReading());
 
     hover->setOverLine(true);
-    clock.advance(SidebarMacHover::kOpensAfter + 0.05);
+    clock.advance(SidebarComputerHover::kOpensAfter + 0.05);
     EXPECT_TRUE(hover->shows());
     hover->setOverLine(false); // across the gap to the card
-    clock.advance(SidebarMacHover::kClosesAfter - 0.05);
+    clock.advance(SidebarComputerHover::kClosesAfter - 0.05);
     hover->setOverSummary(true);
     clock.advance(1);
     EXPECT_TRUE(hover->shows());
 
     hover->setOverSummary(false);
-    clock.advance(SidebarMacHover::kClosesAfter + 0.01);
+    clock.advance(SidebarComputerHover::kClosesAfter + 0.01);
     EXPECT_FALSE(hover->shows());
     EXPECT_FALSE(hover->isReading());
 }
 
-TEST_F(MacHoverTest, ClosingHidesAtOnceAndCancelsAPendingOpening)
+TEST_F(ComputerHoverTest, ClosingHidesAtOnceAndCancelsAPendingOpening)
 {
     hover->setOverLine(true);
-    clock.advance(SidebarMacHover::kOpensAfter + 0.01);
+    clock.advance(SidebarComputerHover::kOpensAfter + 0.01);
     ASSERT_TRUE(hover->shows());
     hover->close();
     EXPECT_FALSE(hover->shows());
@@ -76,9 +76,9 @@ TEST_F(MacHoverTest, ClosingHidesAtOnceAndCancelsAPendingOpening)
     EXPECT_EQ(hover->readsStarted(), 2);
 }
 
-TEST_F(MacHoverTest, DetailsArriveFromTheWorker)
+TEST_F(ComputerHoverTest, DetailsArriveFromTheWorker)
 {
-    QSignalSpy arrived(hover.get(), &SidebarMacHover::detailsChanged);
+    QSignalSpy arrived(hover.get(), &SidebarComputerHover::detailsChanged);
     hover->setOverLine(true);
     ASSERT_TRUE(arrived.wait(5000));
     ASSERT_TRUE(hover->details());
@@ -86,7 +86,7 @@ TEST_F(MacHoverTest, DetailsArriveFromTheWorker)
 }
 
 // The card names the day the system was set up, from the details About This Computer reads.
-TEST_F(MacHoverTest, TheCardSaysWhenTheComputerWasSetUpWhenThatIsKnown)
+TEST_F(ComputerHoverTest, TheCardSaysWhenTheComputerWasSetUpWhenThatIsKnown)
 {
     const std::pair<std::optional<QDateTime>, const char *> cases[] = {
         {QDateTime(QDate(2021, 3, 14), QTime(12, 0), Qt::UTC), "14 March 2021"},
@@ -95,19 +95,19 @@ TEST_F(MacHoverTest, TheCardSaysWhenTheComputerWasSetUpWhenThatIsKnown)
     for (const auto &[setUp, text] : cases) {
         SCOPED_TRACE(text ? text : "unknown");
         hover.reset();
-        model->setRead([setUp](const AboutMacModel::Packages &, const QList<MacDisplay> &) {
-            MacDetails details;
+        model->setRead([setUp](const AboutComputerModel::Packages &, const QList<ComputerDisplay> &) {
+            ComputerDetails details;
             details.memory = 16;
             details.memoryUsed = 4;
             details.bootTime = QDateTime::currentDateTimeUtc().addDays(-2);
             details.setUpDate = setUp;
             return details;
         });
-        hover = std::make_unique<SidebarMacHover>(*model, nullptr);
-        QSignalSpy arrived(hover.get(), &SidebarMacHover::detailsChanged);
+        hover = std::make_unique<SidebarComputerHover>(*model, nullptr);
+        QSignalSpy arrived(hover.get(), &SidebarComputerHover::detailsChanged);
         hover->setOverLine(true);
         ASSERT_TRUE(arrived.wait(5000));
-        SidebarMacSummary card(*hover, SidebarMacFacts::shared());
+        SidebarComputerSummary card(*hover, SidebarComputerFacts::shared());
         const QStringList texts = card.texts();
         const qsizetype row = texts.indexOf(QStringLiteral("Set up"));
         if (!text) {
@@ -123,7 +123,7 @@ TEST_F(MacHoverTest, TheCardSaysWhenTheComputerWasSetUpWhenThatIsKnown)
 
 // The card and About This Computer watch one model: one loop runs while either shows, and
 // it stops only when both have gone.
-TEST_F(MacHoverTest, TheCardSharesOneWatchWithThePage)
+TEST_F(ComputerHoverTest, TheCardSharesOneWatchWithThePage)
 {
     model->startWatching(); // the page
     hover->setOverLine(true);
@@ -143,23 +143,23 @@ TEST_F(MacHoverTest, TheCardSharesOneWatchWithThePage)
 }
 
 // The computer row writes free space as the status bar does: "83.59 GB", never "83.6 GB" beside it.
-TEST(MacTexts, FreeSpaceReadsAsTheStatusBarWritesIt)
+TEST(ComputerTexts, FreeSpaceReadsAsTheStatusBarWritesIt)
 {
     const std::pair<qint64, const char *> cases[] = {
         {83'590'000'000, "83.59 GB free"}, {214'500'000'000, "214.5 GB free"}, {3'160'000, "3.2 MB free"}};
     for (const auto &[bytes, text] : cases)
-        EXPECT_EQ(SidebarMacFacts::freeSpaceText(SidebarMacFacts::Disk{bytes * 2, bytes}), QString::fromUtf8(text)) << bytes;
-    EXPECT_EQ(SidebarMacFacts::freeSpaceText(std::nullopt), QStringLiteral("–"));
+        EXPECT_EQ(SidebarComputerFacts::freeSpaceText(SidebarComputerFacts::Disk{bytes * 2, bytes}), QString::fromUtf8(text)) << bytes;
+    EXPECT_EQ(SidebarComputerFacts::freeSpaceText(std::nullopt), QStringLiteral("–"));
 }
 
-TEST(MacTexts, SayHowLongAndSplitTheModelName)
+TEST(ComputerTexts, SayHowLongAndSplitTheModelName)
 {
     const std::pair<qint64, const char *> since[] = {
         {0, "less than a minute"}, {59, "less than a minute"}, {60, "1 minute"}, {150, "2 minutes"},
         {3600, "1 hour"},          {7300, "2 hours"},          {86400, "1 day"}, {5 * 86400 + 7200, "5 days"},
     };
     for (const auto &[seconds, text] : since)
-        EXPECT_EQ(SidebarMacTexts::sinceText(seconds), QString::fromUtf8(text)) << seconds;
+        EXPECT_EQ(SidebarComputerTexts::sinceText(seconds), QString::fromUtf8(text)) << seconds;
 
     const std::tuple<const char *, const char *, const char *> names[] = {
         {"MacBook Pro (14-inch, 2023)", "MacBook Pro", "14-inch, 2023"},
@@ -167,7 +167,7 @@ TEST(MacTexts, SayHowLongAndSplitTheModelName)
         {"Odd name)", "Odd name)", ""},
     };
     for (const auto &[name, shortName, detail] : names) {
-        const auto split = SidebarMacTexts::splitModelName(QString::fromUtf8(name));
+        const auto split = SidebarComputerTexts::splitModelName(QString::fromUtf8(name));
         EXPECT_EQ(split.first, QString::fromUtf8(shortName));
         EXPECT_EQ(split.second, QString::fromUtf8(detail));
     }

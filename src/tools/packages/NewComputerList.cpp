@@ -17,7 +17,7 @@ bool isDefaultTap(const QString &tap)
 
 QString listText(const char *source, const char *comment)
 {
-    return QCoreApplication::translate("NewMacList", source, comment);
+    return QCoreApplication::translate("NewComputerList", source, comment);
 }
 
 QString joinedNames(const QList<Package> &packages)
@@ -41,7 +41,7 @@ QList<Package> PackageReport::listable(PackageTool tool) const
     return packages;
 }
 
-QString PackageReport::newMacList(const PackageReport &report, const QSet<PackageTool> &picked, const QDate &date)
+QString PackageReport::newComputerList(const PackageReport &report, const QSet<PackageTool> &picked, const QDate &date)
 {
     QStringList lines;
     lines << QStringLiteral("# ")

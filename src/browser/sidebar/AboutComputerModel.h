@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MacDetails.h"
+#include "platform/ComputerDetails.h"
 
 #include <QList>
 #include <QObject>
@@ -12,21 +12,21 @@
 // one view watches it, it reads the details on a worker at once and every 5 seconds, and
 // the displays again whenever the screens change; when the last view goes it stops.
 // Main thread only.
-class AboutMacModel : public QObject {
+class AboutComputerModel : public QObject {
     Q_OBJECT
 public:
     static constexpr double kRefreshSeconds = 5;
 
     using Packages = QList<std::pair<QString, qint64>>;
-    using Read = std::function<MacDetails(const Packages &, const QList<MacDisplay> &)>;
+    using Read = std::function<ComputerDetails(const Packages &, const QList<ComputerDisplay> &)>;
 
-    static AboutMacModel &shared();
+    static AboutComputerModel &shared();
     // A model with fixed details that never reads (reads false), or one that reads.
-    explicit AboutMacModel(std::optional<MacDetails> details = std::nullopt, bool reads = true, QObject *parent = nullptr);
-    ~AboutMacModel() override;
+    explicit AboutComputerModel(std::optional<ComputerDetails> details = std::nullopt, bool reads = true, QObject *parent = nullptr);
+    ~AboutComputerModel() override;
 
-    const std::optional<MacDetails> &details() const { return m_details; }
-    const std::optional<MacSecurity> &security() const { return m_security; }
+    const std::optional<ComputerDetails> &details() const { return m_details; }
+    const std::optional<ComputerSecurity> &security() const { return m_security; }
     bool hidesNames() const { return m_hidesNames; }
     void setHidesNames(bool hides);
     bool isWatching() const { return m_loop != 0; }
@@ -57,8 +57,8 @@ private:
     void readNow();
     void watchScreens(bool watch);
 
-    std::optional<MacDetails> m_details;
-    std::optional<MacSecurity> m_security;
+    std::optional<ComputerDetails> m_details;
+    std::optional<ComputerSecurity> m_security;
     bool m_hidesNames = false;
     bool m_reads = true;
     quint64 m_loop = 0;

@@ -1,6 +1,6 @@
-#include "browser/sidebar/SidebarMacHover.h"
+#include "browser/sidebar/SidebarComputerHover.h"
 
-#include "browser/sidebar/AboutMacModel.h"
+#include "browser/sidebar/AboutComputerModel.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
@@ -15,16 +15,16 @@
 
 namespace {
 
-QString macText(const char *source, const char *comment)
+QString computerText(const char *source, const char *comment)
 {
-    return QCoreApplication::translate("SidebarMac", source, comment);
+    return QCoreApplication::translate("SidebarComputer", source, comment);
 }
 
 }
 
-SidebarMacDetails SidebarMacDetails::from(const MacDetails &details)
+SidebarComputerDetails SidebarComputerDetails::from(const ComputerDetails &details)
 {
-    SidebarMacDetails card;
+    SidebarComputerDetails card;
     card.bootTime = details.bootTime;
     card.setUpDate = details.setUpDate;
     if (details.memory > 0)
@@ -35,52 +35,52 @@ SidebarMacDetails SidebarMacDetails::from(const MacDetails &details)
     return card;
 }
 
-SidebarMacHover::SidebarMacHover(QObject *parent)
-    : SidebarMacHover(AboutMacModel::shared(), parent)
+SidebarComputerHover::SidebarComputerHover(QObject *parent)
+    : SidebarComputerHover(AboutComputerModel::shared(), parent)
 {
 }
 
-SidebarMacHover::SidebarMacHover(AboutMacModel &model, QObject *parent)
+SidebarComputerHover::SidebarComputerHover(AboutComputerModel &model, QObject *parent)
     : QObject(parent)
     , m_model(model)
 {
-    connect(&m_model, &AboutMacModel::detailsChanged, this, [this] {
+    connect(&m_model, &AboutComputerModel::detailsChanged, this, [this] {
         if (m_reading)
             Q_EMIT detailsChanged();
     });
 }
 
-SidebarMacHover::~SidebarMacHover()
+SidebarComputerHover::~SidebarComputerHover()
 {
     stopReading();
 }
 
-std::optional<SidebarMacDetails> SidebarMacHover::details() const
+std::optional<SidebarComputerDetails> SidebarComputerHover::details() const
 {
     if (!m_model.details())
         return std::nullopt;
-    return SidebarMacDetails::from(*m_model.details());
+    return SidebarComputerDetails::from(*m_model.details());
 }
 
-void SidebarMacHover::setOverLine(bool over)
+void SidebarComputerHover::setOverLine(bool over)
 {
     m_overLine = over;
     update();
 }
 
-void SidebarMacHover::setOverSummary(bool over)
+void SidebarComputerHover::setOverSummary(bool over)
 {
     m_overSummary = over;
     update();
 }
 
-void SidebarMacHover::update()
+void SidebarComputerHover::update()
 {
     Clock::shared().cancel(m_change);
     const bool wanted = m_overLine || m_overSummary;
     if (wanted && !m_reading)
         startReading();
-    QPointer<SidebarMacHover> self(this);
+    QPointer<SidebarComputerHover> self(this);
     m_change = Clock::shared().after(wanted ? kOpensAfter : kClosesAfter, this, [self, wanted] {
         if (!self)
             return;
@@ -91,7 +91,7 @@ void SidebarMacHover::update()
     });
 }
 
-void SidebarMacHover::close()
+void SidebarComputerHover::close()
 {
     Clock::shared().cancel(m_change);
     m_change = 0;
@@ -101,7 +101,7 @@ void SidebarMacHover::close()
     setShows(false);
 }
 
-void SidebarMacHover::setShows(bool shows)
+void SidebarComputerHover::setShows(bool shows)
 {
     if (shows == m_shows)
         return;
@@ -109,7 +109,7 @@ void SidebarMacHover::setShows(bool shows)
     Q_EMIT showsChanged();
 }
 
-void SidebarMacHover::startReading()
+void SidebarComputerHover::startReading()
 {
     m_reading = true;
     ++m_readsStarted;
@@ -118,7 +118,7 @@ void SidebarMacHover::startReading()
         Q_EMIT detailsChanged();
 }
 
-void SidebarMacHover::stopReading()
+void SidebarComputerHover::stopReading()
 {
     if (!m_reading)
         return;
@@ -126,7 +126,7 @@ void SidebarMacHover::stopReading()
     m_model.stopWatching();
 }
 
-QString SidebarMacTexts::sinceText(qint64 seconds)
+QString SidebarComputerTexts::sinceText(qint64 seconds)
 {
     struct Unit {
         qint64 seconds;
@@ -134,29 +134,29 @@ QString SidebarMacTexts::sinceText(qint64 seconds)
         const char *many;
     };
     static const Unit kUnits[] = {
-        {86400, QT_TRANSLATE_NOOP("SidebarMac", "1 day"), QT_TRANSLATE_NOOP("SidebarMac", "%1 days")},
-        {3600, QT_TRANSLATE_NOOP("SidebarMac", "1 hour"), QT_TRANSLATE_NOOP("SidebarMac", "%1 hours")},
-        {60, QT_TRANSLATE_NOOP("SidebarMac", "1 minute"), QT_TRANSLATE_NOOP("SidebarMac", "%1 minutes")},
+        {86400, QT_TRANSLATE_NOOP("SidebarComputer", "1 day"), QT_TRANSLATE_NOOP("SidebarComputer", "%1 days")},
+        {3600, QT_TRANSLATE_NOOP("SidebarComputer", "1 hour"), QT_TRANSLATE_NOOP("SidebarComputer", "%1 hours")},
+        {60, QT_TRANSLATE_NOOP("SidebarComputer", "1 minute"), QT_TRANSLATE_NOOP("SidebarComputer", "%1 minutes")},
     };
     for (const Unit &unit : kUnits) {
         const qint64 count = seconds / unit.seconds;
         if (count == 1)
-            return QCoreApplication::translate("SidebarMac", unit.one);
+            return QCoreApplication::translate("SidebarComputer", unit.one);
         if (count > 1)
-            return QCoreApplication::translate("SidebarMac", unit.many).arg(count);
+            return QCoreApplication::translate("SidebarComputer", unit.many).arg(count);
     }
-    return macText("less than a minute", "Summary card: how long since the computer last restarted");
+    return computerText("less than a minute", "Summary card: how long since the computer last restarted");
 }
 
-QString SidebarMacTexts::memoryText(qint64 used, qint64 total)
+QString SidebarComputerTexts::memoryText(qint64 used, qint64 total)
 {
     const QLocale locale;
-    return macText("%1 of %2", "Summary card: memory in use of memory installed")
+    return computerText("%1 of %2", "Summary card: memory in use of memory installed")
         .arg(locale.formattedDataSize(used, 1, QLocale::DataSizeSIFormat),
              locale.formattedDataSize(total, 0, QLocale::DataSizeSIFormat));
 }
 
-std::pair<QString, QString> SidebarMacTexts::splitModelName(const QString &name)
+std::pair<QString, QString> SidebarComputerTexts::splitModelName(const QString &name)
 {
     const qsizetype open = name.indexOf(QStringLiteral(" ("));
     if (!name.endsWith(u')') || open < 0)

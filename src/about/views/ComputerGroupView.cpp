@@ -1,4 +1,4 @@
-#include "about/views/MacGroupView.h"
+#include "about/views/ComputerGroupView.h"
 
 #include "about/views/MacFigures.h"
 #include "about/views/SteadyLabel.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-QLabel *macLabel(const QString &text, double points, QFont::Weight weight, const QColor &colour, QWidget *parent)
+QLabel *computerLabel(const QString &text, double points, QFont::Weight weight, const QColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(themedFont(points, weight));
@@ -134,14 +134,14 @@ void setAccessible(QWidget *widget, const QString &name)
 
 }
 
-MacStatusDot::MacStatusDot(MacStatus status, QWidget *parent)
+ComputerStatusDot::ComputerStatusDot(ComputerStatus status, QWidget *parent)
     : QWidget(parent)
     , m_status(status)
 {
     setFixedSize(7, 7);
 }
 
-void MacStatusDot::setStatus(MacStatus status)
+void ComputerStatusDot::setStatus(ComputerStatus status)
 {
     if (status == m_status)
         return;
@@ -149,26 +149,26 @@ void MacStatusDot::setStatus(MacStatus status)
     update();
 }
 
-void MacStatusDot::paintEvent(QPaintEvent *)
+void ComputerStatusDot::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(MacGroupView::statusColour(m_status, SystemLook::shared().isDark()));
+    painter.setBrush(ComputerGroupView::statusColour(m_status, SystemLook::shared().isDark()));
     painter.drawEllipse(QRectF(rect()));
 }
 
-QColor MacGroupView::statusColour(MacStatus status, bool dark)
+QColor ComputerGroupView::statusColour(ComputerStatus status, bool dark)
 {
     switch (status) {
-    case MacStatus::good: return dark ? QColor(0x5F, 0xD3, 0x9A) : QColor(0x1F, 0x9D, 0x55);
-    case MacStatus::attention: return dark ? QColor(0xF5, 0xB5, 0x44) : QColor(0xC2, 0x78, 0x03);
-    case MacStatus::bad: return dark ? QColor(0xFF, 0x6B, 0x60) : QColor(0xD9, 0x30, 0x25);
+    case ComputerStatus::good: return dark ? QColor(0x5F, 0xD3, 0x9A) : QColor(0x1F, 0x9D, 0x55);
+    case ComputerStatus::attention: return dark ? QColor(0xF5, 0xB5, 0x44) : QColor(0xC2, 0x78, 0x03);
+    case ComputerStatus::bad: return dark ? QColor(0xFF, 0x6B, 0x60) : QColor(0xD9, 0x30, 0x25);
     }
     return {};
 }
 
-MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barAction, QWidget *parent)
+ComputerGroupView::ComputerGroupView(const ComputerGroup &group, std::function<void()> barAction, QWidget *parent)
     : QWidget(parent)
     , m_group(group)
 {
@@ -187,7 +187,7 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
     icon->setPixmap(Symbols::pixmap(group.icon, 12, ViewColours::accent(), devicePixelRatioF()));
     icon->setFixedWidth(16);
     heading->addWidget(icon);
-    QLabel *title = macLabel(group.title, 12.5, QFont::Bold, {}, this);
+    QLabel *title = computerLabel(group.title, 12.5, QFont::Bold, {}, this);
     title->setAccessibleName(group.title);
     heading->addWidget(title, 1);
     column->addLayout(heading);
@@ -200,7 +200,7 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
         auto *strip = new QHBoxLayout;
         strip->setSpacing(0);
         for (int i = 0; i < group.stats.size(); ++i) {
-            const MacStat &stat = group.stats.at(i);
+            const ComputerStat &stat = group.stats.at(i);
             if (i > 0)
                 strip->addWidget(new Divider(Qt::Vertical, 0, card));
             auto *cell = new QWidget(card);
@@ -208,14 +208,14 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
             auto *cellColumn = new QVBoxLayout(cell);
             cellColumn->setContentsMargins(14, 11, 14, 11);
             cellColumn->setSpacing(2);
-            cellColumn->addWidget(macLabel(stat.label, 11.5, QFont::Normal, secondary, cell));
+            cellColumn->addWidget(computerLabel(stat.label, 11.5, QFont::Normal, secondary, cell));
             auto *figure = new QHBoxLayout;
             figure->setSpacing(5);
             if (stat.status) {
-                parts.dot = new MacStatusDot(*stat.status, cell);
+                parts.dot = new ComputerStatusDot(*stat.status, cell);
                 figure->addWidget(parts.dot, 0, Qt::AlignVCenter);
             }
-            parts.figure = new MacFigureLabel;
+            parts.figure = new ComputerFigureLabel;
             parts.figure->setObjectName(QStringLiteral("figure"));
             parts.value = new SteadyLabel(parts.figure, cell);
             showStat(parts, stat);
@@ -235,7 +235,7 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
         m_bar = new BarTrack(group.bar->fraction, card);
         section->addWidget(m_bar);
         auto *captionLine = new QHBoxLayout;
-        m_caption = new SteadyLabel(macLabel(group.bar->caption, 12, QFont::Normal, secondary, nullptr), card);
+        m_caption = new SteadyLabel(computerLabel(group.bar->caption, 12, QFont::Normal, secondary, nullptr), card);
         captionLine->addWidget(m_caption, 1);
         if (!group.bar->actionTitle.isEmpty() && barAction) {
             auto *button = new QPushButton(group.bar->actionTitle, card);
@@ -257,18 +257,18 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
             inside->addWidget(new Divider(Qt::Horizontal, 0, card));
     }
     for (int i = 0; i < group.rows.size(); ++i) {
-        const MacRow &row = group.rows.at(i);
+        const ComputerRow &row = group.rows.at(i);
         if (i > 0)
             inside->addWidget(new Divider(Qt::Horizontal, 14, card));
         auto *line = new QWidget(card);
         auto *layout = new QHBoxLayout(line);
         layout->setContentsMargins(14, 8, 14, 8);
         layout->setSpacing(12);
-        QLabel *label = macLabel(row.label, 13, QFont::Normal, {}, line);
+        QLabel *label = computerLabel(row.label, 13, QFont::Normal, {}, line);
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         layout->addWidget(label);
         layout->addStretch(1);
-        auto *value = new MacValueLabel;
+        auto *value = new ComputerValueLabel;
         value->setFont(themedFont(13));
         QPalette valueColours = value->palette();
         valueColours.setColor(QPalette::WindowText, secondary);
@@ -282,14 +282,14 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
     }
     column->addWidget(card);
     if (group.note) {
-        m_note = macLabel(*group.note, 11.5, QFont::Normal, ViewColours::withAlpha(ViewColours::primary(this), 0.45), this);
+        m_note = computerLabel(*group.note, 11.5, QFont::Normal, ViewColours::withAlpha(ViewColours::primary(this), 0.45), this);
         m_note->setWordWrap(true);
         m_note->setContentsMargins(4, 0, 4, 0);
         column->addWidget(m_note);
     }
 }
 
-void MacGroupView::showStat(const StatParts &parts, const MacStat &stat)
+void ComputerGroupView::showStat(const StatParts &parts, const ComputerStat &stat)
 {
     setAccessible(parts.cell, stat.label + u' ' + stat.value + stat.unit);
     if (parts.dot && stat.status)
@@ -298,7 +298,7 @@ void MacGroupView::showStat(const StatParts &parts, const MacStat &stat)
         parts.value->textChanged();
 }
 
-void MacGroupView::showRow(const RowParts &parts, const MacRow &row)
+void ComputerGroupView::showRow(const RowParts &parts, const ComputerRow &row)
 {
     if (parts.line->objectName() != row.id())
         parts.line->setObjectName(row.id());
@@ -307,7 +307,7 @@ void MacGroupView::showRow(const RowParts &parts, const MacRow &row)
         parts.value->textChanged();
 }
 
-bool MacGroupView::sameShape(const MacGroup &a, const MacGroup &b)
+bool ComputerGroupView::sameShape(const ComputerGroup &a, const ComputerGroup &b)
 {
     if (a.kind != b.kind || a.icon != b.icon || a.title != b.title || a.help != b.help
         || a.stats.size() != b.stats.size() || a.bar.has_value() != b.bar.has_value()
@@ -324,7 +324,7 @@ bool MacGroupView::sameShape(const MacGroup &a, const MacGroup &b)
     return true;
 }
 
-bool MacGroupView::take(const MacGroup &group)
+bool ComputerGroupView::take(const ComputerGroup &group)
 {
     if (!sameShape(m_group, group))
         return false;

@@ -9,14 +9,14 @@
 class QScreen;
 
 // One attached display as the window system knows it.
-struct MacDisplay {
+struct ComputerDisplay {
     QString name;
     std::optional<double> inches;
     QSize pixels;
     qint64 hertz = 0;
     bool isBuiltIn = false;
     std::optional<QSize> looksLike;
-    friend bool operator==(const MacDisplay &, const MacDisplay &) = default;
+    friend bool operator==(const ComputerDisplay &, const ComputerDisplay &) = default;
 
     // The facts a screen gives, apart from the screen (tests build them by hand).
     struct Facts {
@@ -28,7 +28,7 @@ struct MacDisplay {
         double pixelRatio = 1;
         double refreshRate = 0;
     };
-    static MacDisplay fromFacts(const Facts &facts);
+    static ComputerDisplay fromFacts(const Facts &facts);
     // Every screen, built-in displays first. Main thread.
-    static QList<MacDisplay> all();
+    static QList<ComputerDisplay> all();
 };

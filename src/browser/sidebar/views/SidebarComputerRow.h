@@ -2,21 +2,21 @@
 
 #include <QWidget>
 
-class SidebarMacFacts;
-class SidebarMacHover;
+class SidebarComputerFacts;
+class SidebarComputerHover;
 
 // The computer's row at the foot of the sidebar: its model name and a bar with the free
 // space of the startup disk. A click opens About This Computer.
-class SidebarMacRow : public QWidget {
+class SidebarComputerRow : public QWidget {
     Q_OBJECT
 public:
-    SidebarMacRow(SidebarMacFacts &facts, double scale, QWidget *parent = nullptr);
+    SidebarComputerRow(SidebarComputerFacts &facts, double scale, QWidget *parent = nullptr);
     void setOpen(bool open);
     // Whether a click opens About This Computer; without that page the row only informs.
     void setOpens(bool opens);
     void setScale(double scale);
     // The summary card's timing this row reports the pointer to.
-    void setHover(SidebarMacHover *hover) { m_hover = hover; }
+    void setHover(SidebarComputerHover *hover) { m_hover = hover; }
 
 Q_SIGNALS:
     void clicked();
@@ -34,9 +34,9 @@ private:
     void factsChanged();
     void open();
 
-    SidebarMacFacts &m_facts;
+    SidebarComputerFacts &m_facts;
     double m_scale;
     bool m_open = false;
     bool m_opens = true;
-    SidebarMacHover *m_hover = nullptr;
+    SidebarComputerHover *m_hover = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "support/Eventually.h"
 #include "support/TempHome.h"
 
-#include "browser/sidebar/AboutMacModel.h"
-#include "browser/sidebar/MacTexts.h"
+#include "browser/sidebar/AboutComputerModel.h"
+#include "browser/sidebar/ComputerTexts.h"
 #include "platform/Clock.h"
 
 #include <QClipboard>
@@ -14,9 +14,9 @@
 
 namespace {
 
-MacDetails sample()
+ComputerDetails sample()
 {
-    MacDetails details;
+    ComputerDetails details;
     details.userName = QStringLiteral("ada");
     details.hostName = QStringLiteral("lovelace");
     details.systemName = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
@@ -38,42 +38,42 @@ MacDetails sample()
     return details;
 }
 
-class MacTextsTable : public ::testing::Test {
+class ComputerTextsTable : public ::testing::Test {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 };
 
-TEST_F(MacTextsTable, SizesCarryToTheNextUnit)
+TEST_F(ComputerTextsTable, SizesCarryToTheNextUnit)
 {
     const std::pair<qint64, const char *> decimal[] = {
         {-5, "0 KB"},          {0, "0 KB"},           {999, "1 KB"},        {999'960, "1 MB"},        {999'949, "999.9 KB"},
         {1'000'000, "1 MB"},   {999'960'000, "1 GB"}, {494'384'795'648, "494.4 GB"}, {1'000'000'000'000, "1 TB"},
         {1'500'000'000'000'000, "1500 TB"}};
     for (const auto &[bytes, text] : decimal)
-        EXPECT_EQ(MacTexts::decimalSizeText(bytes), QString::fromUtf8(text)) << bytes;
+        EXPECT_EQ(ComputerTexts::decimalSizeText(bytes), QString::fromUtf8(text)) << bytes;
     const std::pair<qint64, const char *> drive[] = {
         {494'384'795'648, "512 GB"}, {1'000'555'581'440, "1 TB"}, {300'000'000'000, "300 GB"}, {245'107'195'904, "256 GB"}};
     for (const auto &[bytes, text] : drive)
-        EXPECT_EQ(MacTexts::driveSizeText(bytes), QString::fromUtf8(text)) << bytes;
+        EXPECT_EQ(ComputerTexts::driveSizeText(bytes), QString::fromUtf8(text)) << bytes;
     const std::pair<qint64, const char *> memory[] = {
         {16LL << 30, "16 GB"}, {qint64(8.5 * (1LL << 30)), "8.5 GB"}, {128LL << 30, "128 GB"}, {qint64(99.96 * (1LL << 30)), "100 GB"}};
     for (const auto &[bytes, text] : memory)
-        EXPECT_EQ(MacTexts::memoryText(bytes), QString::fromUtf8(text)) << bytes;
+        EXPECT_EQ(ComputerTexts::memoryText(bytes), QString::fromUtf8(text)) << bytes;
 }
 
-TEST_F(MacTextsTable, DurationsBatteryLinesAndCores)
+TEST_F(ComputerTextsTable, DurationsBatteryLinesAndCores)
 {
     const QDateTime start(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
     const std::pair<qint64, std::optional<QString>> durations[] = {
         {0, std::nullopt}, {30, std::nullopt}, {60, QStringLiteral("1 minute")},
         {5 * 86400 + 3 * 3600 + 120, QStringLiteral("5 days, 3 hours")}, {3600 + 300, QStringLiteral("1 hour, 5 minutes")}};
     for (const auto &[seconds, text] : durations)
-        EXPECT_EQ(MacTexts::durationText(start, start.addSecs(seconds)), text) << seconds;
+        EXPECT_EQ(ComputerTexts::durationText(start, start.addSecs(seconds)), text) << seconds;
 
     const std::pair<qint64, const char *> times[] = {{38, "38 min"}, {65, "1 hr 5 min"}, {120, "2 hr"}};
     for (const auto &[minutes, text] : times)
-        EXPECT_EQ(MacTexts::batteryTimeText(minutes), QString::fromUtf8(text)) << minutes;
+        EXPECT_EQ(ComputerTexts::batteryTimeText(minutes), QString::fromUtf8(text)) << minutes;
 
     struct Status {
         qint64 charge;
@@ -90,36 +90,36 @@ TEST_F(MacTextsTable, DurationsBatteryLinesAndCores)
         {40, false, false, std::nullopt, 38, "40% charged · 38 min left"},
     };
     for (const Status &s : statuses) {
-        MacBattery battery;
+        ComputerBattery battery;
         battery.charge = s.charge;
         battery.isCharging = s.charging;
         battery.isPluggedIn = s.plugged;
         battery.minutesToFull = s.toFull;
         battery.minutesToEmpty = s.toEmpty;
-        EXPECT_EQ(MacTexts::batteryStatusText(battery), QString::fromUtf8(s.text));
+        EXPECT_EQ(ComputerTexts::batteryStatusText(battery), QString::fromUtf8(s.text));
     }
 
-    MacDetails details;
+    ComputerDetails details;
     details.cores = 10;
-    EXPECT_EQ(MacTexts::coresText(details), QStringLiteral("10 cores"));
+    EXPECT_EQ(ComputerTexts::coresText(details), QStringLiteral("10 cores"));
     details.performanceCores = 4;
     details.efficiencyCores = 0;
-    EXPECT_EQ(MacTexts::coresText(details), QStringLiteral("10 cores")) << "no efficiency cores: the total";
+    EXPECT_EQ(ComputerTexts::coresText(details), QStringLiteral("10 cores")) << "no efficiency cores: the total";
     details.efficiencyCores = 6;
-    EXPECT_EQ(MacTexts::coresText(details), QStringLiteral("10 cores: 4 Performance, 6 Efficiency"));
+    EXPECT_EQ(ComputerTexts::coresText(details), QStringLiteral("10 cores: 4 Performance, 6 Efficiency"));
 
-    EXPECT_EQ(MacTexts::packagesText({}), std::nullopt);
-    EXPECT_EQ(MacTexts::packagesText({{QStringLiteral("npm"), 0}}), std::nullopt);
-    EXPECT_EQ(MacTexts::packagesText(sample().packages), QStringLiteral("412 (310 brew, 80 npm, 22 pip)"));
+    EXPECT_EQ(ComputerTexts::packagesText({}), std::nullopt);
+    EXPECT_EQ(ComputerTexts::packagesText({{QStringLiteral("npm"), 0}}), std::nullopt);
+    EXPECT_EQ(ComputerTexts::packagesText(sample().packages), QStringLiteral("412 (310 brew, 80 npm, 22 pip)"));
 }
 
-TEST_F(MacTextsTable, CopyAsTextListsWhatIsKnownAndHidesNames)
+TEST_F(ComputerTextsTable, CopyAsTextListsWhatIsKnownAndHidesNames)
 {
-    MacDetails details = sample();
-    MacSecurity security;
-    security.fileVault = MacSecurity::State::on;
+    ComputerDetails details = sample();
+    ComputerSecurity security;
+    security.fileVault = ComputerSecurity::State::on;
     const QDateTime now(QDate(2024, 3, 6), QTime(11, 0), Qt::UTC);
-    const QString text = MacTexts::aboutMacText(details, false, security, now);
+    const QString text = ComputerTexts::aboutComputerText(details, false, security, now);
     const QStringList expected = {
         QStringLiteral("ada@lovelace"),
         QStringLiteral("------------"),
@@ -139,7 +139,7 @@ TEST_F(MacTextsTable, CopyAsTextListsWhatIsKnownAndHidesNames)
     };
     EXPECT_EQ(text, expected.join(u'\n') + u'\n');
 
-    const QStringList hidden = MacTexts::aboutMacText(details, true, std::nullopt, now).split(u'\n');
+    const QStringList hidden = ComputerTexts::aboutComputerText(details, true, std::nullopt, now).split(u'\n');
     EXPECT_EQ(hidden.at(0), QStringLiteral("you@this-computer"));
     EXPECT_EQ(hidden.at(1), QString(hidden.at(0).size(), u'-'));
     EXPECT_FALSE(hidden.join(u'\n').contains(QStringLiteral("ada"))) << "hiding changes the heading only";
@@ -148,7 +148,7 @@ TEST_F(MacTextsTable, CopyAsTextListsWhatIsKnownAndHidesNames)
     details.bootTime = now.addSecs(-30);
     details.swapUsed.reset();
     details.diskFree.reset();
-    const QString bare = MacTexts::aboutMacText(details, false, MacSecurity{}, now);
+    const QString bare = ComputerTexts::aboutComputerText(details, false, ComputerSecurity{}, now);
     EXPECT_TRUE(bare.contains(QStringLiteral("Uptime: less than a minute\n")));
     EXPECT_FALSE(bare.contains(QStringLiteral("Swap:")));
     EXPECT_FALSE(bare.contains(QStringLiteral("Disk (/):")));
@@ -160,9 +160,9 @@ protected:
     void SetUp() override
     {
         Clock::setShared(&clock);
-        model.setRead([this](const AboutMacModel::Packages &packages, const QList<MacDisplay> &) {
+        model.setRead([this](const AboutComputerModel::Packages &packages, const QList<ComputerDisplay> &) {
             ++reads;
-            MacDetails details = sample();
+            ComputerDetails details = sample();
             details.packages = packages;
             return details;
         });
@@ -170,13 +170,13 @@ protected:
     void TearDown() override { Clock::setShared(nullptr); }
     ManualClock clock;
     std::atomic_int reads{0};
-    AboutMacModel model;
+    AboutComputerModel model;
 };
 
 TEST_F(AboutMacWatch, ReadsAtOnceThenEveryFiveSecondsWhileWatched)
 {
     int scans = 0;
-    model.setPackageCounts([] { return AboutMacModel::Packages{{QStringLiteral("cargo"), 3}}; }, [&scans] { ++scans; });
+    model.setPackageCounts([] { return AboutComputerModel::Packages{{QStringLiteral("cargo"), 3}}; }, [&scans] { ++scans; });
     model.copyAsText();
     EXPECT_FALSE(model.details()) << "Copy as Text before the first details does nothing";
 
@@ -184,22 +184,22 @@ TEST_F(AboutMacWatch, ReadsAtOnceThenEveryFiveSecondsWhileWatched)
     EXPECT_EQ(scans, 1) << "the package scan starts with the watch";
     ASSERT_EVENTUALLY(model.details().has_value());
     EXPECT_EQ(model.details()->packages.value(0).first, QStringLiteral("cargo"));
-    EXPECT_EQ(model.security(), MacSecurity{}) << "read once the details arrive";
+    EXPECT_EQ(model.security(), ComputerSecurity{}) << "read once the details arrive";
     // A read is done once its details have reached the model on the main thread: until then
     // a tick of the loop is passed over, as a read still under way is never stacked upon.
-    QSignalSpy arrived(&model, &AboutMacModel::detailsChanged);
-    clock.advance(AboutMacModel::kRefreshSeconds);
+    QSignalSpy arrived(&model, &AboutComputerModel::detailsChanged);
+    clock.advance(AboutComputerModel::kRefreshSeconds);
     ASSERT_EVENTUALLY(reads.load() == 2 && arrived.count() > 0);
     model.startWatching(); // a second viewer: no second loop
     arrived.clear();
-    clock.advance(AboutMacModel::kRefreshSeconds);
+    clock.advance(AboutComputerModel::kRefreshSeconds);
     ASSERT_EVENTUALLY(reads.load() == 3 && arrived.count() > 0);
 
     model.stopWatching();
     EXPECT_TRUE(model.isWatching());
     model.stopWatching();
     EXPECT_FALSE(model.isWatching());
-    clock.advance(AboutMacModel::kRefreshSeconds * 3);
+    clock.advance(AboutComputerModel::kRefreshSeconds * 3);
     QCoreApplication::processEvents();
     EXPECT_EQ(reads.load(), 3) << "no reads once every viewer went";
     EXPECT_TRUE(model.details()) << "the last details stay";
@@ -214,7 +214,7 @@ TEST_F(AboutMacWatch, ReadsAtOnceThenEveryFiveSecondsWhileWatched)
 
 TEST_F(AboutMacWatch, AFixedModelNeverReads)
 {
-    AboutMacModel fixed(sample(), false);
+    AboutComputerModel fixed(sample(), false);
     fixed.startWatching();
     EXPECT_FALSE(fixed.isWatching());
     EXPECT_EQ(fixed.viewers(), 1);

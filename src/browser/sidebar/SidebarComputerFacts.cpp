@@ -1,4 +1,4 @@
-#include "browser/sidebar/SidebarMacFacts.h"
+#include "browser/sidebar/SidebarComputerFacts.h"
 
 #include "platform/Clock.h"
 #include "platform/ComputerInfo.h"
@@ -18,11 +18,11 @@ namespace {
 constexpr double kRefreshSeconds = 60;
 }
 
-SidebarMacFacts &SidebarMacFacts::shared()
+SidebarComputerFacts &SidebarComputerFacts::shared()
 {
-    static SidebarMacFacts *instance = nullptr;
+    static SidebarComputerFacts *instance = nullptr;
     if (!instance) {
-        instance = new SidebarMacFacts;
+        instance = new SidebarComputerFacts;
         SharedInstances::registerReset([] {
             delete instance;
             instance = nullptr;
@@ -31,18 +31,18 @@ SidebarMacFacts &SidebarMacFacts::shared()
     return *instance;
 }
 
-SidebarMacFacts::SidebarMacFacts(QObject *parent)
+SidebarComputerFacts::SidebarComputerFacts(QObject *parent)
     : QObject(parent)
 {
-    connect(&StartupDisk::shared(), &StartupDisk::changed, this, &SidebarMacFacts::changed);
+    connect(&StartupDisk::shared(), &StartupDisk::changed, this, &SidebarComputerFacts::changed);
 }
 
-std::optional<SidebarMacFacts::Disk> SidebarMacFacts::disk() const
+std::optional<SidebarComputerFacts::Disk> SidebarComputerFacts::disk() const
 {
     return StartupDisk::shared().space();
 }
 
-void SidebarMacFacts::startWatching()
+void SidebarComputerFacts::startWatching()
 {
     if (m_watching) {
         refresh();
@@ -53,12 +53,12 @@ void SidebarMacFacts::startWatching()
     Clock::shared().every(kRefreshSeconds, this, [this] { refresh(); });
 }
 
-void SidebarMacFacts::refresh()
+void SidebarComputerFacts::refresh()
 {
     StartupDisk::shared().read();
     if (!m_modelName.isEmpty())
         return;
-    QPointer<SidebarMacFacts> self(this);
+    QPointer<SidebarComputerFacts> self(this);
     (void)QtConcurrent::run(WorkerPools::checks(), [self] {
         const QString name = ComputerInfo::modelName();
         const QString host = QSysInfo::machineHostName();
@@ -69,7 +69,7 @@ void SidebarMacFacts::refresh()
     });
 }
 
-QString SidebarMacFacts::modelName() const
+QString SidebarComputerFacts::modelName() const
 {
     // Without firmware tables the model is named by the host, which hiding names hides too.
     if (m_hidesNames && !m_hostName.isEmpty() && m_modelName.contains(m_hostName))
@@ -77,7 +77,7 @@ QString SidebarMacFacts::modelName() const
     return m_modelName;
 }
 
-void SidebarMacFacts::setHidesNames(bool hides)
+void SidebarComputerFacts::setHidesNames(bool hides)
 {
     if (hides == m_hidesNames)
         return;
@@ -85,7 +85,7 @@ void SidebarMacFacts::setHidesNames(bool hides)
     Q_EMIT changed();
 }
 
-void SidebarMacFacts::takeNames(const QString &modelName, const QString &hostName)
+void SidebarComputerFacts::takeNames(const QString &modelName, const QString &hostName)
 {
     if (modelName == m_modelName && hostName == m_hostName)
         return;
@@ -94,12 +94,12 @@ void SidebarMacFacts::takeNames(const QString &modelName, const QString &hostNam
     Q_EMIT changed();
 }
 
-double SidebarMacFacts::usedFraction(const std::optional<Disk> &disk)
+double SidebarComputerFacts::usedFraction(const std::optional<Disk> &disk)
 {
     return disk ? disk->usedFraction() : 0;
 }
 
-QString SidebarMacFacts::freeSpaceText(const std::optional<Disk> &disk)
+QString SidebarComputerFacts::freeSpaceText(const std::optional<Disk> &disk)
 {
     if (!disk)
         return QStringLiteral("–");

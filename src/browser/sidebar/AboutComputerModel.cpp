@@ -1,8 +1,8 @@
-#include "browser/sidebar/AboutMacModel.h"
+#include "browser/sidebar/AboutComputerModel.h"
 
-#include "browser/sidebar/SidebarMacFacts.h"
+#include "browser/sidebar/SidebarComputerFacts.h"
 
-#include "browser/sidebar/MacTexts.h"
+#include "browser/sidebar/ComputerTexts.h"
 #include "platform/Clock.h"
 #include "platform/SharedInstances.h"
 #include "platform/StartupDisk.h"
@@ -17,23 +17,23 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-AboutMacModel *g_sharedModel = nullptr;
+AboutComputerModel *g_sharedModel = nullptr;
 // The packages page's hooks, kept for every shared model made in this run.
-std::function<AboutMacModel::Packages()> g_sharedPackageCounts;
+std::function<AboutComputerModel::Packages()> g_sharedPackageCounts;
 std::function<void()> g_sharedPackageScan;
 }
 
-void AboutMacModel::setSharedPackageCounts(std::function<Packages()> counts, std::function<void()> startScan)
+void AboutComputerModel::setSharedPackageCounts(std::function<Packages()> counts, std::function<void()> startScan)
 {
     g_sharedPackageCounts = std::move(counts);
     g_sharedPackageScan = std::move(startScan);
 }
 
-AboutMacModel &AboutMacModel::shared()
+AboutComputerModel &AboutComputerModel::shared()
 {
-    static AboutMacModel *instance = nullptr;
+    static AboutComputerModel *instance = nullptr;
     if (!instance) {
-        instance = new AboutMacModel;
+        instance = new AboutComputerModel;
         instance->setPackageCounts(g_sharedPackageCounts, g_sharedPackageScan);
         g_sharedModel = instance;
         SharedInstances::registerReset([] {
@@ -45,11 +45,11 @@ AboutMacModel &AboutMacModel::shared()
     return *instance;
 }
 
-AboutMacModel::AboutMacModel(std::optional<MacDetails> details, bool reads, QObject *parent)
+AboutComputerModel::AboutComputerModel(std::optional<ComputerDetails> details, bool reads, QObject *parent)
     : QObject(parent)
     , m_details(std::move(details))
     , m_reads(reads)
-    , m_read([session = std::make_shared<MacDetailsReader::Session>()](const Packages &packages, const QList<MacDisplay> &displays) {
+    , m_read([session = std::make_shared<ComputerDetailsReader::Session>()](const Packages &packages, const QList<ComputerDisplay> &displays) {
         return session->read(packages, displays);
     })
 {
@@ -64,37 +64,37 @@ AboutMacModel::AboutMacModel(std::optional<MacDetails> details, bool reads, QObj
     });
 }
 
-AboutMacModel::~AboutMacModel()
+AboutComputerModel::~AboutComputerModel()
 {
     if (m_loop)
         Clock::shared().cancel(m_loop);
 }
 
-void AboutMacModel::setHidesNames(bool hides)
+void AboutComputerModel::setHidesNames(bool hides)
 {
     if (hides == m_hidesNames)
         return;
     m_hidesNames = hides;
     // The sidebar's computer row hides the host with the page it opens.
     if (this == g_sharedModel)
-        SidebarMacFacts::shared().setHidesNames(hides);
+        SidebarComputerFacts::shared().setHidesNames(hides);
     Q_EMIT hidesNamesChanged();
 }
 
-void AboutMacModel::setPackageCounts(std::function<Packages()> counts, std::function<void()> startScan)
+void AboutComputerModel::setPackageCounts(std::function<Packages()> counts, std::function<void()> startScan)
 {
     m_packageCounts = std::move(counts);
     m_startPackageScan = std::move(startScan);
 }
 
-void AboutMacModel::startWatching()
+void AboutComputerModel::startWatching()
 {
     ++m_viewers;
     if (!m_reads || m_loop)
         return;
     if (m_startPackageScan)
         m_startPackageScan();
-    QPointer<AboutMacModel> self(this);
+    QPointer<AboutComputerModel> self(this);
     m_loop = Clock::shared().every(kRefreshSeconds, this, [self] {
         if (self)
             self->readNow();
@@ -103,7 +103,7 @@ void AboutMacModel::startWatching()
     readNow(); // the first details at once
 }
 
-void AboutMacModel::stopWatching()
+void AboutComputerModel::stopWatching()
 {
     m_viewers = std::max(0, m_viewers - 1);
     if (m_viewers > 0 || !m_loop)
@@ -113,7 +113,7 @@ void AboutMacModel::stopWatching()
     watchScreens(false);
 }
 
-void AboutMacModel::watchScreens(bool watch)
+void AboutComputerModel::watchScreens(bool watch)
 {
     for (const QMetaObject::Connection &connection : std::as_const(m_screenWatch))
         disconnect(connection);
@@ -122,8 +122,8 @@ void AboutMacModel::watchScreens(bool watch)
     if (!watch || !app)
         return;
     const auto follow = [this](QScreen *screen) {
-        m_screenWatch << connect(screen, &QScreen::geometryChanged, this, &AboutMacModel::displaysDidChange);
-        m_screenWatch << connect(screen, &QScreen::physicalSizeChanged, this, &AboutMacModel::displaysDidChange);
+        m_screenWatch << connect(screen, &QScreen::geometryChanged, this, &AboutComputerModel::displaysDidChange);
+        m_screenWatch << connect(screen, &QScreen::physicalSizeChanged, this, &AboutComputerModel::displaysDidChange);
     };
     for (QScreen *screen : QGuiApplication::screens())
         follow(screen);
@@ -133,22 +133,22 @@ void AboutMacModel::watchScreens(bool watch)
     });
     m_screenWatch << connect(app, &QGuiApplication::screenRemoved, this, [this] {
         // The screen is still listed while it goes.
-        QMetaObject::invokeMethod(this, &AboutMacModel::displaysDidChange, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &AboutComputerModel::displaysDidChange, Qt::QueuedConnection);
     });
 }
 
-void AboutMacModel::displaysDidChange()
+void AboutComputerModel::displaysDidChange()
 {
     if (!m_loop || !m_details)
         return;
-    const QList<MacDisplay> displays = MacDisplay::all();
+    const QList<ComputerDisplay> displays = ComputerDisplay::all();
     if (displays == m_details->displays)
         return;
     m_details->displays = displays;
     Q_EMIT detailsChanged();
 }
 
-void AboutMacModel::readNow()
+void AboutComputerModel::readNow()
 {
     // A read still under way (a slow disk) is not stacked upon.
     if (m_reading)
@@ -157,19 +157,19 @@ void AboutMacModel::readNow()
     ++m_readsStarted;
     const quint64 generation = ++m_generation;
     const Packages packages = m_packageCounts ? m_packageCounts() : Packages();
-    const QList<MacDisplay> displays = MacDisplay::all();
-    QPointer<AboutMacModel> self(this);
+    const QList<ComputerDisplay> displays = ComputerDisplay::all();
+    QPointer<AboutComputerModel> self(this);
     const Read read = m_read;
     (void)QtConcurrent::run(WorkerPools::checks(), [self, read, packages, displays, generation] {
-        MacDetails details = read(packages, displays);
+        ComputerDetails details = read(packages, displays);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, details = std::move(details), generation]() mutable {
             if (!self || generation != self->m_generation)
                 return;
             self->m_reading = false;
             // Disk encryption is the one protection readable here; it rides with the disk.
-            MacSecurity security;
+            ComputerSecurity security;
             if (details.diskEncrypted)
-                security.fileVault = *details.diskEncrypted ? MacSecurity::State::on : MacSecurity::State::off;
+                security.fileVault = *details.diskEncrypted ? ComputerSecurity::State::on : ComputerSecurity::State::off;
             std::optional<VolumeSpace> space;
             if (details.diskTotal && details.diskFree)
                 space = VolumeSpace{*details.diskTotal, *details.diskFree};
@@ -186,14 +186,14 @@ void AboutMacModel::readNow()
     });
 }
 
-QString AboutMacModel::text() const
+QString AboutComputerModel::text() const
 {
     if (!m_details)
         return {};
-    return MacTexts::aboutMacText(*m_details, m_hidesNames, m_security, QDateTime::currentDateTimeUtc());
+    return ComputerTexts::aboutComputerText(*m_details, m_hidesNames, m_security, QDateTime::currentDateTimeUtc());
 }
 
-void AboutMacModel::copyAsText()
+void AboutComputerModel::copyAsText()
 {
     if (!m_details)
         return;

@@ -1,5 +1,5 @@
 #include "about/views/MacFigures.h"
-#include "about/views/MacGroupView.h"
+#include "about/views/ComputerGroupView.h"
 
 #include "platform/Clock.h"
 #include "platform/SystemLook.h"
@@ -13,9 +13,9 @@
 namespace {
 
 // A stat's figure short of room shrinks, to 75 % at most, before its value is cut.
-TEST(MacCards, AFigureShrinksToThreeQuartersBeforeItIsCut)
+TEST(ComputerCards, AFigureShrinksToThreeQuartersBeforeItIsCut)
 {
-    MacFigureLabel figure;
+    ComputerFigureLabel figure;
     figure.setFigure(QStringLiteral("312.44"), QStringLiteral(" GB"));
     const int natural = figure.sizeHint().width();
     ASSERT_GT(natural, 40);
@@ -39,7 +39,7 @@ TEST(MacCards, AFigureShrinksToThreeQuartersBeforeItIsCut)
 
 // A figure that changes while shown counts up (or down) to its new value; what is not a plain
 // number, a first figure, a figure off screen and reduce motion change at once.
-TEST(MacCards, AChangedFigureCountsToItsNewValue)
+TEST(ComputerCards, AChangedFigureCountsToItsNewValue)
 {
     ManualClock clock;
     Clock::setShared(&clock);
@@ -60,7 +60,7 @@ TEST(MacCards, AChangedFigureCountsToItsNewValue)
     };
     for (const auto &c : cases) {
         look.setReduceMotion(c.reduced);
-        MacFigureLabel figure;
+        ComputerFigureLabel figure;
         figure.resize(200, 40);
         if (c.shown)
             figure.show();
@@ -73,12 +73,12 @@ TEST(MacCards, AChangedFigureCountsToItsNewValue)
             continue;
         }
         EXPECT_EQ(figure.shownValue(), c.from) << c.name;
-        clock.advance(MacFigureLabel::kCount / 2);
+        clock.advance(ComputerFigureLabel::kCount / 2);
         const double between = QLocale().toDouble(figure.shownValue());
         EXPECT_GT(between, std::min(c.from.toDouble(), c.to.toDouble())) << c.name;
         EXPECT_LT(between, std::max(c.from.toDouble(), c.to.toDouble())) << c.name;
         EXPECT_EQ(figure.shownValue().contains(u'.'), c.to.contains(u'.')) << c.name << ": written as the new value";
-        clock.advance(MacFigureLabel::kCount);
+        clock.advance(ComputerFigureLabel::kCount);
         EXPECT_EQ(figure.shownValue(), c.to) << c.name;
         EXPECT_EQ(clock.pendingCount(), 0) << c.name << ": the count stops at its end";
     }
@@ -87,23 +87,23 @@ TEST(MacCards, AChangedFigureCountsToItsNewValue)
 }
 
 // A row's value wraps onto a second line and is cut after it; a short one stands on one.
-TEST(MacCards, ARowValueTakesTwoLinesAtMostAndIsCutAfterTheSecond)
+TEST(ComputerCards, ARowValueTakesTwoLinesAtMostAndIsCutAfterTheSecond)
 {
-    MacValueLabel value;
+    ComputerValueLabel value;
     const QFontMetrics metrics(value.font());
     const QString longText = QStringLiteral("Debian GNU/Linux 12 (bookworm) with a very long build name that goes on and on");
     const struct {
         QString text;
-        std::optional<MacStatus> status;
+        std::optional<ComputerStatus> status;
         int width;
         int lines;
         bool cut;
     } cases[] = {
         {QStringLiteral("16 GB"), std::nullopt, 200, 1, false},
-        {QStringLiteral("Normal"), MacStatus::good, 200, 1, false},
+        {QStringLiteral("Normal"), ComputerStatus::good, 200, 1, false},
         {QStringLiteral("Debian GNU/Linux 12 (bookworm)"), std::nullopt, metrics.horizontalAdvance(QStringLiteral("Debian GNU/Linux 12")) + 4, 2, false},
         {longText, std::nullopt, 160, 2, true},
-        {longText, MacStatus::attention, 160, 2, true},
+        {longText, ComputerStatus::attention, 160, 2, true},
     };
     for (const auto &c : cases) {
         value.setValue(c.text, c.status);
@@ -117,19 +117,19 @@ TEST(MacCards, ARowValueTakesTwoLinesAtMostAndIsCutAfterTheSecond)
 }
 
 // In a card, a long value wraps while its label keeps one line.
-TEST(MacCards, ALongValueWrapsWhileItsLabelStaysOnOneLine)
+TEST(ComputerCards, ALongValueWrapsWhileItsLabelStaysOnOneLine)
 {
-    MacGroup group;
-    group.kind = MacGroup::Kind::software;
+    ComputerGroup group;
+    group.kind = ComputerGroup::Kind::software;
     group.icon = QStringLiteral("terminal");
     group.title = QStringLiteral("Software");
-    group.rows << MacRow{QStringLiteral("System"),
+    group.rows << ComputerRow{QStringLiteral("System"),
                          QStringLiteral("Debian GNU/Linux 12 (bookworm) with a very long build name that goes on and on and on"), {}};
-    MacGroupView view(group, {});
+    ComputerGroupView view(group, {});
     view.resize(320, view.heightForWidth(320) > 0 ? view.heightForWidth(320) : 200);
     view.show();
     QApplication::processEvents();
-    auto *value = view.findChild<MacValueLabel *>(QStringLiteral("value"));
+    auto *value = view.findChild<ComputerValueLabel *>(QStringLiteral("value"));
     ASSERT_NE(value, nullptr);
     const int line = QFontMetrics(value->font()).lineSpacing();
     EXPECT_EQ(value->linesAt(value->width()).size(), 2);
@@ -143,18 +143,18 @@ TEST(MacCards, ALongValueWrapsWhileItsLabelStaysOnOneLine)
 
 }
 
-#include "browser/sidebar/AboutMacModel.h"
-#include "browser/sidebar/SidebarMacFacts.h"
-#include "browser/sidebar/views/SidebarMacRow.h"
+#include "browser/sidebar/AboutComputerModel.h"
+#include "browser/sidebar/SidebarComputerFacts.h"
+#include "browser/sidebar/views/SidebarComputerRow.h"
 
 namespace {
 
 // Hide Names on About This Computer hides the host in the sidebar's computer row as well,
 // where the model is named by the host; a real model name stays.
-TEST(MacCards, HideNamesHidesTheHostInTheSidebarsComputerRow)
+TEST(ComputerCards, HideNamesHidesTheHostInTheSidebarsComputerRow)
 {
-    SidebarMacFacts &facts = SidebarMacFacts::shared();
-    SidebarMacRow row(facts, 1.0);
+    SidebarComputerFacts &facts = SidebarComputerFacts::shared();
+    SidebarComputerRow row(facts, 1.0);
     const struct {
         QString model;
         QString host;
@@ -167,11 +167,11 @@ TEST(MacCards, HideNamesHidesTheHostInTheSidebarsComputerRow)
     };
     for (const auto &c : cases) {
         facts.takeNames(c.model, c.host);
-        AboutMacModel::shared().setHidesNames(c.hide);
+        AboutComputerModel::shared().setHidesNames(c.hide);
         EXPECT_EQ(facts.modelName(), c.shown) << qPrintable(c.model) << c.hide;
         EXPECT_TRUE(row.accessibleName().startsWith(c.shown)) << qPrintable(row.accessibleName());
     }
-    AboutMacModel::shared().setHidesNames(false);
+    AboutComputerModel::shared().setHidesNames(false);
 }
 
 }

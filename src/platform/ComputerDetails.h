@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/MacBattery.h"
-#include "platform/MacDisplay.h"
+#include "platform/ComputerBattery.h"
+#include "platform/ComputerDisplay.h"
 
 #include <QDateTime>
 #include <QList>
@@ -19,28 +19,28 @@ class QDBusConnection;
 // (a container, a virtual machine, a board without firmware tables) is absent, and the
 // views leave its row out. Reading starts no process.
 
-enum class MacLevel { normal, fair, warning, serious, critical };
+enum class ComputerLevel { normal, fair, warning, serious, critical };
 
-struct MacMemory {
+struct ComputerMemory {
     qint64 app = 0;
     qint64 wired = 0;
     std::optional<qint64> compressed; // only with zram
     qint64 cachedFiles = 0;
-    friend bool operator==(const MacMemory &, const MacMemory &) = default;
+    friend bool operator==(const ComputerMemory &, const ComputerMemory &) = default;
 };
 
 // Protection states. Only disk encryption can be read here without privileges; the other
 // three stay absent and their rows are left out.
-struct MacSecurity {
+struct ComputerSecurity {
     enum class State { on, off, custom };
     std::optional<State> fileVault;
     std::optional<State> firewall;
     std::optional<State> integrityProtection;
     std::optional<State> gatekeeper;
-    friend bool operator==(const MacSecurity &, const MacSecurity &) = default;
+    friend bool operator==(const ComputerSecurity &, const ComputerSecurity &) = default;
 };
 
-struct MacDetails {
+struct ComputerDetails {
     QString modelName;
     QString modelIdentifier;
     bool isPortable = false; // the firmware's chassis type says laptop or tablet
@@ -64,24 +64,24 @@ struct MacDetails {
     std::optional<qint64> diskTotal;
     std::optional<qint64> diskFree;
     std::optional<qint64> driveSize;
-    QList<MacDisplay> displays;
-    std::optional<MacBattery> battery;
+    QList<ComputerDisplay> displays;
+    std::optional<ComputerBattery> battery;
     std::optional<qint64> adapterWatts; // never readable here
     QString userName;
     QString hostName;
     QString shell;
     QList<std::pair<QString, qint64>> packages;
     QString locale;
-    std::optional<MacMemory> memoryUse;
-    std::optional<MacLevel> memoryPressure;
-    std::optional<MacLevel> thermalState;
+    std::optional<ComputerMemory> memoryUse;
+    std::optional<ComputerLevel> memoryPressure;
+    std::optional<ComputerLevel> thermalState;
     std::optional<bool> lowPowerMode;
     std::optional<QString> fileSystem;
     std::optional<bool> driveIsInternal;
     std::optional<bool> diskEncrypted; // a dm-crypt device lies under the root file system
 };
 
-namespace MacDetailsReader {
+namespace ComputerDetailsReader {
 
 // Where the facts come from. `root` is the folder that stands for "/": proc, sys, etc and
 // dev are read under it, and the startup disk is the file system holding it.
@@ -95,10 +95,10 @@ struct Sources {
 Sources thisMachine();
 
 // The whole snapshot. Blocking and cheap: small files and a few system calls; any thread.
-MacDetails read(const Sources &sources, const QList<std::pair<QString, qint64>> &packages,
-                const QList<MacDisplay> &displays);
+ComputerDetails read(const Sources &sources, const QList<std::pair<QString, qint64>> &packages,
+                const QList<ComputerDisplay> &displays);
 // The same on this machine.
-MacDetails read(const QList<std::pair<QString, qint64>> &packages, const QList<MacDisplay> &displays);
+ComputerDetails read(const QList<std::pair<QString, qint64>> &packages, const QList<ComputerDisplay> &displays);
 
 // A reader kept across refreshes. What does not change while the program runs (the model,
 // the processor, the system and its boot, the drive under the root, the user, which zram
@@ -113,7 +113,7 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    MacDetails read(const QList<std::pair<QString, qint64>> &packages, const QList<MacDisplay> &displays);
+    ComputerDetails read(const QList<std::pair<QString, qint64>> &packages, const QList<ComputerDisplay> &displays);
 
 private:
     struct Private;
@@ -140,8 +140,8 @@ struct Memory {
     std::optional<qint64> installed;
     std::optional<qint64> used;
     std::optional<qint64> swapUsed;
-    std::optional<MacMemory> use;
-    std::optional<MacLevel> pressure;
+    std::optional<ComputerMemory> use;
+    std::optional<ComputerLevel> pressure;
 };
 Memory memory(const QString &root);
 
@@ -165,7 +165,7 @@ Disk disk(const QString &root);
 // Only the size and free space of the disk (a refresh of them).
 Disk diskSpace(const QString &root);
 
-std::optional<MacLevel> thermalState(const QString &root);
+std::optional<ComputerLevel> thermalState(const QString &root);
 
 // "ext4" → "ext4", "btrfs" → "Btrfs", "vfat" → "FAT"; other names upper-cased.
 QString fileSystemTitle(const QString &type);

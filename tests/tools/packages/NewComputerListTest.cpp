@@ -22,7 +22,7 @@ Package listPackage(PackageTool tool, const QString &name, std::optional<QString
     return package;
 }
 
-class NewMacList : public ::testing::Test {
+class NewComputerList : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -59,7 +59,7 @@ protected:
 
     QString list(const QSet<PackageTool> &picked) const
     {
-        return PackageReport::newMacList(report, picked, QDate(2026, 12, 15));
+        return PackageReport::newComputerList(report, picked, QDate(2026, 12, 15));
     }
 
     TempHome home;
@@ -67,7 +67,7 @@ protected:
     const QSet<PackageTool> every{PackageTools::all().begin(), PackageTools::all().end()};
 };
 
-TEST_F(NewMacList, TheWholeListIsABrewfileWithEveryNameSafe)
+TEST_F(NewComputerList, TheWholeListIsABrewfileWithEveryNameSafe)
 {
     EXPECT_EQ(list(every),
               QStringLiteral("# What you installed, from Quendo, Dec 15, 2026.\n"
@@ -98,7 +98,7 @@ TEST_F(NewMacList, TheWholeListIsABrewfileWithEveryNameSafe)
                              "# Go: gopls (install each again with go install and its module; Go doesn't note which)\n"));
 }
 
-TEST_F(NewMacList, SectionsFollowTheTicks)
+TEST_F(NewComputerList, SectionsFollowTheTicks)
 {
     const QString first = QStringLiteral("# What you installed, from Quendo, Dec 15, 2026.\n");
     struct Case {
@@ -117,7 +117,7 @@ TEST_F(NewMacList, SectionsFollowTheTicks)
     EXPECT_EQ(list({PackageTool::pip}), first + "# Nothing picked.\n") << "pip's only package came with another";
 }
 
-TEST_F(NewMacList, TheShellReadsEachNameAsOneWordAndRunsNothing)
+TEST_F(NewComputerList, TheShellReadsEachNameAsOneWordAndRunsNothing)
 {
     const QString text = list({PackageTool::npm});
     const QString prefix = QStringLiteral("# npm: npm install -g ");
@@ -133,7 +133,7 @@ TEST_F(NewMacList, TheShellReadsEachNameAsOneWordAndRunsNothing)
     EXPECT_FALSE(QFileInfo::exists(home.path("marker")));
 }
 
-TEST_F(NewMacList, RubyReadsTheBrewfile)
+TEST_F(NewComputerList, RubyReadsTheBrewfile)
 {
     const QString ruby = QStandardPaths::findExecutable(QStringLiteral("ruby"));
     if (ruby.isEmpty())

@@ -4,15 +4,15 @@
 #include <QObject>
 #include <QString>
 
-class AboutMacModel;
-struct MacDetails;
+class AboutComputerModel;
+struct ComputerDetails;
 
 #include <functional>
 #include <optional>
 
 // What the computer row's summary card tells about this machine beyond the row itself.
 // Each figure is absent when it cannot be read.
-struct SidebarMacDetails {
+struct SidebarComputerDetails {
     std::optional<QDateTime> bootTime;
     std::optional<QDateTime> setUpDate; // when the system was installed
     std::optional<qint64> memory;     // bytes installed
@@ -21,16 +21,16 @@ struct SidebarMacDetails {
     std::optional<qint64> diskFree;
 
     // The card's part of the shared computer details.
-    static SidebarMacDetails from(const MacDetails &details);
-    friend bool operator==(const SidebarMacDetails &, const SidebarMacDetails &) = default;
+    static SidebarComputerDetails from(const ComputerDetails &details);
+    friend bool operator==(const SidebarComputerDetails &, const SidebarComputerDetails &) = default;
 };
 
 // The timing of the computer row's summary card: it opens once the pointer has rested on
 // the row or the card for a moment, and closes a moment after the pointer left both, so
 // the pointer can travel from the row up to the card. From the pointer's first entry
-// until the card closes, the card watches the shared computer details (AboutMacModel), as
+// until the card closes, the card watches the shared computer details (AboutComputerModel), as
 // About This Computer does. Main thread only; delays run on the shared clock.
-class SidebarMacHover : public QObject {
+class SidebarComputerHover : public QObject {
     Q_OBJECT
 public:
     // Long enough that passing over the row on the way elsewhere opens nothing.
@@ -39,13 +39,13 @@ public:
     static constexpr double kClosesAfter = 0.25;
 
     // The model watched; the shared one unless given (tests).
-    explicit SidebarMacHover(QObject *parent = nullptr);
-    SidebarMacHover(AboutMacModel &model, QObject *parent);
-    ~SidebarMacHover() override;
+    explicit SidebarComputerHover(QObject *parent = nullptr);
+    SidebarComputerHover(AboutComputerModel &model, QObject *parent);
+    ~SidebarComputerHover() override;
 
     bool shows() const { return m_shows; }
     bool isReading() const { return m_reading; }
-    std::optional<SidebarMacDetails> details() const;
+    std::optional<SidebarComputerDetails> details() const;
 
     void setOverLine(bool over);
     void setOverSummary(bool over);
@@ -71,11 +71,11 @@ private:
     bool m_reading = false;
     quint64 m_change = 0;
     int m_readsStarted = 0;
-    AboutMacModel &m_model;
+    AboutComputerModel &m_model;
 };
 
 // The card's texts.
-namespace SidebarMacTexts {
+namespace SidebarComputerTexts {
 // "5 days", "1 hour", "12 minutes": the largest whole unit; "less than a minute" below one.
 QString sinceText(qint64 seconds);
 // "11.2 GB of 16 GB".

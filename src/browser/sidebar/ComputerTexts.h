@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MacDetails.h"
+#include "platform/ComputerDetails.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,7 +9,7 @@
 
 // About This Computer's texts: sizes in decimal units, memory in gigabytes, durations,
 // dates, cores, displays, battery lines, and the whole snapshot as the Copy as Text listing.
-namespace MacTexts {
+namespace ComputerTexts {
 
 // "5 days, 3 hours": at most `units` of days, hours and minutes; none when the end is not
 // later than the start or every unit is 0.
@@ -25,26 +25,26 @@ QString driveSizeText(qint64 bytes);
 QString memoryText(qint64 bytes);
 QString looksLikeText(int width, int height);
 QString hertzText(qint64 hertz);
-QString coresText(const MacDetails &details);
+QString coresText(const ComputerDetails &details);
 QString inchesText(double inches);
-QString displayLine(const MacDisplay &display);
-QString displayDetailText(const MacDisplay &display);
-QString batteryChargeText(const MacBattery &battery);
-std::optional<QString> cyclesText(const MacBattery &battery);
+QString displayLine(const ComputerDisplay &display);
+QString displayDetailText(const ComputerDisplay &display);
+QString batteryChargeText(const ComputerBattery &battery);
+std::optional<QString> cyclesText(const ComputerBattery &battery);
 QString batteryTimeText(qint64 minutes);
-QString batteryStatusText(const MacBattery &battery);
-std::optional<QString> capacityText(const MacBattery &battery);
+QString batteryStatusText(const ComputerBattery &battery);
+std::optional<QString> capacityText(const ComputerBattery &battery);
 std::optional<QString> packagesText(const QList<std::pair<QString, qint64>> &packages);
-QString userAtHost(const MacDetails &details, bool hidesNames);
+QString userAtHost(const ComputerDetails &details, bool hidesNames);
 // The model's name, or "Computer" while names are hidden and the name is the host's.
-QString modelNameText(const MacDetails &details, bool hidesNames);
-QString levelTitle(MacLevel level);
-QString conditionTitle(MacBatteryCondition condition);
-QString stateTitle(MacSecurity::State state);
+QString modelNameText(const ComputerDetails &details, bool hidesNames);
+QString levelTitle(ComputerLevel level);
+QString conditionTitle(ComputerBatteryCondition condition);
+QString stateTitle(ComputerSecurity::State state);
 // used ÷ max(total, 1) × 100, rounded half away from zero.
 qint64 percent(qint64 used, qint64 total);
 // The Copy as Text listing, ending in a line feed.
-QString aboutMacText(const MacDetails &details, bool hidesNames, const std::optional<MacSecurity> &security,
+QString aboutComputerText(const ComputerDetails &details, bool hidesNames, const std::optional<ComputerSecurity> &security,
                      const QDateTime &now);
 
 }

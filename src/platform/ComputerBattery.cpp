@@ -1,4 +1,4 @@
-#include "platform/MacBattery.h"
+#include "platform/ComputerBattery.h"
 
 #include "platform/KernelFiles.h"
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
-namespace MacBatteryFiles {
+namespace ComputerBatteryFiles {
 
 // Attribute files are one short line; a larger one is not what it should be.
 constexpr qint64 kMaxAttribute = 4096;
@@ -68,25 +68,25 @@ std::optional<qint64> minutes(double hours)
 
 }
 
-std::optional<MacBatteryCondition> MacBatteryText::conditionFromHealth(const QString &health)
+std::optional<ComputerBatteryCondition> ComputerBatteryText::conditionFromHealth(const QString &health)
 {
     const QString word = health.trimmed().toLower();
     if (word == QLatin1String("good"))
-        return MacBatteryCondition::normal;
+        return ComputerBatteryCondition::normal;
     static const char *const kFailures[] = {"dead", "overheat", "over voltage", "unspecified failure", "cold",
                                             "watchdog timer expire", "safety timer expire", "over current",
                                             "calibration required", "warm", "hot"};
     for (const char *failure : kFailures)
         if (word == QLatin1String(failure))
-            return MacBatteryCondition::serviceRecommended;
+            return ComputerBatteryCondition::serviceRecommended;
     return std::nullopt;
 }
 
 namespace {
 
-std::optional<MacBattery> readBattery(const QString &root, MacBatteryFiles::Files &files)
+std::optional<ComputerBattery> readBattery(const QString &root, ComputerBatteryFiles::Files &files)
 {
-    using MacBatteryFiles::minutes;
+    using ComputerBatteryFiles::minutes;
     const auto attribute = [&files](const QString &folder, const char *name) { return files.attribute(folder, name); };
     const auto number = [&files](const QString &folder, const char *name) { return files.number(folder, name); };
     const auto positive = [&files](const QString &folder, const char *name) { return files.positive(folder, name); };
@@ -106,7 +106,7 @@ std::optional<MacBattery> readBattery(const QString &root, MacBatteryFiles::File
     if (folder.isEmpty())
         return std::nullopt;
 
-    MacBattery battery;
+    ComputerBattery battery;
     const QString status = attribute(folder, "status");
     battery.isCharging = status == QLatin1String("Charging");
     battery.isPluggedIn = mainsOnline || battery.isCharging || status == QLatin1String("Full")
@@ -141,7 +141,7 @@ std::optional<MacBattery> readBattery(const QString &root, MacBatteryFiles::File
             battery.designMAh = *design / 1000;
     }
     battery.cycles = positive(folder, "cycle_count"); // 0 means the driver does not know
-    battery.condition = MacBatteryText::conditionFromHealth(attribute(folder, "health"));
+    battery.condition = ComputerBatteryText::conditionFromHealth(attribute(folder, "health"));
     if (const std::optional<qint64> temp = number(folder, "temp"))
         battery.temperature = double(*temp) / 10;
 
@@ -158,29 +158,29 @@ std::optional<MacBattery> readBattery(const QString &root, MacBatteryFiles::File
 
 }
 
-std::optional<MacBattery> MacBattery::read(const QString &root)
+std::optional<ComputerBattery> ComputerBattery::read(const QString &root)
 {
-    MacBatteryFiles::Files files;
+    ComputerBatteryFiles::Files files;
     return readBattery(root, files);
 }
 
-struct MacBatteryReader::Private {
+struct ComputerBatteryReader::Private {
     QString root;
-    MacBatteryFiles::Files files;
+    ComputerBatteryFiles::Files files;
 };
 
-MacBatteryReader::MacBatteryReader(const QString &root)
+ComputerBatteryReader::ComputerBatteryReader(const QString &root)
     : d(std::make_unique<Private>())
 {
     d->root = root;
 }
 
-MacBatteryReader::~MacBatteryReader() = default;
+ComputerBatteryReader::~ComputerBatteryReader() = default;
 
-std::optional<MacBattery> MacBatteryReader::read()
+std::optional<ComputerBattery> ComputerBatteryReader::read()
 {
     ++d->files.pass;
-    std::optional<MacBattery> battery = readBattery(d->root, d->files);
+    std::optional<ComputerBattery> battery = readBattery(d->root, d->files);
     d->files.forgetUnread();
     return battery;
 }

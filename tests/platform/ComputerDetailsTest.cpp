@@ -2,9 +2,9 @@
 
 #include "platform/ComputerInfo.h"
 #include "platform/KernelFiles.h"
-#include "platform/MacBattery.h"
-#include "platform/MacDetails.h"
-#include "platform/MacDisplay.h"
+#include "platform/ComputerBattery.h"
+#include "platform/ComputerDetails.h"
+#include "platform/ComputerDisplay.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -32,7 +32,7 @@ struct FixtureRoot {
 
 constexpr qint64 kKiB = 1024;
 
-TEST(MacDetailsReaders, MemoryFromMeminfoBlocksZramAndPressure)
+TEST(ComputerDetailsReaders, MemoryFromMeminfoBlocksZramAndPressure)
 {
     const QByteArray meminfo = "MemTotal:       16000000 kB\nMemFree:  100 kB\nMemAvailable:   12000000 kB\nBuffers: 1000 kB\n"
                                "Cached:  5000 kB\nSwapTotal: 4000 kB\nSwapFree: 3000 kB\nAnonPages: 2000 kB\nShmem: 500 kB\n"
@@ -47,16 +47,16 @@ TEST(MacDetailsReaders, MemoryFromMeminfoBlocksZramAndPressure)
         std::optional<qint64> used;
         std::optional<qint64> swap;
         std::optional<qint64> compressed;
-        std::optional<MacLevel> level;
+        std::optional<ComputerLevel> level;
         bool hasUse;
     };
     const Case cases[] = {
         {"plain", meminfo, 0, false, "some avg10=0.50 avg60=0 avg300=0 total=1\nfull avg10=0.00 avg60=0 avg300=0 total=0\n",
-         16000000 * kKiB, 4000000 * kKiB, 1000 * kKiB, std::nullopt, MacLevel::normal, true},
+         16000000 * kKiB, 4000000 * kKiB, 1000 * kKiB, std::nullopt, ComputerLevel::normal, true},
         {"blocks and zram", meminfo, 3, true, "some avg10=12.00 avg60=0 avg300=0 total=1\nfull avg10=2.00 avg60=0 avg300=0 total=0\n",
-         3 * 0x8000000LL, 4000000 * kKiB, 1000 * kKiB, 777, MacLevel::warning, true},
+         3 * 0x8000000LL, 4000000 * kKiB, 1000 * kKiB, 777, ComputerLevel::warning, true},
         {"full stall", meminfo, 0, false, "some avg10=40.00 avg60=0 avg300=0 total=1\nfull avg10=10.00 avg60=0 avg300=0 total=0\n",
-         16000000 * kKiB, 4000000 * kKiB, 1000 * kKiB, std::nullopt, MacLevel::critical, true},
+         16000000 * kKiB, 4000000 * kKiB, 1000 * kKiB, std::nullopt, ComputerLevel::critical, true},
         {"no proc", {}, 0, false, {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false},
     };
     for (const Case &c : cases) {
@@ -72,7 +72,7 @@ TEST(MacDetailsReaders, MemoryFromMeminfoBlocksZramAndPressure)
         }
         if (c.zram)
             fixture.file(QStringLiteral("sys/block/zram0/mm_stat"), "4096000 1000 777 0 777 0 0 0 0\n");
-        const MacDetailsReader::Memory memory = MacDetailsReader::memory(fixture.root);
+        const ComputerDetailsReader::Memory memory = ComputerDetailsReader::memory(fixture.root);
         EXPECT_EQ(memory.installed, c.installed) << c.name;
         EXPECT_EQ(memory.used, c.used) << c.name;
         EXPECT_EQ(memory.swapUsed, c.swap) << c.name;
@@ -93,7 +93,7 @@ void writeCpu(FixtureRoot &fixture, int cpu, int core, int package = 0)
     fixture.file(QStringLiteral("sys/devices/system/cpu/cpu%1/topology/physical_package_id").arg(cpu), QByteArray::number(package) + '\n');
 }
 
-TEST(MacDetailsReaders, ProcessorCountsPhysicalCoresAndHybridKinds)
+TEST(ComputerDetailsReaders, ProcessorCountsPhysicalCoresAndHybridKinds)
 {
     {
         // A plain processor: 4 cores with two threads each.
@@ -105,7 +105,7 @@ TEST(MacDetailsReaders, ProcessorCountsPhysicalCoresAndHybridKinds)
         }
         fixture.file(QStringLiteral("proc/cpuinfo"), cpuinfo);
         fixture.folder(QStringLiteral("sys/devices/system/cpu/cpufreq"));
-        const MacDetailsReader::Processor plain = MacDetailsReader::processor(fixture.root);
+        const ComputerDetailsReader::Processor plain = ComputerDetailsReader::processor(fixture.root);
         EXPECT_EQ(plain.chip, QStringLiteral("AMD Ryzen 5 3400G"));
         EXPECT_EQ(plain.cores, 4);
         EXPECT_FALSE(plain.performanceCores || plain.efficiencyCores);
@@ -122,7 +122,7 @@ TEST(MacDetailsReaders, ProcessorCountsPhysicalCoresAndHybridKinds)
             writeCpu(fixture, cpu, 8 + cpu);
         fixture.file(QStringLiteral("sys/devices/cpu_core/cpus"), "0-3\n");
         fixture.file(QStringLiteral("sys/devices/cpu_atom/cpus"), "4-7\n");
-        const MacDetailsReader::Processor hybrid = MacDetailsReader::processor(fixture.root);
+        const ComputerDetailsReader::Processor hybrid = ComputerDetailsReader::processor(fixture.root);
         EXPECT_EQ(hybrid.cores, 6);
         EXPECT_EQ(hybrid.performanceCores, 2);
         EXPECT_EQ(hybrid.efficiencyCores, 4);
@@ -131,13 +131,13 @@ TEST(MacDetailsReaders, ProcessorCountsPhysicalCoresAndHybridKinds)
         // No topology (a container): the processors listed.
         FixtureRoot fixture;
         fixture.file(QStringLiteral("proc/cpuinfo"), "processor\t: 0\n\nprocessor\t: 1\n");
-        const MacDetailsReader::Processor bare = MacDetailsReader::processor(fixture.root);
+        const ComputerDetailsReader::Processor bare = ComputerDetailsReader::processor(fixture.root);
         EXPECT_EQ(bare.cores, 2);
         EXPECT_TRUE(bare.chip.isEmpty());
     }
 }
 
-TEST(MacDetailsReaders, ModelFromFirmwareTablesElseDeviceTreeElseHost)
+TEST(ComputerDetailsReaders, ModelFromFirmwareTablesElseDeviceTreeElseHost)
 {
     struct Case {
         const char *name;
@@ -163,26 +163,26 @@ TEST(MacDetailsReaders, ModelFromFirmwareTablesElseDeviceTreeElseHost)
         FixtureRoot fixture;
         for (const auto &[path, content] : c.files)
             fixture.file(QString::fromLatin1(path), content);
-        const MacDetailsReader::Model model = MacDetailsReader::model(fixture.root, QStringLiteral("host-name"));
+        const ComputerDetailsReader::Model model = ComputerDetailsReader::model(fixture.root, QStringLiteral("host-name"));
         EXPECT_EQ(model.name, QString::fromUtf8(c.model)) << c.name;
         EXPECT_EQ(model.identifier, QString::fromUtf8(c.identifier)) << c.name;
         EXPECT_EQ(model.isPortable, c.portable) << c.name;
     }
 }
 
-TEST(MacDetailsReaders, SystemFromOsReleaseAndBootTime)
+TEST(ComputerDetailsReaders, SystemFromOsReleaseAndBootTime)
 {
     FixtureRoot fixture;
     fixture.file(QStringLiteral("etc/os-release"), "NAME=\"Fedora Linux\"\nPRETTY_NAME=\"Fedora Linux 40 (Workstation)\"\nBUILD_ID=20240423\n");
     fixture.file(QStringLiteral("proc/stat"), "cpu  1 2 3\nbtime 1700000000\nprocesses 5\n");
-    const MacDetailsReader::System system = MacDetailsReader::system(fixture.root);
+    const ComputerDetailsReader::System system = ComputerDetailsReader::system(fixture.root);
     EXPECT_EQ(system.name, QStringLiteral("Fedora Linux 40 (Workstation)"));
     EXPECT_EQ(system.build, QStringLiteral("20240423"));
     EXPECT_EQ(system.bootTime, QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
 
     FixtureRoot bare;
     bare.file(QStringLiteral("usr/lib/os-release"), "NAME=Debian\n");
-    const MacDetailsReader::System fallback = MacDetailsReader::system(bare.root);
+    const ComputerDetailsReader::System fallback = ComputerDetailsReader::system(bare.root);
     EXPECT_EQ(fallback.name, QStringLiteral("Debian"));
     EXPECT_TRUE(fallback.build.isEmpty());
     EXPECT_FALSE(fallback.bootTime);
@@ -196,7 +196,7 @@ void blockDevice(FixtureRoot &fixture, const QString &devicePath, const QString 
     fixture.link(QStringLiteral("sys/dev/block/") + majorMinor, fixture.root + u'/' + devicePath);
 }
 
-TEST(MacDetailsReaders, DiskFollowsLvmAndCryptToTheDrive)
+TEST(ComputerDetailsReaders, DiskFollowsLvmAndCryptToTheDrive)
 {
     struct Case {
         const char *name;
@@ -244,7 +244,7 @@ TEST(MacDetailsReaders, DiskFollowsLvmAndCryptToTheDrive)
         fixture.file(QStringLiteral("proc/self/mountinfo"),
                      "22 1 0:21 / /proc rw - proc proc rw\n29 1 " + rootDevice.toLatin1()
                          + " / / rw,relatime shared:1 - ext4 /dev/mapper/x rw\n");
-        const MacDetailsReader::Disk disk_ = MacDetailsReader::disk(fixture.root);
+        const ComputerDetailsReader::Disk disk_ = ComputerDetailsReader::disk(fixture.root);
         EXPECT_EQ(disk_.name, QString::fromUtf8(c.diskName)) << c.name;
         EXPECT_EQ(disk_.fileSystem, QStringLiteral("ext4")) << c.name;
         EXPECT_EQ(disk_.driveSize, 976773168LL * 512) << c.name;
@@ -255,21 +255,21 @@ TEST(MacDetailsReaders, DiskFollowsLvmAndCryptToTheDrive)
     // A container's overlay root: sizes but no drive.
     FixtureRoot overlay;
     overlay.file(QStringLiteral("proc/self/mountinfo"), "500 400 0:52 / / rw - overlay overlay rw,lowerdir=/a\n");
-    const MacDetailsReader::Disk none = MacDetailsReader::disk(overlay.root);
+    const ComputerDetailsReader::Disk none = ComputerDetailsReader::disk(overlay.root);
     EXPECT_EQ(none.name, QStringLiteral("overlay"));
     EXPECT_FALSE(none.driveSize || none.internal || none.encrypted);
     EXPECT_EQ(none.fileSystem, QStringLiteral("OVERLAY"));
 }
 
-TEST(MacDetailsReaders, FileSystemTitles)
+TEST(ComputerDetailsReaders, FileSystemTitles)
 {
     const std::pair<const char *, const char *> titles[] = {
         {"ext4", "ext4"}, {"btrfs", "Btrfs"}, {"xfs", "XFS"}, {"vfat", "FAT"}, {"exfat", "exFAT"}, {"ntfs3", "NTFS"}, {"zfs", "ZFS"}};
     for (const auto &[type, title] : titles)
-        EXPECT_EQ(MacDetailsReader::fileSystemTitle(QString::fromLatin1(type)), QString::fromLatin1(title)) << type;
+        EXPECT_EQ(ComputerDetailsReader::fileSystemTitle(QString::fromLatin1(type)), QString::fromLatin1(title)) << type;
 }
 
-TEST(MacDetailsReaders, ThermalStateAgainstTripPoints)
+TEST(ComputerDetailsReaders, ThermalStateAgainstTripPoints)
 {
     struct Zone {
         int temp;
@@ -278,13 +278,13 @@ TEST(MacDetailsReaders, ThermalStateAgainstTripPoints)
     struct Case {
         const char *name;
         QList<Zone> zones;
-        std::optional<MacLevel> level;
+        std::optional<ComputerLevel> level;
     };
     const Case cases[] = {
-        {"cool", {Zone{45000, {{"passive", 90000}, {"critical", 105000}}}}, MacLevel::normal},
+        {"cool", {Zone{45000, {{"passive", 90000}, {"critical", 105000}}}}, ComputerLevel::normal},
         {"passive reached", {Zone{45000, {{"critical", 105000}}}, Zone{92000, {{"passive", 90000}, {"critical", 105000}}}},
-         MacLevel::serious},
-        {"hot reached", {Zone{101000, {{"passive", 90000}, {"hot", 100000}}}}, MacLevel::critical},
+         ComputerLevel::serious},
+        {"hot reached", {Zone{101000, {{"passive", 90000}, {"hot", 100000}}}}, ComputerLevel::critical},
         {"zones without trips", {Zone{50000, {}}}, std::nullopt},
         {"no zones", {}, std::nullopt},
     };
@@ -299,11 +299,11 @@ TEST(MacDetailsReaders, ThermalStateAgainstTripPoints)
                 fixture.file(folder + QStringLiteral("trip_point_%1_temp").arg(t), QByteArray::number(c.zones.at(z).trips.at(t).second));
             }
         }
-        EXPECT_EQ(MacDetailsReader::thermalState(fixture.root), c.level) << c.name;
+        EXPECT_EQ(ComputerDetailsReader::thermalState(fixture.root), c.level) << c.name;
     }
 }
 
-TEST(MacDetailsReaders, BatteriesInEnergyOrChargeAndNeverADevicesOwn)
+TEST(ComputerDetailsReaders, BatteriesInEnergyOrChargeAndNeverADevicesOwn)
 {
     using Files = QList<std::pair<const char *, QByteArray>>;
     struct Supply {
@@ -324,16 +324,16 @@ TEST(MacDetailsReaders, BatteriesInEnergyOrChargeAndNeverADevicesOwn)
     struct Case {
         const char *name;
         QList<Supply> supplies;
-        std::optional<MacBattery> battery;
+        std::optional<ComputerBattery> battery;
     };
-    MacBattery inEnergy;
+    ComputerBattery inEnergy;
     inEnergy.charge = 80;
     inEnergy.maximumCapacity = 88;    // 50 of 57 Wh
     inEnergy.fullChargeMAh = 4386;    // 50 Wh at 11.4 V
     inEnergy.designMAh = 5000;
-    inEnergy.condition = MacBatteryCondition::normal;
+    inEnergy.condition = ComputerBatteryCondition::normal;
     inEnergy.minutesToEmpty = 240;    // 40 Wh at 10 W
-    MacBattery inCharge;
+    ComputerBattery inCharge;
     inCharge.charge = 50;
     inCharge.isCharging = true;
     inCharge.isPluggedIn = true;
@@ -342,9 +342,9 @@ TEST(MacDetailsReaders, BatteriesInEnergyOrChargeAndNeverADevicesOwn)
     inCharge.designMAh = 5000;
     inCharge.cycles = 312;
     inCharge.temperature = 30.1;
-    inCharge.condition = MacBatteryCondition::serviceRecommended;
+    inCharge.condition = ComputerBatteryCondition::serviceRecommended;
     inCharge.minutesToFull = 120;     // 2 Ah to go at 1 A
-    MacBattery onMains = inEnergy;
+    ComputerBattery onMains = inEnergy;
     onMains.isPluggedIn = true;
     const Case cases[] = {
         {"energy, on battery", {mainsOff, energy}, inEnergy},
@@ -359,7 +359,7 @@ TEST(MacDetailsReaders, BatteriesInEnergyOrChargeAndNeverADevicesOwn)
         for (const Supply &supply : c.supplies)
             for (const auto &[file, content] : supply.files)
                 fixture.file(QStringLiteral("sys/class/power_supply/%1/%2").arg(QLatin1String(supply.name), QLatin1String(file)), content + '\n');
-        const std::optional<MacBattery> battery = MacBattery::read(fixture.root);
+        const std::optional<ComputerBattery> battery = ComputerBattery::read(fixture.root);
         ASSERT_EQ(battery.has_value(), c.battery.has_value()) << c.name;
         if (battery) {
             EXPECT_EQ(battery->charge, c.battery->charge) << c.name;
@@ -380,9 +380,9 @@ TEST(MacDetailsReaders, BatteriesInEnergyOrChargeAndNeverADevicesOwn)
     }
 }
 
-TEST(MacDetailsReaders, DisplaysFromTheScreensFacts)
+TEST(ComputerDetailsReaders, DisplaysFromTheScreensFacts)
 {
-    MacDisplay::Facts laptop;
+    ComputerDisplay::Facts laptop;
     laptop.manufacturer = QStringLiteral("BOE");
     laptop.model = QStringLiteral("0x0BCA");
     laptop.connector = QStringLiteral("eDP-1");
@@ -390,7 +390,7 @@ TEST(MacDetailsReaders, DisplaysFromTheScreensFacts)
     laptop.points = QSize(1512, 982);
     laptop.pixelRatio = 2;
     laptop.refreshRate = 59.95;
-    const MacDisplay built = MacDisplay::fromFacts(laptop);
+    const ComputerDisplay built = ComputerDisplay::fromFacts(laptop);
     EXPECT_EQ(built.name, QStringLiteral("BOE 0x0BCA"));
     EXPECT_EQ(built.inches, 14.2);
     EXPECT_EQ(built.pixels, QSize(3024, 1964));
@@ -398,10 +398,10 @@ TEST(MacDetailsReaders, DisplaysFromTheScreensFacts)
     EXPECT_EQ(built.hertz, 60);
     EXPECT_TRUE(built.isBuiltIn);
 
-    MacDisplay::Facts external;
+    ComputerDisplay::Facts external;
     external.connector = QStringLiteral("HDMI-A-1");
     external.points = QSize(2560, 1440);
-    const MacDisplay plain = MacDisplay::fromFacts(external);
+    const ComputerDisplay plain = ComputerDisplay::fromFacts(external);
     EXPECT_EQ(plain.name, QStringLiteral("HDMI-A-1")) << "no maker or model: the connector's name";
     EXPECT_FALSE(plain.inches) << "no physical size";
     EXPECT_FALSE(plain.looksLike) << "drawn at its own pixels";
@@ -422,7 +422,7 @@ public:
     QString profile;
 };
 
-TEST(MacDetailsReaders, PowerSaverFromThePowerProfilesService)
+TEST(ComputerDetailsReaders, PowerSaverFromThePowerProfilesService)
 {
     TempHome home;
     const QString config = home.file(
@@ -441,7 +441,7 @@ TEST(MacDetailsReaders, PowerSaverFromThePowerProfilesService)
         QDBusConnection client = QDBusConnection::connectToBus(address, QStringLiteral("power-client"));
         // The read blocks, as on its worker; the fake answers here meanwhile.
         const auto ask = [&] {
-            QFuture<std::optional<bool>> answer = QtConcurrent::run([client] { return MacDetailsReader::powerSaverOn(client); });
+            QFuture<std::optional<bool>> answer = QtConcurrent::run([client] { return ComputerDetailsReader::powerSaverOn(client); });
             while (!answer.isFinished())
                 QTest::qWait(10);
             return answer.result();
@@ -468,7 +468,7 @@ TEST(MacDetailsReaders, PowerSaverFromThePowerProfilesService)
 
 // A session keeps what cannot change and reads the rest afresh: each read gives what a
 // fresh read of the same tree gives, a supply or file gone meanwhile included.
-TEST(MacDetailsReaders, SessionReadsAgainWhatChanges)
+TEST(ComputerDetailsReaders, SessionReadsAgainWhatChanges)
 {
     FixtureRoot fixture;
     fixture.file(QStringLiteral("etc/os-release"), "PRETTY_NAME=\"Fedora Linux 40\"\n");
@@ -486,9 +486,9 @@ TEST(MacDetailsReaders, SessionReadsAgainWhatChanges)
         fixture.file(QStringLiteral("sys/class/thermal/thermal_zone0/temp"), temp + '\n');
         fixture.file(battery + QStringLiteral("capacity"), charge + '\n');
     };
-    MacDetailsReader::Sources sources;
+    ComputerDetailsReader::Sources sources;
     sources.root = fixture.root;
-    MacDetailsReader::Session session(sources);
+    ComputerDetailsReader::Session session(sources);
 
     struct Step {
         const char *name;
@@ -500,13 +500,13 @@ TEST(MacDetailsReaders, SessionReadsAgainWhatChanges)
         {"all changed", "4000", "12.00", "999", "95000", "79", false},
         {"battery taken out", "4000", "12.00", "999", "95000", "79", true},
     };
-    std::optional<MacDetails> first;
+    std::optional<ComputerDetails> first;
     for (const Step &step : steps) {
         state(step.available, step.some, step.zram, step.temp, step.charge);
         if (step.batteryGone)
             QDir(fixture.root + u'/' + battery).removeRecursively();
-        const MacDetails kept = session.read({}, {});
-        const MacDetails fresh = MacDetailsReader::read(sources, {}, {});
+        const ComputerDetails kept = session.read({}, {});
+        const ComputerDetails fresh = ComputerDetailsReader::read(sources, {}, {});
         EXPECT_EQ(kept.memoryUsed, fresh.memoryUsed) << step.name;
         EXPECT_EQ(kept.memoryUsed, (16000 - step.available.toLongLong()) * kKiB) << step.name;
         EXPECT_EQ(kept.memoryPressure, fresh.memoryPressure) << step.name;
@@ -523,16 +523,16 @@ TEST(MacDetailsReaders, SessionReadsAgainWhatChanges)
         if (!first)
             first = kept;
     }
-    EXPECT_EQ(first->memoryPressure, MacLevel::normal);
-    EXPECT_EQ(first->thermalState, MacLevel::normal);
+    EXPECT_EQ(first->memoryPressure, ComputerLevel::normal);
+    EXPECT_EQ(first->thermalState, ComputerLevel::normal);
 
     // What cannot change is read once: a changed processor name is not read again.
     fixture.file(QStringLiteral("proc/cpuinfo"), "processor\t: 0\nmodel name\t: Chip Two\n");
     EXPECT_EQ(session.read({}, {}).chip, QStringLiteral("Chip One"));
-    EXPECT_EQ(MacDetailsReader::read(sources, {}, {}).chip, QStringLiteral("Chip Two"));
+    EXPECT_EQ(ComputerDetailsReader::read(sources, {}, {}).chip, QStringLiteral("Chip Two"));
 }
 
-TEST(MacDetailsReaders, KeptFilesReadTheirContentAfresh)
+TEST(ComputerDetailsReaders, KeptFilesReadTheirContentAfresh)
 {
     // A file of the kernel's, kept open: reading /proc/self/io counts the bytes read, so
     // the second read sees the first.

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class AboutMacModel;
+class AboutComputerModel;
 class QAction;
 class QLabel;
 class QScrollArea;
@@ -14,13 +14,13 @@ class QVBoxLayout;
 // About This Computer, a page of the browser window: the computer's picture, name and
 // summary, the pills, the fact groups in one or two columns and a closing note. It watches
 // the shared model while it is shown.
-class AboutMacView : public QWidget {
+class AboutComputerView : public QWidget {
     Q_OBJECT
 public:
     // With `easesIn` the computer's picture eases in the first time the details show (never
     // under reduce motion).
-    AboutMacView(AboutMacModel &model, std::function<void()> freeUpSpace, QWidget *parent = nullptr, bool easesIn = false);
-    ~AboutMacView() override;
+    AboutComputerView(AboutComputerModel &model, std::function<void()> freeUpSpace, QWidget *parent = nullptr, bool easesIn = false);
+    ~AboutComputerView() override;
 
     // The titles of the groups shown, in reading order, and whether they stand in two columns (tests).
     QStringList groupTitles() const;
@@ -40,7 +40,7 @@ private:
     void placeGroups();
     void setWatching(bool watching);
 
-    AboutMacModel &m_model;
+    AboutComputerModel &m_model;
     std::function<void()> m_freeUpSpace;
     QScrollArea *m_scroll;
     QWidget *m_content = nullptr;
@@ -55,15 +55,15 @@ private:
 };
 
 // The page's toolbar buttons: Hide Names and Copy as Text.
-class AboutMacToolbar : public QWidget {
+class AboutComputerToolbar : public QWidget {
     Q_OBJECT
 public:
-    AboutMacToolbar(AboutMacModel &model, QWidget *parent = nullptr);
+    AboutComputerToolbar(AboutComputerModel &model, QWidget *parent = nullptr);
 
 private:
     void update();
 
-    AboutMacModel &m_model;
+    AboutComputerModel &m_model;
     class QToolButton *m_names;
     class QToolButton *m_copy;
     bool m_copied = false;

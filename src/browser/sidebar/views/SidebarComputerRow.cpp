@@ -1,7 +1,7 @@
-#include "browser/sidebar/views/SidebarMacRow.h"
+#include "browser/sidebar/views/SidebarComputerRow.h"
 
-#include "browser/sidebar/SidebarMacFacts.h"
-#include "browser/sidebar/SidebarMacHover.h"
+#include "browser/sidebar/SidebarComputerFacts.h"
+#include "browser/sidebar/SidebarComputerHover.h"
 #include "browser/sidebar/views/SidebarRowLook.h"
 #include "platform/Symbols.h"
 #include "platform/SystemLook.h"
@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-SidebarMacRow::SidebarMacRow(SidebarMacFacts &facts, double scale, QWidget *parent)
+SidebarComputerRow::SidebarComputerRow(SidebarComputerFacts &facts, double scale, QWidget *parent)
     : QWidget(parent)
     , m_facts(facts)
     , m_scale(scale)
@@ -27,11 +27,11 @@ SidebarMacRow::SidebarMacRow(SidebarMacFacts &facts, double scale, QWidget *pare
     setToolTip(
         tr("About This Computer: its chip, memory, disk and battery, how long since it last restarted, how long it’s been in use"));
     setAccessibleDescription(tr("Opens About This Computer"));
-    connect(&m_facts, &SidebarMacFacts::changed, this, &SidebarMacRow::factsChanged);
+    connect(&m_facts, &SidebarComputerFacts::changed, this, &SidebarComputerRow::factsChanged);
     factsChanged();
 }
 
-void SidebarMacRow::setOpen(bool open)
+void SidebarComputerRow::setOpen(bool open)
 {
     if (open == m_open)
         return;
@@ -39,35 +39,35 @@ void SidebarMacRow::setOpen(bool open)
     update();
 }
 
-void SidebarMacRow::setOpens(bool opens)
+void SidebarComputerRow::setOpens(bool opens)
 {
     m_opens = opens;
     setCursor(opens ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setAccessibleDescription(opens ? tr("Opens About This Computer") : QString());
 }
 
-void SidebarMacRow::setScale(double scale)
+void SidebarComputerRow::setScale(double scale)
 {
     m_scale = scale;
     setFixedHeight(qRound(38 * scale) + 14 + 14);
     update();
 }
 
-void SidebarMacRow::factsChanged()
+void SidebarComputerRow::factsChanged()
 {
     const auto disk = m_facts.disk();
-    const QString name = SidebarMacTexts::splitModelName(m_facts.modelName()).first;
-    setAccessibleName(disk ? name + QStringLiteral(", ") + SidebarMacFacts::freeSpaceText(disk) : name);
+    const QString name = SidebarComputerTexts::splitModelName(m_facts.modelName()).first;
+    setAccessibleName(disk ? name + QStringLiteral(", ") + SidebarComputerFacts::freeSpaceText(disk) : name);
     update();
 }
 
-void SidebarMacRow::showEvent(QShowEvent *event)
+void SidebarComputerRow::showEvent(QShowEvent *event)
 {
     m_facts.startWatching();
     QWidget::showEvent(event);
 }
 
-void SidebarMacRow::paintEvent(QPaintEvent *)
+void SidebarComputerRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -96,7 +96,7 @@ void SidebarMacRow::paintEvent(QPaintEvent *)
                        Symbols::pixmap(QStringLiteral("desktopcomputer"), side, icon, devicePixelRatioF()));
 
     const double x = pictureRect.right() + 10;
-    const QString name = SidebarMacTexts::splitModelName(m_facts.modelName()).first;
+    const QString name = SidebarComputerTexts::splitModelName(m_facts.modelName()).first;
     QFont nameFont = themedFont(12.5 * m_scale, QFont::DemiBold);
     painter.setFont(nameFont);
     painter.setPen(primary);
@@ -112,7 +112,7 @@ void SidebarMacRow::paintEvent(QPaintEvent *)
     painter.setBrush(ViewColours::withAlpha(icon, 0.18));
     painter.drawRoundedRect(track, 1.5, 1.5);
     if (disk) {
-        const double fraction = SidebarMacFacts::usedFraction(disk);
+        const double fraction = SidebarComputerFacts::usedFraction(disk);
         painter.setBrush(fraction >= 0.9 ? QColor(0xF5, 0x9E, 0x0B) : icon);
         painter.drawRoundedRect(QRectF(track.left(), track.top(), std::max(fraction * 50, 3.0), 3), 1.5, 1.5);
     }
@@ -120,10 +120,10 @@ void SidebarMacRow::paintEvent(QPaintEvent *)
     painter.setFont(small);
     painter.setPen(secondary);
     painter.drawText(QRectF(track.right() + 6, barY - 8 * m_scale, inner.right() - track.right() - 6, 16 * m_scale),
-                     Qt::AlignLeft | Qt::AlignVCenter, SidebarMacFacts::freeSpaceText(disk));
+                     Qt::AlignLeft | Qt::AlignVCenter, SidebarComputerFacts::freeSpaceText(disk));
 }
 
-void SidebarMacRow::enterEvent(QEnterEvent *event)
+void SidebarComputerRow::enterEvent(QEnterEvent *event)
 {
     update();
     if (m_hover)
@@ -131,7 +131,7 @@ void SidebarMacRow::enterEvent(QEnterEvent *event)
     QWidget::enterEvent(event);
 }
 
-void SidebarMacRow::leaveEvent(QEvent *event)
+void SidebarComputerRow::leaveEvent(QEvent *event)
 {
     update();
     if (m_hover)
@@ -139,14 +139,14 @@ void SidebarMacRow::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
-void SidebarMacRow::hideEvent(QHideEvent *event)
+void SidebarComputerRow::hideEvent(QHideEvent *event)
 {
     if (m_hover)
         m_hover->close();
     QWidget::hideEvent(event);
 }
 
-void SidebarMacRow::open()
+void SidebarComputerRow::open()
 {
     // The card goes at once, without waiting for its delay.
     if (m_hover)
@@ -155,13 +155,13 @@ void SidebarMacRow::open()
         Q_EMIT clicked();
 }
 
-void SidebarMacRow::mouseReleaseEvent(QMouseEvent *event)
+void SidebarComputerRow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         open();
 }
 
-void SidebarMacRow::keyPressEvent(QKeyEvent *event)
+void SidebarComputerRow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
         open();

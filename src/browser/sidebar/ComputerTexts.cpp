@@ -1,4 +1,4 @@
-#include "browser/sidebar/MacTexts.h"
+#include "browser/sidebar/ComputerTexts.h"
 
 #include "platform/VolumeSpace.h"
 
@@ -7,12 +7,12 @@
 
 #include <cmath>
 
-namespace MacTexts {
+namespace ComputerTexts {
 namespace {
 
 QString tr(const char *text, const char *comment = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("MacTexts", text, comment, n);
+    return QCoreApplication::translate("ComputerTexts", text, comment, n);
 }
 
 QString dot()
@@ -80,8 +80,8 @@ QString oneDecimal(double value)
 
 QString decimalSizeText(qint64 bytes)
 {
-    static const char *const kUnits[] = {QT_TRANSLATE_NOOP("MacTexts", "%1 KB"), QT_TRANSLATE_NOOP("MacTexts", "%1 MB"),
-                                         QT_TRANSLATE_NOOP("MacTexts", "%1 GB"), QT_TRANSLATE_NOOP("MacTexts", "%1 TB")};
+    static const char *const kUnits[] = {QT_TRANSLATE_NOOP("ComputerTexts", "%1 KB"), QT_TRANSLATE_NOOP("ComputerTexts", "%1 MB"),
+                                         QT_TRANSLATE_NOOP("ComputerTexts", "%1 GB"), QT_TRANSLATE_NOOP("ComputerTexts", "%1 TB")};
     if (bytes < 0)
         bytes = 0;
     int unit = 0;
@@ -137,7 +137,7 @@ QString hertzText(qint64 hertz)
     return tr("%1 Hz").arg(hertz);
 }
 
-QString coresText(const MacDetails &details)
+QString coresText(const ComputerDetails &details)
 {
     if (details.performanceCores && details.efficiencyCores && *details.performanceCores >= 1 && *details.efficiencyCores >= 1) {
         const QString big = details.performanceName && !details.performanceName->isEmpty() ? *details.performanceName : tr("Performance");
@@ -160,7 +160,7 @@ QString inchesText(double inches)
     return text;
 }
 
-QString displayLine(const MacDisplay &display)
+QString displayLine(const ComputerDisplay &display)
 {
     QStringList parts{display.name};
     if (display.inches)
@@ -173,7 +173,7 @@ QString displayLine(const MacDisplay &display)
     return parts.join(dot());
 }
 
-QString displayDetailText(const MacDisplay &display)
+QString displayDetailText(const ComputerDisplay &display)
 {
     QStringList parts;
     if (display.inches)
@@ -187,7 +187,7 @@ QString displayDetailText(const MacDisplay &display)
     return parts.join(dot());
 }
 
-QString batteryChargeText(const MacBattery &battery)
+QString batteryChargeText(const ComputerBattery &battery)
 {
     if (battery.isCharging)
         return tr("%1%, charging").arg(battery.charge);
@@ -196,7 +196,7 @@ QString batteryChargeText(const MacBattery &battery)
     return tr("%1%").arg(battery.charge);
 }
 
-std::optional<QString> cyclesText(const MacBattery &battery)
+std::optional<QString> cyclesText(const ComputerBattery &battery)
 {
     if (!battery.cycles)
         return std::nullopt;
@@ -215,7 +215,7 @@ QString batteryTimeText(qint64 minutes)
     return tr("%1 min").arg(minutes);
 }
 
-QString batteryStatusText(const MacBattery &battery)
+QString batteryStatusText(const ComputerBattery &battery)
 {
     const qint64 p = battery.charge;
     if (battery.isCharging) {
@@ -230,7 +230,7 @@ QString batteryStatusText(const MacBattery &battery)
     return tr("%1% charged").arg(p);
 }
 
-std::optional<QString> capacityText(const MacBattery &battery)
+std::optional<QString> capacityText(const ComputerBattery &battery)
 {
     if (battery.fullChargeMAh && battery.designMAh && *battery.fullChargeMAh > 0 && *battery.designMAh > 0)
         return tr("%1 mAh of %2 designed").arg(*battery.fullChargeMAh).arg(*battery.designMAh);
@@ -251,14 +251,14 @@ std::optional<QString> packagesText(const QList<std::pair<QString, qint64>> &pac
     return QStringLiteral("%1 (%2)").arg(total).arg(parts.join(QStringLiteral(", ")));
 }
 
-QString userAtHost(const MacDetails &details, bool hidesNames)
+QString userAtHost(const ComputerDetails &details, bool hidesNames)
 {
     if (hidesNames)
         return tr("you@this-computer", "A stand-in for user@host while names are hidden: keep it lower case, no spaces");
     return details.userName + u'@' + details.hostName;
 }
 
-QString modelNameText(const MacDetails &details, bool hidesNames)
+QString modelNameText(const ComputerDetails &details, bool hidesNames)
 {
     // Without firmware tables the model is named by the host, which hiding names hides too.
     if (hidesNames && !details.hostName.isEmpty() && details.modelName.contains(details.hostName))
@@ -266,29 +266,29 @@ QString modelNameText(const MacDetails &details, bool hidesNames)
     return details.modelName;
 }
 
-QString levelTitle(MacLevel level)
+QString levelTitle(ComputerLevel level)
 {
     switch (level) {
-    case MacLevel::normal: return tr("Normal");
-    case MacLevel::fair: return tr("Fair");
-    case MacLevel::warning: return tr("Warning");
-    case MacLevel::serious: return tr("Serious");
-    case MacLevel::critical: return tr("Critical");
+    case ComputerLevel::normal: return tr("Normal");
+    case ComputerLevel::fair: return tr("Fair");
+    case ComputerLevel::warning: return tr("Warning");
+    case ComputerLevel::serious: return tr("Serious");
+    case ComputerLevel::critical: return tr("Critical");
     }
     return {};
 }
 
-QString conditionTitle(MacBatteryCondition condition)
+QString conditionTitle(ComputerBatteryCondition condition)
 {
-    return condition == MacBatteryCondition::normal ? tr("Normal") : tr("Service Recommended");
+    return condition == ComputerBatteryCondition::normal ? tr("Normal") : tr("Service Recommended");
 }
 
-QString stateTitle(MacSecurity::State state)
+QString stateTitle(ComputerSecurity::State state)
 {
     switch (state) {
-    case MacSecurity::State::on: return tr("On");
-    case MacSecurity::State::off: return tr("Off");
-    case MacSecurity::State::custom: return tr("Custom");
+    case ComputerSecurity::State::on: return tr("On");
+    case ComputerSecurity::State::off: return tr("Off");
+    case ComputerSecurity::State::custom: return tr("Custom");
     }
     return {};
 }
@@ -298,7 +298,7 @@ qint64 percent(qint64 used, qint64 total)
     return qint64(std::round(double(used) / double(std::max<qint64>(total, 1)) * 100));
 }
 
-QString aboutMacText(const MacDetails &details, bool hidesNames, const std::optional<MacSecurity> &security,
+QString aboutComputerText(const ComputerDetails &details, bool hidesNames, const std::optional<ComputerSecurity> &security,
                      const QDateTime &now)
 {
     QStringList lines;
@@ -322,7 +322,7 @@ QString aboutMacText(const MacDetails &details, bool hidesNames, const std::opti
         line("Set up", dateText(*details.setUpDate, QStringLiteral("d MMMM yyyy"), false));
     line("Packages", packagesText(details.packages).value_or(QString()));
     line("Shell", details.shell);
-    for (const MacDisplay &display : details.displays)
+    for (const ComputerDisplay &display : details.displays)
         line("Display", displayLine(display));
     line("CPU", details.chip.isEmpty() ? coresText(details) : QString(details.chip + QStringLiteral(" (") + coresText(details) + u')'));
     if (details.gpuCores)
@@ -345,7 +345,7 @@ QString aboutMacText(const MacDetails &details, bool hidesNames, const std::opti
     if (details.thermalState)
         line("Thermal state", levelTitle(*details.thermalState));
     if (details.battery) {
-        const MacBattery &battery = *details.battery;
+        const ComputerBattery &battery = *details.battery;
         QStringList parts{batteryChargeText(battery)};
         if (battery.maximumCapacity)
             parts << tr("maximum capacity %1%").arg(*battery.maximumCapacity);
@@ -363,7 +363,7 @@ QString aboutMacText(const MacDetails &details, bool hidesNames, const std::opti
         line("Power", tr("%1 W adapter").arg(*details.adapterWatts));
     if (security) {
         QStringList entries;
-        const std::pair<const char *, std::optional<MacSecurity::State>> states[] = {
+        const std::pair<const char *, std::optional<ComputerSecurity::State>> states[] = {
             {"disk encryption", security->fileVault}, {"firewall", security->firewall},
             {"integrity protection", security->integrityProtection}, {"app checks", security->gatekeeper}};
         for (const auto &[label, state] : states)
