@@ -38,10 +38,10 @@ std::optional<QString> pageTitle(const Inputs &in)
         switch (page.scope.kind) {
         case BookmarkScope::Kind::collection:
             return StoreLookups::shared().findCollectionName(page.scope.collection).value_or(tr("Bookmarks", "a feature's name"));
-        case BookmarkScope::Kind::tag: return QStringLiteral("#") + page.scope.tag;
         case BookmarkScope::Kind::all: return tr("Bookmarks", "a feature's name");
-        case BookmarkScope::Kind::unsorted: return tr("Unsorted", "the links in no collection");
-        case BookmarkScope::Kind::favourites: return tr("Starred");
+        case BookmarkScope::Kind::tag:
+        case BookmarkScope::Kind::unsorted:
+        case BookmarkScope::Kind::favourites: return page.scope.title();
         }
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "app/pictures/QuendoWindowPicture.h"
 
+#include "browser/panes/PanesPage.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
@@ -171,7 +172,7 @@ void QuendoWindowPicture::paint(QPainter &painter, bool dark) const
         });
     }
     heading(pictureTr("Bookmarks"));
-    symbolRow(pictureTr("All Bookmarks"), Lit::allBookmarks, "bookmark", QStringLiteral("24"));
+    symbolRow(BookmarkScope::all().title(), Lit::allBookmarks, "bookmark", QStringLiteral("24"));
     for (const auto &[name, symbol] : collections) {
         row(name, false, [&, symbol = symbol](const QRectF &box) { pictureSymbol(painter, symbol, box, c.symbol); });
     }

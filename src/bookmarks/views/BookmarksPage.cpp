@@ -351,17 +351,12 @@ QList<Bookmark> BookmarksPage::visibleLinks() const
 
 QString BookmarksPage::title() const
 {
-    switch (m_scope.kind) {
-    case BookmarkScope::Kind::collection:
+    if (m_scope.kind == BookmarkScope::Kind::collection) {
         if (const auto c = m_ui.store().collection(m_scope.collection))
             return c->name;
-        return tr("All Bookmarks");
-    case BookmarkScope::Kind::tag: return QLatin1Char('#') + m_scope.tag;
-    case BookmarkScope::Kind::all: return tr("All Bookmarks");
-    case BookmarkScope::Kind::unsorted: return tr("Unsorted");
-    case BookmarkScope::Kind::favourites: return tr("Starred");
+        return BookmarkScope::all().title();
     }
-    return {};
+    return m_scope.title();
 }
 
 bool BookmarksPage::pasteFromClipboard()

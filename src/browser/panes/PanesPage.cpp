@@ -1,5 +1,7 @@
 #include "browser/panes/PanesPage.h"
 
+#include <QCoreApplication>
+
 #include <array>
 #include <utility>
 
@@ -19,6 +21,18 @@ constexpr std::array<std::pair<Kind, const char *>, 8> kWords{{
     {Kind::home, "home"},
 }};
 
+}
+
+QString BookmarkScope::title() const
+{
+    switch (kind) {
+    case Kind::all: return QCoreApplication::translate("BookmarkScope", "All Bookmarks", "every saved link");
+    case Kind::unsorted: return QCoreApplication::translate("BookmarkScope", "Unsorted", "the links in no collection");
+    case Kind::favourites: return QCoreApplication::translate("BookmarkScope", "Starred", "the starred links (the folders section is Favourites)");
+    case Kind::tag: return QLatin1Char('#') + tag;
+    case Kind::collection: return {};
+    }
+    return {};
 }
 
 std::optional<BookmarkScope> BookmarkScope::fromKey(const QString &key)

@@ -39,6 +39,9 @@ struct BookmarkScope {
     }
     // The scope a key() names; none for a text no scope gives.
     static std::optional<BookmarkScope> fromKey(const QString &key);
+    // What the Bookmarks page and the sidebar call the scope ("All Bookmarks", "#tag"); empty
+    // for a collection, which goes by its own name.
+    QString title() const;
 };
 
 // A page a browser window shows in place of its folder view. Equal when the case and its

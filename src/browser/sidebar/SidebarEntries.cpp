@@ -182,13 +182,13 @@ QList<SidebarEntry> SidebarModel::entries() const
             entry.count = count(n);
             return entry;
         };
-        scopeRow(BookmarkScope::all(), sidebarText("All Bookmarks", "Sidebar › Bookmarks: every saved link"), "bookmark",
+        scopeRow(BookmarkScope::all(), BookmarkScope::all().title(), "bookmark",
                  summary.all)
             .takesLinks = bool(hooks.saveLink);
         if (!summary.collections.isEmpty())
-            scopeRow(BookmarkScope::unsorted(), sidebarText("Unsorted", "Sidebar › Bookmarks: the links in no collection"),
+            scopeRow(BookmarkScope::unsorted(), BookmarkScope::unsorted().title(),
                      "tray", summary.unsorted);
-        scopeRow(BookmarkScope::favourites(), sidebarText("Starred", "Sidebar › Bookmarks: the starred links (the folders section is Favourites)"), "star",
+        scopeRow(BookmarkScope::favourites(), BookmarkScope::favourites().title(), "star",
                  summary.favourites);
         for (int i = 0; i < summary.collections.size(); ++i) {
             const SidebarBookmarks::Collection &collection = summary.collections.at(i);

@@ -108,7 +108,7 @@ DiskSpaceWidget::DiskSpaceWidget(std::function<void()> open, std::function<bool(
     lines->addStretch(1);
     row->addLayout(lines, 1);
     column->addLayout(row);
-    m_freeUp = WidgetViewKit::label(tr("Free Up Space ›"), 12, QFont::Normal, false, m_button);
+    m_freeUp = WidgetViewKit::label(freeUpTitle(), 12, QFont::Normal, false, m_button);
     m_freeUp->setObjectName(QStringLiteral("diskFreeUp"));
     WidgetViewKit::setColour(m_freeUp, HomeWidgetKinds::fixedPurple(ViewLook::current(this).dark));
     column->addWidget(m_freeUp);
@@ -201,7 +201,11 @@ QString DiskSpaceWidget::percentText(const std::optional<WidgetReadings::DiskNum
 
 QString DiskSpaceWidget::couldFreeText() const
 {
-    const qint64 bytes = couldFree();
+    return couldFreeText(couldFree());
+}
+
+QString DiskSpaceWidget::couldFreeText(qint64 bytes)
+{
     return bytes >= 1 ? tr("%1 could be freed").arg(ByteCountText::text(bytes)) : QString();
 }
 
@@ -209,6 +213,11 @@ void DiskSpaceWidget::setDiskForTests(const std::optional<WidgetReadings::DiskNu
 {
     m_disk = disk;
     refresh();
+}
+
+QString DiskSpaceWidget::freeUpTitle()
+{
+    return tr("Free Up Space ›");
 }
 
 void DiskSpaceWidget::refresh()

@@ -34,6 +34,8 @@ public:
     static QString freeText(const std::optional<WidgetReadings::DiskNumbers> &disk);
     static QString percentText(const std::optional<WidgetReadings::DiskNumbers> &disk);
     QString couldFreeText() const; // empty while there is nothing to free
+    static QString couldFreeText(qint64 bytes);
+    static QString freeUpTitle(); // "Free Up Space ›"
     WidgetPlainButton *button() const { return m_button; }
     // The used share shown by the ring; none while unknown.
     std::optional<double> used() const { return WidgetReadings::usedShare(m_disk); }

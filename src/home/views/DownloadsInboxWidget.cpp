@@ -45,7 +45,7 @@ DownloadsInboxWidget::DownloadsInboxWidget(std::function<void()> open, std::func
     // The system font, not the theme's.
     m_countLabel->setFont(ThemeFonts::systemFont(32, QFont::DemiBold));
     countRow->addWidget(m_countLabel, 0, Qt::AlignBottom);
-    auto *newLabel = WidgetViewKit::label(tr("new this week"), 12, QFont::Normal, true, m_inbox);
+    auto *newLabel = WidgetViewKit::label(newThisWeekText(), 12, QFont::Normal, true, m_inbox);
     countRow->addWidget(newLabel, 0, Qt::AlignBottom);
     countRow->addStretch(1);
     inboxColumn->addLayout(countRow);
@@ -67,7 +67,7 @@ DownloadsInboxWidget::DownloadsInboxWidget(std::function<void()> open, std::func
     m_tidy->setAccessibleName(tr("Tidy Downloads"));
     auto *tidyLayout = new QHBoxLayout(m_tidy);
     tidyLayout->setContentsMargins(0, 0, 0, 0);
-    auto *tidyLabel = WidgetViewKit::label(tr("Tidy Downloads ›"), 12, QFont::Normal, false, m_tidy);
+    auto *tidyLabel = WidgetViewKit::label(tidyTitle(), 12, QFont::Normal, false, m_tidy);
     WidgetViewKit::setColour(tidyLabel, HomeWidgetKinds::fixedPurple(ViewLook::current(this).dark));
     tidyLayout->addWidget(tidyLabel);
     tidyLayout->addStretch(1);
@@ -122,4 +122,14 @@ void DownloadsInboxWidget::present(const QList<WidgetFile> &files)
         m_rowLayout->insertWidget(i, tile, 0, Qt::AlignVCenter);
     }
     m_inbox->setAccessibleName(tr("%1 new this week").arg(countText()));
+}
+
+QString DownloadsInboxWidget::newThisWeekText()
+{
+    return tr("new this week");
+}
+
+QString DownloadsInboxWidget::tidyTitle()
+{
+    return tr("Tidy Downloads ›");
 }

@@ -22,6 +22,9 @@ public:
     DownloadsInboxWidget(std::function<void()> open, std::function<void()> tidy, std::function<bool()> editing,
                          QWidget *parent = nullptr);
 
+    static QString newThisWeekText(); // beside the count
+    static QString tidyTitle();       // "Tidy Downloads ›"
+
     // The folder read (the Downloads folder in use when unset); tests point it elsewhere.
     void setFolderSource(std::function<QString()> folder) { m_folder = std::move(folder); }
 

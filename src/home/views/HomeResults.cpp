@@ -190,7 +190,7 @@ void HomeResults::updateHeader(int shown)
     if (shown >= 0) {
         if (!filter)
             m_header->setText(m_search.filesPending() ? tr("Searching this computer…")
-                                                      : tr("Folders, files and the words inside them, on this computer"));
+                                                      : everythingHeader());
         else if (m_search.isFiltering())
             m_header->setText(tr("Looking on this computer…"));
         else
@@ -391,4 +391,9 @@ void HomeResults::paintEvent(QPaintEvent *)
     QColor border = look.primary;
     border.setAlphaF(0.1);
     NameText::strokeRoundedInside(painter, box, kHomeResultsRadius, 1, border);
+}
+
+QString HomeResults::everythingHeader()
+{
+    return tr("Folders, files and the words inside them, on this computer");
 }

@@ -22,6 +22,8 @@ class HomeResults : public QWidget {
     Q_OBJECT
 public:
     explicit HomeResults(HomeSearch &search, QWidget *parent = nullptr);
+    // The header over what Home finds before a chip narrows it.
+    static QString everythingHeader();
 
     // Rebuilds from the search's current values (rows are kept while their ids stay).
     void refresh(int highlighted);

@@ -284,7 +284,7 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     noteRow->setContentsMargins(0, 0, 0, 0);
     noteRow->setSpacing(4);
     noteRow->addWidget(new HomeNoteLock(note), 0, Qt::AlignVCenter);
-    auto *noteText = new QLabel(tr("On this computer"), note);
+    auto *noteText = new QLabel(onThisComputerNote(), note);
     noteText->setFont(ViewLook::font(11));
     noteText->setStyleSheet(QStringLiteral("color: %1;").arg(look.secondary.name(QColor::HexArgb)));
     noteRow->addWidget(noteText);
@@ -727,4 +727,9 @@ bool HomeView::eventFilter(QObject *watched, QEvent *event)
             m_search.pick(std::nullopt);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QString HomeView::onThisComputerNote()
+{
+    return tr("On this computer");
 }

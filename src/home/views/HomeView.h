@@ -36,6 +36,8 @@ class HomeView : public QWidget {
 public:
     // The card's flash after a focus request lasts this long (seconds).
     static constexpr double kFlash = 0.45;
+    // The words beside the search field's lock.
+    static QString onThisComputerNote();
     // The width of the search card and of the column under it.
     static constexpr int kCardWidth = 760;
 

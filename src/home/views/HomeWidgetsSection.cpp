@@ -291,12 +291,12 @@ HomeWidgetsSection::HomeWidgetsSection(HomeWidgets &widgets, HomeWidgetContext::
       m_row(new HomeWidgetsRow(this)), m_addCard(new HomeAddWidgetCard(m_row)), m_empty(new HomeWidgetsEmptyLine(this))
 {
     setObjectName(QStringLiteral("homeWidgets"));
-    setAccessibleName(tr("Widgets"));
+    setAccessibleName(title());
     setFixedWidth(kWidth + 2 * kRim);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12 - kRim);
-    QWidget *heading = HomeRecentSection::heading(tr("Widgets"), this);
+    QWidget *heading = HomeRecentSection::heading(title(), this);
     heading->layout()->setContentsMargins(kRim + 4, 0, kRim + 4, 0);
     const ViewLook look = ViewLook::current(this);
     m_edit->setObjectName(QStringLiteral("homeWidgetsEdit"));
@@ -570,4 +570,9 @@ void HomeWidgetsSection::rebuild()
     m_edit->setText(m_editing ? tr("Done") : QCoreApplication::translate("HomeWidgetsSection", "Edit", "Edit (widgets)"));
     m_edit->setAccessibleName(m_editing ? tr("Done") : tr("Edit Widgets"));
     m_motion.reset();
+}
+
+QString HomeWidgetsSection::title()
+{
+    return tr("Widgets");
 }

@@ -71,6 +71,7 @@ public:
     static constexpr int kRimBelow = 20;
 
     HomeWidgetsSection(HomeWidgets &widgets, HomeWidgetContext::Actions actions, QWidget *parent);
+    static QString title(); // the section's heading
     ~HomeWidgetsSection() override;
 
     bool editing() const { return m_editing; }

@@ -1,11 +1,17 @@
 #include "tour/views/TourPictures.h"
 
+#include "home/HomeGreeting.h"
 #include "home/HomeStickers.h"
 #include "home/RecentTimeText.h"
+#include "home/views/DiskSpaceWidget.h"
+#include "home/views/DownloadsInboxWidget.h"
 #include "home/views/HomeFieldExample.h"
+#include "home/views/HomeResults.h"
 #include "home/views/HomeToolTile.h"
 #include "home/views/HomeWidgetCard.h"
 #include "home/views/StickerDrawing.h"
+#include "home/views/HomeView.h"
+#include "home/views/HomeWidgetsSection.h"
 #include "home/views/TodayWidget.h"
 #include "home/views/WorldClockWidget.h"
 #include "browser/search/views/QuickSwitchKindChips.h"
@@ -65,7 +71,7 @@ void searchField(QPainter &p, const QRectF &r, double t, bool dark)
     text(p, QRectF(x, r.top(), 400, r.height()), shown, f, typed.isEmpty() ? secondaryInk(dark) : ink(dark));
     if (HomeTourPicture::caretShown(t))
         p.fillRect(QRectF(x + textWidth(shown, f) + 1, r.center().y() - 11, 2, 22), purple(dark));
-    const QString onThis = tr("On this computer");
+    const QString onThis = HomeView::onThisComputerNote();
     const double labelWidth = textWidth(onThis, font(11)) + 18;
     if (!typed.isEmpty())
         symbol(p, QStringLiteral("xmark.circle.fill"), QRectF(r.right() - 20 - labelWidth - 28, r.center().y() - 8, 16, 16),
@@ -90,7 +96,7 @@ void resultsPanel(QPainter &p, const QRectF &field, double t, bool dark)
         p.translate(-panel.topLeft());
         roundRect(p, panel, 18, dark ? rgb(0x2C2C2E) : rgb(0xFFFFFF), dark ? rgb(0xFFFFFF, 0.1) : rgb(0x000000, 0.09));
         double hy = panel.top() + 10;
-        text(p, QRectF(panel.left() + 16, hy, 700, 16), tr("Folders, files and the words inside them, on this computer"),
+        text(p, QRectF(panel.left() + 16, hy, 700, 16), HomeResults::everythingHeader(),
              font(11.5), secondaryInk(dark));
         hy += 26;
         // The switcher's own kind chips, cut at the panel's width.
@@ -236,7 +242,7 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
 {
     const bool editing = HomeTourPicture::editing(t);
     const double swap = HomeTourPicture::swap(t);
-    text(p, QRectF(left + 4, y, 300, 16), tr("Widgets").toUpper(), font(11, QFont::Bold), secondaryInk(dark));
+    text(p, QRectF(left + 4, y, 300, 16), HomeWidgetsSection::title().toUpper(), font(11, QFont::Bold), secondaryInk(dark));
     text(p, QRectF(left + 456, y, 300, 16), editing ? tr("Done") : tr("Edit"), font(12), purple(dark),
          Qt::AlignRight | Qt::AlignVCenter);
     y += 28;
@@ -257,7 +263,7 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
             case 1:
                 widgetCard(p, r, HomeWidgetKind::downloadsInbox, {}, dark, [&](QPainter &p, QRectF f) {
                     text(p, QRectF(f.left(), f.top(), 40, 36), QStringLiteral("14"), font(32, QFont::DemiBold), ink(dark));
-                    text(p, QRectF(f.left() + 44, f.top() + 10, 110, 20), tr("new this week"), font(12), secondaryInk(dark));
+                    text(p, QRectF(f.left() + 44, f.top() + 10, 110, 20), DownloadsInboxWidget::newThisWeekText(), font(12), secondaryInk(dark));
                     const FileKind kinds[] = {FileKind::screenshot, FileKind::invoice, FileKind::notes, FileKind::beach};
                     for (int k = 0; k < 4; ++k) {
                         const QRectF thumb(f.left() + k * 35, f.top() + 44, 30, 30);
@@ -269,7 +275,7 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
                         p.restore();
                         roundRect(p, thumb, 6, Qt::transparent, primary(dark, 0.1));
                     }
-                    text(p, QRectF(f.left(), f.top() + 82, f.width(), 18), tr("Tidy Downloads ›"), font(12), purple(dark));
+                    text(p, QRectF(f.left(), f.top() + 82, f.width(), 18), DownloadsInboxWidget::tidyTitle(), font(12), purple(dark));
                 });
                 break;
             case 2:
@@ -282,13 +288,14 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
                     p.drawEllipse(ring);
                     p.setPen(QPen(purple(dark), 7, Qt::SolidLine, Qt::RoundCap));
                     p.drawArc(ring, 90 * 16, -int(0.68 * 360 * 16));
-                    text(p, ring, QStringLiteral("68 %"), font(12, QFont::DemiBold), ink(dark), Qt::AlignCenter);
-                    text(p, QRectF(f.left() + 70, f.top() + 8, 90, 18),
-                         tr("%1 free").arg(SizeText::byteCount(192'000'000'000)), font(13, QFont::DemiBold), ink(dark));
+                    const VolumeSpace disk{600'000'000'000, 192'000'000'000};
+                    text(p, ring, DiskSpaceWidget::percentText(disk), font(12, QFont::DemiBold), ink(dark), Qt::AlignCenter);
+                    text(p, QRectF(f.left() + 70, f.top() + 8, 90, 18), DiskSpaceWidget::freeText(disk),
+                         font(13, QFont::DemiBold), ink(dark));
                     text(p, QRectF(f.left() + 70, f.top() + 26, 90, 30),
-                         tr("%1 could be freed").arg(SizeText::byteCount(3'900'000'000)), font(11.5), secondaryInk(dark),
+                         DiskSpaceWidget::couldFreeText(3'900'000'000), font(11.5), secondaryInk(dark),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
-                    text(p, QRectF(f.left(), f.top() + 82, f.width(), 18), tr("Free Up Space ›"), font(12), purple(dark));
+                    text(p, QRectF(f.left(), f.top() + 82, f.width(), 18), DiskSpaceWidget::freeUpTitle(), font(12), purple(dark));
                 });
                 break;
             case 3:
@@ -377,8 +384,8 @@ void paintHome(QPainter &p, const QSizeF &canvas, double t, bool dark)
     const double left = (W - 760) / 2;
     double y = (H - 640) / 2;
     layer(p, QStringLiteral("greeting|%1").arg(dark), QRectF(left, y, 760, 52), [&](QPainter &p, const QRectF &box) {
-        // Home's own morning greeting, from its table.
-        text(p, box, QCoreApplication::translate("HomeGreeting", "Morning, let's begin"), font(40, QFont::Normal, true), ink(dark), Qt::AlignCenter);
+        // Home's own greeting on a morning whose line is "Morning, let's begin".
+        text(p, box, HomeGreeting::line(QDateTime(QDate(2026, 1, 6), QTime(9, 0))), font(40, QFont::Normal, true), ink(dark), Qt::AlignCenter);
     });
     y += 52 + 26;
     const QRectF field(left, y, 760, 66);

@@ -1,5 +1,6 @@
 #include "tour/views/TourPictures.h"
 
+#include "browser/panes/PanesPage.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/TilePainter.h"
 #include "browser/views/ViewLook.h"
@@ -395,7 +396,7 @@ void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark)
     double y = 24;
     const QRectF header(left, y, width, 44);
     popIn(p, header, bookmarksHeader(t), [&] {
-        text(p, QRectF(left, y, 400, 28), tr("All Bookmarks"), font(22, QFont::Bold), ink(dark));
+        text(p, QRectF(left, y, 400, 28), BookmarkScope::all().title(), font(22, QFont::Bold), ink(dark));
         text(p, QRectF(left, y + 29, 400, 16), tr("12 links"), font(12), secondaryInk(dark));
         const QRectF addButton(left + width - 100, y + 10, 100, 24);
         roundRect(p, addButton, 6, ViewColours::readable(accent(), Qt::white));

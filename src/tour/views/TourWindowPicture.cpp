@@ -1,5 +1,6 @@
 #include "tour/views/TourPictures.h"
 
+#include "browser/panes/PanesPage.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
 #include "settings/Toast.h"
@@ -69,7 +70,7 @@ QuendoWindowPicture windowFor(TourPage page, double t)
     }
     case TourPage::bookmarks:
         picture.lit = Lit::allBookmarks;
-        picture.title = trTour("All Bookmarks");
+        picture.title = BookmarkScope::all().title();
         picture.status = trTour("12 links");
         picture.collections = {{QStringLiteral("Design"), QStringLiteral("paintpalette")},
                                {QStringLiteral("Reading"), QStringLiteral("book")},

@@ -1,5 +1,6 @@
 #include "welcome/views/MakeYoursPreview.h"
 
+#include "browser/panes/PanesPage.h"
 #include "app/pictures/QuendoWindowPicture.h"
 
 #include "browser/sidebar/SidebarComputerFacts.h"
@@ -126,7 +127,7 @@ void MakeYoursPreview::paintSidebar(QPainter &painter, const QRectF &card)
         {Row::folderRow, QStringLiteral("Japan Trip"), 0x0F9D8A, nullptr, 0, false},
         {Row::folderRow, QStringLiteral("Taxes 2025"), 0x2E9E5B, nullptr, 0, false},
         {Row::heading, tr("Bookmarks"), 0, nullptr, 0, false},
-        {Row::symbolRow, tr("All Bookmarks"), 0, "bookmark", 5, false},
+        {Row::symbolRow, BookmarkScope::all().title(), 0, "bookmark", 5, false},
         {Row::heading, tr("Favourites"), 0, nullptr, 0, false},
         {Row::symbolRow, tr("Desktop"), 0, "menubar.dock.rectangle", 0, false},
         {Row::symbolRow, tr("Documents"), 0, "doc", 0, true},
