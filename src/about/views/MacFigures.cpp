@@ -1,6 +1,6 @@
 #include "about/views/MacFigures.h"
 
-#include "about/views/MacGroupView.h"
+#include "about/views/ComputerGroupView.h"
 #include "platform/Clock.h"
 #include "platform/SystemLook.h"
 #include "settings/ThemeTypeface.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "about/MacGroups.h"
+#include "about/ComputerGroups.h"
 
 #include <QLabel>
 
