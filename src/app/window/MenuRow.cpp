@@ -67,8 +67,9 @@ MenuRow::MenuRow(QMenuBar *bar, QWidget *parent) : QWidget(parent), m_bar(bar), 
 bool MenuRow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == m_bar && !m_refreshQueued
-        && (type == QEvent::ActionAdded || type == QEvent::ActionRemoved || type == QEvent::ActionChanged)) {
+    // The cast first: a bar being destroyed still sends ActionRemoved, and is no QMenuBar by then.
+    if ((type == QEvent::ActionAdded || type == QEvent::ActionRemoved || type == QEvent::ActionChanged)
+        && !m_refreshQueued && qobject_cast<QMenuBar *>(watched) && watched == m_bar) {
         // Once for a burst of changes, after the bar has taken them.
         m_refreshQueued = true;
         QTimer::singleShot(0, this, [this] {
