@@ -186,8 +186,9 @@ QString Archive::copiesFolder()
     if ((status.st_mode & 0777) != 0700 && ::chmod(encoded.constData(), 0700) != 0)
         return {};
     // Swept the first time each folder is used in a run.
-    static QMutex lock;
-    static QSet<QString> swept;
+    // Never destroyed: a worker may still ask as the program ends.
+    static auto &lock = *new QMutex;
+    static auto &swept = *new QSet<QString>;
     {
         const QMutexLocker locker(&lock);
         if (swept.contains(folder))

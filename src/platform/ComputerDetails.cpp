@@ -247,8 +247,9 @@ Memory memoryFrom(const QString &root, const QByteArray &meminfo, const QByteArr
     const std::optional<qint64> total = field("MemTotal");
     // Counting the blocks reads a file per block; the count changes only when memory is
     // added or taken away, which changes MemTotal too.
-    static QMutex cacheLock;
-    static QString cachedRoot;
+    // Never destroyed: a worker may still read them as the program ends.
+    static auto &cacheLock = *new QMutex;
+    static auto &cachedRoot = *new QString;
     static std::optional<qint64> cachedTotal, cachedInstalled;
     {
         QMutexLocker lock(&cacheLock);

@@ -4,6 +4,7 @@
 
 QReadWriteLock &decoderLock()
 {
-    static QReadWriteLock lock;
+    // Never destroyed: a decoder on a worker may still hold it as the program ends.
+    static auto &lock = *new QReadWriteLock;
     return lock;
 }

@@ -100,8 +100,9 @@ struct IndexCache {
 
 IndexCache &indexCache()
 {
-    static IndexCache cache;
-    return cache;
+    // Never destroyed: a reading on a worker may still keep its entries as the program ends.
+    static auto *cache = new IndexCache;
+    return *cache;
 }
 
 bool isCurrent(const Reading &reading)

@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
@@ -24,6 +25,18 @@
 #include <unistd.h>
 
 namespace {
+
+struct SystemRoot {
+    QMutex lock;
+    QString root; // "" is "/"
+};
+
+SystemRoot &installedApplicationsRoot()
+{
+    // Never destroyed: workers may still read it as the program ends.
+    static auto *kept = new SystemRoot;
+    return *kept;
+}
 
 // Caps on what is read of untrusted files.
 constexpr qint64 kAppsSmallFileCap = 1024 * 1024;
@@ -162,21 +175,32 @@ QDateTime installedApplicationsFromSeconds(qint64 seconds)
 
 namespace InstalledApplications {
 
+void useSystemRoot(const QString &root)
+{
+    const QMutexLocker locker(&installedApplicationsRoot().lock);
+    installedApplicationsRoot().root = root == QStringLiteral("/") ? QString() : QDir::cleanPath(root);
+}
+
 Sources Sources::fromEnvironment()
 {
+    QString root;
+    {
+        const QMutexLocker locker(&installedApplicationsRoot().lock);
+        root = installedApplicationsRoot().root;
+    }
     Sources sources;
     sources.home = QDir::homePath();
     sources.dataHome = BaseDirs::dataHome();
     sources.dataDirs = BaseDirs::dataDirs();
-    sources.flatpakFolders = {sources.dataHome + QStringLiteral("/flatpak"), QStringLiteral("/var/lib/flatpak")};
-    sources.snapFolder = QStringLiteral("/snap");
-    sources.dpkgFolder = QStringLiteral("/var/lib/dpkg");
-    sources.snapdFolder = QStringLiteral("/var/lib/snapd");
+    sources.flatpakFolders = {sources.dataHome + QStringLiteral("/flatpak"), root + QStringLiteral("/var/lib/flatpak")};
+    sources.snapFolder = root + QStringLiteral("/snap");
+    sources.dpkgFolder = root + QStringLiteral("/var/lib/dpkg");
+    sources.snapdFolder = root + QStringLiteral("/var/lib/snapd");
     for (const QString &desktop : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
         sources.desktops << desktop.toLower();
     // Flatpak's and Snap's exported entries, where the session's search path leaves them out.
     for (const QString &exports : QStringList{sources.dataHome + QStringLiteral("/flatpak/exports/share"),
-                                   QStringLiteral("/var/lib/flatpak/exports/share"), QStringLiteral("/var/lib/snapd/desktop")})
+                                   root + QStringLiteral("/var/lib/flatpak/exports/share"), root + QStringLiteral("/var/lib/snapd/desktop")})
         if (!sources.dataDirs.contains(exports))
             sources.dataDirs << exports;
     return sources;

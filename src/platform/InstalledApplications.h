@@ -58,6 +58,10 @@ struct Sources {
     static Sources fromEnvironment();
 };
 
+// The folder the machine's system folders (/var/lib, /snap) are read under: "/" unless a
+// test gives its fixture's. An empty root is "/".
+void useSystemRoot(const QString &root);
+
 // Every application, each ID once (the first entry of the search path wins), in the order
 // of the folders and then by ID.
 QList<InstalledApplication> read(const Sources &sources);

@@ -97,8 +97,9 @@ struct DpkgKept {
 
 DpkgKept &versionsDpkgKept()
 {
-    static DpkgKept kept;
-    return kept;
+    // Never destroyed: a reading on a worker may still keep its table as the program ends.
+    static auto *kept = new DpkgKept;
+    return *kept;
 }
 
 }

@@ -10,8 +10,9 @@ void *open(const char *fileName)
 {
     // Handles are kept to the end of the program: code and data of the library stay valid for
     // every thread that took a function from it.
-    static QMutex mutex;
-    static QHash<QByteArray, void *> opened;
+    // Never destroyed, for the same reason.
+    static auto &mutex = *new QMutex;
+    static auto &opened = *new QHash<QByteArray, void *>;
     const QMutexLocker lock(&mutex);
     const QByteArray name(fileName);
     const auto found = opened.constFind(name);

@@ -16,7 +16,7 @@ int NameFit::maxBytes(const QString &folder)
     // The limit belongs to the file system: asked once per mount, so typing a name asks
     // nothing of the disk.
     static std::mutex lock;
-    static QHash<QString, int> byMount;
+    static auto &byMount = *new QHash<QString, int>; // never destroyed: workers ask it to the end
     const QString mount = WorkerPools::mountOf(folder);
     if (!mount.isEmpty()) {
         const std::lock_guard guard(lock);

@@ -1,5 +1,6 @@
 #include "TempHome.h"
 
+#include "platform/InstalledApplications.h"
 #include "platform/SharedInstances.h"
 #include "platform/TreeRemover.h"
 #include "platform/Trash.h"
@@ -75,12 +76,15 @@ TempHome::TempHome()
     // until it makes one.
     file(QStringLiteral(".system/mountinfo"));
     Trash::useMountTable(path(QStringLiteral(".system/mountinfo")));
+    // The package databases (dpkg, Flatpak, snap) are the fixture's, empty until a test fills them.
+    InstalledApplications::useSystemRoot(path(QStringLiteral(".system")));
     SharedInstances::resetAll();
 }
 
 TempHome::~TempHome()
 {
     Trash::useMountTable({});
+    InstalledApplications::useSystemRoot({});
     SharedInstances::resetAll();
     for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it)
         qputenv(it.key().constData(), it.value());

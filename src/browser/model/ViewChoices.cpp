@@ -131,8 +131,9 @@ namespace {
 // The home as its links resolve, read once per home (the home's links do not move in a run).
 QString resolvedHome(const QString &home)
 {
-    static QMutex mutex;
-    static QHash<QString, QString> resolved;
+    // Never destroyed: workers may still ask as the program ends.
+    static auto &mutex = *new QMutex;
+    static auto &resolved = *new QHash<QString, QString>;
     const QMutexLocker lock(&mutex);
     auto found = resolved.constFind(home);
     if (found == resolved.constEnd()) {

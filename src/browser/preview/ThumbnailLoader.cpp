@@ -142,9 +142,10 @@ QImage renderPdf(const QString &path, int side)
 // change (a thumbnailer installed while the program runs is used from then on).
 QList<SystemThumbnailers::Entry> thumbnailers()
 {
-    static QMutex lock;
-    static QStringList stamps;
-    static QList<SystemThumbnailers::Entry> all;
+    // Never destroyed: a loader on a worker may still ask as the program ends.
+    static auto &lock = *new QMutex;
+    static auto &stamps = *new QStringList;
+    static auto &all = *new QList<SystemThumbnailers::Entry>;
     const QStringList folders = SystemThumbnailers::folders();
     QStringList now;
     for (const QString &folder : folders) {

@@ -250,3 +250,21 @@ TEST(InstalledApps, AnApplicationsVersionFollowsThePackageDatabase)
             "Package: editor\nStatus: deinstall ok config-files\nPriority: optional\nVersion: 1:4.42-1\n");
     EXPECT_EQ(version(), std::nullopt);
 }
+
+// What the program reads of the machine (the package databases of dpkg, Flatpak and snap)
+// lies under the system root, which a test's home gives as its own fixture folder.
+TEST(InstalledApps, TheSystemsPackageDatabasesLieUnderTheSystemRoot)
+{
+    TempHome home;
+    const QString root = home.path(QStringLiteral(".system"));
+    const InstalledApplications::Sources sources = InstalledApplications::Sources::fromEnvironment();
+    const QStringList system = {sources.dpkgFolder, sources.snapFolder, sources.snapdFolder, sources.flatpakFolders.value(1)};
+    for (const QString &folder : system)
+        EXPECT_TRUE(folder.startsWith(root + u'/')) << qPrintable(folder);
+    EXPECT_TRUE(sources.dataDirs.contains(root + QStringLiteral("/var/lib/snapd/desktop")));
+
+    InstalledApplications::useSystemRoot(QStringLiteral("/"));
+    const InstalledApplications::Sources machine = InstalledApplications::Sources::fromEnvironment();
+    EXPECT_EQ(machine.dpkgFolder, QStringLiteral("/var/lib/dpkg"));
+    EXPECT_EQ(machine.snapFolder, QStringLiteral("/snap"));
+}
