@@ -382,13 +382,20 @@ Columns::ColumnCallbacks ColumnsView::callbacksFor(Columns::Column *panel)
         if (!m_pane)
             return;
         const QString path = row.item().path();
+        const bool rowIsFolder = row.item().isFolder;
+        const auto isFolder = [this, path, rowIsFolder](const QString &dragged) {
+            if (dragged == path)
+                return rowIsFolder;
+            const FileItem *listed = m_pane ? m_pane->findItem(dragged) : nullptr;
+            return listed && listed->isFolder;
+        };
         QStringList shown;
         if (panel->role() != Columns::Column::Role::listing) {
             for (int i = 0; i < panel->rowsModel()->itemCount(); ++i)
                 shown.append(panel->rowsModel()->itemAt(i).path());
-            ItemDrag::start(this, DragUrls::forPress(path, m_pane->selection().paths(), shown));
+            ItemDrag::start(this, DragUrls::forPress(path, m_pane->selection().paths(), shown), isFolder);
         } else {
-            ItemDrag::start(this, {path});
+            ItemDrag::start(this, {path}, isFolder);
         }
     };
     callbacks.dropFolder = [this, panel](const std::optional<Columns::Row> &row) -> QString {

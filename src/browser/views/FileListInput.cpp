@@ -126,7 +126,10 @@ void FileListView::mouseMoveEvent(QMouseEvent *event)
             m_pane->selection().select(path, false);
         paths = {path};
     }
-    ItemDrag::start(this, paths);
+    ItemDrag::start(this, paths, [this](const QString &shown) {
+        const FileItem *listed = m_pane ? m_pane->findItem(shown) : nullptr;
+        return listed && listed->isFolder;
+    });
 }
 
 void FileListView::mouseReleaseEvent(QMouseEvent *event)

@@ -109,7 +109,10 @@ void IconGridView::mouseMoveEvent(QMouseEvent *event)
             for (const FileItem &s : m_pane->shownItems())
                 shown.append(s.path());
         }
-        ItemDrag::start(this, DragUrls::forPress(item->path(), selection, shown));
+        ItemDrag::start(this, DragUrls::forPress(item->path(), selection, shown), [this](const QString &path) {
+            const FileItem *listed = m_pane ? m_pane->findItem(path) : nullptr;
+            return listed && listed->isFolder;
+        });
         return;
     }
     if (m_pressHeader >= 0)

@@ -86,7 +86,15 @@ public:
     }
 
 protected:
-    void startDrag(Qt::DropActions) override { ItemDrag::start(this, m_paths()); }
+    void startDrag(Qt::DropActions) override
+    {
+        QSet<QString> folders;
+        for (const QListWidgetItem *item : selectedItems()) {
+            if (item->data(FoundView::kFolderRole).toBool())
+                folders.insert(item->data(FoundView::kPathRole).toString());
+        }
+        ItemDrag::start(this, m_paths(), [&folders](const QString &path) { return folders.contains(path); });
+    }
     void paintEvent(QPaintEvent *event) override
     {
         m_drawn.clear();
@@ -405,6 +413,7 @@ void FoundView::fillList()
             auto *row = new QListWidgetItem(name);
             row->setData(kKindRole, int(RowKind::file));
             row->setData(kPathRole, item.path());
+            row->setData(kFolderRole, item.isFolder);
             row->setData(kThumbnailRole, TilePainter::showsThumbnail(item));
             row->setData(kModifiedRole, item.modified ? item.modified->toSecsSinceEpoch() : qint64(0));
             const QString line = m_find->foundLines().value(item.path());

@@ -34,6 +34,7 @@ public:
     // Of a found file: whether it may show a thumbnail, and its modification time (seconds).
     static constexpr int kThumbnailRole = Qt::UserRole + 5;
     static constexpr int kModifiedRole = Qt::UserRole + 6;
+    static constexpr int kFolderRole = Qt::UserRole + 7; // a found folder, for the drag's picture
     enum class RowKind { header, folder, file, problem };
 
 protected:

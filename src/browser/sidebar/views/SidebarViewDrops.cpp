@@ -233,8 +233,7 @@ bool SidebarView::handleDrop(const QMimeData *mime, const QPoint &pos, QObject *
         return false;
     }
     // Another program's drag copies: this call is not told what it proposed.
-    const Qt::DropAction action = ItemDrag::dropAction(pane, paths, target, modifiers, source, Qt::CopyAction, offered);
-    return PaneTransfers::of(pane)->dropItems(paths, target, action == Qt::MoveAction ? TransferKind::move : TransferKind::copy);
+    return ItemDrag::dropInto(pane, paths, target, modifiers, source, Qt::CopyAction, offered);
 }
 
 void SidebarView::showDropFeedback(const QPoint &pos, const QMimeData *mime, QObject *source)
