@@ -1,7 +1,7 @@
 #include "app/window/ContentView.h"
 
 #include "app/ContentState.h"
-#include "app/window/ArrivalFrame.h"
+#include "browser/views/ArrivalFrame.h"
 #include "app/window/EmptyPage.h"
 #include "app/window/ExplorerTop.h"
 #include "app/window/FolderColumn.h"

@@ -1,6 +1,6 @@
 #include "app/window/FolderColumn.h"
 
-#include "app/window/ArrivalFrame.h"
+#include "browser/views/ArrivalFrame.h"
 #include "app/window/PaneBackground.h"
 #include "app/window/WindowParts.h"
 #include "browser/model/DirectoryModel.h"

@@ -3,12 +3,16 @@
 #include "browser/fileops/FileClipboard.h"
 #include "browser/model/ColumnListings.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/views/ArrivalFrame.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/DragUrls.h"
 #include "browser/views/ItemDrag.h"
 #include "browser/views/RenameField.h"
 #include "browser/views/ViewAccessibility.h"
 #include "browser/views/ViewLook.h"
+#include "settings/ArrivalMotion.h"
+#include "settings/MotionStyle.h"
+#include "settings/views/WindowCrossFade.h"
 #include "settings/AppSettings.h"
 #include "settings/ThemeTypeface.h"
 
@@ -245,21 +249,43 @@ void ColumnsView::refresh()
     const bool showsPreview = m_columns.selectedFile().has_value();
     if (showsPreview && !m_preview) {
         if (const auto &maker = BrowserHooks::columnPreviewMaker(); maker && m_pane) {
-            m_preview = maker(m_pane, m_strip);
+            // It comes into view with the window's arrival for a side pane.
+            ArrivalMotion::Options options;
+            options.onAppear = true;
+            options.crossFadesBesideTables = true;
+            QPointer<DirectoryModel> pane = m_pane;
+            options.showsTable = [pane] {
+                return pane && MotionStyles::paneShowsTable(pane->opened() && pane->opened()->kind == OpenedPlace::Kind::search,
+                                                            pane->viewMode() == ViewMode::icons);
+            };
+            options.make = [](std::optional<MotionStyle> style) { return MotionStyles::sidePaneArrival(style); };
+            auto *frame = new ArrivalFrame(options, m_strip);
+            frame->setObjectName(QStringLiteral("columnPreviewFrame"));
+            m_preview = maker(m_pane, frame);
             if (m_preview) {
                 m_preview->setObjectName(QStringLiteral("columnPreview"));
                 m_preview->setFixedWidth(kPreviewWidth);
+                frame->setFixedWidth(kPreviewWidth);
+                frame->setChild(m_preview);
+                frame->arrival()->setCrossFade(WindowCrossFade::forView(this));
+                frame->hide();
+                m_previewFrame = frame;
+            } else {
+                delete frame;
             }
         }
     }
     if (m_preview) {
+        const bool arrives = showsPreview && !m_previewShown;
         m_previewShown = showsPreview;
         if (showsPreview) {
-            m_layout->insertWidget(int(m_panels.size()), m_preview);
-            m_preview->show();
+            if (arrives)
+                m_previewFrame->arrival()->appeared(); // before it shows: a cross-fade takes the look without it
+            m_layout->insertWidget(int(m_panels.size()), m_previewFrame);
+            m_previewFrame->show();
         } else {
-            m_layout->removeWidget(m_preview);
-            m_preview->hide();
+            m_layout->removeWidget(m_previewFrame);
+            m_previewFrame->hide();
         }
     }
     const QString scrollKey = m_columns.scrollKey();
@@ -568,6 +594,38 @@ void ColumnsView::showInCurrentColumn(const QString &path)
     }
 }
 
+bool ColumnsView::typeAheadGrouped(QKeyEvent *event)
+{
+    // Within an open group's column its items are picked; else the current column's rows,
+    // its folders and then its groups, a group picked opening as its column.
+    const QList<FileItem> groupItems = m_columns.groupColumnItems();
+    const QSet<QString> &selection = m_pane->selection().paths();
+    const bool inGroup = std::any_of(groupItems.cbegin(), groupItems.cend(),
+                                     [&selection](const FileItem &item) { return selection.contains(item.path()); });
+    std::optional<int> picked;
+    if (inGroup) {
+        picked = m_controller.typeAhead(
+            event, int(groupItems.size()), [&groupItems](int i) -> const QString & { return groupItems.at(i).name; },
+            [&groupItems](int i) { return groupItems.at(i).path(); });
+        if (picked && *picked >= 0)
+            showInCurrentColumn(groupItems.at(*picked).path());
+        return picked.has_value();
+    }
+    const QList<FileItem> folders = m_columns.groupedFolders();
+    const QList<FileGroup> groups = m_columns.groups();
+    const int folderCount = int(folders.size());
+    picked = m_controller.typeAhead(
+        event, folderCount + int(groups.size()),
+        [&](int i) -> const QString & { return i < folderCount ? folders.at(i).name : groups.at(i - folderCount).title; },
+        [&](int i) { return i < folderCount ? folders.at(i).path() : QString(); });
+    if (picked && *picked >= folderCount) {
+        m_columns.setOpenGroup(groups.at(*picked - folderCount).id);
+        m_pane->selection().set({});
+        refresh();
+    }
+    return picked.has_value();
+}
+
 void ColumnsView::keyPressEvent(QKeyEvent *event)
 {
     if (m_controller.settlesKey(event))
@@ -597,7 +655,10 @@ void ColumnsView::keyPressEvent(QKeyEvent *event)
             handled = m_controller.space(modifiers);
         break;
     default:
-        if (!m_pane->showsGroups()) {
+        if (m_pane->showsGroups()) {
+            handled = typeAheadGrouped(event);
+            typed = true;
+        } else {
             const std::optional<int> picked = m_controller.typeAhead(
                 event, m_columns.currentCount(), [this](int i) -> const QString & { return m_columns.currentAt(i).name; },
                 [this](int i) { return m_columns.currentAt(i).path(); });

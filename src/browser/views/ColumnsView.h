@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class ArrivalFrame;
 class ColumnListings;
 class DirectoryModel;
 class QHBoxLayout;
@@ -39,6 +40,8 @@ public:
     Columns::Column *column(const QString &key) const;
     // The preview pane shown as the last column while one file is picked; else nullptr.
     QWidget *preview() const { return m_previewShown ? m_preview : nullptr; }
+    // The frame the preview arrives in, as the side pane does beside a folder.
+    ArrivalFrame *previewFrame() const { return m_previewFrame; }
     static constexpr int kPreviewWidth = 280;
     // Where a row of a panel is, in this view's coordinates.
     QRect rowRect(const QString &panelKey, const QString &path) const;
@@ -60,6 +63,8 @@ private:
     void scrollToEnd();
     // Scrolls the current column to show the row at `path`.
     void showInCurrentColumn(const QString &path);
+    // Typed letters while the columns are grouped; whether they were taken.
+    bool typeAheadGrouped(QKeyEvent *event);
     void syncAccessibility();
     Columns::Column *takePanel(Columns::Column::Role role, const QString &key);
     Columns::ColumnCallbacks callbacksFor(Columns::Column *panel);
@@ -78,6 +83,7 @@ private:
     QHBoxLayout *m_layout = nullptr;
     QList<Columns::Column *> m_panels;
     QWidget *m_preview = nullptr; // made once, by the window's maker; follows the selection itself
+    ArrivalFrame *m_previewFrame = nullptr;
     bool m_previewShown = false;
     QString m_listingKey;
     QString m_scrollKey;

@@ -10,17 +10,6 @@
 
 namespace MenuHelpers {
 
-QList<UrlWithFolderFlag> urlsWithFolderFlag(const QSet<QUrl> &picked, const QSet<QUrl> &folders)
-{
-    QList<UrlWithFolderFlag> pairs;
-    if (picked.isEmpty())
-        return pairs;
-    pairs.reserve(picked.size());
-    for (const QUrl &url : picked)
-        pairs.append({url, !folders.isEmpty() && folders.contains(url)});
-    return pairs;
-}
-
 void drawFolderColourSwatch(QPainter &painter, const QRectF &rect, std::optional<quint32> colour, const QColor &lineColour)
 {
     painter.save();

@@ -1,24 +1,11 @@
 #pragma once
 
 #include <QIcon>
-#include <QList>
-#include <QSet>
-#include <QUrl>
 
 #include <optional>
 
 // Small helpers the right-click menus call while they build their entries.
 namespace MenuHelpers {
-
-struct UrlWithFolderFlag {
-    QUrl url;
-    bool isFolder = false;
-    friend bool operator==(const UrlWithFolderFlag &, const UrlWithFolderFlag &) = default;
-};
-
-// One pair per URL of `picked` (in the set's own order, which means nothing), marked as a
-// folder when `folders` holds exactly that URL (no path is standardized first).
-QList<UrlWithFolderFlag> urlsWithFolderFlag(const QSet<QUrl> &picked, const QSet<QUrl> &folders);
 
 // The 16-point circle that stands for a folder colour in the colour row: filled with
 // 0xRRGGBB (the top byte is never drawn), or, for no colour, an outlined circle with a

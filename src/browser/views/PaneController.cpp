@@ -190,7 +190,10 @@ std::optional<int> PaneController::typeAhead(const QKeyEvent *event, int count, 
     m_typed += text;
     for (int i = 0; i < count; ++i) {
         if (nameAt(i).startsWith(m_typed, Qt::CaseInsensitive)) {
+            m_listRowHint = i;
             const QString path = pathAt(i);
+            if (path.isEmpty())
+                return i; // a row that is no item (a group): the caller acts on it
             m_pane->selection().set({path});
             m_pane->selection().setAnchor(path);
             m_pane->selection().setCursor(path);

@@ -50,7 +50,8 @@ public:
     // Letters typed in quick succession (within the desktop's keyboard input interval) pick
     // the first of `count` rows whose name (`nameAt`) starts with them, as this desktop's file
     // managers do. Returns the row picked, -1 when nothing matches (the selection stays), or
-    // nothing when the key is not typed letters. `pathAt` is asked only for the row picked.
+    // nothing when the key is not typed letters. `pathAt` is asked only for the row picked;
+    // where it gives no path (a group row) the selection is left to the caller.
     std::optional<int> typeAhead(const QKeyEvent *event, int count, const std::function<const QString &(int)> &nameAt,
                   const std::function<QString(int)> &pathAt);
     // Any other key starts the next typed name afresh.

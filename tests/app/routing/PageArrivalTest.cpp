@@ -1,6 +1,6 @@
 #include "RoutingFixture.h"
 
-#include "app/window/ArrivalFrame.h"
+#include "browser/views/ArrivalFrame.h"
 #include "app/window/ContentView.h"
 #include "app/window/FolderColumn.h"
 #include "settings/ArrivalMotion.h"

@@ -7,6 +7,7 @@
 #include "app/window/MainWindow.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
+#include "browser/views/ArrivalFrame.h"
 #include "browser/views/ColumnsView.h"
 #include "browser/views/FileListView.h"
 #include "browser/views/IconGridView.h"
@@ -18,6 +19,8 @@
 #include "platform/SystemLook.h"
 #include "settings/AppSettings.h"
 #include "settings/ThemePalette.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +233,45 @@ TEST_F(PaneViewWiringTest, TheColumnBrowserEndsInTheWindowsPreviewPane)
     pane->selection().set({});
     ASSERT_EVENTUALLY(!columns->preview());
     EXPECT_FALSE(preview->isVisible());
+}
+
+// The column browser's preview comes into view as the side pane does beside a folder: in
+// its arrival frame, beside the columns (a table) with the window's cross-fade, each time
+// a file is picked after something that shows no preview; with no motion it is simply there.
+TEST_F(PaneViewWiringTest, TheColumnPreviewArrivesAsTheSidePaneDoes)
+{
+    home.file(QStringLiteral("Work/b.txt"), "b");
+    home.folder(QStringLiteral("Work/Folder"));
+    const MotionStyle before = AppSettings::shared().motion();
+    const auto restore = qScopeGuard([before] { AppSettings::shared().setMotionInMemory(before); });
+    auto window = open();
+    DirectoryModel *pane = window->state().active();
+    ASSERT_EVENTUALLY(pane->state().isLoaded() && pane->items().size() == 3);
+    pane->setViewMode(ViewMode::columns);
+    ASSERT_EVENTUALLY(window->findChild<ColumnsView *>() && window->findChild<ColumnsView *>()->isVisible());
+    auto *columns = window->findChild<ColumnsView *>();
+    const auto fading = [&] {
+        return window->findChild<QWidget *>(QStringLiteral("quendo.arrival"), Qt::FindDirectChildrenOnly) != nullptr;
+    };
+    struct Case {
+        MotionStyle style;
+        bool fades;
+    };
+    for (const Case &c : {Case{MotionStyle::glide, true}, Case{MotionStyle::none, false}}) {
+        AppSettings::shared().setMotionInMemory(c.style);
+        pane->selection().set({home.path(QStringLiteral("Work/Folder"))});
+        ASSERT_EVENTUALLY(!columns->preview() && !fading());
+        pane->selection().set({home.path(QStringLiteral("Work/a.txt"))});
+        ASSERT_EVENTUALLY(columns->preview());
+        EXPECT_EQ(fading(), c.fades) << int(c.style);
+        ASSERT_TRUE(columns->previewFrame());
+        EXPECT_EQ(columns->previewFrame()->child(), columns->preview());
+        ASSERT_EVENTUALLY(!columns->previewFrame()->arrival()->isMoving() && !fading());
+        EXPECT_EQ(columns->preview()->geometry(), columns->previewFrame()->rect());
+        // From file to file the preview stays: nothing arrives again.
+        pane->selection().set({home.path(QStringLiteral("Work/b.txt"))});
+        EXPECT_FALSE(fading());
+    }
 }
 
 namespace {

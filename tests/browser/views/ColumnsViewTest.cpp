@@ -4,7 +4,9 @@
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/ColumnsView.h"
 #include "browser/views/RenameField.h"
+#include "platform/SortKeys.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QListView>
@@ -298,6 +300,36 @@ TEST_F(GroupedColumnsTest, KeysWalkFoldersThenGroupsAndIntoTheGroupColumn)
     key(Qt::Key_Up);
     EXPECT_EQ(pane->selection().paths(), QSet<QString>{at(QStringLiteral("Work/Projects/Beta"))});
     EXPECT_TRUE(view->columnLogic().openGroup().isEmpty());
+}
+
+// Typed letters while grouped pick among the folders and the groups, a group opening as its
+// column, and within a group's column among its items.
+TEST_F(GroupedColumnsTest, TypedLettersPickAFolderAGroupOrAnItemOfTheOpenGroup)
+{
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(60000); // typed letters belong together however loaded the machine
+    const QList<FileGroup> groups = view->columnLogic().groups();
+    ASSERT_GE(groups.size(), 1);
+    const FileGroup &group = groups.last();
+    const QString word = group.title.section(QLatin1Char(' '), 0, 0);
+    ASSERT_FALSE(word.startsWith(QStringLiteral("Alpha"), Qt::CaseInsensitive)
+                 || word.startsWith(QStringLiteral("Beta"), Qt::CaseInsensitive))
+        << word.toStdString();
+    key(Qt::Key_B);
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{at(QStringLiteral("Work/Projects/Beta"))});
+    key(Qt::Key_Escape);
+    QTest::keyClicks(view.get(), word);
+    EXPECT_TRUE(pane->selection().isEmpty()) << "a group is picked by its title";
+    EXPECT_EQ(view->columnLogic().openGroup(), group.id);
+    EXPECT_NE(view->column(QStringLiteral("group:") + group.id), nullptr);
+    key(Qt::Key_Right);
+    ASSERT_EQ(pane->selection().size(), 1);
+    QList<FileItem> items = group.items;
+    ASSERT_FALSE(items.isEmpty());
+    SortKeys::sortByName(items);
+    QTest::keyClicks(view.get(), items.last().name);
+    EXPECT_EQ(pane->selection().paths(), QSet<QString>{items.last().path()}) << "an item of the open group";
+    QApplication::setKeyboardInputInterval(interval);
 }
 
 TEST_F(GroupedColumnsTest, AGroupOpenedElsewhereBecomesTheGroupColumn)

@@ -85,26 +85,6 @@ TEST(ColumnWidths, DraggedWinsFittedFollowsNamesDefaultOtherwise)
     EXPECT_EQ(widths.columnWidth(QStringLiteral("/b"), false, namesFn, measure), 230);
 }
 
-TEST(MenuHelpers, PairsFollowTheFirstSet)
-{
-    using MenuHelpers::urlsWithFolderFlag;
-    const QUrl a = QUrl::fromLocalFile(QStringLiteral("/x/a"));
-    const QUrl b = QUrl::fromLocalFile(QStringLiteral("/x/b"));
-    const QUrl bSlash = QUrl::fromLocalFile(QStringLiteral("/x/b/"));
-    EXPECT_TRUE(urlsWithFolderFlag({}, {a, b}).isEmpty());
-    const auto noFolders = urlsWithFolderFlag({a, b}, {});
-    ASSERT_EQ(noFolders.size(), 2);
-    EXPECT_FALSE(noFolders[0].isFolder);
-    EXPECT_FALSE(noFolders[1].isFolder);
-    QSet<QUrl> many{b};
-    for (int i = 0; i < 500; ++i)
-        many.insert(QUrl::fromLocalFile(QStringLiteral("/y/%1").arg(i)));
-    const auto pairs = urlsWithFolderFlag({a, b, bSlash}, many);
-    ASSERT_EQ(pairs.size(), 3);
-    for (const auto &pair : pairs)
-        EXPECT_EQ(pair.isFolder, pair.url == b) << pair.url.toString().toStdString();
-}
-
 TEST(MenuHelpers, SwatchesAreSharedAndDistinct)
 {
     using MenuHelpers::folderColourSwatch;

@@ -1,4 +1,4 @@
-#include "app/window/ArrivalFrame.h"
+#include "browser/views/ArrivalFrame.h"
 
 #include <QGraphicsOpacityEffect>
 
