@@ -4,6 +4,7 @@
 
 #include "browser/model/DirectoryModelPrivate.h"
 #include "platform/Defaults.h"
+#include "platform/FirstFrame.h"
 #include "platform/ProcessInfo.h"
 
 void DirectoryModel::selectionDidChange()
@@ -52,9 +53,15 @@ void DirectoryModel::followListing(const QString &folder, bool quiet)
     if (pending.path.isEmpty())
         pending.rename = false;
 
-    m_statistics.readAvailableSpace(folder);
-    m_statistics.start(m_listing.items(), quiet);
-    selectionDidChange(); // a folder selected alone is measured first
+    // The free space and the folders' sizes are read once the first window is drawn: its
+    // first frame waits for neither.
+    FirstFrame::whenDrawn(this, [this, folder, quiet, generation = m_listing.generation()] {
+        if (generation != m_listing.generation())
+            return; // a later listing measures its own
+        m_statistics.readAvailableSpace(folder);
+        m_statistics.start(m_listing.items(), quiet);
+        selectionDidChange(); // a folder selected alone is measured first
+    });
     m_screenshots.listed(Clock::shared().now());
 }
 

@@ -8,6 +8,7 @@
 #include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/ViewChoices.h"
 #include "platform/Defaults.h"
+#include "platform/FirstFrame.h"
 #include "platform/Listing.h"
 #include "platform/Trash.h"
 #include "platform/VolumeSpace.h"
@@ -404,6 +405,15 @@ void PaneListing::scheduleReload()
 
 void PaneListing::watchFolder(const QString &folder)
 {
+    // The first window's folder is watched once that window is drawn: a kernel watch for it
+    // and each shown subfolder is nothing its first frame shows.
+    if (!FirstFrame::isDrawn()) {
+        FirstFrame::whenDrawn(this, [this, folder, generation = m_listingGeneration] {
+            if (generation == m_listingGeneration)
+                watchFolder(folder); // a later listing watches its own folder
+        });
+        return;
+    }
     if (!m_watcher.isWatching() || m_watcher.path() != folder)
         m_watcher.watch(folder, [this] { scheduleReload(); });
     // A change inside a shown subfolder changes its date, so the reload measures it again.

@@ -1,9 +1,12 @@
 #include "DirectoryModelFixture.h"
 
 #include "browser/model/DirectoryWatcher.h"
+#include "platform/FirstFrame.h"
+#include "platform/Watcher.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 namespace {
@@ -179,6 +182,41 @@ TEST_F(Loading, SameListingIgnoresOrderButNotContent)
     EXPECT_FALSE(PaneListing::sameListing(items, changed));
     EXPECT_FALSE(PaneListing::sameListing(items, items.mid(1)));
     EXPECT_TRUE(PaneListing::sameListing({}, {}));
+}
+
+// The program's first window lists its folder at once, but watches it and reads its free
+// space and its folders' sizes only once that window is drawn; from then on as always.
+TEST_F(Loading, TheFirstWindowsFolderIsWatchedAndMeasuredOnceThatWindowIsDrawn)
+{
+    home.folder(QStringLiteral("A/Inner"));
+    home.file(QStringLiteral("A/Inner/x.txt"), "x");
+    FirstFrame::expect();
+    const auto drawnAnyway = qScopeGuard([] { FirstFrame::drawn(); });
+    const int watches = Watcher::shared().kernelWatchCount();
+    auto model = open(a);
+    EXPECT_EQ(names(model->shownItems()), QStringList({"Inner", "one.txt", "two.txt"}));
+    EXPECT_EQ(Watcher::shared().kernelWatchCount(), watches);
+    EXPECT_FALSE(model->statistics().isComputingSizes());
+    EXPECT_FALSE(model->statistics().availableSpace());
+
+    FirstFrame::drawn();
+    EXPECT_GE(Watcher::shared().kernelWatchCount(), watches + 2); // the folder and its subfolder
+    EXPECT_TRUE(waitFor([&] { return model->statistics().availableSpace().has_value(); }));
+    const auto countOf = [&]() -> std::optional<int> {
+        for (const FileItem &item : model->items())
+            if (item.name == QLatin1String("Inner"))
+                return item.itemCount;
+        return std::nullopt;
+    };
+    EXPECT_TRUE(waitFor([&] {
+        clock.advance(0.2);
+        return countOf() == 1;
+    }));
+    home.file(QStringLiteral("A/late.txt"), "x");
+    EXPECT_TRUE(waitFor([&] {
+        clock.advance(0.1);
+        return !model->isListing() && names(model->shownItems()).contains(QStringLiteral("late.txt"));
+    }));
 }
 
 // Change watching: the watcher of the test sees the same events as the model's.
