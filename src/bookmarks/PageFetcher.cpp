@@ -1,210 +1,62 @@
 #include "bookmarks/PageFetcher.h"
 
-#include "platform/Clock.h"
+#include "platform/LateLibrary.h"
+#include "platform/WorkerPools.h"
 
-#include <QHostInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QCoreApplication>
 #include <QPointer>
+
+#include <utility>
 
 namespace {
 
-// A jar that keeps nothing and sends nothing.
-class NoCookies : public QNetworkCookieJar {
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+// Main thread only: the opening's state and the fetchers waiting for it.
+struct Opening {
+    bool started = false;
+    bool ended = false;
+    const PageFetcher::Engine *engine = nullptr;
+    std::vector<QPointer<PageFetcher>> waiting;
 };
 
-bool isWebScheme(const QUrl &url)
+Opening &opening()
 {
-    const QString scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+    static Opening state;
+    return state;
 }
 
-}
-
-// One fetch with its hops; deletes itself when done.
-class PageFetch : public QObject {
-public:
-    PageFetch(PageFetcher &owner, qint64 limit, PageFetcher::Done done)
-        : QObject(&owner), m_owner(owner), m_limit(limit), m_done(std::move(done))
-    {
-    }
-
-    void hop(const QUrl &url)
-    {
-        if (!isWebScheme(url))
-            return finish(std::nullopt);
-        m_url = url;
-        Clock::shared().cancel(m_timeout);
-        m_timeout = Clock::shared().after(PageFetcher::kTimeout, this, [this] { finish(std::nullopt); });
-        const QHostAddress literal(url.host());
-        if (!literal.isNull())
-            return checked({literal});
-        const int lookup = QHostInfo::lookupHost(url.host(), this, [this](const QHostInfo &info) {
-            m_lookup = -1;
-            if (info.error() != QHostInfo::NoError)
-                return finish(std::nullopt);
-            checked(info.addresses());
-        });
-        m_lookup = lookup;
-    }
-
-    ~PageFetch() override
-    {
-        if (m_lookup >= 0)
-            QHostInfo::abortHostLookup(m_lookup);
-    }
-
-private:
-    void checked(const QList<QHostAddress> &addresses)
-    {
-        if (m_finished)
-            return;
-        if (addresses.isEmpty())
-            return finish(std::nullopt);
-        for (const QHostAddress &address : addresses) {
-            if (!m_owner.m_policy(address))
-                return finish(std::nullopt);
-        }
-        QUrl target = m_url;
-        QNetworkRequest request;
-        if (m_url.scheme().toLower() == QLatin1String("http")) {
-            // Connect to the address that was checked; the site still sees its own name.
-            const QString hostHeader = m_url.port() > 0 ? m_url.host() + QLatin1Char(':') + QString::number(m_url.port())
-                                                        : m_url.host();
-            // An IPv4 address first: more networks reach it than an IPv6 one.
-            const auto v4 = std::find_if(addresses.cbegin(), addresses.cend(), [](const QHostAddress &a) {
-                return a.protocol() == QAbstractSocket::IPv4Protocol;
-            });
-            target.setHost((v4 != addresses.cend() ? *v4 : addresses.first()).toString());
-            request.setRawHeader("Host", hostHeader.toUtf8());
-        }
-        request.setUrl(target);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-        request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(PageFetcher::userAgent()));
-        request.setTransferTimeout(int(PageFetcher::kTimeout * 1000));
-        m_reply = m_owner.m_network->get(request);
-        m_reply->setParent(this);
-        // The network layer holds no more of the page than is ever read of it.
-        m_reply->setReadBufferSize(m_limit);
-        connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { headers(); });
-        connect(m_reply, &QNetworkReply::readyRead, this, [this] { read(); });
-        connect(m_reply, &QNetworkReply::finished, this, [this] { ended(); });
-    }
-
-    void headers()
-    {
-        if (m_finished || !m_reply)
-            return;
-        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
-            return;
-        const int code = status.toInt();
-        if (code >= 300 && code < 400) {
-            const QByteArray location = m_reply->rawHeader("Location");
-            if (location.isEmpty() || m_redirects >= PageFetcher::kMaxRedirects)
-                return finish(std::nullopt);
-            ++m_redirects;
-            const QUrl next = m_url.resolved(QUrl::fromEncoded(location));
-            dropReply();
-            return hop(next);
-        }
-        if (code < 200 || code > 299)
-            return finish(std::nullopt);
-        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > PageFetcher::kAnnouncedFactor * m_limit)
-            return finish(std::nullopt);
-        const QVariant type = m_reply->header(QNetworkRequest::ContentTypeHeader);
-        if (type.isValid())
-            m_result.contentType = type.toString();
-        m_accepted = true;
-    }
-
-    void read()
-    {
-        if (m_finished || !m_reply)
-            return;
-        if (!m_accepted)
-            headers();
-        if (m_finished || !m_accepted)
-            return;
-        const qint64 room = m_limit - m_result.bytes.size();
-        m_result.bytes += m_reply->read(std::max<qint64>(0, room));
-        if (m_result.bytes.size() >= m_limit)
-            finish(m_result); // the rest is never fetched
-    }
-
-    void ended()
-    {
-        if (m_finished || !m_reply)
-            return;
-        if (!m_accepted)
-            headers();
-        if (m_finished)
-            return;
-        if (m_reply->error() != QNetworkReply::NoError || !m_accepted)
-            return finish(std::nullopt);
-        read();
-        if (!m_finished)
-            finish(m_result);
-    }
-
-    void dropReply()
-    {
-        if (!m_reply)
-            return;
-        QNetworkReply *reply = m_reply;
-        m_reply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-        m_accepted = false;
-    }
-
-    void finish(const std::optional<PageFetcher::Result> &result)
-    {
-        if (m_finished)
-            return;
-        m_finished = true;
-        Clock::shared().cancel(m_timeout);
-        dropReply();
-        // Never inside the caller's own call.
-        QMetaObject::invokeMethod(this, [this, result] {
-            if (m_done)
-                m_done(result);
-            deleteLater();
-        }, Qt::QueuedConnection);
-    }
-
-    PageFetcher &m_owner;
-    qint64 m_limit;
-    PageFetcher::Done m_done;
-    QUrl m_url;
-    QPointer<QNetworkReply> m_reply;
-    PageFetcher::Result m_result;
-    Clock::Handle m_timeout = 0;
-    int m_lookup = -1;
-    int m_redirects = 0;
-    bool m_accepted = false;
-    bool m_finished = false;
-};
-
-PageFetcher::PageFetcher(AddressPolicy policy, QObject *parent)
-    : QObject(parent), m_policy(std::move(policy)), m_network(new QNetworkAccessManager(this))
+// On a worker: the loader maps the library and Qt Network with what it needs.
+const PageFetcher::Engine *openEngine()
 {
-    m_network->setCookieJar(new NoCookies(m_network));
-    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    const QByteArray path = LateLibrary::besideProgram(QUENDO_WEB_LIBRARY).toLocal8Bit();
+    void *library = LateLibrary::open(path.constData());
+    if (!library) {
+        const char *why = ::dlerror();
+        qWarning("PageFetcher: cannot open %s: %s", QUENDO_WEB_LIBRARY, why ? why : "unknown");
+        return nullptr;
+    }
+    const void *(*entry)(int) = nullptr;
+    if (!LateLibrary::bind(library, "quendo_web_page_fetcher", entry))
+        return nullptr;
+    return static_cast<const PageFetcher::Engine *>(entry(PageFetcher::kEngineVersion));
 }
+
+void ended(const PageFetcher::Engine *engine)
+{
+    Opening &state = opening();
+    state.ended = true;
+    state.engine = engine;
+    if (!engine)
+        qWarning("PageFetcher: no page is read: %s is missing or not the one built with this program",
+                 QUENDO_WEB_LIBRARY);
+    const std::vector<QPointer<PageFetcher>> waiting = std::exchange(state.waiting, {});
+    for (const QPointer<PageFetcher> &fetcher : waiting)
+        if (fetcher)
+            QMetaObject::invokeMethod(fetcher, "startWaiting", Qt::DirectConnection);
+}
+
+}
+
+PageFetcher::PageFetcher(AddressPolicy policy, QObject *parent) : QObject(parent), m_policy(std::move(policy)) {}
 
 PageFetcher::~PageFetcher() = default;
 
@@ -213,48 +65,43 @@ const char *PageFetcher::userAgent()
     return "Quendo (Linux; reads a page's title and picture for a saved link)";
 }
 
-bool PageFetcher::isPublic(const QHostAddress &given)
+const PageFetcher::Engine *PageFetcher::engine()
 {
-    QHostAddress address = given;
-    bool mapped = false;
-    const quint32 v4 = given.toIPv4Address(&mapped);
-    if (mapped)
-        address = QHostAddress(v4);
-    if (address.isNull() || address.isLoopback() || address.isMulticast() || address.isLinkLocal()
-        || address.isBroadcast() || address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6
-        || address.isUniqueLocalUnicast() || address.isSiteLocal())
-        return false;
-    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-        const quint32 a = address.toIPv4Address();
-        const std::pair<quint32, int> blocked[] = {
-            {0x00000000, 8},  // this network
-            {0x0A000000, 8},  // private
-            {0x64400000, 10}, // shared address space
-            {0x7F000000, 8},  // loopback
-            {0xA9FE0000, 16}, // link-local
-            {0xAC100000, 12}, // private
-            {0xC0A80000, 16}, // private
-            {0xC0000000, 24}, // protocol assignments
-            {0xC6120000, 15}, // benchmarking
-            {0xE0000000, 3},  // multicast and reserved
-        };
-        for (const auto &[net, bits] : blocked) {
-            const quint32 mask = bits == 0 ? 0 : ~quint32(0) << (32 - bits);
-            if ((a & mask) == net)
-                return false;
-        }
-    }
-    return true;
-}
-
-PageFetcher::AddressPolicy PageFetcher::publicAddressesOnly()
-{
-    return &PageFetcher::isPublic;
+    return opening().engine;
 }
 
 void PageFetcher::fetch(const QUrl &url, qint64 limit, Done done)
 {
-    auto *fetch = new PageFetch(*this, limit, std::move(done));
-    // Started from the event loop, so `done` can never run inside this call.
-    QMetaObject::invokeMethod(fetch, [fetch, url] { fetch->hop(url); }, Qt::QueuedConnection);
+    m_waiting.push_back({url, limit, std::move(done)});
+    Opening &state = opening();
+    if (state.ended)
+        return startWaiting();
+    if (!m_opening) {
+        m_opening = true;
+        state.waiting.emplace_back(this);
+    }
+    if (state.started)
+        return;
+    state.started = true;
+    WorkerPools::start(WorkerPools::Pool::Bookmarks, [] {
+        const Engine *engine = openEngine();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [engine] { ended(engine); }, Qt::QueuedConnection);
+    });
+}
+
+void PageFetcher::startWaiting()
+{
+    m_opening = false;
+    const Engine *table = engine();
+    std::vector<Waiting> waiting = std::exchange(m_waiting, {});
+    for (Waiting &one : waiting) {
+        if (!table) {
+            // Never inside the caller's own call.
+            QMetaObject::invokeMethod(this, [done = std::move(one.done)] { done(std::nullopt); }, Qt::QueuedConnection);
+            continue;
+        }
+        if (!m_engine)
+            m_engine = table->make(m_policy, this);
+        table->fetch(m_engine, one.url, one.limit, std::move(one.done));
+    }
 }

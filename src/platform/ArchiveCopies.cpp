@@ -1,5 +1,6 @@
 #include "platform/Archive.h"
 
+#include "platform/ArchiveLibrary.h"
 #include "platform/ArchiveStream.h"
 #include "platform/BaseDirs.h"
 #include "platform/PathText.h"
@@ -9,8 +10,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QUuid>
-
-#include <archive.h>
 
 #include <cerrno>
 #include <dirent.h>
@@ -136,7 +135,7 @@ Archive::Result<QString> Archive::copyOut(const QString &id, const QString &arch
     QByteArray buffer(ArchiveStream::kBlock, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
-        const la_ssize_t count = archive_read_data(handle.get(), buffer.data(), size_t(buffer.size()));
+        const la_ssize_t count = libarchive().archive_read_data(handle.get(), buffer.data(), size_t(buffer.size()));
         if (count == 0)
             break;
         if (count < 0)

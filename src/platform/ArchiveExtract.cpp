@@ -1,13 +1,11 @@
 #include "platform/Archive.h"
 
+#include "platform/ArchiveLibrary.h"
 #include "platform/ArchiveStream.h"
 #include "platform/PathText.h"
 
 #include <QScopeGuard>
 #include <QSet>
-
-#include <archive.h>
-#include <archive_entry.h>
 
 #include <chrono>
 #include <climits>
@@ -18,7 +16,7 @@
 namespace {
 
 struct ArchiveWriteFree {
-    void operator()(archive *handle) const { archive_write_free(handle); }
+    void operator()(archive *handle) const { libarchive().archive_write_free(handle); }
 };
 using ArchiveWriter = std::unique_ptr<archive, ArchiveWriteFree>;
 
@@ -144,7 +142,7 @@ std::optional<Archive::Failure> Archive::extract(const QString &archivePath, con
     if (auto *failure = std::get_if<Failure>(&opened))
         return *failure;
     const ArchiveStream::Reader in = std::move(std::get<ArchiveStream::Reader>(opened));
-    ArchiveWriter out(archive_write_disk_new());
+    ArchiveWriter out(libarchive().archive_write_disk_new());
     if (!out)
         return Failure::of(Failure::Kind::unavailable);
     // A failure leaves the entry being written as it is: without this, freeing the writer
@@ -152,9 +150,9 @@ std::optional<Archive::Failure> Archive::extract(const QString &archivePath, con
     bool whole = false;
     const auto dropOnFailure = qScopeGuard([&] {
         if (!whole)
-            archive_write_fail(out.get());
+            libarchive().archive_write_fail(out.get());
     });
-    archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS
+    libarchive().archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS
                                                   | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
 
     Progress done;
@@ -183,13 +181,13 @@ std::optional<Archive::Failure> Archive::extract(const QString &archivePath, con
             break;
         }
         archive_entry *raw = entry->raw;
-        const char *named = archive_entry_pathname(raw);
-        const QByteArray path = entryBytes(named ? named : archive_entry_pathname_utf8(raw));
+        const char *named = libarchive().archive_entry_pathname(raw);
+        const QByteArray path = entryBytes(named ? named : libarchive().archive_entry_pathname_utf8(raw));
         if (!staysInside(path) || underLeftOut(path, leftOutLinks) || !reachesWithoutLinks(root, path, false))
             return Failure::unreadable(outsideText(path));
-        const mode_t type = archive_entry_filetype(raw) & AE_IFMT;
-        if (type == AE_IFLNK && !archive_entry_hardlink(raw)) {
-            const char *target = archive_entry_symlink(raw);
+        const mode_t type = libarchive().archive_entry_filetype(raw) & AE_IFMT;
+        if (type == AE_IFLNK && !libarchive().archive_entry_hardlink(raw)) {
+            const char *target = libarchive().archive_entry_symlink(raw);
             const LinkReach reach = linkReach(path, entryBytes(target));
             if (reach == LinkReach::outside) {
                 ++report_.leftOutLinks;
@@ -199,7 +197,7 @@ std::optional<Archive::Failure> Archive::extract(const QString &archivePath, con
             if (reach == LinkReach::toTop)
                 report_.linksToTop.append(bytesParts(path).join('/'));
         }
-        const char *hardlink = archive_entry_hardlink(raw);
+        const char *hardlink = libarchive().archive_entry_hardlink(raw);
         if (hardlink) {
             const QByteArray target = entryBytes(hardlink);
             const QByteArray onDisk = QByteArray(root + '/' + target);
@@ -207,27 +205,27 @@ std::optional<Archive::Failure> Archive::extract(const QString &archivePath, con
             if (!staysInside(target) || !reachesWithoutLinks(root, target, true)
                 || ::lstat(onDisk.constData(), &status) != 0 || !S_ISREG(status.st_mode))
                 return Failure::unreadable(outsideText(path));
-            archive_entry_set_hardlink(raw, onDisk.constData());
+            libarchive().archive_entry_set_hardlink(raw, onDisk.constData());
         } else if (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK
                    && !(type == 0 && path.endsWith('/'))) {
             continue; // devices, pipes and sockets are not made
         } else if (type == 0) {
-            archive_entry_set_filetype(raw, AE_IFDIR);
+            libarchive().archive_entry_set_filetype(raw, AE_IFDIR);
         }
         if (entry->isLocked)
             return Failure::of(Failure::Kind::locked);
-        archive_entry_set_pathname(raw, QByteArray(root + '/' + path).constData());
+        libarchive().archive_entry_set_pathname(raw, QByteArray(root + '/' + path).constData());
         // Only the permission bits: never set-id or sticky from an archive.
-        archive_entry_set_perm(raw, archive_entry_perm(raw) & 0777);
+        libarchive().archive_entry_set_perm(raw, libarchive().archive_entry_perm(raw) & 0777);
         done.currentName = QString::fromUtf8(path).section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
         report(true);
-        if (!ArchiveStream::ok(archive_write_header(out.get(), raw)))
+        if (!ArchiveStream::ok(libarchive().archive_write_header(out.get(), raw)))
             return Failure::unreadable(ArchiveStream::errorText(out.get()));
         for (;;) {
             const void *block = nullptr;
             size_t size = 0;
             la_int64_t offset = 0;
-            const int status = archive_read_data_block(in.get(), &block, &size, &offset);
+            const int status = libarchive().archive_read_data_block(in.get(), &block, &size, &offset);
             if (status == ARCHIVE_EOF)
                 break;
             if (!ArchiveStream::dataOk(status))
@@ -237,16 +235,16 @@ std::optional<Archive::Failure> Archive::extract(const QString &archivePath, con
             written += qint64(size);
             if (written > cap)
                 return Failure::of(Failure::Kind::noRoom, written);
-            if (archive_write_data_block(out.get(), block, size, offset) < ARCHIVE_WARN)
+            if (libarchive().archive_write_data_block(out.get(), block, size, offset) < ARCHIVE_WARN)
                 return Failure::unreadable(ArchiveStream::errorText(out.get()));
             done.bytesDone = written;
             report(false);
         }
-        if (!ArchiveStream::ok(archive_write_finish_entry(out.get())))
+        if (!ArchiveStream::ok(libarchive().archive_write_finish_entry(out.get())))
             return Failure::unreadable(ArchiveStream::errorText(out.get()));
         ++done.entriesDone;
     }
-    if (!ArchiveStream::ok(archive_write_close(out.get())))
+    if (!ArchiveStream::ok(libarchive().archive_write_close(out.get())))
         return Failure::unreadable(ArchiveStream::errorText(out.get()));
     whole = true;
     report(true);

@@ -1,11 +1,10 @@
 #include "platform/ArchiveStream.h"
 
+#include "platform/ArchiveLibrary.h"
 #include "platform/PathText.h"
 
 #include <QCoreApplication>
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -39,7 +38,7 @@ bool dataOk(int status)
 
 QString errorText(archive *handle)
 {
-    const char *text = archive_error_string(handle);
+    const char *text = libarchive().archive_error_string(handle);
     return text ? QString::fromUtf8(text) : QString();
 }
 
@@ -79,7 +78,7 @@ struct Source {
             count = ::pread(source->fd, source->buffer.get(), size_t(source->block), source->offset);
         while (count < 0 && errno == EINTR);
         if (count < 0) {
-            archive_set_error(handle, errno, "%s", std::strerror(errno));
+            libarchive().archive_set_error(handle, errno, "%s", std::strerror(errno));
             return ARCHIVE_FATAL;
         }
         source->offset += count;
@@ -105,7 +104,7 @@ struct Source {
         else if (whence == SEEK_END)
             to += source->size;
         if (to < 0) {
-            archive_set_error(handle, EINVAL, "%s", std::strerror(EINVAL));
+            libarchive().archive_set_error(handle, EINVAL, "%s", std::strerror(EINVAL));
             return ARCHIVE_FATAL;
         }
         source->offset = to;
@@ -142,7 +141,7 @@ public:
     {
         const std::optional<QString> failure = read();
         if (failure) {
-            archive_set_error(reader, EIO, "%s", failure->toUtf8().constData());
+            libarchive().archive_set_error(reader, EIO, "%s", failure->toUtf8().constData());
             return ARCHIVE_FATAL;
         }
         *block = m_buffer.get();
@@ -182,17 +181,17 @@ private:
 class RawInflow final : public Inflow {
 public:
     explicit RawInflow(archive *outer) : m_outer(outer) {}
-    ~RawInflow() override { archive_read_free(m_outer); }
+    ~RawInflow() override { libarchive().archive_read_free(m_outer); }
 
     la_ssize_t next(archive *reader, const void **block) override
     {
         size_t size = 0;
         la_int64_t offset = 0;
-        const int status = archive_read_data_block(m_outer, block, &size, &offset);
+        const int status = libarchive().archive_read_data_block(m_outer, block, &size, &offset);
         if (status == ARCHIVE_EOF)
             return 0;
         if (!dataOk(status)) {
-            archive_set_error(reader, EIO, "%s", errorText(m_outer).toUtf8().constData());
+            libarchive().archive_set_error(reader, EIO, "%s", errorText(m_outer).toUtf8().constData());
             return ARCHIVE_FATAL;
         }
         return la_ssize_t(size);
@@ -203,7 +202,7 @@ public:
             const void *block = nullptr;
             size_t size = 0;
             la_int64_t offset = 0;
-            const int status = archive_read_data_block(m_outer, &block, &size, &offset);
+            const int status = libarchive().archive_read_data_block(m_outer, &block, &size, &offset);
             if (status == ARCHIVE_EOF)
                 return std::nullopt;
             if (!dataOk(status))
@@ -237,18 +236,18 @@ std::shared_ptr<Inflow> inflowOf(const std::shared_ptr<Source> &source)
         }
         return std::make_shared<GzipInflow>(file);
     }
-    archive *outer = archive_read_new();
+    archive *outer = libarchive().archive_read_new();
     if (!outer)
         return nullptr;
-    archive_read_support_filter_all(outer);
-    archive_read_support_format_raw(outer);
-    archive_read_set_callback_data(outer, source.get());
-    archive_read_set_read_callback(outer, &Source::read);
-    archive_read_set_skip_callback(outer, &Source::skip);
+    libarchive().archive_read_support_filter_all(outer);
+    libarchive().archive_read_support_format_raw(outer);
+    libarchive().archive_read_set_callback_data(outer, source.get());
+    libarchive().archive_read_set_read_callback(outer, &Source::read);
+    libarchive().archive_read_set_skip_callback(outer, &Source::skip);
     archive_entry *entry = nullptr;
-    if (archive_read_open1(outer) != ARCHIVE_OK || archive_filter_count(outer) < 2
-        || archive_read_next_header(outer, &entry) != ARCHIVE_OK) {
-        archive_read_free(outer);
+    if (libarchive().archive_read_open1(outer) != ARCHIVE_OK || libarchive().archive_filter_count(outer) < 2
+        || libarchive().archive_read_next_header(outer, &entry) != ARCHIVE_OK) {
+        libarchive().archive_read_free(outer);
         source->offset = 0;
         source->block = kBlock;
         return nullptr;
@@ -260,12 +259,13 @@ std::shared_ptr<Inflow> inflowOf(const std::shared_ptr<Source> &source)
 
 void ReadFree::operator()(archive *handle) const
 {
-    archive_read_free(handle);
+    libarchive().archive_read_free(handle);
 }
 
 Archive::Result<Reader> open(const QString &path, Ends ends)
 {
-    if (unavailable().load())
+    // The first read opens libarchive; every later call goes through what opened here.
+    if (unavailable().load() || !ArchiveLibrary::opened())
         return Archive::Failure::of(Archive::Failure::Kind::unavailable);
     // Only a regular file is read: opened without blocking, so a FIFO or device named like
     // an archive never holds the reader, then looked at before anything is read.
@@ -279,21 +279,21 @@ Archive::Result<Reader> open(const QString &path, Ends ends)
     ::fcntl(source->fd, F_SETFL, ::fcntl(source->fd, F_GETFL) & ~O_NONBLOCK);
     source->size = status.st_size;
     std::shared_ptr<Inflow> inflow = ends == Ends::checked ? inflowOf(source) : nullptr;
-    Reader handle(archive_read_new(), ReadFree{source, inflow});
+    Reader handle(libarchive().archive_read_new(), ReadFree{source, inflow});
     if (!handle)
         return Archive::Failure::of(Archive::Failure::Kind::unavailable);
-    archive_read_support_filter_all(handle.get());
-    archive_read_support_format_all(handle.get());
+    libarchive().archive_read_support_filter_all(handle.get());
+    libarchive().archive_read_support_format_all(handle.get());
     if (inflow) {
-        archive_read_set_callback_data(handle.get(), inflow.get());
-        archive_read_set_read_callback(handle.get(), &Inflow::read);
+        libarchive().archive_read_set_callback_data(handle.get(), inflow.get());
+        libarchive().archive_read_set_read_callback(handle.get(), &Inflow::read);
     } else {
-        archive_read_set_callback_data(handle.get(), source.get());
-        archive_read_set_read_callback(handle.get(), &Source::read);
-        archive_read_set_skip_callback(handle.get(), &Source::skip);
-        archive_read_set_seek_callback(handle.get(), &Source::seek);
+        libarchive().archive_read_set_callback_data(handle.get(), source.get());
+        libarchive().archive_read_set_read_callback(handle.get(), &Source::read);
+        libarchive().archive_read_set_skip_callback(handle.get(), &Source::skip);
+        libarchive().archive_read_set_seek_callback(handle.get(), &Source::seek);
     }
-    if (!ok(archive_read_open1(handle.get())))
+    if (!ok(libarchive().archive_read_open1(handle.get())))
         return Archive::Failure::unreadable(errorText(handle.get()));
     return handle;
 }
@@ -310,7 +310,7 @@ std::optional<Archive::Failure> finish(const Reader &reader)
 Archive::Result<std::optional<Header>> nextHeader(archive *handle)
 {
     archive_entry *raw = nullptr;
-    const int status = archive_read_next_header(handle, &raw);
+    const int status = libarchive().archive_read_next_header(handle, &raw);
     if (status == ARCHIVE_EOF)
         return std::optional<Header>();
     if (!headerOk(status) || !raw)
@@ -320,28 +320,28 @@ Archive::Result<std::optional<Header>> nextHeader(archive *handle)
     // The entry's own bytes (the program runs in a UTF-8 locale): a byte that is not UTF-8
     // is kept by PathText, so two names differing only there stay two. The library's UTF-8
     // only when it has no bytes to give, which spares a conversion per entry.
-    if (const char *plain = archive_entry_pathname(raw)) {
+    if (const char *plain = libarchive().archive_entry_pathname(raw)) {
         entry.path = PathText::decode(plain, qsizetype(std::strlen(plain)));
     } else {
-        const char *utf8 = archive_entry_pathname_utf8(raw);
+        const char *utf8 = libarchive().archive_entry_pathname_utf8(raw);
         entry.path = utf8 ? QString::fromUtf8(utf8) : QString();
     }
-    switch (archive_entry_filetype(raw) & 0xF000) {
+    switch (libarchive().archive_entry_filetype(raw) & 0xF000) {
     case 0x8000: entry.kind = HeaderKind::file; break;
     case 0x4000: entry.kind = HeaderKind::folder; break;
     case 0: entry.kind = entry.path.endsWith(QLatin1Char('/')) ? HeaderKind::folder : HeaderKind::other; break;
     default: entry.kind = HeaderKind::other; break;
     }
     // A hard link is a file whose type the archive does not give (a tar stores only the link).
-    if (const char *linked = archive_entry_hardlink(raw)) {
+    if (const char *linked = libarchive().archive_entry_hardlink(raw)) {
         entry.hardlink = PathText::decode(linked, qsizetype(std::strlen(linked)));
         entry.kind = HeaderKind::file;
     }
-    if (archive_entry_size_is_set(raw))
-        entry.size = archive_entry_size(raw);
-    if (archive_entry_mtime_is_set(raw))
-        entry.seconds = archive_entry_mtime(raw);
-    entry.isLocked = archive_entry_is_encrypted(raw) != 0;
+    if (libarchive().archive_entry_size_is_set(raw))
+        entry.size = libarchive().archive_entry_size(raw);
+    if (libarchive().archive_entry_mtime_is_set(raw))
+        entry.seconds = libarchive().archive_entry_mtime(raw);
+    entry.isLocked = libarchive().archive_entry_is_encrypted(raw) != 0;
     return std::optional<Header>(std::move(entry));
 }
 
@@ -356,13 +356,13 @@ Archive::Failure dataFailure(archive *handle)
 RawHeader rawHeader(archive_entry *raw)
 {
     RawHeader entry;
-    entry.path = archive_entry_pathname(raw);
+    entry.path = libarchive().archive_entry_pathname(raw);
     if (!entry.path)
-        entry.path = archive_entry_pathname_utf8(raw);
+        entry.path = libarchive().archive_entry_pathname_utf8(raw);
     if (!entry.path)
         entry.path = "";
     entry.length = std::strlen(entry.path);
-    switch (archive_entry_filetype(raw) & 0xF000) {
+    switch (libarchive().archive_entry_filetype(raw) & 0xF000) {
     case 0x8000: entry.kind = HeaderKind::file; break;
     case 0x4000: entry.kind = HeaderKind::folder; break;
     case 0:
@@ -371,13 +371,13 @@ RawHeader rawHeader(archive_entry *raw)
     default: entry.kind = HeaderKind::other; break;
     }
     // A hard link is listed as the file it is (its size is the link's: unpacked, it adds none).
-    if (archive_entry_hardlink(raw))
+    if (libarchive().archive_entry_hardlink(raw))
         entry.kind = HeaderKind::file;
-    if (archive_entry_size_is_set(raw))
-        entry.size = archive_entry_size(raw);
-    if (archive_entry_mtime_is_set(raw))
-        entry.seconds = archive_entry_mtime(raw);
-    entry.isLocked = archive_entry_is_encrypted(raw) != 0;
+    if (libarchive().archive_entry_size_is_set(raw))
+        entry.size = libarchive().archive_entry_size(raw);
+    if (libarchive().archive_entry_mtime_is_set(raw))
+        entry.seconds = libarchive().archive_entry_mtime(raw);
+    entry.isLocked = libarchive().archive_entry_is_encrypted(raw) != 0;
     return entry;
 }
 
@@ -411,7 +411,7 @@ std::optional<Archive::Failure> eachRawHeader(const QString &archivePath, const 
     const Reader handle = std::move(std::get<Reader>(opened));
     for (;;) {
         archive_entry *raw = nullptr;
-        const int status = archive_read_next_header(handle.get(), &raw);
+        const int status = libarchive().archive_read_next_header(handle.get(), &raw);
         if (status == ARCHIVE_EOF)
             return std::nullopt;
         if (!headerOk(status) || !raw)

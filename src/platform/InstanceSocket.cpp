@@ -188,6 +188,13 @@ bool isSocketFile(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &buffer) == 0 && S_ISSOCK(buffer.st_mode);
 }
 
+bool answers(const QString &path, int timeoutMs)
+{
+    ClientSocket probe;
+    QString error;
+    return probe.connect(path, QDeadlineTimer(timeoutMs), error);
+}
+
 std::optional<ucred> peerOf(qintptr descriptor)
 {
     ucred credentials {};

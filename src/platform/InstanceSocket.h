@@ -36,6 +36,9 @@ QString socketPath(const QString &folder);
 // others would let someone else listen or connect.
 bool isPrivateFolder(const QString &folder, bool create, QString &error);
 bool isSocketFile(const QString &path);
+// Whether a program listens on the socket at `path` (it takes a connection within
+// `timeoutMs`).
+bool answers(const QString &path, int timeoutMs);
 std::optional<ucred> peerOf(qintptr descriptor);
 QByteArray messageOf(const QStringList &arguments);
 

@@ -1,6 +1,7 @@
 #include "platform/LateLibrary.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 
@@ -21,6 +22,15 @@ void *open(const char *fileName)
     void *library = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
     opened.insert(name, library);
     return library;
+}
+
+QString besideProgram(const char *fileName)
+{
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void *>(&besideProgram), &info) == 0 || !info.dli_fname)
+        return QString::fromLocal8Bit(fileName);
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + QLatin1Char('/')
+        + QString::fromLocal8Bit(fileName);
 }
 
 }

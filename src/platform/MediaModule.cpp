@@ -1,5 +1,6 @@
 #include "platform/MediaModule.h"
 
+#include "platform/LateLibrary.h"
 #include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
@@ -38,20 +39,10 @@ ModuleState &state()
     return made;
 }
 
-// The library sits beside this one, in the build tree as once installed.
-QString modulePath()
-{
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<const void *>(&modulePath), &info) == 0 || !info.dli_fname)
-        return QStringLiteral(QUENDO_MEDIA_MODULE);
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + QLatin1Char('/')
-        + QStringLiteral(QUENDO_MEDIA_MODULE);
-}
-
 Opened openLibrary()
 {
     Opened out;
-    const QByteArray path = modulePath().toLocal8Bit();
+    const QByteArray path = LateLibrary::besideProgram(QUENDO_MEDIA_MODULE).toLocal8Bit();
     // Kept to the end of the program: its code stays valid for every thread that took a table.
     out.library = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!out.library) {

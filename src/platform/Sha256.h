@@ -5,9 +5,11 @@
 
 #include <memory>
 
-// A streaming SHA-256 digest through the system's crypto library, which uses the
-// processor's SHA instructions where it has them (several times faster than a portable
-// implementation over gigabytes of duplicates). Any thread; one object per digest.
+// A streaming SHA-256 digest through the system's crypto library, which uses the processor's
+// SHA instructions where it has them (several times faster than a portable implementation
+// over gigabytes of duplicates). The library is opened by the first digest, never at the
+// program's start; without it the digest is Qt's portable one. Any thread (a worker's: the
+// first opens the library); one object per digest.
 class Sha256 {
 public:
     Sha256();

@@ -3,32 +3,148 @@
 #include "platform/Clock.h"
 #include "platform/InstanceSocket.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QtEndian>
 
 #include <cerrno>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
-bool peerIsSameUser(qintptr descriptor)
+bool peerIsSameUser(int descriptor)
 {
     const std::optional<ucred> peer = InstanceSocket::peerOf(descriptor);
     return peer && peer->uid == ::getuid();
 }
 
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
+
+bool addressOf(const QString &path, sockaddr_un &address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+}
+
+// One accepted peer: reads its one message, answers and hangs up. Deleted when done.
+class SingleInstance::Connection : public QObject {
+public:
+    Connection(int descriptor, SingleInstance &owner)
+        : QObject(&owner), m_owner(owner), m_fd(descriptor), m_reading(new QSocketNotifier(descriptor, QSocketNotifier::Read, this))
+    {
+        connect(m_reading, &QSocketNotifier::activated, this, [this] { read(); });
+        // A peer that never finishes its message is dropped.
+        Clock::shared().after(kClientTimeoutSeconds, this, [this] { close(); });
+    }
+    ~Connection() override { closeDescriptor(); }
+
+    void read()
+    {
+        if (m_fd < 0)
+            return;
+        bool ended = false;
+        for (;;) {
+            char chunk[16384];
+            const ssize_t got = ::recv(m_fd, chunk, sizeof chunk, 0);
+            if (got > 0) {
+                m_pending.append(chunk, got);
+                // Never more than one message's worth is held.
+                if (m_pending.size() > InstanceSocket::kHeaderBytes + kMaxMessageBytes)
+                    break;
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            break;
+        }
+        if (std::optional<QStringList> arguments = take()) {
+            // Nothing of this connection is used after the signal: its receiver may end the
+            // listener, and the connection with it.
+            SingleInstance &owner = m_owner;
+            close();
+            Q_EMIT owner.argumentsReceived(*arguments);
+            return;
+        }
+        if (ended && m_fd >= 0)
+            close(); // the peer hung up before a whole message
+    }
+
+private:
+    // The arguments of a whole, well-formed message, answered; none while it is not whole,
+    // or when it was refused (then the connection is closed).
+    std::optional<QStringList> take()
+    {
+        auto refuse = [this](const char *why) -> std::optional<QStringList> {
+            qWarning("SingleInstance: refused a message: %s", why);
+            close();
+            return std::nullopt;
+        };
+        if (m_pending.size() < InstanceSocket::kHeaderBytes)
+            return std::nullopt;
+        const quint32 length = qFromBigEndian<quint32>(m_pending.constData());
+        if (qint64(length) > kMaxMessageBytes)
+            return refuse("too long");
+        if (m_pending.size() > InstanceSocket::kHeaderBytes + qint64(length))
+            return refuse("more than one message");
+        if (m_pending.size() < InstanceSocket::kHeaderBytes + qint64(length))
+            return std::nullopt;
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(m_pending.mid(InstanceSocket::kHeaderBytes), &error);
+        const QJsonValue value = document.object().value(QLatin1String(InstanceSocket::kArgumentsKey));
+        if (error.error != QJsonParseError::NoError || !document.isObject() || !value.isArray())
+            return refuse("not an argument list");
+        QStringList arguments;
+        for (const QJsonValue &item : value.toArray()) {
+            if (!item.isString())
+                return refuse("an argument is not text");
+            arguments << item.toString();
+        }
+        // One byte into an empty socket's buffer: it never waits.
+        const char answer = InstanceSocket::kAcknowledge;
+        while (::send(m_fd, &answer, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+        }
+        return arguments;
+    }
+
+    void closeDescriptor()
+    {
+        if (m_fd < 0)
+            return;
+        m_reading->setEnabled(false);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+    void close()
+    {
+        closeDescriptor();
+        deleteLater();
+    }
+
+    SingleInstance &m_owner;
+    int m_fd;
+    QSocketNotifier *m_reading;
+    QByteArray m_pending;
+};
 
 SingleInstance::SingleInstance(const QString &baseFolder, QObject *parent)
     : QObject(parent)
@@ -46,8 +162,22 @@ SingleInstance::SingleInstance(const QString &baseFolder, QObject *parent)
 
 SingleInstance::~SingleInstance()
 {
-    if (m_server)
-        m_server->close(); // removes the socket file
+    stopListening();
+}
+
+void SingleInstance::stopListening()
+{
+    if (m_listener < 0)
+        return;
+    delete m_accepting;
+    m_accepting = nullptr;
+    ::close(m_listener);
+    m_listener = -1;
+    // The socket file goes with the listener, unless another program's has replaced it.
+    const QByteArray path = QFile::encodeName(socketPath());
+    struct stat buffer {};
+    if (::lstat(path.constData(), &buffer) == 0 && buffer.st_dev == m_socketDevice && buffer.st_ino == m_socketInode)
+        ::unlink(path.constData());
 }
 
 QString SingleInstance::socketPath() const
@@ -70,7 +200,7 @@ bool SingleInstance::tryHandOff(const QStringList &arguments)
 
 bool SingleInstance::isListening() const
 {
-    return m_server && m_server->isListening();
+    return m_listener >= 0;
 }
 
 bool SingleInstance::listen()
@@ -81,100 +211,60 @@ bool SingleInstance::listen()
     if (!preparedFolder(true))
         return false;
     const QString path = socketPath();
+    sockaddr_un address{};
+    if (!addressOf(path, address)) {
+        m_error = QStringLiteral("the socket's path is too long");
+        return false;
+    }
     if (InstanceSocket::isSocketFile(path)) {
         // Someone answers on the socket: another instance runs. Nobody does: it is stale.
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(InstanceSocket::kHandOffTimeoutMs)) {
-            probe.abort();
+        if (InstanceSocket::answers(path, InstanceSocket::kHandOffTimeoutMs)) {
             m_anotherIsRunning = true;
             m_error = QStringLiteral("another instance is running");
             return false;
         }
-        QLocalServer::removeServer(path);
+        ::unlink(address.sun_path);
     }
-    if (!m_server) {
-        // No socket options: with them Qt binds elsewhere and renames over the path, which
-        // would take the socket from a listener that started a moment earlier. The private
-        // folder and the peer check keep other users out.
-        m_server = new QLocalServer(this);
-        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
-    }
-    if (!m_server->listen(path)) {
-        m_error = m_server->errorString();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        m_error = systemError(errno);
         return false;
     }
+    // Bound at the path itself, never elsewhere and renamed over it: that would take the
+    // socket from a listener that started a moment earlier. The private folder and the
+    // peer check keep other users out.
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::listen(fd, SOMAXCONN) != 0) {
+        m_error = QStringLiteral("cannot listen on %1: %2").arg(path, systemError(errno));
+        ::close(fd);
+        return false;
+    }
+    struct stat buffer {};
+    if (::lstat(address.sun_path, &buffer) == 0) {
+        m_socketDevice = buffer.st_dev;
+        m_socketInode = buffer.st_ino;
+    }
+    m_listener = fd;
+    m_accepting = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_accepting, &QSocketNotifier::activated, this, &SingleInstance::accept);
     return true;
 }
 
 void SingleInstance::accept()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsSameUser(socket->socketDescriptor())) {
+    for (;;) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return; // none left (or none that can be taken now)
+        }
+        if (!peerIsSameUser(fd)) {
             qWarning("SingleInstance: refused a connection from another user");
-            socket->abort();
-            socket->deleteLater();
+            ::close(fd);
             continue;
         }
-        socket->setProperty("pending", QVariant::fromValue(QByteArray()));
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-        // A peer that never finishes its message is dropped.
-        Clock::shared().after(kClientTimeoutSeconds, socket, [socket] {
-            if (socket->state() == QLocalSocket::ConnectedState && !socket->property("answered").toBool())
-                socket->abort();
-        });
-        if (socket->bytesAvailable() > 0)
-            readFrom(socket);
+        // Read from the next turn of the event loop on, what it sent already too.
+        new Connection(fd, *this);
     }
-}
-
-void SingleInstance::readFrom(QLocalSocket *socket)
-{
-    if (socket->property("answered").toBool())
-        return;
-    QByteArray buffer = socket->property("pending").toByteArray() + socket->readAll();
-    auto refuse = [socket](const char *why) {
-        qWarning("SingleInstance: refused a message: %s", why);
-        socket->setProperty("answered", true);
-        socket->abort();
-    };
-    if (buffer.size() < InstanceSocket::kHeaderBytes) {
-        socket->setProperty("pending", buffer);
-        return;
-    }
-    const quint32 length = qFromBigEndian<quint32>(buffer.constData());
-    if (qint64(length) > kMaxMessageBytes) {
-        refuse("too long");
-        return;
-    }
-    if (buffer.size() > InstanceSocket::kHeaderBytes + qint64(length)) {
-        refuse("more than one message");
-        return;
-    }
-    if (buffer.size() < InstanceSocket::kHeaderBytes + qint64(length)) {
-        socket->setProperty("pending", buffer);
-        return;
-    }
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(buffer.mid(InstanceSocket::kHeaderBytes), &error);
-    const QJsonValue value = document.object().value(QLatin1String(InstanceSocket::kArgumentsKey));
-    if (error.error != QJsonParseError::NoError || !document.isObject() || !value.isArray()) {
-        refuse("not an argument list");
-        return;
-    }
-    QStringList arguments;
-    for (const QJsonValue &item : value.toArray()) {
-        if (!item.isString()) {
-            refuse("an argument is not text");
-            return;
-        }
-        arguments << item.toString();
-    }
-    socket->setProperty("answered", true);
-    socket->setProperty("pending", QByteArray());
-    socket->write(QByteArray(1, InstanceSocket::kAcknowledge));
-    socket->flush();
-    socket->disconnectFromServer();
-    Q_EMIT argumentsReceived(arguments);
 }

@@ -6,8 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-class QLocalServer;
-class QLocalSocket;
+#include <sys/types.h>
+
+class QSocketNotifier;
 
 // One running program per user. The first launch listens on a local socket in a private
 // folder (mode 0700, owned by the user) under $XDG_RUNTIME_DIR, or under
@@ -27,7 +28,8 @@ class QLocalSocket;
 // kReplacesVariable: it never hands itself over to that program, but waits for it to stop
 // listening.
 //
-// The socket's place, rules and wire format are InstanceSocket's.
+// The socket's place, rules and wire format are InstanceSocket's. The listener is the
+// system's own socket calls watched by the event loop (no network library at the start).
 // Main thread only for listen(); tryHandOff() blocks up to its time limit and may run
 // on any thread that has no listener of its own to serve.
 class SingleInstance : public QObject {
@@ -69,14 +71,19 @@ Q_SIGNALS:
     void argumentsReceived(const QStringList &arguments);
 
 private:
+    class Connection;
     bool preparedFolder(bool create);
     void accept();
-    void readFrom(QLocalSocket *socket);
+    void stopListening();
 
     QString m_folder;
     QString m_error;
     QStringList m_dropped;
     qint64 m_replaces = 0; // the process id of the program a relaunch replaces
     bool m_anotherIsRunning = false;
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;
+    // The socket file this listener made, so that only it is removed at the end.
+    dev_t m_socketDevice = 0;
+    ino_t m_socketInode = 0;
+    QSocketNotifier *m_accepting = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "bookmarks/BookmarkReader.h"
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/PageFetcher.h"
+#include "bookmarks/web/PublicAddresses.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 
@@ -21,7 +22,7 @@ namespace {
 // Tests serve their pages from this machine; every other refused address stays refused.
 bool loopbackOrPublic(const QHostAddress &address)
 {
-    return address.isLoopback() || PageFetcher::isPublic(address);
+    return address.isLoopback() || PublicAddresses::isPublic(address);
 }
 
 struct Fetched {
@@ -49,7 +50,7 @@ class Addresses : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(Addresses, OnlyPublicOnesAreAsked)
 {
-    EXPECT_EQ(PageFetcher::isPublic(QHostAddress(QString::fromUtf8(GetParam().address))), GetParam().allowed) << GetParam().address;
+    EXPECT_EQ(PublicAddresses::isPublic(QHostAddress(QString::fromUtf8(GetParam().address))), GetParam().allowed) << GetParam().address;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Addresses,

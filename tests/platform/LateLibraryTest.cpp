@@ -1,11 +1,15 @@
 #include "platform/HeifPictures.h"
 #include "platform/LateLibrary.h"
+#include "platform/Sha256.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cstdlib>
+#include <elf.h>
 
 namespace {
 
@@ -14,6 +18,30 @@ bool mapped(const char *name)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+// The libraries an ELF file names as needed (its DT_NEEDED entries).
+QStringList neededBy(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<unreadable>")};
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < qsizetype(sizeof(Elf64_Ehdr)))
+        return {QStringLiteral("<short>")};
+    const auto *header = reinterpret_cast<const Elf64_Ehdr *>(bytes.constData());
+    const auto *sections = reinterpret_cast<const Elf64_Shdr *>(bytes.constData() + header->e_shoff);
+    QStringList out;
+    for (int i = 0; i < header->e_shnum; ++i) {
+        if (sections[i].sh_type != SHT_DYNAMIC)
+            continue;
+        const char *strings = bytes.constData() + sections[sections[i].sh_link].sh_offset;
+        const auto *entries = reinterpret_cast<const Elf64_Dyn *>(bytes.constData() + sections[i].sh_offset);
+        for (size_t n = 0; n < sections[i].sh_size / sizeof(Elf64_Dyn); ++n)
+            if (entries[n].d_tag == DT_NEEDED)
+                out << QString::fromLatin1(strings + entries[n].d_un.d_val);
+    }
+    return out;
 }
 
 }
@@ -54,4 +82,62 @@ TEST(LateLibrary, TheHeifDecoderIsOpenedOnlyForAFileThatLooksLikeOne)
             std::_Exit(step);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The crypto library is opened by the first digest, in a fresh process of its own as above.
+TEST(LateLibrary, TheCryptoLibraryIsOpenedByTheFirstDigest)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int step = 1;
+            if (!mapped("libcrypto.so")) {
+                step = 2;
+                Sha256 digest;
+                digest.addData("abc");
+                if (digest.result().size() == 32 && mapped("libcrypto.so"))
+                    step = 0;
+            }
+            std::_Exit(step);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The program starts without what its first window does not use: only the program's own
+// late libraries need Qt Multimedia, Qt PDF and the Vorbis decoder (with the codecs and sound
+// server they bring), or Qt Network (with Kerberos, proxies and compression); libarchive
+// (with its compression and XML libraries) and the crypto library are opened by their first
+// use.
+TEST(LateLibrary, OnlyTheLateLibrariesNeedWhatTheFirstWindowDoesNot)
+{
+    using Names = std::vector<const char *>;
+    const Names media{"libQt6Multimedia.so", "libQt6Pdf.so", "libvorbisfile.so"};
+    const Names web{"libQt6Network.so"};
+    Names late = media;
+    late.insert(late.end(), web.begin(), web.end());
+    late.insert(late.end(), {"libarchive.so", "libcrypto.so"});
+    const struct {
+        const char *file;
+        Names needs;
+        Names never;
+    } cases[] = {
+        {"libquendo_core.so", {}, late},
+        {"libquendo_ui.so", {}, late},
+        {"libquendo_media.so", media, {}},
+        {"libquendo_web.so", web, {}},
+    };
+    for (const auto &[file, needs, never] : cases) {
+        const QString path = LateLibrary::besideProgram(file);
+        const QStringList needed = neededBy(path);
+        SCOPED_TRACE(path.toStdString() + ": " + needed.join(QLatin1Char(' ')).toStdString());
+        ASSERT_FALSE(needed.isEmpty());
+        const auto names = [&needed](const char *big) {
+            return std::any_of(needed.begin(), needed.end(),
+                               [big](const QString &name) { return name.startsWith(QLatin1String(big)); });
+        };
+        for (const char *big : needs)
+            EXPECT_TRUE(names(big)) << big;
+        for (const char *big : never)
+            EXPECT_FALSE(names(big)) << big;
+    }
 }

@@ -136,6 +136,29 @@ TEST_F(SingleInstanceTest, SecondListenerIsRefusedAndLeavesTheFirstWorking)
     EXPECT_TRUE(handOff.result());
 }
 
+// A listener that ends removes its socket file, but never one another program has put in its
+// place meanwhile (one that judged it gone and started listening): that one keeps answering.
+TEST_F(SingleInstanceTest, AnEndingListenerLeavesAnotherProgramsSocketInPlace)
+{
+    auto ending = std::make_unique<SingleInstance>(base);
+    ASSERT_TRUE(ending->listen());
+    const QString path = ending->socketPath();
+    ASSERT_EQ(::unlink(QFile::encodeName(path).constData()), 0);
+    auto taking = std::make_unique<SingleInstance>(base);
+    ASSERT_TRUE(taking->listen()) << qPrintable(taking->errorString());
+    ending.reset();
+    EXPECT_TRUE(QFileInfo::exists(path));
+    QSignalSpy received(taking.get(), &SingleInstance::argumentsReceived);
+    QFuture<bool> handOff = QtConcurrent::run([this] { return SingleInstance(base).tryHandOff({QStringLiteral("here")}); });
+    ASSERT_TRUE(received.wait(5000));
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(handOff.isFinished(), 5000);
+    EXPECT_TRUE(handOff.result());
+
+    // Its own file goes with it.
+    taking.reset();
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
 TEST_F(SingleInstanceTest, FolderOpenToOthersOrALinkIsRefused)
 {
     const QString open = home.folder(QStringLiteral("open"));
