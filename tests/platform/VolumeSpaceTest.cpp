@@ -84,10 +84,11 @@ TEST(VolumeSpace, EveryViewOfADiskReadsOneVolumeAlike)
         for (const bool tableHidden : {false, true}) {
             if (tableHidden && !PrivateMounts::bind("/dev/null", "/proc/self/mountinfo"))
                 return 9;
-            const std::optional<BrushUp::Disk> disk = BrushUp::diskOf(path);
-            if (!disk || disk->total != space->total || disk->available != space->available || disk->name.isEmpty()) {
+            const std::optional<BrushUp::DiskReading> disk = BrushUp::readDisk(path);
+            if (!disk || disk->reading != *shared || disk->disk().total != space->total
+                || disk->disk().available != space->available || disk->name.isEmpty()) {
                 std::fprintf(stderr, "Smart Clean, table hidden %d: %lld of %lld\n", int(tableHidden),
-                             disk ? disk->available : -1LL, disk ? disk->total : -1LL);
+                             disk ? disk->disk().available : -1LL, disk ? disk->disk().total : -1LL);
                 return 10;
             }
         }

@@ -5,6 +5,7 @@
 #include "platform/Defaults.h"
 #include "platform/PathText.h"
 #include "platform/Trash.h"
+#include "platform/VolumeReadings.h"
 #include "platform/WorkerPools.h"
 #include "tools/clean/AppRules.h"
 #include "tools/clean/BrushUpTexts.h"
@@ -85,6 +86,16 @@ BrushUpModel::BrushUpModel(Setup setup, QObject *parent)
                         &BrushUpModel::copiesNotListedChanged, &BrushUpModel::keptPathsChanged,
                         &BrushUpModel::movingChanged})
         connect(this, signal, this, &BrushUpModel::changed);
+    // The card shows the volume as every other view last read it.
+    connect(&VolumeReadings::shared(), &VolumeReadings::changed, this, [this](quint64 device, const VolumeSpace &space) {
+        if (!m_disk || device != m_device)
+            return;
+        BrushUp::Disk disk = *m_disk;
+        disk.total = space.total;
+        disk.available = space.available;
+        setDisk(disk);
+        rebuildParts();
+    });
 }
 
 BrushUpModel::~BrushUpModel()

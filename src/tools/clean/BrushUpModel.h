@@ -232,6 +232,12 @@ private:
     void refreshKeptPaths();
     void writeCouldFree();
     void startMeasuring();
+    // Reads the measured volume's room on a worker; a measure's reading then starts the
+    // measure, while that measure is still the latest.
+    void readDisk(const std::shared_ptr<MeasureRun> &run);
+    void diskRead(quint64 number, const QString &root, const std::optional<BrushUp::DiskReading> &reading,
+                  const std::shared_ptr<MeasureRun> &run);
+    void measureParts(const std::shared_ptr<MeasureRun> &run);
     void measuredPart(const std::shared_ptr<MeasureRun> &run, int index, std::optional<qint64> bytes);
     void rebuildParts();
     QList<Removed> takeOut(const QStringList &urls);
@@ -254,6 +260,8 @@ private:
 
     // Observed state
     std::optional<BrushUp::Disk> m_disk;
+    quint64 m_device = 0;   // of the volume m_disk shows; its readings come through VolumeReadings
+    quint64 m_diskRead = 0; // tells the latest reading of it from older ones
     std::optional<QList<BrushUp::Part>> m_parts;
     bool m_isMeasuring = false;
     Measured m_measured;

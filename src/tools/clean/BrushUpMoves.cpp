@@ -11,7 +11,6 @@
 #include "tools/clean/Freed.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLocale>
 #include <QThreadPool>
 #include <QUndoStack>
@@ -538,11 +537,8 @@ void BrushUpModel::emptied(qint64 bytes, const EmptyingResult &result)
     m_moves.clear();
     m_waitingUndos.clear();
     setLastCopies({});
-    if (m_root.isEmpty())
-        m_root = volumeRootOf(QDir::homePath());
-    setDisk(diskOf(m_root));
-    if (m_disk)
-        rebuildParts();
+    // The room the Trash gave back, read off the main thread.
+    readDisk(nullptr);
     if (!result.failed.isEmpty()) {
         QStringList names;
         for (const QString &name : result.failed)

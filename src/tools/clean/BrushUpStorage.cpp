@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
+#include "platform/VolumeReadings.h"
 #include "tools/clean/BrushUpWork.h"
 
 #include <QDir>
@@ -80,23 +81,73 @@ void BrushUpModel::startMeasuring()
         m_measureRun->cancelled = true;
         m_measureRun.reset();
     }
-    if (m_root.isEmpty())
-        m_root = volumeRootOf(QDir::homePath());
-    setDisk(diskOf(m_root));
     if (m_parts)
         setParts(std::nullopt);
     refreshTrash();
-    if (!m_disk)
+    auto run = std::make_shared<MeasureRun>();
+    m_measureRun = run;
+    setMeasuringFlag(true);
+    if (m_disk) {
+        // The kept figures show at once, against the volume's last reading.
+        m_measured = Measured::load(*m_defaults);
+        m_measured.system.reset();
+        rebuildParts();
+    }
+    readDisk(run);
+}
+
+void BrushUpModel::readDisk(const std::shared_ptr<MeasureRun> &run)
+{
+    QPointer<BrushUpModel> guard(this);
+    const QString root = m_root;
+    const QString home = QDir::homePath();
+    const quint64 number = ++m_diskRead;
+    m_pool->start([guard, root, home, number, run] {
+        const QString volume = root.isEmpty() ? volumeRootOf(home) : root;
+        const std::optional<DiskReading> reading = BrushUp::readDisk(volume);
+        BrushUpWork::post(guard, [number, volume, reading, run](BrushUpModel *model) {
+            model->diskRead(number, volume, reading, run);
+        });
+    });
+}
+
+void BrushUpModel::diskRead(quint64 number, const QString &root, const std::optional<DiskReading> &reading,
+                            const std::shared_ptr<MeasureRun> &run)
+{
+    m_root = root;
+    if (number == m_diskRead) {
+        if (reading) {
+            m_device = reading->reading.device;
+            setDisk(reading->disk());
+            // Every other view of this volume hears of it, and this card of theirs.
+            VolumeReadings::shared().take(reading->reading);
+        } else {
+            m_device = 0;
+            setDisk(std::nullopt);
+        }
+    }
+    if (!run) {
+        rebuildParts();
         return;
+    }
+    if (run != m_measureRun || run->cancelled)
+        return;
+    if (!m_disk) {
+        setParts(std::nullopt);
+        m_measureRun.reset();
+        setMeasuringFlag(false);
+        return;
+    }
     m_measured = Measured::load(*m_defaults);
     // No volume here tells the space its system takes: the system is always walked.
     m_measured.system.reset();
     rebuildParts();
-    setMeasuringFlag(true);
+    measureParts(run);
+}
 
-    auto run = std::make_shared<MeasureRun>();
+void BrushUpModel::measureParts(const std::shared_ptr<MeasureRun> &run)
+{
     run->pending = 3;
-    m_measureRun = run;
     QPointer<BrushUpModel> guard(this);
     const QString root = m_root;
     const QString home = QDir::homePath();

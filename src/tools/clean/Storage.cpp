@@ -5,7 +5,6 @@
 #include "platform/OsRelease.h"
 #include "platform/Trash.h"
 #include "platform/TreeRemover.h"
-#include "platform/VolumeSpace.h"
 #include "platform/Volumes.h"
 #include "tools/clean/Freed.h"
 #include "tools/clean/ScanRoutines.h"
@@ -109,21 +108,19 @@ bool storageAddAround(const QString &folder, const QStringList &excluded, dev_t 
 
 namespace BrushUp {
 
-std::optional<Disk> diskOf(const QString &path)
+std::optional<DiskReading> readDisk(const QString &path)
 {
     // The figures are the one reading every view of a disk shares; the mount table gives only
     // the name, and a volume it does not list (in a chroot, say) is still measured.
-    const std::optional<VolumeSpace> space = VolumeSpace::read(path);
-    if (!space)
+    const std::optional<VolumeReadings::Reading> reading = VolumeReadings::read(path);
+    if (!reading)
         return std::nullopt;
-    Disk disk;
+    DiskReading disk{*reading, {}};
     const QStorageInfo storage(path);
     if (storage.isValid())
         disk.name = storage.name();
     if (disk.name.isEmpty())
         disk.name = storageText("Disk", "Smart Clean: the disk's name when the system doesn't give one");
-    disk.total = space->total;
-    disk.available = space->available;
     return disk;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/VolumeReadings.h"
 #include "tools/clean/BrushUp.h"
 
 #include <QSet>
@@ -13,9 +14,14 @@
 // the disk; any thread.
 namespace BrushUp {
 
-// The volume that holds `path`: its name ("Disk" when it has none), capacity and space
-// available to the user; none when it cannot be read.
-std::optional<Disk> diskOf(const QString &path);
+// The volume that holds `path` as every view of a volume reads it (VolumeReadings), with
+// the name the card shows ("Disk" when it has none); none when it cannot be read.
+struct DiskReading {
+    VolumeReadings::Reading reading;
+    QString name;
+    Disk disk() const { return Disk{name, reading.space.total, reading.space.available}; }
+};
+std::optional<DiskReading> readDisk(const QString &path);
 // The mount point of the volume that holds `path`: the nearest folder up from it that is
 // one; "/" when none can be told.
 QString volumeRootOf(const QString &path, const QString &mountInfo = QStringLiteral("/proc/self/mountinfo"));

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/Trash.h"
+#include "platform/VolumeReadings.h"
 #include "tools/clean/BrushUpModel.h"
 #include "tools/clean/BrushUpTexts.h"
 
@@ -582,6 +583,32 @@ TEST_F(SmartCleanModel, StorageIsMeasuredIntoPartsAndKeptWithoutTheSystemFigure)
     EXPECT_EQ(model->parts()->size(), 2);
     EXPECT_TRUE(model->isMeasuring());
     ASSERT_EVENTUALLY(!model->isSearching() && !model->isMeasuring());
+}
+
+// The card's disk is the one reading every view of its volume shares: the card's own
+// reading reaches the others, and a later reading of theirs moves the card and its bar.
+TEST_F(SmartCleanModel, TheDiskIsTheReadingEveryViewOfItsVolumeShares)
+{
+    sized(home, QStringLiteral("root/home/u/a.bin"), 40960);
+    searchAndWait();
+    ASSERT_TRUE(model->disk());
+    ASSERT_TRUE(model->parts());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(root).constData(), &info), 0);
+    const quint64 device = quint64(info.st_dev);
+    const std::optional<VolumeSpace> shared = VolumeReadings::shared().latest(device);
+    ASSERT_TRUE(shared) << "the card's reading was kept to itself";
+    EXPECT_EQ(shared->total, model->disk()->total);
+    EXPECT_EQ(shared->available, model->disk()->available);
+    const qint64 otherBefore = model->parts()->last().bytes;
+    const VolumeSpace later{shared->total, shared->available - 1'000'000};
+    VolumeReadings::shared().take({device, later});
+    EXPECT_EQ(model->disk()->total, later.total);
+    EXPECT_EQ(model->disk()->available, later.available);
+    EXPECT_EQ(model->parts()->last().bytes, otherBefore + 1'000'000);
+    // Another volume's reading leaves the card alone.
+    VolumeReadings::shared().take({device + 1, VolumeSpace{1000, 10}});
+    EXPECT_EQ(model->disk()->available, later.available);
 }
 
 TEST_F(SmartCleanModel, EmptyingTheTrashDeletesItsEntriesForGoodLeavesLinkedFoldersAndEndsUndo)
