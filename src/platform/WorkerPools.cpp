@@ -161,6 +161,8 @@ const std::array kRows = {
     Row{Pool::AgentsUsage, "agents-usage", 1, 30000, 0},
     // One thread: a save, a copy, an add and their Undo land in the order they were asked.
     Row{Pool::AgentWrites, "agent-writes", 1, 30000, 0},
+    // A file opened and the sheet's plans at once; a drive that does not answer holds one.
+    Row{Pool::AgentReads, "agent-reads", 2, 30000, 1},
     Row{Pool::ProjectFinder, "project-finder", 8, 30000, 0},
     Row{Pool::UsageReads, "usage-reads", kCores, 10000, 0},
     // The finders of one search run at once, beside the storage measures and the Trash.

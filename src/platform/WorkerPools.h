@@ -94,6 +94,7 @@ enum class Pool {
     AgentsStops,       // AI agents' servers stopped
     AgentsUsage,       // AI agents' usage read
     AgentWrites,       // AI agents' set-up files saved, copied, added to and put back, in order
+    AgentReads,        // AI agents' set-up files read, and what an add or a copy would write looked at
     ProjectFinder,     // projects found side by side
     UsageReads,        // usage logs read side by side
     CleanScan,         // Smart Clean's finders

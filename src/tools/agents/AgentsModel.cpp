@@ -203,7 +203,9 @@ void AgentsModel::refresh()
                 self->assign(self->m_branches, branches);
                 self->m_isReading = false;
                 self->m_hasRead = true;
-                self->m_planCache.clear();
+                // The sheet's plans are made again when next asked for, the earlier ones shown meanwhile.
+                for (CachedPlan &cached : self->m_planCache)
+                    cached.stale = true;
                 Q_EMIT self->changed();
                 self->afterScan();
                 Q_EMIT self->scanFinished();
@@ -214,6 +216,8 @@ void AgentsModel::refresh()
 
 void AgentsModel::afterScan()
 {
+    // The other project's files may have come or gone.
+    planCopy(true);
     if (!m_file)
         return;
     const std::optional<QString> url = fileURL();
@@ -252,6 +256,7 @@ void AgentsModel::closeProject()
 {
     assign(m_openProject, std::optional<QString>());
     assign(m_copyOpen, false);
+    planCopy();
 }
 
 void AgentsModel::setPageShown(bool shown)

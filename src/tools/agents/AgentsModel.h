@@ -116,7 +116,9 @@ public:
     // Set-up files.
     std::optional<QString> fileURL() const;
     void selectTab(std::optional<AgentKind> agent);
+    // The file is read on a worker: until its text is in, it is loading (no text, no Save).
     void openFile(const QString &path);
+    bool isLoading(const QString &url) const { return m_loading.contains(url); }
     QString text(const QString &url) const;
     // The text as last read or written, without the draft.
     QString savedText(const QString &url) const { return m_saved.value(url); }
@@ -137,7 +139,10 @@ public:
     void setCopyOpen(bool open);
     void setCopyTarget(const std::optional<QString> &target);
     void setAskReplace(bool ask);
+    // What the panel would copy, each file with whether the other project holds it already:
+    // looked at on a worker as the panel's choice changes; none until it is in.
     std::optional<SetupCopy> copyPlan() const;
+    bool isPlanningCopy() const;
     void copySetup(std::optional<bool> replace);
 
     // Start an Agent Here.
@@ -151,8 +156,9 @@ public:
     void beginAddingNew();
     void setAdding(const std::optional<MCPEntry> &entry);
     void setAddTo(const QSet<AgentKind> &agents);
-    // The plan shown beside each agent; re-planned only when a file it reads changed.
-    MCPAdd::Plan addPlan(const MCPEntry &entry, AgentKind agent);
+    // The plan shown beside each agent, made on a worker when first asked for (again after a
+    // scan, the earlier one shown meanwhile); none while it is being made.
+    std::optional<MCPAdd::Plan> addPlan(const MCPEntry &entry, AgentKind agent);
     void addMCPServer(const std::optional<MCPEntry> &entry = std::nullopt);
 
     // The page's notice, shown for 6 seconds; a newer one replaces it.
@@ -198,7 +204,7 @@ private:
         Q_EMIT changed();
     }
     std::optional<AgentProject> projectAt(const std::optional<QString> &path) const;
-    // The file's text as the disk holds it now becomes its saved text.
+    // The file's text as the disk holds it now becomes its saved text, once read on a worker.
     void readFromDisk(const QString &url);
     // Bytes read of the file (none: unreadable) become its saved text.
     void takeRead(const QString &url, const std::optional<QByteArray> &bytes);
@@ -213,6 +219,12 @@ private:
     void runWrite(std::function<Apply()> work);
     int m_writes = 0;
     void afterScan();
+    // The copy panel's plan looked at anew when its choice changed (or `again`: the disk may have).
+    QString copyKey() const;
+    void planCopy(bool again = false);
+    // An add's plan came in; the agents it can go to are ticked once all are in, if asked.
+    void planned(AgentKind agent, const QString &key, quint64 number, const MCPAdd::Plan &plan);
+    void tickPlanned();
 
     Defaults *m_defaults = nullptr;
     QString m_homePath;
@@ -233,6 +245,8 @@ private:
     QHash<QString, QString> m_saved;
     QHash<QString, QByteArray> m_savedBytes; // what the disk held when read or written
     QSet<QString> m_unreadable;
+    QHash<QString, quint64> m_loading; // files being read, each with its latest read's number
+    quint64 m_reads = 0;
     QSet<QString> m_revealed;
     bool m_editing = false;
     bool m_copyOpen = false;
@@ -247,10 +261,20 @@ private:
     QSet<AgentKind> m_addTo;
 
     struct CachedPlan {
-        QString key;
-        MCPAdd::Plan plan;
+        QString key;                       // the server planned
+        std::optional<MCPAdd::Plan> plan;  // none until the first comes in
+        quint64 number = 0;                // the latest planning asked
+        bool stale = false;                // planned again when next asked for
     };
     QHash<int, CachedPlan> m_planCache;
+    quint64 m_plans = 0;
+    bool m_tickPlanned = false;
+    struct CopyPlanned {
+        QString key;
+        std::optional<SetupCopy> plan;
+        quint64 number = 0;
+    };
+    CopyPlanned m_copyPlanned;
 
     std::shared_ptr<UsageCache> m_usageCache = std::make_shared<UsageCache>();
     std::optional<UsageReport> m_usage;

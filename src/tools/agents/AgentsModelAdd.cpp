@@ -1,26 +1,38 @@
 #include "tools/agents/AgentsModel.h"
 
+#include "platform/WorkerPools.h"
 #include "tools/agents/AgentFileWriter.h"
 #include "tools/agents/AgentsModelSupport.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 
 using namespace AgentsModelSupport;
 
 // MCP additions.
 
+namespace {
+
+// The server as a plan reads it: a new one is planned afresh.
+QString addPlanKey(const MCPServer &server)
+{
+    return server.name + QChar(0) + server.how + QChar(0) + server.command.value_or(QString()) + QChar(0) +
+           server.args.join(QChar(1)) + QChar(0) + server.url.value_or(QString());
+}
+
+}
+
 void AgentsModel::beginAdding(const MCPEntry &entry)
 {
     setAdding(entry);
-    QSet<AgentKind> chosen;
-    // A server only known from project files (a cloned repository's) is never ticked in advance.
-    if (!entry.onlyInProjects())
-        for (AgentKind agent : Agents::allAgents()) {
-            if (entry.users.count(agent))
-                continue;
-            if (MCPAdd::plan(entry.server, agent, m_homePath).kind == MCPAdd::Plan::Kind::write)
-                chosen.insert(agent);
-        }
-    setAddTo(chosen);
+    setAddTo({});
+    // A server only known from project files (a cloned repository's) is never ticked in
+    // advance; another is ticked for each agent that can take it, once its plans are in.
+    m_tickPlanned = !entry.onlyInProjects();
+    for (AgentKind agent : Agents::allAgents())
+        if (!entry.users.count(agent))
+            addPlan(entry, agent);
+    tickPlanned();
 }
 
 void AgentsModel::beginAddingNew()
@@ -32,26 +44,72 @@ void AgentsModel::beginAddingNew()
 void AgentsModel::setAdding(const std::optional<MCPEntry> &entry)
 {
     m_planCache.clear();
+    m_tickPlanned = false;
     assign(m_adding, entry);
 }
 
-void AgentsModel::setAddTo(const QSet<AgentKind> &agents) { assign(m_addTo, agents); }
+void AgentsModel::setAddTo(const QSet<AgentKind> &agents)
+{
+    // The user's choice: plans coming in later tick nothing more.
+    m_tickPlanned = false;
+    assign(m_addTo, agents);
+}
 
-MCPAdd::Plan AgentsModel::addPlan(const MCPEntry &entry, AgentKind agent)
+std::optional<MCPAdd::Plan> AgentsModel::addPlan(const MCPEntry &entry, AgentKind agent)
 {
     const auto place = entry.users.find(agent);
     if (place != entry.users.end() && place->second == MCPPlace::computer)
-        return {MCPAdd::Plan::Kind::already, {}, {}, {}, {}};
-    QString key = entry.server.name + QChar(0) + entry.server.how + QChar(0) + entry.server.command.value_or(QString()) +
-                  QChar(0) + entry.server.args.join(QChar(1)) + QChar(0) + entry.server.url.value_or(QString());
-    for (const QString &file : planFilesOf(agent, m_homePath))
-        key += QChar(0) + planFileStamp(file);
-    const auto cached = m_planCache.constFind(int(agent));
-    if (cached != m_planCache.constEnd() && cached->key == key)
+        return MCPAdd::Plan{MCPAdd::Plan::Kind::already, {}, {}, {}, {}};
+    const QString key = addPlanKey(entry.server);
+    const auto cached = m_planCache.find(int(agent));
+    if (cached != m_planCache.end() && cached->key == key && !cached->stale)
         return cached->plan;
-    const MCPAdd::Plan plan = MCPAdd::plan(entry.server, agent, m_homePath);
-    m_planCache.insert(int(agent), {key, plan});
-    return plan;
+    std::optional<MCPAdd::Plan> shown;
+    if (cached != m_planCache.end() && cached->key == key)
+        shown = cached->plan;
+    const quint64 number = ++m_plans;
+    m_planCache.insert(int(agent), {key, shown, number, false});
+    QPointer<AgentsModel> self(this);
+    WorkerPools::start(WorkerPools::Pool::AgentReads, [self, server = entry.server, agent, home = m_homePath, key, number] {
+        const MCPAdd::Plan plan = MCPAdd::plan(server, agent, home);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, agent, key, number, plan] {
+                if (self)
+                    self->planned(agent, key, number, plan);
+            },
+            Qt::QueuedConnection);
+    });
+    return shown;
+}
+
+void AgentsModel::planned(AgentKind agent, const QString &key, quint64 number, const MCPAdd::Plan &plan)
+{
+    const auto cached = m_planCache.find(int(agent));
+    if (cached == m_planCache.end() || cached->key != key || cached->number != number)
+        return;
+    cached->plan = plan;
+    Q_EMIT changed();
+    tickPlanned();
+}
+
+void AgentsModel::tickPlanned()
+{
+    if (!m_tickPlanned || !m_adding)
+        return;
+    const QString key = addPlanKey(m_adding->server);
+    QSet<AgentKind> chosen;
+    for (AgentKind agent : Agents::allAgents()) {
+        if (m_adding->users.count(agent))
+            continue;
+        const auto cached = m_planCache.constFind(int(agent));
+        if (cached == m_planCache.constEnd() || cached->key != key || !cached->plan)
+            return; // still being planned
+        if (cached->plan->kind == MCPAdd::Plan::Kind::write)
+            chosen.insert(agent);
+    }
+    m_tickPlanned = false;
+    assign(m_addTo, chosen);
 }
 
 void AgentsModel::addMCPServer(const std::optional<MCPEntry> &given)

@@ -34,11 +34,13 @@ void AgentsModel::selectTab(std::optional<AgentKind> agent)
             const std::optional<AgentSetup> setup = project->setup(*m_tab);
             if (setup && !setup->files.isEmpty()) {
                 openFile(setup->files.first());
+                planCopy();
                 return;
             }
         }
     }
     assign(m_file, std::optional<QString>());
+    planCopy();
 }
 
 void AgentsModel::openFile(const QString &path)
@@ -46,22 +48,37 @@ void AgentsModel::openFile(const QString &path)
     assign(m_file, std::optional<QString>(path));
     assign(m_editing, !opensRendered(path));
     const std::optional<QString> url = fileURL();
-    if (!url || m_saved.contains(*url))
+    if (!url || m_saved.contains(*url) || m_loading.contains(*url))
         return;
     readFromDisk(*url);
 }
 
 void AgentsModel::readFromDisk(const QString &url)
 {
-    takeRead(url, AgentConfig::readBytes(url, readLimit));
+    const quint64 number = ++m_reads;
+    m_loading.insert(url, number);
+    Q_EMIT changed();
+    QPointer<AgentsModel> self(this);
+    WorkerPools::start(WorkerPools::Pool::AgentReads, url, [self, url, number] {
+        const std::optional<QByteArray> bytes = AgentConfig::readBytes(url, readLimit);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, url, number, bytes] {
+                // Only the file's latest read is taken, and none that a write overtook.
+                if (self && self->m_loading.value(url) == number)
+                    self->takeRead(url, bytes);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void AgentsModel::takeRead(const QString &url, const std::optional<QByteArray> &bytes)
 {
+    const bool wasLoading = m_loading.remove(url) > 0;
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = bytes ? decoder.decode(*bytes) : QString();
     if (!bytes || decoder.hasError()) {
-        if (!m_unreadable.contains(url)) {
+        if (!m_unreadable.contains(url) || wasLoading) {
             m_unreadable.insert(url);
             Q_EMIT changed();
         }
@@ -140,7 +157,9 @@ void AgentsModel::setRevealed(const QString &url, bool revealed)
 void AgentsModel::saveFile()
 {
     const std::optional<QString> url = fileURL();
-    if (isWriting() || !url || !m_drafts.contains(*url) || !isEdited(*url) || m_unreadable.contains(*url) || !m_file)
+    // A file still being read has no text to check the disk's against: it waits for it.
+    if (isWriting() || !url || !m_drafts.contains(*url) || !isEdited(*url) || m_unreadable.contains(*url) ||
+        m_loading.contains(*url) || !m_file)
         return;
     const QString draft = m_drafts.value(*url);
     const QString shownPath = *m_file;
@@ -181,6 +200,7 @@ void AgentsModel::savedFile(const AgentFileWriter::Written &written, const QStri
         return;
     }
     const QString draft = QString::fromUtf8(written.after);
+    m_loading.remove(url);
     m_saved.insert(url, draft);
     m_savedBytes.insert(url, written.after);
     // Text typed while the save was written stays a draft.
@@ -204,6 +224,7 @@ void AgentsModel::savedFile(const AgentFileWriter::Written &written, const QStri
                 const QString target = written.path;
                 QStringDecoder decoder(QStringDecoder::Utf8);
                 const QString text = before ? decoder.decode(*before) : QString();
+                m.m_loading.remove(target);
                 if (before && !decoder.hasError()) {
                     m.m_saved.insert(target, text);
                     m.m_savedBytes.insert(target, *before);
@@ -220,22 +241,83 @@ void AgentsModel::savedFile(const AgentFileWriter::Written &written, const QStri
 
 // Copy Setup To.
 
-void AgentsModel::setCopyOpen(bool open) { assign(m_copyOpen, open); }
-void AgentsModel::setCopyTarget(const std::optional<QString> &target) { assign(m_copyTarget, target); }
+void AgentsModel::setCopyOpen(bool open)
+{
+    assign(m_copyOpen, open);
+    planCopy();
+}
+
+void AgentsModel::setCopyTarget(const std::optional<QString> &target)
+{
+    assign(m_copyTarget, target);
+    planCopy();
+}
+
 void AgentsModel::setAskReplace(bool ask) { assign(m_askReplace, ask); }
+
+QString AgentsModel::copyKey() const
+{
+    if (!m_copyOpen || !m_tab)
+        return {};
+    const std::optional<AgentProject> source = openedProject();
+    const std::optional<AgentSetup> setup = source ? source->setup(*m_tab) : std::nullopt;
+    const std::optional<AgentProject> target = projectAt(m_copyTarget);
+    if (!setup || !target)
+        return {};
+    return source->folder + QChar(0) + target->folder + QChar(0) + setup->files.join(QChar(1));
+}
 
 std::optional<SetupCopy> AgentsModel::copyPlan() const
 {
-    if (!m_tab)
+    const QString key = copyKey();
+    if (key.isEmpty() || key != m_copyPlanned.key)
         return std::nullopt;
+    return m_copyPlanned.plan;
+}
+
+bool AgentsModel::isPlanningCopy() const
+{
+    const QString key = copyKey();
+    return !key.isEmpty() && (key != m_copyPlanned.key || !m_copyPlanned.plan);
+}
+
+void AgentsModel::planCopy(bool again)
+{
+    const QString key = copyKey();
+    if (key.isEmpty()) {
+        if (!m_copyPlanned.key.isEmpty()) {
+            m_copyPlanned.key.clear();
+            m_copyPlanned.plan.reset();
+            ++m_copyPlanned.number; // what is still being looked at is let go
+            Q_EMIT changed();
+        }
+        return;
+    }
+    if (key == m_copyPlanned.key && !again)
+        return;
+    // The same choice looked at again keeps showing what was found meanwhile.
+    if (key != m_copyPlanned.key)
+        m_copyPlanned.plan.reset();
+    m_copyPlanned.key = key;
+    const quint64 number = ++m_copyPlanned.number;
     const std::optional<AgentProject> source = openedProject();
-    if (!source)
-        return std::nullopt;
-    const std::optional<AgentSetup> setup = source->setup(*m_tab);
-    const std::optional<AgentProject> target = projectAt(m_copyTarget);
-    if (!setup || !target)
-        return std::nullopt;
-    return SetupCopy::make(setup->files, source->folder, target->folder);
+    const QStringList files = source->setup(*m_tab)->files;
+    const QString from = source->folder;
+    const QString to = projectAt(m_copyTarget)->folder;
+    Q_EMIT changed();
+    QPointer<AgentsModel> self(this);
+    WorkerPools::start(WorkerPools::Pool::AgentReads, to, [self, files, from, to, number] {
+        const SetupCopy plan = SetupCopy::make(files, from, to);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, plan, number] {
+                if (!self || self->m_copyPlanned.number != number)
+                    return;
+                self->m_copyPlanned.plan = plan;
+                Q_EMIT self->changed();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void AgentsModel::copySetup(std::optional<bool> replace)
@@ -252,7 +334,11 @@ void AgentsModel::copySetup(std::optional<bool> replace)
               agentName, replace, home = m_homePath]() -> Apply {
         const SetupCopy plan = SetupCopy::make(files, from, to);
         if (!replace && !plan.existing().isEmpty())
-            return [](AgentsModel &m) { m.assign(m.m_askReplace, true); };
+            return [](AgentsModel &m) {
+                m.assign(m.m_askReplace, true);
+                // What the panel lists is looked at again: the worker found more there.
+                m.planCopy(true);
+            };
         QString error;
         const std::optional<SetupCopy::Result> result = plan.perform(replace.value_or(false), &error);
         return [=](AgentsModel &m) {

@@ -68,30 +68,6 @@ QThreadPool *usagePool()
 }
 
 
-QString planFileStamp(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return QStringLiteral("-");
-    return QStringLiteral("%1:%2:%3.%4").arg(st.st_ino).arg(st.st_size).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
-}
-
-QStringList planFilesOf(AgentKind agent, const QString &home)
-{
-    switch (agent) {
-    case AgentKind::claude: return {home + QStringLiteral("/.claude.json")};
-    case AgentKind::codex: return {home + QStringLiteral("/.codex/config.toml")};
-    case AgentKind::cursor: return {home + QStringLiteral("/.cursor/mcp.json")};
-    case AgentKind::gemini: return {home + QStringLiteral("/.gemini/settings.json")};
-    case AgentKind::copilot: return {};
-    case AgentKind::antigravity:
-        return {home + QStringLiteral("/.gemini/config/mcp_config.json"), home + QStringLiteral("/.gemini/antigravity/mcp_config.json")};
-    case AgentKind::opencode:
-        return {home + QStringLiteral("/.config/opencode/opencode.json"), home + QStringLiteral("/.config/opencode/opencode.jsonc")};
-    }
-    return {};
-}
-
 QString resolvedFolder(const QString &path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();

@@ -34,9 +34,6 @@ QThreadPool *serverPool();
 QThreadPool *stopPool();
 QThreadPool *usagePool();
 
-// The files an agent's plan reads, and a stamp that changes when one of them does.
-QStringList planFilesOf(AgentKind agent, const QString &home);
-QString planFileStamp(const QString &path);
 
 // A folder with its links resolved, for matching logs' and servers' folders to projects.
 // Blocking: workers only.

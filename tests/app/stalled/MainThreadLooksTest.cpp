@@ -1,9 +1,15 @@
 #include "support/Eventually.h"
 #include "support/StalledPaths.h"
 #include "support/TempHome.h"
+#include "platform/Defaults.h"
 #include "platform/WorkerPools.h"
+#include "tools/agents/AgentsModel.h"
+#include "tools/agents/views/ProjectPage.h"
 #include "tools/apps/AppsModel.h"
+#include "tools/clean/BrushUpModel.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -31,5 +37,139 @@ TEST(MainThreadLooks, UninstallingAFileOnADriveThatDoesNotAnswerLooksAtItOnAWork
     ASSERT_EVENTUALLY(notAnApp.count() == 1);
     EXPECT_EQ(notAnApp.first().first().toString(), file);
     EXPECT_FALSE(model.asking());
+    EXPECT_TRUE(WorkerPools::drainAll(20000));
+}
+
+// Smart Clean's storage card: the room of its volume is read on a worker, when the page
+// searches and after the Trash was emptied, and no figure shows before the volume answered.
+TEST(MainThreadLooks, SmartCleanReadsItsVolumesRoomOnAWorker)
+{
+    TempHome home;
+    const QString drive = home.folder(QStringLiteral("Drive"));
+    Defaults defaults(home.path(QStringLiteral("store.json")));
+    BrushUpModel::Setup setup;
+    setup.root = drive;
+    setup.trashURL = home.folder(QStringLiteral("data/Trash"));
+    setup.defaults = &defaults;
+    setup.places = [&] { return BrushUp::Places::empty(home.path(QStringLiteral("Elsewhere")), QDateTime::currentDateTimeUtc()); };
+    setup.sound = [](SoundEffects::Effect) {};
+    setup.isPreview = true;
+    BrushUpModel model(setup);
+    {
+        StalledPaths::Hold held({drive});
+        model.search();
+        EXPECT_TRUE(StalledPaths::mainThreadCalls().isEmpty())
+            << "the main thread touched the drive: " << StalledPaths::mainThreadCalls().join(u", ").toStdString();
+        EXPECT_FALSE(model.disk()) << "no figure before the drive answered";
+        EXPECT_TRUE(model.isMeasuring());
+    }
+    ASSERT_EVENTUALLY(model.disk().has_value());
+    ASSERT_EVENTUALLY(!model.isSearching() && !model.isMeasuring());
+    {
+        StalledPaths::Hold held({drive});
+        model.emptyTrash();
+        ASSERT_EVENTUALLY(!model.isMoving());
+        EXPECT_TRUE(StalledPaths::mainThreadCalls().isEmpty())
+            << "the main thread touched the drive: " << StalledPaths::mainThreadCalls().join(u", ").toStdString();
+    }
+    EXPECT_TRUE(WorkerPools::drainAll(20000));
+}
+
+namespace {
+
+// The agents model over the projects in `home`/Drive, scanned before anything is held.
+std::unique_ptr<AgentsModel> scannedAgents(TempHome &home)
+{
+    auto model = std::make_unique<AgentsModel>(nullptr, home.path(),
+                                               [&home] { return QStringList{home.path(QStringLiteral("Drive"))}; }, QStringList{});
+    bool done = false;
+    const QMetaObject::Connection told = QObject::connect(model.get(), &AgentsModel::scanFinished, [&done] { done = true; });
+    model->refresh();
+    const bool finished = QTest::qWaitFor([&done] { return done; }, 20000);
+    QObject::disconnect(told);
+    EXPECT_TRUE(finished);
+    return model;
+}
+
+std::optional<AgentProject> agentProject(const AgentsModel &model, const QString &name)
+{
+    for (const AgentProject &project : model.projects())
+        if (project.folderName() == name)
+            return project;
+    return std::nullopt;
+}
+
+}
+
+// The AI Agents page: a set-up file opened, the copy panel's look at the other project and
+// the Add sheet's plans are all made on workers, and come in once the drive answers.
+TEST(MainThreadLooks, TheAgentsPageReadsSetupFilesOnAWorker)
+{
+    TempHome home;
+    home.file(QStringLiteral("Drive/app/CLAUDE.md"), "rules\n");
+    home.file(QStringLiteral("Drive/app/.claude/commands/review.md"), "review\n");
+    home.file(QStringLiteral("Drive/dst/CLAUDE.md"), "theirs\n");
+    home.file(QStringLiteral(".cursor/mcp.json"), "{\"mcpServers\": {}}");
+    std::unique_ptr<AgentsModel> model = scannedAgents(home);
+    const std::optional<AgentProject> app = agentProject(*model, QStringLiteral("app"));
+    const std::optional<AgentProject> dst = agentProject(*model, QStringLiteral("dst"));
+    ASSERT_TRUE(app && dst);
+    MCPEntry entry;
+    entry.server = {QStringLiteral("docs"), QStringLiteral("npx docs"), QStringLiteral("npx"), {QStringLiteral("docs")}, std::nullopt};
+    QString url;
+    {
+        StalledPaths::Hold held({home.path(QStringLiteral("Drive")), home.path(QStringLiteral(".cursor"))});
+        model->open(*app, AgentKind::claude);
+        url = model->fileURL().value_or(QString());
+        model->setCopyOpen(true);
+        model->setCopyTarget(dst->id());
+        EXPECT_FALSE(model->copyPlan()) << "nothing is listed before the other project was looked at";
+        model->beginAdding(entry);
+        EXPECT_TRUE(StalledPaths::mainThreadCalls().isEmpty())
+            << "the main thread touched the drive: " << StalledPaths::mainThreadCalls().join(u", ").toStdString();
+        EXPECT_TRUE(model->text(url).isEmpty()) << "no text before the file was read";
+    }
+    ASSERT_EVENTUALLY(model->text(url) == QStringLiteral("rules\n"));
+    ASSERT_EVENTUALLY(model->copyPlan().has_value());
+    const SetupCopy plan = *model->copyPlan();
+    ASSERT_EQ(plan.items.size(), 2);
+    for (const SetupCopy::Item &item : plan.items)
+        EXPECT_EQ(item.exists, item.path == QStringLiteral("CLAUDE.md")) << item.path.toStdString();
+    ASSERT_EVENTUALLY(model->addTo().contains(AgentKind::cursor)) << "an agent that can take it is ticked once planned";
+    EXPECT_TRUE(WorkerPools::drainAll(20000));
+}
+
+// While the file is read, its page says so and offers no Save; the text shows once it is in.
+TEST(MainThreadLooks, AProjectPageWaitsForItsFileWithoutTouchingTheDrive)
+{
+    TempHome home;
+    home.file(QStringLiteral("Drive/app/AGENTS.md"), "be brief\n");
+    std::unique_ptr<AgentsModel> model = scannedAgents(home);
+    const std::optional<AgentProject> app = agentProject(*model, QStringLiteral("app"));
+    ASSERT_TRUE(app);
+    {
+        StalledPaths::Hold held({home.path(QStringLiteral("Drive"))});
+        model->open(*app);
+        const QString url = model->fileURL().value_or(QString());
+        EXPECT_TRUE(model->isLoading(url));
+        ProjectPage page(*model, *app, {}, {});
+        QStringList texts;
+        for (const QLabel *label : page.findChildren<QLabel *>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Reading AGENTS.md…"))) << texts.join(u" | ").toStdString();
+        for (QPushButton *button : page.findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("Save")) {
+                EXPECT_FALSE(button->isEnabled());
+            }
+        }
+        EXPECT_FALSE(page.editor()) << "no editor over a text not yet read";
+        EXPECT_TRUE(StalledPaths::mainThreadCalls().isEmpty())
+            << "the main thread touched the drive: " << StalledPaths::mainThreadCalls().join(u", ").toStdString();
+    }
+    ASSERT_EVENTUALLY(!model->isLoading(*model->fileURL()));
+    EXPECT_EQ(model->text(*model->fileURL()), QStringLiteral("be brief\n"));
+    ProjectPage shown(*model, *app, {}, {});
+    for (const QLabel *label : shown.findChildren<QLabel *>())
+        EXPECT_NE(label->text(), QStringLiteral("Reading AGENTS.md…")) << "the page shows the text once it is in";
     EXPECT_TRUE(WorkerPools::drainAll(20000));
 }

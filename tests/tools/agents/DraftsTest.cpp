@@ -29,6 +29,11 @@ TEST(AgentDrafts, ReadingLimitsRenderingAndDraftsThatSurvive)
         model.open(model.projects().first());
         EXPECT_EQ(model.tab(), AgentKind::claude) << "the first set-up's agent";
         EXPECT_EQ(model.file(), QString("CLAUDE.md"));
+        // Files are read on a worker: their text, or that they can't be shown, comes after.
+        const auto read = [&model](const QString &url) {
+            return QTest::qWaitFor([&] { return !model.isLoading(url); }, 10000);
+        };
+        ASSERT_TRUE(read(*model.fileURL()));
         struct Case { AgentKind agent; const char *path; bool rendered; bool unreadable; } cases[] = {
             {AgentKind::claude, ".claude/commands/notes.MD", true, false},
             {AgentKind::claude, ".claude/commands/exact.md", true, false},
@@ -41,6 +46,7 @@ TEST(AgentDrafts, ReadingLimitsRenderingAndDraftsThatSurvive)
             model.selectTab(c.agent);
             model.openFile(c.path);
             const QString url = *model.fileURL();
+            ASSERT_TRUE(read(url)) << c.path;
             EXPECT_EQ(model.editing(), !c.rendered) << c.path;
             EXPECT_EQ(model.isUnreadable(url), c.unreadable) << c.path;
         }

@@ -61,6 +61,8 @@ protected:
     QString toastText() const { return model->toast() ? model->toast()->text : QString(); }
     // Saves, copies, adds and their Undo are written on a worker: their outcome comes after.
     void settle() { ASSERT_TRUE(QTest::qWaitFor([this] { return !model->isWriting(); }, 10000)); }
+    // The file shown is read on a worker: a draft is saved over what it read.
+    void loaded() { ASSERT_TRUE(QTest::qWaitFor([this] { return !model->isLoading(model->fileURL().value_or(QString())); }, 10000)); }
 
     ManualClock clock;
     TempHome home;
@@ -82,6 +84,7 @@ TEST_F(AgentWrites, SavingThroughALinkKeepsTheLinkTheModeAndABackupAndUndoPutsTh
     model->open(*app, AgentKind::claude);
     ASSERT_EQ(model->file(), QString("CLAUDE.md"));
     const QString url = *model->fileURL();
+    loaded();
     model->setDraft(url, "# Rules\nnew\n");
     model->saveFile();
     settle();
@@ -131,6 +134,7 @@ TEST_F(AgentWrites, SavesCopiesAddsAndTheirUndoAreWrittenOffTheMainThread)
 
     model->open(*project("app"), AgentKind::claude);
     const QString url = *model->fileURL();
+    loaded();
     model->setDraft(url, "new rules\n");
     model->saveFile();
     ASSERT_TRUE(QTest::qWaitFor([&] { return held == 1 || onMainThread > 0; }, 10000));
@@ -188,6 +192,7 @@ TEST_F(AgentWrites, ASaveAfterAnOutsideChangeWritesNothingKeepsTheDraftAndRevert
     scan();
     model->open(*project("app"), AgentKind::claude);
     const QString url = *model->fileURL();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isLoading(url); }, 10000));
     EXPECT_EQ(model->text(url), "first\n");
     home.file("code/app/CLAUDE.md", "an agent wrote this\n");
     model->setDraft(url, "mine\n");
@@ -199,6 +204,7 @@ TEST_F(AgentWrites, ASaveAfterAnOutsideChangeWritesNothingKeepsTheDraftAndRevert
     EXPECT_TRUE(model->isEdited(url));
     EXPECT_EQ(model->text(url), "mine\n");
     model->revert(url);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isLoading(url); }, 10000)) << "the disk's text is read on a worker";
     EXPECT_EQ(model->text(url), "an agent wrote this\n");
 }
 
@@ -282,7 +288,9 @@ TEST_F(AgentWrites, AnAddStopsWhenAFileChangedPutsBackWhatItWroteAndUndoRestores
     entry.server = {"docs", "npx docs --token=abc", "npx", {"docs", "--token=abc"}, std::nullopt};
     model->setAdding(entry);
     model->setAddTo({AgentKind::codex, AgentKind::cursor, AgentKind::gemini});
-    EXPECT_EQ(model->addPlan(entry, AgentKind::cursor).kind, MCPAdd::Plan::Kind::write);
+    // Planned on a worker: the sheet shows it once it is in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->addPlan(entry, AgentKind::cursor).has_value(); }, 10000));
+    EXPECT_EQ(model->addPlan(entry, AgentKind::cursor)->kind, MCPAdd::Plan::Kind::write);
 
     // Cursor's file changes between the sheet's plan and Add: Add plans again from disk and writes.
     home.file("dotfiles/cursor-mcp.json", "{\"mcpServers\": {\"mine\": {}}}");
@@ -340,6 +348,8 @@ TEST_F(AgentWrites, CopySetupToAsksReplacesPutsBackAFailureAndUndoes)
     model->open(*project("src"), AgentKind::claude);
     model->setCopyOpen(true);
     model->setCopyTarget(project("dst")->id());
+    // What is there is looked at on a worker.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->copyPlan().has_value(); }, 10000));
     const std::optional<SetupCopy> plan = model->copyPlan();
     ASSERT_TRUE(plan);
     ASSERT_EQ(plan->items.size(), 2) << "personal files stay";
@@ -415,6 +425,7 @@ TEST_F(AgentWrites, UndoLeavesAFileThatChangedSinceQuendoWroteItAndSaysSo)
             scan();
             model->open(*project("app"), AgentKind::claude);
             model->openFile(".claude/settings.json");
+            loaded();
             model->setDraft(*model->fileURL(), "{\"model\": \"opus\"}\n");
             model->saveFile();
             settle();
@@ -542,6 +553,7 @@ TEST_F(AgentWrites, AReadOnlyFileIsNeverReplacedAndTheNoticeNamesIt)
     scan();
     model->open(*project("app"), AgentKind::claude);
     const QString url = *model->fileURL();
+    loaded();
     model->setDraft(url, "mine\n");
     model->saveFile();
     settle();
@@ -595,7 +607,8 @@ TEST_F(AgentWrites, AnAddWithNothingLeftToWriteSaysSoAndOffersNoUndo)
     entry.server = {"docs", "npx docs", "npx", {"docs"}, std::nullopt};
     model->setAdding(entry);
     model->setAddTo({AgentKind::cursor});
-    ASSERT_EQ(model->addPlan(entry, AgentKind::cursor).kind, MCPAdd::Plan::Kind::write);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->addPlan(entry, AgentKind::cursor).has_value(); }, 10000));
+    ASSERT_EQ(model->addPlan(entry, AgentKind::cursor)->kind, MCPAdd::Plan::Kind::write);
     // Another program adds the same server before Add: planned again, nothing is to be written.
     writtenMeanwhile(cursor, "{\"mcpServers\": {\"docs\": {\"command\": \"npx\"}}}");
     model->addMCPServer();

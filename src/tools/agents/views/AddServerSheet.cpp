@@ -159,7 +159,8 @@ int AddServerSheet::targetCount()
         return 0;
     int n = 0;
     for (AgentKind agent : Agents::allAgents())
-        if (m_model.addTo().contains(agent) && m_model.addPlan(entry, agent).kind == MCPAdd::Plan::Kind::write)
+        if (const std::optional<MCPAdd::Plan> plan = m_model.addTo().contains(agent) ? m_model.addPlan(entry, agent) : std::nullopt;
+            plan && plan->kind == MCPAdd::Plan::Kind::write)
             ++n;
     return n;
 }
@@ -176,8 +177,11 @@ void AddServerSheet::rebuildRows()
     }
     const MCPEntry entry = toAdd();
     for (AgentKind agent : Agents::allAgents()) {
-        const MCPAdd::Plan plan = entry.server.name.isEmpty() ? MCPAdd::Plan::cannot(sheetText("Name it first."))
-                                                              : m_model.addPlan(entry, agent);
+        // Each agent's file is looked at on a worker; its row says so until the plan is in.
+        const std::optional<MCPAdd::Plan> planned = entry.server.name.isEmpty()
+                                                        ? std::optional(MCPAdd::Plan::cannot(sheetText("Name it first.")))
+                                                        : m_model.addPlan(entry, agent);
+        const MCPAdd::Plan plan = planned.value_or(MCPAdd::Plan::cannot(sheetText("Looking at its settings…")));
         auto *row = new QWidget(m_rows);
         row->setAccessibleName(Agents::name(agent));
         auto *column = new QVBoxLayout(row);

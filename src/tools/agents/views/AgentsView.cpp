@@ -126,12 +126,18 @@ QString AgentsView::shapeKey() const
     add(QString::number(m_model.editing()) + QString::number(m_model.copyOpen()) + QString::number(m_model.askReplace()) +
         QString::number(m_model.isReading()) + QString::number(m_model.hasRead()));
     add(m_model.copyTarget().value_or(QStringLiteral("-")));
+    // What the copy panel lists, once it was looked at.
+    add(QString::number(m_model.isPlanningCopy()));
+    if (const std::optional<SetupCopy> plan = m_model.copyPlan())
+        for (const SetupCopy::Item &item : plan->items)
+            add(item.path + QString::number(item.exists));
     for (AgentKind agent : Agents::allAgents())
         add(m_model.installed().value(agent));
     for (auto it = m_model.branches().cbegin(); it != m_model.branches().cend(); ++it)
         add(it.key() + QLatin1Char('=') + it.value());
     if (const std::optional<QString> url = m_model.fileURL()) {
-        add(QString::number(m_model.isUnreadable(*url)) + QString::number(m_model.isRevealed(*url)));
+        add(QString::number(m_model.isUnreadable(*url)) + QString::number(m_model.isRevealed(*url)) +
+            QString::number(m_model.isLoading(*url)));
         // The saved text changes on a save and its Undo: the editor shows it again.
         add(m_model.savedText(*url));
     }

@@ -216,6 +216,9 @@ QWidget *ProjectPage::copyPanel()
     chips->addStretch(1);
     column->addLayout(chips);
     const std::optional<SetupCopy> plan = m_model.copyPlan();
+    if (!plan && m_model.isPlanningCopy())
+        column->addWidget(AgentLook::text(pageText("Looking at what's there…"), AgentLook::font(11), panel,
+                                          AgentLook::secondary(panel)));
     if (plan) {
         for (const SetupCopy::Item &item : plan->items) {
             auto *line = new QHBoxLayout;
@@ -337,9 +340,10 @@ QWidget *ProjectPage::editorSlot()
     name->setMinimumWidth(60);
     bar->addWidget(name, 1);
     const bool unreadable = m_model.isUnreadable(*url);
+    const bool loading = m_model.isLoading(*url);
     const QString shown = m_model.text(*url);
     const bool secret = isConfigurationFile(*file) && Secrets::holdsSecret(shown);
-    const bool previewable = (isMarkdownFile(*file) || secret) && !unreadable;
+    const bool previewable = (isMarkdownFile(*file) || secret) && !unreadable && !loading;
     if (previewable) {
         auto *preview = new QPushButton(pageText("Preview"), box);
         auto *edit = new QPushButton(pageText("Edit"), box);
@@ -388,9 +392,10 @@ QWidget *ProjectPage::editorSlot()
         if (m_reveal)
             m_reveal(target);
     });
-    if (unreadable) {
+    if (unreadable || loading) {
         auto *message = AgentLook::text(
-            pageText("This file is too big to edit here, or isn't text. Show it in file manager to open it in another app."),
+            loading ? pageText("Reading %1…").arg(*file)
+                    : pageText("This file is too big to edit here, or isn't text. Show it in file manager to open it in another app."),
             font(), box, AgentLook::secondary(box));
         message->setWordWrap(true);
         message->setMargin(20);
@@ -461,7 +466,7 @@ void ProjectPage::refreshMarks()
     if (m_revert)
         m_revert->setVisible(edited);
     if (m_save) {
-        m_save->setEnabled(edited && url && !m_model.isUnreadable(*url) && !m_model.isWriting());
+        m_save->setEnabled(edited && url && !m_model.isUnreadable(*url) && !m_model.isLoading(*url) && !m_model.isWriting());
         //: AI Agents: why Save is greyed while an earlier save, copy or add is being written
         m_save->setToolTip(m_model.isWriting() ? pageText("Saving…") : QString());
     }

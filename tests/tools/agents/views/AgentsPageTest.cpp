@@ -174,11 +174,10 @@ TEST_F(AgentsPage, AProjectPageEditsSavesAndMasksAConfiguration)
     AgentsView *view = openPage();
     ASSERT_TRUE(view);
     ASSERT_TRUE(press(view, "shop")) << "a tile is an accessible button that opens its project";
-    QTest::qWait(10);
+    // The set-up file is read on a worker, then reads through the program's one Markdown view.
+    ASSERT_EVENTUALLY(view->projectPage() && view->projectPage()->findChild<MarkdownView *>());
     ProjectPage *page = view->projectPage();
-    ASSERT_TRUE(page);
     EXPECT_EQ(AgentsModel::shared().file(), QString("CLAUDE.md"));
-    // The set-up file reads through the program's one Markdown view.
     auto *markdown = page->findChild<MarkdownView *>();
     ASSERT_TRUE(markdown);
     markdown->flush();
@@ -188,21 +187,21 @@ TEST_F(AgentsPage, AProjectPageEditsSavesAndMasksAConfiguration)
     QPushButton *settings = named<QPushButton>(page, ".claude/settings.json");
     ASSERT_TRUE(settings);
     settings->click();
-    QTest::qWait(10);
+    ASSERT_EVENTUALLY(view->projectPage() && named<QWidget>(view->projectPage(), "Preview of .claude/settings.json"));
     page = view->projectPage();
     EXPECT_FALSE(allText(page).contains("s3cr3t"));
     EXPECT_TRUE(allText(page).contains("API_TOKEN"));
     named<QPushButton>(page, "Edit")->click();
-    QTest::qWait(10);
+    ASSERT_EVENTUALLY(view->projectPage() && view->projectPage()->editor());
     page = view->projectPage();
     ASSERT_TRUE(page->editor());
     EXPECT_TRUE(page->editor()->toPlainText().contains("s3cr3t")) << "Edit, the user's choice, shows it whole";
 
     named<QPushButton>(page, "CLAUDE.md")->click();
-    QTest::qWait(10);
+    ASSERT_EVENTUALLY(view->projectPage() && named<QWidget>(view->projectPage(), "Preview of CLAUDE.md"));
     page = view->projectPage();
     named<QPushButton>(page, "Edit")->click();
-    QTest::qWait(10);
+    ASSERT_EVENTUALLY(view->projectPage() && view->projectPage()->editor());
     page = view->projectPage();
     ASSERT_TRUE(page->editor());
     page->editor()->appendPlainText("Be brief.");
@@ -236,7 +235,9 @@ TEST_F(AgentsPage, TheAddAServerSheetPlansEachAgentAndAdds)
     ASSERT_TRUE(sheet);
     EXPECT_FALSE(sheet->addButton()->isEnabled());
     sheet->setFields("web", "npx web-mcp --token=T0K");
-    EXPECT_EQ(sheet->addButton()->text(), "Add to 3 Agents");
+    // Each agent's plan is made on a worker.
+    ASSERT_EVENTUALLY_EQ(sheet->addButton()->text(), QString("Add to 3 Agents"));
+    ASSERT_EVENTUALLY(allText(sheet).contains("claude mcp add --scope user web"));
     EXPECT_FALSE(allText(sheet).contains("T0K"));
     EXPECT_TRUE(allText(sheet).contains("claude mcp add --scope user web"));
     const QString unnamed = UnnamedParts::unnamedIn(sheet);
@@ -466,6 +467,8 @@ TEST_F(AgentsPage, SecretsAreMaskedOnEverySurface)
         QTest::mouseClick(cards, Qt::LeftButton, {}, cards->items()[give].rect.center());
         QTest::qWait(10);
         ASSERT_TRUE(view->sheet()) << s.server;
+        // What each agent's file would get shows once planned on a worker.
+        ASSERT_EVENTUALLY(view->sheet() && !allText(view->sheet()).contains("Looking at its settings"));
         EXPECT_EQ(shows(allText(view->sheet()), "the sheet"), QString()) << s.server;
         ++sheets;
         AgentsModel::shared().setAdding(std::nullopt);
@@ -483,12 +486,13 @@ TEST_F(AgentsPage, SecretsAreMaskedOnEverySurface)
     QPushButton *config = named<QPushButton>(project, ".mcp.json");
     ASSERT_TRUE(config);
     config->click();
-    QTest::qWait(10);
+    // Read on a worker, then shown in Preview.
+    ASSERT_EVENTUALLY(view->projectPage() && named<QWidget>(view->projectPage(), "Preview of .mcp.json"));
     project = view->projectPage();
     EXPECT_FALSE(project->editor()) << "a configuration holding keys opens in Preview";
     EXPECT_EQ(shows(allText(project), "the configuration's preview"), QString());
     named<QPushButton>(project, "Edit")->click();
-    QTest::qWait(10);
+    ASSERT_EVENTUALLY(view->projectPage() && view->projectPage()->editor());
     project = view->projectPage();
     ASSERT_TRUE(project->editor());
     EXPECT_TRUE(project->editor()->toPlainText().contains("SECRET01")) << "Edit, the user's choice, shows it whole";
@@ -627,6 +631,7 @@ TEST_F(AgentsPage, ThePageHasItsTitleThisDesktopsWordsAndTheProgramsNotices)
     QTest::qWait(10);
     ASSERT_TRUE(view->sheet());
     view->sheet()->setFields("web", "npx web-mcp");
+    ASSERT_EVENTUALLY(allText(view->sheet()).contains("paste this in a terminal"));
     const QString sheet = allText(view->sheet());
     EXPECT_TRUE(sheet.contains("paste this in a terminal")) << sheet.toStdString();
     EXPECT_FALSE(sheet.contains("Terminal")) << "the other platform's terminal program";
@@ -771,6 +776,8 @@ TEST_F(AgentsPage, ThePageKeepsItsScrollAndTheKeyboardsPlaceWhenItIsMadeAnew)
     QTest::mouseClick(addServer, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([view] { return view->sheet(); }, 2000));
     view->sheet()->setFields("web", "npx web-mcp");
+    // Add is offered once the agents' files were looked at.
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->sheet() && view->sheet()->addButton()->isEnabled(); }, 5000));
     view->sheet()->addButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([view] { return !view->sheet(); }, 2000));
     ASSERT_TRUE(QTest::qWaitFor(settled, 10000));
