@@ -1,6 +1,7 @@
 // The Add a server sheet's plans: every agent planned the first time on a home whose
 // ~/.claude.json is 20 MB (2,000 projects), against `jq -c .mcpServers` on the same file in
-// the same run; then each later keystroke, planned again from the per-sheet cache.
+// the same run (the plans are made on the sheet's workers: until the last is in); then each
+// later keystroke, answered from the per-sheet cache on the main thread.
 #include "support/BenchFixtures.h"
 #include "support/BenchReport.h"
 #include "tools/agents/AgentsModel.h"
@@ -58,15 +59,28 @@ int main(int argc, char **argv)
     MCPEntry entry;
     entry.server = {"web", "npx web-mcp", "npx", {"web-mcp"}, std::nullopt};
     int writes = 0;
+    // Asks every agent's plan until all are in, the workers' answers taken as they come.
+    const auto planAll = [&](AgentsModel &model) {
+        const int agents = int(Agents::allAgents().size());
+        for (;;) {
+            int made = 0;
+            writes = 0;
+            for (AgentKind agent : Agents::allAgents())
+                if (const std::optional<MCPAdd::Plan> plan = model.addPlan(entry, agent)) {
+                    ++made;
+                    writes += plan->kind == MCPAdd::Plan::Kind::write;
+                }
+            if (made == agents)
+                return;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    };
     const double first = BenchFixtures::medianMs(kRuns, [&] {
         AgentsModel model(nullptr, home, [] { return QStringList{}; }, {});
-        writes = 0;
-        for (AgentKind agent : Agents::allAgents())
-            writes += model.addPlan(entry, agent).kind == MCPAdd::Plan::Kind::write;
+        planAll(model);
     });
     AgentsModel model(nullptr, home, [] { return QStringList{}; }, {});
-    for (AgentKind agent : Agents::allAgents())
-        model.addPlan(entry, agent);
+    planAll(model);
     const double again = BenchFixtures::medianMs(kRuns * 4, [&] {
         for (AgentKind agent : Agents::allAgents())
             model.addPlan(entry, agent);
@@ -85,6 +99,6 @@ int main(int argc, char **argv)
     else
         BenchReport::skipped(QStringLiteral("mcp-sheet"), QStringLiteral("jq is not installed"));
     BenchReport::against(QStringLiteral("mcp-sheet-keystroke"), again, 16, QStringLiteral("ms"),
-                         QStringLiteral("each later keystroke or tick re-plans on the main thread"));
+                         QStringLiteral("each later keystroke or tick asks the kept plans; no disk on the main thread"));
     return 0;
 }
