@@ -15,6 +15,7 @@ struct Toast {
     bool canUndo = false;
     bool isError = false; // a failure: the error look, never the success tick
     bool redoes = false;  // the button reads Redo: the toast says what an undo did
+    bool isNotice = false; // nothing happened (nothing pasted, a folder kept in place): no tick
 
     Toast() = default;
     explicit Toast(const QString &message, const std::optional<QString> &detail = std::nullopt, bool canUndo = false)

@@ -206,7 +206,7 @@ QSet<QString> PaneFileActions::withoutProtectedFolders(const QSet<QString> &path
         }
     }
     if (!named.isEmpty())
-        showToast(PaneToast::make(
+        showToast(PaneToast::notice(
             tr("“%1” stays where it is: %2 keeps it there",
                "A notice when a folder the system keeps in place (the home folder, Desktop or "
                "Documents) was to be moved, renamed or put in the Trash; the values are its name "

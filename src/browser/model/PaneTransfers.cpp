@@ -288,29 +288,39 @@ void PaneTransfers::transfer(const QStringList &paths, const QString &folder, Tr
     const QPointer<PaneTransfers> self(this);
     WorkerPools::start(WorkerPools::Pool::Transfers, folder, [self, paths, folder, kind, fromCut, isDrop, awaited] {
         TransferPlan plan = FileTransfer::plan(paths, folder, kind);
+        // A drop copies a folder the desktop keeps in place, where a move was meant: its
+        // toast says why.
+        QString keptCopied;
+        if (isDrop && kind == TransferKind::copy) {
+            const QStringList kept = UserDirs::keptInPlace();
+            const auto found = std::find_if(paths.cbegin(), paths.cend(),
+                                            [&kept](const QString &path) { return kept.contains(QDir::cleanPath(path)); });
+            if (found != paths.cend())
+                keptCopied = QDir::cleanPath(*found);
+        }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, plan = std::move(plan), fromCut, isDrop, awaited] {
+            [self, plan = std::move(plan), fromCut, isDrop, awaited, keptCopied] {
                 if (!self || self->m_plan != awaited)
                     return; // gone, or cancelled while it was made
                 self->m_planning = false;
                 self->setPlanStatus(std::nullopt);
-                self->planned(plan, fromCut, isDrop);
+                self->planned(plan, fromCut, isDrop, keptCopied);
                 self->startNextQueuedTransfer();
             },
             Qt::QueuedConnection);
     });
 }
 
-void PaneTransfers::planned(const TransferPlan &plan, bool fromCut, bool isDrop)
+void PaneTransfers::planned(const TransferPlan &plan, bool fromCut, bool isDrop, const QString &keptCopied)
 {
     if (!m_pane)
         return;
     if (!plan.items.isEmpty()) {
         if (!plan.clashing().isEmpty())
-            setClashPrompt(ClashPrompt{QUuid::createUuid(), plan, fromCut, {}});
+            setClashPrompt(ClashPrompt{QUuid::createUuid(), plan, fromCut, {}, keptCopied});
         else
-            start(plan, {}, fromCut);
+            start(plan, {}, fromCut, keptCopied);
         return;
     }
     QList<SkippedTransfer> reasons = plan.skipped;
@@ -364,7 +374,7 @@ void PaneTransfers::answerClash(ClashChoice choice, bool applyToAll)
     ClashPrompt prompt = *m_clashPrompt;
     if (prompt.decide(choice, applyToAll)) {
         setClashPrompt(std::nullopt);
-        start(prompt.plan, prompt.choices, prompt.fromCut);
+        start(prompt.plan, prompt.choices, prompt.fromCut, prompt.keptCopied);
     } else {
         setClashPrompt(prompt);
     }
@@ -440,7 +450,8 @@ void PaneTransfers::setSideWork(const QUuid &id, const std::optional<TransferSta
         Q_EMIT statusChanged();
 }
 
-void PaneTransfers::start(const TransferPlan &plan, const QHash<QString, ClashChoice> &choices, bool fromCut)
+void PaneTransfers::start(const TransferPlan &plan, const QHash<QString, ClashChoice> &choices, bool fromCut,
+                          const QString &keptCopied)
 {
     m_cancel = std::make_shared<TransferCancellation>();
     TransferStatus status;
@@ -450,7 +461,7 @@ void PaneTransfers::start(const TransferPlan &plan, const QHash<QString, ClashCh
     setStatus(status);
     const QPointer<PaneTransfers> self(this);
     const auto cancel = m_cancel;
-    WorkerPools::start(WorkerPools::Pool::Transfers, plan.folder, [self, plan, choices, fromCut, cancel] {
+    WorkerPools::start(WorkerPools::Pool::Transfers, plan.folder, [self, plan, choices, fromCut, cancel, keptCopied] {
         const TransferResult result = FileTransfer::perform(plan, choices, cancel, [self](const TransferProgress &progress) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -466,15 +477,16 @@ void PaneTransfers::start(const TransferPlan &plan, const QHash<QString, ClashCh
         });
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, plan, result, fromCut] {
+            [self, plan, result, fromCut, keptCopied] {
                 if (self)
-                    self->finish(plan, result, fromCut);
+                    self->finish(plan, result, fromCut, keptCopied);
             },
             Qt::QueuedConnection);
     });
 }
 
-void PaneTransfers::finish(const TransferPlan &plan, const TransferResult &result, bool fromCut)
+void PaneTransfers::finish(const TransferPlan &plan, const TransferResult &result, bool fromCut,
+                           const QString &keptCopied)
 {
     setStatus(std::nullopt);
     m_cancel.reset();
@@ -494,6 +506,14 @@ void PaneTransfers::finish(const TransferPlan &plan, const TransferResult &resul
         pane->selection().setPending(QDir::cleanPath(record.copies.first()));
 
     QStringList details;
+    const bool keptWasCopied = !keptCopied.isEmpty() && !record.copies.isEmpty()
+        && std::any_of(plan.items.cbegin(), plan.items.cend(),
+                       [&keptCopied](const TransferItem &item) { return item.source == keptCopied; });
+    if (keptWasCopied)
+        details.append(tr("%1 stays where it is, so a copy went there",
+                          "Under the toast after a drop copied a folder the desktop keeps in place (Music, "
+                          "Documents…) where a move was meant; the value is its name in quotes")
+                           .arg(quoted(nameOf(keptCopied))));
     if (result.skippedByChoice > 0)
         details.append(counted(result.skippedByChoice, "1 item skipped", "%1 items skipped",
                                "Under the toast after a copy or move: how many items the user chose to skip"));
@@ -502,7 +522,9 @@ void PaneTransfers::finish(const TransferPlan &plan, const TransferResult &resul
     const QString folderName = quoted(paneTransfersDisplayName(plan.folder));
     const bool isMove = plan.kind == TransferKind::move;
     if (result.cancelled) {
-        pane->actions().showToast(PaneToast::make(
+        // A cancel before anything was placed is a notice: nothing happened.
+        const auto toast = placed == 0 ? &PaneToast::notice : &PaneToast::make;
+        pane->actions().showToast(toast(
             isMove ? tr("Move cancelled") : tr("Copy cancelled"),
             (plan.items.size() == 1 ? tr("%1 of 1 item done").arg(QLocale().toString(placed))
                                     : tr("%1 of %2 items done")
@@ -510,8 +532,8 @@ void PaneTransfers::finish(const TransferPlan &plan, const TransferResult &resul
             undoable));
     } else if (placed == 0) {
         if (!details.isEmpty())
-            pane->actions().showToast(PaneToast::make(tr("Nothing was pasted", "The toast when a paste placed nothing"),
-                                            details.join(QStringLiteral(" · "))));
+            pane->actions().showToast(PaneToast::notice(tr("Nothing was pasted", "The toast when a paste placed nothing"),
+                                                        details.join(QStringLiteral(" · "))));
     } else {
         const std::optional<QString> detail =
             details.isEmpty() ? std::nullopt : std::optional<QString>(details.join(QStringLiteral(" · ")));

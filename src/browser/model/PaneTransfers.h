@@ -57,6 +57,7 @@ struct ClashPrompt {
     TransferPlan plan;
     bool fromCut = false;
     QHash<QString, ClashChoice> choices; // by source
+    QString keptCopied; // a folder kept in place that a drop copies, as its toast says
 
     // The clashing items without an answer, in plan order.
     QList<TransferItem> undecided() const;
@@ -172,10 +173,12 @@ private:
     void setTrashing(const std::optional<TransferStatus> &status);
     void setWorkStatus(const std::optional<TransferStatus> &status);
     void setClashPrompt(const std::optional<ClashPrompt> &prompt);
-    void start(const TransferPlan &plan, const QHash<QString, ClashChoice> &choices, bool fromCut);
+    // `keptCopied`: a folder kept in place that a drop copies instead of moving it.
+    void start(const TransferPlan &plan, const QHash<QString, ClashChoice> &choices, bool fromCut,
+               const QString &keptCopied = {});
     // Goes on with a made plan: the clash question, the transfer, or why nothing moves.
-    void planned(const TransferPlan &plan, bool fromCut, bool isDrop);
-    void finish(const TransferPlan &plan, const TransferResult &result, bool fromCut);
+    void planned(const TransferPlan &plan, bool fromCut, bool isDrop, const QString &keptCopied);
+    void finish(const TransferPlan &plan, const TransferResult &result, bool fromCut, const QString &keptCopied);
 
     QPointer<DirectoryModel> m_pane;
     std::optional<TransferStatus> m_transfer;

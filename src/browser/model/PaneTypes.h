@@ -103,15 +103,21 @@ struct PaneToast {
     bool canUndo = false;
     bool isError = false; // a failure, shown with the error look
     bool redoes = false;  // its button is Redo: the toast says what an undo did
+    bool isNotice = false; // says that nothing happened: the toast look without the tick
 
     static PaneToast make(const QString &message, const std::optional<QString> &detail = std::nullopt,
                           bool canUndo = false)
     {
-        return {QUuid::createUuid(), message, detail, canUndo, false, false};
+        return {QUuid::createUuid(), message, detail, canUndo, false, false, false};
     }
     static PaneToast failure(const QString &message, const std::optional<QString> &detail = std::nullopt)
     {
-        return {QUuid::createUuid(), message, detail, false, true, false};
+        return {QUuid::createUuid(), message, detail, false, true, false, false};
+    }
+    static PaneToast notice(const QString &message, const std::optional<QString> &detail = std::nullopt,
+                            bool canUndo = false)
+    {
+        return {QUuid::createUuid(), message, detail, canUndo, false, false, true};
     }
     friend bool operator==(const PaneToast &, const PaneToast &) = default;
 };

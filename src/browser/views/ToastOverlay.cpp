@@ -55,5 +55,6 @@ void ToastOverlay::follow()
     shown.id = toast->id;
     shown.isError = toast->isError;
     shown.redoes = toast->redoes;
+    shown.isNotice = toast->isNotice;
     m_motion->follow(shown);
 }

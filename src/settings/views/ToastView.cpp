@@ -141,6 +141,8 @@ void ToastView::applyLook()
                                        : Symbols::pixmap(QStringLiteral("checkmark.circle.fill"), checkSize,
                                                          QColor(0x34, 0xC7, 0x59), devicePixelRatioF()));
     m_check->setObjectName(m_toast.isError ? QStringLiteral("toastError") : QStringLiteral("toastTick"));
+    // A notice of something that did not happen wears no mark: the tick would say it did.
+    m_check->setVisible(m_toast.isError || !m_toast.isNotice);
     m_close->setIcon(QIcon(Symbols::pixmap(QStringLiteral("xmark"), 12, ViewColours::secondary(this),
                                            devicePixelRatioF())));
     m_close->setIconSize(QSize(12, 12));

@@ -167,6 +167,7 @@ TEST_F(FileActions, FoldersTheSystemKeepsInPlaceStay)
     EXPECT_TRUE(exists(desktop));
     ASSERT_TRUE(homeModel->actions().toast().has_value());
     EXPECT_TRUE(homeModel->actions().toast()->message.startsWith(QStringLiteral("“Desktop” stays where it is")));
+    EXPECT_TRUE(homeModel->actions().toast()->isNotice) << "nothing was done: no tick";
     EXPECT_TRUE(stack.count() == 0);
 }
 

@@ -137,6 +137,54 @@ TEST_F(Transfers, NothingIsCopiedUntilEveryClashIsAnswered)
     EXPECT_EQ(paneTransfersContents(d("e.txt")), QByteArray("new e.txt"));
 }
 
+// A toast says what was done, with the tick; one that says nothing was done has no tick;
+// a drop that copied a folder kept in place where a move was meant says why.
+TEST_F(Transfers, ToastsSayWhatHappenedAndWhy)
+{
+    home.file(QStringLiteral(".config/user-dirs.dirs"), "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
+    const QString music = home.folder(QStringLiteral("Music"));
+    home.file(QStringLiteral("Music/song.ogg"), "la");
+    struct Case {
+        const char *name;
+        QStringList paths;
+        bool drop;
+        bool skipClashes;
+        QString message;
+        std::optional<QString> detail;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"all skipped", {s("b.txt")}, false, true, QStringLiteral("Nothing was pasted"), QStringLiteral("1 item skipped"),
+         true},
+        {"a copy", {s("a.txt")}, false, false, QStringLiteral("Copied 1 item to “Dest”"), std::nullopt, false},
+        {"a drop copying a kept folder", {music}, true, false, QStringLiteral("Copied 1 item to “Dest”"),
+         QStringLiteral("“Music” stays where it is, so a copy went there"), false},
+        {"a paste of a kept folder", {music}, false, false, QStringLiteral("Copied 1 item to “Dest”"), std::nullopt,
+         false},
+        {"a drop copying a file", {s("c.txt")}, true, false, QStringLiteral("Copied 1 item to “Dest”"), std::nullopt,
+         false},
+    };
+    for (const Case &c : cases) {
+        QDir(d(QStringLiteral("Music"))).removeRecursively();
+        QFile::remove(d(QStringLiteral("a.txt")));
+        QFile::remove(d(QStringLiteral("c.txt")));
+        pane->actions().showToast(PaneToast::make(QStringLiteral("before")));
+        if (c.drop)
+            ASSERT_TRUE(transfers->dropItems(c.paths, dest, TransferKind::copy)) << c.name;
+        else
+            transfers->transfer(c.paths, dest, TransferKind::copy);
+        if (c.skipClashes) {
+            ASSERT_EVENTUALLY(transfers->clashPrompt().has_value());
+            transfers->answerClash(ClashChoice::skip, true);
+        }
+        ASSERT_TRUE(waitFor([&] { return idle() && pane->actions().toast()->message != QLatin1String("before"); }))
+            << c.name;
+        EXPECT_EQ(pane->actions().toast()->message, c.message) << c.name;
+        EXPECT_EQ(pane->actions().toast()->detail, c.detail) << c.name;
+        EXPECT_EQ(pane->actions().toast()->isNotice, c.notice) << c.name;
+    }
+}
+
 TEST_F(Transfers, StopCopiesNothingAndStartsTheNextWaitingTransfer)
 {
     transfers->transfer({s("a.txt"), s("b.txt")}, dest, TransferKind::copy);

@@ -351,4 +351,32 @@ TEST_F(ViewKitTest, AFailureToastWearsTheErrorLookNeverTheTick)
     EXPECT_NE(tick->pixmap().toImage(), error);
 }
 
+TEST_F(ViewKitTest, OnlyASuccessWearsTheTick)
+{
+    struct Case {
+        const char *name;
+        bool isError;
+        bool isNotice;
+        const char *mark; // the mark shown, or none
+    };
+    const Case cases[] = {
+        {"a success", false, false, "toastTick"},
+        {"a failure", true, false, "toastError"},
+        {"a notice that nothing happened", false, true, nullptr},
+    };
+    ToastView view;
+    view.show();
+    for (const Case &c : cases) {
+        Toast toast(QStringLiteral("Nothing was pasted"), QStringLiteral("1 item skipped"));
+        toast.isError = c.isError;
+        toast.isNotice = c.isNotice;
+        view.setToast(toast);
+        QStringList shown;
+        for (const QLabel *label : view.findChildren<QLabel *>())
+            if (label->isVisible() && !label->pixmap().isNull())
+                shown << label->objectName();
+        EXPECT_EQ(shown, c.mark ? QStringList{QLatin1String(c.mark)} : QStringList()) << c.name;
+    }
+}
+
 }
