@@ -67,7 +67,12 @@ void DirectoryModel::followListing(const QString &folder, bool quiet)
 
 void DirectoryModel::selectRange(const QString &path, bool adding, const std::optional<QList<FileItem>> &rows)
 {
-    m_selection.selectRange(path, adding, rows ? *rows : displayRows());
+    const QList<FileItem> list = rows ? *rows : displayRows();
+    // Rows that are an arrangement with its positions: no path made for each row.
+    if (const std::optional<PaneSelection::Rows> indexed = m_shown.rowsOf(list))
+        m_selection.selectRange(path, adding, *indexed);
+    else
+        m_selection.selectRange(path, adding, list);
 }
 
 void DirectoryModel::selectAll()
@@ -75,6 +80,13 @@ void DirectoryModel::selectAll()
     QSet<QString> all;
     const bool withoutFolders = foldersShownFolded();
     const QList<FileItem> shown = shownItems();
+    // Many rows are selected as one span of the arrangement.
+    if (!withoutFolders && shown.size() >= PaneSelection::kSpansFrom) {
+        if (const std::optional<PaneSelection::Rows> rows = m_shown.rowsOf(shown)) {
+            m_selection.setRows(*rows, 0, shown.size() - 1);
+            return;
+        }
+    }
     for (const FileItem &item : shown)
         if (!(withoutFolders && item.isFolder))
             all.insert(item.path());
@@ -130,8 +142,11 @@ void DirectoryModel::pruneHiddenSelection()
         return;
     QSet<QString> visible;
     const QList<FileItem> shown = shownItems();
-    for (const FileItem &item : shown)
-        visible.insert(item.path());
+    // The arrangement's positions answer for its rows, else a set of every shown path.
+    const std::optional<PaneSelection::Rows> rows = m_shown.rowsOf(shown);
+    if (!rows)
+        for (const FileItem &item : shown)
+            visible.insert(item.path());
     if (!m_opened && m_inPlace.canOpenInPlace()) {
         const QHash<QString, QList<FileItem>> &nested = m_inPlace.nested();
         for (const QString &open : m_inPlace.openInPlace()) {
@@ -143,7 +158,8 @@ void DirectoryModel::pruneHiddenSelection()
                     visible.insert(child.path());
         }
     }
-    m_selection.keepOnly([&](const QString &path) { return visible.contains(path); });
+    m_selection.keepOnly(
+        [&](const QString &path) { return (rows && rows->rowOf(path) >= 0) || visible.contains(path); });
 }
 
 void DirectoryModel::setFoldersFolded(bool folded)

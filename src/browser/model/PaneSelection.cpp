@@ -1,16 +1,160 @@
 #include "browser/model/PaneSelection.h"
 
+#include "browser/model/DirectoryModelPrivate.h"
+#include "browser/model/PaneListing.h"
+
 #include <QDir>
+
+#include <algorithm>
+
+qsizetype PaneSelection::Rows::rowOf(const QString &path) const
+{
+    return PaneListing::positionIn(positions, folder, count, path);
+}
+
+// Spans of rows of one arrangement, with the paths toggled off inside them and on outside.
+struct PaneSelection::Spans {
+    Rows rows;
+    QList<std::pair<qsizetype, qsizetype>> spans; // in order, apart, both ends included
+    QSet<QString> off;                            // rows in the spans that are not selected
+    QSet<QString> on;                             // selected paths outside the spans
+
+    bool spanned(qsizetype row) const
+    {
+        if (row < 0)
+            return false;
+        const auto after = std::upper_bound(spans.cbegin(), spans.cend(), row,
+                                            [](qsizetype r, const std::pair<qsizetype, qsizetype> &s) { return r < s.first; });
+        return after != spans.cbegin() && row <= std::prev(after)->second;
+    }
+    bool covers(const QString &path) const { return spanned(rows.rowOf(path)); }
+    bool contains(const QString &path) const { return on.contains(path) || (!off.contains(path) && covers(path)); }
+    qsizetype size() const
+    {
+        qsizetype count = 0;
+        for (const auto &[first, last] : spans)
+            count += last - first + 1;
+        return count - off.size() + on.size();
+    }
+    void addSpan(qsizetype first, qsizetype last)
+    {
+        QList<std::pair<qsizetype, qsizetype>> merged;
+        merged.reserve(spans.size() + 1);
+        bool placed = false;
+        for (const auto &span : std::as_const(spans)) {
+            if (span.second + 1 < first) {
+                merged.append(span);
+            } else if (last + 1 < span.first) {
+                if (!placed)
+                    merged.append({first, last});
+                placed = true;
+                merged.append(span);
+            } else {
+                first = std::min(first, span.first);
+                last = std::max(last, span.second);
+            }
+        }
+        if (!placed)
+            merged.append({first, last});
+        spans = std::move(merged);
+    }
+    QString pathOf(const QString &key) const
+    {
+        // An item listed from another folder is known by its path, the rest by their names.
+        return key.startsWith(u'/') ? key : PaneModel::joinPath(rows.folder, key);
+    }
+    QSet<QString> paths() const
+    {
+        QSet<QString> made;
+        made.reserve(size());
+        for (auto it = rows.positions.cbegin(); it != rows.positions.cend(); ++it) {
+            if (it.value() >= rows.count || !spanned(it.value()))
+                continue;
+            QString path = pathOf(it.key());
+            if (!off.contains(path))
+                made.insert(std::move(path));
+        }
+        made.unite(on);
+        return made;
+    }
+};
 
 PaneSelection::PaneSelection(QObject *parent)
     : QObject(parent)
 {
 }
 
+PaneSelection::~PaneSelection() = default;
+
+const QSet<QString> &PaneSelection::paths() const
+{
+    if (!m_pathsMade) {
+        m_paths = m_spans->paths();
+        m_pathsMade = true;
+    }
+    return m_paths;
+}
+
+bool PaneSelection::contains(const QString &path) const
+{
+    return m_spans ? m_spans->contains(path) : m_paths.contains(path);
+}
+
+qsizetype PaneSelection::size() const
+{
+    return m_spans ? m_spans->size() : m_paths.size();
+}
+
+QString PaneSelection::only() const
+{
+    return size() == 1 ? *paths().cbegin() : QString();
+}
+
+QSet<QString> &PaneSelection::ownPaths()
+{
+    if (m_spans) {
+        paths();
+        m_spans.reset();
+    }
+    return m_paths;
+}
+
+void PaneSelection::changeTo(QSet<QString> paths)
+{
+    m_spans.reset();
+    m_paths = std::move(paths);
+    m_pathsMade = true;
+    Q_EMIT changed();
+}
+
 void PaneSelection::set(const QSet<QString> &paths)
 {
-    if (paths != m_paths) {
-        m_paths = paths;
+    const bool same = m_spans ? paths.size() == size()
+                                    && std::all_of(paths.cbegin(), paths.cend(),
+                                                   [this](const QString &path) { return m_spans->contains(path); })
+                              : paths == m_paths;
+    if (!same)
+        changeTo(paths);
+    Q_EMIT settled();
+}
+
+void PaneSelection::setRows(const Rows &rows, qsizetype first, qsizetype last)
+{
+    first = std::max<qsizetype>(first, 0);
+    last = std::min(last, rows.count - 1);
+    if (last < first) {
+        set({});
+        return;
+    }
+    const bool same = m_spans && m_spans->rows.positions.isSharedWith(rows.positions) && m_spans->off.isEmpty()
+        && m_spans->on.isEmpty() && m_spans->spans == QList<std::pair<qsizetype, qsizetype>>{{first, last}};
+    if (!same) {
+        auto spans = std::make_unique<Spans>();
+        spans->rows = rows;
+        spans->spans = {{first, last}};
+        m_spans = std::move(spans);
+        m_paths.clear();
+        m_pathsMade = false;
         Q_EMIT changed();
     }
     Q_EMIT settled();
@@ -18,8 +162,15 @@ void PaneSelection::set(const QSet<QString> &paths)
 
 void PaneSelection::add(const QString &path)
 {
-    if (!m_paths.contains(path)) {
-        m_paths.insert(path);
+    if (!contains(path)) {
+        if (m_spans) {
+            if (!m_spans->off.remove(path))
+                m_spans->on.insert(path);
+            if (m_pathsMade)
+                m_paths.insert(path);
+        } else {
+            m_paths.insert(path);
+        }
         Q_EMIT changed();
     }
     Q_EMIT settled();
@@ -27,9 +178,26 @@ void PaneSelection::add(const QString &path)
 
 void PaneSelection::remove(const QSet<QString> &paths)
 {
-    if (paths.isEmpty() || !m_paths.intersects(paths))
+    if (paths.isEmpty())
         return;
-    m_paths.subtract(paths);
+    if (m_spans) {
+        bool any = false;
+        for (const QString &path : paths) {
+            if (!m_spans->contains(path))
+                continue;
+            any = true;
+            if (!m_spans->on.remove(path))
+                m_spans->off.insert(path);
+            if (m_pathsMade)
+                m_paths.remove(path);
+        }
+        if (!any)
+            return;
+    } else {
+        if (!m_paths.intersects(paths))
+            return;
+        m_paths.subtract(paths);
+    }
     Q_EMIT changed();
     Q_EMIT settled();
 }
@@ -37,12 +205,11 @@ void PaneSelection::remove(const QSet<QString> &paths)
 void PaneSelection::select(const QString &path, bool toggling)
 {
     if (toggling) {
-        if (m_paths.contains(path))
-            m_paths.remove(path);
-        else
-            m_paths.insert(path);
-        Q_EMIT changed();
-        Q_EMIT settled();
+        if (contains(path)) {
+            remove({path});
+        } else {
+            add(path);
+        }
     } else {
         set({path});
     }
@@ -65,22 +232,88 @@ void PaneSelection::selectRange(const QString &path, bool adding, const QList<Fi
         select(path, adding);
         return;
     }
-    QSet<QString> range = adding ? m_paths : QSet<QString>();
+    QSet<QString> range = adding ? paths() : QSet<QString>();
     for (qsizetype i = std::min(anchorAt, pathAt); i <= std::max(anchorAt, pathAt); ++i)
         range.insert(rows.at(i).path());
     set(range);
     setCursor(path);
 }
 
+void PaneSelection::selectRange(const QString &path, bool adding, const Rows &rows)
+{
+    const qsizetype anchorAt = m_anchor.isEmpty() ? -1 : rows.rowOf(m_anchor);
+    const qsizetype pathAt = rows.rowOf(path);
+    if (anchorAt < 0 || pathAt < 0) {
+        select(path, adding);
+        return;
+    }
+    const qsizetype first = std::min(anchorAt, pathAt);
+    const qsizetype last = std::max(anchorAt, pathAt);
+    if (!adding) {
+        if (last - first + 1 >= kSpansFrom) {
+            setRows(rows, first, last);
+        } else {
+            QSet<QString> range;
+            range.reserve(last - first + 1);
+            for (auto it = rows.positions.cbegin(); it != rows.positions.cend(); ++it)
+                if (it.value() >= first && it.value() <= last)
+                    range.insert(it.key().startsWith(u'/') ? it.key() : PaneModel::joinPath(rows.folder, it.key()));
+            set(range);
+        }
+        setCursor(path);
+        return;
+    }
+    // Joining the set: spans over these rows grow; anything else is kept as paths beside them.
+    const QSet<QString> before = m_spans && m_spans->rows.positions.isSharedWith(rows.positions) ? QSet<QString>() : paths();
+    const qsizetype sizeBefore = size();
+    if (!m_spans || !m_spans->rows.positions.isSharedWith(rows.positions)) {
+        auto spans = std::make_unique<Spans>();
+        spans->rows = rows;
+        m_spans = std::move(spans);
+    }
+    m_spans->addSpan(first, last);
+    for (auto it = m_spans->off.begin(); it != m_spans->off.end();) {
+        const qsizetype row = rows.rowOf(*it);
+        if (row >= first && row <= last)
+            it = m_spans->off.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = m_spans->on.begin(); it != m_spans->on.end();) {
+        if (m_spans->covers(*it))
+            it = m_spans->on.erase(it);
+        else
+            ++it;
+    }
+    for (const QString &kept : before)
+        if (!m_spans->covers(kept))
+            m_spans->on.insert(kept);
+    m_paths.clear();
+    m_pathsMade = false;
+    if (size() != sizeBefore)
+        Q_EMIT changed();
+    Q_EMIT settled();
+    setCursor(path);
+}
+
 void PaneSelection::keepOnly(const std::function<bool(const QString &path)> &isVisible)
 {
     QSet<QString> kept;
-    for (const QString &path : std::as_const(m_paths))
+    QSet<QString> gone;
+    for (const QString &path : paths()) {
         if (isVisible(path))
             kept.insert(path);
-    if (kept.size() >= m_paths.size())
+        else
+            gone.insert(path);
+    }
+    if (gone.isEmpty())
         return;
-    set(kept);
+    if (m_spans && gone.size() < kept.size()) {
+        remove(gone);
+    } else {
+        changeTo(std::move(kept));
+        Q_EMIT settled();
+    }
     if (!isVisible(m_anchor))
         m_anchor.clear();
     if (!isVisible(m_cursor))

@@ -2,17 +2,24 @@
 
 #include "platform/FileItem.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // The selection of one pane: the selected items (by path), the anchor a range selection
 // grows from, the cursor the keyboard moves from, and an item to select once its folder's
 // listing arrives. Plain state on the main thread; what the items are and in which order
 // they are shown is the pane's listing, given to the operations that need it as rows.
+//
+// A selection of many rows (Select All, a long shift-range) is held as spans of rows of the
+// arrangement it was made over, which is shared, not copied, with the paths toggled off and
+// on since: so selecting a million rows costs nothing, and contains() and size() stay cheap.
+// paths() and the iterators make the set of paths on first use after a change.
 //
 // Signals: changed() after every real change of the set; cursorChanged() after a real
 // change of the cursor (the anchor is untracked); settled() after every operation that
@@ -21,19 +28,34 @@
 class PaneSelection : public QObject {
     Q_OBJECT
 public:
-    explicit PaneSelection(QObject *parent = nullptr);
+    // Rows a selection spans: an arrangement's rows by name (by path for an item listed
+    // from another folder, as a drive's trash in the Trash), shared with the arrangement.
+    struct Rows {
+        QHash<QString, int> positions;
+        QString folder;
+        qsizetype count = 0;
+        qsizetype rowOf(const QString &path) const;
+    };
 
-    const QSet<QString> &paths() const { return m_paths; }
-    bool contains(const QString &path) const { return m_paths.contains(path); }
-    bool isEmpty() const { return m_paths.isEmpty(); }
-    qsizetype size() const { return m_paths.size(); }
-    QSet<QString>::const_iterator begin() const { return m_paths.cbegin(); }
-    QSet<QString>::const_iterator end() const { return m_paths.cend(); }
+    explicit PaneSelection(QObject *parent = nullptr);
+    ~PaneSelection() override;
+
+    const QSet<QString> &paths() const;
+    bool contains(const QString &path) const;
+    bool isEmpty() const { return size() == 0; }
+    qsizetype size() const;
+    QSet<QString>::const_iterator begin() const { return paths().cbegin(); }
+    QSet<QString>::const_iterator end() const { return paths().cend(); }
     // The one selected path; empty unless exactly one is selected.
-    QString only() const { return m_paths.size() == 1 ? *m_paths.cbegin() : QString(); }
+    QString only() const;
+    // True while the selection is held as spans of rows (for tests and benches).
+    bool isSpans() const { return m_spans != nullptr; }
 
     // Replaces the set.
     void set(const QSet<QString> &paths);
+    // Replaces the set with the rows `first` to `last` of `rows`, without a path made for
+    // any of them.
+    void setRows(const Rows &rows, qsizetype first, qsizetype last);
     void add(const QString &path);
     void remove(const QSet<QString> &paths);
     // A click: `path` alone, or toggled in the set; it becomes the anchor and the cursor.
@@ -42,6 +64,8 @@ public:
     // (or join it when `adding`); the cursor moves to `path`. A click when the anchor or
     // `path` is not among the rows.
     void selectRange(const QString &path, bool adding, const QList<FileItem> &rows);
+    // The same over rows that can find a path's row: a long range is held as a span.
+    void selectRange(const QString &path, bool adding, const Rows &rows);
     // Keeps only the selected paths `isVisible` answers true for; an anchor or cursor it
     // answers false for is cleared.
     void keepOnly(const std::function<bool(const QString &path)> &isVisible);
@@ -65,13 +89,24 @@ public:
     // `path` is cleaned; nothing goes alongside.
     void setPending(const QString &path, bool peek = false, bool rename = false);
 
+    // Ranges this long are held as spans; shorter ones as paths.
+    static constexpr qsizetype kSpansFrom = 2000;
+
 Q_SIGNALS:
     void changed();
     void cursorChanged();
     void settled();
 
 private:
-    QSet<QString> m_paths;
+    struct Spans;
+    void changeTo(QSet<QString> paths);
+    // The set as paths (the spans then end).
+    QSet<QString> &ownPaths();
+
+    // The paths; while spans are held, made from them on first use.
+    mutable QSet<QString> m_paths;
+    mutable bool m_pathsMade = true;
+    std::unique_ptr<Spans> m_spans;
     QString m_anchor;
     QString m_cursor;
     Pending m_pending;

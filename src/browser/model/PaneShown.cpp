@@ -2,6 +2,8 @@
 // cached, and patched in place when folder statistics or screenshot marks arrive.
 #include "browser/model/PaneShown.h"
 
+#include "browser/model/PaneListing.h"
+
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/DirectoryModelPrivate.h"
 
@@ -129,9 +131,7 @@ bool PaneShown::replayPatches(Arranged &arranged, const QList<LoggedPatch> &patc
         std::any_of(order.cbegin(), order.cend(), [](const SortComparator &c) { return c.field == SortField::size; });
     bool reorder = false;
     for (const LoggedPatch &patch : patches) {
-        const int row = PaneModel::parentPath(patch.path) == listedFolder
-                            ? arranged.positions.value(PaneModel::fileName(patch.path), -1)
-                            : -1;
+        const int row = PaneListing::positionIn(arranged.positions, listedFolder, arranged.base.size(), patch.path);
         if (row >= 0)
             patch.change(arranged.base[row]);
         reorder |= patch.mayReorder && sortsBySize;
@@ -267,6 +267,20 @@ QList<FileItem> PaneShown::shownItems() const
         return {};
     }
     return {};
+}
+
+std::optional<PaneSelection::Rows> PaneShown::rowsOf(const QList<FileItem> &rows) const
+{
+    if (rows.isEmpty())
+        return std::nullopt;
+    for (std::optional<ListedCache> *cache : {&m_listedCache, &m_lastArranged}) {
+        if (!*cache || !(*cache)->items.isSharedWith(rows))
+            continue;
+        if (!(*cache)->positions)
+            (*cache)->positions = PaneModel::positionsByName((*cache)->items);
+        return PaneSelection::Rows{*(*cache)->positions, m_pane.listedFolder(), rows.size()};
+    }
+    return std::nullopt;
 }
 
 QList<FileItem> PaneShown::listedFolders() const
@@ -431,11 +445,13 @@ void PaneShown::patchListed(const QList<ListedChange> &changes, bool mayReorder)
     m_listedCache.reset(); // taken out: the store below keeps no empty shell
     storeListedCache(std::nullopt);
 
-    // Every listed item lies in the listed folder: positions go by name.
+    // Positions go by name, and by path for an item listed from another folder (a drive's
+    // trash in the Trash); any other path is no listed item and finds none.
     QStringList names;
     names.reserve(changes.size());
     for (const ListedChange &change : changes)
-        names.append(PaneModel::parentPath(change.path) == m_pane.listedFolder() ? PaneModel::fileName(change.path) : QString());
+        names.append(PaneModel::parentPath(change.path) == m_pane.listedFolder() ? PaneModel::fileName(change.path)
+                                                                                 : change.path);
     const bool queryEmpty = copy.query.isEmpty();
     if (!copy.positions)
         copy.positions = queryEmpty && copy.basePositions ? *copy.basePositions : PaneModel::positionsByName(copy.items);

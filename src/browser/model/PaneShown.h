@@ -2,6 +2,7 @@
 
 #include "browser/model/FileGroups.h"
 #include "browser/model/FolderStatistics.h"
+#include "browser/model/PaneSelection.h"
 #include "browser/model/SortOrder.h"
 #include "platform/FileItem.h"
 
@@ -46,6 +47,9 @@ public:
     // The same, or what is opened over the folder (found items, a review, a group).
     QList<FileItem> shownItems() const;
     QList<FileItem> listedFolders() const;
+    // `rows` found by path through their arrangement's positions, when `rows` is the list of
+    // an arrangement made (the listed items, or display rows that are those items).
+    std::optional<PaneSelection::Rows> rowsOf(const QList<FileItem> &rows) const;
     // The rows in display order for the current view mode.
     QList<FileItem> displayRows() const;
     // Moves whenever the listed items may differ in members, order or files' values.

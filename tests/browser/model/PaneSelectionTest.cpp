@@ -3,6 +3,8 @@
 #include "browser/model/PaneSelection.h"
 #include "platform/Defaults.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 
 namespace {
@@ -121,6 +123,170 @@ TEST(SelectionAlone, APendingPickIsCleanedAndStartsAlone)
     EXPECT_TRUE(selection.pending().peek);
     EXPECT_FALSE(selection.pending().rename);
     EXPECT_TRUE(selection.pending().alongside.isEmpty());
+}
+
+// ---- Many rows held as spans ----
+
+// Rows "/f/r0000" … of an arrangement, found by name, and the same operations done on a
+// plain set of paths beside them: the spans must answer as the set does.
+struct SpanRows {
+    explicit SpanRows(int count)
+    {
+        rows.folder = QStringLiteral("/f");
+        rows.count = count;
+        for (int i = 0; i < count; ++i)
+            rows.positions.insert(name(i), i);
+    }
+    static QString name(int i) { return QStringLiteral("r%1").arg(i, 4, 10, QLatin1Char('0')); }
+    static QString path(int i) { return QStringLiteral("/f/") + name(i); }
+    QSet<QString> plain(int first, int last) const
+    {
+        QSet<QString> paths;
+        for (int i = std::min(first, last); i <= std::max(first, last); ++i)
+            paths.insert(path(i));
+        return paths;
+    }
+    PaneSelection::Rows rows;
+};
+
+TEST(SelectionSpans, ManyRowsAnswerAsTheirPathsWould)
+{
+    constexpr int kRows = 5000;
+    const SpanRows rows(kRows);
+    const QString elsewhere = QStringLiteral("/g/outside");
+    enum class Do { all, span, toggle, toggleElsewhere, remove, range, rangeAdding, keepBelow, setSame, clickOne };
+    struct Step {
+        Do what;
+        int a = 0;
+        int b = 0;
+    };
+    struct Case {
+        const char *name;
+        QList<Step> steps;
+        bool spans;   // held as spans at the end
+        int changes;  // changed() heard
+    };
+    const Case cases[] = {
+        {"select all", {{Do::all}}, true, 1},
+        {"select all twice changes once", {{Do::all}, {Do::all}}, true, 1},
+        {"select all, then deselect one", {{Do::all}, {Do::toggle, 17}}, true, 2},
+        {"deselect one, select it again", {{Do::all}, {Do::toggle, 17}, {Do::toggle, 17}}, true, 3},
+        {"select all, take out a few", {{Do::all}, {Do::remove, 0, 9}}, true, 2},
+        {"an item from elsewhere joins and leaves", {{Do::all}, {Do::toggleElsewhere}, {Do::toggleElsewhere}}, true, 3},
+        {"a long shift-range", {{Do::clickOne, 100}, {Do::range, 100, 4100}}, true, 2},
+        {"a long range upwards", {{Do::clickOne, 4100}, {Do::range, 4100, 100}}, true, 2},
+        {"a short range is paths", {{Do::clickOne, 100}, {Do::range, 100, 120}}, false, 2},
+        {"a range joins one apart", {{Do::span, 0, 2999}, {Do::clickOne, 4990}, {Do::toggle, 4000},
+                                     {Do::rangeAdding, 4000, 4999}}, true, 4},
+        {"a range joins spans with rows off", {{Do::all}, {Do::remove, 10, 40}, {Do::toggle, 3000},
+                                               {Do::rangeAdding, 0, 20}}, true, 4},
+        {"a range joins paths", {{Do::clickOne, 7}, {Do::toggle, 4999}, {Do::rangeAdding, 4999, 2000}}, true, 3},
+        {"a range adding nothing new changes nothing", {{Do::all}, {Do::rangeAdding, 10, 3000}}, true, 1},
+        {"keeping a few of all ends the spans", {{Do::all}, {Do::keepBelow, 30}}, false, 2},
+        {"keeping most of all keeps the spans", {{Do::all}, {Do::keepBelow, 4000}}, true, 2},
+        {"the same set again changes nothing", {{Do::span, 0, 2999}, {Do::setSame}}, true, 1},
+        {"a click ends the spans", {{Do::all}, {Do::clickOne, 3}}, false, 2},
+    };
+    for (const Case &c : cases) {
+        PaneSelection selection;
+        QSignalSpy changed(&selection, &PaneSelection::changed);
+        QSet<QString> plain;
+        QString anchor;
+        for (const Step &step : c.steps) {
+            switch (step.what) {
+            case Do::all:
+                selection.setRows(rows.rows, 0, kRows - 1);
+                plain = rows.plain(0, kRows - 1);
+                break;
+            case Do::span:
+                selection.setRows(rows.rows, step.a, step.b);
+                plain = rows.plain(step.a, step.b);
+                break;
+            case Do::toggle:
+            case Do::toggleElsewhere: {
+                const QString path = step.what == Do::toggle ? SpanRows::path(step.a) : elsewhere;
+                selection.select(path, true);
+                if (!plain.remove(path))
+                    plain.insert(path);
+                anchor = path;
+                break;
+            }
+            case Do::remove:
+                selection.remove(rows.plain(step.a, step.b));
+                plain.subtract(rows.plain(step.a, step.b));
+                break;
+            case Do::clickOne:
+                selection.select(SpanRows::path(step.a), false);
+                plain = {SpanRows::path(step.a)};
+                anchor = SpanRows::path(step.a);
+                break;
+            case Do::range:
+            case Do::rangeAdding:
+                selection.setAnchor(SpanRows::path(step.a));
+                selection.selectRange(SpanRows::path(step.b), step.what == Do::rangeAdding, rows.rows);
+                if (step.what == Do::range)
+                    plain.clear();
+                plain.unite(rows.plain(step.a, step.b));
+                break;
+            case Do::keepBelow: {
+                const auto below = [&](const QString &path) { return path < SpanRows::path(step.a); };
+                selection.keepOnly(below);
+                for (auto it = plain.begin(); it != plain.end();)
+                    it = below(*it) ? std::next(it) : plain.erase(it);
+                break;
+            }
+            case Do::setSame:
+                selection.set(plain);
+                break;
+            }
+        }
+        EXPECT_EQ(selection.isSpans(), c.spans) << c.name;
+        EXPECT_EQ(changed.count(), c.changes) << c.name;
+        EXPECT_EQ(selection.size(), plain.size()) << c.name;
+        EXPECT_EQ(selection.isEmpty(), plain.isEmpty()) << c.name;
+        for (int i = 0; i < kRows; i += 7)
+            ASSERT_EQ(selection.contains(SpanRows::path(i)), plain.contains(SpanRows::path(i))) << c.name << " row " << i;
+        for (int i : {0, 9, 10, 17, 20, 40, 2999, 3000, 4000, 4999})
+            ASSERT_EQ(selection.contains(SpanRows::path(i)), plain.contains(SpanRows::path(i))) << c.name << " row " << i;
+        EXPECT_EQ(selection.contains(elsewhere), plain.contains(elsewhere)) << c.name;
+        EXPECT_FALSE(selection.contains(QStringLiteral("/f/r9999"))) << c.name << ": not a row";
+        EXPECT_EQ(selection.paths(), plain) << c.name;
+        EXPECT_EQ(selection.only(), plain.size() == 1 ? *plain.cbegin() : QString()) << c.name;
+    }
+}
+
+// Not a speed goal (those live in bench/): the figures are printed for the record.
+TEST(SelectionSpans, SelectingManyRowsMakesNoPathForEach)
+{
+    constexpr int kRows = 200000;
+    const SpanRows rows(kRows);
+    PaneSelection selection;
+    QElapsedTimer timer;
+    timer.start();
+    selection.setRows(rows.rows, 0, kRows - 1);
+    const bool spanned = selection.contains(SpanRows::path(kRows / 2)) && selection.size() == kRows;
+    const double spansMs = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    PaneSelection plain;
+    plain.set(rows.plain(0, kRows - 1));
+    const double pathsMs = timer.nsecsElapsed() / 1e6;
+    EXPECT_TRUE(spanned);
+    EXPECT_TRUE(selection.isSpans());
+    std::printf("  select all over %d rows: as a span %.3f ms, as a set of paths %.1f ms\n", kRows, spansMs, pathsMs);
+}
+
+TEST(SelectionSpans, PathsMadeOnceFollowEachToggle)
+{
+    const SpanRows rows(3000);
+    PaneSelection selection;
+    selection.setRows(rows.rows, 0, 2999);
+    const QSet<QString> &made = selection.paths();
+    ASSERT_EQ(made.size(), 3000);
+    selection.select(SpanRows::path(5), true);
+    selection.add(QStringLiteral("/g/x"));
+    EXPECT_EQ(made.size(), 3000) << "the set held follows the toggles";
+    EXPECT_FALSE(made.contains(SpanRows::path(5)));
+    EXPECT_TRUE(made.contains(QStringLiteral("/g/x")));
 }
 
 // ---- The pane's selection over its rows ----
@@ -251,6 +417,116 @@ TEST_F(Selection, SelectAllLeavesFoldedFoldersOut)
     model->setFoldersFolded(true);
     model->selectAll();
     EXPECT_EQ(model->selection().paths(), QSet<QString>({p("f1.txt"), p("f2.txt"), p("f3.txt"), p("g.pdf")}));
+}
+
+
+// A folder long enough for Select All to be held as spans of its arrangement.
+class LongSelection : public ModelTest {
+protected:
+    static constexpr int kFiles = int(PaneSelection::kSpansFrom) + 100;
+    void SetUp() override
+    {
+        folder = home.folder(QStringLiteral("L"));
+        for (int i = 0; i < kFiles; ++i)
+            home.file(QStringLiteral("L/") + name(i), i % 3 == 0 ? "xx" : "x");
+        home.folder(QStringLiteral("L/sub"));
+        model = open(folder);
+        model->setViewMode(ViewMode::list);
+        ASSERT_EQ(model->shownItems().size(), kFiles + 1);
+    }
+    static QString name(int i) { return QStringLiteral("n%1.txt").arg(i, 5, 10, QLatin1Char('0')); }
+    QString p(const QString &name) const { return QDir::cleanPath(folder + u'/' + name); }
+    // Every shown path, the plain way.
+    QSet<QString> shownPaths() const
+    {
+        QSet<QString> paths;
+        for (const FileItem &item : model->shownItems())
+            paths.insert(item.path());
+        return paths;
+    }
+    QString folder;
+    std::unique_ptr<DirectoryModel> model;
+};
+
+TEST_F(LongSelection, SelectAllIsOneSpanThatKeepsItsMeaning)
+{
+    struct Case {
+        const char *name;
+        std::function<void(DirectoryModel &, QSet<QString> &)> after; // acts, and says what stays selected
+    };
+    const Case cases[] = {
+        {"nothing after", [](DirectoryModel &, QSet<QString> &) {}},
+        {"deselect one",
+         [this](DirectoryModel &m, QSet<QString> &expected) {
+             m.selection().select(p(name(42)), true);
+             expected.remove(p(name(42)));
+         }},
+        {"sorted by size", [](DirectoryModel &m, QSet<QString> &) { m.setSortOrder(SortOrders::comparators(SortField::size, false)); }},
+        {"searched",
+         [this](DirectoryModel &m, QSet<QString> &expected) {
+             m.setSearchText(QStringLiteral("n0001"));
+             ASSERT_TRUE(waitFor([&] { return !m.isArranging(); }));
+             expected = shownPaths();
+         }},
+        {"folded folders",
+         [this](DirectoryModel &m, QSet<QString> &expected) {
+             m.setFoldersFolded(true);
+             expected.remove(p(QStringLiteral("sub")));
+         }},
+        {"a file arrives",
+         [this](DirectoryModel &m, QSet<QString> &) {
+             home.file(QStringLiteral("L/zz-new.txt"), "x");
+             m.reload();
+             ASSERT_TRUE(settled(m));
+             ASSERT_GE(m.positionOf(p(QStringLiteral("zz-new.txt"))), 0);
+         }},
+        {"a file goes",
+         [this](DirectoryModel &m, QSet<QString> &expected) {
+             ASSERT_TRUE(QFile::remove(p(name(7))));
+             m.reload();
+             ASSERT_TRUE(settled(m));
+             expected.remove(p(name(7)));
+         }},
+    };
+    for (const Case &c : cases) {
+        model->setSearchText(QString());
+        model->setSortOrder(SortOrders::byName());
+        model->setFoldersFolded(false);
+        model->selection().set({});
+        QSet<QString> expected = shownPaths();
+        model->selectAll();
+        EXPECT_TRUE(model->selection().isSpans()) << c.name << ": no path made for each row";
+        c.after(*model, expected);
+        EXPECT_EQ(model->selection().size(), expected.size()) << c.name;
+        for (const QString &path : {p(name(0)), p(name(7)), p(name(42)), p(name(1000)), p(QStringLiteral("sub")),
+                                    p(QStringLiteral("zz-new.txt"))})
+            EXPECT_EQ(model->selection().contains(path), expected.contains(path)) << c.name << " " << path.toStdString();
+        EXPECT_EQ(model->selection().paths(), expected) << c.name;
+        EXPECT_EQ(model->selectedItems().size(), expected.size()) << c.name;
+        QFile::remove(p(QStringLiteral("zz-new.txt")));
+        if (!QFile::exists(p(name(7))))
+            home.file(QStringLiteral("L/") + name(7), "x");
+        model->reload();
+        ASSERT_TRUE(settled(*model));
+    }
+}
+
+TEST_F(LongSelection, ALongShiftRangeIsASpanOfTheRowsShown)
+{
+    const QList<FileItem> rows = model->displayRows();
+    model->selection().select(rows.at(10).path(), false);
+    model->selectRange(rows.at(kFiles - 5).path(), false);
+    EXPECT_TRUE(model->selection().isSpans());
+    QSet<QString> expected;
+    for (int i = 10; i <= kFiles - 5; ++i)
+        expected.insert(rows.at(i).path());
+    EXPECT_EQ(model->selection().paths(), expected);
+    EXPECT_EQ(model->selection().cursor(), rows.at(kFiles - 5).path());
+    EXPECT_EQ(model->selection().anchor(), rows.at(10).path());
+    // Upwards from the same anchor, short: paths again.
+    model->selectRange(rows.at(3).path(), false);
+    EXPECT_FALSE(model->selection().isSpans());
+    EXPECT_EQ(model->selection().size(), 8);
 }
 
 }

@@ -2,9 +2,13 @@
 
 #include "browser/model/PaneStatistics.h"
 #include "platform/Listing.h"
+#include "platform/Trash.h"
+#include "support/FixtureDrives.h"
 
 #include <QSignalSpy>
 #include <QThread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -178,6 +182,67 @@ TEST_F(ModelTest, FolderStatisticsThatPileUpArriveWholeOverSeveralTurns)
     });
     ASSERT_TRUE(waitFor([&] { return !model->statistics().isComputingSizes(); }, 60000));
     EXPECT_TRUE(sawEveryResultWhenDone);
+}
+
+}
+
+namespace {
+
+// The Trash shows every trash: a folder in a drive's trash gets its walked size as a folder
+// of the home trash does, whether the drive was there when the Trash opened or came later
+// (the Trash lists again, quietly, when a drive is mounted).
+TEST_F(ModelTest, FoldersInEveryTrashGetTheirWalkedSize)
+{
+    const QString uid = QString::number(::getuid());
+    const struct {
+        QString drive; // empty: the home trash
+        QString name;
+        bool later;    // mounted after the Trash opened
+    } cases[] = {
+        {QString(), QStringLiteral("Home album"), false},
+        {QStringLiteral("Drive"), QStringLiteral("Holiday"), false},
+        {QStringLiteral("Late"), QStringLiteral("Concert"), true},
+    };
+    auto trashed = [&](const QString &drive, const QString &name) {
+        const QString files = drive.isEmpty() ? QStringLiteral(".local/share/Trash/files")
+                                              : drive + QStringLiteral("/.Trash-") + uid + QStringLiteral("/files");
+        if (!drive.isEmpty())
+            fixtureDrive(home, drive);
+        home.file(files + u'/' + name + QStringLiteral("/photo.jpg"), QByteArray(20000, 'p'));
+        home.file(files.chopped(5) + QStringLiteral("info/") + name + QStringLiteral(".trashinfo"),
+                  "[Trash Info]\nPath=" + name.toUtf8() + "\nDeletionDate=2026-03-04T05:06:07\n");
+        return home.path(files + u'/' + name);
+    };
+    QHash<QString, QString> paths;
+    for (const auto &c : cases)
+        if (!c.later)
+            paths.insert(c.name, trashed(c.drive, c.name));
+    std::unique_ptr<DirectoryModel> pane = open(Trash::homeFilesFolder());
+    // As the views read it: the rows shown, the listing's arrangement.
+    auto sizeOf = [&](const QString &path) -> qint64 {
+        for (const QList<FileItem> &rows : {pane->shownItems(), pane->displayRows()}) {
+            const auto at = std::find_if(rows.cbegin(), rows.cend(), [&](const FileItem &item) { return item.path() == path; });
+            if (at == rows.cend() || !at->size)
+                return -1;
+        }
+        return pane->items().at(pane->positionOf(path)).size.value_or(-1);
+    };
+    for (const auto &c : cases) {
+        if (!c.later) {
+            EXPECT_TRUE(waitFor([&] { return sizeOf(paths.value(c.name)) >= 20000; })) << c.name.toStdString();
+        }
+    }
+    for (const auto &c : cases) {
+        if (c.later) {
+            paths.insert(c.name, trashed(c.drive, c.name));
+            pane->reload(true);
+        }
+    }
+    for (const auto &c : cases) {
+        const QString path = paths.value(c.name);
+        EXPECT_TRUE(waitFor([&] { return sizeOf(path) >= 20000; }))
+            << c.name.toStdString() << ": its size is walked (it reads " << sizeOf(path) << ")";
+    }
 }
 
 }
