@@ -155,6 +155,49 @@ int PaneListing::positionIn(const QHash<QString, int> &positions, const QString 
     return index < count ? index : -1;
 }
 
+namespace {
+
+// Whether a fresh listing holds exactly the items on screen, in any order, every value the
+// same but the figures the pane measured itself (a folder's size and summary) and a
+// screenshot mark found after the listing: stricter than sameListing, since a reload after
+// a change of attributes must show them.
+bool sameItems(const QList<FileItem> &shown, const QList<FileItem> &fresh)
+{
+    if (shown.size() != fresh.size())
+        return false;
+    auto same = [](const FileItem &onScreen, FileItem item) {
+        if (onScreen.isDirectoryOnDisk && item.isDirectoryOnDisk) {
+            item.size = onScreen.size;
+            item.onThisMac = onScreen.onThisMac;
+            item.itemCount = onScreen.itemCount;
+            item.contents = onScreen.contents;
+            item.lastAdded = onScreen.lastAdded;
+        }
+        if (onScreen.isScreenshot)
+            item.isScreenshot = true;
+        return onScreen == item;
+    };
+    qsizetype i = 0;
+    while (i < shown.size() && same(shown.at(i), fresh.at(i)))
+        ++i;
+    if (i == shown.size())
+        return true;
+    QHash<QString, qsizetype> byPath;
+    byPath.reserve(fresh.size() - i);
+    for (qsizetype j = fresh.size() - 1; j >= i; --j)
+        byPath.insert(fresh.at(j).path(), j);
+    if (byPath.size() != fresh.size() - i)
+        return false; // a name twice
+    for (qsizetype j = i; j < shown.size(); ++j) {
+        const auto found = byPath.constFind(shown.at(j).path());
+        if (found == byPath.cend() || !same(shown.at(j), fresh.at(*found)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void PaneListing::reload(bool quiet)
 {
     const QString folder = m_pane.currentFolder();
@@ -175,13 +218,24 @@ void PaneListing::reload(bool quiet)
         Listing::Result result;
         std::optional<PreArranged> arranged;
         QHash<QString, int> positions;
+        bool unchanged = false; // the same items as the listing on screen when it started
     };
+    // The listing on screen, compared on the worker: a folder that did not change is not
+    // applied again. Only folder figures and screenshot marks may reach it meanwhile; any
+    // other change moves the listing's generation.
+    const bool compares = !m_shownFromMemory && m_listedFolder == folder && m_state.isLoaded() && !m_items.isEmpty();
+    const QList<FileItem> onScreen = compares ? m_items : QList<FileItem>();
+    const quint64 listedAt = m_listingGeneration;
     PaneModel::runOnDisk<Listed>(
         folder, this,
-        [folder, expected, stats] {
+        [folder, expected, stats, onScreen] {
             // The home trash's files folder is the Trash: it shows every trash of the user.
             Listed listed{Trash::listAsShown(folder), std::nullopt, {}};
             QList<FileItem> &items = listed.result.items;
+            if (listed.result.ok() && !onScreen.isEmpty() && sameItems(onScreen, items)) {
+                listed.unchanged = true; // kept whole: the pane may have moved on meanwhile
+                return listed;
+            }
             if (!listed.result.ok() || items.size() < PaneShown::kArrangeOnWorker) {
                 listed.positions = PaneModel::positionsByName(items);
                 return listed;
@@ -207,11 +261,18 @@ void PaneListing::reload(bool quiet)
             listed.arranged = PreArranged{expected, std::move(merged), std::move(base), std::move(basePositions)};
             return listed;
         },
-        [generation, folder, quiet](PaneListing *model, Listed listed) {
+        [generation, folder, quiet, listedAt](PaneListing *model, Listed listed) {
             --model->m_listingsInFlight;
             if (generation != model->m_loadGeneration || model->m_pane.currentFolder() != folder)
                 return; // superseded
             PaneModel::cancelTimer(model->m_waitingTimer);
+            if (listed.unchanged && model->m_listingGeneration == listedAt && model->m_listedFolder == folder
+                && model->m_state.isLoaded() && !model->m_shownFromMemory) {
+                // Nothing changed: the rows and their arrangement stay; the pane still follows
+                // the listing (a selection, a pending pick, the folders measured again).
+                Q_EMIT model->applied(folder, quiet);
+                return;
+            }
             const Listing::Result &result = listed.result;
             if (model->m_shownFromMemory) {
                 const QList<FileItem> shown = std::move(*model->m_shownFromMemory);

@@ -171,6 +171,44 @@ TEST_F(Loading, SelectionSurvivesAReloadByPath)
     EXPECT_EQ(model->selection().paths(), QSet<QString>{one});
 }
 
+// A reload of a folder that did not change applies nothing: the rows and their arrangement
+// stay as they were (no reset), the pane still follows the listing; any change is applied.
+TEST_F(Loading, AReloadOfAnUnchangedFolderLeavesItsRowsAlone)
+{
+    home.folder(QStringLiteral("A/sub"));
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        bool applied; // the listing taken again
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, false},
+        {"a file written", [this] { home.file(QStringLiteral("A/one.txt"), "longer now"); }, true},
+        {"a file added", [this] { home.file(QStringLiteral("A/three.txt"), "3"); }, true},
+        {"a file gone", [this] { QFile::remove(a + QStringLiteral("/three.txt")); }, true},
+        {"nothing changed again", [] {}, false},
+    };
+    auto model = open(a);
+    ASSERT_TRUE(waitFor([&] { return !model->statistics().isComputingSizes(); }));
+    for (const Case &c : cases) {
+        model->shownItems();
+        QSignalSpy reset(model.get(), &DirectoryModel::shownItemsReset);
+        QSignalSpy followed(&model->listing(), &PaneListing::applied);
+        const quint64 generation = model->listingGeneration();
+        c.change();
+        model->reload();
+        ASSERT_TRUE(waitFor([&] { return !model->isListing(); })) << c.name;
+        EXPECT_EQ(followed.count(), 1) << c.name << ": the pane follows every listing";
+        EXPECT_EQ(model->listingGeneration() != generation, c.applied) << c.name;
+        EXPECT_EQ(reset.count() > 0, c.applied) << c.name;
+        QSet<QString> onDisk;
+        for (const QString &name : QDir(a).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            onDisk.insert(name);
+        const QStringList shown = names(model->shownItems());
+        EXPECT_EQ(QSet<QString>(shown.cbegin(), shown.cend()), onDisk) << c.name;
+    }
+}
+
 TEST_F(Loading, SameListingIgnoresOrderButNotContent)
 {
     auto model = open(a);
