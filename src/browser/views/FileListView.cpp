@@ -423,9 +423,10 @@ void FileListView::rebuilt()
     m_syncingExpansion = false;
     m_pressIndex = QPersistentModelIndex();
     m_lastClickPath.clear();
-    // A picked group that is gone leaves the picks.
+    // A picked group that is gone leaves the picks. Only group rows are looked at, and only
+    // while some are picked: a first frame of a million rows walks none of them.
     QSet<QString> stillThere;
-    for (int r = 0; r < m_model->rowCount(); ++r) {
+    for (int r = 0, rows = m_pickedGroups.isEmpty() ? 0 : m_model->rowCount(); r < rows; ++r) {
         if (const FileGroup *group = m_model->groupAt(m_model->index(r, 0))) {
             const QString id = ListRows::groupRowPath(group->id);
             if (m_pickedGroups.contains(id))

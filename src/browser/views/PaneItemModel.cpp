@@ -582,13 +582,17 @@ Qt::ItemFlags PaneItemModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
+    // Asked of every row as the list lays its rows out: each row is looked up once.
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const FileItem *item = itemAt(index);
+    const FileGroup *group = item ? nullptr : groupAt(index);
     if (item)
         flags |= Qt::ItemIsDragEnabled;
-    if (groupAt(index) || (item && item->isFolder))
+    if (group || (item && item->isFolder))
         flags |= Qt::ItemIsDropEnabled;
-    if (!canExpand(index))
+    const bool expands = m_layout == Layout::list && m_pane
+        && (group || (item && item->isFolder && m_pane->inPlace().canOpenInPlace()));
+    if (!expands)
         flags |= Qt::ItemNeverHasChildren;
     return flags;
 }
