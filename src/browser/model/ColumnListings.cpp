@@ -6,11 +6,13 @@
 #include "platform/Volumes.h"
 #include "platform/SortKeys.h"
 #include "platform/Trash.h"
+#include "platform/TrashFollower.h"
 
 #include <QDir>
 
 ColumnListings::ColumnListings(QObject *parent)
     : QObject(parent)
+    , m_trashFollower(new TrashFollower([this] { scheduleReread(Trash::homeFilesFolder()); }, this))
 {
 }
 
@@ -47,7 +49,7 @@ void ColumnListings::sync(const QStringList &folders, bool showHidden)
             continue;
         m_watchers.remove(path);
         if (path == Trash::homeFilesFolder())
-            m_trashWatchers.clear();
+            m_trashFollower->stop();
         if (const Clock::Handle handle = m_rereads.take(path))
             Clock::shared().cancel(handle);
         m_rereadTokens.remove(path);
@@ -100,22 +102,10 @@ void ColumnListings::scheduleReread(const QString &path)
                      }));
 }
 
-void ColumnListings::followTrashes(const QString &trashFolder)
-{
-    m_trashWatchers.clear();
-    for (const QString &folder : Trash::listedFilesFolders()) {
-        if (folder == trashFolder)
-            continue;
-        auto watcher = std::make_shared<DirectoryWatcher>();
-        watcher->watch(folder, [this, trashFolder] { scheduleReread(trashFolder); });
-        m_trashWatchers.append(std::move(watcher));
-    }
-}
-
 void ColumnListings::store(const QString &path, const std::optional<QList<FileItem>> &items)
 {
     if (m_watchers.contains(path) && path == Trash::homeFilesFolder())
-        followTrashes(path);
+        m_trashFollower->follow();
     const Entry entry{items.value_or(QList<FileItem>()), !items.has_value()};
     const auto existing = m_listings.constFind(path);
     if (existing != m_listings.cend() && *existing == entry)

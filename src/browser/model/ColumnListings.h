@@ -15,6 +15,7 @@
 #include <utility>
 
 class DirectoryWatcher;
+class TrashFollower;
 
 // The listings of the column view: one per folder of the chain from the first column to
 // the pane's folder, each read on a worker, sorted by name (not by the pane's order),
@@ -69,12 +70,11 @@ private:
     void readNext(quint64 generation, const QStringList &folders, qsizetype index);
     void scheduleReread(const QString &folder);
     void store(const QString &path, const std::optional<QList<FileItem>> &items);
-    // The Trash's column also follows the drives' trashes its listing went through.
-    void followTrashes(const QString &trashFolder);
 
     QHash<QString, Entry> m_listings;
     QHash<QString, std::shared_ptr<DirectoryWatcher>> m_watchers;
-    QList<std::shared_ptr<DirectoryWatcher>> m_trashWatchers;
+    // The Trash's column also follows the drives' trashes and the drives coming and going.
+    TrashFollower *m_trashFollower = nullptr;
     QHash<QString, Clock::Handle> m_rereads;
     QHash<QString, quint64> m_rereadTokens;
     quint64 m_nextToken = 0;

@@ -9,6 +9,7 @@
 #include "platform/Listing.h"
 #include "platform/PathText.h"
 #include "platform/Trash.h"
+#include "platform/TrashFollower.h"
 
 #include <QDir>
 
@@ -46,6 +47,12 @@ QStringList storedStrings(const Defaults &store, const QString &key)
 
 PaneInPlace::PaneInPlace(DirectoryModel &pane)
     : m_pane(pane)
+    , m_trashFollower(new TrashFollower(
+          [this] {
+              if (m_openInPlace.contains(Trash::homeFilesFolder()))
+                  scheduleNestedRead(Trash::homeFilesFolder());
+          },
+          this))
 {
 }
 
@@ -112,6 +119,7 @@ void PaneInPlace::reset()
     m_nestedReadSoon.clear();
     m_nestedReadAt.clear();
     m_nestedWatchers.clear(); // stopping each watcher
+    m_trashFollower->stop();
     m_nestedNames.clear();
     if (!m_nested.isEmpty()) {
         m_nested.clear();
@@ -261,6 +269,8 @@ void PaneInPlace::applyNested(std::optional<QList<FileItem>> listing, bool prese
             m_pane.actions().startRename(QString(), false);
     }
 
+    if (path == Trash::homeFilesFolder())
+        m_trashFollower->follow();
     if (!m_nestedWatchers.contains(path)) {
         auto watcher = std::make_shared<DirectoryWatcher>();
         watcher->watch(path, [this, path] { scheduleNestedRead(path); });
@@ -321,6 +331,8 @@ void PaneInPlace::forgetNested(const QString &path)
             Clock::shared().cancel(soon);
         m_nestedReadAt.remove(key);
         m_nestedWatchers.remove(key);
+        if (key == Trash::homeFilesFolder())
+            m_trashFollower->stop();
         listingsChanged |= dropListing(key);
         m_nestedSorted.remove(key);
         m_nestedUnreadable.remove(key);

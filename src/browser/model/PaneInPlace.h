@@ -16,6 +16,7 @@
 
 class Defaults;
 class DirectoryModel;
+class TrashFollower;
 
 // The folders and groups a pane's list opens in place: which are open (remembered per
 // folder the pane shows), each open folder's listing, read on a worker and watched, its
@@ -103,6 +104,8 @@ private:
     QHash<QString, QHash<QString, int>> m_nestedNames;
     QSet<QString> m_nestedUnreadable;
     QHash<QString, std::shared_ptr<DirectoryWatcher>> m_nestedWatchers;
+    // The Trash opened in place also follows the drives' trashes and the drives coming and going.
+    TrashFollower *m_trashFollower = nullptr;
     QHash<QString, quint64> m_nestedTasks;
     quint64 m_nestedTaskCounter = 0;
     mutable QHash<QString, NestedSort> m_nestedSorted;

@@ -7,7 +7,10 @@
 #include "app/window/MainWindow.h"
 #include "app/window/SortToolbarMenu.h"
 #include "browser/model/FileTrashActions.h"
+#include "browser/model/ColumnListings.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/PaneInPlace.h"
+#include "browser/views/ColumnsView.h"
 #include "browser/views/FileListView.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/PaneItemModel.h"
@@ -238,4 +241,86 @@ TEST(TrashWindow, TheOpenTrashFollowsDrivesAsTheyComeAndGo)
     unmounted.close();
     Volumes::shared().applyMountInfo(before);
     ASSERT_EVENTUALLY(shownPaths() == QStringList{QStringLiteral("here.txt")}) << shownPaths().join(u',').toStdString();
+}
+
+// The Trash shown as a column beside a trashed folder opened after it, and the Trash opened in
+// place in its enclosing folder's list, follow a drive as it comes and goes too: its trash's
+// items come with it and go with it.
+TEST(TrashWindow, TheTrashAsAColumnOrOpenedInPlaceFollowsDrivesAsTheyComeAndGo)
+{
+    struct Case {
+        const char *name;
+        ViewMode mode;
+    };
+    for (const Case &c : {Case{"column beside a trashed folder", ViewMode::columns},
+                          Case{"opened in place", ViewMode::list}}) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString uid = QString::number(::getuid());
+        home.file(QStringLiteral(".local/share/Trash/files/Old/inside.txt"), "inside");
+        home.file(QStringLiteral(".local/share/Trash/info/Old.trashinfo"),
+                  "[Trash Info]\nPath=/x/Old\nDeletionDate=2026-03-04T05:06:07\n");
+        const QString table = home.path(QStringLiteral(".system/mountinfo"));
+        QByteArray before;
+        if (QFile file(table); file.open(QIODevice::ReadOnly))
+            before = file.readAll();
+        Volumes::shared().applyMountInfo(before);
+
+        registerBrowserParts();
+        MainWindow window(AppSettings::shared(), home.path());
+        window.resize(1200, 800);
+        window.show();
+        DirectoryModel *pane = window.state().active();
+        ASSERT_TRUE(pane);
+        ASSERT_EVENTUALLY(pane->state().isLoaded());
+        const QString trash = Trash::homeFilesFolder();
+        // The names the Trash shows, as this view holds them.
+        std::function<QStringList()> shown;
+        if (c.mode == ViewMode::columns) {
+            pane->goTo(trash);
+            ASSERT_EVENTUALLY(pane->currentFolder() == trash && pane->state().isLoaded());
+            pane->setViewMode(ViewMode::columns);
+            pane->navigate(trash + QStringLiteral("/Old"));
+            ASSERT_EVENTUALLY(pane->currentFolder() == trash + QStringLiteral("/Old") && pane->state().isLoaded());
+            shown = [&window, trash] {
+                QStringList names;
+                for (ColumnsView *view : window.findChildren<ColumnsView *>())
+                    if (view->isVisible())
+                        for (const FileItem &item : view->listings()->listing(trash).value_or(QList<FileItem>()))
+                            names.append(item.name);
+                names.sort();
+                return names;
+            };
+        } else {
+            pane->goTo(QFileInfo(trash).path());
+            ASSERT_EVENTUALLY(pane->currentFolder() == QFileInfo(trash).path() && pane->state().isLoaded());
+            pane->setViewMode(ViewMode::list);
+            pane->inPlace().toggleOpenInPlace(trash, true, false);
+            shown = [pane, trash] {
+                QStringList names;
+                for (const FileItem &item : pane->inPlace().nested().value(trash))
+                    names.append(item.name);
+                names.sort();
+                return names;
+            };
+        }
+        ASSERT_EVENTUALLY(shown() == QStringList{QStringLiteral("Old")}) << shown().join(u',').toStdString();
+
+        home.file(QStringLiteral("Stick/.Trash-") + uid + QStringLiteral("/files/away.txt"), "away");
+        home.file(QStringLiteral("Stick/.Trash-") + uid + QStringLiteral("/info/away.txt.trashinfo"),
+                  "[Trash Info]\nPath=away.txt\nDeletionDate=2026-03-04T05:06:07\n");
+        fixtureDrive(home, QStringLiteral("Stick"));
+        QFile mounted(table);
+        ASSERT_TRUE(mounted.open(QIODevice::ReadOnly));
+        Volumes::shared().applyMountInfo(mounted.readAll());
+        ASSERT_EVENTUALLY(shown() == (QStringList{QStringLiteral("Old"), QStringLiteral("away.txt")}))
+            << shown().join(u',').toStdString();
+
+        QFile unmounted(table);
+        ASSERT_TRUE(unmounted.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        unmounted.write(before);
+        unmounted.close();
+        Volumes::shared().applyMountInfo(before);
+        ASSERT_EVENTUALLY(shown() == QStringList{QStringLiteral("Old")}) << shown().join(u',').toStdString();
+    }
 }
