@@ -2,6 +2,7 @@
 
 #include "platform/DecoderLock.h"
 #include "platform/InstalledApplications.h"
+#include "platform/LocaleWords.h"
 #include "platform/MediaModule.h"
 #include "platform/PathText.h"
 #include "platform/PictureMetadata.h"
@@ -110,10 +111,7 @@ FileInfo FileInfo::read(const QString &path, std::optional<int> itemCount, std::
     const QMimeType type = exists ? mimes.mimeTypeForFile(path) : QMimeType();
     if (exists) {
         // Written as the listing writes it, so the drawer and the header agree.
-        QString kind = folder ? infoText("Folder") : type.comment();
-        if (!kind.isEmpty())
-            kind[0] = kind.at(0).toUpper();
-        info.addRow(infoText("Kind"), kind);
+        info.addRow(infoText("Kind"), folder ? infoText("Folder") : LocaleWords::kindName(type));
     }
     if (folder) {
         if (itemCount)

@@ -1,6 +1,7 @@
 #include "platform/Listing.h"
 
 #include "platform/FolderReader.h"
+#include "platform/LocaleWords.h"
 #include "platform/SortKeys.h"
 #include "platform/PathProbe.h"
 #include "platform/PathText.h"
@@ -197,10 +198,7 @@ Listing::TypeInfo lookUpType(const QString &fileName)
     if (!type.isValid() || type.isDefault())
         return {QString(), QString(),
                 FileCategories::classify(fileName, QStringLiteral("application/octet-stream"), false)};
-    QString kind = type.comment();
-    if (!kind.isEmpty())
-        kind[0] = kind.at(0).toUpper();
-    return {kind, type.name(), FileCategories::classify(fileName, type.name(), false)};
+    return {LocaleWords::kindName(type), type.name(), FileCategories::classify(fileName, type.name(), false)};
 }
 
 QDateTime toDate(const struct statx_timestamp &stamp)

@@ -1,5 +1,7 @@
 #include "platform/LocaleDates.h"
 
+#include "platform/LocaleWords.h"
+
 #include <QHash>
 #include <QLocale>
 
@@ -40,6 +42,12 @@ icu::Locale icuLocale()
     if (QLocale(name).language() == QLocale::C)
         return icu::Locale::getUS();
     return icu::Locale(name.toUtf8().constData());
+}
+
+// "3 days ago" is words: in the program's language, as its other words are.
+icu::Locale wordsLocale()
+{
+    return icu::Locale(LocaleWords::locales().constFirst().toUtf8().constData());
 }
 
 QString fromUnicode(const icu::UnicodeString &text)
@@ -136,7 +144,7 @@ QString relative(const QDateTime &date, const QDateTime &now)
         }
     }
     UErrorCode status = U_ZERO_ERROR;
-    icu::RelativeDateTimeFormatter formatter(icuLocale(), status);
+    icu::RelativeDateTimeFormatter formatter(wordsLocale(), status);
     if (U_FAILURE(status))
         return {};
     icu::UnicodeString text;

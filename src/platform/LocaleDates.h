@@ -15,7 +15,8 @@ QString fromSkeleton(const QDate &date, const QString &skeleton);
 
 // How far `date` lies from `now`, by its largest calendar unit (years, months, weeks, days,
 // hours, minutes, seconds), in full words, with the named forms where the language has them:
-// "last month", "yesterday", "3 months ago", "in 2 weeks".
+// "last month", "yesterday", "3 months ago", "in 2 weeks". Words, so in the program's
+// language (LocaleWords), not the formats' LC_TIME.
 QString relative(const QDateTime &date, const QDateTime &now);
 
 }

@@ -1,6 +1,7 @@
 #include "settings/ProgramLanguage.h"
 
 #include "platform/Defaults.h"
+#include "platform/LocaleWords.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -164,6 +165,8 @@ QString apply(const Defaults &defaults)
     const std::optional<QString> forced = chosen(defaults);
     const QString code = forced && languages.contains(*forced) ? *forced : effective(std::nullopt, languages);
     running() = code;
+    // Words the program takes from elsewhere (kinds of file, "3 days ago") in its own language.
+    LocaleWords::setLanguage(code);
     // The language changes the words only: dates, times and numbers stay the computer's
     // (LC_TIME, LC_NUMERIC, LANG), which the system locale reads category by category.
     QLocale::setDefault(QLocale::system());

@@ -1,6 +1,7 @@
 #include "tools/apps/OpenWithMenu.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "platform/LocaleWords.h"
 #include "platform/MimeApps.h"
 #include "platform/Opener.h"
 #include "settings/MarkdownOpener.h"
@@ -113,7 +114,8 @@ QString typeName(const QString &mimeType)
 {
     static const QMimeDatabase database;
     const QMimeType type = database.mimeTypeForName(mimeType);
-    return type.isValid() && !type.comment().isEmpty() ? type.comment() : mimeType;
+    const QString comment = LocaleWords::typeComment(type);
+    return comment.isEmpty() ? mimeType : comment;
 }
 
 }
