@@ -95,7 +95,8 @@ bool needsCopy(const QString &path);
 void useMountTable(const QString &mountInfoPath);
 // The tops of the mounted drives whose trashes count: the table's local file systems (no
 // pseudo file system but a user's memory drive, no network share: a share that stopped
-// answering would hold the Trash's listing), leaving out a drive whose work is stalled.
+// answering would hold the Trash's listing), leaving out a drive whose work is stalled; and
+// any other memory drive while this user's trash exists on it (an item trashed there).
 QStringList driveTops();
 // The home trash's files folder ($XDG_DATA_HOME/Trash/files).
 QString homeFilesFolder();

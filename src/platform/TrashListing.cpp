@@ -1,5 +1,6 @@
 #include "platform/Trash.h"
 
+#include "platform/PathText.h"
 #include "platform/TrashFiles.h"
 #include "platform/TrashSizes.h"
 #include "platform/Volumes.h"
@@ -52,6 +53,21 @@ QStringList Trash::driveTops()
         if (!listed.contains(volume.mountPoint) || volume.isNetwork || WorkerPools::isStalled(volume.mountPoint))
             continue;
         tops.append(volume.mountPoint);
+    }
+    // A memory drive mounted outside the drive folders is no drive the sidebar shows, yet an
+    // item trashed there went to that drive's own trash: it is listed while it exists, so no
+    // trashed item is out of sight.
+    const QByteArray uid = QByteArray::number(::getuid());
+    for (const MountEntry &entry : entries) {
+        const QString top = QDir::cleanPath(entry.mountPoint);
+        if ((entry.fsType != QLatin1String("tmpfs") && entry.fsType != QLatin1String("ramfs")) || tops.contains(top))
+            continue;
+        const QByteArray at = top == QLatin1String("/") ? QByteArray() : PathText::encode(top);
+        const QByteArray own = at + "/.Trash-" + uid, shared = at + "/.Trash/" + uid;
+        struct stat status;
+        if ((::lstat(own.constData(), &status) == 0 && S_ISDIR(status.st_mode))
+            || (::lstat(shared.constData(), &status) == 0 && S_ISDIR(status.st_mode)))
+            tops.append(top);
     }
     return tops;
 }

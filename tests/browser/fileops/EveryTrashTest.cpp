@@ -115,6 +115,39 @@ TEST_F(EveryTrash, ADrivesTrashThatIsNotSafeIsNeverListed)
                                     drive + QStringLiteral("/.Trash-") + uid + QStringLiteral("/files")}));
 }
 
+// A memory drive mounted outside the drive folders (a RAM disk the user mounted anywhere) is
+// listed while an item trashed on it lies in this user's trash there, and only then.
+TEST_F(EveryTrash, AMemoryDriveElsewhereIsListedWhileItHoldsThisUsersTrash)
+{
+    const struct {
+        const char *folder;
+        const char *fsType;
+        const char *trash; // this user's trash made there; none: null
+        bool listed;
+    } cases[] = {
+        {"Ram", "tmpfs", ".Trash-", true},
+        {"Ramfs", "ramfs", ".Trash-", true},
+        {"Shared", "tmpfs", nullptr, false},
+        {"Kernel", "proc", ".Trash-", false},
+    };
+    QFile table(home.path(QStringLiteral(".system/mountinfo")));
+    ASSERT_TRUE(table.open(QIODevice::Append));
+    int id = 900;
+    for (const auto &c : cases) {
+        const QString top = home.folder(QString::fromLatin1(c.folder));
+        if (c.trash)
+            home.file(QString::fromLatin1(c.folder) + u'/' + QString::fromLatin1(c.trash) + uid + QStringLiteral("/files/gone.txt"), "x");
+        ++id;
+        table.write(QByteArray::number(id) + " 1 0:" + QByteArray::number(id) + " / " + QFile::encodeName(top)
+                    + " rw,relatime shared:1 - " + c.fsType + " none rw\n");
+    }
+    table.close();
+    const QStringList tops = Trash::driveTops();
+    for (const auto &c : cases)
+        EXPECT_EQ(tops.contains(home.path(QString::fromLatin1(c.folder))), c.listed) << c.folder << " in " << tops.join(u',').toStdString();
+    EXPECT_TRUE(Trash::filesFolders(tops).contains(home.path(QStringLiteral("Ram/.Trash-") + uid + QStringLiteral("/files"))));
+}
+
 TEST_F(EveryTrash, PutBackFromADrivesTrashRestoresTheItemOnTheDrive)
 {
     home.folder(QStringLiteral("Drive/Work"));
