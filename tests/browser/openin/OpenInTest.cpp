@@ -316,3 +316,39 @@ TEST_F(OpenInTest, DebiansTerminalAlternativeIsATerminalNamedByTheProgramItLeads
         EXPECT_EQ(launches.first().program, c.ids.first() == QLatin1String("kitty") ? target : alternative);
     }
 }
+
+// The terminals Debian ships beside the big desktops' are found on the search path and each
+// opens the folder by its own option.
+TEST_F(OpenInTest, DebiansOtherTerminalsAreFoundAndOpenTheFolder)
+{
+    const struct {
+        const char *program;
+        const char *name;
+        QStringList arguments; // before the folder
+        bool joined;           // the folder written into the last option ("--x=DIR")
+    } cases[] = {
+        {"tilix", "Tilix", {"--working-directory="}, true},
+        {"terminator", "Terminator", {"--working-directory="}, true},
+        {"foot", "foot", {"--working-directory="}, true},
+        {"qterminal", "QTerminal", {"--workdir"}, false},
+        {"lxterminal", "LXTerminal", {"--working-directory="}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program);
+        QDir(desktop.bin).removeRecursively();
+        QDir().mkpath(desktop.bin);
+        const QString program = desktop.program(QString::fromLatin1(c.program));
+        const auto found = OpenInCatalogue::findInstalled({desktop.bin});
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found.first().app.name, QString::fromLatin1(c.name));
+        EXPECT_EQ(found.first().app.role, OpenInCatalogue::Role::terminal);
+        const QList<Launch> launches = OpenInCatalogue::launchesFor(found.first(), {work});
+        ASSERT_EQ(launches.size(), 1);
+        QStringList expected = c.arguments;
+        if (c.joined)
+            expected.last() += work;
+        else
+            expected.append(work);
+        EXPECT_EQ(launches.first(), (Launch{program, expected, work}));
+    }
+}
