@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <atomic>
+
 namespace {
 
 // The texts of the file manager group's rows as shown.
@@ -74,5 +76,30 @@ TEST(FileManagerSettings, ThePageShowsWhoOpensFoldersAndMakesQuendoTheDefaultOrS
     EXPECT_FALSE(button()->isEnabled());
     EXPECT_TRUE(button()->toolTip().contains(QStringLiteral("quendo.desktop")));
     // The reader works on this test's own values: it is done before they go.
+    ASSERT_EVENTUALLY(!manager.isReading() && !manager.isWriting());
+}
+
+// What changed while the page was out of sight (an entry installed, another file manager made
+// the default) is read again as the page comes into sight.
+TEST(FileManagerSettings, ThePageReadsTheDesktopAgainEachTimeItIsShown)
+{
+    TempHome home;
+    registerSettingsPages();
+    std::atomic<bool> installed = false;
+    DefaultFileManager manager(
+        QDBusConnection(QString()), [&] { return DefaultFileManager::State{false, QStringLiteral("Files"), installed.load()}; },
+        [] { return 0; });
+    ASSERT_EVENTUALLY(manager.isRead());
+    FoldersSettings page(AppSettings::shared(), nullptr, {}, &manager);
+    page.show();
+    auto button = [&] { return page.findChild<QPushButton *>(QStringLiteral("makeDefaultFileManager")); };
+    ASSERT_EVENTUALLY(button() && !manager.isReading());
+    EXPECT_FALSE(button()->isEnabled());
+
+    page.hide();
+    installed = true; // the desktop entry arrives; nothing watched tells of it
+    page.show();
+    EXPECT_TRUE(manager.isReading()) << "coming into sight reads the desktop again";
+    ASSERT_EVENTUALLY(button() && button()->isEnabled());
     ASSERT_EVENTUALLY(!manager.isReading() && !manager.isWriting());
 }
