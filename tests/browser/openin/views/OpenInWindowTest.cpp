@@ -10,6 +10,7 @@
 #include "browser/menus/FileContextMenu.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/openin/OpenInCatalogue.h"
+#include "platform/LocaleWords.h"
 #include "platform/SharedInstances.h"
 #include "settings/AppSettings.h"
 #include "browser/openin/views/AppChooser.h"
@@ -262,8 +263,8 @@ TEST(OpenWithAlways, TheChoosersAlwaysLineMakesTheAppTheDefaultInTheUsersListKee
     auto *always = chooser->findChild<QCheckBox *>(QStringLiteral("appChooserAlways"));
     ASSERT_TRUE(always);
     EXPECT_TRUE(always->isVisible());
-    // The type's own name from the type database (the machine's words for it).
-    const QString comment = QMimeDatabase().mimeTypeForName(QStringLiteral("image/png")).comment();
+    // The type's own name from the type database, in the program's language.
+    const QString comment = LocaleWords::typeComment(QMimeDatabase().mimeTypeForName(QStringLiteral("image/png")));
     const QString kind = comment.isEmpty() ? QStringLiteral("image/png") : comment;
     EXPECT_EQ(always->text().toStdString(), QStringLiteral("Always use it for this kind of file (%1)").arg(kind).toStdString());
     EXPECT_EQ(always->accessibleName(), always->text());
