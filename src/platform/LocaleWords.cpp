@@ -10,23 +10,24 @@
 
 namespace {
 
+// Never destroyed: a listing worker may still name a kind while the program ends.
 QMutex &guard()
 {
-    static QMutex mutex;
-    return mutex;
+    static auto *mutex = new QMutex;
+    return *mutex;
 }
 
 QString &languageCode()
 {
-    static QString code = QStringLiteral("en");
-    return code;
+    static auto *code = new QString(QStringLiteral("en"));
+    return *code;
 }
 
 // Comments found, by locale list and type; cleared when the language changes.
 QHash<QString, QString> &comments()
 {
-    static QHash<QString, QString> known;
-    return known;
+    static auto *known = new QHash<QString, QString>;
+    return *known;
 }
 
 // A type file is a few kilobytes; anything much bigger is not one.
