@@ -126,8 +126,9 @@ TEST(LocaleWords, KindsOfFileAndRelativeDatesFollowTheProgramsLanguageNotTheComp
         const QMimeType patch = QMimeDatabase().mimeTypeForName(QStringLiteral("text/x-patch"));
         ASSERT_TRUE(patch.isValid());
         EXPECT_EQ(LocaleWords::kindName(patch), QString::fromUtf8(c.kind));
-        if (c.fileName)
+        if (c.fileName) {
             EXPECT_EQ(Listing::typeForName(QString::fromLatin1(c.fileName)).kind, QString::fromUtf8(c.kind));
+        }
         const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
         EXPECT_EQ(LocaleDates::relative(now.addDays(-3), now), QString::fromUtf8(c.threeDaysAgo));
     }
