@@ -33,7 +33,7 @@ int main(int argc, char **argv)
 
     qint64 onDisk = 0;
     const double quendo = BenchFixtures::medianMs(kRuns, [&] {
-        onDisk = FolderStatsCalculator::sizes(root).value_or(FolderStatsCalculator::Sizes()).onThisMac;
+        onDisk = FolderStatsCalculator::sizes(root).value_or(FolderStatsCalculator::Sizes()).onThisComputer;
     });
     const double peer = BenchFixtures::medianMs(kRuns, [&] { BenchFixtures::runPeer(du, {QStringLiteral("-s"), root}); });
     BenchReport::ratio(QStringLiteral("sizes-tree-200k"), quendo, QStringLiteral("du -s"), peer, 1.0, QStringLiteral("ms"),

@@ -172,16 +172,6 @@ double plainDecodeMs(const QStringList &paths)
     return timer.nsecsElapsed() / 1e6;
 }
 
-void useHome(const QString &home)
-{
-    qputenv("HOME", QFile::encodeName(home));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
-    qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
-    qputenv("QUENDO_TEST_HOST", "1");
-}
-
 }
 
 int main(int argc, char **argv)
@@ -190,7 +180,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 4 && qstrcmp(argv[1], "--measure") == 0) {
         const QString home = QFile::decodeName(argv[2]);
-        useHome(home);
+        BenchFixtures::usePrivateHome(home);
         QApplication app(argc, argv);
         return measure(home, atoi(argv[3]));
     }
@@ -206,7 +196,7 @@ int main(int argc, char **argv)
         return home;
     };
     const QString home = makeHome(QStringLiteral("home"));
-    useHome(home);
+    BenchFixtures::usePrivateHome(home);
     QApplication app(argc, argv);
     makePictures(home + QStringLiteral("/Pictures"));
     const QString self = QCoreApplication::applicationFilePath();

@@ -288,14 +288,7 @@ int main(int argc, char **argv)
     }
     // Settings and thumbnails of this run stay in its own folder.
     const QString home = dir.path() + QStringLiteral("/home");
-    for (const char *sub : {"/.config", "/.cache", "/.local/share", "/.local/state"})
-        QDir().mkpath(home + QLatin1String(sub));
-    qputenv("HOME", QFile::encodeName(home));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
-    qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
-    qputenv("QUENDO_TEST_HOST", "1");
+    BenchFixtures::usePrivateHome(home);
     QApplication app(argc, argv);
 
     const QString empty = home + QStringLiteral("/empty");

@@ -45,6 +45,18 @@ QString BenchFixtures::cacheBase()
     return base + QStringLiteral("/quendo-bench-XXXXXX");
 }
 
+void BenchFixtures::usePrivateHome(const QString &home)
+{
+    for (const char *sub : {"/.config", "/.cache", "/.local/share", "/.local/state"})
+        QDir().mkpath(home + QLatin1String(sub));
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
+    qputenv("QUENDO_TEST_HOST", "1");
+}
+
 void BenchFixtures::makeFlatFolder(const QString &folder, int count)
 {
     QDir().mkpath(folder);

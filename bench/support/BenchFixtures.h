@@ -13,6 +13,10 @@ namespace BenchFixtures {
 // A new private folder for one benchmark run; removed by the caller (QTemporaryDir).
 QString cacheBase();
 
+// Points HOME and the XDG folders at `home` (making them) and marks the run as a test host,
+// so a run's settings, caches and thumbnails stay in its own folder.
+void usePrivateHome(const QString &home);
+
 // `count` entries in `folder`: numbered files with assorted extensions, one folder in
 // fifty and one symbolic link in a hundred (to a file or a folder).
 void makeFlatFolder(const QString &folder, int count);

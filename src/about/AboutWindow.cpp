@@ -1,6 +1,7 @@
 #include "about/AboutWindow.h"
 
 #include "about/AboutBrand.h"
+#include "platform/AssignChanged.h"
 #include "platform/SharedInstances.h"
 
 #include <QCoreApplication>
@@ -10,14 +11,7 @@
 AboutWindow &AboutWindow::shared()
 {
     static AboutWindow *instance = nullptr;
-    if (!instance) {
-        instance = new AboutWindow;
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new AboutWindow; });
 }
 
 AboutWindow::AboutWindow(QObject *parent)
@@ -36,26 +30,17 @@ void AboutWindow::show(AboutSection section)
 
 void AboutWindow::setTopic(const std::optional<QString> &topic)
 {
-    if (topic == m_topic)
-        return;
-    m_topic = topic;
-    Q_EMIT topicChanged();
+    assignChanged(this, m_topic, topic, &AboutWindow::topicChanged);
 }
 
 void AboutWindow::setQuery(const QString &query)
 {
-    if (query == m_query)
-        return;
-    m_query = query;
-    Q_EMIT queryChanged();
+    assignChanged(this, m_query, query, &AboutWindow::queryChanged);
 }
 
 void AboutWindow::setStars(int stars)
 {
-    if (stars == m_stars)
-        return;
-    m_stars = stars;
-    Q_EMIT starsChanged();
+    assignChanged(this, m_stars, stars, &AboutWindow::starsChanged);
 }
 
 namespace AboutTexts {

@@ -9,6 +9,7 @@
 #include "browser/lookups/StoreLookups.h"
 #include "browser/search/PaneFind.h"
 #include "browser/sidebar/SidebarDrafts.h"
+#include "platform/AssignChanged.h"
 #include "platform/Clock.h"
 #include "settings/AppSettings.h"
 
@@ -268,10 +269,7 @@ void ContentState::setSidebarShown(bool shown)
 
 void ContentState::setShowsSwitcher(bool shown)
 {
-    if (shown == m_showsSwitcher)
-        return;
-    m_showsSwitcher = shown;
-    Q_EMIT switcherChanged();
+    assignChanged(this, m_showsSwitcher, shown, &ContentState::switcherChanged);
 }
 
 // ---- What the window shows

@@ -9,6 +9,7 @@
 #include "browser/lookups/StoreLookups.h"
 #include "browser/search/PaneFind.h"
 #include "browser/sidebar/SidebarDrafts.h"
+#include "platform/AssignChanged.h"
 #include "platform/Clock.h"
 #include "settings/AppSettings.h"
 
@@ -87,8 +88,5 @@ void ContentState::setSearchFieldText(const QString &text)
 
 void ContentState::setHomeQuery(const QString &text)
 {
-    if (text == m_homeQuery)
-        return;
-    m_homeQuery = text;
-    Q_EMIT stateChanged();
+    assignChanged(this, m_homeQuery, text, &ContentState::stateChanged);
 }

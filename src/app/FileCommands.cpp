@@ -244,8 +244,8 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
                 p->opening().openItems(p->selection().paths());
         };
         return c;
-    case A::quickLook:
-        // The system's quick look is the program's own Peek here.
+    case A::peek:
+        // The one-item preview is the program's own Peek.
         return viaHandler(QStringLiteral("peek"), fileCommandsTr("Peek"));
     case A::quickActions:
         return viaHandler(QStringLiteral("quickActions"), fileCommandsTr("Quick Actions"));

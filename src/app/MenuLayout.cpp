@@ -23,7 +23,7 @@ const Layout &file()
 {
     static const Layout layout = {
         {a(A::newFolder), a(A::newFolderWithSelection), a(A::newWorkspace), a(A::newCollection), a(A::addLink)},
-        {a(A::open), a(A::quickLook), a(A::quickActions), a(A::openInTerminal), a(A::openInEditor)},
+        {a(A::open), a(A::peek), a(A::quickActions), a(A::openInTerminal), a(A::openInEditor)},
         {f(K::rename), a(A::duplicate), a(A::makeAlias)},
         {a(A::copyToOtherPane), a(A::moveToOtherPane)},
         {a(A::airDrop), a(A::showInFileManager), a(A::copyPath)},

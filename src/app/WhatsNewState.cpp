@@ -1,5 +1,6 @@
 #include "app/WhatsNewState.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/Defaults.h"
 #include "platform/SharedInstances.h"
 #include "settings/ShortcutAction.h"
@@ -98,14 +99,7 @@ std::optional<WhatsNewItem::Kind> WhatsNewItem::fromRawValue(const QString &raw)
 WhatsNewState &WhatsNewState::shared()
 {
     static WhatsNewState *instance = nullptr;
-    if (!instance) {
-        instance = new WhatsNewState;
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new WhatsNewState; });
 }
 
 WhatsNewState::WhatsNewState(QObject *parent)
@@ -207,16 +201,10 @@ void WhatsNewState::dismiss()
 
 void WhatsNewState::setShownIn(const std::optional<QUuid> &window)
 {
-    if (window == m_shownIn)
-        return;
-    m_shownIn = window;
-    Q_EMIT shownInChanged();
+    assignChanged(this, m_shownIn, window, &WhatsNewState::shownInChanged);
 }
 
 void WhatsNewState::setWanted(bool wanted)
 {
-    if (wanted == m_isWanted)
-        return;
-    m_isWanted = wanted;
-    Q_EMIT isWantedChanged();
+    assignChanged(this, m_isWanted, wanted, &WhatsNewState::isWantedChanged);
 }

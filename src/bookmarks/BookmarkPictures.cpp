@@ -19,14 +19,7 @@ constexpr int kCachedImages = 120;
 
 BookmarkPictures &BookmarkPictures::shared()
 {
-    if (!g_sharedBookmarkPictures) {
-        g_sharedBookmarkPictures = new BookmarkPictures(defaultFolder());
-        SharedInstances::registerReset([] {
-            delete g_sharedBookmarkPictures;
-            g_sharedBookmarkPictures = nullptr;
-        });
-    }
-    return *g_sharedBookmarkPictures;
+    return SharedInstances::held(g_sharedBookmarkPictures, [] { return new BookmarkPictures(defaultFolder()); });
 }
 
 BookmarkPictures::BookmarkPictures(const QString &folder) : m_folder(folder)

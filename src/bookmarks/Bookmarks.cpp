@@ -2,6 +2,7 @@
 
 #include "bookmarks/BookmarkQueries.h"
 #include "bookmarks/LinkDetector.h"
+#include "platform/AssignChanged.h"
 #include "platform/Defaults.h"
 #include "platform/DefaultsRecords.h"
 #include "platform/ListMoves.h"
@@ -63,14 +64,7 @@ QCollator &nameCollator()
 
 Bookmarks &Bookmarks::shared()
 {
-    if (!g_sharedBookmarks) {
-        g_sharedBookmarks = new Bookmarks(Defaults::shared());
-        SharedInstances::registerReset([] {
-            delete g_sharedBookmarks;
-            g_sharedBookmarks = nullptr;
-        });
-    }
-    return *g_sharedBookmarks;
+    return SharedInstances::held(g_sharedBookmarks, [] { return new Bookmarks(Defaults::shared()); });
 }
 
 Bookmarks::Bookmarks(Defaults &defaults, QObject *parent)
@@ -129,18 +123,12 @@ void Bookmarks::load()
 
 void Bookmarks::setLinks(const QList<Bookmark> &links)
 {
-    if (links == m_links)
-        return;
-    m_links = links;
-    Q_EMIT linksChanged();
+    assignChanged(this, m_links, links, &Bookmarks::linksChanged);
 }
 
 void Bookmarks::setCollections(const QList<BookmarkCollection> &collections)
 {
-    if (collections == m_collections)
-        return;
-    m_collections = collections;
-    Q_EMIT collectionsChanged();
+    assignChanged(this, m_collections, collections, &Bookmarks::collectionsChanged);
 }
 
 int Bookmarks::indexOf(const QUuid &id) const

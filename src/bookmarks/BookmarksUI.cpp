@@ -3,6 +3,7 @@
 #include "bookmarks/Bookmarks.h"
 #include "browser/model/PaneUndo.h"
 #include "browser/lookups/StoreLookups.h"
+#include "platform/AssignChanged.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/SharedInstances.h"
@@ -52,14 +53,7 @@ QString siteOf(const QUrl &url)
 
 BookmarksUI &BookmarksUI::shared()
 {
-    if (!g_sharedBookmarksUI) {
-        g_sharedBookmarksUI = new BookmarksUI(Bookmarks::shared(), Defaults::shared());
-        SharedInstances::registerReset([] {
-            delete g_sharedBookmarksUI;
-            g_sharedBookmarksUI = nullptr;
-        });
-    }
-    return *g_sharedBookmarksUI;
+    return SharedInstances::held(g_sharedBookmarksUI, [] { return new BookmarksUI(Bookmarks::shared(), Defaults::shared()); });
 }
 
 BookmarksUI::BookmarksUI(Bookmarks &bookmarks, Defaults &defaults, QObject *parent)
@@ -140,18 +134,12 @@ void BookmarksUI::setSort(BookmarkSort sort)
 
 void BookmarksUI::setFilter(BookmarkFilter filter)
 {
-    if (filter == m_filter)
-        return;
-    m_filter = filter;
-    Q_EMIT filterChanged();
+    assignChanged(this, m_filter, filter, &BookmarksUI::filterChanged);
 }
 
 void BookmarksUI::setQuery(const QString &query)
 {
-    if (query == m_query)
-        return;
-    m_query = query;
-    Q_EMIT queryChanged();
+    assignChanged(this, m_query, query, &BookmarksUI::queryChanged);
 }
 
 void BookmarksUI::highlight(const QUuid &id)
@@ -257,42 +245,27 @@ void BookmarksUI::makeAgain(const Change &change, const std::shared_ptr<PaneUndo
 
 void BookmarksUI::setAdding(const std::optional<AddLinkRequest> &request)
 {
-    if (request == m_adding)
-        return;
-    m_adding = request;
-    Q_EMIT requestsChanged();
+    assignChanged(this, m_adding, request, &BookmarksUI::requestsChanged);
 }
 
 void BookmarksUI::setCreatingCollection(const std::optional<CollectionNaming> &request)
 {
-    if (request == m_creatingCollection)
-        return;
-    m_creatingCollection = request;
-    Q_EMIT requestsChanged();
+    assignChanged(this, m_creatingCollection, request, &BookmarksUI::requestsChanged);
 }
 
 void BookmarksUI::setRenaming(const std::optional<Bookmark> &link)
 {
-    if (link == m_renaming)
-        return;
-    m_renaming = link;
-    Q_EMIT requestsChanged();
+    assignChanged(this, m_renaming, link, &BookmarksUI::requestsChanged);
 }
 
 void BookmarksUI::setNaming(const std::optional<CollectionNaming> &request)
 {
-    if (request == m_naming)
-        return;
-    m_naming = request;
-    Q_EMIT requestsChanged();
+    assignChanged(this, m_naming, request, &BookmarksUI::requestsChanged);
 }
 
 void BookmarksUI::setTagging(const std::optional<Bookmark> &link)
 {
-    if (link == m_tagging)
-        return;
-    m_tagging = link;
-    Q_EMIT requestsChanged();
+    assignChanged(this, m_tagging, link, &BookmarksUI::requestsChanged);
 }
 
 std::optional<BookmarksUI::Sheets> BookmarksUI::takeSheets(bool windowIsKey)

@@ -2,6 +2,7 @@
 
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/LinkDetector.h"
+#include "platform/AssignChanged.h"
 #include "platform/SharedInstances.h"
 #include "platform/WebLink.h"
 
@@ -154,24 +155,14 @@ void receive(const QStringList &texts, const QList<QUrl> &urls, Source source)
 
 LinkInbox &LinkInbox::shared()
 {
-    if (!g_sharedLinkInbox) {
-        g_sharedLinkInbox = new LinkInbox(Bookmarks::shared());
-        SharedInstances::registerReset([] {
-            delete g_sharedLinkInbox;
-            g_sharedLinkInbox = nullptr;
-        });
-    }
-    return *g_sharedLinkInbox;
+    return SharedInstances::held(g_sharedLinkInbox, [] { return new LinkInbox(Bookmarks::shared()); });
 }
 
 LinkInbox::LinkInbox(Bookmarks &bookmarks, QObject *parent) : QObject(parent), m_bookmarks(bookmarks) {}
 
 void LinkInbox::setDelivery(const std::optional<Delivery> &delivery)
 {
-    if (delivery == m_delivery)
-        return;
-    m_delivery = delivery;
-    Q_EMIT deliveryChanged();
+    assignChanged(this, m_delivery, delivery, &LinkInbox::deliveryChanged);
 }
 
 LinkInbox::Delivery LinkInbox::take(const QStringList &texts, const QList<QUrl> &urls, LinkIntake::Source source,

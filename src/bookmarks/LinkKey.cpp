@@ -1,5 +1,6 @@
 #include "bookmarks/LinkKey.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/SharedInstances.h"
 #include "settings/AppSettings.h"
 #include "settings/HotKey.h"
@@ -15,14 +16,7 @@ LinkKey *g_sharedLinkKey = nullptr;
 
 LinkKey &LinkKey::shared()
 {
-    if (!g_sharedLinkKey) {
-        g_sharedLinkKey = new LinkKey(AppSettings::shared());
-        SharedInstances::registerReset([] {
-            delete g_sharedLinkKey;
-            g_sharedLinkKey = nullptr;
-        });
-    }
-    return *g_sharedLinkKey;
+    return SharedInstances::held(g_sharedLinkKey, [] { return new LinkKey(AppSettings::shared()); });
 }
 
 LinkKey::LinkKey(AppSettings &settings, std::optional<Grab> grab, Receive receive, Clipboard clipboard, QObject *parent)
@@ -71,10 +65,7 @@ void LinkKey::start()
 
 void LinkKey::setRefused(bool refused)
 {
-    if (refused == m_refused)
-        return;
-    m_refused = refused;
-    Q_EMIT refusedChanged();
+    assignChanged(this, m_refused, refused, &LinkKey::refusedChanged);
 }
 
 void LinkKey::applyShortcut()

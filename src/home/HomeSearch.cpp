@@ -1,5 +1,6 @@
 #include "home/HomeSearch.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 
@@ -43,10 +44,7 @@ bool HomeSearch::filesPending() const
 
 void HomeSearch::setChip(Chip chip)
 {
-    if (chip == m_chip)
-        return;
-    m_chip = chip;
-    Q_EMIT chipChanged();
+    assignChanged(this, m_chip, chip, &HomeSearch::chipChanged);
 }
 
 void HomeSearch::cancelSearch()

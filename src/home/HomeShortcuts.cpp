@@ -1,6 +1,7 @@
 #include "home/HomeShortcuts.h"
 
 #include "browser/model/ViewChoices.h"
+#include "platform/AssignChanged.h"
 #include "platform/ComputerSearch.h"
 #include "platform/Defaults.h"
 #include "platform/FileBookmark.h"
@@ -171,14 +172,7 @@ bool HomeShortcut::sameTarget(const HomeShortcut &a, const HomeShortcut &b)
 HomeShortcuts &HomeShortcuts::shared()
 {
     static HomeShortcuts *instance = nullptr;
-    if (!instance) {
-        instance = new HomeShortcuts(Defaults::shared());
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new HomeShortcuts(Defaults::shared()); });
 }
 
 HomeShortcuts::HomeShortcuts(Defaults &defaults, StartingList startingList, QObject *parent)
@@ -347,18 +341,12 @@ bool HomeShortcuts::load()
 
 void HomeShortcuts::setAll(const QList<HomeShortcut> &all)
 {
-    if (all == m_all)
-        return;
-    m_all = all;
-    Q_EMIT allChanged();
+    assignChanged(this, m_all, all, &HomeShortcuts::allChanged);
 }
 
 void HomeShortcuts::setMissing(const QSet<QUuid> &missing)
 {
-    if (missing == m_missing)
-        return;
-    m_missing = missing;
-    Q_EMIT missingChanged();
+    assignChanged(this, m_missing, missing, &HomeShortcuts::missingChanged);
 }
 
 void HomeShortcuts::save(const QList<HomeShortcut> &list)

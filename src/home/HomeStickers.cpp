@@ -1,5 +1,6 @@
 #include "home/HomeStickers.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/Defaults.h"
 #include "platform/SharedInstances.h"
 
@@ -61,14 +62,7 @@ HomeSticker stickerOnSlot(const HomeSticker::Kind &kind, const HomeStickers::Slo
 HomeStickers &HomeStickers::shared()
 {
     static HomeStickers *instance = nullptr;
-    if (!instance) {
-        instance = new HomeStickers(Defaults::shared());
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new HomeStickers(Defaults::shared()); });
 }
 
 HomeStickers::HomeStickers(Defaults &defaults, QObject *parent)
@@ -184,10 +178,7 @@ void HomeStickers::load()
 
 void HomeStickers::setAll(const QList<HomeSticker> &all)
 {
-    if (all == m_all)
-        return;
-    m_all = all;
-    Q_EMIT allChanged();
+    assignChanged(this, m_all, all, &HomeStickers::allChanged);
 }
 
 void HomeStickers::setCorner(CollageCorner corner)

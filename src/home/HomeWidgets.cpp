@@ -1,6 +1,7 @@
 #include "home/HomeWidgets.h"
 
 #include "home/WorldCities.h"
+#include "platform/AssignChanged.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/FileBookmark.h"
@@ -145,14 +146,7 @@ std::optional<QString> HomeWidget::folderOf(const HomeWidget &widget)
 HomeWidgets &HomeWidgets::shared()
 {
     static HomeWidgets *instance = nullptr;
-    if (!instance) {
-        instance = new HomeWidgets(Defaults::shared(), QTimeZone::systemTimeZone());
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new HomeWidgets(Defaults::shared(), QTimeZone::systemTimeZone()); });
 }
 
 HomeWidgets::HomeWidgets(Defaults &defaults, const QTimeZone &localZone, QObject *parent)
@@ -278,10 +272,7 @@ void HomeWidgets::load()
 
 void HomeWidgets::setAll(const QList<HomeWidget> &all)
 {
-    if (all == m_all)
-        return;
-    m_all = all;
-    Q_EMIT allChanged();
+    assignChanged(this, m_all, all, &HomeWidgets::allChanged);
 }
 
 void HomeWidgets::save(const QList<HomeWidget> &list)

@@ -14,14 +14,7 @@ constexpr double kPastBoundary = 0.05;
 MinuteTicker &MinuteTicker::shared()
 {
     static MinuteTicker *instance = nullptr;
-    if (!instance) {
-        instance = new MinuteTicker;
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new MinuteTicker; });
 }
 
 double MinuteTicker::untilNextMinute(const QDateTime &now)

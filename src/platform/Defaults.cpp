@@ -1,16 +1,16 @@
 #include "platform/Defaults.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/AtomicFile.h"
 #include "platform/BaseDirs.h"
 #include "platform/Clock.h"
-#include "platform/DefaultsMerge.h"
+#include "platform/DefaultsDisk.h"
 #include "platform/DefaultsText.h"
 #include "platform/RegularFile.h"
 #include "platform/SharedInstances.h"
 #include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,14 +20,7 @@
 #include <QThreadPool>
 #include <QStandardPaths>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <mutex>
-
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcDefaults, "quendo.defaults")
 
@@ -109,13 +102,6 @@ Defaults &Defaults::shared()
     return *g_sharedDefaults;
 }
 
-struct DefaultsDisk {
-    std::mutex lock;
-    QVariantMap base;               // this store's values when it last read or wrote the file
-    QVariantMap values;             // the file's values then
-    std::optional<FileStamp> stamp; // the file then; none when there was none
-};
-
 Defaults::Defaults(const QString &filePath, QObject *parent)
     : QObject(parent), m_filePath(filePath), m_disk(std::make_shared<DefaultsDisk>())
 {
@@ -129,74 +115,9 @@ Defaults::~Defaults()
     flush();
 }
 
-namespace {
-
-QString folderProblem(const QString &folder)
-{
-    const QByteArray path = QFile::encodeName(folder);
-    // Checked with the rights the program writes with (its effective ones).
-    if (::access(path.constData(), F_OK) == 0 && ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
-        return QStringLiteral("%1 can't be written (%2)").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
-    return {};
-}
-
-} // namespace
-
 QString Defaults::unsavedCopyPath(const QString &filePath)
 {
     return BaseDirs::stateHome() + QStringLiteral("/quendo/") + QFileInfo(filePath).completeBaseName() + QStringLiteral(".unsaved.json");
-}
-
-namespace {
-
-QString systemText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error ? error : EIO));
-}
-
-// Why a read file is no settings file; empty when its values were read into `values`.
-QString readValues(const RegularFile::Contents &read, QVariantMap &values)
-{
-    using Status = RegularFile::Contents::Status;
-    switch (read.status) {
-    case Status::read: {
-        QJsonParseError error{};
-        if (DefaultsText::parseValues(read.bytes, values, error))
-            return {};
-        values.clear();
-        return error.errorString();
-    }
-    case Status::notRegular:
-        return QStringLiteral("not a regular file");
-    case Status::tooBig:
-        return QStringLiteral("larger than %1 MB").arg(Defaults::kLargestFile >> 20);
-    case Status::absent:
-    case Status::failed:
-        break;
-    }
-    return systemText(read.error);
-}
-
-// Moves a settings file that can't be read out of the way, under a name no earlier one has:
-// "<name>.bad-<time>.json". The name it got, or none with `error` set.
-std::optional<QString> keepAside(const QString &path, QString &error)
-{
-    const QFileInfo info(path);
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    const QString stem = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".bad-") + stamp;
-    QString aside = stem + QStringLiteral(".json");
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
-        aside = stem + u'-' + QString::number(n) + QStringLiteral(".json");
-    // The name itself moves, whatever it is (a FIFO, a link to a device): it is never opened.
-    const QByteArray from = QFile::encodeName(path);
-    const QByteArray to = QFile::encodeName(aside);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0
-        || (errno == EINVAL && ::link(from.constData(), to.constData()) == 0 && ::unlink(from.constData()) == 0))
-        return aside;
-    error = systemText(errno);
-    return std::nullopt;
-}
-
 }
 
 void Defaults::load()
@@ -208,7 +129,7 @@ void Defaults::load()
     const QFileInfo file(m_filePath);
     if (copy.isFile() && (!file.exists() || copy.lastModified() >= file.lastModified())) {
         QVariantMap values;
-        if (readValues(RegularFile::read(copy.filePath(), kLargestFile), values).isEmpty()) {
+        if (DefaultsDisk::readValues(RegularFile::read(copy.filePath(), kLargestFile), values).isEmpty()) {
             m_values = values;
             m_restoredCopy = true;
             m_dirty = true;
@@ -218,7 +139,7 @@ void Defaults::load()
         }
     }
     if (m_saveProblem.isEmpty())
-        m_saveProblem = folderProblem(file.absolutePath());
+        m_saveProblem = DefaultsDisk::folderProblem(file.absolutePath());
 }
 
 void Defaults::readFile()
@@ -229,14 +150,14 @@ void Defaults::readFile()
         return;
     if (read.status == Status::failed) {
         // We cannot see what is there, so we must not replace it.
-        const QString reason = systemText(read.error);
+        const QString reason = DefaultsDisk::systemText(read.error);
         qCWarning(lcDefaults, "cannot read %s: %s; settings will not be saved", qUtf8Printable(m_filePath),
                   qUtf8Printable(reason));
         m_readOnly = true;
         m_saveProblem = QStringLiteral("%1 can't be read (%2)").arg(m_filePath, reason);
         return;
     }
-    const QString problem = readValues(read, m_values);
+    const QString problem = DefaultsDisk::readValues(read, m_values);
     if (problem.isEmpty()) {
         m_disk->base = m_values;
         m_disk->values = m_values;
@@ -245,7 +166,7 @@ void Defaults::readFile()
     }
     // Keep the damaged file for the user; start empty.
     QString error;
-    if (const std::optional<QString> aside = keepAside(m_filePath, error)) {
+    if (const std::optional<QString> aside = DefaultsDisk::keepAside(m_filePath, error)) {
         m_setAsidePath = *aside;
         qCWarning(lcDefaults, "%s could not be read (%s); kept aside as %s", qUtf8Printable(m_filePath),
                   qUtf8Printable(problem), qUtf8Printable(*aside));
@@ -259,10 +180,7 @@ void Defaults::readFile()
 
 void Defaults::setSaveProblem(const QString &problem)
 {
-    if (m_saveProblem == problem)
-        return;
-    m_saveProblem = problem;
-    Q_EMIT saveStateChanged();
+    assignChanged(this, m_saveProblem, problem, &Defaults::saveStateChanged);
 }
 
 Defaults::Kind Defaults::kind(const QString &key) const
@@ -377,65 +295,6 @@ QThreadPool &defaultsWriter()
     return *WorkerPools::pool(WorkerPools::Pool::SettingsWriter);
 }
 
-QString writeProblem(const QString &filePath, const AtomicFile::Result &result)
-{
-    const QString reason = QStringLiteral("%1 can't be written (%2)").arg(filePath, result.reason());
-    qCWarning(lcDefaults, "%s", qUtf8Printable(reason));
-    return reason;
-}
-
-// Another program writing the file just as this one does gets this many goes.
-constexpr int kMergeTries = 5;
-
-// Writes `ours` merged into what the file holds now; the reason when it failed, empty when
-// written. Runs on the writing thread, or on the main one once that is idle.
-QString writeMerged(const QVariantMap &ours, const QString &filePath, DefaultsDisk &disk)
-{
-    std::lock_guard lock(disk.lock);
-    for (int attempt = 0; attempt < kMergeTries; ++attempt) {
-        QVariantMap theirs = disk.values;
-        std::optional<FileStamp> expected = FileStamp::of(filePath);
-        // A file gone since tells nothing of what it held: the values known stand.
-        if (expected && expected != disk.stamp) {
-            const RegularFile::Contents read = RegularFile::read(filePath, Defaults::kLargestFile);
-            QVariantMap values;
-            const QString problem = readValues(read, values);
-            if (problem.isEmpty()) {
-                theirs = values;
-                expected = read.stamp;
-            } else if (read.status == RegularFile::Contents::Status::absent) {
-                expected = std::nullopt;
-            } else if (read.status == RegularFile::Contents::Status::failed) {
-                return QStringLiteral("%1 can't be read (%2)").arg(filePath, problem);
-            } else {
-                QString error;
-                const std::optional<QString> aside = keepAside(filePath, error);
-                if (!aside)
-                    return QStringLiteral("%1 can't be read and can't be moved aside (%2)").arg(filePath, error);
-                qCWarning(lcDefaults, "%s was changed to something that can't be read (%s); kept aside as %s",
-                          qUtf8Printable(filePath), qUtf8Printable(problem), qUtf8Printable(*aside));
-                expected = std::nullopt;
-            }
-        }
-        const QVariantMap merged = DefaultsMerge::merged(disk.base, ours, theirs);
-        AtomicFile::Options options;
-        options.unchangedSince = expected;
-        options.makeFolders = true;
-        const AtomicFile::Result result = AtomicFile::write(filePath, DefaultsText::fileText(merged), options);
-        if (result.outcome == AtomicFile::Outcome::changed)
-            continue;
-        if (result.placed) {
-            disk.base = ours;
-            disk.values = merged;
-            disk.stamp = result.stamp;
-        }
-        return result.ok() ? QString() : writeProblem(filePath, result);
-    }
-    const QString reason = QStringLiteral("%1 keeps being changed by another program").arg(filePath);
-    qCWarning(lcDefaults, "%s", qUtf8Printable(reason));
-    return reason;
-}
-
 } // namespace
 
 void Defaults::writeInBackground()
@@ -448,7 +307,7 @@ void Defaults::writeInBackground()
     m_dirty = false;
     QPointer<Defaults> self(this);
     (void)QtConcurrent::run(WorkerPools::pool(WorkerPools::Pool::SettingsWriter), [snapshot, path, self, disk = m_disk] {
-        const QString problem = writeMerged(snapshot, path, *disk);
+        const QString problem = disk->writeMerged(snapshot, path);
         if (problem.isEmpty())
             QFile::remove(unsavedCopyPath(path));
         QMetaObject::invokeMethod(qApp, [self, problem] {
@@ -474,7 +333,7 @@ bool Defaults::flush()
     waitForWrites();
     if (!m_dirty)
         return true;
-    const QString problem = m_readOnly ? m_saveProblem : writeMerged(m_values, m_filePath, *m_disk);
+    const QString problem = m_readOnly ? m_saveProblem : m_disk->writeMerged(m_values, m_filePath);
     if (problem.isEmpty()) {
         m_dirty = false;
         QFile::remove(unsavedCopyPath(m_filePath));

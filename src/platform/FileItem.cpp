@@ -149,7 +149,7 @@ bool FileItem::operator==(const FileItem &other) const
         && kind == other.kind && contentType == other.contentType && modified == other.modified
         && created == other.created && added == other.added && size == other.size && itemCount == other.itemCount
         && lastAdded == other.lastAdded && contents == other.contents && pickedSymbol == other.pickedSymbol
-        && pickedColour == other.pickedColour && allocated == other.allocated && onThisMac == other.onThisMac;
+        && pickedColour == other.pickedColour && allocated == other.allocated && onThisComputer == other.onThisComputer;
 }
 
 namespace {
@@ -193,7 +193,7 @@ size_t qHash(const FileItem &item, size_t seed)
     seed = combine(seed, item.pickedSymbol);
     seed = hashOptional(item.pickedColour, seed);
     seed = hashOptional(item.allocated, seed);
-    seed = hashOptional(item.onThisMac, seed);
+    seed = hashOptional(item.onThisComputer, seed);
     seed = combine(seed, item.isScreenshot);
     return seed;
 }

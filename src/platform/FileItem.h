@@ -38,7 +38,7 @@ struct FileResourceValues {
 // compared field by field. To stay small it keeps its parent folder's path (shared by
 // every item of one listing) and its own name instead of a URL: path() and url() build
 // the full location on demand. The pane model writes the folder statistics (size,
-// onThisMac, itemCount, lastAdded, contents) and isScreenshot into the copies it shows.
+// onThisComputer, itemCount, lastAdded, contents) and isScreenshot into the copies it shows.
 // Dates are UTC QDateTimes (cheap: no allocation).
 struct FileItem {
     QString folder;                          // parent folder path, no trailing "/" (except "/")
@@ -64,7 +64,7 @@ struct FileItem {
     BoxedOptional<FolderContents> contents;  // folders: kinds inside; set by the pane model
     RareText pickedSymbol;                   // folders: the symbol the user picked; empty when none
     CompactOptional<qint64> allocated;       // files: bytes on disk (blocks × 512)
-    CompactOptional<qint64> onThisMac;       // folders: bytes the tree takes on this computer; set by the pane model
+    CompactOptional<qint64> onThisComputer;       // folders: bytes the tree takes on this computer; set by the pane model
 
     // Collation key of `name` (SortKeys), filled by the listing or SortKeys::ensureNameKeys;
     // derived from `name`, so it takes no part in equality.

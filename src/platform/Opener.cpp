@@ -285,14 +285,7 @@ QStringList Opener::findTerminal(const QString &configHome)
 Opener &Opener::shared()
 {
     static Opener *instance = nullptr;
-    if (!instance) {
-        instance = new Opener(Locations::fromEnvironment());
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new Opener(Locations::fromEnvironment()); });
 }
 
 Opener::Opener(Locations locations, Launcher launcher)

@@ -9,4 +9,19 @@ namespace SharedInstances {
 void registerReset(std::function<void()> reset);
 // Destroys every shared instance, newest first. Tests only.
 void resetAll();
+
+// The instance a shared() hands out: made by `make` on first use, destroyed and forgotten
+// again by resetAll.
+template <typename T, typename Make>
+T &held(T *&instance, Make make)
+{
+    if (!instance) {
+        instance = make();
+        registerReset([&instance] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
+    return *instance;
+}
 }

@@ -12,14 +12,7 @@
 StartupDisk &StartupDisk::shared()
 {
     static StartupDisk *instance = nullptr;
-    if (!instance) {
-        instance = new StartupDisk();
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new StartupDisk(); });
 }
 
 StartupDisk::StartupDisk(QString path, QObject *parent)

@@ -1,5 +1,6 @@
 #include "platform/SystemLook.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/ProcessInfo.h"
 #include "platform/SharedInstances.h"
 
@@ -240,42 +241,27 @@ FixedSystemLook::FixedSystemLook(QObject *parent)
 
 void FixedSystemLook::setDark(bool dark)
 {
-    if (m_dark == dark)
-        return;
-    m_dark = dark;
-    Q_EMIT changed();
+    assignChanged(this, m_dark, dark, &FixedSystemLook::changed);
 }
 
 void FixedSystemLook::setAccentRGB(quint32 rgb)
 {
-    if (m_accent == rgb)
-        return;
-    m_accent = rgb;
-    Q_EMIT changed();
+    assignChanged(this, m_accent, rgb, &FixedSystemLook::changed);
 }
 
 void FixedSystemLook::setReduceMotion(bool reduce)
 {
-    if (m_reduceMotion == reduce)
-        return;
-    m_reduceMotion = reduce;
-    Q_EMIT changed();
+    assignChanged(this, m_reduceMotion, reduce, &FixedSystemLook::changed);
 }
 
 void FixedSystemLook::setEventSoundsOn(bool on)
 {
-    if (m_eventSounds == on)
-        return;
-    m_eventSounds = on;
-    Q_EMIT changed();
+    assignChanged(this, m_eventSounds, on, &FixedSystemLook::changed);
 }
 
 void FixedSystemLook::setIconTheme(const std::optional<QString> &theme)
 {
-    if (m_iconTheme == theme)
-        return;
-    m_iconTheme = theme;
-    Q_EMIT changed();
+    assignChanged(this, m_iconTheme, theme, &FixedSystemLook::changed);
 }
 
 #include "SystemLook.moc"

@@ -8,14 +8,7 @@
 VolumeReadings &VolumeReadings::shared()
 {
     static VolumeReadings *instance = nullptr;
-    if (!instance) {
-        instance = new VolumeReadings();
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new VolumeReadings(); });
 }
 
 std::optional<VolumeReadings::Reading> VolumeReadings::read(const QString &path)

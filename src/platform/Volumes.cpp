@@ -155,14 +155,7 @@ bool Volume::sameMount(const Volume &other) const
 Volumes &Volumes::shared()
 {
     static Volumes *instance = nullptr;
-    if (!instance) {
-        instance = new Volumes();
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new Volumes(); });
 }
 
 Volumes::Volumes(const QString &mountInfoPath, const QString &user, QObject *parent)

@@ -25,14 +25,7 @@ Watcher *s_shared = nullptr;
 
 Watcher &Watcher::shared()
 {
-    if (!s_shared) {
-        s_shared = new Watcher();
-        SharedInstances::registerReset([] {
-            delete s_shared;
-            s_shared = nullptr;
-        });
-    }
-    return *s_shared;
+    return SharedInstances::held(s_shared, [] { return new Watcher(); });
 }
 
 Watcher::Watcher()

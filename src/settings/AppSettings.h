@@ -96,7 +96,7 @@ using PaneSplits = QMap<QString, QList<double>>;
       none)                                                                                                          \
     X(bool, shelfAtNotch, ShelfAtNotch, "shelfAtNotch", BoolCodec, true, always)                                     \
     X(bool, shelfOnHover, ShelfOnHover, "shelfOnHover", BoolCodec, true, always)                                     \
-    X(bool, showsMenuBarIcon, ShowsMenuBarIcon, "showsMenuBarIcon", BoolCodec, true, always)                         \
+    X(bool, showsTrayIcon, ShowsTrayIcon, "showsMenuBarIcon", BoolCodec, true, always)                         \
     X(bool, shelfEnabled, ShelfEnabled, "shelfEnabled", BoolCodec, true, always)                                     \
     X(AppearanceChoice, appearance, Appearance, "appearance", EnumCodec<AppearanceChoice>, AppearanceChoice::system,  \
       always)                                                                                                        \

@@ -16,20 +16,7 @@ constexpr std::array<RawTitle<AppTheme>, 3> kAppThemeRows{{
 
 namespace AppThemes {
 
-QString rawValue(AppTheme theme)
-{
-    return rawFromTable(kAppThemeRows, theme);
-}
-
-std::optional<AppTheme> fromRawValue(const QString &raw)
-{
-    return valueFromTable(kAppThemeRows, raw);
-}
-
-QList<AppTheme> all()
-{
-    return casesOfTable(kAppThemeRows);
-}
+RAW_VALUE_LOOKUPS(AppTheme, kAppThemeRows)
 
 QString title(AppTheme theme)
 {

@@ -14,19 +14,6 @@ constexpr std::array<RawText<AppearanceChoice>, 3> kAppearanceChoiceRows{{
 
 namespace AppearanceChoices {
 
-QString rawValue(AppearanceChoice choice)
-{
-    return rawFromTable(kAppearanceChoiceRows, choice);
-}
-
-std::optional<AppearanceChoice> fromRawValue(const QString &raw)
-{
-    return valueFromTable(kAppearanceChoiceRows, raw);
-}
-
-QList<AppearanceChoice> all()
-{
-    return casesOfTable(kAppearanceChoiceRows);
-}
+RAW_VALUE_LOOKUPS(AppearanceChoice, kAppearanceChoiceRows)
 
 }

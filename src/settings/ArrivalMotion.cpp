@@ -1,5 +1,7 @@
 #include "settings/ArrivalMotion.h"
 
+#include "platform/AssignChanged.h"
+
 #include <QMetaObject>
 #include <QVariantAnimation>
 
@@ -86,10 +88,7 @@ void ArrivalMotion::animateToRest()
 
 void ArrivalMotion::setPhase(double phase)
 {
-    if (m_phase == phase)
-        return;
-    m_phase = phase;
-    Q_EMIT changed();
+    assignChanged(this, m_phase, phase, &ArrivalMotion::changed);
 }
 
 double ArrivalMotion::opacity() const

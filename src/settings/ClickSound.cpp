@@ -29,33 +29,11 @@ constexpr std::array<ClickSoundRow, 5> kClickSoundRows{{
 
 namespace ClickSounds {
 
-QString rawValue(ClickSound sound)
-{
-    return rawFromTable(kClickSoundRows, sound);
-}
-
-std::optional<ClickSound> fromRawValue(const QString &raw)
-{
-    return valueFromTable(kClickSoundRows, raw);
-}
-
-QList<ClickSound> all()
-{
-    return casesOfTable(kClickSoundRows);
-}
-
-QString title(ClickSound sound)
-{
-    return titleFromTable("ClickSound", kClickSoundRows, sound);
-}
+RAW_TITLE_LOOKUPS(ClickSound, kClickSoundRows, "ClickSound")
 
 double volumeFactor(ClickSound sound)
 {
-    for (const ClickSoundRow &row : kClickSoundRows) {
-        if (row.value == sound)
-            return row.volumeFactor;
-    }
-    return 1.0;
+    return fieldOfTable(kClickSoundRows, sound, &ClickSoundRow::volumeFactor, 1.0);
 }
 
 }

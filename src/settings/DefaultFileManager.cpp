@@ -1,5 +1,6 @@
 #include "settings/DefaultFileManager.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/BaseDirs.h"
 #include "platform/MimeApps.h"
 #include "platform/Opener.h"
@@ -55,14 +56,7 @@ void inBackground(QObject *context, Work work, Done done)
 
 DefaultFileManager &DefaultFileManager::shared()
 {
-    if (!g_shared) {
-        g_shared = new DefaultFileManager(QDBusConnection::sessionBus());
-        SharedInstances::registerReset([] {
-            delete g_shared;
-            g_shared = nullptr;
-        });
-    }
-    return *g_shared;
+    return SharedInstances::held(g_shared, [] { return new DefaultFileManager(QDBusConnection::sessionBus()); });
 }
 
 DefaultFileManager::State DefaultFileManager::readState(const Opener &opener, const QString &desktopId)
@@ -183,10 +177,7 @@ void DefaultFileManager::askOwner()
 
 void DefaultFileManager::setRevealsHere(bool here)
 {
-    if (here == m_revealsHere)
-        return;
-    m_revealsHere = here;
-    Q_EMIT changed();
+    assignChanged(this, m_revealsHere, here, &DefaultFileManager::changed);
 }
 
 void DefaultFileManager::refresh()

@@ -1,5 +1,6 @@
 #include "settings/EaseWhenMoving.h"
 
+#include "platform/AssignChanged.h"
 #include "settings/MotionStyle.h"
 
 #include <QVariantAnimation>
@@ -34,8 +35,5 @@ void EaseWhenMoving::setTarget(double target)
 
 void EaseWhenMoving::setValue(double value)
 {
-    if (m_value == value)
-        return;
-    m_value = value;
-    Q_EMIT changed();
+    assignChanged(this, m_value, value, &EaseWhenMoving::changed);
 }

@@ -25,11 +25,7 @@ constexpr std::array<FolderStyleRow, 4> kFolderStyleRows{{
 
 const FolderStyleRow &rowOf(FolderStyle style)
 {
-    for (const FolderStyleRow &row : kFolderStyleRows) {
-        if (row.value == style)
-            return row;
-    }
-    return kFolderStyleRows[0];
+    return rowOfTable(kFolderStyleRows, style);
 }
 
 struct DrawingValues {
@@ -57,20 +53,7 @@ DrawingValues &drawingValues()
 
 namespace FolderStyles {
 
-QString rawValue(FolderStyle style)
-{
-    return rawFromTable(kFolderStyleRows, style);
-}
-
-std::optional<FolderStyle> fromRawValue(const QString &raw)
-{
-    return valueFromTable(kFolderStyleRows, raw);
-}
-
-QList<FolderStyle> all()
-{
-    return casesOfTable(kFolderStyleRows);
-}
+RAW_VALUE_LOOKUPS(FolderStyle, kFolderStyleRows)
 
 QString title(FolderStyle style)
 {

@@ -20,14 +20,7 @@ IconThemeFollower *g_shared = nullptr;
 
 IconThemeFollower &IconThemeFollower::shared()
 {
-    if (!g_shared) {
-        g_shared = new IconThemeFollower(QCoreApplication::instance());
-        SharedInstances::registerReset([] {
-            delete g_shared;
-            g_shared = nullptr;
-        });
-    }
-    return *g_shared;
+    return SharedInstances::held(g_shared, [] { return new IconThemeFollower(QCoreApplication::instance()); });
 }
 
 IconThemeFollower::IconThemeFollower(QObject *parent) : QObject(parent) {}

@@ -35,11 +35,7 @@ constexpr std::array<MotionStyleRow, 4> kMotionStyleRows{{
 
 const MotionStyleRow &rowOf(MotionStyle style)
 {
-    for (const MotionStyleRow &row : kMotionStyleRows) {
-        if (row.value == style)
-            return row;
-    }
-    return kMotionStyleRows[0];
+    return rowOfTable(kMotionStyleRows, style);
 }
 
 using A = MotionAnimation;
@@ -228,20 +224,7 @@ int MotionAnimation::durationMs() const
 
 namespace MotionStyles {
 
-QString rawValue(MotionStyle style)
-{
-    return rawFromTable(kMotionStyleRows, style);
-}
-
-std::optional<MotionStyle> fromRawValue(const QString &raw)
-{
-    return valueFromTable(kMotionStyleRows, raw);
-}
-
-QList<MotionStyle> all()
-{
-    return casesOfTable(kMotionStyleRows);
-}
+RAW_VALUE_LOOKUPS(MotionStyle, kMotionStyleRows)
 
 QString title(MotionStyle style)
 {

@@ -31,33 +31,11 @@ constexpr std::array<PaneArrangementRow, 6> kPaneArrangementRows{{
 
 namespace PaneArrangements {
 
-QString rawValue(PaneArrangement arrangement)
-{
-    return rawFromTable(kPaneArrangementRows, arrangement);
-}
-
-std::optional<PaneArrangement> fromRawValue(const QString &raw)
-{
-    return valueFromTable(kPaneArrangementRows, raw);
-}
-
-QList<PaneArrangement> all()
-{
-    return casesOfTable(kPaneArrangementRows);
-}
-
-QString title(PaneArrangement arrangement)
-{
-    return titleFromTable("PaneArrangement", kPaneArrangementRows, arrangement);
-}
+RAW_TITLE_LOOKUPS(PaneArrangement, kPaneArrangementRows, "PaneArrangement")
 
 int paneCount(PaneArrangement arrangement)
 {
-    for (const PaneArrangementRow &row : kPaneArrangementRows) {
-        if (row.value == arrangement)
-            return row.panes;
-    }
-    return 1;
+    return fieldOfTable(kPaneArrangementRows, arrangement, &PaneArrangementRow::panes, 1);
 }
 
 }

@@ -19,25 +19,7 @@ constexpr std::array<RawTitle<PathQuoting>, 4> kPathQuotingRows{{
 
 namespace PathQuotings {
 
-QString rawValue(PathQuoting quoting)
-{
-    return rawFromTable(kPathQuotingRows, quoting);
-}
-
-std::optional<PathQuoting> fromRawValue(const QString &raw)
-{
-    return valueFromTable(kPathQuotingRows, raw);
-}
-
-QList<PathQuoting> all()
-{
-    return casesOfTable(kPathQuotingRows);
-}
-
-QString title(PathQuoting quoting)
-{
-    return titleFromTable("PathQuoting", kPathQuotingRows, quoting);
-}
+RAW_TITLE_LOOKUPS(PathQuoting, kPathQuotingRows, "PathQuoting")
 
 QString quoted(const QString &path, PathQuoting quoting)
 {

@@ -64,3 +64,35 @@ QString titleFromTable(const char *context, const std::array<Row, N> &table, dec
     }
     return {};
 }
+
+// Another field of the row for `value`, or `fallback` when the table has none.
+template <typename Row, std::size_t N, typename F>
+F fieldOfTable(const std::array<Row, N> &table, decltype(Row::value) value, F Row::*field, F fallback)
+{
+    for (const Row &row : table) {
+        if (row.value == value)
+            return row.*field;
+    }
+    return fallback;
+}
+
+// The row for `value`; the first row when the table has none.
+template <typename Row, std::size_t N>
+const Row &rowOfTable(const std::array<Row, N> &table, decltype(Row::value) value)
+{
+    for (const Row &row : table) {
+        if (row.value == value)
+            return row;
+    }
+    return table[0];
+}
+
+// The lookups an enumeration stored as text gives, written once inside its namespace:
+// rawValue, fromRawValue and all; RAW_TITLE_LOOKUPS adds title, translated in `context`.
+#define RAW_VALUE_LOOKUPS(Enum, table)                                                                \
+    QString rawValue(Enum value) { return rawFromTable(table, value); }                               \
+    std::optional<Enum> fromRawValue(const QString &raw) { return valueFromTable(table, raw); }       \
+    QList<Enum> all() { return casesOfTable(table); }
+#define RAW_TITLE_LOOKUPS(Enum, table, context)                                                       \
+    RAW_VALUE_LOOKUPS(Enum, table)                                                                    \
+    QString title(Enum value) { return titleFromTable(context, table, value); }

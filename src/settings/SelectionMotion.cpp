@@ -1,5 +1,7 @@
 #include "settings/SelectionMotion.h"
 
+#include "platform/AssignChanged.h"
+
 #include <QMetaObject>
 #include <QVariantAnimation>
 
@@ -49,8 +51,5 @@ void SelectionMotion::setSelected(bool selected)
 
 void SelectionMotion::setScale(double scale)
 {
-    if (m_scale == scale)
-        return;
-    m_scale = scale;
-    Q_EMIT changed();
+    assignChanged(this, m_scale, scale, &SelectionMotion::changed);
 }

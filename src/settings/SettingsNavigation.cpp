@@ -1,5 +1,6 @@
 #include "settings/SettingsNavigation.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/SharedInstances.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,7 @@ constexpr Row kRows[] = {
      SettingsSection::files, 0x7C3AED},
     {SettingsPage::shelf, "shelf", QT_TRANSLATE_NOOP("SettingsPages", "Drop Shelf"), "tray.fill",
      SettingsSection::aroundYourComputer, 0x8B5CF6},
-    {SettingsPage::menuBar, "menuBar", QT_TRANSLATE_NOOP("SettingsPages", "System Tray"), "menubar.rectangle",
+    {SettingsPage::tray, "menuBar", QT_TRANSLATE_NOOP("SettingsPages", "System Tray"), "menubar.rectangle",
      SettingsSection::aroundYourComputer, 0x06B6D4},
     {SettingsPage::desktopSearch, "spotlight", QT_TRANSLATE_NOOP("SettingsPages", "Desktop Search"), "magnifyingglass",
      SettingsSection::aroundYourComputer, 0x6366F1},
@@ -140,14 +141,7 @@ QList<std::pair<SettingsSection, QList<SettingsPage>>> grouped(const QSet<Settin
 SettingsNavigation &SettingsNavigation::shared()
 {
     static SettingsNavigation *instance = nullptr;
-    if (!instance) {
-        instance = new SettingsNavigation;
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new SettingsNavigation; });
 }
 
 SettingsNavigation::SettingsNavigation(QObject *parent) : QObject(parent)
@@ -156,26 +150,17 @@ SettingsNavigation::SettingsNavigation(QObject *parent) : QObject(parent)
 
 void SettingsNavigation::setPage(SettingsPage page)
 {
-    if (page == m_page)
-        return;
-    m_page = page;
-    Q_EMIT pageChanged();
+    assignChanged(this, m_page, page, &SettingsNavigation::pageChanged);
 }
 
 void SettingsNavigation::setQuery(const QString &query)
 {
-    if (query == m_query)
-        return;
-    m_query = query;
-    Q_EMIT queryChanged();
+    assignChanged(this, m_query, query, &SettingsNavigation::queryChanged);
 }
 
 void SettingsNavigation::setFocus(const std::optional<QString> &focus)
 {
-    if (focus == m_focus)
-        return;
-    m_focus = focus;
-    Q_EMIT focusChanged();
+    assignChanged(this, m_focus, focus, &SettingsNavigation::focusChanged);
 }
 
 bool SettingsNavigation::isSearching() const

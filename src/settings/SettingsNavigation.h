@@ -19,7 +19,7 @@ enum class SettingsPage {
     openIn,
     quickActions,
     shelf,
-    menuBar,
+    tray,
     desktopSearch,
     keyboard,
 };

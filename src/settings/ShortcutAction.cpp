@@ -30,7 +30,7 @@ const ShortcutActionRow kShortcutActionRows[] = {
     {ShortcutAction::newCollection, "newCollection", QT_TRANSLATE_NOOP("Shortcut", "New Collection"), "N", Opt | Sft | Cmd},
     {ShortcutAction::addLink, "addLink", QT_TRANSLATE_NOOP("Shortcut", "Add Link"), "L", Sft | Cmd},
     {ShortcutAction::open, "open", QT_TRANSLATE_NOOP("Shortcut", "Open"), "↩", 0},
-    {ShortcutAction::quickLook, "quickLook", QT_TRANSLATE_NOOP("Shortcut", "Peek"), "Y", Cmd},
+    {ShortcutAction::peek, "quickLook", QT_TRANSLATE_NOOP("Shortcut", "Peek"), "Y", Cmd},
     {ShortcutAction::quickActions, "quickActions", QT_TRANSLATE_NOOP("Shortcut", "Quick Actions"), ".", Cmd},
     {ShortcutAction::openInTerminal, "openInTerminal", QT_TRANSLATE_NOOP("Shortcut", "Open in Terminal"), "F4", 0},
     {ShortcutAction::openInEditor, "openInEditor", QT_TRANSLATE_NOOP("Shortcut", "Open in Code Editor"), "E", Opt | Sft | Cmd},

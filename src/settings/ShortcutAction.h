@@ -14,7 +14,7 @@
 enum class ShortcutAction {
     // File
     newFolder, newFolderWithSelection, newWorkspace, newCollection, addLink,
-    open, quickLook, quickActions, openInTerminal, openInEditor,
+    open, peek, quickActions, openInTerminal, openInEditor,
     duplicate, makeAlias, copyToOtherPane, moveToOtherPane,
     airDrop, showInFileManager, copyPath,
     addToSidebar, pinToShelf, addToQuickAccess, tidy, eject, moveToTrash,

@@ -1,5 +1,6 @@
 #include "settings/ShortcutRecording.h"
 
+#include "platform/AssignChanged.h"
 #include "settings/AppSettings.h"
 #include "settings/HotKey.h"
 
@@ -57,10 +58,7 @@ QString ShortcutRecording::linkTitle()
 
 void ShortcutRecording::setQuery(const QString &query)
 {
-    if (query == m_query)
-        return;
-    m_query = query;
-    Q_EMIT changed();
+    assignChanged(this, m_query, query, &ShortcutRecording::changed);
 }
 
 QList<ShortcutRecording::Row> ShortcutRecording::rows(ShortcutAreas::Area area) const

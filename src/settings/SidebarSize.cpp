@@ -26,33 +26,11 @@ constexpr std::array<SidebarSizeRow, 4> kSidebarSizeRows{{
 
 namespace SidebarSizes {
 
-QString rawValue(SidebarSize size)
-{
-    return rawFromTable(kSidebarSizeRows, size);
-}
-
-std::optional<SidebarSize> fromRawValue(const QString &raw)
-{
-    return valueFromTable(kSidebarSizeRows, raw);
-}
-
-QList<SidebarSize> all()
-{
-    return casesOfTable(kSidebarSizeRows);
-}
-
-QString title(SidebarSize size)
-{
-    return titleFromTable("SidebarSize", kSidebarSizeRows, size);
-}
+RAW_TITLE_LOOKUPS(SidebarSize, kSidebarSizeRows, "SidebarSize")
 
 double scale(SidebarSize size)
 {
-    for (const SidebarSizeRow &row : kSidebarSizeRows) {
-        if (row.value == size)
-            return row.scale;
-    }
-    return 1.0;
+    return fieldOfTable(kSidebarSizeRows, size, &SidebarSizeRow::scale, 1.0);
 }
 
 }

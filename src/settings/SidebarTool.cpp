@@ -19,25 +19,7 @@ constexpr std::array<RawTitle<SidebarTool>, 4> kSidebarToolRows{{
 
 namespace SidebarTools {
 
-QString rawValue(SidebarTool tool)
-{
-    return rawFromTable(kSidebarToolRows, tool);
-}
-
-std::optional<SidebarTool> fromRawValue(const QString &raw)
-{
-    return valueFromTable(kSidebarToolRows, raw);
-}
-
-QList<SidebarTool> all()
-{
-    return casesOfTable(kSidebarToolRows);
-}
-
-QString title(SidebarTool tool)
-{
-    return titleFromTable("SidebarTool", kSidebarToolRows, tool);
-}
+RAW_TITLE_LOOKUPS(SidebarTool, kSidebarToolRows, "SidebarTool")
 
 QString symbol(SidebarTool tool)
 {

@@ -69,7 +69,7 @@ ThemeTypeface retroBlueTypeface()
 
 const ThemePalette &retroBluePalette()
 {
-    // Built once: it carries a typeface and the Explorer look.
+    // Built once: it carries a typeface and the retro look.
     static const ThemePalette palette = [] {
         ThemePalette p;
         p.accent = C::same(0x316AC5);
@@ -89,7 +89,7 @@ const ThemePalette &retroBluePalette()
         p.typeface = retroBlueTypeface();
         p.alwaysLight = true;
         p.flatFolders = true;
-        p.explorer = ExplorerLook{C::same(0x7BA2E7), C::same(0x6375D6), C::same(0xFFFFFF), C::same(0xC6D3F7),
+        p.retroLook = RetroLook{C::same(0x7BA2E7), C::same(0x6375D6), C::same(0xFFFFFF), C::same(0xC6D3F7),
                                   C::same(0x1C4DAF), C::same(0xD6DFF7), C::same(0x215DC6), C::same(0x7F9DB9),
                                   C::same(0x3C9A2E)};
         p.roundness = 0.35;

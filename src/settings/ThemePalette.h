@@ -8,8 +8,8 @@
 
 #include <optional>
 
-// The colours of the retro Explorer-style window chrome of one theme.
-struct ExplorerLook {
+// The colours of the retro look's window chrome of one theme.
+struct RetroLook {
     ThemeColour paneTop, paneBottom;    // the task pane's gradient
     ThemeColour headerStart, headerEnd; // the pane header's gradient
     ThemeColour title;                  // header title
@@ -18,7 +18,7 @@ struct ExplorerLook {
     ThemeColour field;                  // address field
     ThemeColour go;                     // the Go button
 
-    bool operator==(const ExplorerLook &) const = default;
+    bool operator==(const RetroLook &) const = default;
 };
 
 // The palette every view draws with: accent, tint, backgrounds, text and card colours, the
@@ -43,7 +43,7 @@ struct ThemePalette {
     std::optional<ThemeTypeface> typeface;
     bool alwaysLight = false;        // the colours have no dark variant
     bool flatFolders = false;        // folders drawn in the classic look
-    std::optional<ExplorerLook> explorer;
+    std::optional<RetroLook> retroLook;
     double roundness = 1;            // factor on corner radii
     std::optional<QList<ThemeColour>> powerline;
     std::optional<ThemeColour> powerlineCurrent;

@@ -88,14 +88,7 @@ QString heldPathWithBytes(const QString &stored, const QByteArray &bookmark)
 HeldFiles &HeldFiles::shared()
 {
     static HeldFiles *instance = nullptr;
-    if (!instance) {
-        instance = new HeldFiles(Defaults::shared());
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new HeldFiles(Defaults::shared()); });
 }
 
 HeldFiles::HeldFiles(Defaults &defaults, QObject *parent) : QObject(parent), m_defaults(defaults)

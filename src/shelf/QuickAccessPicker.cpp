@@ -1,6 +1,7 @@
 #include "shelf/QuickAccessPicker.h"
 
 #include "browser/sidebar/SavedFolders.h"
+#include "platform/AssignChanged.h"
 #include "platform/PathText.h"
 #include "platform/SharedInstances.h"
 
@@ -20,14 +21,7 @@ QString pickerTr(const char *text, const char *comment = nullptr)
 QuickAccessPicker &QuickAccessPicker::shared()
 {
     static QuickAccessPicker *instance = nullptr;
-    if (!instance) {
-        instance = new QuickAccessPicker(SavedFolders::quickAccess(), {});
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new QuickAccessPicker(SavedFolders::quickAccess(), {}); });
 }
 
 QuickAccessPicker::QuickAccessPicker(SavedFolders &list, std::function<void()> bringForward, QObject *parent)
@@ -37,10 +31,7 @@ QuickAccessPicker::QuickAccessPicker(SavedFolders &list, std::function<void()> b
 
 void QuickAccessPicker::setPicking(bool picking)
 {
-    if (picking == m_picking)
-        return;
-    m_picking = picking;
-    Q_EMIT pickingChanged();
+    assignChanged(this, m_picking, picking, &QuickAccessPicker::pickingChanged);
 }
 
 bool QuickAccessPicker::takeWantsFolders()

@@ -1,5 +1,6 @@
 #include "shelf/QuickAccessWorkspaces.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/Defaults.h"
 #include "platform/SharedInstances.h"
 
@@ -8,14 +9,7 @@
 QuickAccessWorkspaces &QuickAccessWorkspaces::shared()
 {
     static QuickAccessWorkspaces *instance = nullptr;
-    if (!instance) {
-        instance = new QuickAccessWorkspaces(Defaults::shared());
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new QuickAccessWorkspaces(Defaults::shared()); });
 }
 
 QuickAccessWorkspaces::QuickAccessWorkspaces(Defaults &defaults, QObject *parent)
@@ -33,10 +27,7 @@ QuickAccessWorkspaces::QuickAccessWorkspaces(Defaults &defaults, QObject *parent
 
 void QuickAccessWorkspaces::setHidden(const QSet<QUuid> &hidden)
 {
-    if (hidden == m_hidden)
-        return;
-    m_hidden = hidden;
-    Q_EMIT hiddenChanged();
+    assignChanged(this, m_hidden, hidden, &QuickAccessWorkspaces::hiddenChanged);
 }
 
 void QuickAccessWorkspaces::setShown(const QUuid &id, bool shown)

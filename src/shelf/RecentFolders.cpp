@@ -1,5 +1,6 @@
 #include "shelf/RecentFolders.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/Defaults.h"
 #include "platform/PathProbe.h"
 #include "platform/PathText.h"
@@ -16,14 +17,7 @@
 RecentFolders &RecentFolders::shared()
 {
     static RecentFolders *instance = nullptr;
-    if (!instance) {
-        instance = new RecentFolders(Defaults::shared());
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new RecentFolders(Defaults::shared()); });
 }
 
 RecentFolders::RecentFolders(Defaults &defaults, QObject *parent) : QObject(parent), m_defaults(defaults)
@@ -42,18 +36,12 @@ RecentFolders::RecentFolders(Defaults &defaults, QObject *parent) : QObject(pare
 
 void RecentFolders::setPaths(const QStringList &paths)
 {
-    if (paths == m_paths)
-        return;
-    m_paths = paths;
-    Q_EMIT pathsChanged();
+    assignChanged(this, m_paths, paths, &RecentFolders::pathsChanged);
 }
 
 void RecentFolders::setGone(const QSet<QString> &gone)
 {
-    if (gone == m_gone)
-        return;
-    m_gone = gone;
-    Q_EMIT goneChanged();
+    assignChanged(this, m_gone, gone, &RecentFolders::goneChanged);
 }
 
 void RecentFolders::note(const QString &folder)

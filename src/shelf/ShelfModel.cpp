@@ -148,14 +148,7 @@ bool shelfAssign(ShelfModel *model, T &member, const T &value, Signal signal)
 ShelfModel &ShelfModel::shared()
 {
     static ShelfModel *instance = nullptr;
-    if (!instance) {
-        instance = new ShelfModel(AppSettings::shared());
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new ShelfModel(AppSettings::shared()); });
 }
 
 ShelfModel::ShelfModel(AppSettings &settings, HeldFiles *heldFiles, QObject *parent)

@@ -32,7 +32,7 @@ QString name(TourPage page)
     case TourPage::bookmarks: return QCoreApplication::translate("Tour", "Bookmarks");
     case TourPage::developer: return QCoreApplication::translate("Tour", "Developer tools");
     case TourPage::shelf: return QCoreApplication::translate("Tour", "The Drop Shelf");
-    case TourPage::menuBar: return QCoreApplication::translate("Tour", "Quick access");
+    case TourPage::tray: return QCoreApplication::translate("Tour", "Quick access");
     case TourPage::more: return QCoreApplication::translate("Tour", "And more");
     }
     return {};
@@ -48,7 +48,7 @@ QString symbol(TourPage page)
     case TourPage::bookmarks: return QStringLiteral("bookmark");
     case TourPage::developer: return QStringLiteral("chevron.left.forwardslash.chevron.right");
     case TourPage::shelf: return QStringLiteral("tray");
-    case TourPage::menuBar: return QStringLiteral("menubar.rectangle");
+    case TourPage::tray: return QStringLiteral("menubar.rectangle");
     case TourPage::more: return QStringLiteral("sparkles");
     }
     return {};
@@ -64,7 +64,7 @@ QString headline(TourPage page)
     case TourPage::bookmarks: return QCoreApplication::translate("Tour", "Keep your links in Quendo");
     case TourPage::developer: return QCoreApplication::translate("Tour", "Made for developers too");
     case TourPage::shelf: return QCoreApplication::translate("Tour", "Your folders, from any app");
-    case TourPage::menuBar: return QCoreApplication::translate("Tour", "Quendo in your system tray");
+    case TourPage::tray: return QCoreApplication::translate("Tour", "Quendo in your system tray");
     case TourPage::more: return QCoreApplication::translate("Tour", "Everything else, built in");
     }
     return {};
@@ -88,7 +88,7 @@ QString line(TourPage page)
             return QCoreApplication::translate("Tour", "Press %1, or drag a file up to the top of the screen.").arg(key);
         return QCoreApplication::translate("Tour", "Open it with Show in the system tray's panel.");
     }
-    case TourPage::menuBar: return QCoreApplication::translate("Tour", "Your latest downloads and folders, one click away.");
+    case TourPage::tray: return QCoreApplication::translate("Tour", "Your latest downloads and folders, one click away.");
     case TourPage::more:
         return QCoreApplication::translate("Tour", "Two panes, git, Markdown, desktop search and more.");
     }

@@ -6,7 +6,7 @@
 #include <optional>
 
 // The feature tour's nine pages, in the order they are shown and the page dots follow.
-enum class TourPage { home, downloads, clean, workspaces, bookmarks, developer, shelf, menuBar, more };
+enum class TourPage { home, downloads, clean, workspaces, bookmarks, developer, shelf, tray, more };
 
 namespace TourPages {
 

@@ -6,7 +6,7 @@
 MakeYoursSnapshot MakeYoursSnapshot::of(const AppSettings &settings)
 {
     return {settings.folderStyle(), settings.folderColour(), settings.accentColour(),
-            settings.viewMode(),    settings.soundEffects(), settings.showsMenuBarIcon()};
+            settings.viewMode(),    settings.soundEffects(), settings.showsTrayIcon()};
 }
 
 void MakeYoursSnapshot::restore(AppSettings &settings) const
@@ -16,7 +16,7 @@ void MakeYoursSnapshot::restore(AppSettings &settings) const
     settings.setAccentColour(accentColour);
     settings.setViewMode(viewMode);
     settings.setSoundEffects(soundEffects);
-    settings.setShowsMenuBarIcon(showsMenuBarIcon);
+    settings.setShowsTrayIcon(showsTrayIcon);
 }
 
 namespace MakeYours {

@@ -18,7 +18,7 @@ struct MakeYoursSnapshot {
     std::optional<quint32> accentColour;
     ViewMode viewMode = ViewMode::icons;
     bool soundEffects = true;
-    bool showsMenuBarIcon = true;
+    bool showsTrayIcon = true;
     bool operator==(const MakeYoursSnapshot &) const = default;
 
     static MakeYoursSnapshot of(const AppSettings &settings);

@@ -1,6 +1,7 @@
 #include "workspaces/WorkspacePage.h"
 
 #include "browser/model/FolderStatistics.h"
+#include "platform/AssignChanged.h"
 #include "platform/ComputerSearch.h"
 #include "platform/Clock.h"
 #include "platform/FolderAttributes.h"
@@ -169,34 +170,22 @@ WorkspacePage::~WorkspacePage()
 
 void WorkspacePage::setCards(const QList<Card> &cards)
 {
-    if (cards == m_cards)
-        return;
-    m_cards = cards;
-    Q_EMIT cardsChanged();
+    assignChanged(this, m_cards, cards, &WorkspacePage::cardsChanged);
 }
 
 void WorkspacePage::setFiles(const QList<FileEntry> &files)
 {
-    if (files == m_files)
-        return;
-    m_files = files;
-    Q_EMIT filesChanged();
+    assignChanged(this, m_files, files, &WorkspacePage::filesChanged);
 }
 
 void WorkspacePage::setRecent(const std::optional<QList<Row>> &rows)
 {
-    if (rows == m_recent)
-        return;
-    m_recent = rows;
-    Q_EMIT recentChanged();
+    assignChanged(this, m_recent, rows, &WorkspacePage::recentChanged);
 }
 
 void WorkspacePage::setResults(const std::optional<QList<Row>> &rows)
 {
-    if (rows == m_results)
-        return;
-    m_results = rows;
-    Q_EMIT resultsChanged();
+    assignChanged(this, m_results, rows, &WorkspacePage::resultsChanged);
 }
 
 void WorkspacePage::setTab(WorkspaceTab tab)

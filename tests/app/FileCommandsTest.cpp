@@ -177,10 +177,10 @@ TEST_F(FileCommandsTest, CommandsThatShowAFeatureStayGreyedOutUntilTheFeatureIsI
         EXPECT_FALSE(row.command().isDisabled) << row.what;
         InstalledFeatures::remove(row.feature);
     }
-    // Quick Look is the program's Peek: greyed out until Peek installs its handler.
-    EXPECT_TRUE(commands().command(A::quickLook).isDisabled) << "Quick Look";
+    // The Peek command is greyed out until Peek installs its handler.
+    EXPECT_TRUE(commands().command(A::peek).isDisabled) << "Peek";
     CommandHandlers::install(QStringLiteral("peek"), {[](DirectoryModel &) { return true; }, [](DirectoryModel &) {}});
-    EXPECT_FALSE(commands().command(A::quickLook).isDisabled) << "Quick Look";
+    EXPECT_FALSE(commands().command(A::peek).isDisabled) << "Peek";
     CommandHandlers::remove(QStringLiteral("peek"));
     state->panes().toggleDualPane();
     EXPECT_TRUE(commands().command(A::swapPanes).isDisabled) << "two panes but no grid to show them";

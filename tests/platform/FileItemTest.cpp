@@ -85,7 +85,7 @@ TEST(FileItem, EqualityAndHashCoverEveryFieldButTheNameKey)
         [](FileItem &i) { i.contents = FolderContents(); },
         [](FileItem &i) { i.isScreenshot = true; },
         [](FileItem &i) { i.pickedColour = 0; },
-        [](FileItem &i) { i.onThisMac = 1; },
+        [](FileItem &i) { i.onThisComputer = 1; },
         [](FileItem &i) { i.folder = QStringLiteral("/e"); },
     };
     for (size_t n = 0; n < changes.size(); ++n) {

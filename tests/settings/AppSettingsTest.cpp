@@ -75,7 +75,7 @@ TEST_F(AppSettingsTest, AnEmptyStoreGivesEveryDefault)
     EXPECT_TRUE(s.shelfEnabled());
     EXPECT_TRUE(s.shelfAtNotch());
     EXPECT_TRUE(s.shelfOnHover());
-    EXPECT_TRUE(s.showsMenuBarIcon());
+    EXPECT_TRUE(s.showsTrayIcon());
     EXPECT_TRUE(s.soundEffects());
     EXPECT_FALSE(s.trashWithDeleteKey());
     EXPECT_FALSE(s.welcomeFinished());

@@ -123,8 +123,8 @@ TEST_F(ThemePaletteTest, RetroBlueCarriesItsTypefaceAndChrome)
     EXPECT_DOUBLE_EQ(sparse.size(TextStyle::footnote), 12);
     EXPECT_TRUE(retro.alwaysLight);
     EXPECT_DOUBLE_EQ(retro.roundness, 0.35);
-    ASSERT_TRUE(retro.explorer);
-    EXPECT_EQ(retro.explorer->go, ThemeColour::same(0x3C9A2E));
+    ASSERT_TRUE(retro.retroLook);
+    EXPECT_EQ(retro.retroLook->go, ThemeColour::same(0x3C9A2E));
     EXPECT_FALSE(ThemePalette::of(AppTheme::gruvbox).typeface);
     EXPECT_TRUE(ThemePalette::of(AppTheme::gruvbox).monospaced);
 }

@@ -228,7 +228,7 @@ TEST_F(TourTest, DownloadsPagesShowTheWelcomesOwnWindow)
     };
     for (const Case &c : {Case{1.0, {0, 0}}, Case{0.5, {10.5, 4.25}}}) {
         const QSize size(qCeil(800 * c.scale + c.offset.x()), qCeil(419 * c.scale + c.offset.y()));
-        for (const TourPage page : {TourPage::shelf, TourPage::menuBar}) {
+        for (const TourPage page : {TourPage::shelf, TourPage::tray}) {
             const QImage tour = render(
                 [&](QPainter &p) {
                     p.translate(c.offset);
@@ -389,7 +389,7 @@ TEST_F(TourTest, EveryPageNamesEachControlForScreenReaders)
     tour.resize(1000, 760);
     tour.show();
     for (const TourPage page : {TourPage::home, TourPage::downloads, TourPage::clean, TourPage::workspaces, TourPage::bookmarks,
-                                TourPage::developer, TourPage::shelf, TourPage::menuBar, TourPage::more}) {
+                                TourPage::developer, TourPage::shelf, TourPage::tray, TourPage::more}) {
         tour.go(page);
         QCoreApplication::processEvents();
         const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(&tour), UnnamedParts::readerRoles());

@@ -341,7 +341,7 @@ TEST(TourClockState, GoNextSeekAndStillTimes)
     EXPECT_DOUBLE_EQ(clock.time(300, true), 0);
     EXPECT_DOUBLE_EQ(clock.still(), 3.2);
 
-    clock.go(TourPage::menuBar, 400);
+    clock.go(TourPage::tray, 400);
     EXPECT_FALSE(clock.next(401));
     EXPECT_EQ(clock.page(), TourPage::more);
     EXPECT_DOUBLE_EQ(clock.time(401, true), 0);

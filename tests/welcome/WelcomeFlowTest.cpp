@@ -160,7 +160,7 @@ TEST(WelcomeFlowTest, SkipRestoresTheSixValuesExactlyInOrder)
     settings.setAccentColour(0xD97706);
     settings.setViewMode(ViewMode::columns);
     settings.setSoundEffects(!before.soundEffects);
-    settings.setShowsMenuBarIcon(!before.showsMenuBarIcon);
+    settings.setShowsTrayIcon(!before.showsTrayIcon);
     EXPECT_TRUE(store.contains(QStringLiteral("folderColour")));
     QStringList order;
     for (auto [signal, name] : {std::pair{&AppSettings::folderStyleChanged, "style"},
@@ -168,7 +168,7 @@ TEST(WelcomeFlowTest, SkipRestoresTheSixValuesExactlyInOrder)
                                 {&AppSettings::accentColourChanged, "accent"},
                                 {&AppSettings::viewModeChanged, "view"},
                                 {&AppSettings::soundEffectsChanged, "sounds"},
-                                {&AppSettings::showsMenuBarIconChanged, "tray"}})
+                                {&AppSettings::showsTrayIconChanged, "tray"}})
         QObject::connect(&settings, signal, &settings, [&order, name] { order << QString::fromLatin1(name); });
     before.restore(settings);
     EXPECT_EQ(MakeYoursSnapshot::of(settings), before);

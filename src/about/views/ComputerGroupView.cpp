@@ -1,6 +1,6 @@
 #include "about/views/ComputerGroupView.h"
 
-#include "about/views/MacFigures.h"
+#include "about/views/ComputerFigures.h"
 #include "about/views/SteadyLabel.h"
 
 #include "platform/Symbols.h"

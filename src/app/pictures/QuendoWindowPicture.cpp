@@ -4,12 +4,15 @@
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
+#include "settings/SidebarTool.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/WindowButtons.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <utility>
 
 namespace {
 
@@ -156,9 +159,9 @@ void QuendoWindowPicture::paint(QPainter &painter, bool dark) const
         }
         y += 30;
     };
-    auto symbolRow = [&](const QString &text, Lit which, const char *symbol, const QString &count = {}) {
+    auto symbolRow = [&](const QString &text, Lit which, const QString &symbol, const QString &count = {}) {
         row(text, lit == which, [&](const QRectF &box) {
-            pictureSymbol(painter, QString::fromLatin1(symbol), box.adjusted(1, 0, -1, 0), lit == which ? c.accent : c.symbol);
+            pictureSymbol(painter, symbol, box.adjusted(1, 0, -1, 0), lit == which ? c.accent : c.symbol);
         }, count);
     };
     heading(pictureTr("Workspaces"));
@@ -172,18 +175,19 @@ void QuendoWindowPicture::paint(QPainter &painter, bool dark) const
         });
     }
     heading(pictureTr("Bookmarks"));
-    symbolRow(BookmarkScope::all().title(), Lit::allBookmarks, "bookmark", QStringLiteral("24"));
+    symbolRow(BookmarkScope::all().title(), Lit::allBookmarks, QStringLiteral("bookmark"), QStringLiteral("24"));
     for (const auto &[name, symbol] : collections) {
         row(name, false, [&, symbol = symbol](const QRectF &box) { pictureSymbol(painter, symbol, box, c.symbol); });
     }
     heading(pictureTr("Favourites"));
-    symbolRow(pictureTr("Desktop"), Lit::desktop, "menubar.dock.rectangle");
-    symbolRow(pictureTr("Documents"), Lit::documents, "doc");
-    symbolRow(pictureTr("Downloads"), Lit::downloads, "arrow.down.circle");
+    symbolRow(pictureTr("Desktop"), Lit::desktop, QStringLiteral("menubar.dock.rectangle"));
+    symbolRow(pictureTr("Documents"), Lit::documents, QStringLiteral("doc"));
+    symbolRow(pictureTr("Downloads"), Lit::downloads, QStringLiteral("arrow.down.circle"));
     heading(pictureTr("Tools"));
-    symbolRow(pictureTr("Free Up Space"), Lit::freeUpSpace, "gauge.with.dots.needle.67percent");
-    symbolRow(pictureTr("Installed"), Lit::installed, "shippingbox");
-    symbolRow(pictureTr("AI Agents"), Lit::agents, "brain.head.profile");
+    for (const auto &[tool, which] : {std::pair{SidebarTool::freeUpSpace, Lit::freeUpSpace},
+                                      std::pair{SidebarTool::installed, Lit::installed},
+                                      std::pair{SidebarTool::agents, Lit::agents}})
+        symbolRow(SidebarTools::title(tool), which, SidebarTools::symbol(tool));
     // The computer's line at the foot.
     painter.setPen(QPen(c.separator, 1));
     painter.drawLine(QPointF(20, 650), QPointF(208, 650));

@@ -3,7 +3,7 @@
 #include "app/ContentState.h"
 #include "browser/views/ArrivalFrame.h"
 #include "app/window/EmptyPage.h"
-#include "app/window/ExplorerTop.h"
+#include "app/window/RetroTop.h"
 #include "app/window/FolderColumn.h"
 #include "app/window/WindowParts.h"
 #include "browser/model/DirectoryModel.h"
@@ -28,8 +28,8 @@ ContentView::ContentView(ContentState &window, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const ThemePalette palette = ThemePalette::current();
-    if (palette.explorer) {
-        m_top = new ExplorerTop(window, *palette.explorer, this);
+    if (palette.retroLook) {
+        m_top = new RetroTop(window, *palette.retroLook, this);
         layout->addWidget(m_top);
     }
 

@@ -7,7 +7,7 @@ class ArrivalFrame;
 class ArrivalMotion;
 class ContentState;
 class EmptyPage;
-class ExplorerTop;
+class RetroTop;
 class QSplitter;
 
 // The content of a browser window: the sidebar column beside the detail column, which
@@ -27,7 +27,7 @@ public:
     // The widget the detail column shows now.
     QWidget *detail() const { return m_detail; }
     QWidget *sidebar() const { return m_sidebar; }
-    ExplorerTop *explorerTop() const { return m_top; }
+    RetroTop *retroTop() const { return m_top; }
     QString shownKey() const { return m_key; }
     // The routed page's arrival: it plays when the detail key changes.
     ArrivalMotion *arrival() const;
@@ -39,7 +39,7 @@ private:
     void takeFocus(QWidget *next, QWidget *focused);
 
     ContentState &m_window;
-    ExplorerTop *m_top = nullptr;
+    RetroTop *m_top = nullptr;
     QSplitter *m_split;
     QWidget *m_sidebar;
     QWidget *m_detailColumn;

@@ -42,7 +42,7 @@ FolderColumn::FolderColumn(ContentState &window, DirectoryModel &pane, QWidget *
     column->setSpacing(0);
 
     // The retro look's top brings the single pane's address row; panes of a grid keep their own bars.
-    if (!ThemePalette::current().explorer || inGrid) {
+    if (!ThemePalette::current().retroLook || inGrid) {
         if (QWidget *pathBar = panePart(WindowParts::PanePart::pathBar, window, pane, this)) {
             column->addWidget(pathBar);
             column->addWidget(divider(this, false));

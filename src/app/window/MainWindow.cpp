@@ -10,7 +10,7 @@
 #include "app/window/AppLook.h"
 #include "app/window/BrowserWindows.h"
 #include "app/window/ContentView.h"
-#include "app/window/ExplorerTop.h"
+#include "app/window/RetroTop.h"
 #include "app/window/MenuRow.h"
 #include "app/window/DriveEjectAlerts.h"
 #include "app/window/FileOpening.h"
@@ -229,7 +229,7 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     applyThemeColours();
     if (AppLook *look = AppLook::instance())
         connect(look, &AppLook::applied, this, &MainWindow::applyThemeColours);
-    if (palette.explorer) {
+    if (palette.retroLook) {
         // The retro top carries the menus and the buttons.
         menuBar()->hide();
         m_toolbar->hide();
@@ -266,7 +266,7 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
 
 void MainWindow::openFirstMenu()
 {
-    if (ExplorerTop *top = m_content ? m_content->explorerTop() : nullptr) {
+    if (RetroTop *top = m_content ? m_content->retroTop() : nullptr) {
         if (auto *first = top->menuRow() ? top->menuRow()->findChild<MenuTitleButton *>() : nullptr) {
             first->setFocus(Qt::ShortcutFocusReason);
             first->openMenu();

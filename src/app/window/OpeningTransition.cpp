@@ -1,5 +1,6 @@
 #include "app/window/OpeningTransition.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/SharedInstances.h"
 
 #include <QEasingCurve>
@@ -42,22 +43,12 @@ protected:
 OpeningTransition &OpeningTransition::shared()
 {
     static OpeningTransition *instance = nullptr;
-    if (!instance) {
-        instance = new OpeningTransition;
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new OpeningTransition; });
 }
 
 void OpeningTransition::setStage(Stage stage)
 {
-    if (stage == m_stage)
-        return;
-    m_stage = stage;
-    Q_EMIT stageChanged();
+    assignChanged(this, m_stage, stage, &OpeningTransition::stageChanged);
 }
 
 void OpeningTransition::prepare(QWidget *welcome)

@@ -29,9 +29,9 @@ QWidget *makePreview(DirectoryModel &pane, QWidget *parent)
         return model && !model->selection().isEmpty()
                && !FileContextMenu::showsInOwnFolder(*model, model->selection().paths());
     };
-    hooks.chrome.taskPane = [](const QString &title, const ExplorerLook &look, QWidget *body,
+    hooks.chrome.taskPane = [](const QString &title, const RetroLook &look, QWidget *body,
                                QWidget *parent) -> QWidget * { return new TaskPane(title, look, body, parent); };
-    hooks.chrome.taskLink = [](const QString &title, const QString &symbol, const ExplorerLook &look,
+    hooks.chrome.taskLink = [](const QString &title, const QString &symbol, const RetroLook &look,
                                QWidget *parent) -> QAbstractButton * { return new TaskLink(title, symbol, look, parent); };
     auto *preview = new PreviewPane(&pane, std::move(hooks), parent);
     // The player lets go of a file before its drive is ejected.

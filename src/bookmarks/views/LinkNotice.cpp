@@ -195,14 +195,7 @@ LinkNoticeController::~LinkNoticeController()
 
 LinkNoticeController &LinkNoticeController::shared()
 {
-    if (!g_noticeController) {
-        g_noticeController = new LinkNoticeController;
-        SharedInstances::registerReset([] {
-            delete g_noticeController;
-            g_noticeController = nullptr;
-        });
-    }
-    return *g_noticeController;
+    return SharedInstances::held(g_noticeController, [] { return new LinkNoticeController; });
 }
 
 void LinkNoticeController::start()

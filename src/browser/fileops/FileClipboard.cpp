@@ -1,5 +1,6 @@
 #include "browser/fileops/FileClipboard.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/PathText.h"
 
 #include <QClipboard>
@@ -145,10 +146,7 @@ bool FileClipboard::clearCut()
 
 void FileClipboard::setCutPaths(const QSet<QString> &paths)
 {
-    if (m_cutPaths == paths)
-        return;
-    m_cutPaths = paths;
-    Q_EMIT cutPathsChanged();
+    assignChanged(this, m_cutPaths, paths, &FileClipboard::cutPathsChanged);
 }
 
 void FileClipboard::clipboardChanged()

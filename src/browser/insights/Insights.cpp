@@ -18,7 +18,7 @@ std::optional<qint64> countedBytes(const FileItem &item)
 std::optional<qint64> storedBytes(const FileItem &item)
 {
     if (item.isDirectoryOnDisk)
-        return item.onThisMac;
+        return item.onThisComputer;
     return item.allocated ? item.allocated : item.size;
 }
 
@@ -36,7 +36,7 @@ std::optional<qint64> total(const QList<FileItem> &items, bool computing)
     return sum;
 }
 
-std::optional<qint64> onThisMac(const QList<FileItem> &items, bool computing)
+std::optional<qint64> onThisComputer(const QList<FileItem> &items, bool computing)
 {
     if (computing)
         return std::nullopt;

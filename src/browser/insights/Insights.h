@@ -45,7 +45,7 @@ std::optional<qint64> storedBytes(const FileItem &item);
 
 // None while sizes are being added up or while any item's bytes are unknown.
 std::optional<qint64> total(const QList<FileItem> &items, bool computing);
-std::optional<qint64> onThisMac(const QList<FileItem> &items, bool computing);
+std::optional<qint64> onThisComputer(const QList<FileItem> &items, bool computing);
 // None when there are no hidden items; a hidden folder not yet measured adds nothing.
 std::optional<qint64> hiddenBytes(const QList<FileItem> &items);
 

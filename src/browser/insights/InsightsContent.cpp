@@ -28,9 +28,9 @@ std::optional<VolumeReadings::Reading> DiskUse::ofVolumeRoot(const QString &fold
     return VolumeReadings::read(folder);
 }
 
-bool InsightsContent::showsOnThisMac() const
+bool InsightsContent::showsOnThisComputer() const
 {
-    return total && onThisMac && *total - *onThisMac >= kOnThisMacThreshold;
+    return total && onThisComputer && *total - *onThisComputer >= kOnThisComputerThreshold;
 }
 
 qint64 InsightsContent::shareBase() const

@@ -26,7 +26,7 @@ struct DiskUse {
 struct InsightsContent {
     QString title;                      // the folder's display name
     std::optional<qint64> total;        // none while it is being added up
-    std::optional<qint64> onThisMac;
+    std::optional<qint64> onThisComputer;
     int folderCount = 0;                // folders the pane lists
     int fileCount = 0;                  // loose files the pane lists
     QList<Insights::Entry> entries;     // biggest first, at most six
@@ -41,8 +41,8 @@ struct InsightsContent {
     friend bool operator==(const InsightsContent &, const InsightsContent &) = default;
 
     // Shown when the part not stored here is at least this big.
-    static constexpr qint64 kOnThisMacThreshold = 1'000'000;
-    bool showsOnThisMac() const;
+    static constexpr qint64 kOnThisComputerThreshold = 1'000'000;
+    bool showsOnThisComputer() const;
     // The total when known, else the rows' sum; at least 1.
     qint64 shareBase() const;
     // "3 folders · 1 loose file", or "Empty".

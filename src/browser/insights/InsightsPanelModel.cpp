@@ -1,6 +1,7 @@
 #include "browser/insights/InsightsPanelModel.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "platform/AssignChanged.h"
 #include "platform/VolumeReadings.h"
 #include "platform/WorkerPools.h"
 
@@ -200,7 +201,7 @@ void InsightsPanelModel::compose()
     const bool computing = m_model->statistics().isComputingSizes();
     next.title = m_title;
     next.total = m_tally.total(computing || m_tallying);
-    next.onThisMac = m_tally.onThisMac(computing || m_tallying);
+    next.onThisComputer = m_tally.onThisComputer(computing || m_tallying);
     next.folderCount = m_tally.folderCount();
     next.fileCount = m_tally.fileCount();
     Insights::Entries entries = m_tally.entries(Insights::kEntryLimit);
@@ -273,10 +274,7 @@ void InsightsPanelModel::setShowsHidden(bool shows)
 
 void InsightsPanelModel::setPendingTrash(const std::optional<DownloadSuggestion> &suggestion)
 {
-    if (m_pendingTrash == suggestion)
-        return;
-    m_pendingTrash = suggestion;
-    Q_EMIT pendingTrashChanged();
+    assignChanged(this, m_pendingTrash, suggestion, &InsightsPanelModel::pendingTrashChanged);
 }
 
 void InsightsPanelModel::trashPending()

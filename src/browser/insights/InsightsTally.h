@@ -23,7 +23,7 @@ public:
     std::optional<int> takeSizes(const QList<FileItem> &items);
 
     std::optional<qint64> total(bool computing) const;
-    std::optional<qint64> onThisMac(bool computing) const;
+    std::optional<qint64> onThisComputer(bool computing) const;
     std::optional<qint64> hiddenBytes() const;
     Insights::Entries entries(int limit) const;
     int folderCount() const { return m_folderCount; }

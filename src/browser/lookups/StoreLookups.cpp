@@ -10,14 +10,7 @@ constexpr quint32 kFirstPresetColour = 0x3B82F6;
 StoreLookups &StoreLookups::shared()
 {
     static StoreLookups *instance = nullptr;
-    if (!instance) {
-        instance = new StoreLookups;
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new StoreLookups; });
 }
 
 std::optional<StoreLookups::WorkspaceInfo> StoreLookups::findWorkspace(const QUuid &id) const

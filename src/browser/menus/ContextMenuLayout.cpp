@@ -80,7 +80,7 @@ void placeMissing(QList<QList<MenuEntry>> &groups)
 const QList<QList<MenuEntry>> &ContextMenuLayout::standardGroups()
 {
     static const QList<QList<MenuEntry>> groups = {
-        {E::open, E::openWith, E::peek, E::quickLook, E::packageContents},
+        {E::open, E::openWith, E::peek, E::singlePeek, E::packageContents},
         {E::openIn},
         {E::cut, E::copy, E::paste, E::duplicate, E::makeAlias, E::newFolderWithSelection},
         {E::otherPane},

@@ -189,7 +189,7 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
         return {};
     case E::peek:
         return {entryCommand(entry, fileContextMenuTr("Peek"), pane, paths)};
-    case E::quickLook:
+    case E::singlePeek:
         // The system's preview panel is Peek here, which has its own entry.
         return {};
     case E::packageContents:

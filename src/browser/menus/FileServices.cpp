@@ -1,6 +1,7 @@
 #include "browser/menus/FileServices.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "platform/AssignChanged.h"
 #include "platform/FirstFrame.h"
 #include "platform/SharedInstances.h"
 #include "platform/WorkerPools.h"
@@ -66,24 +67,14 @@ bool isKnown(const QString &type, const QMimeDatabase &db)
 
 FileServicesList &FileServicesList::shared()
 {
-    if (!g_sharedFileServices) {
-        g_sharedFileServices = new FileServicesList();
-        SharedInstances::registerReset([] {
-            delete g_sharedFileServices;
-            g_sharedFileServices = nullptr;
-        });
-    }
-    return *g_sharedFileServices;
+    return SharedInstances::held(g_sharedFileServices, [] { return new FileServicesList(); });
 }
 
 FileServicesList::FileServicesList(QObject *parent) : QObject(parent) {}
 
 void FileServicesList::setServices(const QList<FileService> &services)
 {
-    if (services == m_services)
-        return;
-    m_services = services;
-    Q_EMIT servicesChanged();
+    assignChanged(this, m_services, services, &FileServicesList::servicesChanged);
 }
 
 void FileServicesList::start()

@@ -19,7 +19,7 @@ constexpr Row kRows[] = {
     {MenuEntry::open, "open", QT_TRANSLATE_NOOP("MenuEntry", "Open"), nullptr, "arrow.up.forward.app", true},
     {MenuEntry::openWith, "openWith", QT_TRANSLATE_NOOP("MenuEntry", "Open With"), nullptr, "square.grid.2x2", false},
     {MenuEntry::peek, "peek", QT_TRANSLATE_NOOP("MenuEntry", "Peek"), nullptr, "eye", true},
-    {MenuEntry::quickLook, "quickLook", QT_TRANSLATE_NOOP("MenuEntry", "Peek"), nullptr, "eye.circle", true},
+    {MenuEntry::singlePeek, "quickLook", QT_TRANSLATE_NOOP("MenuEntry", "Peek"), nullptr, "eye.circle", true},
     {MenuEntry::packageContents, "packageContents", QT_TRANSLATE_NOOP("MenuEntry", "Show Package Contents"), nullptr,
      "shippingbox", false},
     {MenuEntry::openIn, "openIn", QT_TRANSLATE_NOOP("MenuEntry", "Open In Your Apps"), nullptr, "terminal", false},
@@ -127,7 +127,7 @@ bool isOnThisSystem(MenuEntry entry)
 
 bool isAnotherHere(MenuEntry entry)
 {
-    return entry == MenuEntry::quickLook;
+    return entry == MenuEntry::singlePeek;
 }
 
 }

@@ -8,7 +8,7 @@
 // The vocabulary of the item menu, the quick bar and the menu's top row: one value per
 // command or submenu the user can arrange. Stored by its raw value (the case name).
 enum class MenuEntry : quint8 {
-    open, openWith, peek, quickLook, packageContents, openIn,
+    open, openWith, peek, singlePeek, packageContents, openIn,
     cut, copy, paste, duplicate, makeAlias, newFolderWithSelection,
     otherPane, airDrop, share, showInFileManager, copyPath,
     rename, symbol, colour,

@@ -1,5 +1,6 @@
 #include "browser/menus/QuickActions.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/Defaults.h"
 #include "platform/DefaultsRecords.h"
 #include "platform/SharedInstances.h"
@@ -10,14 +11,7 @@ QuickActions *g_sharedQuickActions = nullptr;
 
 QuickActions &QuickActions::shared()
 {
-    if (!g_sharedQuickActions) {
-        g_sharedQuickActions = new QuickActions(Defaults::shared());
-        SharedInstances::registerReset([] {
-            delete g_sharedQuickActions;
-            g_sharedQuickActions = nullptr;
-        });
-    }
-    return *g_sharedQuickActions;
+    return SharedInstances::held(g_sharedQuickActions, [] { return new QuickActions(Defaults::shared()); });
 }
 
 QuickActions::QuickActions(Defaults &defaults, QObject *parent) : QObject(parent), m_defaults(&defaults)
@@ -39,10 +33,7 @@ QuickActions::QuickActions(Defaults &defaults, QObject *parent) : QObject(parent
 
 void QuickActions::setLayout(const ContextMenuLayout &layout)
 {
-    if (layout == m_layout)
-        return;
-    m_layout = layout;
-    Q_EMIT layoutChanged();
+    assignChanged(this, m_layout, layout, &QuickActions::layoutChanged);
 }
 
 void QuickActions::apply(const ContextMenuLayout &layout)

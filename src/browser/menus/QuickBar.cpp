@@ -58,7 +58,7 @@ bool offers(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
     // In the Trash only what acts on what lies there: nothing that makes items in it,
     // renames them (their Put Back goes by name) or trashes them again.
     if (FileTrashActions::showsTrash(pane))
-        return entry == E::open || entry == E::peek || entry == E::quickLook || entry == E::copy
+        return entry == E::open || entry == E::peek || entry == E::singlePeek || entry == E::copy
             || entry == E::showInFileManager || entry == E::copyPath;
     switch (entry) {
     case E::symbol:
@@ -80,7 +80,7 @@ bool enables(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
     switch (entry) {
     case E::peek:
         return MenuFeatures::isInstalled(QStringLiteral("peek"));
-    case E::quickLook:
+    case E::singlePeek:
         // The system's preview panel is Peek here, on the one item.
         return paths.size() == 1 && MenuFeatures::isInstalled(QStringLiteral("peek"));
     case E::cut:
@@ -121,7 +121,7 @@ void perform(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
         pane.opening().openItems(paths);
         break;
     case E::peek:
-    case E::quickLook:
+    case E::singlePeek:
         pane.selection().set(paths);
         pane.opening().closePeek();
         pane.opening().togglePeek();

@@ -49,7 +49,7 @@ struct PaneUndoEntry;
 // and watched), shown() (what is shown of it and in what order; see PaneShown for when its
 // row signals fire, which the pane forwards as its own), history(), selection(),
 // statistics(), actions() (file actions with Undo, toasts), inPlace() (folders and groups
-// opened in place), opening() (opening items, Peek, the quick look) and screenshots().
+// opened in place), opening() (opening items, Peek, the single Peek) and screenshots().
 //
 // Ownership and threads: made and kept by the window's pane set; lives on the main thread,
 // and every operation runs there. Listing, measuring, opening and picture checks run on

@@ -4,6 +4,7 @@
 
 #include "browser/model/FolderStatistics.h"
 #include "browser/model/PaneServices.h"
+#include "platform/AssignChanged.h"
 #include "platform/Clock.h"
 #include "platform/FileItem.h"
 #include "platform/WorkerPools.h"
@@ -55,16 +56,11 @@ QString trimmedQuery(const QString &text);
 
 namespace PaneModel {
 
-// The rule of every tracked value of a pane's parts: a set stores the value and announces
-// it through `signal` only when it differs. True when it did.
+// The pane's parts set their tracked values by the program's one rule (assignChanged).
 template <typename Object, typename T>
 bool assign(Object *object, T &member, const T &value, void (Object::*signal)())
 {
-    if (member == value)
-        return false;
-    member = value;
-    Q_EMIT(object->*signal)();
-    return true;
+    return assignChanged(object, member, value, signal);
 }
 
 // Cancels a delay on the shared clock, if one is set, and forgets it.

@@ -170,7 +170,7 @@ public:
         return !m_stop.load();
     }
 
-    FolderStatsCalculator::Sizes sizes() const { return {m_total.load(), m_onThisMac.load()}; }
+    FolderStatsCalculator::Sizes sizes() const { return {m_total.load(), m_onThisComputer.load()}; }
 
 private:
     void work(bool asksStopTest)
@@ -227,7 +227,7 @@ private:
         if (!tree)
             return;
         qint64 total = 0;
-        qint64 onThisMac = 0;
+        qint64 onThisComputer = 0;
         while (FTSENT *entry = ::fts_read(tree)) {
             ++m_entries;
             if (asksStopTest)
@@ -242,7 +242,7 @@ private:
                         continue; // another link to a file already counted
                 }
                 const qint64 allocated = qint64(status->st_blocks) * 512;
-                onThisMac += allocated;
+                onThisComputer += allocated;
                 total += allocated; // no file here lives only elsewhere
             } else if (entry->fts_info == FTS_D && entry->fts_level > FTS_ROOTLEVEL) {
                 if (isMirrorPath(entry->fts_path, entry->fts_pathlen)
@@ -255,7 +255,7 @@ private:
         }
         ::fts_close(tree);
         m_total += total;
-        m_onThisMac += onThisMac;
+        m_onThisComputer += onThisComputer;
     }
 
     // Gives a folder to an idle thread; false when every thread is busy enough.
@@ -285,7 +285,7 @@ private:
     quint64 m_asked = 0; // by the thread that asks the stop test only
     std::atomic_bool m_stop = false;
     std::atomic<qint64> m_total = 0;
-    std::atomic<qint64> m_onThisMac = 0;
+    std::atomic<qint64> m_onThisComputer = 0;
 };
 
 }
@@ -318,5 +318,5 @@ std::optional<qint64> FolderStatsCalculator::totalSize(const QString &path, cons
     const std::optional<Sizes> measured = sizes(path, isCancelled);
     if (!measured)
         return std::nullopt;
-    return measured->onThisMac;
+    return measured->onThisComputer;
 }

@@ -27,10 +27,10 @@ struct FolderSummary {
 
 // What a pane knows of one folder. A new entry has every optional none and itemCount 0;
 // a summary sets itemCount, lastAdded and contents; a size measurement sets size,
-// onThisMac and measuredModified (the folder's modification date when measured).
+// onThisComputer and measuredModified (the folder's modification date when measured).
 struct FolderStats {
     std::optional<qint64> size;
-    std::optional<qint64> onThisMac;
+    std::optional<qint64> onThisComputer;
     int itemCount = 0;
     std::optional<QDateTime> lastAdded;
     std::optional<FolderContents> contents;
@@ -61,7 +61,7 @@ namespace FolderStatsCalculator {
 
 struct Sizes {
     qint64 total = 0;     // bytes of the tree (files kept only elsewhere at full length)
-    qint64 onThisMac = 0; // bytes the tree's files occupy on this computer's disks
+    qint64 onThisComputer = 0; // bytes the tree's files occupy on this computer's disks
     friend bool operator==(const Sizes &, const Sizes &) = default;
 };
 
@@ -75,7 +75,7 @@ std::optional<FolderSummary> summary(const QString &folder);
 // an unknown size, never a false 0 bytes.
 std::optional<Sizes> sizes(const QString &path, const std::function<bool()> &isCancelled = {});
 
-// onThisMac of the walk; 0 for a system mirror path; none when cancelled or unreadable.
+// onThisComputer of the walk; 0 for a system mirror path; none when cancelled or unreadable.
 std::optional<qint64> totalSize(const QString &path, const std::function<bool()> &isCancelled = {});
 
 }

@@ -44,7 +44,7 @@ QList<FileItem> mergeStats(const QList<FileItem> &listing, const QHash<QString, 
             continue;
         FileItem &target = merged[i];
         target.size = known->size;
-        target.onThisMac = known->onThisMac;
+        target.onThisComputer = known->onThisComputer;
         target.itemCount = known->itemCount;
         target.contents = known->contents;
         target.lastAdded = known->lastAdded;

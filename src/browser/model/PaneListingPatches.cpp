@@ -81,9 +81,9 @@ bool PaneListing::mergePendingStats(QList<FileItem> &items, const QHash<QString,
         if (index < 0)
             continue;
         FileItem &item = items[index];
-        if (item.size != it->total || item.onThisMac != it->onThisMac) {
+        if (item.size != it->total || item.onThisComputer != it->onThisComputer) {
             item.size = it->total;
-            item.onThisMac = it->onThisMac;
+            item.onThisComputer = it->onThisComputer;
             changed = true;
         }
     }

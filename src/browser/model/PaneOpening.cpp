@@ -1,6 +1,6 @@
 // Opening items (into the pane, to the Markdown page, unpacked, or to their application,
 // with programs started only after the user agreed) and the two previews: Peek and the
-// Quick Look stand-in.
+// single Peek (one item).
 #include "browser/model/PaneOpening.h"
 
 #include "browser/model/DirectoryModel.h"
@@ -246,7 +246,7 @@ void PaneOpening::togglePeek()
     }
     PaneModel::assign(this, m_peek, made, &PaneOpening::peekChanged);
     if (made)
-        PaneModel::assign(this, m_quickLookPath, QString(), &PaneOpening::quickLookPathChanged);
+        PaneModel::assign(this, m_singlePeekPath, QString(), &PaneOpening::singlePeekPathChanged);
 }
 
 void PaneOpening::closePeek()
@@ -274,10 +274,10 @@ std::optional<FileItem> PaneOpening::peekedItem() const
     return std::nullopt;
 }
 
-void PaneOpening::toggleQuickLook()
+void PaneOpening::toggleSinglePeek()
 {
-    if (!m_quickLookPath.isEmpty()) {
-        PaneModel::assign(this, m_quickLookPath, QString(), &PaneOpening::quickLookPathChanged);
+    if (!m_singlePeekPath.isEmpty()) {
+        PaneModel::assign(this, m_singlePeekPath, QString(), &PaneOpening::singlePeekPathChanged);
         return;
     }
     QString path;
@@ -292,7 +292,7 @@ void PaneOpening::toggleQuickLook()
             }
         }
     }
-    PaneModel::assign(this, m_quickLookPath, path, &PaneOpening::quickLookPathChanged);
+    PaneModel::assign(this, m_singlePeekPath, path, &PaneOpening::singlePeekPathChanged);
 }
 
 void PaneOpening::followListing(bool countKept)
@@ -316,6 +316,6 @@ void PaneOpening::followListing(bool countKept)
 
 void PaneOpening::closePreviews()
 {
-    PaneModel::assign(this, m_quickLookPath, QString(), &PaneOpening::quickLookPathChanged);
+    PaneModel::assign(this, m_singlePeekPath, QString(), &PaneOpening::singlePeekPathChanged);
     PaneModel::assign(this, m_peek, std::optional<Peek>(), &PaneOpening::peekChanged);
 }

@@ -19,7 +19,7 @@ class DirectoryModel;
 // Opening a pane's items and looking at them: a folder opens in the pane, a Markdown file
 // on the Markdown page or in its chosen application, an archive unpacked, anything else in
 // its application; a program is started only after the user agreed (launchRequest()).
-// Peek and the quick look follow the selection and the listing.
+// Peek and the single Peek follow the selection and the listing.
 //
 // Made and kept by its pane (DirectoryModel), on the main thread. Every opening is checked
 // and handed to the system on the file-opening pool, in the share of the first file's
@@ -52,8 +52,8 @@ public:
     void closePeek();
     void movePeek(int by);
     std::optional<FileItem> peekedItem() const;
-    QString quickLookPath() const { return m_quickLookPath; }
-    void toggleQuickLook();
+    QString singlePeekPath() const { return m_singlePeekPath; }
+    void toggleSinglePeek();
 
     // ---- For the pane ----
     // After the listing changed (`countKept`: it holds as many items as before): Peek is
@@ -65,7 +65,7 @@ public:
 Q_SIGNALS:
     void launchRequestChanged();
     void peekChanged();
-    void quickLookPathChanged();
+    void singlePeekPathChanged();
 
 private:
     struct OpeningResult {
@@ -85,5 +85,5 @@ private:
     std::optional<LaunchRequest> m_launchRequest;
     int m_openings = 0; // openings on their workers
     std::optional<Peek> m_peek;
-    QString m_quickLookPath;
+    QString m_singlePeekPath;
 };

@@ -304,9 +304,9 @@ namespace {
 
 std::function<void(FileItem &)> sizesChange(const FolderStatsCalculator::Sizes &sizes)
 {
-    return [size = sizes.total, onThisMac = sizes.onThisMac](FileItem &item) {
+    return [size = sizes.total, onThisComputer = sizes.onThisComputer](FileItem &item) {
         item.size = size;
-        item.onThisMac = onThisMac;
+        item.onThisComputer = onThisComputer;
     };
 }
 
@@ -321,11 +321,11 @@ std::function<void(FileItem &)> summaryChange(const FolderSummary &summary)
 
 } // namespace
 
-void PaneShown::setListedSizes(const QString &path, qint64 size, qint64 onThisMac)
+void PaneShown::setListedSizes(const QString &path, qint64 size, qint64 onThisComputer)
 {
     FolderStatsCalculator::Sizes sizes;
     sizes.total = size;
-    sizes.onThisMac = onThisMac;
+    sizes.onThisComputer = onThisComputer;
     patchListed({{path, sizesChange(sizes)}}, true);
 }
 

@@ -63,7 +63,7 @@ public:
 
     // In-place patches of one listed item (and of the cached shown lists).
     void markListedScreenshot(const QString &path);
-    void setListedSizes(const QString &path, qint64 size, qint64 onThisMac);
+    void setListedSizes(const QString &path, qint64 size, qint64 onThisComputer);
     void applyListedSummary(const QString &path, const FolderSummary &summary);
     // The same for many items: one pass over the cached lists, as one batch of row signals.
     void setListedSizes(const QHash<QString, FolderStatsCalculator::Sizes> &sizes);

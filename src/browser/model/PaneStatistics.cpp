@@ -263,7 +263,7 @@ void PaneStatistics::takeSizes(const std::shared_ptr<Run> &run, const QString &f
         return;
     FolderStats &stats = m_known[folder];
     stats.size = sizes.total;
-    stats.onThisMac = sizes.onThisMac;
+    stats.onThisComputer = sizes.onThisComputer;
     stats.measuredModified = modified;
     m_pending.sizes.insert(folder, sizes);
     scheduleFlush();

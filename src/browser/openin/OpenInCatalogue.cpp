@@ -276,14 +276,7 @@ void setStarter(Starter replacement)
 Store &Store::shared()
 {
     static Store *instance = nullptr;
-    if (!instance) {
-        instance = new Store;
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new Store; });
 }
 
 Store::Store()

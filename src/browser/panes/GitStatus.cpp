@@ -1,5 +1,6 @@
 #include "browser/panes/GitStatus.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
@@ -38,18 +39,12 @@ GitStatus::~GitStatus()
 
 void GitStatus::setProject(const std::optional<GitInfo::Project> &project)
 {
-    if (project == m_project)
-        return;
-    m_project = project;
-    Q_EMIT projectChanged();
+    assignChanged(this, m_project, project, &GitStatus::projectChanged);
 }
 
 void GitStatus::setChanges(const std::optional<GitInfo::ChangesResult> &changes)
 {
-    if (changes == m_changes)
-        return;
-    m_changes = changes;
-    Q_EMIT changesChanged();
+    assignChanged(this, m_changes, changes, &GitStatus::changesChanged);
 }
 
 void GitStatus::show(const QString &folder)

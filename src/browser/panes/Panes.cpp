@@ -1,6 +1,7 @@
 #include "browser/panes/Panes.h"
 
 #include "browser/model/PaneHistory.h"
+#include "platform/AssignChanged.h"
 #include "platform/PathText.h"
 
 #include "browser/lookups/StoreLookups.h"
@@ -161,18 +162,12 @@ bool Panes::isBusy(DirectoryModel &pane) const
 
 void Panes::setActiveIndex(int index)
 {
-    if (index == m_activeIndex)
-        return;
-    m_activeIndex = index;
-    Q_EMIT activeIndexChanged();
+    assignChanged(this, m_activeIndex, index, &Panes::activeIndexChanged);
 }
 
 void Panes::setLastMulti(PaneArrangement arrangement)
 {
-    if (arrangement == m_lastMulti)
-        return;
-    m_lastMulti = arrangement;
-    Q_EMIT lastMultiChanged();
+    assignChanged(this, m_lastMulti, arrangement, &Panes::lastMultiChanged);
 }
 
 QString Panes::storedFolder(int index) const
@@ -206,26 +201,17 @@ void Panes::setPage(const std::optional<Page> &page)
 
 void Panes::setSidebarDraft(const std::optional<SidebarDraft> &draft)
 {
-    if (draft == m_sidebarDraft)
-        return;
-    m_sidebarDraft = draft;
-    Q_EMIT sidebarDraftChanged();
+    assignChanged(this, m_sidebarDraft, draft, &Panes::sidebarDraftChanged);
 }
 
 void Panes::setAddingLink(const std::optional<AddLinkRequest> &request)
 {
-    if (request == m_addingLink)
-        return;
-    m_addingLink = request;
-    Q_EMIT addingLinkChanged();
+    assignChanged(this, m_addingLink, request, &Panes::addingLinkChanged);
 }
 
 void Panes::setWorkspacePicker(const std::optional<WorkspacePickerRequest> &request)
 {
-    if (request == m_workspacePicker)
-        return;
-    m_workspacePicker = request;
-    Q_EMIT workspacePickerChanged();
+    assignChanged(this, m_workspacePicker, request, &Panes::workspacePickerChanged);
 }
 
 // ---- Panes

@@ -1,5 +1,6 @@
 #include "browser/panes/PathField.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/ComputerSearch.h"
 #include "platform/Clock.h"
 #include "platform/WorkerPools.h"
@@ -73,10 +74,7 @@ void PathField::setText(const QString &text)
 
 void PathField::setFailure(const std::optional<PathResolver::Failure> &failure)
 {
-    if (failure == m_failure)
-        return;
-    m_failure = failure;
-    Q_EMIT failureChanged();
+    assignChanged(this, m_failure, failure, &PathField::failureChanged);
 }
 
 void PathField::refresh()

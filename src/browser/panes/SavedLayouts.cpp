@@ -3,6 +3,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/PaneGeometry.h"
 #include "browser/panes/Panes.h"
+#include "platform/AssignChanged.h"
 #include "platform/Defaults.h"
 #include "platform/DefaultsRecords.h"
 #include "platform/PathText.h"
@@ -95,14 +96,7 @@ QString SavedLayout::folderSummary() const
 SavedLayouts &SavedLayouts::shared()
 {
     static SavedLayouts *instance = nullptr;
-    if (!instance) {
-        instance = new SavedLayouts(Defaults::shared());
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new SavedLayouts(Defaults::shared()); });
 }
 
 SavedLayouts::SavedLayouts(Defaults &defaults, QObject *parent)
@@ -146,10 +140,7 @@ void SavedLayouts::load()
 
 void SavedLayouts::setAll(const QList<SavedLayout> &all)
 {
-    if (all == m_all)
-        return;
-    m_all = all;
-    Q_EMIT allChanged();
+    assignChanged(this, m_all, all, &SavedLayouts::allChanged);
 }
 
 SavedLayout SavedLayouts::saveCurrent(const QString &name, PaneArrangement arrangement, const QList<QUrl> &folders,

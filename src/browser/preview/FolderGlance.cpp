@@ -1,5 +1,6 @@
 #include "browser/preview/FolderGlance.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/ComputerSearch.h"
 #include "platform/Clock.h"
 #include "platform/Listing.h"
@@ -118,10 +119,7 @@ FavoriteGlanceHover::~FavoriteGlanceHover()
 
 void FavoriteGlanceHover::setShown(const std::optional<QUuid> &shown)
 {
-    if (shown == m_shown)
-        return;
-    m_shown = shown;
-    Q_EMIT shownChanged();
+    assignChanged(this, m_shown, shown, &FavoriteGlanceHover::shownChanged);
 }
 
 void FavoriteGlanceHover::cancelChange()

@@ -7,14 +7,7 @@
 PreviewCache &PreviewCache::shared()
 {
     static PreviewCache *instance = nullptr;
-    if (!instance) {
-        instance = new PreviewCache;
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new PreviewCache; });
 }
 
 QString PreviewCache::key(const QString &path, const QSizeF &size, std::optional<double> modifiedSeconds)

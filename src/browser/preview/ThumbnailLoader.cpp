@@ -238,14 +238,7 @@ QImage failureNote()
 ThumbnailLoader &ThumbnailLoader::shared()
 {
     static ThumbnailLoader *instance = nullptr;
-    if (!instance) {
-        instance = new ThumbnailLoader;
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new ThumbnailLoader; });
 }
 
 QString ThumbnailLoader::cachePath(const QString &path, int side)

@@ -1,5 +1,6 @@
 #include "browser/search/QuickSwitcherModel.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 
@@ -98,10 +99,7 @@ void QuickSwitcherModel::startFiles()
 
 void QuickSwitcherModel::setSelected(int position)
 {
-    if (position == m_selected)
-        return;
-    m_selected = position;
-    Q_EMIT changed();
+    assignChanged(this, m_selected, position, &QuickSwitcherModel::changed);
 }
 
 void QuickSwitcherModel::pickChip(Chip chip)

@@ -16,14 +16,7 @@
 RecentFiles &RecentFiles::shared()
 {
     static RecentFiles *instance = nullptr;
-    if (!instance) {
-        instance = new RecentFiles;
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new RecentFiles; });
 }
 
 RecentFiles::RecentFiles(Source source, QObject *parent)

@@ -3,6 +3,7 @@
 #include "browser/search/IndexStatements.h"
 #include "browser/search/IndexWorker.h"
 #include "browser/search/ScanFilter.h"
+#include "platform/AssignChanged.h"
 #include "platform/PathText.h"
 #include "platform/Screenshots.h"
 #include "platform/Volumes.h"
@@ -126,10 +127,7 @@ void SearchIndex::start()
 
 void SearchIndex::setState(State state)
 {
-    if (m_state == state)
-        return;
-    m_state = state;
-    Q_EMIT stateChanged();
+    assignChanged(this, m_state, state, &SearchIndex::stateChanged);
 }
 
 bool SearchIndex::covers(const QString &folder) const

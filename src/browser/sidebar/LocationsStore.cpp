@@ -42,14 +42,7 @@ QString SidebarLocation::id() const
 LocationsStore &LocationsStore::shared()
 {
     static LocationsStore *instance = nullptr;
-    if (!instance) {
-        instance = new LocationsStore(Volumes::shared(), QDir::homePath(), Trash::homeTrash() + QStringLiteral("/files"));
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new LocationsStore(Volumes::shared(), QDir::homePath(), Trash::homeTrash() + QStringLiteral("/files")); });
 }
 
 LocationsStore::LocationsStore(Volumes &volumes, const QString &home, const QString &trash, QObject *parent)

@@ -2,6 +2,7 @@
 
 #include "browser/model/ViewChoices.h"
 #include "browser/sidebar/SidebarDesktopBookmarks.h"
+#include "platform/AssignChanged.h"
 #include "platform/Defaults.h"
 #include "platform/DefaultsRecords.h"
 #include "platform/ListMoves.h"
@@ -242,10 +243,7 @@ void SavedFolders::load(const std::optional<QStringList> &seed)
 
 void SavedFolders::setFavorites(const QList<Favorite> &favorites)
 {
-    if (favorites == m_favorites)
-        return;
-    m_favorites = favorites;
-    Q_EMIT favoritesChanged();
+    assignChanged(this, m_favorites, favorites, &SavedFolders::favoritesChanged);
 }
 
 std::optional<SavedFolders::Favorite> SavedFolders::favorite(const QUuid &id) const

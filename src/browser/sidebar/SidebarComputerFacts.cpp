@@ -1,5 +1,6 @@
 #include "browser/sidebar/SidebarComputerFacts.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/Clock.h"
 #include "platform/ComputerInfo.h"
 #include "platform/SharedInstances.h"
@@ -21,14 +22,7 @@ constexpr double kRefreshSeconds = 60;
 SidebarComputerFacts &SidebarComputerFacts::shared()
 {
     static SidebarComputerFacts *instance = nullptr;
-    if (!instance) {
-        instance = new SidebarComputerFacts;
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new SidebarComputerFacts; });
 }
 
 SidebarComputerFacts::SidebarComputerFacts(QObject *parent)
@@ -79,10 +73,7 @@ QString SidebarComputerFacts::modelName() const
 
 void SidebarComputerFacts::setHidesNames(bool hides)
 {
-    if (hides == m_hidesNames)
-        return;
-    m_hidesNames = hides;
-    Q_EMIT changed();
+    assignChanged(this, m_hidesNames, hides, &SidebarComputerFacts::changed);
 }
 
 void SidebarComputerFacts::takeNames(const QString &modelName, const QString &hostName)

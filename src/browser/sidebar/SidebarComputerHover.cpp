@@ -1,6 +1,7 @@
 #include "browser/sidebar/SidebarComputerHover.h"
 
 #include "browser/sidebar/AboutComputerModel.h"
+#include "platform/AssignChanged.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
@@ -103,10 +104,7 @@ void SidebarComputerHover::close()
 
 void SidebarComputerHover::setShows(bool shows)
 {
-    if (shows == m_shows)
-        return;
-    m_shows = shows;
-    Q_EMIT showsChanged();
+    assignChanged(this, m_shows, shows, &SidebarComputerHover::showsChanged);
 }
 
 void SidebarComputerHover::startReading()

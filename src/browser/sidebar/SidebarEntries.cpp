@@ -256,7 +256,7 @@ QList<SidebarEntry> SidebarModel::entries() const
             if (m_settings.isToolHidden(tool.tool))
                 continue;
             SidebarEntry &entry = row(toolsKey, SidebarSelection::of(tool.selection), SidebarTools::title(tool.tool),
-                                      QString::fromLatin1(tool.symbol),
+                                      SidebarTools::symbol(tool.tool),
                                       QCoreApplication::translate("Sidebar", tool.help));
             entry.enabled = opensPage(tool.selection);
             if (tool.tool == SidebarTool::freeUpSpace && couldFree() > 0)

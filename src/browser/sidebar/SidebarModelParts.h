@@ -24,17 +24,16 @@ constexpr int kWorkspaceFolderRows = 8;
 struct SidebarModelToolRow {
     SidebarTool tool;
     Kind selection;
-    const char *symbol;
-    const char *help;
+    const char *help; // the symbol and title are the tool's own (SidebarTools)
 };
 inline const SidebarModelToolRow kSidebarModelToolRows[] = {
-    {SidebarTool::freeUpSpace, Kind::brushUp, "gauge.with.dots.needle.67percent",
+    {SidebarTool::freeUpSpace, Kind::brushUp,
      QT_TRANSLATE_NOOP("Sidebar", "What you could clear to make room on your computer")},
-    {SidebarTool::installed, Kind::packages, "shippingbox",
+    {SidebarTool::installed, Kind::packages,
      QT_TRANSLATE_NOOP("Sidebar", "What Homebrew, npm, pip and other tools have installed")},
-    {SidebarTool::agents, Kind::agents, "brain.head.profile",
+    {SidebarTool::agents, Kind::agents,
      QT_TRANSLATE_NOOP("Sidebar", "Your coding agents' setup in each project")},
-    {SidebarTool::applications, Kind::apps, "square.grid.2x2",
+    {SidebarTool::applications, Kind::apps,
      QT_TRANSLATE_NOOP("Sidebar", "Every app on this computer: uninstall one with its documents and data")},
 };
 

@@ -121,7 +121,7 @@ void IconGridView::relayout()
 {
     QList<IconGrid::Section> sections = m_model->sections();
     // The retro look lays folders and files out as tiles: the icon beside its texts.
-    m_tiles = ThemePalette::current().explorer.has_value();
+    m_tiles = ThemePalette::current().retroLook.has_value();
     const QFont tileFont = ViewLook::font(13);
     const qreal tileHeight = std::max(m_metrics.spec.tilesIcon, 3 * QFontMetricsF(tileFont).lineSpacing())
         + 2 * ItemTile::kPadding;

@@ -70,7 +70,7 @@ QColor sidebarHighlightColour(bool dark)
 
 QRectF rowLane(const QRectF &row)
 {
-    return ThemePalette::current().explorer ? row.adjusted(14, 0, -12, 0) : row.adjusted(10, 0, -10, 0);
+    return ThemePalette::current().retroLook ? row.adjusted(14, 0, -12, 0) : row.adjusted(10, 0, -10, 0);
 }
 
 void paintSidebarHighlight(QPainter &painter, const QRectF &row, bool dark)
@@ -88,13 +88,13 @@ void paintSidebarHighlight(QPainter &painter, const QRectF &row, bool dark)
 void paintRowBackground(QPainter &painter, const QRectF &row, bool selected, bool dark)
 {
     const QRectF lane = rowLane(row);
-    if (const auto look = ThemePalette::current().explorer)
+    if (const auto look = ThemePalette::current().retroLook)
         painter.fillRect(lane, look->paneBody.color(dark));
     if (selected)
         paintSidebarHighlight(painter, lane, dark);
 }
 
-void paintHeader(QPainter &painter, const QRectF &bar, const QString &title, const ExplorerLook &look, bool foldable,
+void paintHeader(QPainter &painter, const QRectF &bar, const QString &title, const RetroLook &look, bool foldable,
                  bool open, int reserved)
 {
     painter.save();
@@ -146,7 +146,7 @@ void turnOffViewHighlights(QWidget *hook)
 
 }
 
-TaskPaneHeader::TaskPaneHeader(const QString &title, const ExplorerLook &look, QWidget *parent)
+TaskPaneHeader::TaskPaneHeader(const QString &title, const RetroLook &look, QWidget *parent)
     : QWidget(parent), m_title(title), m_look(look)
 {
     setFixedHeight(kTaskPaneBarHeight);
@@ -221,7 +221,7 @@ void TaskPaneHeader::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
-TaskPane::TaskPane(const QString &title, const ExplorerLook &look, QWidget *body, QWidget *parent)
+TaskPane::TaskPane(const QString &title, const RetroLook &look, QWidget *body, QWidget *parent)
     : QWidget(parent), m_look(look)
 {
     auto *layout = new QVBoxLayout(this);
@@ -245,7 +245,7 @@ void TaskPane::paintEvent(QPaintEvent *)
     painter.fillPath(topRounded(QRectF(rect()), kTopCorner), m_look.paneBody.color());
 }
 
-TaskLink::TaskLink(const QString &title, const QString &symbol, const ExplorerLook &look, QWidget *parent)
+TaskLink::TaskLink(const QString &title, const QString &symbol, const RetroLook &look, QWidget *parent)
     : QPushButton(title, parent)
 {
     setFlat(true);

@@ -30,7 +30,7 @@ void paintRowBackground(QPainter &painter, const QRectF &row, bool selected, boo
 // A block's title bar in `bar`: the header gradient with the title, and with `foldable` the
 // round fold button whose chevrons point up while `open`; `reserved` points before the fold
 // button stay free for a "+".
-void paintHeader(QPainter &painter, const QRectF &bar, const QString &title, const ExplorerLook &look, bool foldable,
+void paintHeader(QPainter &painter, const QRectF &bar, const QString &title, const RetroLook &look, bool foldable,
                  bool open, int reserved);
 // Switches off the own selection highlight of the item views around `hook` (up to five
 // parents up), so the rows' highlight is the only one.
@@ -42,7 +42,7 @@ void turnOffViewHighlights(QWidget *hook);
 class TaskPaneHeader : public QWidget {
     Q_OBJECT
 public:
-    TaskPaneHeader(const QString &title, const ExplorerLook &look, QWidget *parent = nullptr);
+    TaskPaneHeader(const QString &title, const RetroLook &look, QWidget *parent = nullptr);
 
     // With a fold toggle the whole bar is a button that flips `open`.
     void setFoldable(bool foldable, bool open = true);
@@ -63,7 +63,7 @@ protected:
 
 private:
     QString m_title;
-    ExplorerLook m_look;
+    RetroLook m_look;
     bool m_foldable = false;
     bool m_open = true;
     QPushButton *m_add = nullptr;
@@ -73,18 +73,18 @@ private:
 class TaskPane : public QWidget {
     Q_OBJECT
 public:
-    TaskPane(const QString &title, const ExplorerLook &look, QWidget *body, QWidget *parent = nullptr);
+    TaskPane(const QString &title, const RetroLook &look, QWidget *body, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    ExplorerLook m_look;
+    RetroLook m_look;
 };
 
 // One task of a block: a flat button with a symbol and a title in the look's link colour.
 class TaskLink : public QPushButton {
     Q_OBJECT
 public:
-    TaskLink(const QString &title, const QString &symbol, const ExplorerLook &look, QWidget *parent = nullptr);
+    TaskLink(const QString &title, const QString &symbol, const RetroLook &look, QWidget *parent = nullptr);
 };

@@ -1,6 +1,7 @@
 #include "home/views/HomeMotion.h"
 
 #include "home/views/HomeShadow.h"
+#include "platform/AssignChanged.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -97,10 +98,7 @@ void HomeTween::step(double elapsedMs)
 
 void HomeTween::setValue(double value)
 {
-    if (value == m_value)
-        return;
-    m_value = value;
-    Q_EMIT changed();
+    assignChanged(this, m_value, value, &HomeTween::changed);
 }
 
 // ---- HomeMotionEffect ----

@@ -4,7 +4,7 @@
 #include "app/window/WindowParts.h"
 #include "shelf/QuickAccessPicker.h"
 #include "shelf/ShelfHandOffs.h"
-#include "shelf/views/MenuBarController.h"
+#include "shelf/views/TrayController.h"
 #include "shelf/views/QuickAccessBar.h"
 #include "shelf/views/ShelfController.h"
 #include "shelf/views/ShelfSettingsPages.h"
@@ -22,5 +22,5 @@ void registerShelfParts()
 void startShelf()
 {
     ShelfController::shared().start();
-    MenuBarController::shared().start();
+    TrayController::shared().start();
 }

@@ -16,7 +16,7 @@
 #include "settings/window/SettingsKit.h"
 #include "settings/window/SettingsWindow.h"
 #include "shelf/HeldFiles.h"
-#include "shelf/MenuBarModel.h"
+#include "shelf/TrayModel.h"
 #include "shelf/RecentFolders.h"
 #include "shelf/QuickAccessPicker.h"
 #include "shelf/QuickAccessWorkspaces.h"
@@ -426,34 +426,34 @@ void ShelfSettings::rebuild()
 
 // ---- Menu Bar page
 
-MenuBarSettings::MenuBarSettings(AppSettings &settings, SavedFolders &quickAccess, QWidget *parent,
-                                 const MenuBarModel *panel)
+TraySettings::TraySettings(AppSettings &settings, SavedFolders &quickAccess, QWidget *parent,
+                                 const TrayModel *panel)
     : QWidget(parent), m_settings(settings), m_quickAccess(quickAccess), m_panel(panel),
-      m_form(new SettingsForm(SettingsPages::title(SettingsPage::menuBar),
+      m_form(new SettingsForm(SettingsPages::title(SettingsPage::tray),
                               pagesTr("Quendo's icon in the system tray and its quick access."),
                               this)),
       m_dragging(std::make_shared<ReorderState>())
 {
-    setObjectName(QStringLiteral("menuBarSettings"));
+    setObjectName(QStringLiteral("traySettings"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_form);
-    connect(&settings, &AppSettings::showsMenuBarIconChanged, this, &MenuBarSettings::scheduleRebuild);
-    connect(&quickAccess, &SavedFolders::favoritesChanged, this, &MenuBarSettings::scheduleRebuild);
+    connect(&settings, &AppSettings::showsTrayIconChanged, this, &TraySettings::scheduleRebuild);
+    connect(&quickAccess, &SavedFolders::favoritesChanged, this, &TraySettings::scheduleRebuild);
     connect(&QuickAccessWorkspaces::shared(), &QuickAccessWorkspaces::hiddenChanged, this,
-            &MenuBarSettings::scheduleRebuild);
-    connect(&Workspaces::shared(), &Workspaces::changed, this, &MenuBarSettings::scheduleRebuild);
+            &TraySettings::scheduleRebuild);
+    connect(&Workspaces::shared(), &Workspaces::changed, this, &TraySettings::scheduleRebuild);
     if (m_panel)
-        connect(&m_panel->recents(), &RecentFolders::pathsChanged, this, &MenuBarSettings::scheduleRebuild);
+        connect(&m_panel->recents(), &RecentFolders::pathsChanged, this, &TraySettings::scheduleRebuild);
     rebuild();
 }
 
-void MenuBarSettings::scheduleRebuild()
+void TraySettings::scheduleRebuild()
 {
     QueuedOnce::ask(this, m_rebuildQueued, [this] { rebuild(); });
 }
 
-void MenuBarSettings::rebuild()
+void TraySettings::rebuild()
 {
     m_form->clearGroups();
     QWidget *page = m_form->widget();
@@ -463,8 +463,8 @@ void MenuBarSettings::rebuild()
     const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
     auto *toggle = new SettingsSwitch(
         pagesTr("Show Quendo in the system tray"),
-        pagesTr("Your latest downloads to drag into other apps, and Quick access"), m_settings.showsMenuBarIcon(),
-        [settings](bool on) { settings->setShowsMenuBarIcon(on); });
+        pagesTr("Your latest downloads to drag into other apps, and Quick access"), m_settings.showsTrayIcon(),
+        [settings](bool on) { settings->setShowsTrayIcon(on); });
     icon->addRow(toggle);
     icon->setFooter(new SettingsFooter(
         tray ? pagesTr("The icon shows only while Quendo is running. To have it after a restart: General › Open Quendo "
@@ -568,8 +568,8 @@ void registerPages()
         return new ShelfSettings(AppSettings::shared(), ShelfModel::shared(), SavedFolders::shelf(), HeldFiles::shared(),
                                  parent);
     });
-    SettingsWindow::registerPage(SettingsPage::menuBar, [](QWidget *parent) {
-        return new MenuBarSettings(AppSettings::shared(), SavedFolders::quickAccess(), parent, &MenuBarModel::shared());
+    SettingsWindow::registerPage(SettingsPage::tray, [](QWidget *parent) {
+        return new TraySettings(AppSettings::shared(), SavedFolders::quickAccess(), parent, &TrayModel::shared());
     });
     using E = SettingsSearch::Entry;
     SettingsSearch::registerEntries(SettingsPage::shelf, [] {
@@ -583,11 +583,11 @@ void registerPages()
             {pagesTr("Holding"), SettingsPage::shelf, pagesTr("Holding"), QString()},
         };
     });
-    SettingsSearch::registerEntries(SettingsPage::menuBar, [] {
+    SettingsSearch::registerEntries(SettingsPage::tray, [] {
         return QList<E>{
-            {pagesTr("Show Quendo in the system tray"), SettingsPage::menuBar,
+            {pagesTr("Show Quendo in the system tray"), SettingsPage::tray,
              pagesTr("Quendo in the system tray"), QStringLiteral("icon status tray")},
-            {pagesTr("Quick access"), SettingsPage::menuBar, pagesTr("Quick access"),
+            {pagesTr("Quick access"), SettingsPage::tray, pagesTr("Quick access"),
              QStringLiteral("system tray folders")},
         };
     });

@@ -12,7 +12,7 @@
 
 class AppSettings;
 class HeldFiles;
-class MenuBarModel;
+class TrayModel;
 class SavedFolders;
 class SettingsForm;
 class ShelfModel;
@@ -82,13 +82,13 @@ private:
 
 // The Menu Bar page (the system tray here): the tray icon's switch, the Quick Access folders
 // (to reorder, add and remove) and which workspaces Quick access offers. Main thread.
-class MenuBarSettings : public QWidget {
+class TraySettings : public QWidget {
     Q_OBJECT
 public:
     // `panel`: the tray panel's model, whose folders opened lately the page names beside the
     // list (none: the page names none).
-    MenuBarSettings(AppSettings &settings, SavedFolders &quickAccess, QWidget *parent = nullptr,
-                    const MenuBarModel *panel = nullptr);
+    TraySettings(AppSettings &settings, SavedFolders &quickAccess, QWidget *parent = nullptr,
+                    const TrayModel *panel = nullptr);
 
 private:
     void scheduleRebuild();
@@ -96,7 +96,7 @@ private:
 
     AppSettings &m_settings;
     SavedFolders &m_quickAccess;
-    const MenuBarModel *m_panel;
+    const TrayModel *m_panel;
     SettingsForm *m_form;
     std::shared_ptr<ReorderState> m_dragging;
     bool m_showsAll = false;

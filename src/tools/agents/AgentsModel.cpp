@@ -51,14 +51,7 @@ QStringList agentDefaultRoots()
 AgentsModel &AgentsModel::shared()
 {
     static AgentsModel *model = nullptr;
-    if (!model) {
-        model = new AgentsModel(&Defaults::shared(), QDir::homePath(), &agentDefaultRoots, ProjectFinder::defaultExcluded());
-        SharedInstances::registerReset([] {
-            delete model;
-            model = nullptr;
-        });
-    }
-    return *model;
+    return SharedInstances::held(model, [] { return new AgentsModel(&Defaults::shared(), QDir::homePath(), &agentDefaultRoots, ProjectFinder::defaultExcluded()); });
 }
 
 AgentsModel::AgentsModel(Defaults *defaults, QString home, Roots roots, QStringList excluded, QObject *parent)

@@ -1,5 +1,6 @@
 #include "tools/agents/AgentsModel.h"
 
+#include "platform/AssignChanged.h"
 #include "tools/agents/AgentsModelSupport.h"
 #include "tools/agents/ServerProjects.h"
 
@@ -92,10 +93,7 @@ QHash<QString, QList<DevServer>> AgentsModel::serversByProject() const
 
 void AgentsModel::setStopAsk(const std::optional<DevServer> &server)
 {
-    if (m_stopAsk == server)
-        return;
-    m_stopAsk = server;
-    Q_EMIT serversChanged();
+    assignChanged(this, m_stopAsk, server, &AgentsModel::serversChanged);
 }
 
 void AgentsModel::openServer(const DevServer &server)
@@ -133,10 +131,7 @@ void AgentsModel::stop(const DevServer &server)
 
 void AgentsModel::setUsageSpan(UsageSpan span)
 {
-    if (m_usageSpan == span)
-        return;
-    m_usageSpan = span;
-    Q_EMIT usageChanged();
+    assignChanged(this, m_usageSpan, span, &AgentsModel::usageChanged);
 }
 
 void AgentsModel::loadUsage(bool force)

@@ -1,5 +1,6 @@
 #include "tools/apps/AppsModel.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/Defaults.h"
 #include "platform/DiskUsage.h"
 #include "platform/ProcessInfo.h"
@@ -158,38 +159,22 @@ AppsModel::~AppsModel()
 AppsModel &AppsModel::shared()
 {
     static AppsModel *model = nullptr;
-    if (!model) {
-        model = new AppsModel(appsSharedPlaces() ? appsSharedPlaces()() : Places::fromEnvironment());
-        SharedInstances::registerReset([] {
-            delete model;
-            model = nullptr;
-        });
-    }
-    return *model;
+    return SharedInstances::held(model, [] { return new AppsModel(appsSharedPlaces() ? appsSharedPlaces()() : Places::fromEnvironment()); });
 }
 
 void AppsModel::setQuery(const QString &query)
 {
-    if (query == m_query)
-        return;
-    m_query = query;
-    Q_EMIT queryChanged();
+    assignChanged(this, m_query, query, &AppsModel::queryChanged);
 }
 
 void AppsModel::setFilter(AppsList::Filter filter)
 {
-    if (filter == m_filter)
-        return;
-    m_filter = filter;
-    Q_EMIT filterChanged();
+    assignChanged(this, m_filter, filter, &AppsModel::filterChanged);
 }
 
 void AppsModel::setSort(AppsList::Sort sort)
 {
-    if (sort == m_sort)
-        return;
-    m_sort = sort;
-    Q_EMIT sortChanged();
+    assignChanged(this, m_sort, sort, &AppsModel::sortChanged);
 }
 
 QList<AppEntry> AppsModel::shown() const
@@ -496,10 +481,7 @@ void AppsModel::watch(const QStringList &folders)
 
 void AppsModel::setAsking(const std::optional<AppEntry> &app)
 {
-    if (app == m_asking)
-        return;
-    m_asking = app;
-    Q_EMIT askingChanged();
+    assignChanged(this, m_asking, app, &AppsModel::askingChanged);
 }
 
 bool AppsModel::askListed(const QString &clean, const QString &resolved)

@@ -74,14 +74,7 @@ Opened openAll(const QStringList &paths)
 EmailPortal &EmailPortal::shared()
 {
     static EmailPortal *instance = nullptr;
-    if (!instance) {
-        instance = new EmailPortal(QDBusConnection::sessionBus());
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    return SharedInstances::held(instance, [] { return new EmailPortal(QDBusConnection::sessionBus()); });
 }
 
 EmailPortal::EmailPortal(const QDBusConnection &bus, const QString &service, QObject *parent)

@@ -1,6 +1,7 @@
 #include "tools/clean/BrushUpModel.h"
 
 #include "browser/fileops/FileTrash.h"
+#include "platform/AssignChanged.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/PathText.h"
@@ -81,7 +82,7 @@ BrushUpModel::BrushUpModel(Setup setup, QObject *parent)
                         &BrushUpModel::filesSeenChanged, &BrushUpModel::checksChanged, &BrushUpModel::searchTookChanged,
                         &BrushUpModel::settlingChanged, &BrushUpModel::trashChanged, &BrushUpModel::reviewingChanged,
                         &BrushUpModel::tickedChanged, &BrushUpModel::confirmingEmptyTrashChanged,
-                        &BrushUpModel::quickLookURLChanged, &BrushUpModel::alertMessageChanged,
+                        &BrushUpModel::peekURLChanged, &BrushUpModel::alertMessageChanged,
                         &BrushUpModel::toastChanged, &BrushUpModel::lastCopiesChanged,
                         &BrushUpModel::copiesNotListedChanged, &BrushUpModel::keptPathsChanged,
                         &BrushUpModel::movingChanged})
@@ -115,15 +116,7 @@ BrushUpModel &BrushUpModel::of(QObject *windowContent)
 
 // ---- Setters
 
-#define BRUSHUP_SET(member, value, signal) \
-    do { \
-        if (member == (value)) \
-            return; \
-        member = (value); \
-        Q_EMIT signal(); \
-    } while (false)
-
-void BrushUpModel::setReviewing(std::optional<Kind> kind) { BRUSHUP_SET(m_reviewing, kind, reviewingChanged); }
+void BrushUpModel::setReviewing(std::optional<Kind> kind) { assignChanged(this, m_reviewing, kind, &BrushUpModel::reviewingChanged); }
 void BrushUpModel::setConfirmingEmptyTrash(bool on)
 {
     if (on == m_isConfirmingEmptyTrash)
@@ -148,25 +141,24 @@ void BrushUpModel::setConfirmingEmptyTrash(bool on)
     }
     Q_EMIT confirmingEmptyTrashChanged();
 }
-void BrushUpModel::setQuickLookURL(const std::optional<QString> &url) { BRUSHUP_SET(m_quickLookURL, url, quickLookURLChanged); }
-void BrushUpModel::setAlertMessage(const std::optional<QString> &message) { BRUSHUP_SET(m_alertMessage, message, alertMessageChanged); }
-void BrushUpModel::setSearching(bool on) { BRUSHUP_SET(m_isSearching, on, searchingChanged); }
-void BrushUpModel::setGoingThroughFolders(bool on) { BRUSHUP_SET(m_isGoingThroughFolders, on, goingThroughFoldersChanged); }
-void BrushUpModel::setFilesSeen(int count) { BRUSHUP_SET(m_filesSeen, count, filesSeenChanged); }
-void BrushUpModel::setChecks(const QHash<Kind, Check> &checks) { BRUSHUP_SET(m_checks, checks, checksChanged); }
-void BrushUpModel::setSearchTook(std::optional<double> seconds) { BRUSHUP_SET(m_searchTook, seconds, searchTookChanged); }
-void BrushUpModel::setSettling(bool on) { BRUSHUP_SET(m_isSettling, on, settlingChanged); }
-void BrushUpModel::setHasSearched(bool on) { BRUSHUP_SET(m_hasSearched, on, hasSearchedChanged); }
-void BrushUpModel::setTickedMap(const QHash<Kind, QSet<QString>> &ticked) { BRUSHUP_SET(m_ticked, ticked, tickedChanged); }
-void BrushUpModel::setLastCopies(const QSet<QString> &paths) { BRUSHUP_SET(m_lastCopies, paths, lastCopiesChanged); }
-void BrushUpModel::setCopiesNotListed(int count) { BRUSHUP_SET(m_copiesNotListed, count, copiesNotListedChanged); }
-void BrushUpModel::setMoving(bool on) { BRUSHUP_SET(m_isMoving, on, movingChanged); }
-void BrushUpModel::setDisk(const std::optional<Disk> &disk) { BRUSHUP_SET(m_disk, disk, diskChanged); }
-void BrushUpModel::setParts(const std::optional<QList<Part>> &parts) { BRUSHUP_SET(m_parts, parts, partsChanged); }
-void BrushUpModel::setMeasuringFlag(bool on) { BRUSHUP_SET(m_isMeasuring, on, measuringChanged); }
-void BrushUpModel::setTrash(const std::optional<TrashState> &trash) { BRUSHUP_SET(m_trash, trash, trashChanged); }
+void BrushUpModel::setPeekURL(const std::optional<QString> &url) { assignChanged(this, m_peekURL, url, &BrushUpModel::peekURLChanged); }
+void BrushUpModel::setAlertMessage(const std::optional<QString> &message) { assignChanged(this, m_alertMessage, message, &BrushUpModel::alertMessageChanged); }
+void BrushUpModel::setSearching(bool on) { assignChanged(this, m_isSearching, on, &BrushUpModel::searchingChanged); }
+void BrushUpModel::setGoingThroughFolders(bool on) { assignChanged(this, m_isGoingThroughFolders, on, &BrushUpModel::goingThroughFoldersChanged); }
+void BrushUpModel::setFilesSeen(int count) { assignChanged(this, m_filesSeen, count, &BrushUpModel::filesSeenChanged); }
+void BrushUpModel::setChecks(const QHash<Kind, Check> &checks) { assignChanged(this, m_checks, checks, &BrushUpModel::checksChanged); }
+void BrushUpModel::setSearchTook(std::optional<double> seconds) { assignChanged(this, m_searchTook, seconds, &BrushUpModel::searchTookChanged); }
+void BrushUpModel::setSettling(bool on) { assignChanged(this, m_isSettling, on, &BrushUpModel::settlingChanged); }
+void BrushUpModel::setHasSearched(bool on) { assignChanged(this, m_hasSearched, on, &BrushUpModel::hasSearchedChanged); }
+void BrushUpModel::setTickedMap(const QHash<Kind, QSet<QString>> &ticked) { assignChanged(this, m_ticked, ticked, &BrushUpModel::tickedChanged); }
+void BrushUpModel::setLastCopies(const QSet<QString> &paths) { assignChanged(this, m_lastCopies, paths, &BrushUpModel::lastCopiesChanged); }
+void BrushUpModel::setCopiesNotListed(int count) { assignChanged(this, m_copiesNotListed, count, &BrushUpModel::copiesNotListedChanged); }
+void BrushUpModel::setMoving(bool on) { assignChanged(this, m_isMoving, on, &BrushUpModel::movingChanged); }
+void BrushUpModel::setDisk(const std::optional<Disk> &disk) { assignChanged(this, m_disk, disk, &BrushUpModel::diskChanged); }
+void BrushUpModel::setParts(const std::optional<QList<Part>> &parts) { assignChanged(this, m_parts, parts, &BrushUpModel::partsChanged); }
+void BrushUpModel::setMeasuringFlag(bool on) { assignChanged(this, m_isMeasuring, on, &BrushUpModel::measuringChanged); }
+void BrushUpModel::setTrash(const std::optional<TrashState> &trash) { assignChanged(this, m_trash, trash, &BrushUpModel::trashChanged); }
 
-#undef BRUSHUP_SET
 
 void BrushUpModel::setCheck(Kind kind, Check check)
 {

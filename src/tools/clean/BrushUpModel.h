@@ -115,8 +115,8 @@ public:
     // once it is in, and Empty Trash deletes exactly what it counted.
     void setConfirmingEmptyTrash(bool confirming);
     const std::optional<BrushUp::TrashFacts> &countedTrash() const { return m_countedTrash; }
-    const std::optional<QString> &quickLookURL() const { return m_quickLookURL; }
-    void setQuickLookURL(const std::optional<QString> &url);
+    const std::optional<QString> &peekURL() const { return m_peekURL; }
+    void setPeekURL(const std::optional<QString> &url);
     const std::optional<QString> &alertMessage() const { return m_alertMessage; }
     void setAlertMessage(const std::optional<QString> &message);
     const std::optional<Toast> &toast() const { return m_toast; }
@@ -192,7 +192,7 @@ Q_SIGNALS:
     void reviewingChanged();
     void tickedChanged();
     void confirmingEmptyTrashChanged();
-    void quickLookURLChanged();
+    void peekURLChanged();
     void alertMessageChanged();
     void toastChanged();
     void lastCopiesChanged();
@@ -279,7 +279,7 @@ private:
     bool m_isConfirmingEmptyTrash = false;
     std::optional<BrushUp::TrashFacts> m_countedTrash;
     quint64 m_trashCount = 0; // tells the latest count from older ones
-    std::optional<QString> m_quickLookURL;
+    std::optional<QString> m_peekURL;
     std::optional<QString> m_alertMessage;
     std::optional<Toast> m_toast;
     QSet<QString> m_lastCopies;

@@ -273,7 +273,7 @@ std::optional<qint64> measuredFolder(const QString &path, const std::atomic_bool
         FolderStatsCalculator::sizes(path, [cancelled] { return storageIsCancelledFlag(cancelled); });
     if (!sizes)
         return storageIsCancelledFlag(cancelled) ? std::nullopt : std::optional<qint64>(0);
-    return sizes->onThisMac;
+    return sizes->onThisComputer;
 }
 
 std::optional<qint64> systemFolderBytes(const QString &root, const QStringList &excluded,

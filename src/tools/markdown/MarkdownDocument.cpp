@@ -1,5 +1,6 @@
 #include "tools/markdown/MarkdownDocument.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/ByteCountText.h"
 #include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
@@ -86,26 +87,17 @@ MarkdownDocument::~MarkdownDocument() = default;
 
 void MarkdownDocument::setMode(Mode mode)
 {
-    if (m_mode == mode)
-        return;
-    m_mode = mode;
-    Q_EMIT modeChanged();
+    assignChanged(this, m_mode, mode, &MarkdownDocument::modeChanged);
 }
 
 void MarkdownDocument::setShowsOutline(bool shows)
 {
-    if (m_showsOutline == shows)
-        return;
-    m_showsOutline = shows;
-    Q_EMIT showsOutlineChanged();
+    assignChanged(this, m_showsOutline, shows, &MarkdownDocument::showsOutlineChanged);
 }
 
 void MarkdownDocument::setSaveProblem(const std::optional<QString> &problem)
 {
-    if (m_saveProblem == problem)
-        return;
-    m_saveProblem = problem;
-    Q_EMIT saveProblemChanged();
+    assignChanged(this, m_saveProblem, problem, &MarkdownDocument::saveProblemChanged);
 }
 
 QString MarkdownDocument::text() const

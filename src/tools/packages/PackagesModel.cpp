@@ -1,5 +1,6 @@
 #include "tools/packages/PackagesModel.h"
 
+#include "platform/AssignChanged.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/ProcessInfo.h"
@@ -121,10 +122,7 @@ void PackagesModel::setQuery(const QString &query)
 
 void PackagesModel::setPicked(const std::optional<QString> &picked)
 {
-    if (m_picked == picked)
-        return;
-    m_picked = picked;
-    Q_EMIT pickedChanged();
+    assignChanged(this, m_picked, picked, &PackagesModel::pickedChanged);
 }
 
 void PackagesModel::setWhy(std::optional<PackageWhy> why)
@@ -138,18 +136,12 @@ void PackagesModel::setWhy(std::optional<PackageWhy> why)
 
 void PackagesModel::setLens(std::optional<Lens> lens)
 {
-    if (m_lens == lens)
-        return;
-    m_lens = lens;
-    Q_EMIT lensChanged();
+    assignChanged(this, m_lens, lens, &PackagesModel::lensChanged);
 }
 
 void PackagesModel::setSavesList(bool saves)
 {
-    if (m_savesList == saves)
-        return;
-    m_savesList = saves;
-    Q_EMIT savesListChanged();
+    assignChanged(this, m_savesList, saves, &PackagesModel::savesListChanged);
 }
 
 void PackagesModel::setSources(Sources sources)

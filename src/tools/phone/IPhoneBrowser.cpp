@@ -2,6 +2,7 @@
 
 #include "browser/fileops/DriveWork.h"
 #include "browser/preview/VideoStill.h"
+#include "platform/AssignChanged.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/SharedInstances.h"
@@ -391,10 +392,7 @@ void IPhoneBrowser::seenOnUsb(const QList<std::pair<QString, QString>> &serialsA
 
 void IPhoneBrowser::setReadingText(bool reading)
 {
-    if (m_readingText == reading)
-        return;
-    m_readingText = reading;
-    Q_EMIT readingTextChanged();
+    assignChanged(this, m_readingText, reading, &IPhoneBrowser::readingTextChanged);
 }
 
 void IPhoneBrowser::readScreenshots(const QString &phoneID, const QList<PhoneItem> &items)
@@ -476,10 +474,7 @@ void IPhoneBrowser::stopReadingScreenshots()
 
 void IPhoneBrowser::setQuery(const QString &query)
 {
-    if (m_query == query)
-        return;
-    m_query = query;
-    Q_EMIT queryChanged();
+    assignChanged(this, m_query, query, &IPhoneBrowser::queryChanged);
 }
 
 void IPhoneBrowser::open(const QString &id, bool quietly)

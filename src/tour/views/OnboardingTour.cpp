@@ -99,7 +99,7 @@ bool OnboardingTour::stillAt(double t) const
     case TourPage::clean: return t >= 1.74 + 0.55;
     case TourPage::bookmarks: return t >= 3.6 + 0.55;
     case TourPage::shelf: return t >= 2.5 + 0.55;
-    case TourPage::menuBar: return t >= 2.15 + 0.55;
+    case TourPage::tray: return t >= 2.15 + 0.55;
     case TourPage::more: return t >= 1.26 + 0.55;
     case TourPage::workspaces: // the examples and sub-pages loop
     case TourPage::developer: return false;

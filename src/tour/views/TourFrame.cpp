@@ -430,7 +430,7 @@ void TourFrame::paintEvent(QPaintEvent *event)
         p.scale(s, s);
         TourPictures::paintShelfDemo(p, m_time);
         p.restore();
-    } else if (m_page == TourPage::menuBar) {
+    } else if (m_page == TourPage::tray) {
         p.save();
         const double s = 0.86 * std::min(1.0, scale);
         p.translate(width() - 16 - TourPictures::kTraySize.width() * s, 2);

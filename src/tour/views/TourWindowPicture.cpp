@@ -84,7 +84,7 @@ QuendoWindowPicture windowFor(TourPage page, double t)
     }
     case TourPage::downloads:
     case TourPage::shelf:
-    case TourPage::menuBar:
+    case TourPage::tray:
     case TourPage::more: picture = TurnPictures::downloadsWindowPicture(); break;
     }
     return picture;
@@ -275,7 +275,7 @@ void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool d
     const QRectF frame(0, 0, kWindowSize.width(), kWindowSize.height());
     const QRectF kept = keptWindowRect();
     // Pages that draw over their page area get the edge laid over them afterwards.
-    const bool pageOver = page != TourPage::shelf && page != TourPage::menuBar && page != TourPage::more;
+    const bool pageOver = page != TourPage::shelf && page != TourPage::tray && page != TourPage::more;
     const qreal deviceRatio = TourPaint::deviceRatio(p);
     const QTransform world = p.worldTransform();
     const KeptWindow *window = nullptr;
@@ -335,7 +335,7 @@ void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool d
         break;
     }
     case TourPage::shelf:
-    case TourPage::menuBar:
+    case TourPage::tray:
     case TourPage::more: break; // the kept window holds its Downloads page
     }
     p.restore();

@@ -89,7 +89,7 @@ MakeYoursPage::MakeYoursPage(AppSettings &settings, std::function<void()> finish
     auto *tray = new SettingsSwitch(
         tr("Show Quendo in the system tray",
            "A switch (the welcome's Make Quendo yours): Quendo's icon in the system tray"),
-        std::nullopt, settings.showsMenuBarIcon(), [&settings](bool on) { settings.setShowsMenuBarIcon(on); });
+        std::nullopt, settings.showsTrayIcon(), [&settings](bool on) { settings.setShowsTrayIcon(on); });
     tray->setObjectName(QStringLiteral("showsMenuBarIcon"));
     switches->addRow(tray);
     auto *login = new SettingsSwitch(

@@ -4,6 +4,7 @@
 #include "app/pictures/QuendoWindowPicture.h"
 
 #include "browser/sidebar/SidebarComputerFacts.h"
+#include "settings/SidebarTool.h"
 #include "platform/ByteCountText.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
@@ -118,25 +119,24 @@ void MakeYoursPreview::paintSidebar(QPainter &painter, const QRectF &card)
         enum Kind { heading, folderRow, symbolRow } kind;
         QString text;
         quint32 colour;
-        const char *symbol;
+        QString symbol;
         int count;
         bool lit;
     };
-    const QList<Row> rows{
-        {Row::heading, tr("Workspaces"), 0, nullptr, 0, false},
-        {Row::folderRow, QStringLiteral("Japan Trip"), 0x0F9D8A, nullptr, 0, false},
-        {Row::folderRow, QStringLiteral("Taxes 2025"), 0x2E9E5B, nullptr, 0, false},
-        {Row::heading, tr("Bookmarks"), 0, nullptr, 0, false},
-        {Row::symbolRow, BookmarkScope::all().title(), 0, "bookmark", 5, false},
-        {Row::heading, tr("Favourites"), 0, nullptr, 0, false},
-        {Row::symbolRow, tr("Desktop"), 0, "menubar.dock.rectangle", 0, false},
-        {Row::symbolRow, tr("Documents"), 0, "doc", 0, true},
-        {Row::symbolRow, tr("Downloads"), 0, "arrow.down.circle", 0, false},
-        {Row::heading, tr("Tools"), 0, nullptr, 0, false},
-        {Row::symbolRow, tr("Free Up Space"), 0, "gauge.with.dots.needle.67percent", 0, false},
-        {Row::symbolRow, tr("Installed"), 0, "shippingbox", 0, false},
-        {Row::symbolRow, tr("AI Agents"), 0, "brain.head.profile", 0, false},
+    QList<Row> rows{
+        {Row::heading, tr("Workspaces"), 0, {}, 0, false},
+        {Row::folderRow, QStringLiteral("Japan Trip"), 0x0F9D8A, {}, 0, false},
+        {Row::folderRow, QStringLiteral("Taxes 2025"), 0x2E9E5B, {}, 0, false},
+        {Row::heading, tr("Bookmarks"), 0, {}, 0, false},
+        {Row::symbolRow, BookmarkScope::all().title(), 0, QStringLiteral("bookmark"), 5, false},
+        {Row::heading, tr("Favourites"), 0, {}, 0, false},
+        {Row::symbolRow, tr("Desktop"), 0, QStringLiteral("menubar.dock.rectangle"), 0, false},
+        {Row::symbolRow, tr("Documents"), 0, QStringLiteral("doc"), 0, true},
+        {Row::symbolRow, tr("Downloads"), 0, QStringLiteral("arrow.down.circle"), 0, false},
+        {Row::heading, tr("Tools"), 0, {}, 0, false},
     };
+    for (const SidebarTool tool : {SidebarTool::freeUpSpace, SidebarTool::installed, SidebarTool::agents})
+        rows.append({Row::symbolRow, SidebarTools::title(tool), 0, SidebarTools::symbol(tool), 0, false});
     const QColor accent = palette.accent.color();
     const QColor sidebarIcon = palette.sidebarIcon.color();
     // Rows that would reach the computer's line at the foot are left out, as a short sidebar
@@ -167,7 +167,7 @@ void MakeYoursPreview::paintSidebar(QPainter &painter, const QRectF &card)
             folder.devicePixelRatio = devicePixelRatioF();
             folder.paint(&painter, QPointF(iconX, line.center().y() - 6.5));
         } else {
-            const QPixmap symbol = Symbols::pixmap(QString::fromLatin1(row.symbol), 12, sidebarIcon, devicePixelRatioF());
+            const QPixmap symbol = Symbols::pixmap(row.symbol, 12, sidebarIcon, devicePixelRatioF());
             painter.drawPixmap(QRectF(iconX + 1, line.center().y() - 6, 12, 12), symbol, symbol.rect());
         }
         painter.setPen(ViewColours::primary(this));

@@ -1,6 +1,7 @@
 #include "workspaces/picker/WorkspacePickerModel.h"
 
 #include "bookmarks/Bookmarks.h"
+#include "platform/AssignChanged.h"
 #include "platform/ComputerSearch.h"
 #include "platform/Clock.h"
 #include "platform/WorkerPools.h"
@@ -90,18 +91,12 @@ void WorkspacePickerModel::setQuery(const QString &query)
 
 void WorkspacePickerModel::setKind(const std::optional<Kind> &kind)
 {
-    if (kind == m_kind)
-        return;
-    m_kind = kind;
-    Q_EMIT kindChanged();
+    assignChanged(this, m_kind, kind, &WorkspacePickerModel::kindChanged);
 }
 
 void WorkspacePickerModel::setLoading(bool loading)
 {
-    if (loading == m_loading)
-        return;
-    m_loading = loading;
-    Q_EMIT loadingChanged();
+    assignChanged(this, m_loading, loading, &WorkspacePickerModel::loadingChanged);
 }
 
 void WorkspacePickerModel::setPlaceCount(const Place &place, int count)

@@ -721,7 +721,7 @@ bool WorkspaceView::event(QEvent *event)
 
 void WorkspaceView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && workspace() && toggleQuickLook())
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && workspace() && togglePeek())
         return;
     if (event->matches(QKeySequence::Paste) && workspace() && paste())
         return;

@@ -94,12 +94,12 @@ public:
     void deleteWorkspace();
     void removeSample();
     void startOwnWorkspace();
-    // Quick Look of an entry: selects it and opens Peek on it.
-    void quickLook(const WorkspacePage::FileEntry &entry);
+    // Peek of an entry: selects it and opens Peek on it.
+    void peek(const WorkspacePage::FileEntry &entry);
     // Space: Peek of the selected file opens, or closes when open; false when there is no
     // found selected file (the key goes on).
-    bool toggleQuickLook();
-    bool isQuickLookOpen() const;
+    bool togglePeek();
+    bool isPeekOpen() const;
     // Adds dropped items as references, reading them off the main thread; `done` gets how
     // many were added once they are in.
     void dropUrls(const QList<QUrl> &urls, std::function<void(int)> done = {});

@@ -231,21 +231,21 @@ void WorkspaceView::startOwnWorkspace()
     m_window.panes().setSidebarDraft(SidebarDrafts::newWorkspace({}, StoreLookups::shared().newWorkspaceColour()));
 }
 
-void WorkspaceView::quickLook(const WorkspacePage::FileEntry &entry)
+void WorkspaceView::peek(const WorkspacePage::FileEntry &entry)
 {
     m_selectedFile = entry.file.id;
     setFocus(Qt::OtherFocusReason);
-    if (!isQuickLookOpen())
-        toggleQuickLook();
+    if (!isPeekOpen())
+        togglePeek();
     scheduleRedraw();
 }
 
-bool WorkspaceView::isQuickLookOpen() const
+bool WorkspaceView::isPeekOpen() const
 {
     return m_peekModel && m_peekModel->opening().peek().has_value();
 }
 
-bool WorkspaceView::toggleQuickLook()
+bool WorkspaceView::togglePeek()
 {
     const WorkspacePage::FileEntry *selected = nullptr;
     for (const WorkspacePage::FileEntry &entry : m_page->files())
@@ -255,7 +255,7 @@ bool WorkspaceView::toggleQuickLook()
         }
     if (!selected || !selected->file.state.isFound())
         return false;
-    if (isQuickLookOpen()) {
+    if (isPeekOpen()) {
         m_peekModel->opening().closePeek();
         return true;
     }
@@ -391,7 +391,7 @@ void WorkspaceView::fillFileMenu(QMenu &menu, const WorkspacePage::FileEntry &en
         menu.addAction(tr("Open", "Menu entry of a workspace file"), this, [this, file] { openOrLocateFile(file); });
         addOpenWithMenu(menu, file.url);
         menu.addAction(tr("Peek", "Menu entry that previews a workspace file"), this,
-                       [this, entry] { quickLook(entry); });
+                       [this, entry] { peek(entry); });
         menu.addSeparator();
         menu.addAction(showInFileManagerTitle(), this, [this, file] { showInFileManager(file.url); });
         menu.addAction(tr("Copy", "Menu entry that copies a workspace file"), this, [this, file] { copyFile(file.url); });

@@ -14,11 +14,11 @@
 #include "settings/window/SettingsWindow.h"
 #include "shelf/DesktopPointer.h"
 #include "shelf/HeldFiles.h"
-#include "shelf/MenuBarModel.h"
+#include "shelf/TrayModel.h"
 #include "shelf/QuickAccessWorkspaces.h"
 #include "shelf/RecentFolders.h"
 #include "shelf/ShelfModel.h"
-#include "shelf/views/MenuBarController.h"
+#include "shelf/views/TrayController.h"
 #include "shelf/views/ShelfController.h"
 #include "shelf/views/ShelfPanel.h"
 #include "tools/usage/DevServers.h"
@@ -309,14 +309,14 @@ TEST_F(ContrastTest, TheShelfAndTheTrayPanelReadInBothLooks)
     shelfModel.setSound([](SoundEffects::Effect) {});
     ShelfController shelf(shelfModel, settings, pinned, holding, std::make_unique<StillPointer>());
     shelf.start();
-    MenuBarModel::Stores stores;
+    TrayModel::Stores stores;
     stores.holding = &holding;
     stores.recents = &recents;
     stores.quickAccess = &quickAccess;
     stores.hiddenWorkspaces = &hidden;
     stores.downloads = home.path(QStringLiteral("Downloads"));
-    MenuBarModel trayModel(stores);
-    MenuBarController tray(trayModel, settings);
+    TrayModel trayModel(stores);
+    TrayController tray(trayModel, settings);
 
     const auto open = [&] {
         shelfModel.show(ShelfModel::Opening::shortcut);

@@ -205,12 +205,12 @@ TEST_F(ItemCommandsTest, PeeksOpenWithListsTheItemMenusApplicationsForAFileOnly)
     }
 }
 
-TEST_F(ItemCommandsTest, TheQuickBarsQuickLookIsPeekOnTheOneItem)
+TEST_F(ItemCommandsTest, TheQuickBarsSinglePeekIsPeekOnTheOneItem)
 {
     open(documents);
-    EXPECT_FALSE(QuickBar::enables(MenuEntry::quickLook, {report, documents + QStringLiteral("/notes.md")}, *pane()));
-    ASSERT_TRUE(QuickBar::enables(MenuEntry::quickLook, {report}, *pane()));
-    QuickBar::perform(MenuEntry::quickLook, {report}, *pane());
+    EXPECT_FALSE(QuickBar::enables(MenuEntry::singlePeek, {report, documents + QStringLiteral("/notes.md")}, *pane()));
+    ASSERT_TRUE(QuickBar::enables(MenuEntry::singlePeek, {report}, *pane()));
+    QuickBar::perform(MenuEntry::singlePeek, {report}, *pane());
     ASSERT_TRUE(pane()->opening().peek().has_value());
     EXPECT_EQ(pane()->opening().peekedItem()->path(), report);
 }

@@ -307,7 +307,7 @@ TEST_F(ThisDesktopsWordsWindow, NoPageOfTheWindowOrSettingsSaysTheOtherPlatforms
         EXPECT_GT(seen - before, 10) << "settings › " << SettingsPages::rawValue(page).toStdString() << " showed nothing";
         ++settingsPages;
     }
-    EXPECT_TRUE(SettingsWindow::hasPage(SettingsPage::menuBar)) << "the tray's page is checked too";
+    EXPECT_TRUE(SettingsWindow::hasPage(SettingsPage::tray)) << "the tray's page is checked too";
     EXPECT_GE(settingsPages, 10);
     if (SettingsWindow *settings = SettingsWindow::existing())
         settings->close();

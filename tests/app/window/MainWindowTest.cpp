@@ -13,8 +13,8 @@
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
 #include "app/window/EmptyPage.h"
-#include "browser/views/ExplorerButton.h"
-#include "app/window/ExplorerTop.h"
+#include "browser/views/RetroButton.h"
+#include "app/window/RetroTop.h"
 #include "browser/panes/views/AddressField.h"
 #include "browser/panes/views/PathBar.h"
 #include "app/window/FolderColumn.h"
@@ -765,7 +765,7 @@ TEST(RetroWindow, ShowsItsOwnTopInPlaceOfTheMenuBarAndToolbar)
     MainWindow window(AppSettings::shared(), home.folder(QStringLiteral("Downloads")));
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.show();
-    ExplorerTop *top = window.content()->explorerTop();
+    RetroTop *top = window.content()->retroTop();
     ASSERT_TRUE(top);
     EXPECT_FALSE(window.menuBar()->isVisible());
     EXPECT_FALSE(window.toolbar()->isVisible());
@@ -777,7 +777,7 @@ TEST(RetroWindow, ShowsItsOwnTopInPlaceOfTheMenuBarAndToolbar)
     EXPECT_NE(top->openInMenu()->menu(), nullptr);
     // Its symbol is in the look's ink, as the row's other symbols, in either appearance.
     EXPECT_EQ(top->openInMenu()->icon().pixmap(16).toImage(),
-              Symbols::icon(QStringLiteral("terminal"), ThemePalette::current().explorer->title.color()).pixmap(16).toImage());
+              Symbols::icon(QStringLiteral("terminal"), ThemePalette::current().retroLook->title.color()).pixmap(16).toImage());
     ASSERT_EVENTUALLY(top->button(QStringLiteral("views"))->x() < top->openInMenu()->x()
                       && top->openInMenu()->x() < top->button(QStringLiteral("group"))->x());
     EXPECT_FALSE(top->button(QStringLiteral("swap"))->isVisible());
@@ -823,14 +823,14 @@ TEST(RetroWindow, TheSinglePanesPathBarIsTheAddressRowAndItsGoButtonStartsTyping
     MainWindow window(AppSettings::shared(), home.folder(QStringLiteral("Downloads")));
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.show();
-    ExplorerTop *top = window.content()->explorerTop();
+    RetroTop *top = window.content()->retroTop();
     ASSERT_TRUE(top);
     auto *address = qobject_cast<PathBar *>(top->address());
     ASSERT_TRUE(address) << "one pane: its path bar sits in the retro top";
     EXPECT_EQ(window.findChildren<PathBar *>().size(), 1) << "the pane's column leaves its own bar out";
     ASSERT_TRUE(address->findChild<AddressField *>());
     EXPECT_TRUE(address->findChild<AddressField *>()->isFramed());
-    ExplorerButton *go = address->goButton();
+    RetroButton *go = address->goButton();
     ASSERT_TRUE(go);
     DirectoryModel *pane = window.state().active();
     EXPECT_FALSE(pane->history().isEditingPath());
@@ -926,7 +926,7 @@ TEST(RetroWindow, SearchReachesTheVisibleBoxThroughOneShortcut)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    ExplorerTop *top = window.content()->explorerTop();
+    RetroTop *top = window.content()->retroTop();
     ASSERT_TRUE(top);
     EXPECT_TRUE(top->button(QStringLiteral("search"))->shortcut().isEmpty()) << "the menu's Search owns the keys";
     QTest::keySequence(&window, ShortcutActions::shortcut(ShortcutAction::search));

@@ -8,7 +8,7 @@
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
 #include "browser/panes/views/AddressField.h"
-#include "browser/views/ExplorerButton.h"
+#include "browser/views/RetroButton.h"
 #include "browser/views/ItemTile.h"
 #include "browser/views/TaskPane.h"
 #include "platform/FileItem.h"
@@ -36,7 +36,7 @@ class Plates : public ::testing::TestWithParam<PlateCase> {};
 TEST_P(Plates, FollowTheButtonsState)
 {
     const PlateCase c = GetParam();
-    const auto plate = ExplorerButton::plateFor(c.pressed, c.on, c.hovered, c.enabled);
+    const auto plate = RetroButton::plateFor(c.pressed, c.on, c.hovered, c.enabled);
     EXPECT_DOUBLE_EQ(plate.fill, c.fill);
     EXPECT_EQ(plate.whiteFill, c.white);
     EXPECT_DOUBLE_EQ(plate.border, c.border);
@@ -65,7 +65,7 @@ TEST(TaskPanes, DoubleChevronsPointTheWayAsked)
 TEST(TaskPanes, AFoldingHeaderSaysWhatAClickWillDo)
 {
     TempHome home;
-    const ExplorerLook look{};
+    const RetroLook look{};
     TaskPaneHeader plain(QStringLiteral("Places"), look);
     EXPECT_TRUE(plain.helpText().isEmpty());
     TaskPaneHeader header(QStringLiteral("Places"), look);
@@ -80,7 +80,7 @@ TEST(TaskPanes, AFoldingHeaderSaysWhatAClickWillDo)
 TEST(TaskPanes, ATaskThatCannotActLooksOff)
 {
     TempHome home;
-    ExplorerLook look{};
+    RetroLook look{};
     look.link = ThemeColour::same(0x143CC8);
     TaskLink link(QStringLiteral("Show in file manager"), QStringLiteral("folder"), look);
     const QColor live = link.palette().color(QPalette::Active, QPalette::ButtonText);
@@ -98,7 +98,7 @@ TEST(AddressField, WithoutRetroColoursTheContentStaysAsItIs)
     EXPECT_EQ(content->parentWidget(), &field);
     int opened = 0;
     auto *framed = new QLabel(QStringLiteral("/home"));
-    AddressField retro(framed, ExplorerLook{}, [&] { ++opened; });
+    AddressField retro(framed, RetroLook{}, [&] { ++opened; });
     EXPECT_TRUE(retro.isFramed());
     retro.findChild<QAbstractButton *>(QStringLiteral("addressList"))->click();
     EXPECT_EQ(opened, 1);

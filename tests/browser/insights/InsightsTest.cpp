@@ -23,7 +23,7 @@ FileItem file(const QString &name, Opt size, Opt allocated, bool hidden = false)
     return item;
 }
 
-FileItem folder(const QString &name, Opt size, Opt onThisMac = std::nullopt, bool hidden = false)
+FileItem folder(const QString &name, Opt size, Opt onThisComputer = std::nullopt, bool hidden = false)
 {
     FileItem item;
     item.folder = QStringLiteral("/data/here");
@@ -32,7 +32,7 @@ FileItem folder(const QString &name, Opt size, Opt onThisMac = std::nullopt, boo
     item.isDirectoryOnDisk = true;
     item.category = FileCategory::folders;
     item.size = size;
-    item.onThisMac = onThisMac;
+    item.onThisComputer = onThisComputer;
     item.isHidden = hidden;
     return item;
 }
@@ -63,7 +63,7 @@ TEST(Insights, TotalsFollowTheCountedBytesOfEveryItem)
         QList<FileItem> items;
         bool computing;
         Opt total;
-        Opt onThisMac;
+        Opt onThisComputer;
     };
     const Case cases[] = {
         {"an empty folder", {}, false, 0, 0},
@@ -78,7 +78,7 @@ TEST(Insights, TotalsFollowTheCountedBytesOfEveryItem)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Insights::total(c.items, c.computing), c.total) << c.name;
-        EXPECT_EQ(Insights::onThisMac(c.items, c.computing), c.onThisMac) << c.name;
+        EXPECT_EQ(Insights::onThisComputer(c.items, c.computing), c.onThisComputer) << c.name;
     }
 }
 
@@ -176,7 +176,7 @@ TEST(InsightsTally, FolderSizesArrivingChangeOnlyTheirOwnShare)
             FileItem &item = items[random.bounded(40)];
             const qint64 size = random.bounded(5) == 0 ? 0 : 1 + random.bounded(100'000);
             item.size = size;
-            item.onThisMac = size / 2;
+            item.onThisComputer = size / 2;
         }
         int changed = 0;
         for (int i = 0; i < 40; ++i)
@@ -187,7 +187,7 @@ TEST(InsightsTally, FolderSizesArrivingChangeOnlyTheirOwnShare)
             if (item.isFolder && !item.isHidden)
                 measuredListed << item;
         EXPECT_EQ(tally.total(false), Insights::total(items, false)) << round;
-        EXPECT_EQ(tally.onThisMac(false), Insights::onThisMac(items, false)) << round;
+        EXPECT_EQ(tally.onThisComputer(false), Insights::onThisComputer(items, false)) << round;
         EXPECT_EQ(tally.hiddenBytes(), Insights::hiddenBytes(items)) << round;
         const Insights::Entries expected = Insights::entries(measuredListed, groups, 6);
         EXPECT_EQ(tally.entries(6), expected) << round;
@@ -251,12 +251,12 @@ TEST(InsightsContent, CountsLineSizesAndShares)
 
     InsightsContent content;
     content.total = 2'100'000'000;
-    content.onThisMac = 1'500'000'000;
-    EXPECT_TRUE(content.showsOnThisMac());
-    content.onThisMac = *content.total - 1'000'000;
-    EXPECT_TRUE(content.showsOnThisMac());
-    content.onThisMac = *content.total - 999'999;
-    EXPECT_FALSE(content.showsOnThisMac());
+    content.onThisComputer = 1'500'000'000;
+    EXPECT_TRUE(content.showsOnThisComputer());
+    content.onThisComputer = *content.total - 1'000'000;
+    EXPECT_TRUE(content.showsOnThisComputer());
+    content.onThisComputer = *content.total - 999'999;
+    EXPECT_FALSE(content.showsOnThisComputer());
 
     content.entries = {{"a", "a", 300, {}}, {"b", "b", 100, {}}};
     EXPECT_EQ(content.shareBase(), 2'100'000'000);

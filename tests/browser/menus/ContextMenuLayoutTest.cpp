@@ -145,8 +145,8 @@ TEST(ContextMenuLayout, EditsFollowTheDragRules)
     EXPECT_EQ(standard.moveInBar(E::rename, E::copy).bar,
               QList<MenuEntry>({E::duplicate, E::copy, E::rename, E::moveToTrash}));
 
-    EXPECT_EQ(standard.move(E::open, E::quickLook).groups.first(),
-              QList<MenuEntry>({E::openWith, E::peek, E::quickLook, E::open, E::packageContents}));
+    EXPECT_EQ(standard.move(E::open, E::singlePeek).groups.first(),
+              QList<MenuEntry>({E::openWith, E::peek, E::singlePeek, E::open, E::packageContents}));
     const ContextMenuLayout moved = standard.move(E::services, E::cut);
     EXPECT_EQ(moved.groups.size(), 8);
     EXPECT_EQ(moved.groups.at(2).first(), E::services);
@@ -158,7 +158,7 @@ TEST(ContextMenuLayout, EditsFollowTheDragRules)
             EXPECT_FALSE(group.contains(entry));
     EXPECT_EQ(shown.at(7), QList<MenuEntry>({E::uninstall}));
     for (const auto &group : shown)
-        for (const MenuEntry nowhere : {E::airDrop, E::packageContents, E::quickLook})
+        for (const MenuEntry nowhere : {E::airDrop, E::packageContents, E::singlePeek})
             EXPECT_FALSE(group.contains(nowhere)) << "shown though it shows nowhere here";
     // Share stands in the menu; its feature offers it where the mail portal takes the items.
     EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const auto &group) { return group.contains(E::share); }));

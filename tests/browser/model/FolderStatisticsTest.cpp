@@ -111,7 +111,7 @@ TEST(FolderStatistics, SizesCountAllocatedBytesAndHardLinksOnce)
     const std::optional<FolderStatsCalculator::Sizes> sizes = FolderStatsCalculator::sizes(tree);
     ASSERT_TRUE(sizes);
     const qint64 expected = allocatedOf(one) + allocatedOf(big) + allocatedOf(hidden);
-    EXPECT_EQ(sizes->onThisMac, expected);
+    EXPECT_EQ(sizes->onThisComputer, expected);
     EXPECT_EQ(sizes->total, expected);
     EXPECT_GE(allocatedOf(one), 1); // allocated bytes, not the one logical byte
     EXPECT_EQ(FolderStatsCalculator::totalSize(tree), expected);
@@ -137,7 +137,7 @@ TEST(FolderStatistics, AWideTreeWalkedBySeveralThreadsCountsEachFileOnce)
     for (int run = 0; run < 5; ++run) {
         const std::optional<FolderStatsCalculator::Sizes> sizes = FolderStatsCalculator::sizes(tree);
         ASSERT_TRUE(sizes);
-        EXPECT_EQ(sizes->onThisMac, expected) << run;
+        EXPECT_EQ(sizes->onThisComputer, expected) << run;
     }
 }
 

@@ -262,13 +262,13 @@ TEST_F(Opening, PeekMovesToTheNextSurvivorWhenItsFileIsDeleted)
     EXPECT_EQ(model->selection().paths(), QSet<QString>{rows.at(4).path()});
 }
 
-TEST_F(Opening, PeekAndQuickLookAreNeverOpenTogether)
+TEST_F(Opening, PeekAndTheSinglePeekAreNeverOpenTogether)
 {
     model->selection().select(p("letter.txt"), false);
-    model->opening().toggleQuickLook();
-    EXPECT_EQ(model->opening().quickLookPath(), p("letter.txt"));
+    model->opening().toggleSinglePeek();
+    EXPECT_EQ(model->opening().singlePeekPath(), p("letter.txt"));
     model->opening().togglePeek();
-    EXPECT_TRUE(model->opening().quickLookPath().isEmpty());
+    EXPECT_TRUE(model->opening().singlePeekPath().isEmpty());
 }
 
 }

@@ -102,7 +102,7 @@ TEST_F(ShownItems, FolderSizeIsPatchedInPlaceWhileSortedByName)
     const QList<FileItem> after = model->shownItems();
     EXPECT_EQ(names(after), names(before));
     EXPECT_EQ(after.at(1).size, 4096);
-    EXPECT_EQ(after.at(1).onThisMac, 2048);
+    EXPECT_EQ(after.at(1).onThisComputer, 2048);
 }
 
 TEST_F(ShownItems, FolderSizeWhileSortedBySizeDropsTheCacheWithoutMovingTheVersion)
@@ -352,7 +352,7 @@ QStringList shownFigures(const QList<FileItem> &items)
     for (const FileItem &item : items)
         lines.append(QStringLiteral("%1 %2 %3 %4")
                          .arg(item.name, item.size ? QString::number(*item.size) : QStringLiteral("-"),
-                              item.onThisMac ? QString::number(*item.onThisMac) : QStringLiteral("-"))
+                              item.onThisComputer ? QString::number(*item.onThisComputer) : QStringLiteral("-"))
                          .arg(item.itemCount ? QString::number(*item.itemCount) : QStringLiteral("-")));
     return lines;
 }
@@ -431,7 +431,7 @@ TEST_F(ModelTest, ABatchOfFolderFiguresShowsWhatOneAtATimeShows)
         for (qsizetype i = 0; i < c.sized.size(); ++i) {
             FolderStatsCalculator::Sizes size;
             size.total = 1000 * (i + 1);
-            size.onThisMac = 4096 * (i + 1);
+            size.onThisComputer = 4096 * (i + 1);
             sizes.insert(pathOf(c.sized.at(i)), size);
         }
         for (qsizetype i = 0; i < c.summed.size(); ++i) {
@@ -445,7 +445,7 @@ TEST_F(ModelTest, ABatchOfFolderFiguresShowsWhatOneAtATimeShows)
         for (auto it = summaries.cbegin(); it != summaries.cend(); ++it)
             models[1]->shown().applyListedSummary(it.key(), it.value());
         for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
-            models[1]->shown().setListedSizes(it.key(), it->total, it->onThisMac);
+            models[1]->shown().setListedSizes(it.key(), it->total, it->onThisComputer);
 
         EXPECT_EQ(shownFigures(models[0]->shownItems()), shownFigures(models[1]->shownItems()));
         EXPECT_EQ(shownFigures(models[0]->displayRows()), shownFigures(models[1]->displayRows()));

@@ -26,14 +26,14 @@ QSet<QAccessible::Role> retroNamedRoles()
 RetroPreviewBoxes::Chrome plainChrome()
 {
     RetroPreviewBoxes::Chrome chrome;
-    chrome.taskPane = [](const QString &title, const ExplorerLook &, QWidget *body, QWidget *parent) -> QWidget * {
+    chrome.taskPane = [](const QString &title, const RetroLook &, QWidget *body, QWidget *parent) -> QWidget * {
         auto *box = new QWidget(parent);
         auto *column = new QVBoxLayout(box);
         column->addWidget(new QLabel(title, box));
         column->addWidget(body);
         return box;
     };
-    chrome.taskLink = [](const QString &title, const QString &, const ExplorerLook &, QWidget *parent) -> QAbstractButton * {
+    chrome.taskLink = [](const QString &title, const QString &, const RetroLook &, QWidget *parent) -> QAbstractButton * {
         return new QPushButton(title, parent);
     };
     return chrome;
@@ -161,7 +161,7 @@ TEST_F(RetroPreviewBoxesTest, AZipShowsItsPictureAndAVideoPlaysInTheDetailsBox)
     EXPECT_EQ(view->videoSurface(), nullptr); // the modern box does not also hold it
 }
 
-TEST_F(RetroPreviewBoxesTest, LeavingTheExplorerLookKeepsPlaybackGoing)
+TEST_F(RetroPreviewBoxesTest, LeavingTheRetroLookKeepsPlaybackGoing)
 {
     pick({QStringLiteral("clip.mp4")});
     view->player()->toggle();

@@ -155,7 +155,7 @@ TEST_F(ComputerTextsTable, CopyAsTextListsWhatIsKnownAndHidesNames)
     EXPECT_FALSE(bare.contains(QStringLiteral("Security:")));
 }
 
-class AboutMacWatch : public ::testing::Test {
+class AboutComputerWatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -173,7 +173,7 @@ protected:
     AboutComputerModel model;
 };
 
-TEST_F(AboutMacWatch, ReadsAtOnceThenEveryFiveSecondsWhileWatched)
+TEST_F(AboutComputerWatch, ReadsAtOnceThenEveryFiveSecondsWhileWatched)
 {
     int scans = 0;
     model.setPackageCounts([] { return AboutComputerModel::Packages{{QStringLiteral("cargo"), 3}}; }, [&scans] { ++scans; });
@@ -212,7 +212,7 @@ TEST_F(AboutMacWatch, ReadsAtOnceThenEveryFiveSecondsWhileWatched)
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("you@this-computer\n")));
 }
 
-TEST_F(AboutMacWatch, AFixedModelNeverReads)
+TEST_F(AboutComputerWatch, AFixedModelNeverReads)
 {
     AboutComputerModel fixed(sample(), false);
     fixed.startWatching();

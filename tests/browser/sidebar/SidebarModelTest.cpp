@@ -496,7 +496,7 @@ TEST_F(SidebarViewTest, AGlanceClosesWhenTheHighlightMovesAndOnlyThen)
     Clock::setShared(nullptr);
 }
 
-// Under a theme with the retro Explorer look the sidebar is a column of task panes: a
+// Under a theme with the retro look the sidebar is a column of task panes: a
 // gradient behind it, each section headed by the look's title bar and its rows on the pane
 // body, and the computer row on the pane body too. Other themes draw none of it.
 TEST_F(SidebarTest, TheRetroLookDrawsTheSidebarAsTaskPanes)
@@ -505,13 +505,13 @@ TEST_F(SidebarTest, TheRetroLookDrawsTheSidebarAsTaskPanes)
         return std::abs(a.red() - b.red()) <= 10 && std::abs(a.green() - b.green()) <= 10
             && std::abs(a.blue() - b.blue()) <= 10;
     };
-    const ExplorerLook look = *ThemePalette::of(AppTheme::retroBlue).explorer;
+    const RetroLook look = *ThemePalette::of(AppTheme::retroBlue).retroLook;
     for (const char *theme : {"retroBlue", "modern"}) {
         SCOPED_TRACE(theme);
         const bool retro = QLatin1String(theme) == QLatin1String("retroBlue");
         SharedInstances::resetAll();
         Defaults::shared().setText(QStringLiteral("theme"), QString::fromLatin1(theme));
-        ASSERT_EQ(bool(ThemePalette::current().explorer), retro);
+        ASSERT_EQ(bool(ThemePalette::current().retroLook), retro);
         SidebarView view(*model);
         view.resize(240, 900);
         view.show();

@@ -4,7 +4,7 @@
 #include "app/ContentState.h"
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
-#include "app/window/ExplorerTop.h"
+#include "app/window/RetroTop.h"
 #include "app/window/MainWindow.h"
 #include "platform/Defaults.h"
 #include "app/window/MenuBar.h"
@@ -112,7 +112,7 @@ TEST_F(HomePageTest, ToolbarFieldAndHomeFieldEditOneQuery)
     AppSettings::shared().setOpensOnHome(true);
     open();
     ASSERT_TRUE(page());
-    ExplorerTop *top = window->content()->explorerTop();
+    RetroTop *top = window->content()->retroTop();
     ASSERT_TRUE(top);
     QLineEdit *box = top->searchBox();
     ASSERT_TRUE(box->isVisible()) << "the top's search box shows on Home";

@@ -42,7 +42,7 @@ TEST(SettingsNavigationTest, GoingSomewhereEndsASearchSetsTheHeadingAndAlwaysCou
     navigation.setQuery(QStringLiteral("  \t"));
     EXPECT_FALSE(navigation.isSearching());
     navigation.setQuery(QStringLiteral("x"));
-    navigation.setPage(SettingsPage::menuBar);
+    navigation.setPage(SettingsPage::tray);
     EXPECT_TRUE(navigation.isSearching());
 }
 
@@ -50,13 +50,13 @@ TEST(SettingsNavigationTest, TheSidebarGroupsTheShownPagesBySectionAndLeavesEmpt
 {
     const QList<SettingsPage> all = SettingsPages::all();
     EXPECT_EQ(SettingsPages::grouped(QSet<SettingsPage>(all.cbegin(), all.cend())).size(), 5);
-    const auto groups = SettingsPages::grouped({SettingsPage::menuBar, SettingsPage::shelf});
+    const auto groups = SettingsPages::grouped({SettingsPage::tray, SettingsPage::shelf});
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(groups.first().first, SettingsSection::aroundYourComputer);
-    EXPECT_EQ(groups.first().second, (QList<SettingsPage>{SettingsPage::shelf, SettingsPage::menuBar}));
+    EXPECT_EQ(groups.first().second, (QList<SettingsPage>{SettingsPage::shelf, SettingsPage::tray}));
     EXPECT_EQ(SettingsPages::sectionTitle(SettingsSection::aroundYourComputer), QStringLiteral("Around your computer"));
-    EXPECT_EQ(SettingsPages::title(SettingsPage::menuBar), QStringLiteral("System Tray"));
-    EXPECT_EQ(SettingsPages::fromRawValue(QStringLiteral("menuBar")), SettingsPage::menuBar);
+    EXPECT_EQ(SettingsPages::title(SettingsPage::tray), QStringLiteral("System Tray"));
+    EXPECT_EQ(SettingsPages::fromRawValue(QStringLiteral("menuBar")), SettingsPage::tray);
     EXPECT_FALSE(SettingsPages::fromRawValue(QStringLiteral("nope")));
 }
 
@@ -89,7 +89,7 @@ protected:
             page->setObjectName(QStringLiteral("shelfPage"));
             return page;
         });
-        SettingsWindow::registerPage(SettingsPage::menuBar, [](QWidget *parent) {
+        SettingsWindow::registerPage(SettingsPage::tray, [](QWidget *parent) {
             auto *page = new QLabel(QStringLiteral("tray page"), parent);
             page->setObjectName(QStringLiteral("trayPage"));
             return page;
@@ -119,7 +119,7 @@ TEST_F(SettingsWindowTest, OneWindowListsTheRegisteredPagesAndShowsTheChosenOne)
         rows << list->item(i)->text();
     EXPECT_EQ(rows, (QStringList{"Around your computer", "Drop Shelf", "System Tray"}));
     list->setCurrentRow(2);
-    EXPECT_EQ(SettingsNavigation::shared().page(), SettingsPage::menuBar);
+    EXPECT_EQ(SettingsNavigation::shared().page(), SettingsPage::tray);
     EXPECT_EQ(window->currentPage()->objectName(), QStringLiteral("trayPage"));
 
     // A search shows results and no selected row; Return goes to the first result.

@@ -10,10 +10,10 @@
 #include "settings/AppSettings.h"
 #include "browser/sidebar/SavedFolders.h"
 #include "shelf/HeldFiles.h"
-#include "shelf/MenuBarModel.h"
+#include "shelf/TrayModel.h"
 #include "shelf/QuickAccessWorkspaces.h"
 #include "shelf/RecentFolders.h"
-#include "shelf/views/MenuBarController.h"
+#include "shelf/views/TrayController.h"
 
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
@@ -247,8 +247,8 @@ TEST(TrayIconChild, Run)
     TempHome home;
     Defaults defaults(home.path(QStringLiteral("store.json")));
     AppSettings settings(defaults);
-    settings.setShowsMenuBarIcon(true);
-    MenuBarModel::Stores stores;
+    settings.setShowsTrayIcon(true);
+    TrayModel::Stores stores;
     HeldFiles held(defaults);
     RecentFolders recents(defaults);
     SavedFolders quickAccess(defaults, QStringLiteral("quickAccessFolders"), QStringList(),
@@ -262,8 +262,8 @@ TEST(TrayIconChild, Run)
     // Downloads found after the panel first shows make it grow.
     for (const char *name : {"report.pdf", "song.mp3", "photo.jpg"})
         home.file(QStringLiteral("Downloads/") + QLatin1String(name), "d");
-    MenuBarModel model(stores);
-    MenuBarController controller(model, settings);
+    TrayModel model(stores);
+    TrayController controller(model, settings);
     controller.start();
 
     bool done = false;
@@ -290,7 +290,7 @@ TEST(TrayIconChild, Run)
                 && panel->screen()->availableGeometry().contains(panel->geometry());
             answer(whole ? QStringLiteral("yes") : QStringLiteral("no"));
         } else if (line == QLatin1String("off") || line == QLatin1String("on")) {
-            settings.setShowsMenuBarIcon(line == QLatin1String("on"));
+            settings.setShowsTrayIcon(line == QLatin1String("on"));
             answer(QStringLiteral("ok"));
         } else if (line == QLatin1String("quit") || line.isEmpty())
             done = true;

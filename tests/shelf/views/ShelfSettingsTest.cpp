@@ -102,7 +102,7 @@ TEST_F(ShelfSettingsTest, ThePagesSpeakOfThisDesktopsScreensNotANotch)
     ShelfSettings shelf(settings, model, pinned, holding);
     SavedFolders quickAccess(defaults, QStringLiteral("quickAccessFolders"), QStringList(),
                              home.path(QStringLiteral(".local/share/Trash")));
-    MenuBarSettings tray(settings, quickAccess);
+    TraySettings tray(settings, quickAccess);
     for (QWidget *page : {static_cast<QWidget *>(&shelf), static_cast<QWidget *>(&tray)}) {
         QStringList shown;
         for (QLabel *label : page->findChildren<QLabel *>())
@@ -175,7 +175,7 @@ TEST_F(ShelfSettingsTest, TheTrayPageEditsQuickAccessAndHasNoWorkspaceGroupWitho
     SavedFolders quickAccess(defaults, QStringLiteral("quickAccessFolders"), QStringList(),
                              home.path(QStringLiteral(".local/share/Trash")));
     quickAccess.add({home.folder(QStringLiteral("A")), home.folder(QStringLiteral("B"))});
-    MenuBarSettings page(settings, quickAccess);
+    TraySettings page(settings, quickAccess);
     page.show();
     settle();
     QStringList titles;

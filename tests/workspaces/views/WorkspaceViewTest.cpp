@@ -255,7 +255,7 @@ TEST_F(WorkspaceViewTest, SpacePassesOnWithoutAFoundSelectedFile)
 {
     const QUuid id = make(QStringLiteral("Taxes"), {notes});
     open(id);
-    EXPECT_FALSE(view->toggleQuickLook()); // nothing selected
+    EXPECT_FALSE(view->togglePeek()); // nothing selected
     const WorkspaceFile file = store().workspace(id)->files.first();
     QFile::remove(notes);
     QSignalSpy checked(&store(), &Workspaces::checksFinished);
@@ -266,7 +266,7 @@ TEST_F(WorkspaceViewTest, SpacePassesOnWithoutAFoundSelectedFile)
     ASSERT_EQ(store().workspace(id)->files.first().state, WorkspaceItemState::missing());
     view->page().refresh();
     view->selectFile(file.id);
-    EXPECT_FALSE(view->toggleQuickLook()); // the selected file is missing
+    EXPECT_FALSE(view->togglePeek()); // the selected file is missing
 }
 
 TEST_F(WorkspaceViewTest, ActionsThatLeaveThePageCloseIt)

@@ -56,11 +56,11 @@ std::optional<TransferStatus> StatusBar::shownTransfer() const
     return transfers && !transfers->isShownInStrip() ? transfers->status() : std::nullopt;
 }
 
-StatusBar::Look StatusBar::lookFor(bool hasPowerline, bool hasExplorer)
+StatusBar::Look StatusBar::lookFor(bool hasPowerline, bool hasRetroLook)
 {
     if (hasPowerline)
         return Look::powerline;
-    return hasExplorer ? Look::retro : Look::modern;
+    return hasRetroLook ? Look::retro : Look::modern;
 }
 
 void StatusBar::clear()
@@ -116,7 +116,7 @@ void StatusBar::rebuild()
     clear();
     const ViewLook look = ViewLook::current(this);
     const ThemePalette &palette = look.palette;
-    m_look = lookFor(palette.powerline.has_value(), palette.explorer.has_value());
+    m_look = lookFor(palette.powerline.has_value(), palette.retroLook.has_value());
     const QFont caption = ViewLook::captionFont();
     const auto transfer = shownTransfer();
     const int waiting = transfer ? int(PaneTransfers::of(m_pane)->waiting().size()) : 0;

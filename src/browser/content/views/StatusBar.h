@@ -13,7 +13,7 @@ class QLabel;
 // free space on the folder's disk, whether folder sizes are being added up, whether hidden
 // files show, the running copy or move, and the size control of the view (icon sizes in
 // the icon view, row sizes in the list). Three looks, by the theme palette: one line of
-// text, the retro Explorer panels, or powerline segments. Redrawn from the pane on every
+// text, the retro look's panels, or powerline segments. Redrawn from the pane on every
 // change; keeps no state of its own.
 class StatusBar : public QWidget {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
     explicit StatusBar(DirectoryModel *pane, QWidget *parent = nullptr, bool inGrid = false);
 
     Look look() const { return m_look; }
-    static Look lookFor(bool hasPowerline, bool hasExplorer);
+    static Look lookFor(bool hasPowerline, bool hasRetroLook);
     // The texts shown now (for tests and accessibility).
     QString countsText() const;
     QStringList texts() const;

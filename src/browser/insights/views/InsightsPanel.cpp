@@ -96,9 +96,9 @@ InsightsPanel::InsightsPanel(DirectoryModel *model, QWidget *parent)
     sizeRow->addWidget(m_inAll);
     sizeRow->addStretch(1);
     header->addLayout(sizeRow);
-    m_onThisMac = secondaryLabel(body);
-    m_onThisMac->setToolTip(panelText("The rest is kept in a cloud drive and downloads when it's opened"));
-    header->addWidget(m_onThisMac);
+    m_onThisComputer = secondaryLabel(body);
+    m_onThisComputer->setToolTip(panelText("The rest is kept in a cloud drive and downloads when it's opened"));
+    header->addWidget(m_onThisComputer);
     m_counts = secondaryLabel(body);
     header->addWidget(m_counts);
     m_disk = secondaryLabel(body);
@@ -224,10 +224,10 @@ void InsightsPanel::apply()
     if (content.total)
         m_size->setText(SizeText::byteCount(*content.total));
 
-    m_onThisMac->setVisible(content.showsOnThisMac());
-    if (content.showsOnThisMac())
-        m_onThisMac->setText(
-            panelText("%1 on this computer").arg(SizeText::byteCount(*content.onThisMac)));
+    m_onThisComputer->setVisible(content.showsOnThisComputer());
+    if (content.showsOnThisComputer())
+        m_onThisComputer->setText(
+            panelText("%1 on this computer").arg(SizeText::byteCount(*content.onThisComputer)));
     m_counts->setText(InsightsContent::countsLine(content.folderCount, content.fileCount));
     m_disk->setVisible(content.disk.has_value());
     if (content.disk)

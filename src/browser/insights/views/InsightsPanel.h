@@ -32,7 +32,7 @@ public:
     QLabel *titleLabel() const { return m_title; }
     QLabel *sizeLabel() const { return m_size; }
     QLabel *addingLabel() const { return m_adding; }
-    QLabel *onThisMacLabel() const { return m_onThisMac; }
+    QLabel *onThisComputerLabel() const { return m_onThisComputer; }
     QLabel *countsLabel() const { return m_counts; }
     QLabel *diskLabel() const { return m_disk; }
     QLabel *moreLabel() const { return m_more; }
@@ -64,7 +64,7 @@ private:
     QLabel *m_adding = nullptr;
     QLabel *m_size = nullptr;
     QLabel *m_inAll = nullptr;
-    QLabel *m_onThisMac = nullptr;
+    QLabel *m_onThisComputer = nullptr;
     QLabel *m_counts = nullptr;
     QLabel *m_disk = nullptr;
     QWidget *m_spaceSection = nullptr;

@@ -15,7 +15,7 @@ namespace {
 // The drop-down button: a bold chevron on a small gradient plate, 17 × 18 points.
 class DropDownButton : public QToolButton {
 public:
-    DropDownButton(const ExplorerLook &look, QWidget *parent) : QToolButton(parent), m_look(look)
+    DropDownButton(const RetroLook &look, QWidget *parent) : QToolButton(parent), m_look(look)
     {
         setFixedSize(17, 18);
         setObjectName(QStringLiteral("addressList"));
@@ -41,13 +41,13 @@ protected:
     }
 
 private:
-    ExplorerLook m_look;
+    RetroLook m_look;
 };
 
 
 }
 
-AddressField::AddressField(QWidget *content, const std::optional<ExplorerLook> &look, std::function<void()> openList,
+AddressField::AddressField(QWidget *content, const std::optional<RetroLook> &look, std::function<void()> openList,
                            QWidget *parent)
     : QWidget(parent), m_content(content)
 {

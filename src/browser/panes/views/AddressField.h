@@ -13,7 +13,7 @@
 class AddressField : public QWidget {
     Q_OBJECT
 public:
-    AddressField(QWidget *content, const std::optional<ExplorerLook> &look, std::function<void()> openList,
+    AddressField(QWidget *content, const std::optional<RetroLook> &look, std::function<void()> openList,
                  QWidget *parent = nullptr);
 
     QWidget *content() const { return m_content; }

@@ -10,7 +10,7 @@
 #include "browser/panes/PathField.h"
 #include "browser/panes/views/GitChip.h"
 #include "browser/search/PaneFind.h"
-#include "browser/views/ExplorerButton.h"
+#include "browser/views/RetroButton.h"
 #include "browser/views/StatusControls.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Clock.h"
@@ -52,7 +52,7 @@ PathBar::PathBar(DirectoryModel &model, bool compact, QWidget *parent)
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(10, 0, 10, 0);
     m_stack = new QStackedLayout;
-    if (const auto look = ThemePalette::current().explorer) {
+    if (const auto look = ThemePalette::current().retroLook) {
         // The retro look frames the path as its address box and adds a Go button.
         auto *host = new QWidget(this);
         auto *hostRow = new QHBoxLayout(host);
@@ -64,7 +64,7 @@ PathBar::PathBar(DirectoryModel &model, bool compact, QWidget *parent)
         }, this);
         outer->setSpacing(8);
         outer->addWidget(address, 1);
-        m_go = new ExplorerButton(this);
+        m_go = new RetroButton(this);
         m_go->setObjectName(QStringLiteral("pathGo"));
         m_go->setLabel(tr("Go"), QStringLiteral("arrow.right.circle.fill"), look->go, 17);
         m_go->setAccessibleName(tr("Go"));

@@ -9,7 +9,7 @@ struct ViewLook;
 class DirectoryModel;
 class QAbstractButton;
 class QKeyEvent;
-class ExplorerButton;
+class RetroButton;
 class GitChip;
 class GitStatus;
 class PathField;
@@ -40,7 +40,7 @@ public:
     GitChip *chip() const { return m_chip; }
     QWidget *panel() const { return m_panel; }
     // The retro look's Go button; none in the other looks.
-    ExplorerButton *goButton() const { return m_go; }
+    RetroButton *goButton() const { return m_go; }
     // Runs what was typed (Return).
     void go();
 
@@ -85,7 +85,7 @@ private:
     GitStatus *m_git;
     GitChip *m_chip;
     QWidget *m_panel;
-    ExplorerButton *m_go = nullptr;
+    RetroButton *m_go = nullptr;
     bool m_settingText = false;
     QList<QPointer<QAbstractButton>> m_crumbButtons;
     QPointer<QAbstractButton> m_currentCrumb;

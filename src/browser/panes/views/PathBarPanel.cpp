@@ -8,7 +8,7 @@
 #include "browser/panes/PathField.h"
 #include "browser/panes/views/GitChip.h"
 #include "browser/search/PaneFind.h"
-#include "browser/views/ExplorerButton.h"
+#include "browser/views/RetroButton.h"
 #include "browser/views/StatusControls.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Clock.h"

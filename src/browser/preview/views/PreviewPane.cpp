@@ -265,7 +265,7 @@ void PreviewPane::refresh()
     if (isVisible())
         m_player->load(m_mediaPath);
     const ThemePalette inForce = m_hooks.palette ? m_hooks.palette() : ThemePalette::current();
-    m_showsRetro = inForce.explorer && m_hooks.chrome;
+    m_showsRetro = inForce.retroLook && m_hooks.chrome;
     if (m_showsRetro) {
         showRetro(inForce);
         updateMedia();
@@ -388,7 +388,7 @@ void PreviewPane::showRetro(const ThemePalette &palette)
         m_name->show();
     }
     // The boxes hold no state: they are made again only when what they show changes.
-    if (m_retro && m_retro->content() == m_content && m_retroLook == palette.explorer) {
+    if (m_retro && m_retro->content() == m_content && m_retroLook == palette.retroLook) {
         m_stack->setCurrentWidget(m_retro);
         return;
     }
@@ -400,7 +400,7 @@ void PreviewPane::showRetro(const ThemePalette &palette)
     }
     FolderPreview::Hooks reveal{m_hooks.reveal, m_hooks.canReveal};
     m_retro = new RetroPreviewBoxes(m_model, m_content, m_player, palette, m_hooks.chrome, reveal, m_stack);
-    m_retroLook = palette.explorer;
+    m_retroLook = palette.retroLook;
     m_stack->addWidget(m_retro);
     m_stack->setCurrentWidget(m_retro);
 }

@@ -68,7 +68,7 @@ public:
     PreviewMediaBar *mediaBar() const { return m_mediaBar; }
     // The video in place of the thumbnail; nullptr while the thumbnail shows.
     PreviewVideoSurface *videoSurface() const;
-    // The retro look's boxes while the palette has an explorer look; else nullptr.
+    // The retro look's boxes while the palette has a retro look; else nullptr.
     RetroPreviewBoxes *retroBoxes() const;
     // The page shown for one folder; nullptr while something else shows.
     FolderPreview *folderPreview() const;
@@ -97,7 +97,7 @@ private:
     QString m_mediaPath;
     PreviewMediaBar *m_mediaBar = nullptr;
     QPointer<RetroPreviewBoxes> m_retro;
-    std::optional<ExplorerLook> m_retroLook;
+    std::optional<RetroLook> m_retroLook;
     bool m_showsRetro = false;
     QStackedWidget *m_stack = nullptr;
     QLabel *m_emptySymbol = nullptr;

@@ -54,7 +54,7 @@ RetroPreviewBoxes::RetroPreviewBoxes(DirectoryModel *model, const PreviewPaneCon
                                      const ThemePalette &palette, const Chrome &chrome,
                                      const FolderPreview::Hooks &reveal, QWidget *parent)
     : QWidget(parent), m_model(model), m_content(content), m_player(player), m_palette(palette),
-      m_look(palette.explorer.value_or(ExplorerLook{})), m_chrome(chrome), m_reveal(reveal)
+      m_look(palette.retroLook.value_or(RetroLook{})), m_chrome(chrome), m_reveal(reveal)
 {
     setObjectName(QStringLiteral("retroPreviewBoxes"));
     auto *outer = new QVBoxLayout(this);

@@ -17,7 +17,7 @@ class QAbstractButton;
 class QLabel;
 class QVBoxLayout;
 
-// The preview pane's content under a palette with an explorer look: a box of tasks for the
+// The preview pane's content under a palette with an retroLook look: a box of tasks for the
 // picked file or folder and a box of its details, in the window's retro chrome, over the
 // look's pane gradient. Made anew from the model, the palette and the pane's player on
 // every change; it holds no state. Main thread.
@@ -26,8 +26,8 @@ class RetroPreviewBoxes : public QWidget {
 public:
     // The window's chrome: a titled box around `body`, and one task line of a box.
     struct Chrome {
-        std::function<QWidget *(const QString &title, const ExplorerLook &look, QWidget *body, QWidget *parent)> taskPane;
-        std::function<QAbstractButton *(const QString &title, const QString &symbol, const ExplorerLook &look,
+        std::function<QWidget *(const QString &title, const RetroLook &look, QWidget *body, QWidget *parent)> taskPane;
+        std::function<QAbstractButton *(const QString &title, const QString &symbol, const RetroLook &look,
                                         QWidget *parent)>
             taskLink;
         explicit operator bool() const { return taskPane && taskLink; }
@@ -57,7 +57,7 @@ private:
     PreviewPaneContent m_content;
     QPointer<PreviewPlayer> m_player;
     ThemePalette m_palette;
-    ExplorerLook m_look;
+    RetroLook m_look;
     Chrome m_chrome;
     FolderPreview::Hooks m_reveal;
     QStringList m_titles;

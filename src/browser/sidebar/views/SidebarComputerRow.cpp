@@ -78,8 +78,8 @@ void SidebarComputerRow::paintEvent(QPaintEvent *)
     const QColor icon = palette.sidebarIcon.color(dark);
 
     // Behind the row: the retro look's pane body, else the theme's sidebar colour.
-    if (palette.explorer)
-        painter.fillRect(rect(), palette.explorer->paneBody.color(dark));
+    if (palette.retroLook)
+        painter.fillRect(rect(), palette.retroLook->paneBody.color(dark));
     else if (palette.sidebar)
         painter.fillRect(rect(), palette.sidebar->color(dark));
     painter.setPen(QPen(ViewColours::withAlpha(primary, 0.12), 1));

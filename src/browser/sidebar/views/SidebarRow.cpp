@@ -203,7 +203,7 @@ QRect SidebarRow::addRect() const
 {
     const int side = qRound(16 * m_scale);
     // Under the retro look it stands in the title bar, left of the round fold button.
-    if (m_entry.type == SidebarEntry::Type::header && ThemePalette::current().explorer)
+    if (m_entry.type == SidebarEntry::Type::header && ThemePalette::current().retroLook)
         return {width() - kSide - 10 - 16 - 6 - side, height() - 12 - side / 2, side, side};
     return {width() - kSide - side - 2, (height() - side) / 2 + 2, side, side};
 }
@@ -224,14 +224,14 @@ void SidebarRow::paintEvent(QPaintEvent *)
     const QColor secondary = ViewColours::secondary(this);
     const qreal ratio = devicePixelRatioF();
 
-    if (m_entry.type == SidebarEntry::Type::header && palette.explorer) {
+    if (m_entry.type == SidebarEntry::Type::header && palette.retroLook) {
         // The retro look's task-pane title bar; the whole bar folds the section.
         const QRectF bar = QRectF(rect()).adjusted(kSide, height() - 24, -kSide, 0);
         const int add = m_entry.hasAdd ? addRect().width() + 8 : 0;
-        TaskPanes::paintHeader(painter, bar, m_entry.title, *palette.explorer, true, !m_entry.folded, add);
+        TaskPanes::paintHeader(painter, bar, m_entry.title, *palette.retroLook, true, !m_entry.folded, add);
         if (m_entry.hasAdd && m_entry.enabled)
             painter.drawPixmap(addRect(), Symbols::pixmap(QStringLiteral("plus"), addRect().width(),
-                                                          palette.explorer->title.color(dark), ratio));
+                                                          palette.retroLook->title.color(dark), ratio));
         if (hasFocus())
             SidebarRowLook::paintBand(painter, *this, bar.adjusted(0.5, 0.5, -0.5, -0.5), 4, QColor(), false);
         if (m_dropLine >= 0) {

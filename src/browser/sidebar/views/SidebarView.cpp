@@ -75,7 +75,7 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
     connect(m_firstCheck, &ClockTimer::timeout, this, &SidebarView::firstCheck);
     const ThemePalette look = ThemePalette::current();
     // The retro look paints its own gradient behind the whole column.
-    setAutoFillBackground(!look.explorer);
+    setAutoFillBackground(!look.retroLook);
     QPalette colours = palette();
     if (look.sidebar)
         colours.setColor(QPalette::Window, look.sidebar->color());
@@ -216,14 +216,14 @@ void SidebarView::firstCheck()
 
 void SidebarView::paintEvent(QPaintEvent *event)
 {
-    const auto explorer = ThemePalette::current().explorer;
-    if (!explorer)
+    const auto retroLook = ThemePalette::current().retroLook;
+    if (!retroLook)
         return QWidget::paintEvent(event);
     const bool dark = SystemLook::shared().isDark();
     QPainter painter(this);
     QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, explorer->paneTop.color(dark));
-    gradient.setColorAt(1, explorer->paneBottom.color(dark));
+    gradient.setColorAt(0, retroLook->paneTop.color(dark));
+    gradient.setColorAt(1, retroLook->paneBottom.color(dark));
     painter.fillRect(rect(), gradient);
 }
 

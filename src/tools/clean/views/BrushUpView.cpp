@@ -133,7 +133,7 @@ BrushUpView::BrushUpView(BrushUpModel &model, Hooks hooks, QWidget *parent)
     connect(&model, &BrushUpModel::suggestionsChanged, this, &BrushUpView::followReviewing);
     connect(&model, &BrushUpModel::confirmingEmptyTrashChanged, this, &BrushUpView::followQuestion);
     connect(&model, &BrushUpModel::alertMessageChanged, this, &BrushUpView::followAlert);
-    connect(&model, &BrushUpModel::quickLookURLChanged, this, &BrushUpView::followQuickLook);
+    connect(&model, &BrushUpModel::peekURLChanged, this, &BrushUpView::followPeek);
     refresh();
     followReviewing();
     // A ring shows which of the page's controls has the keyboard (most draw none of their own).
@@ -469,9 +469,9 @@ void BrushUpView::followAlert()
     box->open();
 }
 
-void BrushUpView::followQuickLook()
+void BrushUpView::followPeek()
 {
-    const std::optional<QString> &url = m_model.quickLookURL();
+    const std::optional<QString> &url = m_model.peekURL();
     if (!url) {
         if (m_peekModel && m_peekModel->opening().peek())
             m_peekModel->opening().closePeek();
@@ -495,7 +495,7 @@ void BrushUpView::followQuickLook()
         connect(&m_peekModel->opening(), &PaneOpening::peekChanged, m_peek, &PeekOverlay::refresh);
         connect(&m_peekModel->opening(), &PaneOpening::peekChanged, this, [this] {
             if (m_peekModel && !m_peekModel->opening().peek())
-                m_model.setQuickLookURL(std::nullopt);
+                m_model.setPeekURL(std::nullopt);
         });
     }
     m_peekModel->selection().setPending(*url, true);

@@ -79,7 +79,7 @@ private:
     void followReviewing();
     void followQuestion();
     void followAlert();
-    void followQuickLook();
+    void followPeek();
 
     BrushUpModel &m_model;
     // The window's content owns the model and may go first when the window closes.

@@ -466,7 +466,7 @@ bool ReviewDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const
             return true;
         }
         case Spot::peek:
-            lines->model().setQuickLookURL(lines->layout().cardOf(line).rows.at(line.row).item.url);
+            lines->model().setPeekURL(lines->layout().cardOf(line).rows.at(line.row).item.url);
             return true;
         case Spot::reveal:
             m_page->reveal(lines->layout().cardOf(line).rows.at(line.row).item.url);

@@ -73,7 +73,7 @@ ReviewPage::ReviewPage(BrushUpModel &model, BrushUp::Kind kind, Reveal reveal, Q
         QMenu menu(this);
         const bool ticked = m_model.isTicked(row.item.url, m_kind);
         menu.addAction(ticked ? BrushUp::cleanText("Untick") : BrushUp::cleanText("Tick"), this, [this, index] { m_lines->toggle(index.row()); });
-        menu.addAction(BrushUp::cleanText("Peek"), this, [this, url = row.item.url] { m_model.setQuickLookURL(url); });
+        menu.addAction(BrushUp::cleanText("Peek"), this, [this, url = row.item.url] { m_model.setPeekURL(url); });
         menu.addAction(BrushUp::cleanText("Open Item Location"), this, [this, url = row.item.url] { this->reveal(url); });
         menu.exec(m_list->viewport()->mapToGlobal(at));
     });

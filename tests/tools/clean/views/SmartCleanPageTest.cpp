@@ -533,7 +533,7 @@ TEST_F(SmartCleanPageTest, PeekFromAReviewShowsTheRowsFileAndOpensItsLocation)
         waitSearched(view);
         model->setReviewing(test.kind);
         ASSERT_EVENTUALLY(view->reviewPage());
-        model->setQuickLookURL(test.path); // what the row's eye does
+        model->setPeekURL(test.path); // what the row's eye does
         PeekOverlay *peek = nullptr;
         ASSERT_EVENTUALLY((peek = view->findChild<PeekOverlay *>()) && peek->isVisible() && peek->stage()->isLoaded());
         EXPECT_EQ(peek->panel()->accessibleName(), QStringLiteral("Peek: ") + QFileInfo(test.path).fileName());

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace BrushUp;
@@ -28,6 +30,36 @@ bool listsApp(const AppsModel &apps, const QString &id)
             return true;
     return false;
 }
+
+// A Smart Clean model over `home` whose apps were last used 270 days ago; searched by the
+// test.
+struct UnusedAppSearch {
+    explicit UnusedAppSearch(TempHome &home)
+        : defaults(home.path(QStringLiteral("store.json")))
+    {
+        InstalledApplications::Sources sources;
+        sources.home = home.path();
+        sources.dataHome = home.path(QStringLiteral(".local/share"));
+        sources.dataDirs = {home.systemData()};
+        const QDateTime now = CleanFixtures::nowAhead(0);
+        Places places = Places::empty(home.path(), now);
+        places.apps = [sources] { return InstalledApplications::read(sources); };
+        places.appLastUsed = [now](const QString &) -> std::optional<QDateTime> { return now.addDays(-270); };
+        BrushUpModel::Setup setup;
+        setup.root = home.folder(QStringLiteral("root"));
+        setup.trashURL = Trash::homeTrash();
+        setup.defaults = &defaults;
+        setup.places = [places] { return places; };
+        setup.sound = [](SoundEffects::Effect) {};
+        setup.isPreview = true;
+        model = std::make_unique<BrushUpModel>(setup);
+        model->setUndoStack(&stack);
+    }
+
+    Defaults defaults;
+    QUndoStack stack;
+    std::unique_ptr<BrushUpModel> model;
+};
 
 }
 
@@ -59,27 +91,13 @@ TEST(UnusedAppsUninstall, MovingAnUnusedAppTakesItsEntryAndDataAndApplicationsSt
             id = app.id;
     ASSERT_FALSE(id.isEmpty()) << "the fixture's AppImage is not read as an app";
 
-    const QDateTime now = CleanFixtures::nowAhead(0);
-    Places places = Places::empty(home.path(), now);
-    places.apps = [sources] { return InstalledApplications::read(sources); };
-    places.appLastUsed = [now](const QString &) -> std::optional<QDateTime> { return now.addDays(-270); };
-
     AppsModel &apps = AppsModel::shared();
     apps.read();
     ASSERT_EVENTUALLY(apps.hasRead() && !apps.isReading());
     ASSERT_TRUE(listsApp(apps, id));
 
-    Defaults defaults(home.path(QStringLiteral("store.json")));
-    QUndoStack stack;
-    BrushUpModel::Setup setup;
-    setup.root = home.folder(QStringLiteral("root"));
-    setup.trashURL = Trash::homeTrash();
-    setup.defaults = &defaults;
-    setup.places = [places] { return places; };
-    setup.sound = [](SoundEffects::Effect) {};
-    setup.isPreview = true;
-    BrushUpModel model(setup);
-    model.setUndoStack(&stack);
+    UnusedAppSearch search(home);
+    BrushUpModel &model = *search.model;
     model.search();
     ASSERT_EVENTUALLY_WITH_TIMEOUT(model.hasSearched() && !model.isSearching() && !model.isMeasuring(), 10000);
     const std::optional<Suggestion> unused = model.suggestion(Kind::unusedApps);
@@ -126,26 +144,8 @@ TEST(UnusedAppsUninstall, ALeftoverWhoseFolderBecameALinkAfterTheSearchTakesNoth
     const QString settings = home.file(QStringLiteral(".config/Tool3/settings.json"), "{}");
     const QString cache = CleanFixtures::sized(home, QStringLiteral(".cache/Tool3/blob"), 40'960);
 
-    InstalledApplications::Sources sources;
-    sources.home = home.path();
-    sources.dataHome = home.path(QStringLiteral(".local/share"));
-    sources.dataDirs = {home.systemData()};
-    const QDateTime now = CleanFixtures::nowAhead(0);
-    Places places = Places::empty(home.path(), now);
-    places.apps = [sources] { return InstalledApplications::read(sources); };
-    places.appLastUsed = [now](const QString &) -> std::optional<QDateTime> { return now.addDays(-270); };
-
-    Defaults defaults(home.path(QStringLiteral("store.json")));
-    QUndoStack stack;
-    BrushUpModel::Setup setup;
-    setup.root = home.folder(QStringLiteral("root"));
-    setup.trashURL = Trash::homeTrash();
-    setup.defaults = &defaults;
-    setup.places = [places] { return places; };
-    setup.sound = [](SoundEffects::Effect) {};
-    setup.isPreview = true;
-    BrushUpModel model(setup);
-    model.setUndoStack(&stack);
+    UnusedAppSearch search(home);
+    BrushUpModel &model = *search.model;
     model.search();
     ASSERT_EVENTUALLY_WITH_TIMEOUT(model.hasSearched() && !model.isSearching() && !model.isMeasuring(), 10000);
     const std::optional<Suggestion> unused = model.suggestion(Kind::unusedApps);

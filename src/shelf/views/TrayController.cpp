@@ -1,4 +1,4 @@
-#include "shelf/views/MenuBarController.h"
+#include "shelf/views/TrayController.h"
 
 #include "app/QuitGuard.h"
 #include "app/window/BrowserWindows.h"
@@ -7,8 +7,8 @@
 #include "platform/SystemLook.h"
 #include "platform/X11Connection.h"
 #include "settings/AppSettings.h"
-#include "shelf/MenuBarModel.h"
-#include "shelf/views/MenuBarView.h"
+#include "shelf/TrayModel.h"
+#include "shelf/views/TrayView.h"
 
 #include <QTimer>
 #include <QApplication>
@@ -26,7 +26,7 @@ namespace {
 
 QString trayTr(const char *text, const char *comment = nullptr)
 {
-    return QCoreApplication::translate("MenuBarController", text, comment);
+    return QCoreApplication::translate("TrayController", text, comment);
 }
 
 // The folder's outlines in their 100 × 88 design space.
@@ -90,32 +90,25 @@ QRect trayInkBounds(const QImage &image)
 
 }
 
-MenuBarController &MenuBarController::shared()
+TrayController &TrayController::shared()
 {
-    static MenuBarController *instance = nullptr;
-    if (!instance) {
-        instance = new MenuBarController(MenuBarModel::shared(), AppSettings::shared());
-        SharedInstances::registerReset([] {
-            delete instance;
-            instance = nullptr;
-        });
-    }
-    return *instance;
+    static TrayController *instance = nullptr;
+    return SharedInstances::held(instance, [] { return new TrayController(TrayModel::shared(), AppSettings::shared()); });
 }
 
-MenuBarController::MenuBarController(MenuBarModel &model, AppSettings &settings, QObject *parent)
+TrayController::TrayController(TrayModel &model, AppSettings &settings, QObject *parent)
     : QObject(parent), m_model(model), m_settings(settings)
 {
 }
 
-MenuBarController::~MenuBarController()
+TrayController::~TrayController()
 {
     delete m_item.data();
     delete m_menu.data();
     delete m_panel.data();
 }
 
-QImage MenuBarController::statusImage(int pixels, const QColor &ink)
+QImage TrayController::statusImage(int pixels, const QColor &ink)
 {
     if (pixels <= 0)
         return {};
@@ -154,7 +147,7 @@ QImage MenuBarController::statusImage(int pixels, const QColor &ink)
     return mark;
 }
 
-QIcon MenuBarController::trayIcon() const
+QIcon TrayController::trayIcon() const
 {
     // Light on a dark panel, dark on a light one.
     const QColor ink = SystemLook::shared().isDark() ? QColor(Qt::white) : QColor(30, 30, 32);
@@ -164,14 +157,14 @@ QIcon MenuBarController::trayIcon() const
     return icon;
 }
 
-void MenuBarController::start()
+void TrayController::start()
 {
     if (m_started)
         return;
     m_started = true;
     update();
-    connect(&m_settings, &AppSettings::showsMenuBarIconChanged, this, [this] {
-        QMetaObject::invokeMethod(this, &MenuBarController::update, Qt::QueuedConnection);
+    connect(&m_settings, &AppSettings::showsTrayIconChanged, this, [this] {
+        QMetaObject::invokeMethod(this, &TrayController::update, Qt::QueuedConnection);
     });
     connect(&SystemLook::shared(), &SystemLook::changed, this, [this] {
         if (m_item)
@@ -179,9 +172,9 @@ void MenuBarController::start()
     });
 }
 
-void MenuBarController::update()
+void TrayController::update()
 {
-    const bool wanted = m_settings.showsMenuBarIcon() && QSystemTrayIcon::isSystemTrayAvailable();
+    const bool wanted = m_settings.showsTrayIcon() && QSystemTrayIcon::isSystemTrayAvailable();
     if (wanted) {
         if (m_item)
             return;
@@ -230,7 +223,7 @@ void MenuBarController::update()
         }, Qt::QueuedConnection);
 }
 
-void MenuBarController::makePanel()
+void TrayController::makePanel()
 {
     if (m_panel)
         return;
@@ -241,8 +234,8 @@ void MenuBarController::makePanel()
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    MenuBarView::Actions actions;
-    QPointer<MenuBarController> self(this);
+    TrayView::Actions actions;
+    QPointer<TrayController> self(this);
     actions.close = [self] {
         if (self)
             self->hidePanel();
@@ -256,9 +249,9 @@ void MenuBarController::makePanel()
         if (self && !self->isPanelShown())
             self->showPanel();
     };
-    m_view = new MenuBarView(m_model, actions, m_panel);
+    m_view = new TrayView(m_model, actions, m_panel);
     layout->addWidget(m_view);
-    connect(m_view, &MenuBarView::resized, this, [this] {
+    connect(m_view, &TrayView::resized, this, [this] {
         if (isPanelShown())
             place();
     });
@@ -266,12 +259,12 @@ void MenuBarController::makePanel()
     m_cutsWindow = X11Connection::sessionIsX11() && !X11Connection::compositorRunning();
 }
 
-bool MenuBarController::isPanelShown() const
+bool TrayController::isPanelShown() const
 {
     return m_panel && m_panel->isVisible();
 }
 
-void MenuBarController::showPanel()
+void TrayController::showPanel()
 {
     makePanel();
     // The panel opens at once with its last state; the scan lands a moment later.
@@ -284,7 +277,7 @@ void MenuBarController::showPanel()
     m_view->setFocus(Qt::PopupFocusReason);
 }
 
-void MenuBarController::hidePanel()
+void TrayController::hidePanel()
 {
     if (m_panel && m_panel->isVisible())
         m_panel->hide();
@@ -292,7 +285,7 @@ void MenuBarController::hidePanel()
     m_model.setNote(std::nullopt);
 }
 
-void MenuBarController::togglePanel()
+void TrayController::togglePanel()
 {
     if (isPanelShown()) {
         hidePanel();
@@ -304,7 +297,7 @@ void MenuBarController::togglePanel()
     showPanel();
 }
 
-QPoint MenuBarController::placement(const QSize &size) const
+QPoint TrayController::placement(const QSize &size) const
 {
     const QRect icon = m_item ? m_item->geometry() : QRect();
     QScreen *screen = nullptr;
@@ -343,7 +336,7 @@ QPoint MenuBarController::placement(const QSize &size) const
     return {x, y};
 }
 
-void MenuBarController::place()
+void TrayController::place()
 {
     if (!m_panel)
         return;
@@ -352,7 +345,7 @@ void MenuBarController::place()
     cutToShape();
 }
 
-void MenuBarController::cutToShape()
+void TrayController::cutToShape()
 {
     // Without a compositor the clear corners of a translucent window show black: the
     // window is cut to its rounded shape then, anew at every size it takes.
@@ -363,7 +356,7 @@ void MenuBarController::cutToShape()
     m_panel->setMask(QRegion(shape.toFillPolygon().toPolygon()));
 }
 
-bool MenuBarController::eventFilter(QObject *watched, QEvent *event)
+bool TrayController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_panel) {
         if (event->type() == QEvent::Resize) {

@@ -5,8 +5,8 @@
 #include <QPointer>
 
 class AppSettings;
-class MenuBarModel;
-class MenuBarView;
+class TrayModel;
+class TrayView;
 #include <QMenu>
 #include <QSystemTrayIcon>
 class QWidget;
@@ -18,12 +18,12 @@ class QWidget;
 // Quendo" and "Quit Quendo". The panel takes the keyboard and closes on Escape, on a
 // second click and when it loses the keyboard. While the icon shows, closing the last
 // window keeps the program running. Main thread.
-class MenuBarController : public QObject {
+class TrayController : public QObject {
     Q_OBJECT
 public:
-    static MenuBarController &shared();
-    MenuBarController(MenuBarModel &model, AppSettings &settings, QObject *parent = nullptr);
-    ~MenuBarController() override;
+    static TrayController &shared();
+    TrayController(TrayModel &model, AppSettings &settings, QObject *parent = nullptr);
+    ~TrayController() override;
 
     // Puts the icon up or takes it down to match the setting, and follows the setting.
     void start();
@@ -35,7 +35,7 @@ public:
 
     QSystemTrayIcon *item() const { return m_item; }
     QWidget *panel() const { return m_panel; }
-    MenuBarView *view() const { return m_view; }
+    TrayView *view() const { return m_view; }
     QMenu *itemMenu() const { return m_menu; }
 
     // The tray mark at `pixels` square, in `ink` (light for a dark panel, dark for a light
@@ -57,12 +57,12 @@ private:
     void cutToShape();
     QIcon trayIcon() const;
 
-    MenuBarModel &m_model;
+    TrayModel &m_model;
     AppSettings &m_settings;
     QPointer<QSystemTrayIcon> m_item;
     QPointer<QMenu> m_menu;
     QPointer<QWidget> m_panel;
-    MenuBarView *m_view = nullptr;
+    TrayView *m_view = nullptr;
     double m_closedAt = -1;
     bool m_cutsWindow = false;
     bool m_started = false;

@@ -9,7 +9,7 @@
 class ContentState;
 class DirectoryModel;
 class QVBoxLayout;
-class ExplorerButton;
+class RetroButton;
 class MenuRow;
 class OpenInToolbarMenu;
 class QLineEdit;
@@ -20,14 +20,14 @@ class QToolButton;
 // insights, dual pane, swap) with a search box on the right, and, when the path bar is
 // part of the program, the active pane's address row. Acts on the window's panes and the
 // active pane; redraws when they change.
-class ExplorerTop : public QWidget {
+class RetroTop : public QWidget {
     Q_OBJECT
 public:
-    ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget *parent = nullptr);
+    RetroTop(ContentState &window, const RetroLook &look, QWidget *parent = nullptr);
 
     // A button of the row by name ("back", "forward", "up", "search", "folders", "views",
     // "group", "sort", "preview", "insights", "dualPane", "swap").
-    ExplorerButton *button(const QString &name) const { return m_buttons.value(name); }
+    RetroButton *button(const QString &name) const { return m_buttons.value(name); }
     QLineEdit *searchBox() const { return m_searchBox; }
     MenuRow *menuRow() const { return m_menuRow; }
     OpenInToolbarMenu *openInMenu() const { return m_openIn; }
@@ -41,17 +41,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    ExplorerButton *addButton(const QString &name);
+    RetroButton *addButton(const QString &name);
     void refresh();
     void updateAddress();
     void focusSearch();
     void goBack();
 
     ContentState &m_window;
-    ExplorerLook m_look;
+    RetroLook m_look;
     MenuRow *m_menuRow = nullptr;
     OpenInToolbarMenu *m_openIn = nullptr;
-    QHash<QString, ExplorerButton *> m_buttons;
+    QHash<QString, RetroButton *> m_buttons;
     QLineEdit *m_searchBox = nullptr;
     QToolButton *m_clear = nullptr;
     QVBoxLayout *m_column = nullptr;

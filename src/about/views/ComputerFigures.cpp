@@ -1,4 +1,4 @@
-#include "about/views/MacFigures.h"
+#include "about/views/ComputerFigures.h"
 
 #include "about/views/ComputerGroupView.h"
 #include "platform/Clock.h"

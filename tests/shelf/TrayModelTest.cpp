@@ -7,7 +7,7 @@
 #include "platform/Listing.h"
 #include "shelf/HeldFiles.h"
 #include "shelf/LatestDownloads.h"
-#include "shelf/MenuBarModel.h"
+#include "shelf/TrayModel.h"
 #include "shelf/QuickAccessPicker.h"
 #include "shelf/QuickAccessWorkspaces.h"
 #include "shelf/RecentFolders.h"
@@ -23,18 +23,18 @@ namespace {
 
 using LatestDownloads::Download;
 
-class MenuBarModelTest : public ::testing::Test {
+class TrayModelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MenuBarModel::Stores stores;
+        TrayModel::Stores stores;
         stores.holding = &held;
         stores.recents = &recents;
         stores.quickAccess = &quickAccess;
         stores.hiddenWorkspaces = &hidden;
         stores.allWorkspaces = [this] { return workspaces; };
         stores.downloads = home.folder(QStringLiteral("Downloads"));
-        model = std::make_unique<MenuBarModel>(stores);
+        model = std::make_unique<TrayModel>(stores);
     }
     Workspace workspace(const QString &name)
     {
@@ -52,10 +52,10 @@ protected:
                              home.path(QStringLiteral(".local/share/Trash"))};
     QuickAccessWorkspaces hidden{defaults};
     QList<Workspace> workspaces;
-    std::unique_ptr<MenuBarModel> model;
+    std::unique_ptr<TrayModel> model;
 };
 
-TEST_F(MenuBarModelTest, TheScanListsTheNewestFilesAndNeverFoldersHiddenFilesOrDownloadsInProgress)
+TEST_F(TrayModelTest, TheScanListsTheNewestFilesAndNeverFoldersHiddenFilesOrDownloadsInProgress)
 {
     for (const char *name : {"a.pdf", ".hidden", "movie.crdownload", "song.PART", "b.zip", "c.txt"})
         home.file(QStringLiteral("Downloads/") + QString::fromUtf8(name), "x");
@@ -90,7 +90,7 @@ TEST_F(MenuBarModelTest, TheScanListsTheNewestFilesAndNeverFoldersHiddenFilesOrD
     ::chmod(QFile::encodeName(locked).constData(), 0755);
 }
 
-TEST_F(MenuBarModelTest, NewerComesFirstAndEqualDatesGoByNameWithUndatedFilesLast)
+TEST_F(TrayModelTest, NewerComesFirstAndEqualDatesGoByNameWithUndatedFilesLast)
 {
     const QDateTime t(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
     const QList<Download> all{{"/d/b.txt", t}, {"/d/old.txt", t.addDays(-3)}, {"/d/a.txt", t},
@@ -103,7 +103,7 @@ TEST_F(MenuBarModelTest, NewerComesFirstAndEqualDatesGoByNameWithUndatedFilesLas
     EXPECT_EQ(LatestDownloads::newest(all, 0).size(), 0);
 }
 
-TEST_F(MenuBarModelTest, AgoSaysHowLongAgoInShortWords)
+TEST_F(TrayModelTest, AgoSaysHowLongAgoInShortWords)
 {
     const QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(14, 0)); // local time
     struct Case {
@@ -131,7 +131,7 @@ TEST_F(MenuBarModelTest, AgoSaysHowLongAgoInShortWords)
     EXPECT_FALSE(week.contains(QStringLiteral("days")));
 }
 
-TEST_F(MenuBarModelTest, FilesDroppedOnThePanelAreHeldWithUndoForTheNewOnesAndANoteForTheRest)
+TEST_F(TrayModelTest, FilesDroppedOnThePanelAreHeldWithUndoForTheNewOnesAndANoteForTheRest)
 {
     const QString already = home.file(QStringLiteral("held.txt"), "h");
     held.add({already});
@@ -157,7 +157,7 @@ TEST_F(MenuBarModelTest, FilesDroppedOnThePanelAreHeldWithUndoForTheNewOnesAndAN
     EXPECT_FALSE(model->holdingLine());
 }
 
-TEST_F(MenuBarModelTest, ChipsSkipMissingFoldersHiddenWorkspacesAndRecentFoldersAlreadyShown)
+TEST_F(TrayModelTest, ChipsSkipMissingFoldersHiddenWorkspacesAndRecentFoldersAlreadyShown)
 {
     QStringList folders;
     for (int i = 1; i <= 7; ++i)
@@ -186,7 +186,7 @@ TEST_F(MenuBarModelTest, ChipsSkipMissingFoldersHiddenWorkspacesAndRecentFolders
     EXPECT_EQ(names, (QStringList{"W1", "W2", "W4", "W5"}));
 }
 
-TEST_F(MenuBarModelTest, ADownloadedProgramScriptOrDesktopFileAsksBeforeItOpensAndNeverRunsUnasked)
+TEST_F(TrayModelTest, ADownloadedProgramScriptOrDesktopFileAsksBeforeItOpensAndNeverRunsUnasked)
 {
     Opener::Locations locations;
     locations.configHome = home.path(QStringLiteral(".config"));
@@ -197,7 +197,7 @@ TEST_F(MenuBarModelTest, ADownloadedProgramScriptOrDesktopFileAsksBeforeItOpensA
         launched << program + u' ' + arguments.join(u' ');
         return true;
     });
-    MenuBarModel::Stores stores;
+    TrayModel::Stores stores;
     stores.holding = &held;
     stores.recents = &recents;
     stores.quickAccess = &quickAccess;
@@ -206,7 +206,7 @@ TEST_F(MenuBarModelTest, ADownloadedProgramScriptOrDesktopFileAsksBeforeItOpensA
     stores.open = [opener](const QString &path, Opener::Confirmation confirmation) {
         return opener->open(path, confirmation);
     };
-    MenuBarModel panel(stores);
+    TrayModel panel(stores);
     const QString script = home.file(QStringLiteral("Downloads/install.sh"), "#!/bin/sh\necho hi\n");
     QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
     const QString entry = home.file(QStringLiteral("Downloads/tool.desktop"),
@@ -225,7 +225,7 @@ TEST_F(MenuBarModelTest, ADownloadedProgramScriptOrDesktopFileAsksBeforeItOpensA
     EXPECT_EQ(launched.size(), 1);
 }
 
-TEST_F(MenuBarModelTest, ThePickOffersWhatTheWindowShowsAndSaysWhy)
+TEST_F(TrayModelTest, ThePickOffersWhatTheWindowShowsAndSaysWhy)
 {
     QuickAccessPicker picker(quickAccess, {});
     using C = QuickAccessPicker::Candidate;
@@ -261,7 +261,7 @@ TEST_F(MenuBarModelTest, ThePickOffersWhatTheWindowShowsAndSaysWhy)
     }
 }
 
-TEST_F(MenuBarModelTest, APickEndsThroughItsBarAndRunsWhatTheCallerWantedOnce)
+TEST_F(TrayModelTest, APickEndsThroughItsBarAndRunsWhatTheCallerWantedOnce)
 {
     int forward = 0, afterwards = 0;
     QuickAccessPicker picker(quickAccess, [&forward] { ++forward; });

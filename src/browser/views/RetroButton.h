@@ -8,10 +8,10 @@
 // plate while pressed or switched on. Its label is a system symbol in a colour, with an
 // optional word beside it (a ".circle.fill" symbol is a white glyph on a disc of the
 // colour). A button may also draw a picture of its own instead of a symbol.
-class ExplorerButton : public QToolButton {
+class RetroButton : public QToolButton {
     Q_OBJECT
 public:
-    explicit ExplorerButton(QWidget *parent = nullptr);
+    explicit RetroButton(QWidget *parent = nullptr);
 
     // The label: the word (empty: the symbol alone), the symbol, its colour and point size.
     void setLabel(const QString &title, const QString &symbol, const ThemeColour &colour, int size);

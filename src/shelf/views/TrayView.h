@@ -4,14 +4,14 @@
 
 #include <functional>
 
-class MenuBarModel;
+class TrayModel;
 class QVBoxLayout;
 
 // The content of the tray panel: the latest downloads as tiles (click to open, drag out),
 // a row of places (Quick Access folders, folders opened lately, workspaces, "Add
 // Folder…"), the Holding strip, and "Open Quendo" with "Settings…". Everything follows the
 // models; 460 points wide, as tall as its content. Main thread.
-class MenuBarView : public QWidget {
+class TrayView : public QWidget {
     Q_OBJECT
 public:
     struct Actions {
@@ -19,7 +19,7 @@ public:
         std::function<void()> bringForward; // closes it and brings a browser window forward
         std::function<void()> showPanel;    // opens the panel again (after a pick from it)
     };
-    MenuBarView(MenuBarModel &model, Actions actions, QWidget *parent = nullptr);
+    TrayView(TrayModel &model, Actions actions, QWidget *parent = nullptr);
 
     static constexpr int kWidth = 460;
 
@@ -39,7 +39,7 @@ private:
     QWidget *bottomRow();
     void openDownload(const QString &path);
 
-    MenuBarModel &m_model;
+    TrayModel &m_model;
     Actions m_actions;
     QVBoxLayout *m_column;
     bool m_rebuildQueued = false;

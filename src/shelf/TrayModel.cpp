@@ -1,7 +1,8 @@
-#include "shelf/MenuBarModel.h"
+#include "shelf/TrayModel.h"
 
 #include "browser/model/ViewChoices.h"
 #include "browser/sidebar/SavedFolders.h"
+#include "platform/AssignChanged.h"
 #include "platform/PathText.h"
 #include "platform/SharedInstances.h"
 #include "shelf/HeldFiles.h"
@@ -20,16 +21,16 @@
 
 namespace {
 
-QString menuBarTr(const char *text, const char *comment = nullptr)
+QString trayModelTr(const char *text, const char *comment = nullptr)
 {
-    return QCoreApplication::translate("MenuBarModel", text, comment);
+    return QCoreApplication::translate("TrayModel", text, comment);
 }
 
 }
 
-MenuBarModel &MenuBarModel::shared()
+TrayModel &TrayModel::shared()
 {
-    static MenuBarModel *instance = nullptr;
+    static TrayModel *instance = nullptr;
     if (!instance) {
         Stores stores;
         stores.holding = &HeldFiles::shared();
@@ -38,7 +39,7 @@ MenuBarModel &MenuBarModel::shared()
         stores.hiddenWorkspaces = &QuickAccessWorkspaces::shared();
         stores.allWorkspaces = [] { return Workspaces::shared().active(); };
         stores.downloads = ViewChoices::downloadsInUse();
-        instance = new MenuBarModel(stores);
+        instance = new TrayModel(stores);
         SharedInstances::registerReset([] {
             delete instance;
             instance = nullptr;
@@ -47,39 +48,30 @@ MenuBarModel &MenuBarModel::shared()
     return *instance;
 }
 
-MenuBarModel::MenuBarModel(Stores stores, QObject *parent) : QObject(parent), m_stores(std::move(stores))
+TrayModel::TrayModel(Stores stores, QObject *parent) : QObject(parent), m_stores(std::move(stores))
 {
 }
 
-void MenuBarModel::setFound(const LatestDownloads::Found &found)
+void TrayModel::setFound(const LatestDownloads::Found &found)
 {
-    if (found == m_found)
-        return;
-    m_found = found;
-    Q_EMIT foundChanged();
+    assignChanged(this, m_found, found, &TrayModel::foundChanged);
 }
 
-void MenuBarModel::setJustHeld(const QStringList &paths)
+void TrayModel::setJustHeld(const QStringList &paths)
 {
-    if (paths == m_justHeld)
-        return;
-    m_justHeld = paths;
-    Q_EMIT justHeldChanged();
+    assignChanged(this, m_justHeld, paths, &TrayModel::justHeldChanged);
 }
 
-void MenuBarModel::setNote(const std::optional<QString> &note)
+void TrayModel::setNote(const std::optional<QString> &note)
 {
-    if (note == m_note)
-        return;
-    m_note = note;
-    Q_EMIT noteChanged();
+    assignChanged(this, m_note, note, &TrayModel::noteChanged);
 }
 
-void MenuBarModel::open(const QString &path, Opener::Confirmation confirmation,
+void TrayModel::open(const QString &path, Opener::Confirmation confirmation,
                         std::function<void(Opener::Result)> done)
 {
     const auto open = m_stores.open;
-    QPointer<MenuBarModel> self(this);
+    QPointer<TrayModel> self(this);
     ShelfWork::pool()->start([self, path, confirmation, open, done] {
         const Opener::Result result = open ? open(path, confirmation) : Opener::shared().open(path, confirmation);
         QMetaObject::invokeMethod(
@@ -92,10 +84,10 @@ void MenuBarModel::open(const QString &path, Opener::Confirmation confirmation,
     });
 }
 
-void MenuBarModel::refresh()
+void TrayModel::refresh()
 {
     const QString folder = m_stores.downloads;
-    QPointer<MenuBarModel> self(this);
+    QPointer<TrayModel> self(this);
     ShelfWork::pool()->start([self, folder] {
         const LatestDownloads::Found found = LatestDownloads::scan(folder, kDownloads);
         QMetaObject::invokeMethod(
@@ -111,17 +103,17 @@ void MenuBarModel::refresh()
     m_stores.quickAccess->refresh();
 }
 
-void MenuBarModel::hold(const QStringList &paths)
+void TrayModel::hold(const QStringList &paths)
 {
     ++m_holdsUnderway;
-    QPointer<MenuBarModel> self(this);
+    QPointer<TrayModel> self(this);
     m_stores.holding->addLater(paths, [self](const QList<SkippedTransfer> &refused, const QList<HeldFiles::Held> &added) {
         if (self)
             self->held(refused, added);
     });
 }
 
-void MenuBarModel::held(const QList<SkippedTransfer> &refused, const QList<HeldFiles::Held> &added)
+void TrayModel::held(const QList<SkippedTransfer> &refused, const QList<HeldFiles::Held> &added)
 {
     --m_holdsUnderway;
     QStringList paths;
@@ -135,33 +127,33 @@ void MenuBarModel::held(const QList<SkippedTransfer> &refused, const QList<HeldF
     QStringList names;
     for (const SkippedTransfer &skipped : refused)
         names.append(PathText::shown(skipped.name));
-    setNote(menuBarTr("Left out, still downloading or gone: %1",
+    setNote(trayModelTr("Left out, still downloading or gone: %1",
                "Tray panel, after files are dropped on it; the value is the names of those not held, with commas "
                "between")
                 .arg(names.join(QStringLiteral(", "))));
 }
 
-void MenuBarModel::undoHold()
+void TrayModel::undoHold()
 {
     m_stores.holding->remove(m_justHeld);
     setJustHeld({});
     setNote(std::nullopt);
 }
 
-std::optional<QString> MenuBarModel::holdingLine() const
+std::optional<QString> TrayModel::holdingLine() const
 {
     const QStringList paths = m_stores.holding->paths();
     if (paths.isEmpty())
         return std::nullopt;
     if (paths.size() == 1)
-        return menuBarTr("%1 in Holding", "Tray panel: the one file held there; the value is its name (Holding is the "
+        return trayModelTr("%1 in Holding", "Tray panel: the one file held there; the value is its name (Holding is the "
                                    "panel's place for dropped files)")
             .arg(PathText::shown(QFileInfo(paths.first()).fileName()));
-    return menuBarTr("%1 files in Holding", "Tray panel: how many files are held there (always more than one)")
+    return trayModelTr("%1 files in Holding", "Tray panel: how many files are held there (always more than one)")
         .arg(QLocale().toString(paths.size()));
 }
 
-QStringList MenuBarModel::quickAccessChips() const
+QStringList TrayModel::quickAccessChips() const
 {
     QStringList paths;
     for (const SavedFolders::Favorite &favorite : m_stores.quickAccess->favorites()) {
@@ -173,7 +165,7 @@ QStringList MenuBarModel::quickAccessChips() const
     return paths;
 }
 
-QStringList MenuBarModel::recentPlaces() const
+QStringList TrayModel::recentPlaces() const
 {
     QSet<QString> chips;
     for (const QString &path : quickAccessChips())
@@ -188,7 +180,7 @@ QStringList MenuBarModel::recentPlaces() const
     return places;
 }
 
-QList<Workspace> MenuBarModel::workspaceChips() const
+QList<Workspace> TrayModel::workspaceChips() const
 {
     QList<Workspace> chips;
     for (const Workspace &workspace : allWorkspaces()) {

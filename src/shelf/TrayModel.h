@@ -22,7 +22,7 @@ class SavedFolders;
 // panel (for Undo) with the note about those left out, and the places it offers. The
 // scan runs on a worker; the panel shows its last state at once and redraws when a newer
 // scan lands. Main thread.
-class MenuBarModel : public QObject {
+class TrayModel : public QObject {
     Q_OBJECT
 public:
     struct Stores {
@@ -41,8 +41,8 @@ public:
     static constexpr int kRecentChips = 2;
     static constexpr int kWorkspaceChips = 4;
 
-    static MenuBarModel &shared();
-    explicit MenuBarModel(Stores stores, QObject *parent = nullptr);
+    static TrayModel &shared();
+    explicit TrayModel(Stores stores, QObject *parent = nullptr);
 
     const LatestDownloads::Found &found() const { return m_found; }
     void setFound(const LatestDownloads::Found &found);

@@ -7,12 +7,12 @@
 #include "browser/model/DirectoryModel.h"
 #include "settings/SettingsNavigation.h"
 #include "settings/window/SettingsWindow.h"
-#include "shelf/MenuBarModel.h"
+#include "shelf/TrayModel.h"
 #include "shelf/QuickAccessPicker.h"
 #include "shelf/QuickAccessWorkspaces.h"
 #include "shelf/RecentFolders.h"
-#include "shelf/views/MenuBarController.h"
-#include "shelf/views/MenuBarView.h"
+#include "shelf/views/TrayController.h"
+#include "shelf/views/TrayView.h"
 #include "shelf/views/PanelTiles.h"
 #include "shelf/views/QuickAccessBar.h"
 #include "shelf/views/ShelfSettingsPages.h"
@@ -25,25 +25,25 @@
 
 namespace {
 
-class MenuBarPanelTest : public ShelfFixture {
+class TrayPanelTest : public ShelfFixture {
 protected:
     void SetUp() override
     {
         ShelfFixture::SetUp();
-        MenuBarModel::Stores stores;
+        TrayModel::Stores stores;
         stores.holding = &holding;
         stores.recents = &recents;
         stores.quickAccess = &quickAccess;
         stores.hiddenWorkspaces = &hidden;
         stores.downloads = home.folder(QStringLiteral("Downloads"));
-        panelModel = std::make_unique<MenuBarModel>(stores);
+        panelModel = std::make_unique<TrayModel>(stores);
     }
-    std::unique_ptr<MenuBarView> makeView()
+    std::unique_ptr<TrayView> makeView()
     {
-        MenuBarView::Actions actions;
+        TrayView::Actions actions;
         actions.close = [this] { ++closes; };
         actions.bringForward = [this] { ++forwards; };
-        return std::make_unique<MenuBarView>(*panelModel, actions);
+        return std::make_unique<TrayView>(*panelModel, actions);
     }
     template <typename T>
     static QList<T *> visible(QWidget &view, const QString &name = QString())
@@ -59,11 +59,11 @@ protected:
     SavedFolders quickAccess{defaults, QStringLiteral("quickAccessFolders"), QStringList(),
                              home.path(QStringLiteral(".local/share/Trash"))};
     QuickAccessWorkspaces hidden{defaults};
-    std::unique_ptr<MenuBarModel> panelModel;
+    std::unique_ptr<TrayModel> panelModel;
     int closes = 0, forwards = 0;
 };
 
-TEST_F(MenuBarPanelTest, TheHoldingStripOffersUndoAfterADropThenShowOrNothing)
+TEST_F(TrayPanelTest, TheHoldingStripOffersUndoAfterADropThenShowOrNothing)
 {
     auto view = makeView();
     view->show();
@@ -88,7 +88,7 @@ TEST_F(MenuBarPanelTest, TheHoldingStripOffersUndoAfterADropThenShowOrNothing)
     EXPECT_TRUE(visible<QPushButton>(*view, QStringLiteral("holdingUndo")).isEmpty());
 }
 
-TEST_F(MenuBarPanelTest, ChipsOpenTheirPlaceAndSettingsOpensTheMenuBarPage)
+TEST_F(TrayPanelTest, ChipsOpenTheirPlaceAndSettingsOpensTheTrayPage)
 {
     QStringList folders;
     for (int i = 1; i <= 7; ++i)
@@ -103,16 +103,16 @@ TEST_F(MenuBarPanelTest, ChipsOpenTheirPlaceAndSettingsOpensTheMenuBarPage)
     EXPECT_EQ(ShelfModel::shared().pendingOpen(), QUrl::fromLocalFile(folders.first()));
     EXPECT_EQ(forwards, 1);
 
-    SettingsWindow::registerPage(SettingsPage::menuBar, [](QWidget *parent) { return new QWidget(parent); });
+    SettingsWindow::registerPage(SettingsPage::tray, [](QWidget *parent) { return new QWidget(parent); });
     visible<QPushButton>(*view, QStringLiteral("openSettings")).first()->click();
-    EXPECT_EQ(SettingsNavigation::shared().page(), SettingsPage::menuBar);
+    EXPECT_EQ(SettingsNavigation::shared().page(), SettingsPage::tray);
     EXPECT_EQ(closes, 1);
     ASSERT_NE(SettingsWindow::existing(), nullptr);
     EXPECT_TRUE(SettingsWindow::existing()->isVisible());
     SettingsWindow::existing()->close();
 }
 
-TEST_F(MenuBarPanelTest, ADownloadTileOpensOnAClickWithAWobbleAndNamesTheFileWithoutItsExtension)
+TEST_F(TrayPanelTest, ADownloadTileOpensOnAClickWithAWobbleAndNamesTheFileWithoutItsExtension)
 {
     const struct {
         const char *path, *shown;
@@ -132,7 +132,7 @@ TEST_F(MenuBarPanelTest, ADownloadTileOpensOnAClickWithAWobbleAndNamesTheFileWit
 }
 
 // In the panel's row of five, a download's name shows whole on its tile, an archive's too.
-TEST_F(MenuBarPanelTest, DownloadNamesShowWholeOnTheirTiles)
+TEST_F(TrayPanelTest, DownloadNamesShowWholeOnTheirTiles)
 {
     for (const char *name : {"photos.tar.gz", "Invoice.pdf", "Podcast.mp3", "Notes.docx", "setup.run"})
         home.file(QStringLiteral("Downloads/") + QString::fromLatin1(name), "x");
@@ -147,10 +147,10 @@ TEST_F(MenuBarPanelTest, DownloadNamesShowWholeOnTheirTiles)
     }
 }
 
-TEST_F(MenuBarPanelTest, TheMarkIsDrawnAtEverySizeCroppedToItsInk)
+TEST_F(TrayPanelTest, TheMarkIsDrawnAtEverySizeCroppedToItsInk)
 {
     for (const int size : {16, 22, 24, 32}) {
-        const QImage mark = MenuBarController::statusImage(size, Qt::white);
+        const QImage mark = TrayController::statusImage(size, Qt::white);
         ASSERT_FALSE(mark.isNull()) << size;
         EXPECT_EQ(mark.size(), QSize(size, size));
         // Ink touches two opposite edges: it was cropped, then fitted.
@@ -159,19 +159,19 @@ TEST_F(MenuBarPanelTest, TheMarkIsDrawnAtEverySizeCroppedToItsInk)
             inked += qAlpha(mark.pixel(size / 2, y)) > 16 ? 1 : 0;
         EXPECT_GT(inked, size / 2) << size;
     }
-    EXPECT_TRUE(MenuBarController::statusImage(0, Qt::white).isNull());
+    EXPECT_TRUE(TrayController::statusImage(0, Qt::white).isNull());
 }
 
-TEST_F(MenuBarPanelTest, WithoutATrayThereIsNoIconAndTheProgramQuitsWithItsLastWindow)
+TEST_F(TrayPanelTest, WithoutATrayThereIsNoIconAndTheProgramQuitsWithItsLastWindow)
 {
-    MenuBarController controller(*panelModel, settings);
+    TrayController controller(*panelModel, settings);
     controller.start();
     // The offscreen platform has no system tray.
     EXPECT_EQ(controller.item(), nullptr);
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
 }
 
-TEST_F(MenuBarPanelTest, ThePickBarAddsTheSelectedFoldersEndsThePickAndSaysWhereTheyAre)
+TEST_F(TrayPanelTest, ThePickBarAddsTheSelectedFoldersEndsThePickAndSaysWhereTheyAre)
 {
     const QString a = home.folder(QStringLiteral("Start/A"));
     const QString b = home.folder(QStringLiteral("Start/B"));
@@ -206,7 +206,7 @@ TEST_F(MenuBarPanelTest, ThePickBarAddsTheSelectedFoldersEndsThePickAndSaysWhere
 // The tray panel, holding a file, is read with a name for each control.
 // The keyboard's place shows on every stop of the panel: a tile, a chip or a button, so a
 // blind Return never opens something unseen.
-TEST_F(MenuBarPanelTest, EveryTabStopOfThePanelShowsARing)
+TEST_F(TrayPanelTest, EveryTabStopOfThePanelShowsARing)
 {
     for (const char *name : {"Invoice.pdf", "Podcast.mp3", "files.zip"})
         home.file(QStringLiteral("Downloads/") + QString::fromLatin1(name), "x");
@@ -222,7 +222,7 @@ TEST_F(MenuBarPanelTest, EveryTabStopOfThePanelShowsARing)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
-TEST_F(MenuBarPanelTest, EveryControlHasANameForScreenReaders)
+TEST_F(TrayPanelTest, EveryControlHasANameForScreenReaders)
 {
     auto view = makeView();
     view->show();
@@ -249,7 +249,7 @@ QString labelText(QWidget &page)
 
 // Settings › System Tray says what the panel's Quick access shows: the folders added there,
 // then the ones opened lately, never "None yet" over a panel full of folders.
-TEST_F(MenuBarPanelTest, ThePanelsQuickAccessAndTheSettingsPageNameTheSameFolders)
+TEST_F(TrayPanelTest, ThePanelsQuickAccessAndTheSettingsPageNameTheSameFolders)
 {
     const QString documents = home.folder(QStringLiteral("Documents"));
     const QString music = home.folder(QStringLiteral("Music"));
@@ -277,7 +277,7 @@ TEST_F(MenuBarPanelTest, ThePanelsQuickAccessAndTheSettingsPageNameTheSameFolder
         expected << row.lately;
         EXPECT_EQ(chips.mid(0, expected.size()), expected) << "the panel";
 
-        MenuBarSettings page(settings, quickAccess, nullptr, panelModel.get());
+        TraySettings page(settings, quickAccess, nullptr, panelModel.get());
         page.show();
         settle();
         const QString words = labelText(page);
@@ -290,7 +290,7 @@ TEST_F(MenuBarPanelTest, ThePanelsQuickAccessAndTheSettingsPageNameTheSameFolder
     }
     // Without folders opened lately the page names none.
     SavedFolders none(defaults, QStringLiteral("otherQuickAccess"), QStringList(), home.path(QStringLiteral(".local/share/Trash")));
-    MenuBarSettings plain(settings, none);
+    TraySettings plain(settings, none);
     plain.show();
     settle();
     EXPECT_FALSE(plain.findChild<QLabel *>(QStringLiteral("quickAccessOpenedLately")));

@@ -1,7 +1,7 @@
-#include "app/window/ExplorerTop.h"
+#include "app/window/RetroTop.h"
 
 #include "app/ContentState.h"
-#include "browser/views/ExplorerButton.h"
+#include "browser/views/RetroButton.h"
 #include "app/window/MenuRow.h"
 #include "app/window/WindowParts.h"
 #include "browser/panes/views/AddressField.h"
@@ -68,7 +68,7 @@ QPixmap folderPicture(double width, const QString &symbol, qreal ratio)
 
 }
 
-QString ExplorerTop::viewSymbol(int viewMode)
+QString RetroTop::viewSymbol(int viewMode)
 {
     switch (ViewMode(viewMode)) {
     case ViewMode::icons: return QStringLiteral("square.grid.2x2");
@@ -78,10 +78,10 @@ QString ExplorerTop::viewSymbol(int viewMode)
     return QStringLiteral("list.bullet");
 }
 
-ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget *parent)
+RetroTop::RetroTop(ContentState &window, const RetroLook &look, QWidget *parent)
     : QWidget(parent), m_window(window), m_look(look)
 {
-    setObjectName(QStringLiteral("explorerTop"));
+    setObjectName(QStringLiteral("retroTop"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -97,24 +97,24 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
     row->setContentsMargins(6, 0, 6, 0);
     row->setSpacing(2);
     auto add = [&](const QString &name) {
-        ExplorerButton *button = addButton(name);
+        RetroButton *button = addButton(name);
         button->setParent(rowBox);
         row->addWidget(button);
         return button;
     };
 
-    ExplorerButton *back = add(QStringLiteral("back"));
+    RetroButton *back = add(QStringLiteral("back"));
     back->setLabel(tr("Back"), QStringLiteral("arrow.backward.circle.fill"), look.go, 22);
     back->setToolTip(ShortcutActions::withShortcut(tr("Back"), ShortcutAction::back));
-    connect(back, &QToolButton::clicked, this, &ExplorerTop::goBack);
+    connect(back, &QToolButton::clicked, this, &RetroTop::goBack);
 
-    ExplorerButton *forward = add(QStringLiteral("forward"));
+    RetroButton *forward = add(QStringLiteral("forward"));
     forward->setLabel({}, QStringLiteral("arrow.forward.circle.fill"), look.go, 22);
     forward->setAccessibleName(tr("Forward"));
     forward->setToolTip(ShortcutActions::withShortcut(tr("Forward"), ShortcutAction::forward));
     connect(forward, &QToolButton::clicked, this, [this] { m_window.goForward(); });
 
-    ExplorerButton *up = add(QStringLiteral("up"));
+    RetroButton *up = add(QStringLiteral("up"));
     up->setPicture(folderPicture(22, QStringLiteral("arrow.up"), devicePixelRatioF()));
     up->setAccessibleName(tr("Enclosing Folder"));
     up->setToolTip(ShortcutActions::withShortcut(tr("Enclosing folder"), ShortcutAction::enclosingFolder));
@@ -122,14 +122,14 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
 
     row->addWidget(separator(rowBox));
 
-    ExplorerButton *search = add(QStringLiteral("search"));
+    RetroButton *search = add(QStringLiteral("search"));
     search->setLabel(tr("Search"), QStringLiteral("magnifyingglass"), look.title, 17);
     // The window's Search command (its shortcut included) reaches the search box; the
     // button carries no shortcut of its own, so the two never share one.
     search->setToolTip(ShortcutActions::withShortcut(tr("Search this folder"), ShortcutAction::search));
-    connect(search, &QToolButton::clicked, this, &ExplorerTop::focusSearch);
+    connect(search, &QToolButton::clicked, this, &RetroTop::focusSearch);
 
-    ExplorerButton *folders = add(QStringLiteral("folders"));
+    RetroButton *folders = add(QStringLiteral("folders"));
     folders->setPicture(folderPicture(20, {}, devicePixelRatioF()));
     folders->setLabel(tr("Folders"), {}, look.title, 20);
     folders->setToolTip(tr("Show or hide the sidebar"));
@@ -137,7 +137,7 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
 
     row->addWidget(separator(rowBox));
 
-    ExplorerButton *views = add(QStringLiteral("views"));
+    RetroButton *views = add(QStringLiteral("views"));
     views->setToolTip(tr("Tiles (%1) or details (%2)")
                           .arg(ShortcutActions::shortcutText(ShortcutAction::asIcons),
                                ShortcutActions::shortcutText(ShortcutAction::asList)));
@@ -173,7 +173,7 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
     row->addWidget(m_openIn);
     row->addSpacing(4);
 
-    ExplorerButton *group = add(QStringLiteral("group"));
+    RetroButton *group = add(QStringLiteral("group"));
     group->setToolTip(tr("Group by kind (%1) or date added (%2). Grouping only changes the view; nothing is moved.")
                           .arg(ShortcutActions::shortcutText(ShortcutAction::groupByKind),
                                ShortcutActions::shortcutText(ShortcutAction::groupByDateAdded)));
@@ -192,7 +192,7 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
         }
     });
 
-    ExplorerButton *sort = add(QStringLiteral("sort"));
+    RetroButton *sort = add(QStringLiteral("sort"));
     sort->setToolTip(tr("Sort the files, and put them above the folders with Files First"));
     sort->setPopupMode(QToolButton::InstantPopup);
     auto *sortMenu = new QMenu(sort);
@@ -202,24 +202,24 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
         SortToolbarMenu::fillMenu(sortMenu, m_window.active());
     });
 
-    ExplorerButton *preview = add(QStringLiteral("preview"));
+    RetroButton *preview = add(QStringLiteral("preview"));
     preview->setLabel({}, QStringLiteral("sidebar.right"), look.title, 15);
     preview->setAccessibleName(tr("Preview"));
     connect(preview, &QToolButton::clicked, this,
             [this] { m_window.active()->setShowPreview(!m_window.active()->showPreview()); });
 
-    ExplorerButton *insights = add(QStringLiteral("insights"));
+    RetroButton *insights = add(QStringLiteral("insights"));
     insights->setLabel({}, QStringLiteral("chart.bar.xaxis"), look.title, 15);
     insights->setAccessibleName(tr("Insights"));
     connect(insights, &QToolButton::clicked, this,
             [this] { m_window.settings().setShowsInsights(!m_window.settings().showsInsights()); });
 
-    ExplorerButton *dual = add(QStringLiteral("dualPane"));
+    RetroButton *dual = add(QStringLiteral("dualPane"));
     dual->setLabel({}, QStringLiteral("rectangle.split.2x1"), look.title, 15);
     dual->setAccessibleName(tr("Dual Pane"));
     connect(dual, &QToolButton::clicked, this, [this] { m_window.panes().toggleDualPane(); });
 
-    ExplorerButton *swap = add(QStringLiteral("swap"));
+    RetroButton *swap = add(QStringLiteral("swap"));
     swap->setLabel({}, QStringLiteral("arrow.left.arrow.right"), look.title, 15);
     swap->setAccessibleName(tr("Swap Panes"));
     swap->setToolTip(ShortcutActions::withShortcut(tr("Swap the two folders"), ShortcutAction::swapPanes));
@@ -230,7 +230,7 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
 
     // The search box: 230 × 24 points on white, with a clear button while it holds text.
     auto *box = new FieldBox(look.field.color(), rowBox);
-    box->setObjectName(QStringLiteral("explorerSearch"));
+    box->setObjectName(QStringLiteral("retroSearch"));
     box->setFixedSize(230, 24);
     auto *boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(6, 1, 6, 1);
@@ -262,33 +262,33 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
     column->addWidget(line(this));
     m_column = column;
 
-    connect(&window, &ContentState::stateChanged, this, &ExplorerTop::refresh);
-    connect(&window, &ContentState::searchRequestsChanged, this, &ExplorerTop::focusSearch);
-    connect(&window, &ContentState::sidebarShownChanged, this, &ExplorerTop::refresh);
-    connect(&window.settings(), &AppSettings::showsInsightsChanged, this, &ExplorerTop::refresh);
+    connect(&window, &ContentState::stateChanged, this, &RetroTop::refresh);
+    connect(&window, &ContentState::searchRequestsChanged, this, &RetroTop::focusSearch);
+    connect(&window, &ContentState::sidebarShownChanged, this, &RetroTop::refresh);
+    connect(&window.settings(), &AppSettings::showsInsightsChanged, this, &RetroTop::refresh);
     refresh();
 }
 
-ExplorerButton *ExplorerTop::addButton(const QString &name)
+RetroButton *RetroTop::addButton(const QString &name)
 {
-    auto *button = new ExplorerButton(this);
-    button->setObjectName(QStringLiteral("explorer.") + name);
+    auto *button = new RetroButton(this);
+    button->setObjectName(QStringLiteral("retro.") + name);
     m_buttons.insert(name, button);
     return button;
 }
 
-void ExplorerTop::goBack()
+void RetroTop::goBack()
 {
     m_window.goBack();
 }
 
-void ExplorerTop::focusSearch()
+void RetroTop::focusSearch()
 {
     m_searchBox->setFocus(Qt::ShortcutFocusReason);
     m_searchBox->selectAll();
 }
 
-void ExplorerTop::updateAddress()
+void RetroTop::updateAddress()
 {
     // One pane: its path bar is the address row. Several panes carry compact bars of their own.
     const WindowParts::PaneFactory pathBar = WindowParts::panePart(WindowParts::PanePart::pathBar);
@@ -306,7 +306,7 @@ void ExplorerTop::updateAddress()
     m_column->addWidget(m_addressLine);
 }
 
-void ExplorerTop::refresh()
+void RetroTop::refresh()
 {
     updateAddress();
     DirectoryModel *pane = m_window.active();
@@ -321,17 +321,17 @@ void ExplorerTop::refresh()
         ->setLabel(tr("Views"), viewSymbol(int(pane->viewMode())), m_look.title, 15);
     m_buttons.value(QStringLiteral("group"))->setLabel(tr("Group: ") + GroupModes::title(pane->groupMode()), {}, m_look.title, 15);
     m_buttons.value(QStringLiteral("sort"))->setLabel(SortToolbarMenu::title(pane), {}, m_look.title, 15);
-    ExplorerButton *preview = m_buttons.value(QStringLiteral("preview"));
+    RetroButton *preview = m_buttons.value(QStringLiteral("preview"));
     preview->setOn(pane->showPreview());
     preview->setEnabled(!twoPanes && InstalledFeatures::has(InstalledFeatures::Feature::previewPane));
     preview->setToolTip(tr("Show the preview when something is selected (%1)")
                             .arg(ShortcutActions::shortcutText(ShortcutAction::preview)));
-    ExplorerButton *insights = m_buttons.value(QStringLiteral("insights"));
+    RetroButton *insights = m_buttons.value(QStringLiteral("insights"));
     insights->setOn(m_window.settings().showsInsights());
     insights->setEnabled(!twoPanes && InstalledFeatures::has(InstalledFeatures::Feature::insights));
     insights->setToolTip(tr("What takes the space, suggestions and Tidy on the right (%1)")
                              .arg(ShortcutActions::shortcutText(ShortcutAction::insights)));
-    ExplorerButton *dual = m_buttons.value(QStringLiteral("dualPane"));
+    RetroButton *dual = m_buttons.value(QStringLiteral("dualPane"));
     dual->setOn(twoPanes);
     dual->setEnabled(InstalledFeatures::has(InstalledFeatures::Feature::paneGrid));
     dual->setToolTip(twoPanes ? tr("Back to one pane (%1)").arg(ShortcutActions::shortcutText(ShortcutAction::dualPane))
@@ -345,7 +345,7 @@ void ExplorerTop::refresh()
     m_clear->setVisible(!text.isEmpty());
 }
 
-bool ExplorerTop::eventFilter(QObject *watched, QEvent *event)
+bool RetroTop::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_searchBox && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
@@ -356,7 +356,7 @@ bool ExplorerTop::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ExplorerTop::paintEvent(QPaintEvent *)
+void RetroTop::paintEvent(QPaintEvent *)
 {
     const auto background = ThemePalette::current().background;
     if (!background)

@@ -1,4 +1,4 @@
-#include "browser/views/ExplorerButton.h"
+#include "browser/views/RetroButton.h"
 
 #include "platform/Symbols.h"
 
@@ -8,20 +8,20 @@
 
 namespace {
 // Horizontal inset of the label and spacing between symbol and word, in points.
-constexpr int kExplorerButtonInset = 6;
+constexpr int kRetroButtonInset = 6;
 constexpr int kSpacing = 4;
 constexpr int kMinimumHeight = 28;
 constexpr double kCorner = 3;
 }
 
-ExplorerButton::ExplorerButton(QWidget *parent) : QToolButton(parent)
+RetroButton::RetroButton(QWidget *parent) : QToolButton(parent)
 {
     setAutoRaise(true);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
 }
 
-void ExplorerButton::setLabel(const QString &title, const QString &symbol, const ThemeColour &colour, int size)
+void RetroButton::setLabel(const QString &title, const QString &symbol, const ThemeColour &colour, int size)
 {
     m_title = title;
     m_symbol = symbol;
@@ -34,14 +34,14 @@ void ExplorerButton::setLabel(const QString &title, const QString &symbol, const
     update();
 }
 
-void ExplorerButton::setPicture(const QPixmap &picture)
+void RetroButton::setPicture(const QPixmap &picture)
 {
     m_picture = picture;
     updateGeometry();
     update();
 }
 
-void ExplorerButton::setOn(bool on)
+void RetroButton::setOn(bool on)
 {
     if (on == m_on)
         return;
@@ -49,7 +49,7 @@ void ExplorerButton::setOn(bool on)
     update();
 }
 
-ExplorerButton::Plate ExplorerButton::plateFor(bool pressed, bool on, bool hovered, bool enabled)
+RetroButton::Plate RetroButton::plateFor(bool pressed, bool on, bool hovered, bool enabled)
 {
     if (pressed || on)
         return {pressed ? 0.1 : 0.06, false, 0.25};
@@ -58,7 +58,7 @@ ExplorerButton::Plate ExplorerButton::plateFor(bool pressed, bool on, bool hover
     return {0, false, 0};
 }
 
-QPixmap ExplorerButton::symbolPixmap() const
+QPixmap RetroButton::symbolPixmap() const
 {
     if (!m_picture.isNull())
         return m_picture;
@@ -85,10 +85,10 @@ QPixmap ExplorerButton::symbolPixmap() const
     return disc;
 }
 
-QSize ExplorerButton::sizeHint() const
+QSize RetroButton::sizeHint() const
 {
     const QPixmap picture = symbolPixmap();
-    int width = 2 * kExplorerButtonInset;
+    int width = 2 * kRetroButtonInset;
     int height = kMinimumHeight;
     if (!picture.isNull()) {
         const QSizeF size = picture.deviceIndependentSize();
@@ -102,7 +102,7 @@ QSize ExplorerButton::sizeHint() const
     return {width, height};
 }
 
-void ExplorerButton::paintEvent(QPaintEvent *)
+void RetroButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -124,7 +124,7 @@ void ExplorerButton::paintEvent(QPaintEvent *)
         painter.drawPath(shape);
     }
     const QPixmap picture = symbolPixmap();
-    qreal x = kExplorerButtonInset;
+    qreal x = kRetroButtonInset;
     if (!picture.isNull()) {
         const QSizeF size = picture.deviceIndependentSize();
         painter.drawPixmap(QPointF(x, (height() - size.height()) / 2), picture);
@@ -146,14 +146,14 @@ void ExplorerButton::paintEvent(QPaintEvent *)
     }
 }
 
-void ExplorerButton::enterEvent(QEnterEvent *event)
+void RetroButton::enterEvent(QEnterEvent *event)
 {
     m_hovered = true;
     update();
     QToolButton::enterEvent(event);
 }
 
-void ExplorerButton::leaveEvent(QEvent *event)
+void RetroButton::leaveEvent(QEvent *event)
 {
     m_hovered = false;
     update();

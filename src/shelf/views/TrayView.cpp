@@ -1,4 +1,4 @@
-#include "shelf/views/MenuBarView.h"
+#include "shelf/views/TrayView.h"
 
 #include "settings/views/ToolbarFocusRing.h"
 
@@ -17,7 +17,7 @@
 #include "settings/views/WrappingLayout.h"
 #include "settings/window/SettingsWindow.h"
 #include "shelf/HeldFiles.h"
-#include "shelf/MenuBarModel.h"
+#include "shelf/TrayModel.h"
 #include "shelf/QuickAccessPicker.h"
 #include "shelf/QuickAccessWorkspaces.h"
 #include "shelf/RecentFolders.h"
@@ -45,7 +45,7 @@ namespace {
 
 QString panelTr(const char *text, const char *comment = nullptr)
 {
-    return QCoreApplication::translate("MenuBarView", text, comment);
+    return QCoreApplication::translate("TrayView", text, comment);
 }
 
 QLabel *panelHeading(const QString &text, QWidget *parent)
@@ -115,36 +115,36 @@ protected:
 
 }
 
-MenuBarView::MenuBarView(MenuBarModel &model, Actions actions, QWidget *parent)
+TrayView::TrayView(TrayModel &model, Actions actions, QWidget *parent)
     : QWidget(parent), m_model(model), m_actions(std::move(actions)), m_column(new QVBoxLayout(this))
 {
-    setObjectName(QStringLiteral("menuBarView"));
+    setObjectName(QStringLiteral("trayView"));
     setAccessibleName(panelTr("Quendo in the system tray"));
     setFixedWidth(kWidth);
     m_column->setContentsMargins(14, 14, 14, 14);
     m_column->setSpacing(14);
     m_column->setSizeConstraint(QLayout::SetFixedSize);
-    connect(&model, &MenuBarModel::foundChanged, this, &MenuBarView::scheduleRebuild);
-    connect(&model, &MenuBarModel::justHeldChanged, this, &MenuBarView::scheduleRebuild);
-    connect(&model, &MenuBarModel::noteChanged, this, &MenuBarView::scheduleRebuild);
-    connect(&model.holding(), &HeldFiles::itemsChanged, this, &MenuBarView::scheduleRebuild);
-    connect(&model.quickAccess(), &SavedFolders::favoritesChanged, this, &MenuBarView::scheduleRebuild);
-    connect(&model.recents(), &RecentFolders::pathsChanged, this, &MenuBarView::scheduleRebuild);
-    connect(&model.recents(), &RecentFolders::goneChanged, this, &MenuBarView::scheduleRebuild);
-    connect(&model.hiddenWorkspaces(), &QuickAccessWorkspaces::hiddenChanged, this, &MenuBarView::scheduleRebuild);
-    connect(&Workspaces::shared(), &Workspaces::changed, this, &MenuBarView::scheduleRebuild);
-    connect(&AppSettings::shared(), &AppSettings::shelfEnabledChanged, this, &MenuBarView::scheduleRebuild);
+    connect(&model, &TrayModel::foundChanged, this, &TrayView::scheduleRebuild);
+    connect(&model, &TrayModel::justHeldChanged, this, &TrayView::scheduleRebuild);
+    connect(&model, &TrayModel::noteChanged, this, &TrayView::scheduleRebuild);
+    connect(&model.holding(), &HeldFiles::itemsChanged, this, &TrayView::scheduleRebuild);
+    connect(&model.quickAccess(), &SavedFolders::favoritesChanged, this, &TrayView::scheduleRebuild);
+    connect(&model.recents(), &RecentFolders::pathsChanged, this, &TrayView::scheduleRebuild);
+    connect(&model.recents(), &RecentFolders::goneChanged, this, &TrayView::scheduleRebuild);
+    connect(&model.hiddenWorkspaces(), &QuickAccessWorkspaces::hiddenChanged, this, &TrayView::scheduleRebuild);
+    connect(&Workspaces::shared(), &Workspaces::changed, this, &TrayView::scheduleRebuild);
+    connect(&AppSettings::shared(), &AppSettings::shelfEnabledChanged, this, &TrayView::scheduleRebuild);
     rebuild();
     // A ring shows which tile, chip or button has the keyboard: the tiles draw none of their own.
     new ToolbarFocusRing(this);
 }
 
-void MenuBarView::scheduleRebuild()
+void TrayView::scheduleRebuild()
 {
     QueuedOnce::ask(this, m_rebuildQueued, [this] { rebuild(); });
 }
 
-void MenuBarView::rebuild()
+void TrayView::rebuild()
 {
     while (QLayoutItem *item = m_column->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
@@ -163,7 +163,7 @@ void MenuBarView::rebuild()
     update();
 }
 
-QWidget *MenuBarView::downloadsSection()
+QWidget *TrayView::downloadsSection()
 {
     auto *section = new QWidget(this);
     section->setObjectName(QStringLiteral("latestDownloads"));
@@ -196,7 +196,7 @@ QWidget *MenuBarView::downloadsSection()
             });
             grid->addWidget(tile, 0, i);
         }
-        for (int i = 0; i < MenuBarModel::kDownloads; ++i)
+        for (int i = 0; i < TrayModel::kDownloads; ++i)
             grid->setColumnStretch(i, 1);
         column->addLayout(grid);
     }
@@ -204,9 +204,9 @@ QWidget *MenuBarView::downloadsSection()
     return section;
 }
 
-void MenuBarView::openDownload(const QString &path)
+void TrayView::openDownload(const QString &path)
 {
-    QPointer<MenuBarView> self(this);
+    QPointer<TrayView> self(this);
     const auto close = m_actions.close;
     m_model.open(path, Opener::Confirmation::NotAsked, [self, path, close](Opener::Result result) {
         if (result.ok()) {
@@ -228,7 +228,7 @@ void MenuBarView::openDownload(const QString &path)
     });
 }
 
-QWidget *MenuBarView::placesSection()
+QWidget *TrayView::placesSection()
 {
     auto *section = new QWidget(this);
     section->setObjectName(QStringLiteral("quickAccess"));
@@ -336,7 +336,7 @@ QWidget *MenuBarView::placesSection()
     column->addWidget(chips);
 
     if (!unknown.isEmpty()) {
-        QPointer<MenuBarView> self(this);
+        QPointer<TrayView> self(this);
         ShelfWork::pool()->start([self, unknown] {
             QHash<QString, std::optional<quint32>> read;
             for (const QString &path : unknown) {
@@ -358,7 +358,7 @@ QWidget *MenuBarView::placesSection()
     return section;
 }
 
-QWidget *MenuBarView::holdingSection()
+QWidget *TrayView::holdingSection()
 {
     const std::optional<QString> line = m_model.holdingLine();
     const std::optional<QString> note = m_model.note();
@@ -396,7 +396,7 @@ QWidget *MenuBarView::holdingSection()
         if (!m_model.justHeld().isEmpty()) {
             auto *undo = new QPushButton(panelTr("Undo", "Tray panel: gives back the files just held"), strip);
             undo->setObjectName(QStringLiteral("holdingUndo"));
-            MenuBarModel *model = &m_model;
+            TrayModel *model = &m_model;
             connect(undo, &QPushButton::clicked, model, [model] {
                 QTimer::singleShot(0, model, [model] { model->undoHold(); });
             });
@@ -425,7 +425,7 @@ QWidget *MenuBarView::holdingSection()
     return section;
 }
 
-QWidget *MenuBarView::bottomRow()
+QWidget *TrayView::bottomRow()
 {
     auto *row = new QWidget(this);
     auto *line = new QHBoxLayout(row);
@@ -458,7 +458,7 @@ QWidget *MenuBarView::bottomRow()
                                 .arg(ViewColours::secondary(settings).name()));
     const auto close = m_actions.close;
     connect(settings, &QPushButton::clicked, this, [close] {
-        SettingsNavigation::shared().setPage(SettingsPage::menuBar);
+        SettingsNavigation::shared().setPage(SettingsPage::tray);
         if (close)
             close();
         SettingsWindow::open();
@@ -468,7 +468,7 @@ QWidget *MenuBarView::bottomRow()
     return row;
 }
 
-void MenuBarView::paintEvent(QPaintEvent *)
+void TrayView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
