@@ -151,6 +151,23 @@ Columns::Column *ColumnsView::takePanel(Columns::Column::Role role, const QStrin
     return found;
 }
 
+void ColumnsView::showListing(Columns::Column *panel, const QString &folder)
+{
+    const std::optional<QList<FileItem>> listing = m_listings->listing(folder);
+    panel->setRows(listing.value_or(QList<FileItem>()));
+    // A folder that could not be read says so; one not read yet says nothing.
+    panel->setNote(m_listings->isUnreadable(folder) ? tr("Couldn't open this folder")
+                       : listing && listing->isEmpty() ? tr("Empty")
+                                                       : QString());
+    const QList<FileItem> items = listing.value_or(QList<FileItem>());
+    panel->setColumnWidth(int(columnWidth(folder, [items] {
+        QStringList names;
+        for (const FileItem &item : items)
+            names.append(item.name);
+        return names;
+    })));
+}
+
 void ColumnsView::refresh()
 {
     if (!m_pane || m_refreshing)
@@ -180,19 +197,7 @@ void ColumnsView::refresh()
             }
             panel->setColumnWidth(int(columnWidth(folder, [this] { return m_columns.currentColumnNames(); })));
         } else {
-            const std::optional<QList<FileItem>> listing = m_listings->listing(folder);
-            panel->setRows(listing.value_or(QList<FileItem>()));
-            // A folder that could not be read says so; one not read yet says nothing.
-            panel->setNote(m_listings->isUnreadable(folder) ? tr("Couldn't open this folder")
-                               : listing && listing->isEmpty() ? tr("Empty")
-                                                               : QString());
-            const QList<FileItem> items = listing.value_or(QList<FileItem>());
-            panel->setColumnWidth(int(columnWidth(folder, [items] {
-                QStringList names;
-                for (const FileItem &item : items)
-                    names.append(item.name);
-                return names;
-            })));
+            showListing(panel, folder);
         }
         wanted.append(panel);
     }
@@ -201,18 +206,7 @@ void ColumnsView::refresh()
         const QString path = folder->path();
         Columns::Column *panel = takePanel(Columns::Column::Role::listing, path);
         panel->setFolder(path);
-        const std::optional<QList<FileItem>> listing = m_listings->listing(path);
-        panel->setRows(listing.value_or(QList<FileItem>()));
-        panel->setNote(m_listings->isUnreadable(path) ? tr("Couldn't open this folder")
-                           : listing && listing->isEmpty() ? tr("Empty")
-                                                           : QString());
-        const QList<FileItem> items = listing.value_or(QList<FileItem>());
-        panel->setColumnWidth(int(columnWidth(path, [items] {
-            QStringList names;
-            for (const FileItem &item : items)
-                names.append(item.name);
-            return names;
-        })));
+        showListing(panel, path);
         wanted.append(panel);
     } else if (const auto group = m_columns.openFileGroup()) {
         const QString key = kGroupKey + group->id;

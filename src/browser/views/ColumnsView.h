@@ -67,6 +67,8 @@ private:
     bool typeAheadGrouped(QKeyEvent *event);
     void syncAccessibility();
     Columns::Column *takePanel(Columns::Column::Role role, const QString &key);
+    // Fills a column with a folder's listing as the listings know it.
+    void showListing(Columns::Column *panel, const QString &folder);
     Columns::ColumnCallbacks callbacksFor(Columns::Column *panel);
     Columns::Highlight highlightFor(const Columns::Column *panel, const Columns::Row &row) const;
     void menuFor(const Columns::Row *row, Columns::Column *panel, const QPoint &globalPos);
