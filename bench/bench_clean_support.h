@@ -42,6 +42,13 @@ inline void writeFile(const QByteArray &path, qint64 bytes, char fill)
 
 // A home of about `files` small files spread over the user's folders, 40 folders a
 // root and up to 3 levels deep.
+// How many files a clean benchmark makes: QUENDO_BENCH_CLEAN_FILES when set, else `fallback`.
+inline int fileCount(int fallback)
+{
+    const int asked = qEnvironmentVariableIntValue("QUENDO_BENCH_CLEAN_FILES");
+    return asked > 0 ? asked : fallback;
+}
+
 inline void makeHome(const QString &home, int files)
 {
     const char *roots[] = {"Documents", "Desktop", "Pictures", "Music", "Videos", "Downloads"};

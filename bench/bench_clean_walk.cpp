@@ -24,9 +24,7 @@ constexpr int kRuns = 3;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int files = qEnvironmentVariableIntValue("QUENDO_BENCH_CLEAN_FILES") > 0
-        ? qEnvironmentVariableIntValue("QUENDO_BENCH_CLEAN_FILES")
-        : kDefaultFiles;
+    const int files = CleanBench::fileCount(kDefaultFiles);
     QTemporaryDir dir(BenchFixtures::cacheBase());
     if (!dir.isValid()) {
         BenchReport::skipped(QStringLiteral("clean-walk"), QStringLiteral("no temporary folder"));
