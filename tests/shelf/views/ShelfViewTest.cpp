@@ -8,6 +8,7 @@
 #include "shelf/views/HoldingWell.h"
 #include "shelf/views/ShelfView.h"
 
+#include "app/ContentState.h"
 #include "app/window/BrowserWindows.h"
 #include "app/window/MainWindow.h"
 #include "browser/model/DirectoryModel.h"

@@ -4,6 +4,7 @@
 #include "support/Eventually.h"
 #include "support/TempHome.h"
 
+#include "app/ContentState.h"
 #include "app/window/BrowserParts.h"
 #include "app/window/BrowserWindows.h"
 #include "app/window/MainWindow.h"
