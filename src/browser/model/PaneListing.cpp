@@ -168,7 +168,7 @@ bool sameItems(const QList<FileItem> &shown, const QList<FileItem> &fresh)
     auto same = [](const FileItem &onScreen, FileItem item) {
         if (onScreen.isDirectoryOnDisk && item.isDirectoryOnDisk) {
             item.size = onScreen.size;
-            item.onThisMac = onScreen.onThisMac;
+            item.onThisComputer = onScreen.onThisComputer;
             item.itemCount = onScreen.itemCount;
             item.contents = onScreen.contents;
             item.lastAdded = onScreen.lastAdded;
