@@ -2,8 +2,11 @@
 
 #include "platform/PathText.h"
 #include "platform/SharedInstances.h"
+#include "platform/WorkerPools.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -28,9 +31,20 @@ Watcher &Watcher::shared()
     return SharedInstances::held(s_shared, [] { return new Watcher(); });
 }
 
+struct Watcher::Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd); // drops every kernel watch
+    }
+};
+
 Watcher::Watcher()
+    : m_descriptor(std::make_shared<Descriptor>())
 {
     m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    m_descriptor->fd = m_fd;
     if (m_fd < 0) {
         qWarning("Watcher: inotify is not available (errno %d)", errno);
         return;
@@ -42,23 +56,92 @@ Watcher::Watcher()
 Watcher::~Watcher()
 {
     delete m_notifier;
-    if (m_fd >= 0)
-        ::close(m_fd); // drops every kernel watch
+    // Closed here, or once the last worker still asking the kernel let go of it.
+    m_descriptor.reset();
 }
 
-Watcher::Handle Watcher::watch(const QString &folder, Callback callback)
+Watcher::Handle Watcher::watch(const QString &folder, Callback callback, Refused refused)
 {
     if (m_fd < 0 || folder.isEmpty())
         return 0;
+    if (WorkerPools::mayStopAnswering(folder)) {
+        // The kernel looks the path up, and a drive that stopped answering holds it there.
+        const Handle handle = m_next++;
+        m_entries.insert(handle, Entry {kAsking, std::move(callback), std::move(refused), folder});
+        ask(handle, folder);
+        return handle;
+    }
     const QByteArray path = PathText::encode(folder);
     const int descriptor = inotify_add_watch(m_fd, path.constData(), kEvents);
     if (descriptor < 0)
         return 0;
     // The same folder (by inode) gives the same descriptor: the watch is shared.
     const Handle handle = m_next++;
-    m_entries.insert(handle, Entry {descriptor, std::move(callback)});
+    m_entries.insert(handle, Entry {descriptor, std::move(callback), {}, {}});
     m_byDescriptor[descriptor].append(handle);
     return handle;
+}
+
+void Watcher::ask(Handle handle, const QString &folder)
+{
+    ++m_waiting;
+    const QPointer<Watcher> self(this);
+    WorkerPools::start(WorkerPools::Pool::PaneDisk, folder,
+                       [self, handle, descriptor = m_descriptor, path = PathText::encode(folder)] {
+                           const int added = inotify_add_watch(descriptor->fd, path.constData(), kEvents);
+                           if (QCoreApplication *app = QCoreApplication::instance())
+                               QMetaObject::invokeMethod(
+                                   app,
+                                   [self, handle, added] {
+                                       if (self)
+                                           self->answered(handle, added);
+                                   },
+                                   Qt::QueuedConnection);
+                       });
+}
+
+void Watcher::answered(Handle handle, int descriptor)
+{
+    --m_waiting;
+    const quint32 early = descriptor >= 0 ? m_eventsWhileAsking.value(descriptor) : 0;
+    const bool removed = descriptor >= 0 && m_removedWhileAsking.contains(descriptor);
+    if (m_waiting == 0) {
+        m_eventsWhileAsking.clear();
+        m_removedWhileAsking.clear();
+    }
+    const auto it = m_entries.find(handle);
+    if (it == m_entries.end()) {
+        // Unwatched meanwhile: the kernel watch goes unless another handle shares it.
+        if (descriptor >= 0 && !m_byDescriptor.contains(descriptor)) {
+            inotify_rm_watch(m_fd, descriptor);
+            if (m_waiting > 0)
+                m_removedWhileAsking.insert(descriptor);
+        }
+        return;
+    }
+    if (descriptor < 0) {
+        const Refused refused = std::move(it->refused);
+        m_entries.erase(it);
+        if (refused)
+            refused();
+        return;
+    }
+    if (removed && !it->askedAgain) {
+        // The watch it shared was removed here while the kernel answered: ask once more.
+        it->askedAgain = true;
+        ask(handle, it->folder);
+        return;
+    }
+    it->folder.clear();
+    it->refused = {};
+    if (early & IN_IGNORED) {
+        it->descriptor = -1; // the folder went as the watch was made
+    } else {
+        it->descriptor = descriptor;
+        m_byDescriptor[descriptor].append(handle);
+    }
+    if (early)
+        deliver({{handle, early}});
 }
 
 void Watcher::unwatch(Handle handle)
@@ -69,7 +152,7 @@ void Watcher::unwatch(Handle handle)
     const int descriptor = it->descriptor;
     m_entries.erase(it);
     if (descriptor < 0)
-        return; // its folder went away; the kernel dropped the watch already
+        return; // asked on a worker still, or its folder went away (the kernel dropped the watch)
     auto handles = m_byDescriptor.find(descriptor);
     if (handles == m_byDescriptor.end())
         return;
@@ -77,6 +160,8 @@ void Watcher::unwatch(Handle handle)
     if (handles->isEmpty()) {
         m_byDescriptor.erase(handles);
         inotify_rm_watch(m_fd, descriptor);
+        if (m_waiting > 0)
+            m_removedWhileAsking.insert(descriptor);
     }
 }
 
@@ -107,6 +192,13 @@ void Watcher::readEvents()
             masks[event->wd] |= event->mask;
         }
     }
+    // A watch being answered on a worker may name one of these descriptors.
+    if (m_waiting > 0) {
+        for (auto it = masks.cbegin(); it != masks.cend(); ++it)
+            m_eventsWhileAsking[it.key()] |= it.value();
+        for (int descriptor : std::as_const(gone))
+            m_eventsWhileAsking[descriptor] |= IN_IGNORED;
+    }
 
     // The kernel dropped these watches (folder deleted, file system unmounted): their
     // handles are told once (IN_IGNORED) and stay valid but silent afterwards; they must
@@ -131,6 +223,11 @@ void Watcher::readEvents()
         for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
             calls.append({it.key(), quint32(IN_Q_OVERFLOW)});
     }
+    deliver(calls);
+}
+
+void Watcher::deliver(const QList<std::pair<Handle, quint32>> &calls)
+{
     // A callback may watch or unwatch: look each handle up again before calling it.
     for (const auto &[handle, mask] : std::as_const(calls)) {
         const auto entry = m_entries.constFind(handle);

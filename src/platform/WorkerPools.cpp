@@ -438,6 +438,7 @@ struct MountTable {
     std::mutex mutex;
     QString source = QStringLiteral("/proc/self/mountinfo");
     QStringList points; // cleaned, longest first
+    QHash<QString, QString> types; // mount point → file system type (the last mount on a point)
     std::optional<SteadyClock::time_point> readAt;
 };
 
@@ -460,11 +461,15 @@ const QStringList &currentPoints(MountTable &table)
     if (!file.open(QIODevice::ReadOnly))
         return table.points;
     QStringList fresh;
-    for (const MountEntry &entry : Volumes::parseMountInfo(file.readAll()))
+    QHash<QString, QString> types;
+    for (const MountEntry &entry : Volumes::parseMountInfo(file.readAll())) {
         fresh.append(QDir::cleanPath(entry.mountPoint));
+        types.insert(fresh.constLast(), entry.fsType);
+    }
     fresh.removeDuplicates();
     std::stable_sort(fresh.begin(), fresh.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     table.points = fresh;
+    table.types = std::move(types);
     return table.points;
 }
 
@@ -527,6 +532,28 @@ bool WorkerPools::isStalled(const QString &mountPoint)
         }
     }
     return false;
+}
+
+bool WorkerPools::mayStopAnswering(const QString &path)
+{
+    // The kernel's own file systems on local disks or in memory: a look-up there answers
+    // (or fails) without waiting on a peer.
+    // (A plain table: never destroyed, for work that still asks as the program ends.)
+    static constexpr std::array kLocal = {
+        "ext2",    "ext3", "ext4",     "xfs",      "btrfs", "f2fs",  "bcachefs", "jfs",
+        "vfat",    "exfat", "ntfs3",   "hfsplus",  "iso9660", "udf", "squashfs", "erofs",
+        "overlay", "tmpfs", "ramfs",   "devtmpfs", "zfs",   "nilfs2", "reiserfs",
+    };
+    const QString mount = mountOf(path);
+    QString type;
+    {
+        MountTable &table = mountTable();
+        std::lock_guard guard(table.mutex);
+        currentPoints(table);
+        type = table.types.value(mount);
+    }
+    const bool local = std::any_of(kLocal.cbegin(), kLocal.cend(), [&type](const char *name) { return type == QLatin1String(name); });
+    return !local || isStalled(mount);
 }
 
 void WorkerPools::useMountTable(const QString &mountInfoPath)

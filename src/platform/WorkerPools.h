@@ -122,6 +122,10 @@ QStringList mountPoints();
 // Whether work of the mount at `mountPoint` has been running for long in some pool without
 // returning: the mount does not answer (or is very slow).
 bool isStalled(const QString &mountPoint);
+// Whether a call on `path` may wait on something other than this computer's memory and disks:
+// its mount is a network share, a FUSE file system or of a type not known here, or is
+// stalled now. Reads only the mount table. Any thread.
+bool mayStopAnswering(const QString &path);
 // Reads mounts from `mountInfoPath` from now on, in the format of /proc/self/mountinfo (a
 // test gives a fixture table; empty: the system's again).
 void useMountTable(const QString &mountInfoPath);

@@ -19,15 +19,17 @@ namespace {
 // The folder at the path is no longer the one watched.
 constexpr quint32 kFolderLost = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 
-// Shared by the callbacks of one watch; `handle` is the watcher's own handle member.
+// Shared by the callbacks of one watch; `handle` and `path` are the watcher's own members.
 struct Follow {
     QString folder;
     std::function<void()> onChange;
     quint64 *handle = nullptr;
+    QString *path = nullptr;
     QString waitingOn; // the folder above waited on while the folder is gone
 };
 
 void follow(const std::shared_ptr<Follow> &state);
+void climb(const std::shared_ptr<Follow> &state, const QString &from);
 
 void tell(const std::shared_ptr<Follow> &state)
 {
@@ -64,33 +66,49 @@ Watcher::Callback aboveCallback(const std::shared_ptr<Follow> &state)
     };
 }
 
+QString above(const QString &path)
+{
+    const QString cleaned = QDir::cleanPath(path);
+    const qsizetype slash = cleaned.lastIndexOf(QLatin1Char('/'));
+    if (cleaned == QLatin1String("/") || slash < 0)
+        return {};
+    return slash == 0 ? QStringLiteral("/") : cleaned.left(slash);
+}
+
 // Watches the folder again, else waits on the nearest folder above it that can be watched;
 // a folder made on the way there moves the wait down.
 void follow(const std::shared_ptr<Follow> &state)
 {
+    climb(state, state->folder);
+}
+
+// Watches `from`, else the nearest folder above it that can be watched. A watch asked on a
+// worker (a drive that may not answer) stands in until the kernel refuses it; the climb then
+// goes on from the folder above it.
+void climb(const std::shared_ptr<Follow> &state, const QString &from)
+{
     Watcher &watcher = Watcher::shared();
-    if (const Watcher::Handle handle = watcher.watch(state->folder, folderCallback(state))) {
+    for (QString candidate = from; !candidate.isEmpty(); candidate = above(candidate)) {
+        const bool isFolder = candidate == state->folder;
+        if (!isFolder && candidate == state->waitingOn && *state->handle != 0)
+            return; // still the nearest one
+        auto asked = std::make_shared<Watcher::Handle>(0);
+        const Watcher::Handle handle =
+            watcher.watch(candidate, isFolder ? folderCallback(state) : aboveCallback(state), [state, asked, candidate] {
+                if (*state->handle != *asked)
+                    return; // another watch took over since
+                *state->handle = 0;
+                state->waitingOn.clear();
+                climb(state, above(candidate));
+            });
+        if (handle == 0)
+            continue;
+        *asked = handle;
         if (*state->handle != 0)
             watcher.unwatch(*state->handle);
         *state->handle = handle;
-        state->waitingOn.clear();
+        state->waitingOn = isFolder ? QString() : candidate;
         return;
-    }
-    QString above = QDir::cleanPath(state->folder);
-    while (above != QLatin1String("/")) {
-        const qsizetype slash = above.lastIndexOf(QLatin1Char('/'));
-        if (slash < 0)
-            return;
-        above = slash == 0 ? QStringLiteral("/") : above.left(slash);
-        if (above == state->waitingOn && *state->handle != 0)
-            return; // still the nearest one
-        if (const Watcher::Handle handle = watcher.watch(above, aboveCallback(state))) {
-            if (*state->handle != 0)
-                watcher.unwatch(*state->handle);
-            *state->handle = handle;
-            state->waitingOn = above;
-            return;
-        }
     }
 }
 
@@ -108,9 +126,18 @@ void DirectoryWatcher::watch(const QString &folder, std::function<void()> onChan
     state->folder = folder;
     state->onChange = std::move(onChange);
     state->handle = &m_handle;
-    const Watcher::Handle handle = Watcher::shared().watch(folder, folderCallback(state));
+    state->path = &m_path;
+    auto asked = std::make_shared<Watcher::Handle>(0);
+    const Watcher::Handle handle = Watcher::shared().watch(folder, folderCallback(state), [state, asked] {
+        // Refused by a drive that answered late: stopped, as a refusal at once leaves it.
+        if (*state->handle != *asked)
+            return;
+        *state->handle = 0;
+        state->path->clear();
+    });
     if (handle == 0)
         return;
+    *asked = handle;
     m_handle = handle;
     m_path = folder;
 }

@@ -18,7 +18,8 @@ public:
 
     // Stops any current watch, then watches `folder`; `onChange` runs on the main thread
     // for every change event. A folder that cannot be watched leaves the watcher stopped
-    // (path() empty), silently.
+    // (path() empty), silently: at once, or on a drive that may not answer once the kernel
+    // refused it on a worker.
     void watch(const QString &folder, std::function<void()> onChange);
     // Safe when not watching.
     void stop();

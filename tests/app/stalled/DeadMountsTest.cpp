@@ -4,6 +4,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/PathField.h"
 #include "browser/panes/views/PathBar.h"
+#include "platform/Watcher.h"
 #include "platform/WorkerPools.h"
 #include "settings/AppSettings.h"
 #include "support/Eventually.h"
@@ -11,6 +12,7 @@
 #include "support/TempHome.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -289,4 +291,32 @@ TEST_F(DeadMountsTest, GoingToAPathOnADriveThatJustDiedWaitsThereWithoutLookingH
     EXPECT_EQ(pane->state().message, dead.at(1));
     EXPECT_TRUE(StalledPaths::mainThreadCalls().isEmpty())
         << "the main thread touched a dead mount: " << StalledPaths::mainThreadCalls().join(u", ").toStdString();
+}
+
+// A subfolder whose drive died after the folder was listed: the pane watches it (a change
+// inside it is measured again) without the main thread looking the folder up, and the watch
+// holds once the drive answers again.
+TEST_F(DeadMountsTest, ASubfolderWhoseDriveDiedAfterTheListingIsWatchedOnAWorker)
+{
+    ASSERT_TRUE(QDir(dead.at(1)).removeRecursively());
+    first = open(mounts);
+    DirectoryModel *pane = first->state().active();
+    ASSERT_EVENTUALLY(lists(pane, mounts));
+    ASSERT_EQ(pane->findItem(dead.at(1)), nullptr);
+
+    // The drive mounted on the new subfolder is listed, then dies before the listing is shown.
+    ASSERT_TRUE(QDir().mkpath(dead.at(1)));
+    pane->reload(true);
+    ASSERT_TRUE(WorkerPools::drainAll(20000));
+    {
+        const StalledPaths::Hold held({dead.at(1)});
+        ASSERT_EVENTUALLY(pane->findItem(dead.at(1)) != nullptr);
+        EXPECT_TRUE(StalledPaths::mainThreadCalls().isEmpty())
+            << "the main thread touched a dead mount: " << StalledPaths::mainThreadCalls().join(u", ").toStdString();
+        ASSERT_EVENTUALLY(StalledPaths::waiting() > 0);
+    }
+    ASSERT_EVENTUALLY(Watcher::shared().waitingCount() == 0);
+    const quint64 listed = pane->listingGeneration();
+    home.file(QStringLiteral("Mounts/h2/new.txt"), "written");
+    ASSERT_EVENTUALLY(pane->listingGeneration() > listed) << "a change inside the subfolder went unseen";
 }

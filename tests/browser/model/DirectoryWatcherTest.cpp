@@ -1,5 +1,7 @@
 #include "browser/model/DirectoryWatcher.h"
 #include "platform/Watcher.h"
+#include "platform/WorkerPools.h"
+#include "support/Eventually.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,39 @@ TEST(DirectoryWatcher, AFolderThatCannotBeWatchedLeavesItStopped)
     watcher.watch(home.path(QStringLiteral("Missing")), [] {});
     EXPECT_FALSE(watcher.isWatching());
     EXPECT_TRUE(watcher.path().isEmpty());
+}
+
+// On a drive that may not answer (a FUSE mount here) the kernel is asked on a worker: a
+// folder it refuses leaves the watcher stopped once it answered, and a folder it takes is
+// watched as anywhere else.
+TEST(DirectoryWatcher, OnADriveThatMayNotAnswerARefusalComesLaterAndStopsIt)
+{
+    TempHome home;
+    const QString drive = home.folder(QStringLiteral("Far"));
+    const QString folder = home.folder(QStringLiteral("Far/W"));
+    {
+        QFile table(home.path(QStringLiteral(".mountinfo")));
+        ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+        table.write("1 0 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n30 1 0:30 / " + drive.toUtf8()
+                    + " rw,nosuid,nodev shared:2 - fuse.sshfs far:/ rw\n");
+        table.close();
+        WorkerPools::useMountTable(table.fileName());
+    }
+    DirectoryWatcher missing;
+    missing.watch(drive + QStringLiteral("/Missing"), [] {});
+    EXPECT_TRUE(missing.isWatching()) << "asked on a worker, taken for granted meanwhile";
+    ASSERT_EVENTUALLY(!missing.isWatching());
+    EXPECT_TRUE(missing.path().isEmpty());
+
+    DirectoryWatcher watcher;
+    int calls = 0;
+    watcher.watch(folder, [&] { ++calls; });
+    ASSERT_EVENTUALLY(Watcher::shared().waitingCount() == 0);
+    ASSERT_TRUE(watcher.isWatching());
+    EXPECT_EQ(watcher.path(), folder);
+    home.file(QStringLiteral("Far/W/new.txt"), "x");
+    ASSERT_EVENTUALLY(calls > 0);
+    WorkerPools::useMountTable({});
 }
 
 TEST(DirectoryWatcher, WatchingAgainAndReleasingLeaveNoKernelWatchBehind)
