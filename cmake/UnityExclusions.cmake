@@ -9,6 +9,8 @@ file(GLOB_RECURSE quendo_about_sources RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DE
 list(APPEND quendo_unity_exclusions ${quendo_about_sources}
   src/platform/MacDetails.cpp src/platform/MacBattery.cpp src/platform/MacDisplay.cpp
   src/browser/sidebar/AboutMacModel.cpp src/browser/sidebar/MacTexts.cpp src/app/WhatsNewState.cpp)
+# Compiles alone so that adding it left the batches after it (and their cache entries) as they were.
+list(APPEND quendo_unity_exclusions src/app/window/WindowFit.cpp)
 # The C library's calls that tests stall are taken over in an object of their own, linked only
 # into the test programs that stall paths.
 list(APPEND quendo_unity_exclusions tests/support/StalledPaths.cpp)

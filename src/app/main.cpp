@@ -23,6 +23,7 @@
 #include "browser/views/DemoFolderCards.h"
 #include "app/window/MainWindow.h"
 #include "app/window/WindowParts.h"
+#include "app/window/WindowFit.h"
 #include "bookmarks/views/BookmarkParts.h"
 #include "home/views/HomeParts.h"
 #include "browser/views/ViewAccessibility.h"
@@ -113,6 +114,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(QUENDO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quendo"));
     ViewAccessibility::install();
+    // Every window opens whole inside its screen's free area, whatever the window manager does.
+    WindowFit::install();
     // A signal (logout, kill) ends the program as Quit does, without its questions: pending
     // settings are written and Markdown drafts kept for the next start.
     QuitSignals::install();

@@ -1,4 +1,5 @@
 #include "app/window/MainWindow.h"
+#include "app/window/WindowFit.h"
 
 #include "app/QuitGuard.h"
 #include "app/window/SettingsNotice.h"
@@ -160,6 +161,8 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     setAttribute(Qt::WA_DeleteOnClose);
     resize(kDefaultWidth, kDefaultHeight);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
+    // Opens within the screen's free area, the frame included (WindowFit).
+    WindowFit::follow(*this);
     setWindowIcon(QIcon(QStringLiteral(":/icons/quendo.svg")));
     setUnifiedTitleAndToolBarOnMac(false);
 
@@ -447,40 +450,10 @@ void MainWindow::changeEvent(QEvent *event)
 
 MainWindow::Opening MainWindow::openingSize(const QSize &wanted, const QRect &available, const QMargins &frame)
 {
-    const QSize room(std::max(1, available.width() - frame.left() - frame.right()),
-                     std::max(1, available.height() - frame.top() - frame.bottom()));
-    const QSize size = wanted.boundedTo(room);
-    return {size, QSize(kMinimumWidth, kMinimumHeight).boundedTo(room)};
-}
-
-// Opens within the screen's free area, the frame included: smaller where the screen is,
-// moved in where the frame would stick out. Before the window manager has framed the window
-// its frame is not known; it is fitted again once it is.
-void MainWindow::fitScreen()
-{
-    QScreen *screen = this->screen();
-    if (!screen || isMaximized() || isFullScreen())
-        return;
-    const QRect available = screen->availableGeometry();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    m_frameUnknown = frame.isNull();
-    const Opening opening = openingSize(size(), available, frame);
-    setMinimumSize(opening.minimum);
-    if (opening.size != size())
-        resize(opening.size);
-    const QRect outer = frameGeometry();
-    const QPoint inside(std::clamp(outer.left(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())),
-                        std::clamp(outer.top(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height())));
-    if (inside != outer.topLeft())
-        move(inside);
-}
-
-void MainWindow::moveEvent(QMoveEvent *event)
-{
-    QMainWindow::moveEvent(event);
-    // The window manager framed the window: now the whole of it can be fitted.
-    if (m_frameUnknown && windowHandle() && !windowHandle()->frameMargins().isNull())
-        fitScreen();
+    const WindowFit::Fit fit = WindowFit::fitted(QRect(available.topLeft(), wanted), frame,
+                                                 QSize(kMinimumWidth, kMinimumHeight), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                                 available);
+    return {fit.size, fit.minimum};
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -489,7 +462,6 @@ void MainWindow::showEvent(QShowEvent *event)
     if (m_appeared)
         return;
     m_appeared = true;
-    fitScreen();
     // The end of the welcome may be turning its window into this one.
     OpeningTransition::shared().adoptMain(this);
     m_state->windowAppeared(m_undo);

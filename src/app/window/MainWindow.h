@@ -53,7 +53,6 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -61,7 +60,6 @@ private:
     QHash<QString, QAction *> makeWindowActions();
     void stateChanged();
     void applyThemeColours();
-    void fitScreen();
 
     ContentState *m_state;
     QUndoStack *m_undo;
@@ -71,6 +69,4 @@ private:
     DriveNotices *m_drives = nullptr;
     SettingsNotice *m_settingsNotice = nullptr;
     bool m_appeared = false;
-    // The window manager has not yet said how large its frame is (told after the first show).
-    bool m_frameUnknown = false;
 };

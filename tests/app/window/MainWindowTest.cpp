@@ -21,6 +21,7 @@
 #include "app/window/MainToolbar.h"
 #include "app/window/MainWindow.h"
 #include "app/window/WindowParts.h"
+#include "app/window/WindowFit.h"
 #include "app/FileCommands.h"
 #include "browser/fileops/FileClipboard.h"
 #include "browser/model/PaneTransfers.h"
@@ -56,6 +57,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QActionGroup>
+
+#include <functional>
+#include <memory>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -194,6 +199,97 @@ TEST(MainWindowOpening, TheSizeAndTheLeastSizeGiveWayToASmallScreen)
         const MainWindow::Opening opening = MainWindow::openingSize(c.wanted, c.available, c.frame);
         EXPECT_EQ(opening.size, c.size);
         EXPECT_EQ(opening.minimum, c.minimum);
+    }
+}
+
+// Where a window goes on a screen's free area: moved in where its frame would stick out,
+// smaller where the area is (a resizable window's least size gives way), a fixed size kept
+// with its top left showing.
+TEST(WindowFitRule, AWindowIsMovedAndSizedIntoTheFreeArea)
+{
+    const QMargins framed(1, 22, 1, 5);
+    const QSize any(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    struct Case {
+        const char *name;
+        QRect window;
+        QSize minimum;
+        QSize maximum;
+        QRect available;
+        QRect frame;
+        QSize minimumAfter;
+    };
+    const Case cases[] = {
+        {"inside already", QRect(101, 122, 800, 600), QSize(), any, QRect(0, 0, 1600, 1000), QRect(100, 100, 802, 627), QSize()},
+        {"past the bottom", QRect(1, 257, 1200, 760), QSize(900, 560), any, QRect(0, 0, 1600, 1000),
+         QRect(0, 1000 - 787, 1202, 787), QSize(900, 560)},
+        {"past the right and the bottom", QRect(1001, 522, 960, 700), QSize(960, 700), QSize(960, 700),
+         QRect(0, 0, 1600, 1000), QRect(1600 - 962, 1000 - 727, 962, 727), QSize(960, 700)},
+        {"above a panel at the top", QRect(11, 2, 600, 400), QSize(), any, QRect(0, 32, 1280, 768), QRect(10, 32, 602, 427), QSize()},
+        {"taller than the area", QRect(1, 22, 1200, 900), QSize(900, 560), any, QRect(0, 0, 1280, 720),
+         QRect(0, 0, 1202, 720), QSize(900, 560)},
+        {"least size larger than the area", QRect(1, 22, 1200, 760), QSize(900, 560), any, QRect(0, 0, 800, 480),
+         QRect(0, 0, 800, 480), QSize(798, 453)},
+        {"fixed and larger than the area", QRect(201, 322, 960, 700), QSize(960, 700), QSize(960, 700),
+         QRect(0, 0, 800, 480), QRect(0, 0, 962, 727), QSize(960, 700)},
+        {"on a second screen", QRect(2561, 600, 1000, 600), QSize(), any, QRect(2560, 0, 1280, 720),
+         QRect(2560, 720 - 627, 1002, 627), QSize()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowFit::Fit fit = WindowFit::fitted(c.window, framed, c.minimum, c.maximum, c.available);
+        EXPECT_EQ(fit.frame, c.frame);
+        EXPECT_EQ(fit.size, c.frame.size().shrunkBy(framed));
+        EXPECT_EQ(fit.minimum, c.minimumAfter);
+    }
+}
+
+// Real windows shown where a window manager might put them, low on a 1280 × 720 screen: the
+// browser window, a resizable window taller than the screen and a fixed-size dialog all come
+// whole inside the free area; a frameless panel that places itself is left where it was put.
+TEST_F(MainWindowTest, EveryWindowOpensWholeInsideItsScreen)
+{
+    QScreen *screen = TestScreens::shortScreen();
+    ASSERT_EQ(screen->size(), QSize(1280, 720)) << "the test platform has its screens";
+    const QRect available = screen->availableGeometry();
+    struct Case {
+        const char *name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        bool placesItself;
+    };
+    const Case cases[] = {
+        {"the browser window", [this] { return std::unique_ptr<QWidget>(new MainWindow(AppSettings::shared(), folder)); }, false},
+        {"a tall window", [] {
+             auto window = std::make_unique<QWidget>();
+             window->resize(900, 1000);
+             return window;
+         }, false},
+        {"a fixed dialog", [] {
+             auto dialog = std::make_unique<QDialog>();
+             dialog->setFixedSize(960, 700);
+             return std::unique_ptr<QWidget>(std::move(dialog));
+         }, false},
+        {"a frameless panel", [] {
+             auto panel = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+             panel->resize(400, 300);
+             return panel;
+         }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> window = c.make();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        WindowFit::follow(*window);
+        const QPoint low = available.topLeft() + QPoint(300, 200);
+        window->move(low);
+        window->show();
+        ASSERT_EQ(window->screen(), screen);
+        if (c.placesItself) {
+            EXPECT_EQ(window->pos(), low);
+            continue;
+        }
+        EXPECT_TRUE(available.contains(window->frameGeometry()))
+            << "the frame lies at " << window->frameGeometry().left() << "," << window->frameGeometry().top() << " "
+            << window->frameGeometry().width() << "×" << window->frameGeometry().height();
     }
 }
 

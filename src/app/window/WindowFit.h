@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// Every window of the program opens whole inside the free area of its screen, its frame
+// included: no larger than the area leaves (a resizable window's least size gives way to a
+// screen smaller than it; a fixed one keeps its size and shows its top), and moved in where
+// it would stick out. A window manager places a window itself and frames it only after the
+// first show, so a window is fitted on its first show and again once its frame is known.
+// Windows that place themselves on purpose (frameless panels, popups, tool windows, views
+// drawn off screen) are left alone. Main thread only.
+namespace WindowFit {
+
+struct Fit {
+    QRect frame;   // where the window's frame goes
+    QSize size;    // the window's own size inside it
+    QSize minimum; // its least size
+    bool operator==(const Fit &) const = default;
+};
+
+// Where a window whose own rectangle is `window`, with `frame` around it and the size limits
+// `minimum`–`maximum`, goes on a screen whose free area is `available`.
+Fit fitted(const QRect &window, const QMargins &frame, const QSize &minimum, const QSize &maximum,
+           const QRect &available);
+
+// Fits `window` to its screen now, when it is a window the rule is for.
+void fit(QWidget &window);
+// Fits `window` on its first show and once its frame is known.
+void follow(QWidget &window);
+// The same for every window the program opens from now on.
+void install();
+
+}
