@@ -120,15 +120,32 @@ void ContentState::watchActivePane()
     noteActiveFolder();
     for (auto signal : {&PaneHistory::currentFolderChanged, &PaneHistory::backStackChanged,
                         &PaneHistory::forwardStackChanged})
-        m_activeConnections << connect(&pane->history(), signal, this, &ContentState::stateChanged);
-    m_activeConnections << connect(&pane->selection(), &PaneSelection::changed, this, &ContentState::stateChanged);
+        m_activeConnections << connect(&pane->history(), signal, this, &ContentState::paneChanged);
+    m_activeConnections << connect(&pane->selection(), &PaneSelection::changed, this, &ContentState::paneChanged);
     for (auto signal : {&DirectoryModel::searchTextChanged, &DirectoryModel::searchesContentsChanged,
                         &DirectoryModel::stateChanged, &DirectoryModel::itemsChanged,
                         &DirectoryModel::groupModeChanged, &DirectoryModel::sortOrderChanged,
                         &DirectoryModel::filesFirstChanged, &DirectoryModel::showHiddenChanged,
                         &DirectoryModel::showPreviewChanged, &DirectoryModel::openedChanged})
-        m_activeConnections << connect(pane, signal, this, &ContentState::stateChanged);
+        m_activeConnections << connect(pane, signal, this, &ContentState::paneChanged);
     Q_EMIT stateChanged();
+}
+
+// A pane sends many signals for one change (a listing's patches while folder sizes are
+// measured, a selection and its history): the window reads its state once for all of them,
+// when this turn of the event loop ends.
+void ContentState::paneChanged()
+{
+    if (m_paneChangeQueued)
+        return;
+    m_paneChangeQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_paneChangeQueued = false;
+            Q_EMIT stateChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 void ContentState::watchPaneFolders()
@@ -139,9 +156,9 @@ void ContentState::watchPaneFolders()
                 Qt::UniqueConnection);
         for (auto signal : {&DirectoryModel::viewModeChanged, &DirectoryModel::openedChanged,
                             &DirectoryModel::arrivalChanged})
-            connect(pane, signal, this, &ContentState::stateChanged, Qt::UniqueConnection);
-        connect(&pane->opening(), &PaneOpening::peekChanged, this, &ContentState::stateChanged, Qt::UniqueConnection);
-        connect(&pane->actions(), &PaneFileActions::toastChanged, this, &ContentState::stateChanged,
+            connect(pane, signal, this, &ContentState::paneChanged, Qt::UniqueConnection);
+        connect(&pane->opening(), &PaneOpening::peekChanged, this, &ContentState::paneChanged, Qt::UniqueConnection);
+        connect(&pane->actions(), &PaneFileActions::toastChanged, this, &ContentState::paneChanged,
                 Qt::UniqueConnection);
     }
     paneFoldersChanged();
@@ -157,7 +174,7 @@ void ContentState::paneFoldersChanged()
     const QStringList old = m_paneFolders;
     m_paneFolders = folders;
     if (old.isEmpty() || old == folders) {
-        Q_EMIT stateChanged();
+        paneChanged();
         return;
     }
     m_panes->persist();

@@ -201,6 +201,7 @@ private:
     void watchActivePane();
     void watchPaneFolders();
     void paneFoldersChanged();
+    void paneChanged();
     void openWorkspacePage(const std::optional<QUuid> &id);
     void noteActiveFolder();
     void pageShown();
@@ -268,4 +269,5 @@ private:
     QPointer<DirectoryModel> m_watchedActive;
     QList<QMetaObject::Connection> m_activeConnections;
     QStringList m_paneFolders;
+    bool m_paneChangeQueued = false;
 };

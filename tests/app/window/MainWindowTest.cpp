@@ -68,6 +68,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QWindow>
 #include <QThread>
 #include <QTest>
@@ -291,6 +292,37 @@ TEST_F(MainWindowTest, EveryWindowOpensWholeInsideItsScreen)
             << "the frame lies at " << window->frameGeometry().left() << "," << window->frameGeometry().top() << " "
             << window->frameGeometry().width() << "×" << window->frameGeometry().height();
     }
+}
+
+// A pane sends many signals for one change (a listing's patches while folder sizes are
+// measured, a selection moving over the rows): the window reads its title, route and toolbar
+// once for all those of one turn of the event loop, when the turn ends.
+TEST_F(MainWindowTest, ManyPaneSignalsInOneTurnRefreshTheWindowOnce)
+{
+    home.file(QStringLiteral("Downloads/b.txt"), "b");
+    auto window = open();
+    ContentState &state = window->state();
+    DirectoryModel *pane = state.active();
+    ASSERT_EVENTUALLY(pane->items().size() == 2);
+    const QString a = folder + QStringLiteral("/a.txt"), b = folder + QStringLiteral("/b.txt");
+    // A first pick may bring the side panel out: a change of its own, read at once.
+    pane->selection().set({b});
+    QCoreApplication::sendPostedEvents(&state, QEvent::MetaCall);
+    QSignalSpy refreshes(&state, &ContentState::stateChanged);
+    constexpr int kSignals = 10;
+    for (int i = 0; i < kSignals; ++i) {
+        pane->selection().set({i % 2 ? b : a});
+        Q_EMIT pane->itemsChanged();
+        Q_EMIT pane->history().backStackChanged();
+    }
+    EXPECT_EQ(refreshes.count(), 0) << "read while the turn goes on";
+    QCoreApplication::sendPostedEvents(&state, QEvent::MetaCall);
+    EXPECT_EQ(refreshes.count(), 1) << "one read for " << 3 * kSignals << " signals";
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Downloads"));
+    // The next turn's signal is read in its own turn.
+    Q_EMIT pane->itemsChanged();
+    QCoreApplication::sendPostedEvents(&state, QEvent::MetaCall);
+    EXPECT_EQ(refreshes.count(), 2);
 }
 
 TEST_F(MainWindowTest, TheFileMenuHasItsGroupsInOrderAndHiddenItemsLeaveNoGap)
