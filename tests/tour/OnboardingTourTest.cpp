@@ -17,6 +17,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <QApplication>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -380,6 +381,43 @@ TEST_F(TourTest, LaterFramesRepaintOnlyThePictureAboveTheTexts)
     frame.display(TourPage::bookmarks, 0.3, false); // the headline is still being written
     QCoreApplication::processEvents();
     EXPECT_GT(continuePaints.count, before);
+}
+
+// Counts the widgets made ready to show (polished) while it watches the application.
+class PolishCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish)
+            ++count;
+        return false;
+    }
+};
+
+// A page's views (Smart Clean's storage card and suggestion cards, a workspace's cover, the
+// developer pages' panels) are built and measured once, off screen, before the page shows:
+// no frame on screen, the page's first nor those of its pop-ins, builds or lays out a view.
+TEST_F(TourTest, NoFrameOnScreenBuildsTheViewsItShows)
+{
+    TourPictures::releaseKept();
+    TourFrame frame;
+    frame.resize(1000, 760);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    for (const TourPage page : {TourPage::clean, TourPage::workspaces, TourPage::developer, TourPage::bookmarks}) {
+        frame.display(page, 0.0, false);
+        PolishCounter polishes;
+        qApp->installEventFilter(&polishes);
+        for (const double t : {0.0, 0.3, 0.6, 0.9, 1.4, 3.0, 6.0, 9.0, 12.0}) {
+            frame.display(page, t, false);
+            frame.repaint();
+        }
+        qApp->removeEventFilter(&polishes);
+        EXPECT_EQ(polishes.count, 0) << "views built in the frames of page " << int(page);
+    }
 }
 
 // Every page of the tour is read with a name for each control a reader reaches.

@@ -230,6 +230,8 @@ void TourFrame::display(TourPage page, double time, bool reduceMotion)
     }
     m_features->setVisible(page == TourPage::more);
     place();
+    if (isVisible())
+        prepare();
     if (textsStill && textsWritten() && lineText() == lineBefore && stepNumber() == stepBefore)
         update(0, 0, width(), qCeil(height() - 54 - textBlockHeight()));
     else
@@ -344,6 +346,71 @@ void TourFrame::place()
 void TourFrame::resizeEvent(QResizeEvent *)
 {
     place();
+    if (isVisible())
+        prepare();
+}
+
+void TourFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    prepare();
+}
+
+namespace {
+
+// The moments a page's picture comes to rest at: one for most pages, one per example or
+// sub-page where they take turns.
+QList<double> restTimes(TourPage page)
+{
+    constexpr double kLongAfter = 30;
+    QList<double> times;
+    if (page == TourPage::workspaces) {
+        for (int i = 0; i < int(WorkspacesDemo::kExampleCount); ++i)
+            times << WorkspacesDemo::pickTime(i) + WorkspacesDemo::kSlot - 0.3;
+    } else if (page == TourPage::developer) {
+        for (int i = 0; i < int(DevTour::pages().size()); ++i)
+            times << DevTour::pickTime(i) + DevTour::kSlot - 0.3;
+    } else {
+        times << kLongAfter;
+    }
+    return times;
+}
+
+}
+
+// A page's picture is drawn once at rest, off screen, before the page is first painted: the
+// program's views it shows are built and measured there and kept, so the frames on screen
+// only copy pictures and no view is laid out inside a paint.
+void TourFrame::prepare()
+{
+    if (width() <= 0 || height() <= 0)
+        return;
+    const bool dark = ThemeAppearance::isDark();
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QString::number(int(m_page)) + u'|' + QString::number(dark) + u'|' + QString::number(width()) + u'x'
+        + QString::number(height()) + u'|' + QString::number(ratio) + u'|' + QString::number(TourPaint::accent().rgba())
+        + u'|' + TourPaint::font(12).key();
+    if (key == m_prepared)
+        return;
+    m_prepared = key;
+    const QRectF picture = pictureRect();
+    const double scale = picture.width() / (m_page == TourPage::more ? TourPictures::kGridSize.width()
+                                                                        : TourPictures::kWindowSize.width());
+    QImage scratch((picture.size() * ratio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(ratio);
+    scratch.fill(Qt::transparent);
+    const QColor ground = palette().color(backgroundRole());
+    for (const double t : restTimes(m_page)) {
+        QPainter p(&scratch);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(scale, scale);
+        if (m_page == TourPage::more)
+            TourPictures::paintMoreGrid(p, t, dark);
+        else
+            TourPictures::paintWindow(p, m_page, t, m_reduceMotion, dark, ground);
+    }
 }
 
 void TourFrame::paintEvent(QPaintEvent *event)

@@ -50,9 +50,11 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void place();
+    void prepare();
     void paintTexts(QPainter &p, double top);
     double textBlockHeight() const;
     bool textsWritten() const; // the pill, headline and line all shown in full
@@ -67,4 +69,5 @@ private:
     QList<TourPageDot *> m_dots;
     QWidget *m_features;
     QList<QWidget *> m_featureTiles;
+    QString m_prepared; // the page and look last drawn at rest off screen
 };

@@ -101,6 +101,20 @@ QHash<QString, QImage> &keptLayers()
     return cache;
 }
 
+// A layer's picture at rest, by its key and box, with the scale it was made at and its
+// shadow's room: a pop-in on its way draws it scaled instead of making the layer again.
+struct RestLayer {
+    QImage image;
+    double scale = 1;
+    int pad = 0;
+};
+
+QHash<QString, RestLayer> &keptRestLayers()
+{
+    static QHash<QString, RestLayer> cache;
+    return cache;
+}
+
 QHash<QString, QSizeF> &keptSizes()
 {
     static QHash<QString, QSizeF> cache;
@@ -362,6 +376,19 @@ void keptLayer(QPainter &p, const QString &key, const QRectF &box, const ShadowS
     const int pad = under ? qCeil((2 * under->blur + std::abs(under->dy) + 1) * scale) : 0;
     const QString full = base + QString::number(scale);
     auto it = cache.find(full);
+    if (it == cache.end() && !atRest) {
+        // On its way in: the picture made at rest, scaled, so no view is built again at each
+        // step of the pop-in (the tour makes each page once at rest before showing it).
+        const auto rest = keptRestLayers().constFind(base);
+        if (rest != keptRestLayers().cend()) {
+            p.save();
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            const double margin = rest->pad / rest->scale;
+            p.drawImage(box.adjusted(-margin, -margin, margin, margin), rest->image);
+            p.restore();
+            return;
+        }
+    }
     if (it == cache.end()) {
         const QSize pixels(std::max(1, qCeil(box.width() * scale)) + 2 * pad, std::max(1, qCeil(box.height() * scale)) + 2 * pad);
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -377,9 +404,13 @@ void keptLayer(QPainter &p, const QString &key, const QRectF &box, const ShadowS
                 shadow(ip, QRectF(QPointF(0, 0), box.size()), under->radius, under->blur, under->dy, under->opacity);
             draw(ip, QRectF(QPointF(0, 0), box.size()));
         }
-        if (cache.size() > 600)
+        if (cache.size() > 600) {
             cache.clear();
+            keptRestLayers().clear();
+        }
         it = cache.insert(full, image);
+        if (atRest)
+            keptRestLayers().insert(base, RestLayer{image, scale, pad});
     }
     if (atRest) {
         blitAtRatio(p, box.topLeft(), *it, dpr, false, QPoint(-pad, -pad));
@@ -420,6 +451,7 @@ void releaseKept()
 {
     keptShadows() = {};
     keptLayers() = {};
+    keptRestLayers() = {};
     keptSizes() = {};
 }
 
