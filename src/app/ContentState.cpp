@@ -154,8 +154,10 @@ void ContentState::watchPaneFolders()
         // Unique connections: a pane that stays keeps one of each.
         connect(&pane->history(), &PaneHistory::currentFolderChanged, this, &ContentState::paneFoldersChanged,
                 Qt::UniqueConnection);
-        for (auto signal : {&DirectoryModel::viewModeChanged, &DirectoryModel::openedChanged,
-                            &DirectoryModel::arrivalChanged})
+        // A change of view is the user's and shows at once (an arrival after it knows what it
+        // leaves); the rest come in bursts.
+        connect(pane, &DirectoryModel::viewModeChanged, this, &ContentState::stateChanged, Qt::UniqueConnection);
+        for (auto signal : {&DirectoryModel::openedChanged, &DirectoryModel::arrivalChanged})
             connect(pane, signal, this, &ContentState::paneChanged, Qt::UniqueConnection);
         connect(&pane->opening(), &PaneOpening::peekChanged, this, &ContentState::paneChanged, Qt::UniqueConnection);
         connect(&pane->actions(), &PaneFileActions::toastChanged, this, &ContentState::paneChanged,

@@ -79,6 +79,8 @@ protected:
         BrowserWindows::leaveHome(*window);
         QApplication::setActiveWindow(window.get());
         EXPECT_TRUE(QTest::qWaitFor([&] { return pane()->state().isLoaded() && !pane()->isListing(); }, 5000));
+        // The window reads what its pane did once the turn ends, before anything a person does next.
+        QCoreApplication::sendPostedEvents(&window->state(), QEvent::MetaCall);
         return *window;
     }
     ContentState &state() { return window->state(); }

@@ -109,13 +109,13 @@ void PathBar::rebuildCrumbs()
     }
     if (hadFocus && m_currentCrumb)
         // Hiding the old crumbs passed the keyboard on for now; it comes back unless someone
-        // has placed it elsewhere meanwhile (a closed card handing it back).
-        QMetaObject::invokeMethod(m_currentCrumb.data(),
-                                  [crumb = m_currentCrumb, bar = QPointer<PathBar>(this),
-                                   passedTo = QPointer<QWidget>(QApplication::focusWidget())] {
+        // has placed it elsewhere meanwhile (a closed card handing it back), to the current
+        // crumb of then: the row may have been made again meanwhile.
+        QMetaObject::invokeMethod(this,
+                                  [bar = QPointer<PathBar>(this), passedTo = QPointer<QWidget>(QApplication::focusWidget())] {
             QWidget *now = QApplication::focusWidget();
-            if (crumb && bar && (!now || now == passedTo || bar->isAncestorOf(now)))
-                crumb->setFocus(Qt::OtherFocusReason);
+            if (bar && bar->m_currentCrumb && (!now || now == passedTo || bar->isAncestorOf(now)))
+                bar->m_currentCrumb->setFocus(Qt::OtherFocusReason);
         }, Qt::QueuedConnection); // once the layout has shown it
     m_crumbRow->addStretch(0);
     m_crumbRow->addSpacing(12);
