@@ -1,5 +1,7 @@
 #include "app/window/WindowFit.h"
 
+#include "platform/Clock.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -14,7 +16,10 @@ namespace WindowFit {
 namespace {
 
 constexpr const char *kFitted = "windowFitDone";
-constexpr const char *kAwaitsFrame = "windowFitAwaitsFrame";
+constexpr const char *kShownAt = "windowFitShownAt";
+// How long after its first show a move of the window system's counts as the window manager
+// placing it: it places a window once it is mapped, which may be after Qt knows its frame.
+constexpr double kPlacingSeconds = 2;
 
 bool isPlaced(const QWidget &window)
 {
@@ -48,12 +53,15 @@ protected:
         if (type == QEvent::Show && !window->property(kFitted).toBool()) {
             window->setProperty(kFitted, true);
             fit(*window);
-            // Before the window manager has framed the window its frame is not known.
-            if (isPlaced(*window) && frameOf(*window).isNull())
-                window->setProperty(kAwaitsFrame, true);
-        } else if (type == QEvent::Move && window->property(kAwaitsFrame).toBool() && !frameOf(*window).isNull()) {
-            window->setProperty(kAwaitsFrame, QVariant());
-            fit(*window);
+            if (isPlaced(*window))
+                window->setProperty(kShownAt, Clock::shared().monotonic());
+        } else if (type == QEvent::Move && event->spontaneous() && window->property(kShownAt).isValid()) {
+            // The window manager placed or framed the window: fitted again, the frame known.
+            const double since = Clock::shared().monotonic() - window->property(kShownAt).toDouble();
+            if (since > kPlacingSeconds)
+                window->setProperty(kShownAt, QVariant());
+            else if (!frameOf(*window).isNull())
+                fit(*window);
         }
         return false;
     }

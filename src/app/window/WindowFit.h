@@ -9,8 +9,9 @@ class QWidget;
 // Every window of the program opens whole inside the free area of its screen, its frame
 // included: no larger than the area leaves (a resizable window's least size gives way to a
 // screen smaller than it; a fixed one keeps its size and shows its top), and moved in where
-// it would stick out. A window manager places a window itself and frames it only after the
-// first show, so a window is fitted on its first show and again once its frame is known.
+// it would stick out. A window manager places and frames a window itself once it is mapped,
+// so a window is fitted on its first show and again at each move the window system reports
+// in the moment after, its frame known.
 // Windows that place themselves on purpose (frameless panels, popups, tool windows, views
 // drawn off screen) are left alone. Main thread only.
 namespace WindowFit {
@@ -29,7 +30,7 @@ Fit fitted(const QRect &window, const QMargins &frame, const QSize &minimum, con
 
 // Fits `window` to its screen now, when it is a window the rule is for.
 void fit(QWidget &window);
-// Fits `window` on its first show and once its frame is known.
+// Fits `window` on its first show and as the window manager places it.
 void follow(QWidget &window);
 // The same for every window the program opens from now on.
 void install();

@@ -294,6 +294,50 @@ TEST_F(MainWindowTest, EveryWindowOpensWholeInsideItsScreen)
     }
 }
 
+// A window manager places a window once it is mapped, often with its frame already known (so
+// nothing waits for the frame): a placement that leaves the window sticking out past the
+// screen's bottom is fitted again.
+TEST_F(MainWindowTest, AWindowTheWindowManagerPlacesLowIsFittedAgain)
+{
+    QScreen *screen = TestScreens::shortScreen();
+    const QRect available = screen->availableGeometry();
+    // Counts the moves the window system reports.
+    struct Moves : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Move && event->spontaneous())
+                ++count;
+            return false;
+        }
+    } moves;
+    for (const bool main : {false, true}) {
+        SCOPED_TRACE(main ? "the browser window" : "a fixed dialog");
+        std::unique_ptr<QWidget> window;
+        if (main) {
+            window = std::make_unique<MainWindow>(AppSettings::shared(), folder);
+        } else {
+            auto dialog = std::make_unique<QDialog>();
+            dialog->setFixedSize(600, 500);
+            window = std::move(dialog);
+        }
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        WindowFit::follow(*window);
+        TestScreens::placeOn(*window, screen);
+        window->show();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(window->windowHandle()->frameMargins().isNull()) << "the frame is known from the first show";
+        window->installEventFilter(&moves);
+        const int before = moves.count;
+        window->windowHandle()->setFramePosition(available.topLeft() + QPoint(200, 300));
+        ASSERT_EVENTUALLY(moves.count > before);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(available.contains(window->frameGeometry()))
+            << "the frame lies at " << window->frameGeometry().left() << "," << window->frameGeometry().top();
+        window->removeEventFilter(&moves);
+    }
+}
+
 // A pane sends many signals for one change (a listing's patches while folder sizes are
 // measured, a selection moving over the rows): the window reads its title, route and toolbar
 // once for all those of one turn of the event loop, when the turn ends.
