@@ -32,6 +32,8 @@ public:
     int count() const { return int(m_items.size()); }
     // Builds every item not built yet (keyboard travel and tests).
     void buildAll();
+    // The screenful ahead is still being built, a few items a turn.
+    bool isBuildingAhead() const { return m_aheadPending; }
 
     bool hasHeightForWidth() const override { return m_mode != Mode::strip; }
     int heightForWidth(int width) const override;

@@ -73,6 +73,8 @@ public:
     QWidget *content() const { return m_content; }
     // Redraws now instead of on the next turn (tests).
     void redrawNow();
+    // The page's facts wait for the view's next turn (at most a frame away).
+    bool hasTurnWaiting() const { return m_redrawPending; }
 
     // ---- Item actions (the menus and views call these)
     void selectFile(const QUuid &file);

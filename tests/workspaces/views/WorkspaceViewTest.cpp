@@ -23,6 +23,7 @@
 #include "workspaces/WorkspaceTexts.h"
 #include "workspaces/views/FolderList.h"
 #include "workspaces/views/WorkspaceFolderCard.h"
+#include "workspaces/views/WorkspaceGrid.h"
 #include "workspaces/views/SampleViews.h"
 #include "workspaces/views/PageItem.h"
 #include "workspaces/views/SideCard.h"
@@ -1004,11 +1005,21 @@ TEST_F(WorkspaceViewTest, ASizeRedrawsOnlyTheCardOfItsFolderInEveryLook)
         view = std::make_unique<WorkspaceView>(*window, std::move(page));
         view->resize(700, 800);
         view->show();
-        // The counts and changed lately are in and drawn; the sizes are still out.
+        const auto buildingAhead = [&] {
+            const QList<WorkspaceGrid *> grids = view->findChildren<WorkspaceGrid *>();
+            return std::any_of(grids.cbegin(), grids.cend(), [](const WorkspaceGrid *grid) { return grid->isBuildingAhead(); });
+        };
+        // The counts and changed lately are in and the view has taken them, and the grids have
+        // built what they show; the sizes are still out.
         ASSERT_EVENTUALLY(view->page().recent().has_value()
                           && std::all_of(view->page().cards().cbegin(), view->page().cards().cend(),
-                                         [](const WorkspacePage::Card &c) { return c.itemCount.has_value(); }));
-        QTest::qWait(100);
+                                         [](const WorkspacePage::Card &c) { return c.itemCount.has_value(); })
+                          && !view->hasTurnWaiting() && !buildingAhead());
+        // What that turn changed is laid out (a layout asks its parent's in turn) and drawn
+        // before the cards are watched.
+        for (int i = 0; i < 8; ++i)
+            QApplication::processEvents();
+        view->repaint();
         // The widget that shows a folder in this look, and the size it shows.
         const auto shownFor = [&](const QString &folder) -> QWidget * {
             for (QWidget *w : view->content()->findChildren<QWidget *>()) {
