@@ -26,7 +26,7 @@ std::function<std::optional<qint64>(const QString &)> &archiveRoomReader()
 
 const QSet<QString> &Archive::extensions()
 {
-    static const QSet<QString> set{
+    static const QSet<QString> &set = *new QSet<QString>{
         QStringLiteral("zip"), QStringLiteral("7z"),  QStringLiteral("rar"),  QStringLiteral("tar"),
         QStringLiteral("tgz"), QStringLiteral("tbz"), QStringLiteral("tbz2"), QStringLiteral("txz"),
         QStringLiteral("gz"),  QStringLiteral("bz2"), QStringLiteral("xz"),
@@ -65,8 +65,8 @@ QString archiveReadableText(const QString &text)
     for (const ArchiveLibraryPhrase &row : kArchiveLibraryPhrases)
         if (text.contains(QLatin1String(row.phrase), Qt::CaseInsensitive))
             return ArchiveStream::tr(row.sentence);
-    static const QRegularExpression descriptor(QStringLiteral("<fd:\\d+>:\\s*"));
-    static const QRegularExpression staging(QStringLiteral("[^\\s'\"]*/\\.quendo-partial-[^/\\s]*-unpack/"));
+    static const QRegularExpression &descriptor = *new QRegularExpression(QStringLiteral("<fd:\\d+>:\\s*"));
+    static const QRegularExpression &staging = *new QRegularExpression(QStringLiteral("[^\\s'\"]*/\\.quendo-partial-[^/\\s]*-unpack/"));
     QString readable = text;
     readable.remove(descriptor);
     readable.remove(staging);

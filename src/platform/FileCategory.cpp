@@ -52,14 +52,14 @@ QSet<QString> makeSet(std::initializer_list<const char *> values)
 // Partial downloads of browsers and download managers.
 const QSet<QString> &downloadingExtensions()
 {
-    static const QSet<QString> set = makeSet({"crdownload", "download", "part", "partial", "opdownload", "fdmdownload"});
+    static const QSet<QString> &set = *new QSet<QString>(makeSet({"crdownload", "download", "part", "partial", "opdownload", "fdmdownload"}));
     return set;
 }
 
 // This platform's package formats: what can have installed an app here.
 const QSet<QString> &packageExtensions()
 {
-    static const QSet<QString> set = makeSet({"deb", "rpm", "appimage", "flatpak", "flatpakref", "snap", "run"});
+    static const QSet<QString> &set = *new QSet<QString>(makeSet({"deb", "rpm", "appimage", "flatpak", "flatpakref", "snap", "run"}));
     return set;
 }
 
@@ -67,14 +67,14 @@ const QSet<QString> &packageExtensions()
 // executable is not an installer.
 const QSet<QString> &installerExtensions()
 {
-    static const QSet<QString> set = makeSet({"dmg", "pkg", "mpkg"}) + packageExtensions();
+    static const QSet<QString> &set = *new QSet<QString>(makeSet({"dmg", "pkg", "mpkg"}) + packageExtensions());
     return set;
 }
 
 const QSet<QString> &documentExtensions()
 {
-    static const QSet<QString> set = makeSet({"doc", "docx", "pages", "key", "ppt", "pptx", "xls", "xlsx", "numbers",
-                                              "txt", "md", "rtf", "csv", "odt", "ods", "odp", "epub"});
+    static const QSet<QString> &set = *new QSet<QString>(makeSet({"doc", "docx", "pages", "key", "ppt", "pptx", "xls", "xlsx", "numbers",
+                                              "txt", "md", "rtf", "csv", "odt", "ods", "odp", "epub"}));
     return set;
 }
 
@@ -88,8 +88,8 @@ QString fileCategoryLowerExtension(const QString &name)
 
 bool isDiskImage(const QString &type)
 {
-    static const QSet<QString> set = makeSet({"application/x-apple-diskimage", "application/x-cd-image",
-                                              "application/x-iso9660-image", "application/x-raw-disk-image"});
+    static const QSet<QString> &set = *new QSet<QString>(makeSet({"application/x-apple-diskimage", "application/x-cd-image",
+                                              "application/x-iso9660-image", "application/x-raw-disk-image"}));
     return set.contains(type);
 }
 

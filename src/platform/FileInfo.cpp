@@ -93,7 +93,7 @@ QString exifText(const Exiv2::ExifData &exif, const char *key)
 
 void FileInfo::addRow(const QString &label, const QString &value, const QUrl &link)
 {
-    static const QRegularExpression blank(QStringLiteral("^[ \\t]*$"));
+    static const QRegularExpression &blank = *new QRegularExpression(QStringLiteral("^[ \\t]*$"));
     if (value.isEmpty() || blank.match(value).hasMatch())
         return;
     rows.append({label, value, link});
@@ -107,7 +107,7 @@ FileInfo FileInfo::read(const QString &path, std::optional<int> itemCount, std::
     const QFileInfo &file = target.info;
     const bool exists = file.exists();
     const bool folder = exists && file.isDir();
-    static const QMimeDatabase mimes;
+    static const QMimeDatabase &mimes = *new QMimeDatabase;
     const QMimeType type = exists ? mimes.mimeTypeForFile(path) : QMimeType();
     if (exists) {
         // Written as the listing writes it, so the drawer and the header agree.
@@ -226,7 +226,7 @@ void FileInfo::addTextRows(const QString &path)
     const QString text = decoder(bytes);
     if (decoder.hasError())
         return;
-    static const QRegularExpression space(QStringLiteral("\\s+"));
+    static const QRegularExpression &space = *new QRegularExpression(QStringLiteral("\\s+"));
     const qsizetype words = text.split(space, Qt::SkipEmptyParts).size();
     qsizetype lines = 0;
     if (!text.isEmpty())

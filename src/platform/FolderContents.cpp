@@ -7,7 +7,7 @@ namespace {
 // Names that make a folder a code project, compared exactly (case included).
 const QSet<QString> &projectMarkers()
 {
-    static const QSet<QString> set = [] {
+    static const QSet<QString> &set = *new QSet<QString>([] {
         QSet<QString> names;
         for (const char *name : {"package.json", "Package.swift", "Cargo.toml", "go.mod", "pyproject.toml",
                                  "requirements.txt", "setup.py", "Gemfile", "pom.xml", "build.gradle",
@@ -15,14 +15,14 @@ const QSet<QString> &projectMarkers()
                                  "mix.exs"})
             names.insert(QString::fromLatin1(name));
         return names;
-    }();
+    }());
     return set;
 }
 
 const QSet<QString> &projectExtensions()
 {
-    static const QSet<QString> set = {QStringLiteral("xcodeproj"), QStringLiteral("xcworkspace"), QStringLiteral("sln"),
-                                      QStringLiteral("csproj")};
+    static const QSet<QString> &set = *new QSet<QString>({QStringLiteral("xcodeproj"), QStringLiteral("xcworkspace"), QStringLiteral("sln"),
+                                      QStringLiteral("csproj")});
     return set;
 }
 

@@ -83,7 +83,7 @@ QString installedApplicationsRunnerStem(QString name)
 // of one is an app's only where its arguments are the app's.
 bool installedApplicationsIsRunner(const QString &program)
 {
-    static const QSet<QString> runners{
+    static const QSet<QString> &runners = *new QSet<QString>{
         QStringLiteral("sh"), QStringLiteral("bash"), QStringLiteral("dash"), QStringLiteral("zsh"), QStringLiteral("ksh"),
         QStringLiteral("mksh"), QStringLiteral("fish"), QStringLiteral("csh"), QStringLiteral("tcsh"), QStringLiteral("env"),
         QStringLiteral("python"), QStringLiteral("pypy"), QStringLiteral("perl"), QStringLiteral("ruby"), QStringLiteral("node"),

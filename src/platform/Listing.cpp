@@ -193,7 +193,7 @@ const SpecialGlobs &specialGlobs()
 
 Listing::TypeInfo lookUpType(const QString &fileName)
 {
-    static const QMimeDatabase database;
+    static const QMimeDatabase &database = *new QMimeDatabase;
     const QMimeType type = database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
     if (!type.isValid() || type.isDefault())
         return {QString(), QString(),

@@ -52,7 +52,7 @@ QString openerDisplayName(const QString &path)
 
 QString canonicalType(const QString &name)
 {
-    static const QMimeDatabase database;
+    static const QMimeDatabase &database = *new QMimeDatabase;
     const QMimeType type = database.mimeTypeForName(name);
     return type.isValid() ? type.name() : name;
 }
@@ -60,7 +60,7 @@ QString canonicalType(const QString &name)
 // The type and its parents, nearest first.
 QStringList typeChain(const QString &name)
 {
-    static const QMimeDatabase database;
+    static const QMimeDatabase &database = *new QMimeDatabase;
     QStringList chain{canonicalType(name)};
     const QMimeType type = database.mimeTypeForName(name);
     if (type.isValid())
@@ -108,7 +108,7 @@ QByteArray fileStart(const QString &path, qsizetype size)
 // The type by name and content; the content read here, never by Qt from the path.
 QMimeType typeOfFile(const QString &path)
 {
-    static const QMimeDatabase database;
+    static const QMimeDatabase &database = *new QMimeDatabase;
     struct stat status {};
     if (::stat(PathText::encode(path).constData(), &status) != 0)
         return database.mimeTypeForFile(path, QMimeDatabase::MatchExtension);

@@ -25,7 +25,7 @@ bool isScreenshotWord(const std::string &text)
 
 const QStringList &Screenshots::names()
 {
-    static const QStringList list = {
+    static const QStringList &list = *new QStringList({
         QStringLiteral("screenshot"),
         QStringLiteral("screen shot"),
         QStringLiteral("cleanshot"),
@@ -35,14 +35,14 @@ const QStringList &Screenshots::names()
         QStringLiteral("captura de pantalla"),
         QStringLiteral("\u30b9\u30af\u30ea\u30fc\u30f3\u30b7\u30e7\u30c3\u30c8"),
         QStringLiteral("\u622a\u5c4f"),
-    };
+    });
     return list;
 }
 
 const QStringList &Screenshots::extensions()
 {
-    static const QStringList list = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                     QStringLiteral("heic")};
+    static const QStringList &list = *new QStringList({QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                     QStringLiteral("heic")});
     return list;
 }
 
@@ -67,7 +67,7 @@ bool Screenshots::nameStartsWithWord(const QString &name, const QStringList &pre
 bool Screenshots::hasScreenshotName(const QString &fileName)
 {
     // Most pictures start with none of the words' first letters: no folding needed.
-    static const QString firstLetters = [] {
+    static const QString &firstLetters = *new QString([] {
         QString letters;
         for (const QString &name : names()) {
             const QString folded = name.normalized(QString::NormalizationForm_C).toLower();
@@ -75,7 +75,7 @@ bool Screenshots::hasScreenshotName(const QString &fileName)
             letters += folded.at(0).toUpper();
         }
         return letters;
-    }();
+    }());
     if (fileName.isEmpty() || (fileName.at(0).unicode() < 0x80 && !firstLetters.contains(fileName.at(0))))
         return false;
     return nameStartsWithWord(fileName, names());

@@ -9,7 +9,7 @@ std::optional<QStringList> commandStart(const QString &program)
 {
     // xfce4-terminal's and mate-terminal's "-e" take the command as one string, which a
     // path with a space would break: their "-x" takes the rest of the arguments as they are.
-    static const QHash<QString, QStringList> runs{
+    static const QHash<QString, QStringList> &runs = *new QHash<QString, QStringList>{
         {QStringLiteral("gnome-terminal"), {QStringLiteral("--")}},
         {QStringLiteral("kgx"), {QStringLiteral("--")}},
         {QStringLiteral("konsole"), {QStringLiteral("-e")}},
