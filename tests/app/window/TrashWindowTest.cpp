@@ -47,6 +47,40 @@ QStringList shownNames(FileListView *list)
     return names;
 }
 
+// A drive that comes and goes with a trashed item on it: the program's volumes are the
+// fixture's from the start (none but the root), then the stick is mounted and unmounted.
+struct ComingDrive {
+    explicit ComingDrive(TempHome &home) : home(home), table(home.path(QStringLiteral(".system/mountinfo")))
+    {
+        if (QFile file(table); file.open(QIODevice::ReadOnly))
+            before = file.readAll();
+        Volumes::shared().applyMountInfo(before);
+    }
+    // The stick's trash is on it before it is mounted; the mount table then names it.
+    void mount()
+    {
+        const QString uid = QString::number(::getuid());
+        home.file(QStringLiteral("Stick/.Trash-") + uid + QStringLiteral("/files/away.txt"), "away");
+        home.file(QStringLiteral("Stick/.Trash-") + uid + QStringLiteral("/info/away.txt.trashinfo"),
+                  "[Trash Info]\nPath=away.txt\nDeletionDate=2026-03-04T05:06:07\n");
+        fixtureDrive(home, QStringLiteral("Stick"));
+        QFile mounted(table);
+        ASSERT_TRUE(mounted.open(QIODevice::ReadOnly));
+        Volumes::shared().applyMountInfo(mounted.readAll());
+    }
+    void unmount()
+    {
+        QFile unmounted(table);
+        ASSERT_TRUE(unmounted.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        unmounted.write(before);
+        unmounted.close();
+        Volumes::shared().applyMountInfo(before);
+    }
+    TempHome &home;
+    const QString table;
+    QByteArray before;
+};
+
 }
 
 // A file another program trashed on a mounted drive is in the Trash, with where it was and
@@ -194,17 +228,10 @@ TEST(TrashWindow, SortsByWhereItemsWereAndByWhenTheyWereTrashed)
 TEST(TrashWindow, TheOpenTrashFollowsDrivesAsTheyComeAndGo)
 {
     TempHome home;
-    const QString uid = QString::number(::getuid());
     home.file(QStringLiteral(".local/share/Trash/files/here.txt"), "here");
     home.file(QStringLiteral(".local/share/Trash/info/here.txt.trashinfo"),
               "[Trash Info]\nPath=/x/here.txt\nDeletionDate=2026-03-04T05:06:07\n");
-    const QString table = home.path(QStringLiteral(".system/mountinfo"));
-    const QByteArray before = QFile::exists(table) ? [&] {
-        QFile file(table);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }() : QByteArray();
-    // The program's volumes are the fixture's from the start (none but the root).
-    Volumes::shared().applyMountInfo(before);
+    ComingDrive drive(home);
 
     registerBrowserParts();
     MainWindow window(AppSettings::shared(), home.path());
@@ -224,22 +251,11 @@ TEST(TrashWindow, TheOpenTrashFollowsDrivesAsTheyComeAndGo)
     };
     ASSERT_EVENTUALLY(shownPaths() == QStringList{QStringLiteral("here.txt")});
 
-    // The stick's trash is on it before it is mounted; the mount table then names it.
-    home.file(QStringLiteral("Stick/.Trash-") + uid + QStringLiteral("/files/away.txt"), "away");
-    home.file(QStringLiteral("Stick/.Trash-") + uid + QStringLiteral("/info/away.txt.trashinfo"),
-              "[Trash Info]\nPath=away.txt\nDeletionDate=2026-03-04T05:06:07\n");
-    fixtureDrive(home, QStringLiteral("Stick"));
-    QFile mounted(table);
-    ASSERT_TRUE(mounted.open(QIODevice::ReadOnly));
-    Volumes::shared().applyMountInfo(mounted.readAll());
+    ASSERT_NO_FATAL_FAILURE(drive.mount());
     ASSERT_EVENTUALLY(shownPaths() == (QStringList{QStringLiteral("away.txt"), QStringLiteral("here.txt")}))
         << shownPaths().join(u',').toStdString();
 
-    QFile unmounted(table);
-    ASSERT_TRUE(unmounted.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    unmounted.write(before);
-    unmounted.close();
-    Volumes::shared().applyMountInfo(before);
+    ASSERT_NO_FATAL_FAILURE(drive.unmount());
     ASSERT_EVENTUALLY(shownPaths() == QStringList{QStringLiteral("here.txt")}) << shownPaths().join(u',').toStdString();
 }
 
@@ -256,15 +272,10 @@ TEST(TrashWindow, TheTrashAsAColumnOrOpenedInPlaceFollowsDrivesAsTheyComeAndGo)
                           Case{"opened in place", ViewMode::list}}) {
         SCOPED_TRACE(c.name);
         TempHome home;
-        const QString uid = QString::number(::getuid());
         home.file(QStringLiteral(".local/share/Trash/files/Old/inside.txt"), "inside");
         home.file(QStringLiteral(".local/share/Trash/info/Old.trashinfo"),
                   "[Trash Info]\nPath=/x/Old\nDeletionDate=2026-03-04T05:06:07\n");
-        const QString table = home.path(QStringLiteral(".system/mountinfo"));
-        QByteArray before;
-        if (QFile file(table); file.open(QIODevice::ReadOnly))
-            before = file.readAll();
-        Volumes::shared().applyMountInfo(before);
+        ComingDrive drive(home);
 
         registerBrowserParts();
         MainWindow window(AppSettings::shared(), home.path());
@@ -306,21 +317,11 @@ TEST(TrashWindow, TheTrashAsAColumnOrOpenedInPlaceFollowsDrivesAsTheyComeAndGo)
         }
         ASSERT_EVENTUALLY(shown() == QStringList{QStringLiteral("Old")}) << shown().join(u',').toStdString();
 
-        home.file(QStringLiteral("Stick/.Trash-") + uid + QStringLiteral("/files/away.txt"), "away");
-        home.file(QStringLiteral("Stick/.Trash-") + uid + QStringLiteral("/info/away.txt.trashinfo"),
-                  "[Trash Info]\nPath=away.txt\nDeletionDate=2026-03-04T05:06:07\n");
-        fixtureDrive(home, QStringLiteral("Stick"));
-        QFile mounted(table);
-        ASSERT_TRUE(mounted.open(QIODevice::ReadOnly));
-        Volumes::shared().applyMountInfo(mounted.readAll());
+        ASSERT_NO_FATAL_FAILURE(drive.mount());
         ASSERT_EVENTUALLY(shown() == (QStringList{QStringLiteral("Old"), QStringLiteral("away.txt")}))
             << shown().join(u',').toStdString();
 
-        QFile unmounted(table);
-        ASSERT_TRUE(unmounted.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        unmounted.write(before);
-        unmounted.close();
-        Volumes::shared().applyMountInfo(before);
+        ASSERT_NO_FATAL_FAILURE(drive.unmount());
         ASSERT_EVENTUALLY(shown() == QStringList{QStringLiteral("Old")}) << shown().join(u',').toStdString();
     }
 }
