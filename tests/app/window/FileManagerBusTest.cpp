@@ -58,7 +58,13 @@ protected:
         client = bus->connect(QStringLiteral("fm-client"));
         ASSERT_TRUE(server.isConnected() && client.isConnected());
     }
-    void TearDown() override { BrowserWindows::closeAll(); }
+    void TearDown() override
+    {
+        // The windows the bus opened go now, while the home and the stores they read still
+        // live: a window deleted later would draw from the next test's stores.
+        BrowserWindows::closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     TempHome home;
     std::unique_ptr<PrivateBus> bus;
