@@ -106,31 +106,9 @@ bool ensureTrashFolders(const QString &trash)
     return makePrivateFolder(trashJoin(trash, QStringLiteral("files"))) && makePrivateFolder(trashJoin(trash, QStringLiteral("info")));
 }
 
-// A trash at the top of another mount: $top/.Trash/$uid when the administrator made a
-// sticky, non-link .Trash there; else $top/.Trash-$uid. Empty when neither can be used.
-QString topTrash(const QString &top, bool create)
-{
-    const QString uid = QString::number(::getuid());
-    const QString shared = trashJoin(top, QStringLiteral(".Trash"));
-    struct stat status;
-    if (lstatOf(shared, &status) && S_ISDIR(status.st_mode) && !S_ISLNK(status.st_mode) && (status.st_mode & S_ISVTX)) {
-        const QString own = trashJoin(shared, uid);
-        if (!create || makePrivateFolder(own))
-            return own;
-    }
-    const QString own = trashJoin(top, QStringLiteral(".Trash-") + uid);
-    if (!create) {
-        // Usable when it is there as our own folder, or can be made.
-        if (lstatOf(own, &status))
-            return S_ISDIR(status.st_mode) && status.st_uid == ::getuid() ? own : QString();
-        return ::access(PathText::encode(top).constData(), W_OK) == 0 ? own : QString();
-    }
-    if (makePrivateFolder(own))
-        return own;
-    return {};
-}
+QString topTrash(const QString &top);
 
-QString trashForPath(const QString &path, bool create, bool *isHome)
+QString trashForPath(const QString &path, bool *isHome)
 {
     const QString home = Trash::homeTrash();
     *isHome = true;
@@ -140,7 +118,7 @@ QString trashForPath(const QString &path, bool create, bool *isHome)
     if (item.st_dev == deviceOfNearest(home))
         return home;
     const QString top = mountTop(trashParentOf(path), item.st_dev);
-    const QString trash = topTrash(top, create);
+    const QString trash = topTrash(top);
     if (trash.isEmpty())
         return home; // copied into the home trash instead
     *isHome = false;
@@ -221,7 +199,7 @@ QString Trash::homeTrash()
 QString Trash::trashFor(const QString &path)
 {
     bool isHome = true;
-    return trashForPath(QDir::cleanPath(QDir(path).absolutePath()), false, &isHome);
+    return trashForPath(QDir::cleanPath(QDir(path).absolutePath()), &isHome);
 }
 
 // The nearest existing folder at or above `path`.
@@ -240,7 +218,7 @@ bool Trash::needsCopy(const QString &path)
     if (!lstatOf(clean, &item))
         return false;
     bool isHome = true;
-    const QString trash = trashForPath(clean, false, &isHome);
+    const QString trash = trashForPath(clean, &isHome);
     if (!isHome)
         return false;
     // A bind mount of the home's file system is another mount all the same: rename refuses.
@@ -360,9 +338,44 @@ int trashTopOf(int folder, const struct statx &mount)
     return current;
 }
 
-// The trash at the top of a drive, from its opened top: $top/.Trash/$uid when the
-// administrator made a sticky, non-link .Trash there, else $top/.Trash-$uid; none when
-// neither can be used.
+// Which trash at a drive's top is this user's, from the opened top `top` (at `topPath`):
+// $top/.Trash/$uid when the administrator made a sticky, non-link .Trash there and $uid in it is
+// (or can be) this user's folder, else $top/.Trash-$uid when it is this user's folder or can be
+// made. Each choice in turn goes to `take` (the trash folder opened, or -1 while it is not made,
+// and its path) until one is taken. With `create` a chosen folder is made. False when none was.
+template <typename Take>
+bool chooseTopTrash(int top, const QString &topPath, bool create, Take &&take)
+{
+    const QByteArray uid = QByteArray::number(::getuid());
+    // A folder of this user's in `parent`, made with `create`; without, a missing one is taken
+    // as to be made (-1) when `makeable`. None (nullopt) when it is there and not ours.
+    const auto ownFolder = [create](int parent, const QByteArray &name, bool makeable) -> std::optional<TrashFd> {
+        if (create) {
+            TrashFd own(trashOwnFolderAt(parent, name.constData(), true));
+            return own.get() >= 0 ? std::optional<TrashFd>(std::move(own)) : std::nullopt;
+        }
+        struct statx status {};
+        if (!trashStatxAt(parent, name.constData(), &status))
+            return errno == ENOENT && makeable ? std::optional<TrashFd>(TrashFd()) : std::nullopt;
+        TrashFd own(trashOwnFolderAt(parent, name.constData(), false));
+        return own.get() >= 0 ? std::optional<TrashFd>(std::move(own)) : std::nullopt;
+    };
+    struct statx shared {};
+    if (trashStatxAt(top, ".Trash", &shared) && S_ISDIR(shared.stx_mode) && (shared.stx_mode & S_ISVTX)) {
+        const TrashFd sharedFd(::openat(top, ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (sharedFd.get() >= 0)
+            if (std::optional<TrashFd> own = ownFolder(sharedFd.get(), uid, true);
+                own && take(own->get(), trashJoin(topPath, QStringLiteral(".Trash/") + QString::fromLatin1(uid))))
+                return true;
+    }
+    const QByteArray name = ".Trash-" + uid;
+    const bool makeable = ::access(PathText::encode(topPath).constData(), W_OK) == 0;
+    std::optional<TrashFd> own = ownFolder(top, name, makeable);
+    return own && take(own->get(), trashJoin(topPath, QString::fromLatin1(name)));
+}
+
+// The trash an item at a drive's top goes to, opened (made when missing); none when no trash
+// there can be used.
 std::optional<OpenedTrash> trashOpenTop(int top)
 {
     OpenedTrash trash;
@@ -370,22 +383,29 @@ std::optional<OpenedTrash> trashOpenTop(int top)
     trash.top = PathText::decode(trashPathOfFd(top));
     if (trash.top.isEmpty())
         return std::nullopt;
-    const QByteArray uid = QByteArray::number(::getuid());
-    struct statx shared {};
-    if (trashStatxAt(top, ".Trash", &shared) && S_ISDIR(shared.stx_mode) && (shared.stx_mode & S_ISVTX)) {
-        const TrashFd sharedFd(::openat(top, ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        const TrashFd own(sharedFd.get() >= 0 ? trashOwnFolderAt(sharedFd.get(), uid.constData(), true) : -1);
-        if (own.get() >= 0 && trashOpenFolders(trash, own.get())) {
-            trash.path = trashJoin(trash.top, QStringLiteral(".Trash/") + QString::fromLatin1(uid));
-            return trash;
-        }
-    }
-    const QByteArray name = ".Trash-" + uid;
-    const TrashFd own(trashOwnFolderAt(top, name.constData(), true));
-    if (own.get() < 0 || !trashOpenFolders(trash, own.get()))
+    const bool opened = chooseTopTrash(top, trash.top, true, [&trash](int folder, const QString &path) {
+        if (!trashOpenFolders(trash, folder))
+            return false;
+        trash.path = path;
+        return true;
+    });
+    if (!opened)
         return std::nullopt;
-    trash.path = trashJoin(trash.top, QString::fromLatin1(name));
     return trash;
+}
+
+// The trash an item under the drive top `top` would go to, made or not; empty when none
+// there can be used.
+QString topTrash(const QString &top)
+{
+    const TrashFd topFd(::open(PathText::encode(top).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    QString chosen;
+    if (topFd.get() >= 0)
+        chooseTopTrash(topFd.get(), top, false, [&chosen](int, const QString &path) {
+            chosen = path;
+            return true;
+        });
+    return chosen;
 }
 
 }
