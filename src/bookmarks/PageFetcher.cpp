@@ -58,6 +58,11 @@ void ended(const PageFetcher::Engine *engine)
 
 PageFetcher::PageFetcher(AddressPolicy policy, QObject *parent) : QObject(parent), m_policy(std::move(policy)) {}
 
+PageFetcher::PageFetcher(AddressPolicy policy, Resolver resolver, QObject *parent)
+    : QObject(parent), m_policy(std::move(policy)), m_resolver(std::move(resolver))
+{
+}
+
 PageFetcher::~PageFetcher() = default;
 
 const char *PageFetcher::userAgent()
@@ -101,7 +106,7 @@ void PageFetcher::startWaiting()
             continue;
         }
         if (!m_engine)
-            m_engine = table->make(m_policy, this);
+            m_engine = table->make(m_policy, m_resolver, this);
         table->fetch(m_engine, one.url, one.limit, std::move(one.done));
     }
 }

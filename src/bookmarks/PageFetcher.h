@@ -18,9 +18,10 @@ class PageFetcherEngine;
 // and checked before it is asked, at the first request and after each redirect: an address
 // the policy refuses (by default loopback, private, link-local, multicast and unspecified
 // ones: PublicAddresses::isPublic) ends the fetch, so a link handed over by any local
-// process cannot reach services of this machine or its network. Plain http connects to the
-// checked address itself, so a second lookup cannot swap it. Main thread; the network work
-// is asynchronous.
+// process cannot reach services of this machine or its network. Both http and https connect
+// to the checked address itself, so a second lookup cannot swap it; https still names the
+// host to the server and verifies its certificate for that name. Main thread; the network
+// work is asynchronous.
 //
 // The network work is done by the program's own library libquendo_web (beside its other
 // libraries), which alone links Qt Network: a run that reads no page never maps it, nor the
@@ -31,6 +32,9 @@ class PageFetcher : public QObject {
 public:
     // Empty: public addresses only.
     using AddressPolicy = std::function<bool(const QHostAddress &)>;
+    // Empty: the system's lookup. Else the addresses (as text) a host name has, answered at
+    // once; for tests.
+    using Resolver = std::function<QStringList(const QString &host)>;
 
     struct Result {
         QByteArray bytes;
@@ -41,6 +45,7 @@ public:
     // The policy is for tests, which serve pages from this machine; the program uses the
     // default.
     explicit PageFetcher(AddressPolicy policy = {}, QObject *parent = nullptr);
+    PageFetcher(AddressPolicy policy, Resolver resolver, QObject *parent = nullptr);
     ~PageFetcher() override;
 
     static constexpr double kTimeout = 10;
@@ -53,12 +58,13 @@ public:
 
     // The library's table (its entry "quendo_web_page_fetcher" answers only this version).
     struct Engine {
-        // The fetching object of `owner` (a child of it) that asks `policy` about each host.
-        PageFetcherEngine *(*make)(AddressPolicy policy, PageFetcher *owner);
+        // The fetching object of `owner` (a child of it) that looks each host up with
+        // `resolver` (empty: the system) and asks `policy` about its addresses.
+        PageFetcherEngine *(*make)(AddressPolicy policy, Resolver resolver, PageFetcher *owner);
         // As PageFetcher::fetch.
         void (*fetch)(PageFetcherEngine *engine, const QUrl &url, qint64 limit, Done done);
     };
-    static constexpr int kEngineVersion = 1;
+    static constexpr int kEngineVersion = 2;
     // The table once the library is open; null before, or when it is missing. Main thread.
     static const Engine *engine();
 
@@ -72,6 +78,7 @@ private:
         Done done;
     };
     AddressPolicy m_policy;
+    Resolver m_resolver;
     PageFetcherEngine *m_engine = nullptr;
     bool m_opening = false;
     std::vector<Waiting> m_waiting;

@@ -9,6 +9,7 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QStringList>
 #include <QPointer>
 
 namespace {
@@ -33,8 +34,9 @@ bool isWebScheme(const QUrl &url)
 // children.
 class PageFetcherEngine : public QObject {
 public:
-    PageFetcherEngine(PageFetcher::AddressPolicy policy, QObject *owner)
-        : QObject(owner), m_policy(std::move(policy)), m_network(new QNetworkAccessManager(this))
+    PageFetcherEngine(PageFetcher::AddressPolicy policy, PageFetcher::Resolver resolver, QObject *owner)
+        : QObject(owner), m_policy(std::move(policy)), m_resolver(std::move(resolver)),
+          m_network(new QNetworkAccessManager(this))
     {
         m_network->setCookieJar(new NoCookies(m_network));
         m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -45,9 +47,11 @@ public:
         return m_policy ? m_policy(address) : PublicAddresses::isPublic(address);
     }
     QNetworkAccessManager &network() { return *m_network; }
+    const PageFetcher::Resolver &resolver() const { return m_resolver; }
 
 private:
     PageFetcher::AddressPolicy m_policy;
+    PageFetcher::Resolver m_resolver;
     QNetworkAccessManager *m_network;
 };
 
@@ -69,6 +73,13 @@ public:
         const QHostAddress literal(url.host());
         if (!literal.isNull())
             return checked({literal});
+        if (m_owner.resolver()) {
+            QList<QHostAddress> addresses;
+            for (const QString &text : m_owner.resolver()(url.host()))
+                if (const QHostAddress address(text); !address.isNull())
+                    addresses << address;
+            return checked(addresses);
+        }
         const int lookup = QHostInfo::lookupHost(url.host(), this, [this](const QHostInfo &info) {
             m_lookup = -1;
             if (info.error() != QHostInfo::NoError)
@@ -95,19 +106,23 @@ private:
             if (!m_owner.allows(address))
                 return finish(std::nullopt);
         }
+        // Connect to the address that was checked, so a second lookup cannot swap it; the site
+        // still sees its own name, and https names it to the server and verifies the
+        // certificate for it.
         QUrl target = m_url;
         QNetworkRequest request;
-        if (m_url.scheme().toLower() == QLatin1String("http")) {
-            // Connect to the address that was checked; the site still sees its own name.
-            const QString hostHeader = m_url.port() > 0 ? m_url.host() + QLatin1Char(':') + QString::number(m_url.port())
-                                                        : m_url.host();
-            // An IPv4 address first: more networks reach it than an IPv6 one.
-            const auto v4 = std::find_if(addresses.cbegin(), addresses.cend(), [](const QHostAddress &a) {
-                return a.protocol() == QAbstractSocket::IPv4Protocol;
-            });
-            target.setHost((v4 != addresses.cend() ? *v4 : addresses.first()).toString());
-            request.setRawHeader("Host", hostHeader.toUtf8());
-        }
+        const QString hostHeader = m_url.port() > 0 ? m_url.host() + QLatin1Char(':') + QString::number(m_url.port())
+                                                    : m_url.host();
+        // An IPv4 address first: more networks reach it than an IPv6 one.
+        const auto v4 = std::find_if(addresses.cbegin(), addresses.cend(), [](const QHostAddress &a) {
+            return a.protocol() == QAbstractSocket::IPv4Protocol;
+        });
+        target.setHost((v4 != addresses.cend() ? *v4 : addresses.first()).toString());
+        request.setRawHeader("Host", hostHeader.toUtf8());
+        if (m_url.scheme().toLower() == QLatin1String("https"))
+            request.setPeerVerifyName(m_url.host());
+        // HTTP/2 names the site by the address asked, not by the Host header.
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
         request.setUrl(target);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -258,9 +273,9 @@ bool PublicAddresses::isPublic(const QHostAddress &given)
 
 namespace {
 
-PageFetcherEngine *makeEngine(PageFetcher::AddressPolicy policy, PageFetcher *owner)
+PageFetcherEngine *makeEngine(PageFetcher::AddressPolicy policy, PageFetcher::Resolver resolver, PageFetcher *owner)
 {
-    return new PageFetcherEngine(std::move(policy), owner);
+    return new PageFetcherEngine(std::move(policy), std::move(resolver), owner);
 }
 
 void fetchPage(PageFetcherEngine *engine, const QUrl &url, qint64 limit, PageFetcher::Done done)
