@@ -6,13 +6,14 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 // In this order: "macos" is tried before "mac", so "macosx" is not filler.
 const QStringList &installerNamesFillerWords()
 {
-    static const QStringList words{
+    static const QStringList &words = *new QStringList{
         QStringLiteral("installer"), QStringLiteral("install"),  QStringLiteral("setup"),   QStringLiteral("latest"),
         QStringLiteral("stable"),    QStringLiteral("release"),  QStringLiteral("full"),    QStringLiteral("macos"),
         QStringLiteral("mac"),       QStringLiteral("osx"),      QStringLiteral("os"),      QStringLiteral("darwin"),
@@ -27,21 +28,21 @@ const QStringList &installerNamesFillerWords()
 
 const QRegularExpression &installerNamesSystemVersionPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("(mac ?os ?x?|os ?x|darwin)[-_ ]*v?\\d+(\\.\\d+)*"),
+    static const QRegularExpression &pattern = *new QRegularExpression(QStringLiteral("(mac ?os ?x?|os ?x|darwin)[-_ ]*v?\\d+(\\.\\d+)*"),
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
 const QRegularExpression &installerNamesArchitecturePattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("x86[-_]?64|amd64|arm64|aarch64|x64|i386|i686|armhf"),
+    static const QRegularExpression &pattern = *new QRegularExpression(QStringLiteral("x86[-_]?64|amd64|arm64|aarch64|x64|i386|i686|armhf"),
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
 const QRegularExpression &installerNamesTrailingWordPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral(
+    static const QRegularExpression &pattern = *new QRegularExpression(QStringLiteral(
         "^((v|r|b|build)?\\d+|arm64|aarch64|x64|x86|x8664|amd64|i386|i686|armhf|m[1-9]|(macos|osx|mac)\\d+)$"));
     return pattern;
 }
@@ -80,7 +81,7 @@ namespace InstallerMatching {
 
 const QRegularExpression &copyPattern()
 {
-    static const QRegularExpression pattern(
+    static const QRegularExpression &pattern = *new QRegularExpression(
         QStringLiteral("( \\(\\d+\\)| (copy|kopie|copie|copia)( \\d+)?| ?(\u306E\u30B3\u30D4\u30FC|\u526F\u672C)( \\d+)?)$"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
@@ -94,9 +95,9 @@ std::optional<QString> versionInName(const QString &fileName)
     const QRegularExpressionMatch copy = copyPattern().match(rest);
     if (copy.hasMatch())
         rest.remove(copy.capturedStart(), copy.capturedLength());
-    static const QRegularExpression dotted(QStringLiteral("\\d+(\\.\\d+)+"));
-    static const QRegularExpression underscored(QStringLiteral("\\d+(_\\d+)+"));
-    static const QRegularExpression lone(QStringLiteral("(?<![\\d.])\\d{1,3}(?![0-9A-Za-z.])"));
+    static const QRegularExpression &dotted = *new QRegularExpression(QStringLiteral("\\d+(\\.\\d+)+"));
+    static const QRegularExpression &underscored = *new QRegularExpression(QStringLiteral("\\d+(_\\d+)+"));
+    static const QRegularExpression &lone = *new QRegularExpression(QStringLiteral("(?<![\\d.])\\d{1,3}(?![0-9A-Za-z.])"));
     for (const QRegularExpression *pattern : {&dotted, &underscored, &lone}) {
         const QRegularExpressionMatch match = pattern->match(rest);
         if (match.hasMatch())
@@ -195,7 +196,7 @@ bool wordsSpellApp(const QString &appName, const QStringList &words)
     }
     if (!usedUp)
         return false;
-    static const QRegularExpression hexWord(QStringLiteral("^[0-9a-f]{6,}$"));
+    static const QRegularExpression &hexWord = *new QRegularExpression(QStringLiteral("^[0-9a-f]{6,}$"));
     for (++i; i < words.size(); ++i) {
         const QString &word = words.at(i);
         if (installerNamesTrailingWordPattern().match(word).hasMatch())
@@ -220,7 +221,7 @@ bool nameMatchesApp(const QStringList &words, const QString &appName)
 
 bool nameHoldsDate(const QString &text)
 {
-    static const QRegularExpression patterns[] = {
+    static const std::array<QRegularExpression, 4> &patterns = *new std::array<QRegularExpression, 4>{
         QRegularExpression(QStringLiteral("(?<![\\d.])(19|20)\\d\\d(?![\\d.])")),
         QRegularExpression(QStringLiteral("(?<!\\d)(19|20)\\d{6}(?!\\d)")),
         QRegularExpression(QStringLiteral("(?<!\\d)\\d{1,2}[._-]\\d{1,2}[._-](19|20)\\d\\d(?!\\d)")),
@@ -260,7 +261,7 @@ QString nameWithoutVersion(const QString &stem)
 {
     // Cut at the first separated word from which every word on is a version, an
     // architecture, a hash with a digit or filler: "Sketchpad-3.1-x86_64" → "Sketchpad".
-    static const QRegularExpression hexWord(QStringLiteral("^[0-9a-f]{6,}$"));
+    static const QRegularExpression &hexWord = *new QRegularExpression(QStringLiteral("^[0-9a-f]{6,}$"));
     struct Word {
         qsizetype start;
         QString text;
@@ -289,7 +290,7 @@ QString nameWithoutVersion(const QString &stem)
         return stem;
     // A lone number may be the name's own ("Tool-2", "Half-Life 2"): only a dotted version,
     // an architecture, a hash or filler says the rest is not the name.
-    static const QRegularExpression dotted(QStringLiteral("\\d[._]\\d"));
+    static const QRegularExpression &dotted = *new QRegularExpression(QStringLiteral("\\d[._]\\d"));
     const QString rest = stem.mid(words.at(keep).start);
     bool saysVersion = dotted.match(rest).hasMatch() || installerNamesArchitecturePattern().match(rest).hasMatch();
     for (qsizetype i = keep; i < words.size() && !saysVersion; ++i) {

@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
 using namespace InstallerMatching;
 
 TEST(InstallerNames, VersionsInNamesLeaveOutSystemsArchitecturesAndCopyMarks)
@@ -210,4 +217,42 @@ TEST(InstallerNames, ADownloadedInstallerOfAnInstalledAppIsOneOfThisSystemsPacka
         EXPECT_EQ(isDownloadedInstallerOf(QString::fromUtf8(row.name), file, installed), row.counts);
         EXPECT_FALSE(isDownloadedInstallerOf(QString::fromUtf8(row.name), file, {}));
     }
+}
+
+namespace {
+
+bool installerNamesReadRight()
+{
+    return versionInName(QStringLiteral("Obsidian-1.4.16-arm64.AppImage")) == QStringLiteral("1.4.16")
+        && versionInName(QStringLiteral("tool_5_17_5.pkg")) == QStringLiteral("5.17.5")
+        && matchingAppName(QStringLiteral("Obsidian-1.4.16-x86_64 copy.AppImage"), {QStringLiteral("obsidian")})
+        == QStringLiteral("obsidian")
+        && !matchingAppName(QStringLiteral("obsidian-2024-05-01.deb"), {QStringLiteral("obsidian")})
+        && nameWithoutVersion(QStringLiteral("Sketchpad-3.1-x86_64")) == QStringLiteral("Sketchpad")
+        && nameWithoutVersion(QStringLiteral("Tool-2")) == QStringLiteral("Tool-2")
+        && copyPattern().match(QStringLiteral("notes (2)")).hasMatch();
+}
+
+}
+
+// A worker still naming installers as the program ends reads the name rules after the
+// program's own statics are gone: they must still be whole then. Freed memory is overwritten
+// here, so a rule that was destroyed fails at once. A fresh process, so that the rules are
+// first made after the check below is registered and so are destroyed before it runs.
+TEST(InstallerNames, TheNameRulesAreStillWholeWhileTheProgramEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            mallopt(M_PERTURB, 0xa5);
+            std::atexit([] {
+                // A destroyed rule may crash or wait for ever on its freed lock: bound the wait.
+                std::packaged_task<int()> read([] { return installerNamesReadRight() ? 0 : 3; });
+                std::future<int> result = read.get_future();
+                std::thread(std::move(read)).detach();
+                std::_Exit(result.wait_for(std::chrono::seconds(30)) == std::future_status::ready ? result.get() : 5);
+            });
+            std::exit(installerNamesReadRight() ? 1 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
