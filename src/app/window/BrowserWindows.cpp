@@ -5,6 +5,7 @@
 #include "app/LaunchPlan.h"
 #include "app/UrlIntake.h"
 #include "app/window/MainWindow.h"
+#include "app/window/WindowFit.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/ViewChoices.h"
 #include "browser/panes/Panes.h"
@@ -76,13 +77,15 @@ QString plainStart()
 
 }
 
-MainWindow *open(const QString &startFolder)
+MainWindow *open(const QString &startFolder, const QWidget *over)
 {
     const QString folder = startFolder.isEmpty() ? plainStart() : startFolder;
     auto *window = new MainWindow(AppSettings::shared(), folder);
     // Only a plain new window opens on Home: one opened for a folder shows that folder.
     if (!startFolder.isEmpty())
         window->state().opensForFolder();
+    if (over)
+        WindowFit::centreOn(*window, *over);
     window->show();
     return window;
 }
@@ -96,11 +99,11 @@ MainWindow *front()
     return list.isEmpty() ? nullptr : list.last();
 }
 
-MainWindow *showMainWindow()
+MainWindow *showMainWindow(const QWidget *over)
 {
     MainWindow *window = front();
     if (!window)
-        return open();
+        return open({}, over);
     if (window->isMinimized())
         window->showNormal();
     window->show();

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class MainWindow;
+class QWidget;
 
 // The program's browser windows: opening one, bringing one forward, and taking what a
 // launch (this one or a later one) asks to show. Main thread only.
@@ -17,15 +18,16 @@ QList<MainWindow *> all();
 void add(MainWindow *window);
 void remove(MainWindow *window);
 
-// Opens a new window on `startFolder` (empty: the Downloads folder in use) and shows it.
+// Opens a new window on `startFolder` (empty: the Downloads folder in use) and shows it;
+// with `over`, where that window stands (its screen, centred on it).
 // Only a window opened without a folder opens on Home.
-MainWindow *open(const QString &startFolder = {});
+MainWindow *open(const QString &startFolder = {}, const QWidget *over = nullptr);
 // A window shown for a folder leaves the Home page it opened on.
 void leaveHome(MainWindow &window);
 // The active browser window, else the most recent one; none when none is open.
 MainWindow *front();
-// Brings the front window forward, or opens one when none is open.
-MainWindow *showMainWindow();
+// Brings the front window forward, or opens one when none is open (where `over` stands).
+MainWindow *showMainWindow(const QWidget *over = nullptr);
 void closeAll();
 
 // Shows the paths of one launch or hand-off by LaunchPlan: files of one folder together,

@@ -1,7 +1,5 @@
 #include "app/window/WindowFit.h"
 
-#include "platform/Clock.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -16,10 +14,8 @@ namespace WindowFit {
 namespace {
 
 constexpr const char *kFitted = "windowFitDone";
-constexpr const char *kShownAt = "windowFitShownAt";
-// How long after its first show a move of the window system's counts as the window manager
-// placing it: it places a window once it is mapped, which may be after Qt knows its frame.
-constexpr double kPlacingSeconds = 2;
+// Until the window manager has placed the window.
+constexpr const char *kPlacing = "windowFitPlacing";
 
 bool isPlaced(const QWidget &window)
 {
@@ -45,6 +41,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Expose && watched->isWindowType()) {
+            exposed(static_cast<QWindow *>(watched));
+            return false;
+        }
         if ((type != QEvent::Show && type != QEvent::Move) || !watched->isWidgetType())
             return false;
         auto *window = static_cast<QWidget *>(watched);
@@ -53,17 +53,39 @@ protected:
         if (type == QEvent::Show && !window->property(kFitted).toBool()) {
             window->setProperty(kFitted, true);
             fit(*window);
-            if (isPlaced(*window))
-                window->setProperty(kShownAt, Clock::shared().monotonic());
-        } else if (type == QEvent::Move && event->spontaneous() && window->property(kShownAt).isValid()) {
-            // The window manager placed or framed the window: fitted again, the frame known.
-            const double since = Clock::shared().monotonic() - window->property(kShownAt).toDouble();
-            if (since > kPlacingSeconds)
-                window->setProperty(kShownAt, QVariant());
-            else if (!frameOf(*window).isNull())
-                fit(*window);
+            if (isPlaced(*window) && window->windowHandle()) {
+                window->setProperty(kPlacing, true);
+                window->windowHandle()->setProperty(kPlacing, true);
+                window->windowHandle()->installEventFilter(this);
+            }
+        } else if (type == QEvent::Move && event->spontaneous() && window->property(kPlacing).isValid()
+                   && !frameOf(*window).isNull()) {
+            // The window manager framed and placed the window: fitted again, its frame known.
+            // That was its placement; a later move is the user's and stays.
+            stopFollowing(*window);
+            fit(*window);
         }
         return false;
+    }
+
+private:
+    // Mapped, the window's frame may be known without a move (a frame drawn around it where
+    // it stood): fitted when it sticks out, the placement still awaited.
+    void exposed(QWindow *handle)
+    {
+        if (!handle->property(kPlacing).isValid() || !handle->isExposed())
+            return;
+        if (QWidget *window = QWidget::find(handle->winId()); window && !frameOf(*window).isNull())
+            fit(*window);
+    }
+
+    void stopFollowing(QWidget &window)
+    {
+        window.setProperty(kPlacing, QVariant());
+        if (QWindow *handle = window.windowHandle()) {
+            handle->setProperty(kPlacing, QVariant());
+            handle->removeEventFilter(this);
+        }
     }
 };
 
@@ -109,6 +131,28 @@ void fit(QWidget &window)
     // A window's position is its frame's.
     if (place.frame.topLeft() != window.frameGeometry().topLeft())
         window.move(place.frame.topLeft());
+}
+
+void centreOn(QWidget &window, const QWidget &over)
+{
+    QScreen *screen = over.screen();
+    if (!screen)
+        return;
+    window.setScreen(screen);
+    const QRect available = screen->availableGeometry();
+    // The same window manager frames both alike.
+    const QMargins frame = frameOf(over);
+    const Fit sized = fitted(QRect(available.topLeft(), window.size()), frame, window.minimumSize(),
+                             window.maximumSize(), available);
+    const QSize outer = sized.size.grownBy(frame);
+    const QPointF centre = QRectF(over.frameGeometry()).center();
+    const QPoint at = (centre - QPointF(outer.width() / 2.0, outer.height() / 2.0)).toPoint();
+    const Fit place = fitted(QRect(at + QPoint(frame.left(), frame.top()), sized.size), frame, window.minimumSize(),
+                             window.maximumSize(), available);
+    if (place.minimum != window.minimumSize())
+        window.setMinimumSize(place.minimum);
+    window.resize(place.size);
+    window.move(place.frame.topLeft());
 }
 
 void follow(QWidget &window)

@@ -223,7 +223,8 @@ void WelcomeWindow::prepareOpening()
         || !isVisible() || !windowsFade())
         return;
     OpeningTransition::shared().prepare(this);
-    BrowserWindows::open();
+    // It opens where this window stands.
+    BrowserWindows::open({}, this);
 }
 
 void WelcomeWindow::startUsing()
@@ -255,7 +256,7 @@ void WelcomeWindow::showBrowserAtOnce()
         const OpeningTransition::Stage stage = transition.stage();
         transition.reset();
         if (stage != OpeningTransition::Stage::preparing)
-            BrowserWindows::showMainWindow();
+            BrowserWindows::showMainWindow(this);
     }
 }
 

@@ -42,6 +42,7 @@
 #include "support/TestScreens.h"
 #include "support/UnnamedParts.h"
 #include "app/window/ToolbarCustomizeDialog.h"
+#include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
@@ -334,6 +335,68 @@ TEST_F(MainWindowTest, AWindowTheWindowManagerPlacesLowIsFittedAgain)
         QCoreApplication::processEvents();
         EXPECT_TRUE(available.contains(window->frameGeometry()))
             << "the frame lies at " << window->frameGeometry().left() << "," << window->frameGeometry().top();
+        window->removeEventFilter(&moves);
+    }
+}
+
+// The window manager's placement is fitted whenever it comes, however long after the first
+// show; once the window lies placed and whole, a later move (the user's) is left where it
+// was put, past the screen's edge or not.
+TEST_F(MainWindowTest, ThePlacementIsFittedWhenItComesAndALaterMoveStays)
+{
+    QScreen *screen = TestScreens::shortScreen();
+    const QRect available = screen->availableGeometry();
+    ManualClock clock;
+    Clock::setShared(&clock);
+    const auto restore = qScopeGuard([] { Clock::setShared(nullptr); });
+    struct Moves : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Move && event->spontaneous())
+                ++count;
+            return false;
+        }
+    } moves;
+    const QPoint low = available.topLeft() + QPoint(200, 300);
+    struct Case {
+        const char *name;
+        double secondsBeforePlacing;
+        bool placedInsideFirst; // the window manager put it whole on the screen, then it moved low
+    };
+    const Case cases[] = {
+        {"placed low at once", 0, false},
+        {"placed low after a long wait", 30, false},
+        {"moved low after it was placed", 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = std::make_unique<MainWindow>(AppSettings::shared(), folder);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        TestScreens::placeOn(*window, screen);
+        window->show();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(window->windowHandle()->frameMargins().isNull());
+        window->installEventFilter(&moves);
+        const auto moveFrame = [&](const QPoint &to) {
+            const int before = moves.count;
+            window->windowHandle()->setFramePosition(to);
+            ASSERT_EVENTUALLY(moves.count > before);
+            QCoreApplication::processEvents();
+        };
+        clock.advance(c.secondsBeforePlacing);
+        if (c.placedInsideFirst) {
+            moveFrame(available.topLeft() + QPoint(20, 10));
+            ASSERT_TRUE(available.contains(window->frameGeometry()));
+        }
+        moveFrame(low);
+        if (c.placedInsideFirst)
+            EXPECT_TRUE(window->frameGeometry().topLeft() == low)
+                << "a move after the placement is put back to " << window->frameGeometry().left() << ","
+                << window->frameGeometry().top();
+        else
+            EXPECT_TRUE(available.contains(window->frameGeometry()))
+                << "the frame lies at " << window->frameGeometry().left() << "," << window->frameGeometry().top();
         window->removeEventFilter(&moves);
     }
 }

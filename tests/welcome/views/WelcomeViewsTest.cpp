@@ -1,5 +1,6 @@
 #include "support/Eventually.h"
 #include "support/TempHome.h"
+#include "support/TestScreens.h"
 #include "support/UnnamedParts.h"
 
 #include "app/window/BrowserWindows.h"
@@ -42,6 +43,10 @@
 #include <QSignalSpy>
 #include <QPointer>
 #include <QTest>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -243,6 +248,54 @@ TEST_P(WelcomeHandOver, TheBrowserWindowWaitsBeneathTheNoteOnlyWhereItCanBeUnsee
     ASSERT_EQ(BrowserWindows::all().size(), 1);
     EXPECT_TRUE(BrowserWindows::all().first()->isVisible());
     EXPECT_TRUE(AppSettings::shared().isWelcomeDone());
+    BrowserWindows::closeAll();
+    OpeningTransition::shared().reset();
+}
+
+// The first browser window opens where the welcome stood: on its screen, centred on it, and
+// whole inside that screen's free area.
+TEST_P(WelcomeHandOver, TheBrowserWindowOpensWhereTheWelcomeStood)
+{
+    const bool fade = GetParam();
+    WelcomeWindow::setWindowsFadeForTests(fade);
+    QScreen *screen = TestScreens::wide();
+    const QRect available = screen->availableGeometry();
+    WelcomeWindow *welcome = WelcomeWindow::open();
+    welcome->move(available.topLeft() + QPoint(700, 300));
+    welcome->show();
+    welcome->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(welcome));
+    ASSERT_EQ(welcome->screen(), screen);
+    QPointer<WelcomeWindow> guard(welcome);
+    welcome->flow().getStarted();
+    welcome->flow().tourFinished();
+    ASSERT_EVENTUALLY(welcome->flow().step() == WelcomeFlow::Step::makeYours
+                      || welcome->flow().step() == WelcomeFlow::Step::closedFolders);
+    if (welcome->flow().step() == WelcomeFlow::Step::closedFolders)
+        welcome->flow().continueAnyway();
+    ASSERT_EVENTUALLY(welcome->flow().step() == WelcomeFlow::Step::makeYours);
+    look.setReduceMotion(false);
+    welcome->flow().makeYoursDone();
+    ASSERT_EVENTUALLY(qobject_cast<CreatorNote *>(welcome->page()));
+    if (fade) {
+        ASSERT_EVENTUALLY(OpeningTransition::shared().stage() == OpeningTransition::Stage::ready);
+    }
+    const QRect stood = welcome->frameGeometry();
+    welcome->close();
+    ASSERT_EVENTUALLY(!guard);
+    ASSERT_EQ(BrowserWindows::all().size(), 1);
+    MainWindow *window = BrowserWindows::all().first();
+    ASSERT_EVENTUALLY(window->isVisible());
+    EXPECT_EQ(window->screen(), screen);
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << "the frame lies at " << frame.x() << "," << frame.y() << " "
+                                           << frame.width() << "×" << frame.height();
+    // Centred on the welcome, as far as the screen's free area lets it.
+    const QPoint centre = QRectF(stood).center().toPoint();
+    const int wantedX = std::clamp(centre.x() - frame.width() / 2, available.left(), available.right() + 1 - frame.width());
+    const int wantedY = std::clamp(centre.y() - frame.height() / 2, available.top(), available.bottom() + 1 - frame.height());
+    EXPECT_LE(std::abs(frame.x() - wantedX), 1) << frame.x() << " for " << wantedX;
+    EXPECT_LE(std::abs(frame.y() - wantedY), 1) << frame.y() << " for " << wantedY;
     BrowserWindows::closeAll();
     OpeningTransition::shared().reset();
 }
