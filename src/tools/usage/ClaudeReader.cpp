@@ -41,6 +41,13 @@ struct Counters {
         }
         e.cacheRead = cacheRead;
     }
+    // Only once `damaged()` is false, so every count fits.
+    void split(std::array<quint32, 5> &counts) const
+    {
+        const bool rates = five + hour > 0;
+        counts = {quint32(input), quint32(output), quint32(rates ? five : cacheCreation), quint32(rates ? hour : 0),
+                  quint32(cacheRead)};
+    }
 };
 
 
@@ -58,18 +65,66 @@ Counters countersOf(const QJsonObject &o)
 }
 } // namespace
 
+ClaudeFound::ClaudeFound(const UsageEntry &entry, bool sidechain, const QExplicitlySharedDataPointer<ClaudeNames> &shared)
+    : ms(entry.time.toMSecsSinceEpoch()),
+      counts{quint32(entry.input), quint32(entry.output), quint32(entry.cacheWrite), quint32(entry.cacheWriteLong),
+             quint32(entry.cacheRead)},
+      sidechain(sidechain)
+{
+    if (shared && shared->model == entry.model && shared->folder == entry.folder) {
+        names = shared;
+    } else {
+        names = new ClaudeNames;
+        names->model = entry.model;
+        names->folder = entry.folder;
+    }
+}
+
+UsageEntry ClaudeFound::entry() const
+{
+    UsageEntry e;
+    e.source = UsageSource::claude;
+    if (names) {
+        e.model = names->model;
+        e.folder = names->folder;
+    }
+    e.time = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    e.input = counts[0];
+    e.output = counts[1];
+    e.cacheWrite = counts[2];
+    e.cacheWriteLong = counts[3];
+    e.cacheRead = counts[4];
+    return e;
+}
+
+qint64 ClaudeFound::total() const
+{
+    qint64 sum = 0;
+    for (const quint32 count : counts)
+        sum += count;
+    return sum;
+}
+
+bool ClaudeFound::sameEntry(const ClaudeFound &other) const
+{
+    const auto model = [](const ClaudeFound &f) { return f.names ? f.names->model : QString(); };
+    const auto folder = [](const ClaudeFound &f) { return f.names ? f.names->folder : std::nullopt; };
+    return ms == other.ms && counts == other.counts
+        && (names == other.names || (model(*this) == model(other) && folder(*this) == folder(other)));
+}
+
 namespace {
 // Whether a record takes the place of the one kept for its key: more tokens, or as many
 // and the kept one a sub-agent's copy.
 bool replaces(const ClaudeFound &found, const ClaudeFound &kept)
 {
-    const qint64 now = found.entry.total(), before = kept.entry.total();
+    const qint64 now = found.total(), before = kept.total();
     return now > before || (now == before && kept.sidechain && !found.sidechain);
 }
 } // namespace
 
 namespace {
-void keepMoved(ClaudeTable &table, const QString &key, ClaudeFound &&found)
+void keepMoved(ClaudeTable &table, const QByteArray &key, ClaudeFound &&found)
 {
     const qsizetype size = table.size();
     ClaudeFound &slot = table[key];
@@ -78,7 +133,7 @@ void keepMoved(ClaudeTable &table, const QString &key, ClaudeFound &&found)
 }
 } // namespace
 
-void keep(ClaudeTable &table, const QString &key, const ClaudeFound &found)
+void keep(ClaudeTable &table, const QByteArray &key, const ClaudeFound &found)
 {
     // One lookup: a new key grows the table.
     const qsizetype size = table.size();
@@ -138,13 +193,13 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table, ClaudeTexts
     });
     if (!id || id->isEmpty() || !usage || usage->start[0] != '{')
         return;
-    QString key;
+    QByteArray key;
     if (id->startsWith(QLatin1String("msg_")) || id->startsWith(QLatin1String("resp_"))) {
-        key = *id;
+        key = id->toUtf8();
     } else {
         const QString stampText = JSONBytes::string(*timestamp).value_or(QString());
         const QString session = sessionId ? JSONBytes::string(*sessionId).value_or(QString()) : QString();
-        key = *id + QLatin1Char('|') + session + QLatin1Char('|') + stampText;
+        key = (*id + QLatin1Char('|') + session + QLatin1Char('|') + stampText).toUtf8();
     }
     Counters c;
     bool fast = false;
@@ -182,11 +237,19 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table, ClaudeTexts
     }) : QStringLiteral("unknown");
     const bool advisors = iterations && iterations->size() >= 3;
     if (model != QLatin1String("<synthetic>")) {
-        ClaudeFound found{advisors ? base : std::move(base), sidechain};
-        found.entry.model = fast ? model + QLatin1String("-fast") : model;
         if (c.damaged())
             return;
-        c.split(found.entry);
+        const QString named = fast ? model + QLatin1String("-fast") : model;
+        if (!shared.names || shared.names->model != named || shared.names->folder != base.folder) {
+            shared.names = new ClaudeNames;
+            shared.names->model = named;
+            shared.names->folder = base.folder;
+        }
+        ClaudeFound found;
+        found.names = shared.names;
+        found.ms = time->toMSecsSinceEpoch();
+        found.sidechain = sidechain;
+        c.split(found.counts);
         keepMoved(table, key, std::move(found));
     }
     if (!advisors)
@@ -214,7 +277,7 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table, ClaudeTexts
         if (counters.damaged())
             continue;
         counters.split(e);
-        keep(table, key + QLatin1Char('#') + QString::number(i), ClaudeFound{e, sidechain});
+        keep(table, key + '#' + QByteArray::number(i), ClaudeFound(e, sidechain, shared.names));
     }
 }
 
@@ -306,7 +369,7 @@ QList<ClaudeRead> readClaudeFiles(const QStringList &files, UsageCache &cache,
 // The join of every file's records, cut by their keys' hash into tables that are filled on
 // several threads at once.
 constexpr int kJoinShards = 64;
-int claudeJoinShard(const QString &key)
+int claudeJoinShard(const QByteArray &key)
 {
     // The top bits of a mixed hash, so that no shard's keys share the bits its own table uses.
     return int((quint64(qHash(key, size_t(0x2545F491))) * 0x9E3779B97F4A7C15ULL) >> 58);
@@ -320,7 +383,7 @@ ClaudeJoin joined(const QStringList &files, qint64 start, const QList<ClaudeRead
         join.tables << r.table;
     // Each file's records grouped by shard.
     struct Grouped {
-        std::vector<std::pair<const QString *, const ClaudeFound *>> records;
+        std::vector<std::pair<const QByteArray *, const ClaudeFound *>> records;
         std::array<quint32, kJoinShards + 1> starts{};
     };
     std::vector<Grouped> grouped(static_cast<size_t>(join.tables.size()));
@@ -352,7 +415,7 @@ ClaudeJoin joined(const QStringList &files, qint64 start, const QList<ClaudeRead
         for (const Grouped &g : grouped)
             for (quint32 r = g.starts[size_t(shard)]; r < g.starts[size_t(shard) + 1]; ++r) {
                 const qsizetype size = into.size();
-                const ClaudeFound *&slot = into[QStringView(*g.records[r].first)];
+                const ClaudeFound *&slot = into[QByteArrayView(*g.records[r].first)];
                 if (into.size() != size || replaces(*g.records[r].second, *slot))
                     slot = g.records[r].second;
             }
@@ -366,20 +429,21 @@ ClaudeJoin joined(const QStringList &files, qint64 start, const QList<ClaudeRead
 
 namespace UsageDetail {
 
-ClaudeJoin::Shard &ClaudeJoin::shardOf(const QString &key) { return shards[size_t(UsageReader::claudeJoinShard(key))]; }
+ClaudeJoin::Shard &ClaudeJoin::shardOf(const QByteArray &key) { return shards[size_t(UsageReader::claudeJoinShard(key))]; }
 
-std::vector<const UsageEntry *> joinedEntries(const ClaudeJoin &join, const QDateTime &windowStart)
+std::vector<const UsageReader::ClaudeFound *> joinedEntries(const ClaudeJoin &join, const QDateTime &windowStart)
 {
-    std::vector<std::vector<const UsageEntry *>> parts(join.shards.size());
+    const qint64 start = windowStart.toMSecsSinceEpoch();
+    std::vector<std::vector<const UsageReader::ClaudeFound *>> parts(join.shards.size());
     inParallel(qsizetype(parts.size()), [&](qsizetype shard) {
         const ClaudeJoin::Shard &table = join.shards[size_t(shard)];
         auto &part = parts[size_t(shard)];
         part.reserve(size_t(table.size()));
         for (const UsageReader::ClaudeFound *found : table)
-            if (found->entry.time >= windowStart)
-                part.push_back(&found->entry);
+            if (found->ms >= start)
+                part.push_back(found);
     });
-    std::vector<const UsageEntry *> out;
+    std::vector<const UsageReader::ClaudeFound *> out;
     size_t count = 0;
     for (const auto &part : parts)
         count += part.size();
@@ -400,7 +464,7 @@ QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache)
     QList<UsageEntry> entries;
     for (const ClaudeJoin::Shard &shard : join.shards)
         for (const ClaudeFound *found : shard)
-            entries << found->entry;
+            entries << found->entry();
     return entries;
 }
 
@@ -423,28 +487,28 @@ ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStar
     }
     change.whole = false;
     QHash<QString, QList<ModelPrices::Row>> prices;
-    const auto shown = [&](const UsageEntry &e, QList<UsageEntry> &into) {
-        if (e.time >= windowStart)
-            into << ModelPrices::priced(e, prices);
+    const auto shown = [&](const ClaudeFound &f, QList<UsageEntry> &into) {
+        if (f.ms >= start)
+            into << ModelPrices::priced(f.entry(), prices);
     };
     for (const ClaudeRead &r : std::as_const(reads)) {
         if (r.how != UsageCache::How::grown)
             continue;
         for (auto it = r.fresh.cbegin(); it != r.fresh.cend(); ++it) {
             ClaudeJoin::Shard &merged = last->shardOf(it.key());
-            const auto held = merged.find(QStringView(it.key()));
+            const auto held = merged.find(QByteArrayView(it.key()));
             if (held != merged.end() && !replaces(it.value(), **held))
                 continue;
             const auto &[key, found] = last->later.emplace_back(it.key(), it.value());
             if (held == merged.end()) {
-                merged.insert(QStringView(key), &found);
-                shown(found.entry, change.added);
+                merged.insert(QByteArrayView(key), &found);
+                shown(found, change.added);
                 continue;
             }
-            const UsageEntry &before = (*held)->entry;
-            if (!(found.entry == before)) {
+            const ClaudeFound &before = **held;
+            if (!found.sameEntry(before)) {
                 shown(before, change.dropped);
-                shown(found.entry, change.added);
+                shown(found, change.added);
             }
             *held = &found;
         }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QSharedData>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <any>
+#include <array>
 #include <compare>
 #include <initializer_list>
 #include <iterator>
@@ -375,11 +377,29 @@ private:
 };
 
 namespace UsageReader {
-struct ClaudeFound {
-    UsageEntry entry;
-    bool sidechain = false;
+// The texts Claude Code's records name, one copy for the records of lines that name the same.
+struct ClaudeNames : QSharedData {
+    QString model;
+    std::optional<QString> folder;
 };
-using ClaudeTable = QHash<QString, ClaudeFound>;
+// A kept record of Claude Code's. A long log keeps millions of them between passes, so each
+// is small: its texts shared, its time in milliseconds and its counts, which are never past
+// UsageEntry::kMostTokens, in 32 bits each.
+struct ClaudeFound {
+    QExplicitlySharedDataPointer<ClaudeNames> names;
+    qint64 ms = 0;
+    std::array<quint32, 5> counts{}; // input, output, cache write, long cache write, cache read
+    bool sidechain = false;
+    ClaudeFound() = default;
+    // From an entry whose counts are not damaged; its texts shared with `names` when the same.
+    ClaudeFound(const UsageEntry &entry, bool sidechain, const QExplicitlySharedDataPointer<ClaudeNames> &names = {});
+    UsageEntry entry() const;
+    qint64 total() const;
+    // Whether the two give the same entry.
+    bool sameEntry(const ClaudeFound &other) const;
+};
+// Keyed by the message's id in UTF-8.
+using ClaudeTable = QHash<QByteArray, ClaudeFound>;
 using CodexPairs = QList<QPair<QString, UsageEntry>>;
 
 constexpr qint64 chunkBytes = 1'048'576;
@@ -399,9 +419,10 @@ struct ClaudeTexts {
     QByteArray folderBytes, modelBytes;
     std::optional<QString> folder;
     QString model;
+    QExplicitlySharedDataPointer<ClaudeNames> names;
 };
 void claudeLine(const char *line, qint64 length, ClaudeTable &table, ClaudeTexts *texts = nullptr);
-void keep(ClaudeTable &table, const QString &key, const ClaudeFound &found);
+void keep(ClaudeTable &table, const QByteArray &key, const ClaudeFound &found);
 ClaudeTable claudeFile(const QString &path);
 QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache);
 // Claude Code's entries inside the window, priced: all of them, or, when the same files as in
@@ -409,7 +430,7 @@ QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache);
 struct ClaudeChange {
     bool whole = true;
     // Not yet priced; held by the cache's join until its next pass.
-    std::vector<const UsageEntry *> entries;
+    std::vector<const ClaudeFound *> entries;
     QList<UsageEntry> dropped, added;
 };
 // The work of `alongside` is done while the files are read: on other threads when there are

@@ -64,21 +64,22 @@ void differences(const QList<UsageEntry> &before, const QList<UsageEntry> &after
 }
 
 // Claude Code's entries from the kept join, when a report is made again from its parts.
-std::vector<const UsageEntry *> claudeKept(UsageCache &cache, const QDateTime &windowStart)
+std::vector<const ClaudeFound *> claudeKept(UsageCache &cache, const QDateTime &windowStart)
 {
     const ClaudeJoin *join = std::any_cast<ClaudeJoin>(&cache.passMemo(QStringLiteral("claude")));
-    return join ? joinedEntries(*join, windowStart) : std::vector<const UsageEntry *>{};
+    return join ? joinedEntries(*join, windowStart) : std::vector<const ClaudeFound *>{};
 }
 
 // Claude Code's entries, priced here, and the other agents' priced ones, in report order.
-UsageEntries together(const std::vector<const UsageEntry *> &unpriced, const QList<UsageEntry> &priced)
+UsageEntries together(const std::vector<const ClaudeFound *> &unpriced, const QList<UsageEntry> &priced)
 {
     const qsizetype first = qsizetype(unpriced.size()), count = first + priced.size();
     std::vector<OrderKey> keys(static_cast<size_t>(count));
     constexpr qsizetype kSlice = 65536;
     inParallel((count + kSlice - 1) / kSlice, [&](qsizetype slice) {
         for (qsizetype i = slice * kSlice; i < std::min(count, (slice + 1) * kSlice); ++i)
-            keys[size_t(i)] = orderKey(i < first ? *unpriced[size_t(i)] : priced[i - first], i);
+            keys[size_t(i)] = i < first ? OrderKey{unpriced[size_t(i)]->ms, int(UsageSource::claude), quint32(i)}
+                                        : orderKey(priced[i - first], i);
     });
     sortKeys(keys);
     return UsageEntries::fromOrdered(count, [&](qsizetype from, qsizetype to, UsageEntries::Block &block) {
@@ -86,7 +87,7 @@ UsageEntries together(const std::vector<const UsageEntry *> &unpriced, const QLi
         for (qsizetype i = from; i < to; ++i) {
             const qsizetype index = qsizetype(keys[size_t(i)].index);
             if (index < first) {
-                block.push_back(*unpriced[size_t(index)]);
+                block.push_back(unpriced[size_t(index)]->entry());
                 if (const std::optional<double> amount = ModelPrices::dollars(block.back(), prices))
                     block.back().dollars = amount;
             } else

@@ -55,16 +55,16 @@ qint64 jsonInt(const QJsonValue &v);
 // The last pass's join of Claude Code's files: for each key the record that counts, in the
 // files' tables it keeps, so that a pass after a log grew adds only the new records.
 struct ClaudeJoin {
-    using Shard = QHash<QStringView, const UsageReader::ClaudeFound *>;
+    using Shard = QHash<QByteArrayView, const UsageReader::ClaudeFound *>;
     QStringList files;
     qint64 start = 0;
     QList<UsageReader::ClaudeTable> tables;
-    std::deque<std::pair<QString, UsageReader::ClaudeFound>> later; // records of later passes
+    std::deque<std::pair<QByteArray, UsageReader::ClaudeFound>> later; // records of later passes
     std::vector<Shard> shards;
-    Shard &shardOf(const QString &key);
+    Shard &shardOf(const QByteArray &key);
 };
-// The joined entries from `windowStart` on, gathered on several threads.
-std::vector<const UsageEntry *> joinedEntries(const ClaudeJoin &join, const QDateTime &windowStart);
+// The joined records from `windowStart` on, gathered on several threads.
+std::vector<const UsageReader::ClaudeFound *> joinedEntries(const ClaudeJoin &join, const QDateTime &windowStart);
 
 // OpenCode's rows, read again only when a database or its write-ahead log changed.
 QList<UsageEntry> openCodeEntries(const QStringList &databases, const QDateTime &start, std::any &memo);

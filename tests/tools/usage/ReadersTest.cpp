@@ -29,7 +29,7 @@ QList<UsageEntry> readClaudeLines(const QList<QByteArray> &lines)
         UsageReader::claudeLine(l.constData(), l.size(), table);
     QList<UsageEntry> out;
     for (const auto &f : std::as_const(table))
-        out << f.entry;
+        out << f.entry();
     std::sort(out.begin(), out.end(), [](const UsageEntry &a, const UsageEntry &b) { return a.model < b.model; });
     return out;
 }
@@ -119,10 +119,10 @@ TEST(ClaudeReader, CacheWritesFastModeAndAdvisors)
     ASSERT_EQ(table.size(), 2);
     ASSERT_TRUE(table.contains("msg_2#1"));
     ASSERT_TRUE(table.contains("msg_2#2"));
-    EXPECT_EQ(table["msg_2#1"].entry.model, QStringLiteral("claude-haiku-4-5"));
-    EXPECT_EQ(table["msg_2#1"].entry.output, 4);
-    EXPECT_EQ(table["msg_2#2"].entry.model, QStringLiteral("<synthetic>"));
-    EXPECT_EQ(table["msg_2#2"].entry.input, 7);
+    EXPECT_EQ(table["msg_2#1"].entry().model, QStringLiteral("claude-haiku-4-5"));
+    EXPECT_EQ(table["msg_2#1"].entry().output, 4);
+    EXPECT_EQ(table["msg_2#2"].entry().model, QStringLiteral("<synthetic>"));
+    EXPECT_EQ(table["msg_2#2"].entry().input, 7);
     // An empty list in two characters is not decoded; a list of non-objects adds nothing.
     for (const QString &list : {QStringLiteral(",\"iterations\":[]"), QStringLiteral(",\"iterations\":[1,{\"type\":\"advisor_message\"}]")}) {
         UsageReader::ClaudeTable t;
@@ -130,6 +130,42 @@ TEST(ClaudeReader, CacheWritesFastModeAndAdvisors)
         UsageReader::claudeLine(l.constData(), l.size(), t);
         EXPECT_EQ(t.size(), 1) << list.toStdString();
     }
+}
+
+// A long log keeps millions of records between passes: each is a few bytes, lines naming
+// the same folder and model share one copy of them, and the entry comes back whole, its
+// counts up to the most a count may be.
+TEST(ClaudeReader, AKeptRecordIsSmallAndGivesItsEntryBackWhole)
+{
+    EXPECT_LE(sizeof(UsageReader::ClaudeFound), 40u);
+    UsageReader::ClaudeTable table;
+    UsageReader::ClaudeTexts texts;
+    const QString most = QString::number(UsageEntry::kMostTokens);
+    const QList<QByteArray> lines{
+        claude("msg_1", 5, {}, ",\"cache_read_input_tokens\":" + most),
+        claude("msg_2", UsageEntry::kMostTokens, {}, ",\"cache_creation_input_tokens\":7", "claude-opus-4-8",
+               "2026-12-10T10:00:01.250Z"),
+        claude("msg_3", 9, {}, ",\"speed\":\"fast\""),
+    };
+    for (const QByteArray &l : lines)
+        UsageReader::claudeLine(l.constData(), l.size(), table, &texts);
+    ASSERT_EQ(table.size(), 3);
+    EXPECT_EQ(table["msg_1"].names, table["msg_2"].names);
+    const UsageEntry first = table["msg_1"].entry(), second = table["msg_2"].entry(), fast = table["msg_3"].entry();
+    EXPECT_EQ(first.source, UsageSource::claude);
+    EXPECT_EQ(first.model, QStringLiteral("claude-opus-4-8"));
+    EXPECT_EQ(first.folder, QStringLiteral("/w/p"));
+    EXPECT_EQ(first.time, QDateTime(QDate(2026, 12, 10), QTime(10, 0), Qt::UTC));
+    EXPECT_EQ(first.input, 10);
+    EXPECT_EQ(first.output, 5);
+    EXPECT_EQ(first.cacheRead, UsageEntry::kMostTokens);
+    EXPECT_EQ(second.time, QDateTime(QDate(2026, 12, 10), QTime(10, 0, 1, 250), Qt::UTC));
+    EXPECT_EQ(second.output, UsageEntry::kMostTokens);
+    EXPECT_EQ(second.cacheWrite, 7);
+    EXPECT_EQ(second.cacheWriteLong, 0);
+    EXPECT_EQ(fast.model, QStringLiteral("claude-opus-4-8-fast"));
+    EXPECT_EQ(fast.folder, QStringLiteral("/w/p"));
+    EXPECT_EQ(table["msg_2"].total(), 10 + UsageEntry::kMostTokens + 7);
 }
 
 namespace {
