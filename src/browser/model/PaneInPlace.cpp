@@ -5,7 +5,9 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/DirectoryModelPrivate.h"
+#include "browser/model/PaneListing.h"
 #include "platform/Defaults.h"
+#include "platform/FirstFrame.h"
 #include "platform/Listing.h"
 #include "platform/PathText.h"
 #include "platform/Trash.h"
@@ -54,6 +56,7 @@ PaneInPlace::PaneInPlace(DirectoryModel &pane)
           },
           this))
 {
+    m_statistics.setSink([this](const PaneStatistics::Results &batch, bool, quint64) { return takeStats(batch); });
 }
 
 PaneInPlace::~PaneInPlace()
@@ -113,6 +116,8 @@ bool PaneInPlace::canOpenInPlace() const
 
 void PaneInPlace::reset()
 {
+    m_statistics.stop();
+    m_measuredIn.clear();
     m_nestedTasks.clear(); // their results find no task and are dropped
     for (Clock::Handle handle : std::as_const(m_nestedReadSoon))
         Clock::shared().cancel(handle);
@@ -288,6 +293,48 @@ void PaneInPlace::applyNested(std::optional<QList<FileItem>> listing, bool prese
         saveOpenInPlace();
     }
     openChildrenInPlace(path);
+    // As the pane's own figures, once the first window is drawn.
+    FirstFrame::whenDrawn(this, [this] { measureNested(); });
+}
+
+void PaneInPlace::measureNested()
+{
+    QList<FileItem> folders;
+    m_measuredIn.clear();
+    for (auto listing = m_nested.cbegin(); listing != m_nested.cend(); ++listing)
+        for (const FileItem &item : *listing)
+            if (item.isDirectoryOnDisk) {
+                folders.append(item);
+                m_measuredIn.insert(item.path(), listing.key());
+            }
+    m_statistics.start(folders, true);
+}
+
+PaneStatistics::Taken PaneInPlace::takeStats(const PaneStatistics::Results &batch)
+{
+    // Each figure into the open folder's listing that holds its folder.
+    QHash<QString, PaneStatistics::Results> byListing;
+    for (auto it = batch.summaries.cbegin(); it != batch.summaries.cend(); ++it)
+        if (const auto in = m_measuredIn.constFind(it.key()); in != m_measuredIn.cend())
+            byListing[*in].summaries.insert(it.key(), *it);
+    for (auto it = batch.sizes.cbegin(); it != batch.sizes.cend(); ++it)
+        if (const auto in = m_measuredIn.constFind(it.key()); in != m_measuredIn.cend())
+            byListing[*in].sizes.insert(it.key(), *it);
+    bool changed = false;
+    for (auto it = byListing.cbegin(); it != byListing.cend(); ++it) {
+        const auto listing = m_nested.find(it.key());
+        if (listing == m_nested.end())
+            continue;
+        if (PaneListing::mergePendingStats(*listing, m_nestedNames.value(it.key()), it.key(), *it)) {
+            m_nestedSorted.remove(it.key());
+            changed = true;
+        }
+    }
+    if (changed) {
+        Q_EMIT nestedChanged();
+        Q_EMIT rowsChanged();
+    }
+    return PaneStatistics::Taken::taken;
 }
 
 void PaneInPlace::openChildrenInPlace(const QString &path)
@@ -439,6 +486,16 @@ void PaneInPlace::toggleGroupInPlace(const QString &id, bool open)
 
 void PaneInPlace::setListing(const QString &path, QList<FileItem> listing)
 {
+    // A folder measured before keeps its figures while it is measured again.
+    for (FileItem &item : listing)
+        if (item.isDirectoryOnDisk)
+            if (const std::optional<FolderStats> known = m_statistics.statsFor(item.path())) {
+                item.size = known->size;
+                item.onThisComputer = known->onThisComputer;
+                item.itemCount = known->itemCount;
+                item.contents = known->contents;
+                item.lastAdded = known->lastAdded;
+            }
     m_nestedNames.insert(path, PaneModel::positionsByName(listing));
     m_nested.insert(path, std::move(listing));
 }

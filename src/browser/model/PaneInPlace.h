@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/model/DirectoryWatcher.h"
+#include "browser/model/PaneStatistics.h"
 #include "browser/model/SortOrder.h"
 #include "platform/Clock.h"
 #include "platform/FileItem.h"
@@ -20,7 +21,8 @@ class TrashFollower;
 
 // The folders and groups a pane's list opens in place: which are open (remembered per
 // folder the pane shows), each open folder's listing, read on a worker and watched, its
-// children arranged as the pane arranges its own items, and the rows they expand to.
+// children arranged as the pane arranges its own items, and the rows they expand to. The
+// folders in each open folder are measured as the pane's own are, on their own run.
 //
 // Made and kept by its pane (DirectoryModel), on the main thread. It reads the pane's
 // current folder, listing, choices and selection, and takes items out of the selection
@@ -95,6 +97,9 @@ private:
     void saveOpenInPlace();
     void setListing(const QString &path, QList<FileItem> listing);
     bool dropListing(const QString &path);
+    // Measures the folders of every open folder's listing not measured yet (or changed since).
+    void measureNested();
+    PaneStatistics::Taken takeStats(const PaneStatistics::Results &batch);
 
     DirectoryModel &m_pane;
     QSet<QString> m_openInPlace;
@@ -112,4 +117,7 @@ private:
     QHash<QString, double> m_nestedReadAt;
     QHash<QString, Clock::Handle> m_nestedReadSoon;
     QSet<QString> m_openingAllInside;
+    PaneStatistics m_statistics;
+    // The open folder whose listing holds each folder being measured.
+    QHash<QString, QString> m_measuredIn;
 };

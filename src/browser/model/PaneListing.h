@@ -100,6 +100,12 @@ Q_SIGNALS:
     void lending();
     void returned();
 
+public:
+    // Folder figures into the items of a listing of `listedFolder` (`positions`: its names'
+    // positions, and others' paths); true when any value differed.
+    static bool mergePendingStats(QList<FileItem> &items, const QHash<QString, int> &positions,
+                                  const QString &listedFolder, const PaneStatistics::Results &stats);
+
 private:
     using PendingStats = PaneStatistics::Results;
     using PreArranged = PaneShown::PreArranged;
@@ -127,8 +133,6 @@ private:
     // Makes m_items the only holder of its items before they change. Returns the list as it
     // was when others held it.
     std::optional<QList<FileItem>> detachItems();
-    static bool mergePendingStats(QList<FileItem> &items, const QHash<QString, int> &positions,
-                                  const QString &listedFolder, const PendingStats &stats);
     // Makes `change` to m_items itself when every other holder of the listing is one that
     // takes the change anyway (the pane's shown lists and the views); none when another
     // still holds it (a worker), and m_items is left as it was. `change` says whether any

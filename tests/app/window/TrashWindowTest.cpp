@@ -325,3 +325,61 @@ TEST(TrashWindow, TheTrashAsAColumnOrOpenedInPlaceFollowsDrivesAsTheyComeAndGo)
         ASSERT_EVENTUALLY(shown() == QStringList{QStringLiteral("Old")}) << shown().join(u',').toStdString();
     }
 }
+
+// Folders shown inside a folder opened in place get their walked size as the folder's own
+// rows do, never a lasting "…": a folder in an ordinary folder, a trashed folder in the Trash
+// opened in place, and a folder in a drive's trash there.
+TEST(TrashWindow, FoldersInsideAFolderOpenedInPlaceGetTheirWalkedSize)
+{
+    TempHome home;
+    const QString uid = QString::number(::getuid());
+    fixtureDrive(home, QStringLiteral("Drive"));
+    const QString trash = Trash::homeFilesFolder();
+    const struct {
+        const char *name;
+        QString opened; // the folder opened in place
+        QString folder; // a folder shown inside it
+        QString info;   // its trash info, for a trashed one
+    } cases[] = {
+        {"a folder inside a folder", home.path(QStringLiteral("Albums")), home.path(QStringLiteral("Albums/Summer")), {}},
+        {"a folder in the Trash", trash, trash + QStringLiteral("/Old"), home.path(QStringLiteral(".local/share/Trash/info/Old.trashinfo"))},
+        {"a folder in a drive's trash", trash, home.path(QStringLiteral("Drive/.Trash-") + uid + QStringLiteral("/files/Trip")),
+         home.path(QStringLiteral("Drive/.Trash-") + uid + QStringLiteral("/info/Trip.trashinfo"))},
+    };
+    for (const auto &c : cases) {
+        home.file(c.folder.mid(home.path().size() + 1) + QStringLiteral("/photo.jpg"), QByteArray(20000, 'p'));
+        if (!c.info.isEmpty())
+            home.file(c.info.mid(home.path().size() + 1),
+                      "[Trash Info]\nPath=/x/" + QFileInfo(c.folder).fileName().toUtf8() + "\nDeletionDate=2026-03-04T05:06:07\n");
+    }
+
+    registerBrowserParts();
+    MainWindow window(AppSettings::shared(), home.path());
+    window.resize(1200, 800);
+    window.show();
+    DirectoryModel *pane = window.state().active();
+    ASSERT_TRUE(pane);
+    ASSERT_EVENTUALLY(pane->state().isLoaded());
+    pane->setViewMode(ViewMode::list);
+    const auto list = [&window] { return shownList(window); };
+    // The size the list shows on a folder's row.
+    const auto sizeText = [&](const QString &path) {
+        if (!list())
+            return QStringLiteral("(no list)");
+        const QModelIndex row = list()->itemModel()->indexOfPath(path);
+        if (!row.isValid())
+            return QStringLiteral("(no row)");
+        return list()->itemModel()->index(row.row(), int(ListRows::Column::size), row.parent()).data().toString();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = QFileInfo(c.opened).path();
+        if (pane->currentFolder() != base) {
+            pane->goTo(base);
+            ASSERT_EVENTUALLY(pane->currentFolder() == base && pane->state().isLoaded());
+        }
+        pane->inPlace().toggleOpenInPlace(c.opened, true, false);
+        ASSERT_EVENTUALLY(list() && list()->itemModel()->indexOfPath(c.folder).isValid());
+        ASSERT_EVENTUALLY(sizeText(c.folder).contains(QStringLiteral("KB"))) << "it reads " << sizeText(c.folder).toStdString();
+    }
+}
