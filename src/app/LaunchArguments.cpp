@@ -2,6 +2,7 @@
 
 #include "platform/LogText.h"
 #include "platform/PathText.h"
+#include "platform/Trash.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,7 +58,9 @@ Parsed parse(const QStringList &arguments, const QString &workingFolder)
                 parsed.urls << url;
                 continue;
             }
-            if (scheme == QLatin1String("file")) {
+            if (Trash::namesTrash(argument)) {
+                path = Trash::homeFilesFolder();
+            } else if (scheme == QLatin1String("file")) {
                 path = QDir::cleanPath(PathText::pathOfUrl(url));
             } else if (scheme.size() > 1 && !exists(relative)) {
                 // Looks like a link of another scheme, and no file here has that name.
@@ -66,7 +69,8 @@ Parsed parse(const QStringList &arguments, const QString &workingFolder)
                 continue;
             }
         }
-        if (!exists(path)) {
+        // The Trash opens even before anything was ever trashed.
+        if (!exists(path) && path != Trash::homeFilesFolder()) {
             qCInfo(lcLaunch).noquote() << "nothing to show at" << LogText::cut(PathText::shown(path));
             if (!parsed.missing.contains(path))
                 parsed.missing << path;

@@ -2,6 +2,7 @@
 
 #include "platform/AppBus.h"
 #include "platform/PathText.h"
+#include "platform/Trash.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,12 +14,17 @@ QStringList FileManagerBus::localPaths(const QStringList &uris)
 {
     QStringList paths;
     for (const QString &uri : uris) {
-        const QUrl url(uri, QUrl::StrictMode);
-        if (!url.isValid() || !url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))
-            continue;
-        const QString path = PathText::pathOfUrl(url);
-        if (!QDir::isAbsolutePath(path))
-            continue;
+        QString path;
+        if (Trash::namesTrash(uri)) {
+            path = Trash::homeFilesFolder();
+        } else {
+            const QUrl url(uri, QUrl::StrictMode);
+            if (!url.isValid() || !url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))
+                continue;
+            path = PathText::pathOfUrl(url);
+            if (!QDir::isAbsolutePath(path))
+                continue;
+        }
         paths.append(QDir::cleanPath(path));
         if (paths.size() >= kMostItems)
             break;

@@ -100,6 +100,9 @@ void useMountTable(const QString &mountInfoPath);
 QStringList driveTops();
 // The home trash's files folder ($XDG_DATA_HOME/Trash/files).
 QString homeFilesFolder();
+// True when `text` names the Trash itself as this desktop's other programs hand it over or a
+// user types it: "trash:", "trash:/" or "trash:///" (any case). An item inside it is not.
+bool namesTrash(QStringView text);
 // The files folders of every trash of this user that exists: the home trash's first (listed
 // even while it does not exist yet), then for each drive top its $top/.Trash/$uid (only while
 // $top/.Trash is a sticky folder and not a link, and $uid in it is this user's folder and not

@@ -77,6 +77,17 @@ QString Trash::homeFilesFolder()
     return QDir::cleanPath(TrashFiles::join(homeTrash(), QStringLiteral("files")));
 }
 
+bool Trash::namesTrash(QStringView text)
+{
+    text = text.trimmed();
+    if (!text.startsWith(u"trash:", Qt::CaseInsensitive))
+        return false;
+    for (const QChar c : text.mid(6))
+        if (c != u'/')
+            return false;
+    return true;
+}
+
 QStringList Trash::filesFolders(const QStringList &driveTops)
 {
     const QString uid = QString::number(::getuid());

@@ -2,6 +2,7 @@
 #include "support/TempHome.h"
 
 #include "app/LaunchArguments.h"
+#include "platform/Trash.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,19 @@ TEST(LaunchArguments, AfterTwoDashesEveryArgumentIsAPathAndAColonMakesNoLink)
     EXPECT_EQ(LaunchArguments::parse(LaunchArguments::forHandOff(parsed), QStringLiteral("/")), parsed);
     // A colon name that names no file is not taken for a path either.
     EXPECT_TRUE(LaunchArguments::parse({QStringLiteral("mailto:someone")}, work).paths.isEmpty());
+}
+
+// The Trash as the desktop's other programs hand it over (a dock's Trash, `gio open trash:///`),
+// opened before anything was ever trashed; an item's address inside it is not a path here.
+TEST(LaunchArguments, TheDesktopsTrashAddressNamesTheTrash)
+{
+    TempHome home;
+    const auto parsed = LaunchArguments::parse(
+        {QStringLiteral("trash:///"), QStringLiteral("TRASH:/"), QStringLiteral("trash:"), QStringLiteral("trash:///x")},
+        home.path());
+    EXPECT_EQ(parsed.paths, QStringList(3, Trash::homeFilesFolder()));
+    EXPECT_TRUE(parsed.missing.isEmpty());
+    EXPECT_EQ(LaunchArguments::parse(LaunchArguments::forHandOff(parsed), QStringLiteral("/")), parsed);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "browser/model/DirectoryModelPrivate.h"
 #include "platform/Defaults.h"
 #include "platform/PathText.h"
+#include "platform/Trash.h"
 
 #include <QDir>
 
@@ -101,8 +102,9 @@ void DirectoryModel::lookAt(const QString &path, std::function<void(Found)> foun
 {
     cancelLook();
     // What the pane lists, and a drive known not to answer, need no look: the pane then goes
-    // and waits on it, where a look here would hold the window.
-    if (path == currentFolder() || WorkerPools::isStalled(WorkerPools::mountOf(path))) {
+    // and waits on it, where a look here would hold the window. The Trash is a folder even
+    // before anything was ever trashed.
+    if (path == currentFolder() || path == Trash::homeFilesFolder() || WorkerPools::isStalled(WorkerPools::mountOf(path))) {
         found(Found::folder);
         return;
     }

@@ -1,6 +1,7 @@
 #include "browser/panes/PathResolver.h"
 
 #include "platform/SortKeys.h"
+#include "platform/Trash.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -104,6 +105,8 @@ std::optional<QString> path(const QString &typed, const QString &currentFolder)
         text = text.mid(1, text.size() - 2);
     if (text.isEmpty())
         return std::nullopt;
+    if (Trash::namesTrash(text))
+        return Trash::homeFilesFolder();
     QString result;
     if (text.startsWith(QLatin1String("file://"))) {
         const QUrl url(text);
@@ -130,6 +133,9 @@ std::optional<Resolution> resolve(const QString &typed, const QString &currentFo
     const QFileInfo info(*target);
     if (info.exists())
         return Resolution{info.isDir() ? Resolution::Kind::folder : Resolution::Kind::file, *target, {}};
+    // The Trash opens before anything was ever trashed, as from the sidebar.
+    if (*target == Trash::homeFilesFolder())
+        return Resolution{Resolution::Kind::folder, *target, {}};
 
     QStringList missing{lastComponent(*target)};
     QString ancestor = parentOf(*target);

@@ -9,8 +9,10 @@
 #include "app/window/MainWindow.h"
 #include "browser/model/DirectoryModel.h"
 #include "integration/FileManagerBus.h"
+#include "platform/Trash.h"
 #include "platform/AppBus.h"
 #include "platform/PathText.h"
+#include "platform/Trash.h"
 #include "settings/DefaultFileManager.h"
 
 #include <gtest/gtest.h>
@@ -141,10 +143,11 @@ TEST(FileManagerBus, OnlyLocalFileUrisBecomePathsKeepingTheirBytes)
         QStringLiteral("file://otherhost/home/me/e.txt"),
         QStringLiteral("/home/me/not-a-uri.txt"),
         QStringLiteral("trash:///x"),
+        QStringLiteral("trash:///"),
     });
     EXPECT_EQ(paths, (QStringList{QStringLiteral("/home/me/a b.txt"), QStringLiteral("/home/me/c.txt"),
                                   QStringLiteral("/home/me/") + PathText::decode(QByteArray("caf\xe9.txt")),
-                                  QStringLiteral("/home/me/d.txt")}));
+                                  QStringLiteral("/home/me/d.txt"), Trash::homeFilesFolder()}));
     QStringList many;
     for (int i = 0; i < 500; ++i)
         many << QStringLiteral("file:///f%1").arg(i);

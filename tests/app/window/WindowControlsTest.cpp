@@ -22,6 +22,7 @@
 #include "browser/views/PaneSheetHost.h"
 #include "settings/AppSettings.h"
 #include "platform/Clock.h"
+#include "platform/Trash.h"
 #include "browser/panes/PanesPage.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,25 @@ TEST_F(WindowControlsTest, TypeAPathSelectsTheWholePathSoTypingReplacesIt)
         EXPECT_EQ(field->text(), QStringLiteral("~/Do"));
         QTest::keyClick(field, Qt::Key_Escape);
         ASSERT_FALSE(pane->history().isEditingPath());
+    }
+}
+
+// The address other programs of this desktop give the Trash opens it, before anything was
+// ever trashed too.
+TEST_F(WindowControlsTest, TypingTheDesktopsTrashAddressOpensTheTrash)
+{
+    DirectoryModel *pane = window->state().active();
+    for (const QString &typed : {QStringLiteral("trash:///"), QStringLiteral("trash:/")}) {
+        SCOPED_TRACE(typed.toStdString());
+        pane->navigate(home.path(QStringLiteral("Downloads")));
+        ASSERT_EVENTUALLY_EQ(pane->currentFolder(), home.path(QStringLiteral("Downloads")));
+        QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
+        QLineEdit *field = pathBar()->edit();
+        ASSERT_EVENTUALLY(field->hasFocus());
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_EVENTUALLY_EQ(pane->currentFolder().toStdString(), Trash::homeFilesFolder().toStdString());
+        EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("Downloads/trash:")))) << "made a folder of the address";
     }
 }
 
