@@ -6,9 +6,10 @@
 # other, so no two folders can include each other. The program's start-up (app/main.cpp) puts
 # everything together and may include any layer. quendo-share (share/) is a program of its own.
 # The media library (media/) implements the tables the platform and the browser open at run
-# time, so it sits above them, beside app.
+# time, so it sits above them, beside app. The picture metadata library (exif/) implements
+# the table the platform opens, so it sits just above it.
 set(layer_0 platform)
-set(layer_1 settings)
+set(layer_1 settings exif)
 set(layer_2 browser)
 set(layer_3 app media)
 set(layer_4 bookmarks)

@@ -5,7 +5,7 @@
 #include "platform/LocaleWords.h"
 #include "platform/MediaModule.h"
 #include "platform/PathText.h"
-#include "platform/PictureMetadata.h"
+#include "platform/PictureFacts.h"
 #include "platform/RegularFile.h"
 #include "platform/Xattr.h"
 
@@ -18,8 +18,6 @@
 #include <QReadWriteLock>
 #include <QRegularExpression>
 #include <QStringDecoder>
-
-#include <exiv2/exiv2.hpp>
 
 #include <mutex>
 
@@ -79,14 +77,6 @@ QStringList tagsOf(const QString &path)
         if (const QString name = tag.trimmed(); !name.isEmpty() && !tags.contains(name))
             tags << name;
     return tags;
-}
-
-QString exifText(const Exiv2::ExifData &exif, const char *key)
-{
-    const auto found = exif.findKey(Exiv2::ExifKey(key));
-    if (found == exif.end())
-        return {};
-    return QString::fromStdString(found->toString());
 }
 
 }
@@ -154,44 +144,32 @@ void FileInfo::addPictureRows(const QString &path, const Texts &texts)
 {
     if (QFileInfo(path).size() > kDocumentLimit)
         return;
-    const PictureMetadata picture(path, kDocumentLimit);
-    Exiv2::Image *image = picture.image();
-    if (!image)
+    const std::optional<PictureFacts::Facts> facts = PictureFacts::read(path, kDocumentLimit, kProfileLimit);
+    if (!facts)
         return;
-    try {
-        if (image->pixelWidth() > 0 && image->pixelHeight() > 0)
-            addRow(infoText("Dimensions"), QString::number(image->pixelWidth()) + QStringLiteral(" × ")
-                                             + QString::number(image->pixelHeight()));
-        const Exiv2::ExifData &exif = image->exifData();
-        const QString make = exifText(exif, "Exif.Image.Make").trimmed();
-        const QString model = exifText(exif, "Exif.Image.Model");
-        QString camera;
-        if (!model.isEmpty())
-            camera = make.isEmpty() || model.startsWith(make) ? model : make + QLatin1Char(' ') + model;
-        bool whole = false;
-        const int focal = exifText(exif, "Exif.Photo.FocalLengthIn35mmFilm").toInt(&whole);
-        QStringList parts;
-        if (!camera.trimmed().isEmpty())
-            parts << camera;
-        if (whole && focal > 0)
-            parts << QString::number(focal) + QStringLiteral(" mm");
-        addRow(infoText("Camera"), parts.join(QStringLiteral(" · ")));
-        // The colour profile's own name, from the profile the picture carries.
-        if (image->iccProfileDefined()) {
-            const Exiv2::DataBuf *profile = image->iccProfile();
-            if (profile && profile->size_ > 0 && profile->size_ <= kProfileLimit) {
-                const QColorSpace space = QColorSpace::fromIccProfile(
-                    QByteArray(reinterpret_cast<const char *>(profile->pData_), int(profile->size_)));
-                addRow(infoText("Colour", "The colour profile of a picture"), space.isValid() ? space.description() : QString());
-            }
-        }
-        const QDateTime taken = QDateTime::fromString(exifText(exif, "Exif.Photo.DateTimeOriginal"),
-                                                      QStringLiteral("yyyy:MM:dd HH:mm:ss"));
-        if (taken.isValid())
-            addRow(infoText("Taken"), texts.date(taken));
-    } catch (...) {
-        // A damaged picture has no facts beyond the common ones.
+    if (facts->width > 0 && facts->height > 0)
+        addRow(infoText("Dimensions"), QString::number(facts->width) + QStringLiteral(" × ") + QString::number(facts->height));
+    const QString make = facts->make.trimmed();
+    const QString &model = facts->model;
+    QString camera;
+    if (!model.isEmpty())
+        camera = make.isEmpty() || model.startsWith(make) ? model : make + QLatin1Char(' ') + model;
+    bool whole = false;
+    const int focal = facts->focalLengthIn35mm.toInt(&whole);
+    QStringList parts;
+    if (!camera.trimmed().isEmpty())
+        parts << camera;
+    if (whole && focal > 0)
+        parts << QString::number(focal) + QStringLiteral(" mm");
+    addRow(infoText("Camera"), parts.join(QStringLiteral(" · ")));
+    // The colour profile's own name, from the profile the picture carries.
+    if (!facts->colourProfile.isEmpty()) {
+        const QColorSpace space = QColorSpace::fromIccProfile(facts->colourProfile);
+        addRow(infoText("Colour", "The colour profile of a picture"), space.isValid() ? space.description() : QString());
     }
+    const QDateTime taken = QDateTime::fromString(facts->dateTimeOriginal, QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+    if (taken.isValid())
+        addRow(infoText("Taken"), texts.date(taken));
 }
 
 void FileInfo::addPdfRows(const QString &path)

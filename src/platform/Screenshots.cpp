@@ -2,23 +2,21 @@
 
 #include "platform/FileCategory.h"
 #include "platform/PathText.h"
-#include "platform/PictureMetadata.h"
+#include "platform/PictureFacts.h"
 #include "platform/UserDirs.h"
 
 #include <QDir>
 
 #include <QFile>
 
-#include <exiv2/exiv2.hpp>
-
 #include <mutex>
 #include <sys/stat.h>
 
 namespace {
 
-bool isScreenshotWord(const std::string &text)
+bool isScreenshotWord(const QString &text)
 {
-    return QString::fromStdString(text).trimmed().compare(QLatin1String("Screenshot"), Qt::CaseInsensitive) == 0;
+    return text.trimmed().compare(QLatin1String("Screenshot"), Qt::CaseInsensitive) == 0;
 }
 
 }
@@ -92,26 +90,8 @@ bool Screenshots::isScreenshotPicture(const QString &path)
     struct stat status;
     if (::lstat(file.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > Screenshots::kMaxPictureBytes)
         return false;
-    const PictureMetadata picture(path, Screenshots::kMaxPictureBytes);
-    Exiv2::Image *image = picture.image();
-    if (!image)
-        return false;
-    try {
-        const Exiv2::ExifData &exif = image->exifData();
-        const auto comment = exif.findKey(Exiv2::ExifKey("Exif.Photo.UserComment"));
-        if (comment != exif.end()) {
-            const auto *value = dynamic_cast<const Exiv2::CommentValue *>(&comment->value());
-            if (isScreenshotWord(value ? value->comment() : comment->toString()))
-                return true;
-        }
-        const Exiv2::XmpData &xmp = image->xmpData();
-        const auto xmpComment = xmp.findKey(Exiv2::XmpKey("Xmp.exif.UserComment"));
-        if (xmpComment != xmp.end() && isScreenshotWord(xmpComment->value().toString(0)))
-            return true;
-    } catch (...) {
-        return false;
-    }
-    return false;
+    const std::optional<PictureFacts::Facts> facts = PictureFacts::read(path, Screenshots::kMaxPictureBytes, 0);
+    return facts && (isScreenshotWord(facts->exifComment) || isScreenshotWord(facts->xmpComment));
 }
 
 QString Screenshots::screenshotsFolder()

@@ -105,16 +105,18 @@ TEST(LateLibrary, TheCryptoLibraryIsOpenedByTheFirstDigest)
 
 // The program starts without what its first window does not use: only the program's own
 // late libraries need Qt Multimedia, Qt PDF and the Vorbis decoder (with the codecs and sound
-// server they bring), or Qt Network (with Kerberos, proxies and compression); libarchive
-// (with its compression and XML libraries) and the crypto library are opened by their first
-// use.
+// server they bring), Qt Network (with Kerberos, proxies and compression), or Exiv2 (with its
+// XMP toolkit); libarchive (with its compression and XML libraries) and the crypto library
+// are opened by their first use.
 TEST(LateLibrary, OnlyTheLateLibrariesNeedWhatTheFirstWindowDoesNot)
 {
     using Names = std::vector<const char *>;
     const Names media{"libQt6Multimedia.so", "libQt6Pdf.so", "libvorbisfile.so"};
     const Names web{"libQt6Network.so"};
+    const Names exif{"libexiv2.so"};
     Names late = media;
     late.insert(late.end(), web.begin(), web.end());
+    late.insert(late.end(), exif.begin(), exif.end());
     late.insert(late.end(), {"libarchive.so", "libcrypto.so"});
     const struct {
         const char *file;
@@ -125,6 +127,7 @@ TEST(LateLibrary, OnlyTheLateLibrariesNeedWhatTheFirstWindowDoesNot)
         {"libquendo_ui.so", {}, late},
         {"libquendo_media.so", media, {}},
         {"libquendo_web.so", web, {}},
+        {"libquendo_exif.so", exif, {}},
     };
     for (const auto &[file, needs, never] : cases) {
         const QString path = LateLibrary::besideProgram(file);

@@ -1,4 +1,4 @@
-#include "platform/PictureMetadata.h"
+#include "exif/PictureMetadata.h"
 
 #include "platform/PathText.h"
 #include "platform/RegularFile.h"
