@@ -261,7 +261,32 @@ void AgentsModel::setPageShown(bool shown)
     }
 }
 
-void AgentsModel::lookUpInstalled() { assign(m_installed, AgentCommands::findInstalled(m_homePath)); }
+void AgentsModel::lookUpInstalled()
+{
+    const quint64 look = ++m_installedLooks;
+    QPointer<AgentsModel> self(this);
+    WorkerPools::start(WorkerPools::Pool::AgentReads, [self, look, home = m_homePath] {
+        const QHash<AgentKind, QString> installed = AgentCommands::findInstalled(home);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, look, installed] {
+                if (self)
+                    self->tookInstalled(look, installed);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AgentsModel::tookInstalled(quint64 look, const QHash<AgentKind, QString> &installed)
+{
+    if (look != m_installedLooks)
+        return;
+    const bool known = std::exchange(m_installedKnown, true);
+    if (installed != m_installed || !known) {
+        m_installed = installed;
+        Q_EMIT changed();
+    }
+}
 
 std::function<bool(const QString &)> AgentsModel::commandFinder() const
 {

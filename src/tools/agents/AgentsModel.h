@@ -46,6 +46,8 @@ public:
     const QList<AgentProject> &projects() const { return m_projects; }
     QList<AgentProject> allProjects() const;
     const QHash<AgentKind, QString> &installed() const { return m_installed; }
+    // The agents' programs have not been looked for yet: installed() knows none of them.
+    bool isLookingUpInstalled() const { return !m_installedKnown; }
     bool isReading() const { return m_isReading; }
     bool hasRead() const { return m_hasRead; }
     const std::optional<QString> &openProject() const { return m_openProject; }
@@ -108,6 +110,8 @@ public:
     void open(const AgentProject &project, std::optional<AgentKind> tab = std::nullopt);
     void closeProject();
     void setPageShown(bool shown);
+    // Looks for the agents' programs on the search path on a worker; the latest look's
+    // answer becomes installed().
     void lookUpInstalled();
     // The command test of the last scan: whether a server's program was found (no disk).
     std::function<bool(const QString &)> commandFinder() const;
@@ -148,6 +152,8 @@ public:
     // Start an Agent Here.
     QList<Terminal> terminalChoices() const;
     std::optional<Terminal> defaultTerminal() const;
+    // Looks for the agent's program and starts the terminal on a worker; the notice says
+    // it is starting meanwhile, then how it went.
     void startAgent(AgentKind agent, const AgentProject &project, const std::optional<Terminal> &terminal);
     void openInstallPage(AgentKind agent);
 
@@ -168,7 +174,8 @@ public:
     void runUndo();
     void dismissToast();
 
-    // The launcher of a terminal (tests record it); the default starts it detached.
+    // The launcher of a terminal (tests record it), called on a worker; the default starts it
+    // detached.
     using Launcher = std::function<bool(const OpenInCatalogue::Launch &, QString *error)>;
     void setLauncher(Launcher launcher) { m_launcher = std::move(launcher); }
     // The terminals offered (tests); the default is the installed Open In terminals.
@@ -235,6 +242,10 @@ private:
     std::optional<AgentProject> m_home;
     QList<AgentProject> m_projects;
     QHash<AgentKind, QString> m_installed;
+    bool m_installedKnown = false;
+    quint64 m_installedLooks = 0; // the latest look asked for
+    // A look's answer, taken only when it is the latest one asked.
+    void tookInstalled(quint64 look, const QHash<AgentKind, QString> &installed);
     bool m_isReading = false;
     bool m_hasRead = false;
     bool m_pageShown = false;

@@ -7,10 +7,13 @@
 #include "tools/agents/views/ProjectPage.h"
 #include "tools/apps/AppsModel.h"
 #include "tools/clean/BrushUpModel.h"
+#include "tools/agents/AgentsFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -171,5 +174,77 @@ TEST(MainThreadLooks, AProjectPageWaitsForItsFileWithoutTouchingTheDrive)
     ProjectPage shown(*model, *app, {}, {});
     for (const QLabel *label : shown.findChildren<QLabel *>())
         EXPECT_NE(label->text(), QStringLiteral("Reading AGENTS.md…")) << "the page shows the text once it is in";
+    EXPECT_TRUE(WorkerPools::drainAll(20000));
+}
+
+// Start an Agent Here looks for the agent along the search path and starts the terminal on a
+// worker: a folder of the path on a drive that doesn't answer never holds the page, whose
+// menu and notice say it is looking and starting until the drive answers.
+TEST(MainThreadLooks, TheAgentsPageLooksForItsAgentsAndStartsThemOnAWorker)
+{
+    TempHome home;
+    home.file(QStringLiteral("Drive/app/AGENTS.md"), "be brief\n");
+    std::unique_ptr<AgentsModel> model = scannedAgents(home);
+    const std::optional<AgentProject> app = agentProject(*model, QStringLiteral("app"));
+    ASSERT_TRUE(app);
+    AgentsFixture::stub(home, QStringLiteral("Drive/bin/codex"));
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(home.path(QStringLiteral("Drive/bin"))));
+    QList<OpenInCatalogue::Launch> launches;
+    model->setLauncher([&launches](const OpenInCatalogue::Launch &launch, QString *) {
+        launches << launch;
+        return true;
+    });
+    OpenInCatalogue::App konsoleApp;
+    konsoleApp.id = QStringLiteral("konsole");
+    konsoleApp.name = QStringLiteral("Konsole");
+    const OpenInCatalogue::Installed konsole(konsoleApp, QStringLiteral("/usr/bin/konsole"));
+    model->setTerminals([konsole] { return QList<OpenInCatalogue::Installed>{konsole}; });
+    ProjectPage page(*model, *app, {}, {});
+    QAction *inKonsole = nullptr;
+    {
+        StalledPaths::Hold held({home.path(QStringLiteral("Drive"))});
+        model->lookUpInstalled();
+        EXPECT_TRUE(StalledPaths::mainThreadCalls().isEmpty())
+            << "the main thread looked for the agents: " << StalledPaths::mainThreadCalls().join(u", ").toStdString();
+        EXPECT_TRUE(model->isLookingUpInstalled());
+        ProjectPage looking(*model, *app, {}, {});
+        QMenu *codex = nullptr;
+        for (QToolButton *button : looking.findChildren<QToolButton *>())
+            if (button->text() == QStringLiteral("Start an Agent Here") && button->menu())
+                for (QAction *action : button->menu()->actions())
+                    if (action->menu() && action->menu()->title() == QStringLiteral("Codex"))
+                        codex = action->menu();
+        ASSERT_TRUE(codex) << "the Start menu names the agent, neither found nor missing yet";
+        QStringList items;
+        for (QAction *action : codex->actions())
+            if (!action->isSeparator())
+                items << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (greyed)"));
+        EXPECT_EQ(items.value(0), QStringLiteral("Looking for Codex on this computer… (greyed)")) << items.join(u" | ").toStdString();
+    }
+    ASSERT_EVENTUALLY(!model->isLookingUpInstalled());
+    EXPECT_EQ(model->installed().value(AgentKind::codex), home.path(QStringLiteral("Drive/bin/codex")));
+    for (QToolButton *button : page.findChildren<QToolButton *>())
+        if (button->text() == QStringLiteral("Start an Agent Here") && button->menu())
+            for (QAction *action : button->menu()->actions())
+                if (action->menu() && action->menu()->title() == QStringLiteral("Codex"))
+                    for (QAction *item : action->menu()->actions())
+                        if (item->text().startsWith(QStringLiteral("In Konsole")))
+                            inKonsole = item;
+    ASSERT_TRUE(inKonsole);
+    {
+        // The program may have gone from the path since: the start looks again.
+        StalledPaths::Hold held({home.path(QStringLiteral("Drive"))});
+        inKonsole->trigger();
+        EXPECT_TRUE(StalledPaths::mainThreadCalls().isEmpty())
+            << "the main thread started the agent: " << StalledPaths::mainThreadCalls().join(u", ").toStdString();
+        ASSERT_TRUE(model->toast());
+        EXPECT_EQ(model->toast()->text.toStdString(), "Starting Codex in app…");
+        EXPECT_TRUE(launches.isEmpty());
+    }
+    ASSERT_EVENTUALLY(model->toast() && model->toast()->text == QStringLiteral("Started Codex in app, in Konsole"));
+    ASSERT_EQ(launches.size(), 1);
+    EXPECT_TRUE(launches[0].arguments.last().contains(QStringLiteral("exec codex")));
+    qputenv("PATH", savedPath);
     EXPECT_TRUE(WorkerPools::drainAll(20000));
 }

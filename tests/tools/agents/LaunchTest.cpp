@@ -1,5 +1,7 @@
 #include "AgentsFixture.h"
 
+#include "support/Eventually.h"
+
 #include "platform/Clock.h"
 #include "platform/SharedInstances.h"
 #include "tools/agents/AgentLaunch.h"
@@ -23,6 +25,16 @@ QString runShell(const QStringList &command, const QHash<QString, QString> &env,
     if (exitCode)
         *exitCode = sh.exitCode();
     return QString::fromUtf8(sh.readAllStandardOutput());
+}
+
+// Starts the agent, which happens on a worker, and waits for the notice saying how it went.
+void startAndWait(AgentsModel &model, AgentKind agent, const AgentProject &project,
+                  const std::optional<AgentsModel::Terminal> &terminal)
+{
+    model.startAgent(agent, project, terminal);
+    ASSERT_TRUE(model.toast());
+    const QUuid starting = model.toast()->id;
+    ASSERT_EVENTUALLY(model.toast() && model.toast()->id != starting);
 }
 
 }
@@ -78,20 +90,25 @@ TEST(AgentLaunch, StartAnAgentHereHandsTheTerminalItsCommandAndFolder)
         model.setTerminals([konsole] { return QList<OpenInCatalogue::Installed>{konsole}; });
         const AgentProject web{project, false, {}};
         model.startAgent(AgentKind::codex, web, std::nullopt);
+        ASSERT_TRUE(model.toast());
+        EXPECT_EQ(model.toast()->text, "Starting Codex in web…") << "the page says it is starting meanwhile";
+        const QUuid starting = model.toast()->id;
+        ASSERT_EVENTUALLY(model.toast()->id != starting);
         ASSERT_EQ(launches.size(), 1);
         EXPECT_EQ(launches[0].program, "/usr/bin/konsole");
         EXPECT_EQ(launches[0].workingFolder, project);
         EXPECT_EQ(launches[0].arguments.mid(0, 3), QStringList({"-e", "/bin/sh", "-lc"}));
         EXPECT_TRUE(launches[0].arguments.last().contains("exec codex"));
         EXPECT_EQ(model.toast()->text, "Started Codex in web, in Konsole");
-        model.startAgent(AgentKind::gemini, web, konsole);
+        startAndWait(model, AgentKind::gemini, web, konsole);
         EXPECT_TRUE(model.toast()->text.startsWith("Opened Konsole in web. Gemini CLI wasn't found on this "))
             << model.toast()->text.toStdString();
         model.setLauncher([](const OpenInCatalogue::Launch &, QString *error) {
             *error = "No such file or directory";
             return false;
         });
-        model.startAgent(AgentKind::codex, web, konsole);
+        startAndWait(model, AgentKind::codex, web, konsole);
+        EXPECT_TRUE(model.toast()->isError);
         EXPECT_EQ(model.toast()->text, "Couldn't start Codex in web: No such file or directory");
         bool opened = false;
         model.setUrlOpener([&opened](const QUrl &) { return opened; });
@@ -119,7 +136,7 @@ TEST(AgentLaunch, WithoutAnOpenInTerminalTheDesktopsTerminalRunsTheAgent)
             return true;
         });
         model.setTerminals([] { return QList<OpenInCatalogue::Installed>{}; });
-        model.startAgent(AgentKind::codex, AgentProject{project, false, {}}, std::nullopt);
+        startAndWait(model, AgentKind::codex, AgentProject{project, false, {}}, std::nullopt);
         ASSERT_EQ(launches.size(), 1);
         EXPECT_EQ(launches[0].program, terminal);
         EXPECT_EQ(launches[0].workingFolder, project);

@@ -131,6 +131,7 @@ QString AgentsView::shapeKey() const
     if (const std::optional<SetupCopy> plan = m_model.copyPlan())
         for (const SetupCopy::Item &item : plan->items)
             add(item.path + QString::number(item.exists));
+    add(QString::number(m_model.isLookingUpInstalled()));
     for (AgentKind agent : Agents::allAgents())
         add(m_model.installed().value(agent));
     for (auto it = m_model.branches().cbegin(); it != m_model.branches().cend(); ++it)

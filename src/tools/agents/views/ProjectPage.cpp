@@ -137,11 +137,16 @@ QWidget *ProjectPage::header()
     auto *menu = new QMenu(m_start);
     const QList<AgentsModel::Terminal> terminals = m_model.terminalChoices();
     const std::optional<AgentsModel::Terminal> chosen = m_model.defaultTerminal();
+    const bool looking = m_model.isLookingUpInstalled();
     for (AgentKind agent : Agents::allAgents()) {
         const bool found = m_model.installed().contains(agent);
         QMenu *sub = menu->addMenu(QIcon(AgentLook::icon(agent, 16, devicePixelRatioF())),
-                                   found ? Agents::name(agent) : pageText("%1 (not found)").arg(Agents::name(agent)));
-        if (!found) {
+                                   found || looking ? Agents::name(agent) : pageText("%1 (not found)").arg(Agents::name(agent)));
+        if (looking) {
+            // Until the search path was looked through, the agent is neither found nor missing.
+            sub->addAction(pageText("Looking for %1 on this computer…").arg(Agents::name(agent)))->setEnabled(false);
+            sub->addSeparator();
+        } else if (!found) {
             sub->addAction(pageText("Not found on this computer"))->setEnabled(false);
             sub->addAction(pageText("How to Install %1…").arg(Agents::name(agent)), this,
                            [this, agent] { m_model.openInstallPage(agent); });
