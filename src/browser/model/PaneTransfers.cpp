@@ -60,11 +60,25 @@ QString paneTransfersResolved(const QString &path)
     return canonical.isEmpty() ? clean : canonical;
 }
 
-// Paths the program's own views handed to a drag since the last mouse press.
+// The path as written, made absolute and clean: never touches the disk.
+QString paneTransfersCleaned(const QString &path)
+{
+    return QDir::cleanPath(QDir(path).absolutePath());
+}
+
+// Paths the program's own views handed to a drag since the last mouse press, each as handed
+// and, once a worker resolved its links, as resolved. Main thread.
 QSet<QString> &draggedPaths()
 {
     static QSet<QString> paths;
     return paths;
+}
+
+// Grows at each clearing of the record: a resolution asked before it is not added after.
+quint64 &draggedGeneration()
+{
+    static quint64 generation = 0;
+    return generation;
 }
 
 // Empties the dragged record at any mouse press in the program and when it goes to the
@@ -750,8 +764,29 @@ void PaneTransfers::runFileWork(const TransferStatus &start, Work work)
 void PaneTransfers::noteDragged(const QStringList &paths)
 {
     DragRecordClearer::install();
+    if (paths.isEmpty())
+        return;
+    QStringList cleaned;
     for (const QString &path : paths)
-        draggedPaths().insert(paneTransfersResolved(path));
+        cleaned << paneTransfersCleaned(path);
+    for (const QString &path : std::as_const(cleaned))
+        draggedPaths().insert(path);
+    // Their links are resolved on a worker: the items may lie on a drive that does not answer.
+    const quint64 generation = draggedGeneration();
+    WorkerPools::start(WorkerPools::Pool::ItemActions, cleaned.first(), [cleaned, generation] {
+        QStringList resolved;
+        for (const QString &path : cleaned)
+            resolved << paneTransfersResolved(path);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [resolved, generation] {
+                if (generation != draggedGeneration())
+                    return;
+                for (const QString &path : resolved)
+                    draggedPaths().insert(path);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool PaneTransfers::areDraggedFromHere(const QStringList &paths)
@@ -759,12 +794,13 @@ bool PaneTransfers::areDraggedFromHere(const QStringList &paths)
     if (paths.isEmpty())
         return false;
     return std::all_of(paths.cbegin(), paths.cend(),
-                       [](const QString &path) { return draggedPaths().contains(paneTransfersResolved(path)); });
+                       [](const QString &path) { return draggedPaths().contains(paneTransfersCleaned(path)); });
 }
 
 void PaneTransfers::forgetDragged()
 {
     draggedPaths().clear();
+    ++draggedGeneration();
 }
 
 bool PaneTransfers::isDropFromOtherPane(const QStringList &paths) const

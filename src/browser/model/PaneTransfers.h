@@ -149,7 +149,9 @@ public:
 
     // ---- The record of items dragged out of the program's views ----
     // Notes paths handed to a drag; cleared at the next mouse press anywhere in the
-    // program and when it goes to the background.
+    // program and when it goes to the background. Never touches the disk on the calling
+    // thread: a path is known as handed at once, and as its links resolve once a worker
+    // has resolved them. Main thread.
     static void noteDragged(const QStringList &paths);
     static bool areDraggedFromHere(const QStringList &paths);
     static void forgetDragged();

@@ -58,11 +58,10 @@ TEST(DragLooks, ADragFromADriveThatDoesNotAnswerNeverLooksAtItOnTheMainThread)
                   std::nullopt)
             << "nothing is known of the drive yet";
     EXPECT_TRUE(ItemDrag::dropInto(pane.get(), {moved}, box, Qt::NoModifier, &grid, Qt::MoveAction));
+    // The record of what was dragged knows it without the drive.
+    EXPECT_TRUE(PaneTransfers::areDraggedFromHere({moved}));
     calls << StalledPaths::mainThreadCalls();
     calls.removeDuplicates();
-    // Which paths were dragged is kept by the pane's transfers, which still resolve them
-    // here; that is theirs, and not what this test looks at.
-    calls.removeIf([](const QString &call) { return call.startsWith(QStringLiteral("realpath ")); });
     EXPECT_TRUE(calls.isEmpty()) << "the main thread touched the drive: " << calls.join(u", ").toStdString();
 
     held.reset();
