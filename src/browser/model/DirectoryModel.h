@@ -190,6 +190,9 @@ public:
     void selectAll();
     QList<FileItem> selectedItems() const;
     std::optional<FileItem> selectedItem() const;
+    // The bytes of the selected items that have a size, added up; none when none has one.
+    // A long selection of rows is added up row by row, with no path made for each.
+    std::optional<qint64> selectedTotalSize() const;
     // Asks the pane's key-handling view to take keyboard focus.
     int keysWanted() const { return m_keysWanted; }
     void wantKeys();

@@ -126,6 +126,42 @@ QList<FileItem> DirectoryModel::selectedItems() const
     return selected;
 }
 
+std::optional<qint64> DirectoryModel::selectedTotalSize() const
+{
+    qint64 total = 0;
+    bool any = false;
+    const auto add = [&](const FileItem &item) {
+        if (item.size) {
+            total += *item.size;
+            any = true;
+        }
+    };
+    std::optional<PaneSelection::RowSpans> spans;
+    const QList<FileItem> shown = m_selection.isSpans() ? shownItems() : QList<FileItem>();
+    if (m_selection.isSpans())
+        if (const std::optional<PaneSelection::Rows> rows = m_shown.rowsOf(shown))
+            spans = m_selection.rowSpans(*rows);
+    if (!spans) {
+        for (const FileItem &item : selectedItems())
+            add(item);
+        return any ? std::optional(total) : std::nullopt;
+    }
+    auto off = spans->offRows.cbegin();
+    for (const auto &[first, last] : std::as_const(spans->spans)) {
+        for (qsizetype row = first; row <= last; ++row) {
+            while (off != spans->offRows.cend() && *off < row)
+                ++off;
+            if (off != spans->offRows.cend() && *off == row)
+                continue;
+            add(shown.at(row));
+        }
+    }
+    for (const QString &path : std::as_const(spans->on))
+        if (const FileItem *item = findItem(path))
+            add(*item);
+    return any ? std::optional(total) : std::nullopt;
+}
+
 std::optional<FileItem> DirectoryModel::selectedItem() const
 {
     if (m_selection.size() != 1)

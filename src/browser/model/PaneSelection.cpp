@@ -320,6 +320,45 @@ void PaneSelection::keepOnly(const std::function<bool(const QString &path)> &isV
         setCursor(QString());
 }
 
+qsizetype PaneSelection::RowSpans::size() const
+{
+    qsizetype count = 0;
+    for (const auto &[first, last] : spans)
+        count += last - first + 1;
+    return count - offRows.size() + on.size();
+}
+
+std::optional<PaneSelection::RowSpans> PaneSelection::rowSpans(const Rows &rows) const
+{
+    if (!m_spans || !m_spans->rows.positions.isSharedWith(rows.positions) || m_spans->rows.count != rows.count
+        || m_spans->rows.folder != rows.folder)
+        return std::nullopt;
+    RowSpans made{m_spans->spans, {}, m_spans->on};
+    made.offRows.reserve(m_spans->off.size());
+    for (const QString &path : std::as_const(m_spans->off)) {
+        const qsizetype row = m_spans->rows.rowOf(path);
+        if (m_spans->spanned(row))
+            made.offRows.append(row);
+    }
+    std::sort(made.offRows.begin(), made.offRows.end());
+    return made;
+}
+
+bool PaneSelection::Snapshot::contains(const QString &path) const
+{
+    return m_spans ? static_cast<const Spans *>(m_spans.get())->contains(path) : m_paths.contains(path);
+}
+
+PaneSelection::Snapshot PaneSelection::snapshot() const
+{
+    Snapshot taken;
+    if (m_spans)
+        taken.m_spans = std::make_shared<const Spans>(*m_spans);
+    else
+        taken.m_paths = m_paths;
+    return taken;
+}
+
 void PaneSelection::setCursor(const QString &path)
 {
     if (path == m_cursor)

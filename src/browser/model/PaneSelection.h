@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The selection of one pane: the selected items (by path), the anchor a range selection
 // grows from, the cursor the keyboard moves from, and an item to select once its folder's
@@ -50,6 +51,31 @@ public:
     QString only() const;
     // True while the selection is held as spans of rows (for tests and benches).
     bool isSpans() const { return m_spans != nullptr; }
+    // True once the set of paths was made from the spans (for tests and benches).
+    bool hasMadePaths() const { return m_spans != nullptr && m_pathsMade; }
+
+    // The selection as rows of the arrangement `rows` stands for, while it is held as spans
+    // of that arrangement: the spans (in order, both ends included), the rows in them that
+    // are not selected, and the paths selected beside them. None otherwise.
+    struct RowSpans {
+        QList<std::pair<qsizetype, qsizetype>> spans;
+        QList<qsizetype> offRows; // in order
+        QSet<QString> on;
+        qsizetype size() const;
+    };
+    std::optional<RowSpans> rowSpans(const Rows &rows) const;
+
+    // The selection as it stands, kept cheaply to compare a later one with: a shared copy
+    // of the spans or of the set, never a path made per row.
+    class Snapshot {
+    public:
+        bool contains(const QString &path) const;
+    private:
+        friend class PaneSelection;
+        QSet<QString> m_paths;
+        std::shared_ptr<const void> m_spans; // a Spans
+    };
+    Snapshot snapshot() const;
 
     // Replaces the set.
     void set(const QSet<QString> &paths);

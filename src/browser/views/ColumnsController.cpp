@@ -245,7 +245,7 @@ bool ColumnsController::moveSelection(ArrowKey key, bool extend)
             return true;
         // Rows are compared in place, the row the last key left tried first: no path is
         // built per row.
-        const QSet<QString> &selection = m_pane->selection().paths();
+        const PaneSelection &selection = m_pane->selection();
         const auto at = [this](int i) -> const FileItem & { return currentAt(i); };
         int base = -1;
         if (extend && !m_pane->selection().cursor().isEmpty())

@@ -260,7 +260,7 @@ void IconGridView::bounceNewlySelected()
 {
     if (!m_pane)
         return;
-    const QSet<QString> &now = m_pane->selection().paths();
+    const PaneSelection &now = m_pane->selection();
     for (auto it = m_bounces.begin(); it != m_bounces.end();) {
         if (now.contains(it.key())) {
             ++it;
@@ -295,7 +295,7 @@ void IconGridView::bounceNewlySelected()
             });
         }
     }
-    m_lastSelection = now;
+    m_lastSelection = now.snapshot();
 }
 
 double IconGridView::bounceOf(const QString &path) const
@@ -326,7 +326,7 @@ void IconGridView::paintEvent(QPaintEvent *event)
         }
     }
 
-    const QSet<QString> &selection = m_pane ? m_pane->selection().paths() : QSet<QString>();
+    const PaneSelection *selection = m_pane ? &m_pane->selection() : nullptr;
     const QString renaming = m_pane && !m_pane->actions().renamesInPane() ? m_pane->actions().renaming() : QString();
     ThumbnailLoader &thumbnails = ThumbnailLoader::shared();
     const bool loadsPictures = isVisible() && WindowShowing::of(this);
@@ -348,7 +348,7 @@ void IconGridView::paintEvent(QPaintEvent *event)
         if (!item)
             continue;
         const QString path = item->path();
-        const bool selected = selection.contains(path);
+        const bool selected = selection && selection->contains(path);
         const bool editing = renaming == path;
         painter.setOpacity(ViewLook::itemOpacity(*item));
         // Just selected: drawn a little smaller about its centre while it bounces back.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/model/PaneSelection.h"
 #include "browser/views/IconGridLayout.h"
 #include "browser/views/PaneController.h"
 #include "browser/views/TilePainter.h"
@@ -114,6 +115,6 @@ private:
     // motion style in force); only cards on screen, each while it bounces.
     void bounceNewlySelected();
     QHash<QString, SelectionMotion *> m_bounces;
-    QSet<QString> m_lastSelection; // the selection at its last change (a shared copy)
+    PaneSelection::Snapshot m_lastSelection; // the selection at its last change
 
 };

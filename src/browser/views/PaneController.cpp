@@ -70,11 +70,16 @@ void PaneController::moveGridSelection(GridNavigation::ArrowKey key, bool extend
 {
     if (!m_pane)
         return;
-    const QSet<QString> &selection = m_pane->selection().paths();
+    const PaneSelection &selection = m_pane->selection();
     std::optional<QString> start;
-    const QString cursor = m_pane->selection().cursor();
+    const QString cursor = selection.cursor();
     if (!cursor.isEmpty() && selection.contains(cursor)) {
         start = cursor;
+    } else if (selection.isSpans()) {
+        // A long selection: the last row it holds, looked for from the end.
+        for (int i = rows.count - 1; i >= 0 && !start; --i)
+            if (const QString path = rows.pathAt(i); selection.contains(path))
+                start = path;
     } else {
         // The last selected row in display order.
         int last = -1;
@@ -142,6 +147,22 @@ int PaneController::firstRowAmong(int count, const std::function<const FileItem 
     return -1;
 }
 
+int PaneController::firstRowAmong(int count, const std::function<const FileItem &(int)> &at, const PaneSelection &selection)
+{
+    if (!selection.isSpans())
+        return firstRowAmong(count, at, selection.paths());
+    // A long selection is asked row by row: no set of its paths is made.
+    for (int i = 0; i < count; ++i)
+        if (selection.contains(at(i).path()))
+            return i;
+    return -1;
+}
+
+int PaneController::firstRowAmong(const QList<FileItem> &rows, const PaneSelection &selection)
+{
+    return firstRowAmong(int(rows.size()), [&rows](int i) -> const FileItem & { return rows.at(i); }, selection);
+}
+
 int PaneController::firstRowAmong(const QList<FileItem> &rows, const QSet<QString> &paths)
 {
     return firstRowAmong(int(rows.size()), [&rows](int i) -> const FileItem & { return rows.at(i); }, paths);
@@ -151,8 +172,8 @@ void PaneController::moveListSelection(bool down, bool extending, const QList<Fi
 {
     if (!m_pane || rows.isEmpty())
         return;
-    const QSet<QString> &selection = m_pane->selection().paths();
-    const QString cursor = m_pane->selection().cursor();
+    const PaneSelection &selection = m_pane->selection();
+    const QString cursor = selection.cursor();
     int base = -1;
     if (!selection.isEmpty()) {
         if (selection.contains(cursor))

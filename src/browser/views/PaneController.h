@@ -13,6 +13,7 @@
 #include <optional>
 
 class DirectoryModel;
+class PaneSelection;
 class QKeyEvent;
 class QWidget;
 
@@ -64,6 +65,9 @@ public:
     // whose name matches.
     static int firstRowAmong(const QList<FileItem> &rows, const QSet<QString> &paths);
     static int firstRowAmong(int count, const std::function<const FileItem &(int)> &at, const QSet<QString> &paths);
+    // The same among the selected items.
+    static int firstRowAmong(const QList<FileItem> &rows, const PaneSelection &selection);
+    static int firstRowAmong(int count, const std::function<const FileItem &(int)> &at, const PaneSelection &selection);
 
     // Home and End: the first or the last item (`path`) becomes the one selected; with
     // `extending` and an anchor, the range from the anchor to it is selected instead.

@@ -13,6 +13,7 @@
 #include "browser/views/IconGridView.h"
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/ListRows.h"
+#include "browser/views/StatusTexts.h"
 #include "browser/preview/PreviewCache.h"
 #include "browser/preview/views/PreviewPane.h"
 #include "platform/Defaults.h"
@@ -386,4 +387,62 @@ TEST_P(EdgeKeysTest, HomeAndEndPickTheFirstAndTheLastItem)
 
 INSTANTIATE_TEST_SUITE_P(EachView, EdgeKeysTest,
                          ::testing::Values(EdgeKeysCase{"icons", ViewMode::icons}, EdgeKeysCase{"list", ViewMode::list}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+struct SelectAllCase {
+    const char *name;
+    ViewMode mode;
+};
+
+class SelectAllViewsTest : public PaneViewWiringTest, public ::testing::WithParamInterface<SelectAllCase> {};
+
+}
+
+// Ctrl+A in a long folder keeps the selection as spans of rows in each view: drawing it,
+// bouncing its cards, counting it in the status bar and the rest never make the set of
+// every selected path, which costs a path per row.
+TEST_P(SelectAllViewsTest, SelectAllInALongFolderMakesNoPathPerRow)
+{
+    const int count = int(PaneSelection::kSpansFrom) + 500;
+    for (int i = 0; i < count; ++i)
+        home.file(QStringLiteral("Long/f%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+    auto window = std::make_unique<MainWindow>(AppSettings::shared(), home.path(QStringLiteral("Long")));
+    window->resize(1200, 800);
+    window->show();
+    DirectoryModel *pane = window->state().active();
+    ASSERT_EVENTUALLY(pane->state().isLoaded() && pane->items().size() == count);
+    pane->setViewMode(GetParam().mode);
+    const auto shownView = [&]() -> QWidget * {
+        for (QWidget *view : {static_cast<QWidget *>(window->findChild<IconGridView *>()),
+                              static_cast<QWidget *>(window->findChild<FileListView *>()),
+                              static_cast<QWidget *>(window->findChild<ColumnsView *>())})
+            if (view && view->isVisible())
+                return view;
+        return nullptr;
+    };
+    ASSERT_EVENTUALLY(shownView());
+    QWidget *view = shownView();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(pane->selection().size(), count);
+    ASSERT_TRUE(pane->selection().isSpans());
+    // Everything that follows the change has run once the status bar counts it.
+    const auto counted = [&] {
+        for (QLabel *label : window->findChildren<QLabel *>())
+            if (label->isVisible() && label->text().contains(StatusTexts::selectedText(count)))
+                return true;
+        return false;
+    };
+    ASSERT_EVENTUALLY(counted());
+    (void)view->grab();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pane->selection().hasMadePaths()) << GetParam().name;
+    EXPECT_EQ(pane->selection().size(), count);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachView, SelectAllViewsTest,
+                         ::testing::Values(SelectAllCase{"icons", ViewMode::icons}, SelectAllCase{"list", ViewMode::list},
+                                           SelectAllCase{"columns", ViewMode::columns}),
                          [](const auto &info) { return std::string(info.param.name); });

@@ -503,6 +503,11 @@ TEST_F(LongSelection, SelectAllIsOneSpanThatKeepsItsMeaning)
             EXPECT_EQ(model->selection().contains(path), expected.contains(path)) << c.name << " " << path.toStdString();
         EXPECT_EQ(model->selection().paths(), expected) << c.name;
         EXPECT_EQ(model->selectedItems().size(), expected.size()) << c.name;
+        std::optional<qint64> total;
+        for (const FileItem &item : model->selectedItems())
+            if (item.size)
+                total = total.value_or(0) + *item.size;
+        EXPECT_EQ(model->selectedTotalSize(), total) << c.name << ": added up row by row as item by item";
         QFile::remove(p(QStringLiteral("zz-new.txt")));
         if (!QFile::exists(p(name(7))))
             home.file(QStringLiteral("L/") + name(7), "x");

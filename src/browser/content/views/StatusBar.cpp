@@ -170,10 +170,7 @@ void StatusBar::rebuild()
             return line;
         };
         m_row->addWidget(divider());
-        QList<std::optional<qint64>> sizes;
-        for (const FileItem &item : m_pane->selectedItems())
-            sizes.append(item.size);
-        QLabel *size = label(StatusTexts::selectedSizeText(sizes), caption);
+        QLabel *size = label(StatusTexts::selectedSizeText({m_pane->selectedTotalSize()}), caption);
         size->setContentsMargins(10, 0, 10, 0);
         size->setFixedWidth(120);
         m_row->addWidget(size);

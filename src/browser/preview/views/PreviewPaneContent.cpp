@@ -33,8 +33,15 @@ PreviewPaneContent PreviewPaneContent::of(const DirectoryModel &model)
     content.kind = Kind::several;
     content.title = QString::number(content.selectedCount) + contentText(" items selected");
     content.symbol = QStringLiteral("square.stack.3d.up");
-    content.description = totalSizeText(model.selectedItems());
+    content.description = totalSizeText(model.selectedTotalSize());
     return content;
+}
+
+QString PreviewPaneContent::totalSizeText(std::optional<qint64> total)
+{
+    if (!total)
+        return {};
+    return contentText("%1 in total", "the size of the selected items together").arg(SizeText::byteCount(*total));
 }
 
 QString PreviewPaneContent::totalSizeText(const QList<FileItem> &items)
@@ -47,9 +54,7 @@ QString PreviewPaneContent::totalSizeText(const QList<FileItem> &items)
             any = true;
         }
     }
-    if (!any)
-        return {};
-    return contentText("%1 in total", "the size of the selected items together").arg(SizeText::byteCount(sum));
+    return totalSizeText(any ? std::optional(sum) : std::nullopt);
 }
 
 QString PreviewPaneContent::placeText(const QString &path, const QString &home)

@@ -29,6 +29,7 @@ struct PreviewPaneContent {
 
     // The sum of the items' sizes followed by " in total"; empty when none has a size.
     static QString totalSizeText(const QList<FileItem> &items);
+    static QString totalSizeText(std::optional<qint64> total);
     // The folder an item lives in, the home folder written as "~".
     static QString placeText(const QString &path, const QString &home);
     // Whether the pane's Rename may start for `item` now.

@@ -86,7 +86,7 @@ RetroPreviewBoxes::RetroPreviewBoxes(DirectoryModel *model, const PreviewPaneCon
         QString text;
         if (count < 2)
             text = retroText("Select a file to see its details. Press Space for Peek.");
-        else if (const QString total = model ? PreviewPaneContent::totalSizeText(model->selectedItems()) : QString(); !total.isEmpty())
+        else if (const QString total = model ? PreviewPaneContent::totalSizeText(model->selectedTotalSize()) : QString(); !total.isEmpty())
             text = retroText("%1 items selected, %2", "the count of selected items and their size together").arg(count).arg(total);
         else
             text = retroText("%1 items selected", "the count of selected items").arg(count);
