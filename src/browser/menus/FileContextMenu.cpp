@@ -145,6 +145,11 @@ bool showsInOwnFolder(DirectoryModel &pane, const QSet<QString> &paths)
     return true;
 }
 
+QString shownInOwnFolderReason()
+{
+    return fileContextMenuTr("It's already shown in its folder");
+}
+
 bool applies(MenuEntry entry, DirectoryModel &pane, const QSet<QString> &paths, const QStringList &folders)
 {
     switch (entry) {

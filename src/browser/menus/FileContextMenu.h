@@ -40,5 +40,7 @@ void showInEnclosingFolder(DirectoryModel &pane, const QStringList &ordered);
 // Whether every path lies in the pane's own folder, so showing it in its folder shows
 // nothing new (search results and pages list items of other folders).
 bool showsInOwnFolder(DirectoryModel &pane, const QSet<QString> &paths);
+// Why Open Item Location is greyed there: the pane shows the items in their folder already.
+QString shownInOwnFolderReason();
 
 }

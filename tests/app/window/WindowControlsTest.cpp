@@ -17,6 +17,9 @@
 #include "browser/views/ItemDrag.h"
 #include "browser/sidebar/views/SidebarRow.h"
 #include "browser/preview/views/FolderPreview.h"
+#include "browser/preview/views/PeekOverlay.h"
+#include "browser/preview/views/PreviewPane.h"
+#include "browser/menus/FileContextMenu.h"
 #include "browser/views/NewFolderSheet.h"
 #include "browser/model/PaneActions.h"
 #include "browser/views/PaneSheetHost.h"
@@ -164,6 +167,29 @@ TEST_F(WindowControlsTest, TypeAPathSelectsTheWholePathSoTypingReplacesIt)
         QTest::keyClick(field, Qt::Key_Escape);
         ASSERT_FALSE(pane->history().isEditingPath());
     }
+}
+
+// Open Item Location greyed for a file the pane shows in its own folder says why, in the
+// side pane and in Peek.
+TEST_F(WindowControlsTest, AGreyedOpenItemLocationSaysTheItemIsShownInItsFolder)
+{
+    DirectoryModel *pane = window->state().active();
+    const QString file = home.path(QStringLiteral("Downloads/Sub/a.txt"));
+    ASSERT_EVENTUALLY(pane->state().isLoaded() && pane->findItem(file));
+    pane->setShowPreview(true);
+    pane->selection().set({file});
+    ASSERT_EVENTUALLY(window->findChild<PreviewPane *>() && window->findChild<PreviewPane *>()->isVisible());
+    QPushButton *reveal = window->findChild<PreviewPane *>()->revealButton();
+    ASSERT_EVENTUALLY(!reveal->isEnabled());
+    EXPECT_EQ(reveal->toolTip(), FileContextMenu::shownInOwnFolderReason());
+    EXPECT_EQ(reveal->accessibleDescription(), FileContextMenu::shownInOwnFolderReason());
+    EXPECT_FALSE(FileContextMenu::shownInOwnFolderReason().isEmpty());
+
+    pane->opening().togglePeek();
+    ASSERT_EVENTUALLY(window->findChild<PeekOverlay *>() && window->findChild<PeekOverlay *>()->isVisible());
+    QAbstractButton *peekReveal = window->findChild<PeekOverlay *>()->revealButton();
+    ASSERT_EVENTUALLY(peekReveal && !peekReveal->isEnabled());
+    EXPECT_EQ(peekReveal->toolTip(), FileContextMenu::shownInOwnFolderReason());
 }
 
 // The address other programs of this desktop give the Trash opens it, before anything was

@@ -1,5 +1,6 @@
 #include "browser/preview/views/FolderPreview.h"
 
+#include "browser/menus/FileContextMenu.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/SizeText.h"
@@ -439,7 +440,12 @@ FolderPreview::FolderPreview(DirectoryModel *model, const FileItem &item, Hooks 
     m_openButton->setAccessibleName(m_openButton->text());
     m_reveal = new QPushButton(folderText("Open Item Location"), this);
     m_reveal->setAccessibleName(m_reveal->text());
-    m_reveal->setEnabled(m_hooks.reveal && (!m_hooks.canReveal || m_hooks.canReveal()));
+    const bool revealable = m_hooks.reveal && (!m_hooks.canReveal || m_hooks.canReveal());
+    m_reveal->setEnabled(revealable);
+    // Greyed because the pane shows the item in its folder already, it says so.
+    const QString shownHere = m_hooks.reveal && !revealable ? FileContextMenu::shownInOwnFolderReason() : QString();
+    m_reveal->setToolTip(shownHere);
+    m_reveal->setAccessibleDescription(shownHere);
     buttons->addWidget(m_openButton);
     buttons->addWidget(m_reveal);
     buttons->addStretch();

@@ -565,8 +565,11 @@ void PeekOverlay::update_()
     panel->showItem(m_model, *peek, *item);
     // Without a file manager to answer, the button would do nothing.
     // Offered where the pane lists the file away from its folder (search results).
-    panel->reveal()->setEnabled(m_reveal.show ? (!m_reveal.answers || m_reveal.answers())
-                                              : !FileContextMenu::showsInOwnFolder(*m_model, {item->path()}));
+    const bool shownHere = !m_reveal.show && FileContextMenu::showsInOwnFolder(*m_model, {item->path()});
+    panel->reveal()->setEnabled(m_reveal.show ? (!m_reveal.answers || m_reveal.answers()) : !shownHere);
+    const QString why = shownHere ? FileContextMenu::shownInOwnFolderReason() : QString();
+    panel->reveal()->setToolTip(why.isEmpty() ? panel->reveal()->accessibleName() : why);
+    panel->reveal()->setAccessibleDescription(why);
     // Greyed out while the workspaces are not in the program.
     panel->addToWorkspace()->setEnabled(bool(MenuFeatures::current().addToWorkspace));
     setFiltering(true);

@@ -1,5 +1,6 @@
 #include "browser/preview/views/PreviewPane.h"
 
+#include "browser/menus/FileContextMenu.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/preview/PreviewPlayer.h"
 #include "browser/preview/views/ArchiveViewMakers.h"
@@ -350,7 +351,12 @@ void PreviewPane::showFile(const FileItem &item)
     };
     for (int i = 0; i < int(m_rows.size()); ++i)
         m_rows.at(i).second->setText(values[i]);
-    m_reveal->setEnabled(m_hooks.reveal && (!m_hooks.canReveal || m_hooks.canReveal()));
+    const bool revealable = m_hooks.reveal && (!m_hooks.canReveal || m_hooks.canReveal());
+    m_reveal->setEnabled(revealable);
+    // Greyed because the pane shows the item in its folder already, it says so.
+    const QString shownHere = m_hooks.reveal && !revealable ? FileContextMenu::shownInOwnFolderReason() : QString();
+    m_reveal->setToolTip(shownHere);
+    m_reveal->setAccessibleDescription(shownHere);
     m_rename->setEnabled(PreviewPaneContent::canRename(*m_model, item));
     // Greyed for a reason of the item's, it says which.
     const QString refusal = PaneFileActions::renameRefusal(item).value_or(QString());
