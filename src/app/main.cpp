@@ -7,7 +7,7 @@
 #include "app/window/AppLook.h"
 #include "app/window/LateIconStyle.h"
 #include "app/settings/views/SettingsPageParts.h"
-#include "settings/IconThemeFollower.h"
+#include "settings/DesktopSettingsFollower.h"
 #include "settings/ProgramLanguage.h"
 #include "settings/Shortcuts.h"
 #include "app/window/BrowserParts.h"
@@ -169,8 +169,8 @@ int main(int argc, char **argv)
     Shortcuts::shared();
     // The appearance setting and the desktop's look, for every window.
     new AppLook(&app);
-    // The desktop's icon theme, followed while the program runs.
-    IconThemeFollower::shared().startForDesktop();
+    // The desktop's icon theme, font and text scale, followed while the program runs.
+    DesktopSettingsFollower::shared().startForDesktop();
     DemoFolderCards::install();
     registerBrowserParts();
     registerWorkspaceParts();

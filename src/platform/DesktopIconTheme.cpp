@@ -1,5 +1,7 @@
 #include "platform/DesktopIconTheme.h"
 
+#include "platform/DesktopIni.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -8,29 +10,6 @@
 #include <algorithm>
 
 namespace {
-
-// One key of one group of an ini-style file; files are small, read whole and capped.
-std::optional<QString> iniValue(const QString &path, const QString &group, const QString &key)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 1 << 20)
-        return std::nullopt;
-    QString current;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            current = line.mid(1, line.size() - 2);
-        } else if (current == group) {
-            const qsizetype equals = line.indexOf(u'=');
-            if (equals > 0 && line.left(equals).trimmed() == key) {
-                const QString value = line.mid(equals + 1).trimmed();
-                if (!value.isEmpty())
-                    return value;
-            }
-        }
-    }
-    return std::nullopt;
-}
 
 struct Found {
     QString file;
@@ -77,10 +56,10 @@ namespace DesktopIconTheme {
 
 std::optional<QString> configured(const QString &configHome, bool kdeFirst)
 {
-    const auto kde = [&] { return iniValue(configHome + QStringLiteral("/kdeglobals"), QStringLiteral("Icons"), QStringLiteral("Theme")); };
+    const auto kde = [&] { return DesktopIni::value(configHome + QStringLiteral("/kdeglobals"), QStringLiteral("Icons"), QStringLiteral("Theme")); };
     const auto gtk = [&]() -> std::optional<QString> {
         for (const char *version : {"gtk-3.0", "gtk-4.0"})
-            if (auto name = iniValue(configHome + u'/' + QLatin1String(version) + QStringLiteral("/settings.ini"), QStringLiteral("Settings"),
+            if (auto name = DesktopIni::value(configHome + u'/' + QLatin1String(version) + QStringLiteral("/settings.ini"), QStringLiteral("Settings"),
                                      QStringLiteral("gtk-icon-theme-name")))
                 return name;
         return std::nullopt;

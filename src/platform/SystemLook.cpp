@@ -1,6 +1,7 @@
 #include "platform/SystemLook.h"
 
 #include "platform/AssignChanged.h"
+#include "platform/DesktopFont.h"
 #include "platform/ProcessInfo.h"
 #include "platform/SharedInstances.h"
 
@@ -28,6 +29,7 @@ const QString kGnomeInterface = QStringLiteral("org.gnome.desktop.interface");
 const QString kGnomeSound = QStringLiteral("org.gnome.desktop.sound");
 const QString kKdeGlobals = QStringLiteral("org.kde.kdeglobals.KDE");
 const QString kKdeIcons = QStringLiteral("org.kde.kdeglobals.Icons");
+const QString kKdeGeneral = QStringLiteral("org.kde.kdeglobals.General");
 
 // Portal values arrive wrapped in one or more D-Bus variants.
 QVariant unwrapped(QVariant value)
@@ -54,7 +56,7 @@ public:
         bus.connect(kService, kSystemLookPath, kSystemLookInterface, QStringLiteral("SettingChanged"), this,
                     SLOT(settingChanged(QDBusMessage)));
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kSystemLookPath, kSystemLookInterface, QStringLiteral("ReadAll"));
-        call << QStringList{kAppearance, kGnomeInterface, kGnomeSound, kKdeGlobals, kKdeIcons};
+        call << QStringList{kAppearance, kGnomeInterface, kGnomeSound, kKdeGlobals, kKdeIcons, kKdeGeneral};
         auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 2000), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *finished) {
             finished->deleteLater();
@@ -87,6 +89,8 @@ public:
     bool eventSoundsOn() const override { return m_eventSounds; }
     // Plasma's own setting before the GNOME key a portal may pass on beside it.
     std::optional<QString> iconTheme() const override { return m_kdeIconTheme ? m_kdeIconTheme : m_gnomeIconTheme; }
+    std::optional<QFont> font() const override { return m_kdeFont ? m_kdeFont : m_gnomeFont; }
+    std::optional<double> textScale() const override { return m_textScale; }
 
 protected:
     // The palette decides dark or light while the portal is silent.
@@ -128,6 +132,14 @@ private:
             m_gnomeIconTheme = themeName(value);
         } else if (space == kKdeIcons && key == QLatin1String("Theme")) {
             m_kdeIconTheme = themeName(value);
+        } else if (space == kGnomeInterface && key == QLatin1String("font-name")) {
+            m_gnomeFont = DesktopFont::fromPango(value.toString());
+        } else if (space == kKdeGeneral && key == QLatin1String("font")) {
+            m_kdeFont = DesktopFont::fromQtText(value.toString());
+        } else if (space == kGnomeInterface && key == QLatin1String("text-scaling-factor")) {
+            bool ok = false;
+            const double scale = value.toDouble(&ok);
+            m_textScale = ok && scale >= 0.5 && scale <= 4 ? std::optional<double>(scale) : std::nullopt;
         } else {
             return false;
         }
@@ -149,6 +161,9 @@ private:
     bool m_eventSounds = true;
     std::optional<QString> m_gnomeIconTheme;
     std::optional<QString> m_kdeIconTheme;
+    std::optional<QFont> m_gnomeFont;
+    std::optional<QFont> m_kdeFont;
+    std::optional<double> m_textScale;
 };
 
 SystemLook *g_installed = nullptr;
@@ -262,6 +277,16 @@ void FixedSystemLook::setEventSoundsOn(bool on)
 void FixedSystemLook::setIconTheme(const std::optional<QString> &theme)
 {
     assignChanged(this, m_iconTheme, theme, &FixedSystemLook::changed);
+}
+
+void FixedSystemLook::setFont(const std::optional<QFont> &font)
+{
+    assignChanged(this, m_font, font, &FixedSystemLook::changed);
+}
+
+void FixedSystemLook::setTextScale(std::optional<double> scale)
+{
+    assignChanged(this, m_textScale, scale, &FixedSystemLook::changed);
 }
 
 #include "SystemLook.moc"

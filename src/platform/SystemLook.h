@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -9,10 +10,10 @@
 class QDBusConnection;
 
 // The desktop's appearance: dark or light, its accent colour, whether it wants reduced
-// motion, whether its event sounds are on, and its icon theme. Read from the desktop portal
-// (org.freedesktop.appearance: color-scheme, accent-color; the desktop's own animation and
-// event-sound settings where the portal passes them on), else from the application
-// palette's lightness. Tests install a double with setShared(). Main thread.
+// motion, whether its event sounds are on, its icon theme, interface font and text scale.
+// Read from the desktop portal (org.freedesktop.appearance: color-scheme, accent-color; the
+// desktop's own animation, event-sound, icon, font and text-scale settings where the portal
+// passes them on), else from the application palette's lightness. Tests install a double with setShared(). Main thread.
 class SystemLook : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +36,11 @@ public:
     // The icon theme the desktop names (GNOME's icon-theme, Plasma's [Icons] Theme); none
     // when it says nothing, and the settings files decide.
     virtual std::optional<QString> iconTheme() const = 0;
+    // The interface font the desktop names (Plasma's [General] font, GNOME's font-name), and
+    // its text scale (GNOME's text-scaling-factor); none when it says nothing, and the
+    // settings files decide.
+    virtual std::optional<QFont> font() const = 0;
+    virtual std::optional<double> textScale() const = 0;
 
     // Readings of the portal's values, for the desktop look and its tests.
     // color-scheme: 1 prefers dark, 2 prefers light, 0 or anything else says nothing.
@@ -63,12 +69,16 @@ public:
     bool reduceMotion() const override { return m_reduceMotion; }
     bool eventSoundsOn() const override { return m_eventSounds; }
     std::optional<QString> iconTheme() const override { return m_iconTheme; }
+    std::optional<QFont> font() const override { return m_font; }
+    std::optional<double> textScale() const override { return m_textScale; }
 
     void setDark(bool dark);
     void setAccentRGB(quint32 rgb);
     void setReduceMotion(bool reduce);
     void setEventSoundsOn(bool on);
     void setIconTheme(const std::optional<QString> &theme);
+    void setFont(const std::optional<QFont> &font);
+    void setTextScale(std::optional<double> scale);
 
 private:
     bool m_dark = false;
@@ -76,4 +86,6 @@ private:
     bool m_reduceMotion = false;
     bool m_eventSounds = true;
     std::optional<QString> m_iconTheme;
+    std::optional<QFont> m_font;
+    std::optional<double> m_textScale;
 };

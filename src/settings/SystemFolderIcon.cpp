@@ -2,7 +2,7 @@
 
 #include "platform/DesktopIconTheme.h"
 #include "settings/FolderIcon.h"
-#include "settings/IconThemeFollower.h"
+#include "settings/DesktopSettingsFollower.h"
 #include "platform/Symbols.h"
 #include "settings/ColourMath.h"
 #include "settings/ImageEffects.h"

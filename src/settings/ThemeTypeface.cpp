@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <array>
+#include <atomic>
 
 namespace {
 
@@ -112,17 +113,32 @@ double systemSize(TextStyle style)
     return rowOf(style).systemPoints;
 }
 
+namespace {
+// Read by views on the main thread and by picture workers; set on the main thread.
+std::atomic<double> g_scale{1};
+}
+
+void setScale(double scale)
+{
+    g_scale = scale > 0 ? scale : 1;
+}
+
+double scale()
+{
+    return g_scale;
+}
+
 void setPoints(QFont &font, double points)
 {
     // Sizes are points used as logical pixels: 0.75 font points make one pixel at 96 dpi.
-    font.setPointSizeF(points * 0.75);
+    font.setPointSizeF(points * 0.75 * g_scale);
 }
 
 double pointsOf(const QFont &font)
 {
     if (font.pointSizeF() > 0)
-        return font.pointSizeF() / 0.75;
-    return font.pixelSize();
+        return font.pointSizeF() / 0.75 / g_scale;
+    return font.pixelSize() / g_scale;
 }
 
 QFont systemFont(double points, QFont::Weight weight, FontDesign design)

@@ -50,9 +50,13 @@ double systemSize(TextStyle style);
 // The desktop's UI font (or its fixed or serif font) at a size in points.
 QFont systemFont(double points, QFont::Weight weight = QFont::Normal, FontDesign design = FontDesign::standard);
 QFont systemFont(TextStyle style);
-// Sets a size in points, used as logical pixels.
+// Sets a size in points, used as logical pixels, times the text scale.
 void setPoints(QFont &font, double points);
 double pointsOf(const QFont &font);
+// The factor every size setPoints sets is multiplied by: the desktop's text scale and font
+// size (DesktopSettingsFollower); 1 until it says otherwise.
+void setScale(double scale);
+double scale();
 
 // The size a typeface font was made at, when it was made by ThemeTypeface::font.
 std::optional<double> recordedSize(const QFont &font);

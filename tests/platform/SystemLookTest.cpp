@@ -129,6 +129,61 @@ TEST(SystemLookTest, ThePortalsIconThemeIsFollowedLive)
     QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
 }
 
+// The interface font and text scale the desktop gives on the portal are read at the start and
+// followed: Plasma's font before GNOME's beside it, and a scale out of all reason says nothing.
+TEST(SystemLookTest, ThePortalsFontAndTextScaleAreFollowedLive)
+{
+    TempHome home;
+    PrivateBus bus(home);
+    if (bus.address.isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    qDBusRegisterMetaType<QMap<QString, QVariantMap>>();
+    QDBusConnection desktop = bus.connect(QStringLiteral("desktop"));
+    QDBusConnection program = bus.connect(QStringLiteral("program"));
+    ASSERT_TRUE(desktop.isConnected() && program.isConnected());
+    FakeSettingsPortal portal(desktop);
+    const QString gnome = QStringLiteral("org.gnome.desktop.interface");
+    const QString plasma = QStringLiteral("org.kde.kdeglobals.General");
+    portal.hold(gnome, QStringLiteral("font-name"), QStringLiteral("Cantarell 11"));
+    portal.hold(gnome, QStringLiteral("text-scaling-factor"), 1.25);
+    ASSERT_TRUE(desktop.registerVirtualObject(kPortalPath, &portal));
+    ASSERT_TRUE(desktop.registerService(kPortalService));
+
+    std::unique_ptr<SystemLook> look(SystemLook::portalLook(program));
+    QSignalSpy changes(look.get(), &SystemLook::changed);
+    ASSERT_EVENTUALLY(changes.count() >= 1);
+    ASSERT_TRUE(look->font());
+    EXPECT_EQ(look->font()->family(), QStringLiteral("Cantarell"));
+    EXPECT_DOUBLE_EQ(look->font()->pointSizeF(), 11);
+    EXPECT_EQ(look->textScale(), std::optional<double>(1.25));
+    const struct {
+        QString space;
+        QString key;
+        QVariant value;
+        QString family;
+        std::optional<double> scale;
+    } steps[] = {
+        {gnome, QStringLiteral("font-name"), QStringLiteral("Inter Bold 12"), QStringLiteral("Inter"), 1.25},
+        {plasma, QStringLiteral("font"), QStringLiteral("Noto Sans,10,-1,5,50,0,0,0,0,0"), QStringLiteral("Noto Sans"), 1.25},
+        {gnome, QStringLiteral("font-name"), QStringLiteral("Ubuntu 11"), QStringLiteral("Noto Sans"), 1.25},
+        {plasma, QStringLiteral("font"), QStringLiteral(""), QStringLiteral("Ubuntu"), 1.25},
+        {gnome, QStringLiteral("text-scaling-factor"), 1.5, QStringLiteral("Ubuntu"), 1.5},
+        {gnome, QStringLiteral("text-scaling-factor"), 40.0, QStringLiteral("Ubuntu"), std::nullopt},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(QString(step.space + u' ' + step.value.toString()).toStdString());
+        const qsizetype before = changes.count();
+        portal.set(step.space, step.key, step.value);
+        ASSERT_EVENTUALLY(changes.count() > before);
+        ASSERT_TRUE(look->font());
+        EXPECT_EQ(look->font()->family(), step.family);
+        EXPECT_EQ(look->textScale(), step.scale);
+    }
+    look.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("program"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
+}
+
 TEST(SystemLookTest, ColorSchemeOfThePortal)
 {
     EXPECT_EQ(SystemLook::darkFromColorScheme(QVariant(1u)), true);

@@ -4,9 +4,10 @@
 #include "platform/SystemLook.h"
 #include "settings/AccentWatcher.h"
 #include "settings/AppSettings.h"
-#include "settings/IconThemeFollower.h"
+#include "settings/DesktopSettingsFollower.h"
 #include "settings/ThemeColour.h"
 #include "settings/ThemePalette.h"
+#include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
 #include "browser/views/ViewLook.h"
 
@@ -15,6 +16,8 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QWidget>
+
+#include <cmath>
 
 namespace {
 
@@ -76,10 +79,12 @@ AppLook::AppLook(QObject *parent)
     connect(m_accent, &AccentWatcher::accentChanged, this, &AppLook::apply);
     connect(&SystemLook::shared(), &SystemLook::changed, this, &AppLook::apply);
     // Another icon theme of the desktop: every drawn folder and file icon is drawn anew.
-    connect(&IconThemeFollower::shared(), &IconThemeFollower::changed, this, [] {
+    connect(&DesktopSettingsFollower::shared(), &DesktopSettingsFollower::changed, this, [] {
         for (QWidget *widget : QApplication::allWidgets())
             widget->update();
     });
+    // Another font or text scale of the desktop: what set its own font follows it.
+    connect(&DesktopSettingsFollower::shared(), &DesktopSettingsFollower::fontChanged, this, &AppLook::restyleFonts);
     connect(&AppSettings::shared(), &AppSettings::appearanceChanged, this, &AppLook::apply);
     connect(&AppSettings::shared(), &AppSettings::themeChanged, this, &AppLook::apply);
     apply();
@@ -279,6 +284,34 @@ AppLook::Recolouring AppLook::recolouring(const QPalette &from, const QPalette &
     fill(result.foreground, kForegroundRoles);
     fill(result.background, kBackgroundRoles);
     return result;
+}
+
+void AppLook::restyleFonts(const QFont &before, double beforeScale)
+{
+    const QFont now = QApplication::font();
+    const double ratio = beforeScale > 0 ? ThemeFonts::scale() / beforeScale : 1;
+    const bool resized = std::abs(ratio - 1) > 1e-6;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (!widget->testAttribute(Qt::WA_SetFont))
+            continue; // it takes the application's font, or its parent's, as it changes
+        QFont font = widget->font();
+        if (font == before) {
+            widget->setFont(now); // it set the application's font itself
+            continue;
+        }
+        const bool ownFamily = font.families() == before.families() || font.family() == before.family();
+        if (!ownFamily && !resized)
+            continue;
+        if (ownFamily)
+            font.setFamilies(now.families().isEmpty() ? QStringList{now.family()} : now.families());
+        if (resized && font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * ratio);
+        else if (resized && font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * ratio))));
+        widget->setFont(font);
+    }
+    for (QWidget *widget : QApplication::allWidgets())
+        widget->update();
 }
 
 void AppLook::restyleWidgets(const Recolouring &recolouring)

@@ -48,6 +48,10 @@ public:
     // explicit palette colours and style sheets are recoloured, and style sheets polished
     // again (a widget with one keeps the palette it was polished with).
     static void restyleWidgets(const Recolouring &recolouring);
+    // Carries every widget that set its own font from the application's font `before` and
+    // text scale `beforeScale` to those in force: its family where it was the application's,
+    // its size by the change of scale.
+    static void restyleFonts(const QFont &before, double beforeScale);
 
 Q_SIGNALS:
     // The appearance in force was applied again (windows re-apply their theme colours).

@@ -272,6 +272,14 @@ void WelcomeTurn::tick()
     update();
 }
 
+void WelcomeTurn::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Another desktop font: the buttons, placed by hand, are sized again once they took it.
+    if (event->type() == QEvent::FontChange)
+        QMetaObject::invokeMethod(this, &WelcomeTurn::refreshControls, Qt::QueuedConnection);
+}
+
 void WelcomeTurn::refreshControls()
 {
     const double time = frameTime();

@@ -3,6 +3,7 @@
 #include "support/TestScreens.h"
 #include "support/UnnamedParts.h"
 
+#include "app/window/AppLook.h"
 #include "app/window/BrowserWindows.h"
 #include "app/window/OpeningTransition.h"
 #include "app/window/MainWindow.h"
@@ -10,6 +11,9 @@
 #include "bookmarks/LinkInbox.h"
 #include "browser/views/LockedFolderView.h"
 #include "platform/Defaults.h"
+#include "platform/DesktopFont.h"
+#include "settings/DesktopSettingsFollower.h"
+#include "settings/ThemeTypeface.h"
 #include "settings/FolderStyle.h"
 #include "platform/SystemLook.h"
 #include "settings/AppSettings.h"
@@ -46,6 +50,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -406,6 +411,31 @@ TEST_F(WelcomeViewsTest, TheTurnsButtonsStandOnTheWindowsMiddle)
     const QRect placed(again->mapTo(welcome, QPoint(0, 0)), again->size());
     EXPECT_EQ(welcome->width() - placed.right() - 1, 18);
     EXPECT_EQ(welcome->height() - placed.bottom() - 1, 14);
+}
+
+// The desktop's font and text scale arrive while the welcome shows: its buttons, placed by
+// hand, are sized for their text again and stay on the window's middle.
+TEST_F(WelcomeViewsTest, TheTurnsButtonFitsTheDesktopsFontWhenItArrives)
+{
+    ManualClock clock; // the turn stands still: only the font moves the button
+    Clock::setShared(&clock);
+    const auto restore = qScopeGuard([] {
+        DesktopSettingsFollower::shared().restore();
+        Clock::setShared(nullptr);
+    });
+    AppLook appLook;
+    WelcomeWindow *welcome = WelcomeWindow::open();
+    auto *turn = qobject_cast<WelcomeTurn *>(welcome->page());
+    ASSERT_NE(turn, nullptr);
+    QPushButton *button = turn->turnButton();
+    const int before = button->width();
+    DesktopSettingsFollower::shared().start(home.path(QStringLiteral(".config")), false, {}, false);
+    look.setFont(DesktopFont::fromPango(QStringLiteral("Quendo Wide Sans 11")));
+    look.setTextScale(1.5);
+    ASSERT_EVENTUALLY(std::abs(ThemeFonts::scale() - 1.5) < 1e-9 && button->width() > before);
+    EXPECT_GE(button->width(), button->sizeHint().width()) << "its text whole";
+    const QRect box(button->mapTo(welcome, QPoint(0, 0)), button->size());
+    EXPECT_NEAR(box.left() + box.right() + 1, welcome->width(), 1);
 }
 
 TEST_F(WelcomeViewsTest, SkipLeavesTheTourAndARelaunchStartsPastIt)

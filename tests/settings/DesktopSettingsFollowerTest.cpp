@@ -3,7 +3,7 @@
 
 #include "platform/Clock.h"
 #include "platform/SystemLook.h"
-#include "settings/IconThemeFollower.h"
+#include "settings/DesktopSettingsFollower.h"
 #include "settings/SystemFolderIcon.h"
 
 #include <QIcon>
@@ -39,7 +39,7 @@ void namesTheme(TempHome &home, const QByteArray &theme)
 
 // The desktop switches its icon theme while the program runs: the folder look is drawn in the
 // new theme and the windows are told.
-TEST(IconThemeFollower, TheDesktopsNewIconThemeIsDrawnWhileTheProgramRuns)
+TEST(DesktopSettingsFollower, TheDesktopsNewIconThemeIsDrawnWhileTheProgramRuns)
 {
     TempHome home;
     ManualClock clock;
@@ -53,9 +53,9 @@ TEST(IconThemeFollower, TheDesktopsNewIconThemeIsDrawnWhileTheProgramRuns)
     QIcon::setThemeSearchPaths({icons});
     namesTheme(home, "Red");
 
-    IconThemeFollower &follower = IconThemeFollower::shared();
+    DesktopSettingsFollower &follower = DesktopSettingsFollower::shared();
     int changes = 0;
-    const QMetaObject::Connection told = QObject::connect(&follower, &IconThemeFollower::changed, [&] { ++changes; });
+    const QMetaObject::Connection told = QObject::connect(&follower, &DesktopSettingsFollower::changed, [&] { ++changes; });
     follower.start(home.path(QStringLiteral(".config")), false, {icons});
     ASSERT_EVENTUALLY(QIcon::themeName() == QLatin1String("Red"));
     EXPECT_EQ(folderCentre(), QColor(Qt::red));
@@ -76,7 +76,7 @@ TEST(IconThemeFollower, TheDesktopsNewIconThemeIsDrawnWhileTheProgramRuns)
         ++expected;
         // Read again once the desktop's writes settle.
         ASSERT_TRUE(QTest::qWaitFor([&] {
-            clock.advance(IconThemeFollower::kSettle);
+            clock.advance(DesktopSettingsFollower::kSettle);
             return changes == expected && QIcon::themeName() == step.inForce;
         }, scaledWait(5000)));
         EXPECT_EQ(folderCentre(), step.folder);
@@ -91,7 +91,7 @@ TEST(IconThemeFollower, TheDesktopsNewIconThemeIsDrawnWhileTheProgramRuns)
 
 // Where the settings portal names an icon theme it goes before the settings files, live; when
 // it names none, or one that is not installed, the files decide as before.
-TEST(IconThemeFollower, ThePortalsIconThemeGoesBeforeTheSettingsFiles)
+TEST(DesktopSettingsFollower, ThePortalsIconThemeGoesBeforeTheSettingsFiles)
 {
     TempHome home;
     ManualClock clock;
@@ -109,7 +109,7 @@ TEST(IconThemeFollower, ThePortalsIconThemeGoesBeforeTheSettingsFiles)
     QIcon::setThemeSearchPaths({icons});
     namesTheme(home, "Red");
 
-    IconThemeFollower &follower = IconThemeFollower::shared();
+    DesktopSettingsFollower &follower = DesktopSettingsFollower::shared();
     follower.start(home.path(QStringLiteral(".config")), false, {icons});
     ASSERT_EVENTUALLY(QIcon::themeName() == QLatin1String("Blue"));
     EXPECT_EQ(folderCentre(), QColor(Qt::blue));
