@@ -109,6 +109,8 @@ int main(int argc, char **argv)
     MediaBackend::choose();
     Archive::keepTimeZone();
     QApplication app(argc, argv);
+    // Qt's list of the installed fonts, filled on the same worker once Qt can be asked.
+    FontConfigWarmUp::fillDatabase();
     QApplication::setStyle(new LateIconStyle);
     QApplication::setApplicationName(QStringLiteral("Quendo"));
     QApplication::setApplicationVersion(QStringLiteral(QUENDO_VERSION));

@@ -1,0 +1,79 @@
+#include "platform/FontConfigWarmUp.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace {
+
+std::atomic<int> listedOnMainThread{0};
+std::atomic<int> listedElsewhere{0};
+std::atomic<int> sortedOnMainThread{0};
+std::atomic<int> sortedElsewhere{0};
+
+bool onMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+}
+
+// Qt reads the installed fonts through fontconfig's font list, and the fonts that stand in
+// for a font's missing letters through its sorted list: this program takes both calls over
+// to tell on which thread each is made, and hands them on.
+extern "C" void *FcFontList(void *config, void *pattern, void *objects)
+{
+    using List = void *(*)(void *, void *, void *);
+    static const auto real = reinterpret_cast<List>(::dlsym(RTLD_NEXT, "FcFontList"));
+    void *fonts = real(config, pattern, objects);
+    (onMainThread() ? listedOnMainThread : listedElsewhere)++;
+    return fonts;
+}
+
+extern "C" void *FcFontSort(void *config, void *pattern, int trim, void **charset, void *result)
+{
+    using Sort = void *(*)(void *, void *, int, void **, void *);
+    static const auto real = reinterpret_cast<Sort>(::dlsym(RTLD_NEXT, "FcFontSort"));
+    void *fonts = real(config, pattern, trim, charset, result);
+    (onMainThread() ? sortedOnMainThread : sortedElsewhere)++;
+    return fonts;
+}
+
+// The list of installed fonts, and the stand-ins of the interface font and of the fixed one,
+// are read on the worker the program's start gives them, and the first texts the main thread
+// lays out in those fonts find them read. In a fresh process of its own: another test of this
+// one may have filled the font database already.
+TEST(FontConfigWarmUp, TheInstalledFontsAreListedOnAWorkerBeforeTheFirstText)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int step = 1;
+            if (listedOnMainThread == 0 && listedElsewhere == 0 && sortedOnMainThread == 0 && sortedElsewhere == 0) {
+                step = 2;
+                FontConfigWarmUp::start();
+                FontConfigWarmUp::fillDatabase();
+                if (QTest::qWaitFor([] { return listedElsewhere > 0 && sortedElsewhere >= 2; }, 20000)) {
+                    step = 3;
+                    int width = 0;
+                    for (const QFont &font : {QGuiApplication::font(), QFontDatabase::systemFont(QFontDatabase::FixedFont)})
+                        width += QFontMetrics(font).horizontalAdvance(QStringLiteral("Reports"));
+                    if (width > 0 && !QFontDatabase::families().isEmpty() && listedOnMainThread == 0 && sortedOnMainThread == 0)
+                        step = 0;
+                }
+            }
+            std::_Exit(step);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
