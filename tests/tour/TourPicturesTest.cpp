@@ -442,6 +442,39 @@ TEST_F(TourPicturesTest, FeatureTilesShowTheirKeysOnTheProgramsKeyCapBesideTheir
     EXPECT_GE(keyed, 8);
 }
 
+// Under a theme with its own typeface the tour's key caps are set in it, as every other word
+// of the tour is and as the Keyboard settings set their caps: the program's one key cap.
+TEST_F(TourPicturesTest, TheTourKeyCapsWearTheThemesTypeface)
+{
+    AppSettings::shared().setTheme(AppTheme::retroBlue);
+    ASSERT_TRUE(ThemePalette::current().typeface) << "the theme is read once per home";
+    EXPECT_EQ(KeyCap::font(KeyCap::Size::small).family().toStdString(),
+              TourPaint::font(11, QFont::Medium).family().toStdString())
+        << "a key cap is not set in the theme's typeface";
+    EXPECT_DOUBLE_EQ(KeyCap::font(KeyCap::Size::small).pointSizeF(), TourPaint::font(11, QFont::Medium).pointSizeF());
+    const QImage whole =
+        picture(TourPictures::kGridSize, [](QPainter &p, QSizeF) { TourPictures::paintMoreGrid(p, 2, false); });
+    int keyed = 0;
+    for (int i = 0; i < TourSamples::features().size(); ++i) {
+        const QString key = TourPictures::featureKeyText(i);
+        if (key.isEmpty())
+            continue;
+        ++keyed;
+        const double scale = TourPictures::featureKeyScale(i);
+        const QSizeF capSize = QSizeF(KeyCap::capSize(key, KeyCap::Size::small)) * scale;
+        QImage cap(capSize.toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        cap.fill(Qt::transparent);
+        QPainter p(&cap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        KeyCap::paint(p, QRectF(QPointF(0, 0), KeyCap::capSize(key, KeyCap::Size::small)), key, KeyCap::Size::small,
+                      TourPaint::ink(false));
+        p.end();
+        EXPECT_TRUE(shows(whole.copy(TourPictures::featureTile(i).toAlignedRect()), cap, Qt::white)) << key.toStdString();
+    }
+    EXPECT_GE(keyed, 8);
+}
+
 // The looping pages build the program's own views to measure them once, not at every frame:
 // after a first frame, frames of a page at rest make none of the workspace page's cover, tab
 // bar or side cards, nor Smart Clean's safety labels.

@@ -49,7 +49,8 @@ void KeyCap::setKey(const QString &key)
 
 QFont KeyCap::font(Size size)
 {
-    return ThemeFonts::systemFont(measuresOf(size).points, QFont::Medium);
+    // In the theme's typeface, as the words beside it and the Keyboard settings' own caps.
+    return themedFont(measuresOf(size).points, QFont::Medium);
 }
 
 QSize KeyCap::capSize(const QString &key, Size size)
