@@ -227,7 +227,7 @@ void ShelfView::refreshFooter()
         m_footerText->setText(elided(m_footerText, HeldFiles::dragFooter(), width, Qt::ElideRight).toHtmlEscaped());
     } else {
         shelfLabelColour(m_footerText, ShelfLook::dimText());
-        m_footerText->setText(viewTr("<b>1–9</b> Open&nbsp;&nbsp;&nbsp;<b>esc</b> Close",
+        m_footerText->setText(viewTr("<b>1–9</b> Open&nbsp;&nbsp;&nbsp;<b>Esc</b> Close",
                                      "The Drop Shelf's key hints; the keys are bold"));
         m_footerRest->setText(HeldFiles::restFooter());
         m_footerRest->show();

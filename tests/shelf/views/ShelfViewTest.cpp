@@ -75,6 +75,13 @@ TEST_F(ShelfViewTest, TheFooterShowsTheLastDropThenANoteThenTheDragLineThenTheKe
     ShelfView view(model, pinned);
     view.resize(view.contentSize());
     EXPECT_EQ(view.footerText(), HeldFiles::restFooter());
+    // The keys are named as this desktop writes them on its keyboards and menus.
+    QStringList hints;
+    for (const QLabel *label : view.findChildren<QLabel *>())
+        if (label->text().contains(QStringLiteral("Close")))
+            hints << label->text();
+    ASSERT_EQ(hints.size(), 1);
+    EXPECT_TRUE(hints.first().contains(QStringLiteral("<b>Esc</b> Close"))) << hints.first().toStdString();
     model.setFileDragUnderway(true);
     EXPECT_EQ(view.footerText(), HeldFiles::dragFooter());
     model.hold({home.path(QStringLiteral("gone.txt"))});
