@@ -43,6 +43,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -503,6 +504,9 @@ void HomeView::showEvent(QShowEvent *event)
     HomeShortcuts::shared().lookForMissing();
     // Typing goes straight into the Home field once the page shows.
     m_field->setFocus(Qt::OtherFocusReason);
+    // Tab from outside the page (the sidebar) comes in at the field, as the page reads, once
+    // the page is laid out.
+    QTimer::singleShot(0, this, [this] { orderTabs(); });
     setFieldFocused(true);
 }
 

@@ -23,6 +23,7 @@
 #include "settings/AppSettings.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -441,6 +442,44 @@ TEST_F(HomePageTest, TabWalksThePageInReadingOrderAndRingsEachStop)
     EXPECT_GE(visited.size(), 10);
 }
 
+// Tab from the sidebar's top to Home's field stops only on controls that show where the
+// keyboard is, and in reading order: the sidebar's list before its foot, never its scrolling
+// frame, which draws no ring.
+TEST_F(HomePageTest, TabFromTheSidebarToTheFieldStopsOnlyWhereARingShows)
+{
+    AppSettings::shared().setOpensOnHome(true);
+    open();
+    ASSERT_TRUE(page());
+    auto *sidebarHome = window->findChild<QAbstractButton *>(QString(), Qt::FindChildrenRecursively);
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        if (button->accessibleName() == QLatin1String("Home") && button->isVisible()) {
+            sidebarHome = button;
+            break;
+        }
+    ASSERT_TRUE(sidebarHome);
+    sidebarHome->setFocus(Qt::TabFocusReason);
+    QStringList stops;
+    int listAt = -1, footAt = -1;
+    for (int step = 0; step < 20 && QApplication::focusWidget() != page()->field(); ++step) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        const QString name = QString::fromLatin1(focus->metaObject()->className()) + u' ' + focus->accessibleName();
+        stops << name;
+        EXPECT_FALSE(qobject_cast<QAbstractScrollArea *>(focus)) << "a stop that shows nothing: " << name.toStdString();
+        if (focus->inherits("SidebarRow") && listAt < 0)
+            listAt = step;
+        if (focus->inherits("SidebarComputerRow") && footAt < 0)
+            footAt = step;
+        QTest::keyClick(focus, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), page()->field()) << stops.join(QStringLiteral(" → ")).toStdString();
+    ASSERT_GE(listAt, 0);
+    ASSERT_GE(footAt, 0);
+    EXPECT_LT(listAt, footAt) << "the sidebar's foot before its list: " << stops.join(QStringLiteral(" → ")).toStdString();
+    EXPECT_FALSE(stops.join(u'|').contains(QStringLiteral("Customize"))) << "the page is entered at its end";
+}
+
 // At the window's narrowest Home's column is reachable whole: it fits beside the sidebar, or
 // the page scrolls sideways to its right edge.
 TEST_F(HomePageTest, AtTheNarrowestWindowNothingIsCutOutOfReach)
@@ -460,3 +499,4 @@ TEST_F(HomePageTest, AtTheNarrowestWindowNothingIsCutOutOfReach)
         EXPECT_GE(scroll->horizontalScrollBar()->maximum(), needed - scroll->viewport()->width());
     }
 }
+

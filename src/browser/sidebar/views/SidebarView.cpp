@@ -91,6 +91,8 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its rows take the keyboard; the frame itself would be a stop that shows nothing.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->verticalScrollBar()->setAccessibleName(tr("Scroll the sidebar"));
     m_scroll->viewport()->setAutoFillBackground(false);
     m_list = new QWidget;
@@ -335,6 +337,9 @@ void SidebarView::placeKeyStop()
             stop = row;
     for (SidebarRow *row : std::as_const(m_rows))
         row->setFocusPolicy(row == stop ? Qt::TabFocus : Qt::NoFocus);
+    // The list comes before the foot below it, as the sidebar reads.
+    if (stop)
+        QWidget::setTabOrder(stop, m_computerRow);
 }
 
 SidebarRow *SidebarView::rowFor(const SidebarSelection &selection) const
