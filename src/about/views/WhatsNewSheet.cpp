@@ -12,6 +12,7 @@
 #include "settings/SidebarTool.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
+#include "settings/window/SettingsKit.h"
 #include "settings/window/SettingsWindow.h"
 #include "browser/openin/views/AppChooser.h"
 #include "settings/views/ReaderHidden.h"
@@ -325,14 +326,27 @@ QWidget *sidebarToolsPage(std::function<void()> back, std::function<void()> done
                                                 "Uninstall… opens Applications."),
                                       12, QFont::Normal, true, panel));
     const QList<SidebarTool> tools = {SidebarTool::freeUpSpace, SidebarTool::installed, SidebarTool::agents, SidebarTool::applications};
-    QList<QCheckBox *> switches;
+    // One switch per tool, as Settings › Window › Sidebar Tools shows them, labelled with the
+    // tool's symbol in the accent and its name.
+    QList<SettingsToggle *> switches;
+    panelColumn->addSpacing(2);
     for (SidebarTool tool : tools) {
-        auto *toggle = new QCheckBox(SidebarTools::title(tool), panel);
+        auto *line = new QHBoxLayout;
+        line->setSpacing(8);
+        auto *symbol = new QLabel(panel);
+        symbol->setPixmap(Symbols::pixmap(SidebarTools::symbol(tool), 16, ViewColours::accent(), panel->devicePixelRatioF()));
+        ReaderHidden::mark(symbol);
+        line->addWidget(symbol);
+        QLabel *name = aboutLabel(SidebarTools::title(tool), 13, QFont::Normal, false, panel);
+        name->setWordWrap(false);
+        line->addWidget(name, 1);
+        auto *toggle = new SettingsToggle(panel);
         toggle->setObjectName(SidebarTools::rawValue(tool));
-        toggle->setFont(themedFont(13));
         toggle->setAccessibleName(SidebarTools::title(tool));
-        QObject::connect(toggle, &QCheckBox::toggled, panel, [tool](bool shown) { AppSettings::shared().setToolHidden(tool, !shown); });
-        panelColumn->addWidget(toggle);
+        name->setBuddy(toggle);
+        QObject::connect(toggle, &SettingsToggle::toggled, panel, [tool](bool shown) { AppSettings::shared().setToolHidden(tool, !shown); });
+        line->addWidget(toggle);
+        panelColumn->addLayout(line);
         switches << toggle;
     }
     const auto refresh = [tools, switches, count] {

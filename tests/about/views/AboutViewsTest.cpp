@@ -26,6 +26,8 @@
 #include "settings/ThemeTypeface.h"
 
 #include <QPointer>
+#include "settings/window/SettingsKit.h"
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -260,13 +262,21 @@ TEST_F(AboutViews, WhatsNewFitsTheScreenAndReadsRightForAFirstVersion)
     auto *panels = sheet->findChild<QWidget *>(QStringLiteral("sidebarToolsPanels"));
     ASSERT_TRUE(panels);
     EXPECT_GE(panels->mapTo(sheet, QPoint(0, 0)).x(), 20) << "the page runs to the sheet's edge";
-    const QList<QCheckBox *> switches = panels->findChildren<QCheckBox *>();
+    // The same switches as Settings › Window › Sidebar Tools, never a box to tick.
+    EXPECT_TRUE(panels->findChildren<QCheckBox *>().isEmpty());
+    const QList<SettingsToggle *> switches = panels->findChildren<SettingsToggle *>();
     ASSERT_EQ(switches.size(), 4);
-    for (QCheckBox *toggle : switches) {
+    for (SettingsToggle *toggle : switches) {
         const QRect inPanels(toggle->mapTo(panels, QPoint(0, 0)), toggle->size());
-        EXPECT_TRUE(panels->rect().contains(inPanels)) << toggle->text().toStdString() << " is cut by its panel";
-        EXPECT_GE(toggle->height(), toggle->sizeHint().height()) << toggle->text().toStdString();
+        EXPECT_TRUE(panels->rect().contains(inPanels)) << toggle->accessibleName().toStdString() << " is cut by its panel";
+        EXPECT_GE(toggle->height(), toggle->sizeHint().height()) << toggle->accessibleName().toStdString();
+        EXPECT_TRUE(toggle->isChecked()) << toggle->accessibleName().toStdString();
     }
+    // A switch turned off hides its tool, as the sidebar then shows.
+    switches.first()->click();
+    EXPECT_TRUE(AppSettings::shared().isToolHidden(SidebarTool::freeUpSpace));
+    switches.first()->click();
+    EXPECT_FALSE(AppSettings::shared().isToolHidden(SidebarTool::freeUpSpace));
     auto *scroll = sheet->findChild<QScrollArea *>(QStringLiteral("whatsNewScroll"));
     ASSERT_TRUE(scroll);
     if (sheet->height() < screenHeight - 48) {
@@ -281,7 +291,7 @@ TEST_F(AboutViews, WhatsNewFitsTheScreenAndReadsRightForAFirstVersion)
     ASSERT_TRUE(choice);
     QTest::keyClick(choice, Qt::Key_Return);
     EXPECT_TRUE(sheet->showsSecondPage());
-    QTest::keyClick(sheet->findChild<QCheckBox *>(), Qt::Key_Return);
+    QTest::keyClick(sheet->findChild<SettingsToggle *>(), Qt::Key_Return);
     ASSERT_EVENTUALLY(!WhatsNewState::shared().shownIn());
 
     const struct {
