@@ -175,7 +175,11 @@ QString reasonText(const Finding &finding)
             .arg(finding.ownerName.isEmpty() ? QString::number(finding.facts.owner) : finding.ownerName,
                  lsText(finding));
     case Reason::ownModeClosed:
-        return accessTr("It’s yours, but its permissions keep it closed (%1).", "ls -ld text").arg(lsText(finding));
+        // Its owner can open it again: say how, as this desktop does it.
+        return accessTr("It’s yours, but its permissions keep it closed (%1). You can open it again in its "
+                        "Properties › Permissions, or with “chmod u+rwx” and its path in a terminal.",
+                        "ls -ld text")
+            .arg(lsText(finding));
     case Reason::policyRefused:
         return accessTr("Its permissions allow it (%1), but the system’s security policy refused.", "ls -ld text")
             .arg(lsText(finding));

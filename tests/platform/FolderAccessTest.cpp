@@ -75,6 +75,20 @@ TEST(FolderAccessTest, ReasonsFollowTheModesOwnersAndParents)
     }
 }
 
+// A folder of the user's own that its mode keeps closed is one the user can open again: the
+// sentence says how.
+TEST(FolderAccessTest, TheUsersOwnClosedFolderSaysHowToOpenIt)
+{
+    FolderAccess::Finding finding;
+    finding.reason = Reason::ownModeClosed;
+    finding.facts = PathFacts{QStringLiteral("/home/a/Desktop"), true, true, 1000, 1000, S_IFDIR};
+    finding.ownerName = QStringLiteral("a");
+    const QString text = FolderAccess::reasonText(finding);
+    EXPECT_TRUE(text.contains(QStringLiteral("d---------"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Permissions"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("chmod u+rwx"))) << text.toStdString();
+}
+
 TEST(FolderAccessTest, ModesReadAsLsShowsThem)
 {
     const struct {
