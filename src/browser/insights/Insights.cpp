@@ -7,12 +7,7 @@ namespace Insights {
 
 std::optional<qint64> countedBytes(const FileItem &item)
 {
-    if (item.isDirectoryOnDisk || !item.allocated)
-        return item.size;
-    if (*item.allocated != 0)
-        return *item.allocated;
-    // Nothing of it is on the disk (kept only in the cloud): its full size counts.
-    return std::max<qint64>(0, item.size.value_or(0));
+    return FileGroup::bytesOf(item);
 }
 
 std::optional<qint64> storedBytes(const FileItem &item)
@@ -87,11 +82,7 @@ QList<KindTotal> kindTotals(const QList<FileItem> &listed)
         // As the kind groups sort and add up their files (FileGroup::make, totalSize).
         const FileCategory kind =
             item.category == FileCategory::images && item.isScreenshot ? FileCategory::screenshots : item.category;
-        qint64 size = 0;
-        if (!item.isDirectoryOnDisk && item.allocated)
-            size = *item.allocated != 0 ? *item.allocated : std::max<qint64>(0, item.size.value_or(0));
-        else
-            size = item.size.value_or(0);
+        const qint64 size = FileGroup::bytesOf(item).value_or(0);
         ++counts[size_t(kind)];
         bytes[size_t(kind)] += size;
     }

@@ -36,8 +36,7 @@ struct Entries {
     friend bool operator==(const Entries &, const Entries &) = default;
 };
 
-// The bytes one item stands for: a folder on disk (or an item without an allocated size)
-// its size; a file its allocated size, or its size when nothing of it is on the disk.
+// The bytes one item stands for, as every size on screen counts it (FileGroup::bytesOf).
 std::optional<qint64> countedBytes(const FileItem &item);
 // The same rule for the part stored here: a folder's measured on-disk part, a file's
 // allocated size (else its size).

@@ -177,19 +177,18 @@ QColor FileGroup::secondaryColour()
     return QColor::fromRgb(0x8E, 0x8E, 0x93);
 }
 
+std::optional<qint64> FileGroup::bytesOf(const FileItem &item)
+{
+    if (!item.size)
+        return std::nullopt;
+    return std::max<qint64>(0, *item.size);
+}
+
 qint64 FileGroup::totalSize() const
 {
     qint64 total = 0;
-    for (const FileItem &item : items) {
-        if (!item.isDirectoryOnDisk && item.allocated) {
-            if (*item.allocated != 0)
-                total += *item.allocated;
-            else if (item.size && *item.size > 0)
-                total += *item.size;
-        } else if (item.size) {
-            total += *item.size;
-        }
-    }
+    for (const FileItem &item : items)
+        total += bytesOf(item).value_or(0);
     return total;
 }
 

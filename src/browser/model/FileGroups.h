@@ -59,9 +59,11 @@ struct FileGroup {
     quint32 paletteBase = 0;
     std::optional<QString> note;
 
-    // Sum of the items' measures: a file's allocated size when known and not 0 (when 0,
-    // its size when above 0); otherwise (a folder, or allocated unknown) its size when
-    // known; items without either are left out.
+    // The bytes one item stands for wherever sizes are shown: a file's length, a folder's
+    // measured total (the length of its files), none while unknown. What it takes on the
+    // disk is disk use, counted apart.
+    static std::optional<qint64> bytesOf(const FileItem &item);
+    // Sum of the items' bytes (bytesOf); items not known yet are left out.
     qint64 totalSize() const;
 
     // Splits `items` into groups. Off: one "All items" group with every item (even when

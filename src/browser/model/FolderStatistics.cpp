@@ -241,9 +241,10 @@ private:
                     if (!m_seen.insert({status->st_dev, status->st_ino}).second)
                         continue; // another link to a file already counted
                 }
-                const qint64 allocated = qint64(status->st_blocks) * 512;
-                onThisComputer += allocated;
-                total += allocated; // no file here lives only elsewhere
+                // The size shown is the contents' length, as this desktop's file managers
+                // show it; what the files take on the disk is kept apart for disk use.
+                onThisComputer += qint64(status->st_blocks) * 512;
+                total += std::max<qint64>(0, qint64(status->st_size));
             } else if (entry->fts_info == FTS_D && entry->fts_level > FTS_ROOTLEVEL) {
                 if (isMirrorPath(entry->fts_path, entry->fts_pathlen)
                     || entry->fts_statp->st_dev != m_device) {

@@ -60,7 +60,7 @@ public:
 namespace FolderStatsCalculator {
 
 struct Sizes {
-    qint64 total = 0;     // bytes of the tree (files kept only elsewhere at full length)
+    qint64 total = 0;          // the length of the tree's files: the size shown
     qint64 onThisComputer = 0; // bytes the tree's files occupy on this computer's disks
     friend bool operator==(const Sizes &, const Sizes &) = default;
 };
@@ -69,7 +69,7 @@ struct Sizes {
 std::optional<FolderSummary> summary(const QString &folder);
 
 // Walks the tree with fts (physical, no chdir, one device): each regular file counted once
-// per (device, inode) adds blocks × 512. Directories below the start that are system
+// per (device, inode) adds its length to `total` and blocks × 512 to `onThisComputer`. Directories below the start that are system
 // mirror paths are skipped. `isCancelled` is asked every 2,000 entries.
 // None when cancelled, and none when the walk cannot start (the root cannot be read):
 // an unknown size, never a false 0 bytes.

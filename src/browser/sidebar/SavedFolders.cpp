@@ -456,9 +456,13 @@ SavedFolders::Machine SavedFolders::currentMachine(const QString &trash)
 
 void SavedFolders::refresh()
 {
-    if (m_refreshing)
+    if (m_refreshing) {
+        // A check already under way may have looked before what asked for this one.
+        m_refreshAgain = true;
         return;
+    }
     m_refreshing = true;
+    m_refreshAgain = false;
     const QList<Check> list = checks();
     const Machine machine = m_machine ? m_machine() : currentMachine(m_trash);
     const StatFunction stat = m_stat;
@@ -470,8 +474,19 @@ void SavedFolders::refresh()
                 return;
             self->apply(found);
             self->m_refreshing = false;
+            if (self->m_refreshAgain)
+                self->refresh();
         }, Qt::QueuedConnection);
     });
+}
+
+void SavedFolders::adoptFolderAt(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    for (const Favorite &entry : std::as_const(m_favorites))
+        if (entry.path == clean)
+            m_bookmarks.remove(entry.id);
+    refresh();
 }
 
 bool SavedFolders::refreshIfStale(const QDateTime &now)

@@ -112,8 +112,11 @@ public:
     void relink(const QUuid &id, const QString &path);
     void relinkLater(const QUuid &id, const QString &path, std::function<void(bool linked)> done = {});
 
-    // Starts a background check unless one runs.
+    // Starts a background check; asked while one runs, another follows it.
     void refresh();
+    // The entries at `path` take whatever folder stands there now, as the folder they stand
+    // for (a user folder made again where the desktop names it), and are checked again.
+    void adoptFolderAt(const QString &path);
     // Starts a check unless the last one this started is less than 30 s old.
     bool refreshIfStale(const QDateTime &now);
     bool isRefreshing() const { return m_refreshing; }
@@ -177,6 +180,7 @@ private:
     QHash<QUuid, QByteArray> m_bookmarks;
     std::optional<QDateTime> m_refreshedAt;
     bool m_refreshing = false;
+    bool m_refreshAgain = false;
     bool m_seeding = false;
     std::function<Machine()> m_machine;
     StatFunction m_stat;

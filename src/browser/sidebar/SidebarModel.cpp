@@ -2,6 +2,7 @@
 #include "browser/sidebar/SidebarPhones.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/ViewChoices.h"
 #include "browser/panes/Panes.h"
 #include "browser/sidebar/SidebarInstalled.h"
 #include "platform/ByteCountText.h"
@@ -16,6 +17,8 @@
 #include <QPointer>
 #include <QFileInfo>
 #include <QLocale>
+
+#include <algorithm>
 #include "browser/sidebar/SidebarModelParts.h"
 
 using namespace SidebarModelParts;
@@ -37,8 +40,26 @@ SidebarModel::SidebarModel(Panes &panes, AppSettings &settings, SavedFolders &sa
         for (const QMetaObject::Connection &connection : std::as_const(m_paneConnections))
             disconnect(connection);
         m_paneConnections.clear();
-        for (DirectoryModel *pane : m_panes.models())
+        for (DirectoryModel *pane : m_panes.models()) {
             m_paneConnections << connect(&pane->history(), &PaneHistory::currentFolderChanged, this, changed);
+            // A pane opened a folder the sidebar holds as missing (made again from its page,
+            // say): the row is checked again rather than staying greyed until the next check.
+            // A user folder is the place the desktop names, whatever folder stands there.
+            m_paneConnections << connect(pane, &DirectoryModel::stateChanged, this, [this, pane] {
+                if (!pane->state().isLoaded())
+                    return;
+                const QString shown = QDir::cleanPath(pane->currentFolder());
+                const QList<SavedFolders::Favorite> &favorites = m_saved.favorites();
+                if (!std::any_of(favorites.cbegin(), favorites.cend(), [&shown](const SavedFolders::Favorite &favorite) {
+                        return favorite.missing() && QDir::cleanPath(favorite.resolvedPath()) == shown;
+                    }))
+                    return;
+                if (UserDirs::isKeptInPlace(shown) || shown == QDir::cleanPath(ViewChoices::downloadsInUse()))
+                    m_saved.adoptFolderAt(shown);
+                else
+                    m_saved.refresh();
+            });
+        }
         Q_EMIT this->changed();
     };
     connect(&m_panes, &Panes::modelsChanged, this, watchPanes);

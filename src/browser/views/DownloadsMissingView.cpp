@@ -96,8 +96,9 @@ DownloadsMissingView::DownloadsMissingView(DirectoryModel *pane, const QString &
     auto *first = new QHBoxLayout;
     first->setSpacing(10);
     first->addStretch(1);
+    QPushButton *create = nullptr;
     if (absent) {
-        auto *create = new QPushButton(missingTr("Create Downloads Folder"), this);
+        create = new QPushButton(missingTr("Create Downloads Folder"), this);
         create->setObjectName(QStringLiteral("createDownloads"));
         create->setDefault(true);
         connect(create, &QPushButton::clicked, this, [this] {
@@ -113,6 +114,8 @@ DownloadsMissingView::DownloadsMissingView(DirectoryModel *pane, const QString &
     connect(choose, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { chooseFolder(); }); });
     first->addWidget(choose);
     first->addStretch(1);
+    // The page takes the keyboard through its default button: Return or Space presses it.
+    setFocusProxy(create ? create : choose);
     layout->addLayout(first);
     auto *more = new QHBoxLayout;
     more->setSpacing(10);

@@ -70,10 +70,10 @@ TEST(Insights, TotalsFollowTheCountedBytesOfEveryItem)
         {"still computing", {file("a", 10, 4096)}, true, std::nullopt, std::nullopt},
         {"an unmeasured subfolder", {file("a", 10, 4096), folder("F", std::nullopt)}, false, std::nullopt, std::nullopt},
         {"a file kept only in the cloud", {file("a", 5'000'000, 0)}, false, 5'000'000, 0},
-        {"allocated wins over size", {file("a", 10, 4096)}, false, 4096, 4096},
+        {"a file counts its length, its blocks only as disk use", {file("a", 10, 4096)}, false, 10, 4096},
         {"neither size", {file("a", std::nullopt, std::nullopt)}, false, std::nullopt, std::nullopt},
         {"no allocated size", {file("a", 700, std::nullopt)}, false, 700, 700},
-        {"a folder's stored part", {folder("F", 9000, 4000), file("a", 10, 4096)}, false, 13096, 8096},
+        {"a folder's stored part", {folder("F", 9000, 4000), file("a", 10, 4096)}, false, 9010, 8096},
         {"a measured folder without its stored part", {folder("F", 9000)}, false, 9000, std::nullopt},
     };
     for (const Case &c : cases) {
@@ -87,10 +87,10 @@ TEST(Insights, HiddenBytesCountOnlyHiddenItemsAndSkipUnmeasuredFolders)
     EXPECT_EQ(Insights::hiddenBytes({file("a", 10, 4096)}), std::nullopt);
     const QList<FileItem> two = {folder(".cache", 2'000'000, std::nullopt, true), file(".db", 10, 8192, true),
                                  file("seen", 10, 4096)};
-    EXPECT_EQ(Insights::hiddenBytes(two), 2'008'192);
+    EXPECT_EQ(Insights::hiddenBytes(two), 2'000'010);
     QList<FileItem> withUnmeasured = two;
     withUnmeasured << folder(".local", std::nullopt, std::nullopt, true);
-    EXPECT_EQ(Insights::hiddenBytes(withUnmeasured), 2'008'192);
+    EXPECT_EQ(Insights::hiddenBytes(withUnmeasured), 2'000'010);
     EXPECT_EQ(Insights::hiddenBytes({folder(".x", std::nullopt, std::nullopt, true)}), 0);
 }
 
@@ -100,10 +100,10 @@ TEST(Insights, EntriesAreTheBiggestFoldersAndKindsCutToTheLimit)
     for (int i = 0; i < 8; ++i)
         folders << folder(QStringLiteral("F%1").arg(i), (i + 1) * 1000);
     folders << folder(QStringLiteral("Unmeasured"), std::nullopt) << folder(QStringLiteral("Empty"), 0);
-    const QList<FileGroup> groups = {group("pdfs", "PDFs", {file("a.pdf", 100, 4500)}),
-                                     group("images", "Images", {file("b.png", 10, 8500)}),
+    const QList<FileGroup> groups = {group("pdfs", "PDFs", {file("a.pdf", 4500, 8192)}),
+                                     group("images", "Images", {file("b.png", 8500, 12288)}),
                                      group("audio", "Audio", {file("c.mp3", 0, 0)}),
-                                     group("videos", "Videos", {file("d.mp4", 10, 3500)})};
+                                     group("videos", "Videos", {file("d.mp4", 3500, 4096)})};
     const Insights::Entries result = Insights::entries(folders, groups, 6);
     EXPECT_EQ(titles(result.entries), QStringList({"Images", "F7", "F6", "F5", "F4", "PDFs"}));
     EXPECT_EQ(result.more, 5);

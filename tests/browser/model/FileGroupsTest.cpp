@@ -188,8 +188,13 @@ TEST(FileGroups, TotalSizeRules)
     FileItem measured = folder(QStringLiteral("F"));
     measured.size = 5000;
     FileItem unmeasured = folder(QStringLiteral("G"));
-    group.items = {file(QStringLiteral("c"), FileCategory::other, 4096), allocatedZero, noAllocation, measured, unmeasured};
-    EXPECT_EQ(group.totalSize(), 4096 + 300 + 40 + 5000);
+    FileItem small = file(QStringLiteral("d"), FileCategory::other, 4096);
+    small.size = 7; // seven bytes in a block of 4096: its length counts
+    group.items = {file(QStringLiteral("c"), FileCategory::other, 4096), allocatedZero, noAllocation, measured, unmeasured,
+                   small};
+    EXPECT_EQ(group.totalSize(), 4096 + 300 + 40 + 5000 + 7);
+    EXPECT_EQ(FileGroup::bytesOf(small), 7);
+    EXPECT_EQ(FileGroup::bytesOf(unmeasured), std::nullopt);
 }
 
 TEST(FileGroups, GroupModeRawValues)

@@ -96,7 +96,8 @@ TEST(FolderStatistics, AFolderThatCannotBeReadHasNoSummaryAndAnUnknownSize)
     EXPECT_FALSE(FolderStatsCalculator::sizes(home.path(QStringLiteral("Missing"))).has_value());
 }
 
-TEST(FolderStatistics, SizesCountAllocatedBytesAndHardLinksOnce)
+// The size shown is the length of the files; the blocks they take are the disk use.
+TEST(FolderStatistics, SizesCountLengthsAndDiskUseAndHardLinksOnce)
 {
     TempHome home;
     const QString tree = home.folder(QStringLiteral("Tree"));
@@ -112,9 +113,9 @@ TEST(FolderStatistics, SizesCountAllocatedBytesAndHardLinksOnce)
     ASSERT_TRUE(sizes);
     const qint64 expected = allocatedOf(one) + allocatedOf(big) + allocatedOf(hidden);
     EXPECT_EQ(sizes->onThisComputer, expected);
-    EXPECT_EQ(sizes->total, expected);
+    EXPECT_EQ(sizes->total, 1 + 100000 + 9000) << "the files' lengths, each link once";
     EXPECT_GE(allocatedOf(one), 1); // allocated bytes, not the one logical byte
-    EXPECT_EQ(FolderStatsCalculator::totalSize(tree), expected);
+    EXPECT_EQ(FolderStatsCalculator::totalSize(tree), expected) << "disk use stays in blocks";
 }
 
 TEST(FolderStatistics, AWideTreeWalkedBySeveralThreadsCountsEachFileOnce)

@@ -6,6 +6,8 @@
 #include "browser/views/StatusControls.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Symbols.h"
+#include "settings/ShortcutAction.h"
+#include "settings/Shortcuts.h"
 #include "settings/views/PlainLabels.h"
 
 #include <QFileInfo>
@@ -27,7 +29,7 @@ QLabel *passive(QLabel *label)
 }
 
 // A button whose label is a row of a text, an arrow symbol and a key hint.
-QPushButton *rowButton(QWidget *parent, QLabel *&text, QLabel *&arrow, const QString &key)
+QPushButton *rowButton(QWidget *parent, QLabel *&text, QLabel *&arrow, QLabel *&hint)
 {
     auto *button = new QPushButton(parent);
     auto *row = new QHBoxLayout(button);
@@ -35,7 +37,7 @@ QPushButton *rowButton(QWidget *parent, QLabel *&text, QLabel *&arrow, const QSt
     row->setSpacing(6);
     text = passive(new QLabel(button));
     arrow = passive(new QLabel(button));
-    auto *hint = passive(new QLabel(key, button));
+    hint = passive(new QLabel(button));
     hint->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(text);
     row->addWidget(arrow);
@@ -53,16 +55,14 @@ PaneActionBar::PaneActionBar(Panes &panes, QWidget *parent) : QWidget(parent), m
     layout->setContentsMargins(14, 8, 14, 8);
     layout->setSpacing(8);
 
-    m_copy = rowButton(this, m_copyLabel, m_copyArrow, QStringLiteral("F5"));
+    m_copy = rowButton(this, m_copyLabel, m_copyArrow, m_copyKey);
     m_copy->setObjectName(QStringLiteral("copyToNextPane"));
     m_copy->setDefault(true); // the prominent one
     connect(m_copy, &QPushButton::clicked, this, [this] { m_panes.transferToNextPane(TransferKind::copy); });
     layout->addWidget(m_copy);
 
-    QLabel *moveText = nullptr;
-    m_move = rowButton(this, moveText, m_moveArrow, QStringLiteral("F6"));
+    m_move = rowButton(this, m_moveLabel, m_moveArrow, m_moveKey);
     m_move->setObjectName(QStringLiteral("moveToNextPane"));
-    moveText->setText(tr("Move"));
     connect(m_move, &QPushButton::clicked, this, [this] { m_panes.transferToNextPane(TransferKind::move); });
     layout->addWidget(m_move);
 
@@ -80,6 +80,8 @@ PaneActionBar::PaneActionBar(Panes &panes, QWidget *parent) : QWidget(parent), m
     connect(&panes, &Panes::modelsChanged, this, &PaneActionBar::watchModels);
     connect(&panes, &Panes::activeIndexChanged, this, &PaneActionBar::refresh);
     connect(&panes, &Panes::arrangementChanged, this, &PaneActionBar::refresh);
+    // The keys named are the ones in force, whatever the user set them to.
+    connect(&Shortcuts::shared(), &Shortcuts::changesChanged, this, &PaneActionBar::refresh);
     watchModels();
     PlainLabels::keep(this); // names are shown as typed
 }
@@ -113,10 +115,19 @@ void PaneActionBar::refresh()
     const ViewLook look = ViewLook::current(this);
     const bool enabled = m_panes.canTransfer() && bool(m_panes.services().transfer);
     m_copyLabel->setText(tr("Copy to “%1”").arg(target));
+    m_moveLabel->setText(tr("Move to “%1”").arg(target));
     m_copyArrow->setPixmap(Symbols::pixmap(m_arrowName, 13, look.primary, devicePixelRatioF()));
     m_moveArrow->setPixmap(Symbols::pixmap(m_arrowName, 13, look.primary, devicePixelRatioF()));
-    m_copy->setToolTip(PlainLabels::tip(tr("Copy the selected items into “%1” (F5)").arg(target)));
-    m_move->setToolTip(PlainLabels::tip(tr("Move the selected items into “%1” (F6)").arg(target)));
+    const QString copyKey = ShortcutActions::shortcutText(ShortcutAction::copyToOtherPane);
+    const QString moveKey = ShortcutActions::shortcutText(ShortcutAction::moveToOtherPane);
+    m_copyKey->setText(copyKey);
+    m_moveKey->setText(moveKey);
+    m_copyKey->setVisible(!copyKey.isEmpty());
+    m_moveKey->setVisible(!moveKey.isEmpty());
+    m_copy->setToolTip(PlainLabels::tip(ShortcutActions::withShortcut(tr("Copy the selected items into “%1”").arg(target),
+                                                                      ShortcutAction::copyToOtherPane)));
+    m_move->setToolTip(PlainLabels::tip(ShortcutActions::withShortcut(tr("Move the selected items into “%1”").arg(target),
+                                                                      ShortcutAction::moveToOtherPane)));
     m_copy->setAccessibleName(tr("Copy to “%1”").arg(target));
     m_move->setAccessibleName(tr("Move to “%1”").arg(target));
     m_copy->setEnabled(enabled);

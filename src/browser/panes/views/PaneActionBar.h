@@ -30,7 +30,10 @@ private:
     QPushButton *m_move;
     QLabel *m_copyLabel;
     QLabel *m_copyArrow;
+    QLabel *m_copyKey;
+    QLabel *m_moveLabel;
     QLabel *m_moveArrow;
+    QLabel *m_moveKey;
     QWidget *m_sizesNote;
     QWidget *m_iconSizes;
     QString m_arrowName;

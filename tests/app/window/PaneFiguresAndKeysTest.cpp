@@ -1,0 +1,212 @@
+#include "support/Eventually.h"
+#include "support/TempHome.h"
+
+#include "app/ContentState.h"
+#include "app/window/BrowserParts.h"
+#include "app/window/MainWindow.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/model/ViewChoices.h"
+#include "browser/panes/Panes.h"
+#include "browser/panes/views/PaneActionBar.h"
+#include "browser/sidebar/SavedFolders.h"
+#include "browser/views/FileListView.h"
+#include "browser/views/IconGridView.h"
+#include "browser/views/ListRows.h"
+#include "browser/views/PaneItemModel.h"
+#include "settings/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The real window on a folder of the fixture home, at its own first size.
+class PaneWindowTest : public ::testing::Test {
+protected:
+    void open(const QString &folder)
+    {
+        registerBrowserParts();
+        window = std::make_unique<MainWindow>(AppSettings::shared(), folder);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_EVENTUALLY(pane()->state().isLoaded() && !pane()->isListing());
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    DirectoryModel *pane() const { return window->state().active(); }
+    Panes &panes() const { return window->state().panes(); }
+
+    // The texts a button of the bar shows, in their order: its words, then its key.
+    static QStringList shownTexts(const QPushButton *button)
+    {
+        QStringList texts;
+        for (const QLabel *label : button->findChildren<QLabel *>())
+            if (!label->text().isEmpty() && label->isVisibleTo(button))
+                texts << label->text();
+        return texts;
+    }
+
+    // The key a text in this desktop's notation ("Shift+F5") stands for.
+    static QKeyCombination keyOf(const QString &text)
+    {
+        const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::NativeText);
+        return sequence.isEmpty() ? QKeyCombination() : sequence[0];
+    }
+
+    void press(QKeyCombination key)
+    {
+        QApplication::setActiveWindow(window.get());
+        pane()->wantKeys();
+        QCoreApplication::processEvents();
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key.key(), key.keyboardModifiers());
+    }
+
+    TempHome home;
+    std::unique_ptr<MainWindow> window;
+};
+
+class FolderSizeTest : public PaneWindowTest {};
+class ListColumnsTest : public PaneWindowTest {};
+class OtherPaneKeysTest : public PaneWindowTest {};
+class DownloadsPageKeysTest : public PaneWindowTest {};
+
+}
+
+// A folder's size is the length of what it holds, as this desktop's file managers show it:
+// twelve 7-byte files make 84 bytes in the list, not the blocks they take on the disk.
+TEST_F(FolderSizeTest, AFolderShowsTheLengthOfItsFilesInTheList)
+{
+    for (int i = 1; i <= 12; ++i)
+        home.file(QStringLiteral("Documents/Work/f%1.txt").arg(i), "abcdefg");
+    home.file(QStringLiteral("Documents/notes.txt"), "hello");
+    open(home.path(QStringLiteral("Documents")));
+    pane()->setViewMode(ViewMode::list);
+    FileListView *list = nullptr;
+    ASSERT_EVENTUALLY((list = window->findChild<FileListView *>()) && list->isVisible());
+    const QString work = home.path(QStringLiteral("Documents/Work"));
+    const auto sizeText = [&]() -> QString {
+        const QModelIndex row = list->itemModel()->indexOfPath(work);
+        const FileItem *item = row.isValid() ? list->itemModel()->itemAt(row) : nullptr;
+        return item && item->size ? ListRows::itemText(*item, ListRows::Column::size) : QString();
+    };
+    ASSERT_EVENTUALLY(!sizeText().isEmpty());
+    EXPECT_EQ(sizeText(), QStringLiteral("84 bytes"));
+}
+
+// At the window's first size the list shows Name, Date Modified, Size and Kind in sight,
+// with no side-scroll, as Dolphin's details view does.
+TEST_F(ListColumnsTest, TheListShowsItsMainColumnsAtTheFirstWindowSize)
+{
+    home.file(QStringLiteral("Documents/a rather long name for a plain text file.txt"), "x");
+    home.file(QStringLiteral("Documents/letter.pdf"), "%PDF-1.4\n");
+    open(home.path(QStringLiteral("Documents")));
+    pane()->setViewMode(ViewMode::list);
+    FileListView *list = nullptr;
+    ASSERT_EVENTUALLY((list = window->findChild<FileListView *>()) && list->isVisible());
+    QCoreApplication::processEvents();
+    for (const ListRows::Column column : {ListRows::Column::name, ListRows::Column::dateModified,
+                                          ListRows::Column::size, ListRows::Column::kind}) {
+        const int c = int(column);
+        SCOPED_TRACE(ListRows::columnTitle(column).toStdString());
+        ASSERT_FALSE(list->isColumnHidden(c));
+        const int right = list->header()->sectionViewportPosition(c) + list->header()->sectionSize(c);
+        EXPECT_LE(right, list->viewport()->width()) << "in sight";
+        EXPECT_GE(list->header()->sectionViewportPosition(c), 0);
+    }
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "no side-scroll";
+}
+
+// The bar under two panes names the keys that copy and move into the other pane, and the
+// key it names does it, also with both panes on one folder (a copy there is a duplicate,
+// shown in both).
+TEST_F(OtherPaneKeysTest, TheKeyTheBarNamesCopiesIntoTheOtherPane)
+{
+    const QString letter = home.file(QStringLiteral("Documents/letter.pdf"), "%PDF-1.4\n");
+    const QString documents = home.path(QStringLiteral("Documents"));
+    open(documents);
+    ASSERT_TRUE(panes().setArrangement(PaneArrangement::sideBySide));
+    ASSERT_EQ(panes().models().size(), 2);
+    DirectoryModel *other = panes().models().at(1);
+    if (other->currentFolder() != documents)
+        other->navigate(documents);
+    ASSERT_EVENTUALLY(other->currentFolder() == documents && other->state().isLoaded() && !other->isListing());
+    panes().activate(0);
+    PaneActionBar *bar = nullptr;
+    ASSERT_EVENTUALLY((bar = window->findChild<PaneActionBar *>()) && bar->isVisible());
+    pane()->selection().set({letter});
+    pane()->selection().setCursor(letter);
+    const QStringList copyTexts = shownTexts(bar->copyButton());
+    const QStringList moveTexts = shownTexts(bar->moveButton());
+    ASSERT_EQ(copyTexts.size(), 2) << copyTexts.join(u'|').toStdString();
+    ASSERT_EQ(moveTexts.size(), 2) << moveTexts.join(u'|').toStdString();
+    EXPECT_EQ(copyTexts.first(), QStringLiteral("Copy to “Documents”"));
+    EXPECT_EQ(moveTexts.first(), QStringLiteral("Move to “Documents”")) << "Move names where it goes";
+    const QKeyCombination copyKey = keyOf(copyTexts.last());
+    ASSERT_NE(copyKey, QKeyCombination()) << copyTexts.last().toStdString();
+    EXPECT_NE(keyOf(moveTexts.last()), QKeyCombination()) << moveTexts.last().toStdString();
+    EXPECT_TRUE(bar->copyButton()->toolTip().contains(copyTexts.last()));
+
+    press(copyKey);
+    const QString copy = home.path(QStringLiteral("Documents/letter copy.pdf"));
+    ASSERT_EVENTUALLY(QFileInfo::exists(copy));
+    const auto shows = [&copy](DirectoryModel *model) {
+        const QList<FileItem> items = model->items();
+        return std::any_of(items.cbegin(), items.cend(), [&copy](const FileItem &item) { return item.path() == copy; });
+    };
+    ASSERT_EVENTUALLY(shows(pane()) && shows(other));
+}
+
+// The missing-Downloads page takes the keyboard through its default button: Return creates
+// the folder and opens it, and the sidebar's Downloads row is no longer shown missing.
+TEST_F(DownloadsPageKeysTest, ReturnCreatesTheFolderAndTheSidebarRowComesBack)
+{
+    home.file(QStringLiteral("Start/a.txt"), "a");
+    // The sidebar lists Downloads, and then the folder goes.
+    const QString downloads = home.folder(QStringLiteral("Downloads"));
+    open(home.path(QStringLiteral("Start")));
+    ASSERT_EQ(QDir::cleanPath(ViewChoices::downloadsInUse()), QDir::cleanPath(downloads));
+    const auto downloadsRow = [&downloads]() -> const SavedFolders::Favorite * {
+        for (const SavedFolders::Favorite &favorite : SavedFolders::sidebar().favorites())
+            if (QDir::cleanPath(favorite.resolvedPath()) == QDir::cleanPath(downloads))
+                return &favorite;
+        return nullptr;
+    };
+    ASSERT_EVENTUALLY(downloadsRow() && !downloadsRow()->missing());
+    ASSERT_TRUE(QDir().rmdir(downloads));
+    ASSERT_EVENTUALLY(!SavedFolders::sidebar().isRefreshing());
+    SavedFolders::sidebar().refresh();
+    ASSERT_EVENTUALLY(downloadsRow() && downloadsRow()->missing() && !SavedFolders::sidebar().isRefreshing());
+
+    IconGridView *grid = nullptr;
+    ASSERT_EVENTUALLY((grid = window->findChild<IconGridView *>()) && grid->isVisible());
+    grid->setFocus();
+    pane()->navigate(downloads);
+    QWidget *page = nullptr;
+    ASSERT_EVENTUALLY((page = window->findChild<QWidget *>(QStringLiteral("downloadsMissing"))) && page->isVisible());
+    auto *create = page->findChild<QPushButton *>(QStringLiteral("createDownloads"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_EVENTUALLY(QApplication::focusWidget() == create);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EVENTUALLY(QFileInfo(downloads).isDir() && pane()->currentFolder() == downloads
+                      && pane()->state().isLoaded());
+    ASSERT_EVENTUALLY(downloadsRow() && !downloadsRow()->missing());
+}
