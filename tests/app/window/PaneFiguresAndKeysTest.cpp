@@ -8,7 +8,9 @@
 #include "browser/model/ViewChoices.h"
 #include "browser/panes/Panes.h"
 #include "browser/panes/views/PaneActionBar.h"
+#include "browser/preview/views/PreviewPane.h"
 #include "browser/sidebar/SavedFolders.h"
+#include "browser/views/ColumnsView.h"
 #include "browser/views/FileListView.h"
 #include "browser/views/IconGridView.h"
 #include "browser/views/ListRows.h"
@@ -20,8 +22,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -88,6 +92,54 @@ class FolderSizeTest : public PaneWindowTest {};
 class ListColumnsTest : public PaneWindowTest {};
 class OtherPaneKeysTest : public PaneWindowTest {};
 class DownloadsPageKeysTest : public PaneWindowTest {};
+class SelectedCountTest : public PaneWindowTest {};
+
+struct ViewCase {
+    const char *name;
+    ViewMode mode;
+};
+
+// Hidden items shown among the others, in each of the three views.
+class HiddenItemsLookTest : public PaneWindowTest, public ::testing::WithParamInterface<ViewCase> {
+protected:
+    // The darkest grey drawn where the view shows `path` (its name and icon); -1 when the
+    // view does not show it.
+    int darkest(const QString &path)
+    {
+        QImage image;
+        switch (GetParam().mode) {
+        case ViewMode::icons: {
+            auto *grid = window->findChild<IconGridView *>();
+            const QRect tile = grid ? grid->tileRect(path) : QRect();
+            if (tile.isEmpty())
+                return -1;
+            image = grid->viewport()->grab(tile).toImage();
+            break;
+        }
+        case ViewMode::list: {
+            auto *list = window->findChild<FileListView *>();
+            const QRect row = list ? list->rowRect(path) : QRect();
+            if (row.isEmpty())
+                return -1;
+            image = list->viewport()->grab(row).toImage();
+            break;
+        }
+        default: {
+            auto *columns = window->findChild<ColumnsView *>();
+            const QRect row = columns ? columns->rowRect(pane()->currentFolder(), path) : QRect();
+            if (row.isEmpty())
+                return -1;
+            image = columns->grab(row).toImage();
+            break;
+        }
+        }
+        int least = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                least = std::min(least, qGray(image.pixel(x, y)));
+        return least;
+    }
+};
 
 }
 
@@ -209,4 +261,49 @@ TEST_F(DownloadsPageKeysTest, ReturnCreatesTheFolderAndTheSidebarRowComesBack)
     ASSERT_EVENTUALLY(QFileInfo(downloads).isDir() && pane()->currentFolder() == downloads
                       && pane()->state().isLoaded());
     ASSERT_EVENTUALLY(downloadsRow() && !downloadsRow()->missing());
+}
+
+// Hidden items, shown, are drawn dimmed in every view, as this desktop's file managers draw
+// them: their darkest ink is lighter than that of an item beside them.
+TEST_P(HiddenItemsLookTest, HiddenItemsAreDrawnDimmed)
+{
+    const QString plain = home.file(QStringLiteral("Place/plain"), "p");
+    const QString hidden = home.file(QStringLiteral("Place/.ample"), "h");
+    const QString plainFolder = home.folder(QStringLiteral("Place/Folder"));
+    const QString hiddenFolder = home.folder(QStringLiteral("Place/.config"));
+    open(home.path(QStringLiteral("Place")));
+    pane()->setShowHidden(true);
+    pane()->setViewMode(GetParam().mode);
+    pane()->selection().set({});
+    ASSERT_EVENTUALLY(darkest(plain) >= 0 && darkest(hidden) >= 0 && darkest(plainFolder) >= 0
+                      && darkest(hiddenFolder) >= 0);
+    QCoreApplication::processEvents();
+    EXPECT_GT(darkest(hidden), darkest(plain) + 40) << "a hidden file is dimmed";
+    EXPECT_GT(darkest(hiddenFolder), darkest(plainFolder) + 40) << "a hidden folder is dimmed";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachView, HiddenItemsLookTest,
+                         ::testing::Values(ViewCase{"icons", ViewMode::icons}, ViewCase{"list", ViewMode::list},
+                                           ViewCase{"columns", ViewMode::columns}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The preview pane counts many selected items in the locale's digits, as the status bar
+// beside it does: "1,200 items selected" with "1,200 selected".
+TEST_F(SelectedCountTest, ThePreviewPaneWritesTheCountAsTheStatusBarDoes)
+{
+    struct LocaleBack {
+        QLocale before;
+        ~LocaleBack() { QLocale::setDefault(before); }
+    } back;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (int i = 0; i < 1200; ++i)
+        home.file(QStringLiteral("Many/f%1.txt").arg(i), "x");
+    open(home.path(QStringLiteral("Many")));
+    pane()->setShowPreview(true);
+    ASSERT_EVENTUALLY(pane()->items().size() == 1200);
+    pane()->selectAll();
+    PreviewPane *preview = nullptr;
+    ASSERT_EVENTUALLY((preview = window->findChild<PreviewPane *>()) && preview->isVisible()
+                      && preview->content().selectedCount == 1200);
+    EXPECT_EQ(preview->content().title, QStringLiteral("1,200 items selected"));
 }

@@ -2,6 +2,7 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/SizeText.h"
+#include "platform/Counts.h"
 
 #include <QCoreApplication>
 
@@ -31,7 +32,8 @@ PreviewPaneContent PreviewPaneContent::of(const DirectoryModel &model)
         return content;
     }
     content.kind = Kind::several;
-    content.title = QString::number(content.selectedCount) + contentText(" items selected");
+    // The number in the locale's digits, as the status bar writes it beside.
+    content.title = Counts::text(content.selectedCount, contentText("%1 item selected"), contentText("%1 items selected"));
     content.symbol = QStringLiteral("square.stack.3d.up");
     content.description = totalSizeText(model.selectedTotalSize());
     return content;

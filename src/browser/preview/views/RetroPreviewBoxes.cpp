@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QLocale>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -87,9 +88,9 @@ RetroPreviewBoxes::RetroPreviewBoxes(DirectoryModel *model, const PreviewPaneCon
         if (count < 2)
             text = retroText("Select a file to see its details. Press Space for Peek.");
         else if (const QString total = model ? PreviewPaneContent::totalSizeText(model->selectedTotalSize()) : QString(); !total.isEmpty())
-            text = retroText("%1 items selected, %2", "the count of selected items and their size together").arg(count).arg(total);
+            text = retroText("%1 items selected, %2", "the count of selected items and their size together").arg(QLocale().toString(count), total);
         else
-            text = retroText("%1 items selected", "the count of selected items").arg(count);
+            text = retroText("%1 items selected", "the count of selected items").arg(QLocale().toString(count));
         m_details = retroWrapped(text, page);
         addBox(column, retroText("Details", "the title of the box of details"), m_details);
     } else {
