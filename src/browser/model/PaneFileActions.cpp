@@ -13,7 +13,6 @@
 #include "browser/model/PaneUndo.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
-#include "platform/OsRelease.h"
 #include "platform/UserDirs.h"
 
 #include <QDir>
@@ -349,7 +348,7 @@ std::optional<QString> PaneFileActions::renameRefusal(const FileItem &item)
     if (FileTrashActions::isInTrash(item.path()))
         return tr("Items in the Trash can't be renamed. Put it back first.");
     if (UserDirs::isKeptInPlace(item.path()))
-        return tr("%1 keeps this folder where it is, under its name.").arg(OsRelease::systemName());
+        return tr("The desktop looks for this folder where it is, under its name.");
     return std::nullopt;
 }
 

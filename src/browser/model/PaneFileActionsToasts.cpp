@@ -10,7 +10,6 @@
 #include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/PaneUndo.h"
 #include "platform/Counts.h"
-#include "platform/OsRelease.h"
 #include "platform/UserDirs.h"
 #include "settings/HotKey.h"
 
@@ -207,10 +206,9 @@ QSet<QString> PaneFileActions::withoutProtectedFolders(const QSet<QString> &path
     }
     if (!named.isEmpty())
         showToast(PaneToast::notice(
-            tr("“%1” stays where it is: %2 keeps it there",
-               "A notice when a folder the system keeps in place (the home folder, Desktop or "
-               "Documents) was to be moved, renamed or put in the Trash; the values are its name "
-               "and the system's name")
-                .arg(directoryModelToastsDisplayName(named), OsRelease::systemName())));
+            tr("“%1” stays where it is: the desktop looks for it there",
+               "A notice when a folder the desktop keeps in place (the home folder, Desktop or "
+               "Documents) was to be moved, renamed or put in the Trash; the value is its name")
+                .arg(directoryModelToastsDisplayName(named))));
     return rest;
 }

@@ -12,7 +12,6 @@
 #include "platform/Mover.h"
 #include "platform/NameFit.h"
 #include "platform/PathText.h"
-#include "platform/OsRelease.h"
 #include "platform/UserDirs.h"
 #include "platform/WorkerPools.h"
 
@@ -337,8 +336,8 @@ void PaneItemActions::newFolderWithSelection(const QSet<QString> &paths)
     } else {
         for (const QString &path : items) {
             if (UserDirs::isKeptInPlace(path)) {
-                problem = tr("%1 stays where %2 keeps it, so it can't go into a new folder.")
-                              .arg(quoted(nameOf(path)), OsRelease::systemName());
+                problem = tr("%1 stays where the desktop looks for it, so it can't go into a new folder.")
+                              .arg(quoted(nameOf(path)));
                 break;
             }
         }

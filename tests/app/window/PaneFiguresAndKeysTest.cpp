@@ -15,6 +15,7 @@
 #include "browser/views/IconGridView.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/PaneItemModel.h"
+#include "platform/OsRelease.h"
 #include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,7 @@ class ListColumnsTest : public PaneWindowTest {};
 class OtherPaneKeysTest : public PaneWindowTest {};
 class DownloadsPageKeysTest : public PaneWindowTest {};
 class SelectedCountTest : public PaneWindowTest {};
+class KeptFolderWordsTest : public PaneWindowTest {};
 
 struct ViewCase {
     const char *name;
@@ -306,4 +308,21 @@ TEST_F(SelectedCountTest, ThePreviewPaneWritesTheCountAsTheStatusBarDoes)
     ASSERT_EVENTUALLY((preview = window->findChild<PreviewPane *>()) && preview->isVisible()
                       && preview->content().selectedCount == 1200);
     EXPECT_EQ(preview->content().title, QStringLiteral("1,200 items selected"));
+}
+
+// A user folder the desktop keeps in place says why it stays in the desktop's words, not by
+// the system's release name ("Debian GNU/Linux 12 (bookworm) keeps it there").
+TEST_F(KeptFolderWordsTest, DeletingAUserFolderSaysTheDesktopLooksForItThere)
+{
+    const QString music = home.folder(QStringLiteral("Music"));
+    home.file(QStringLiteral("Music/song.txt"), "la");
+    open(home.path());
+    pane()->selection().set({music});
+    pane()->selection().setCursor(music);
+    press(QKeyCombination(Qt::Key_Delete));
+    ASSERT_EVENTUALLY(pane()->actions().toast().has_value());
+    const QString message = pane()->actions().toast()->message;
+    EXPECT_EQ(message, QStringLiteral("“Music” stays where it is: the desktop looks for it there"));
+    EXPECT_FALSE(message.contains(OsRelease::systemName())) << message.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(music + QStringLiteral("/song.txt")));
 }
