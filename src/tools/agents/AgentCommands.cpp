@@ -55,7 +55,12 @@ QStringList currentSearchFolders(const QString &home)
 
 QHash<AgentKind, QString> findInstalled(const QString &home)
 {
-    const QStringList folders = currentSearchFolders(home);
+    return findInstalled(home, qEnvironmentVariable("PATH"));
+}
+
+QHash<AgentKind, QString> findInstalled(const QString &home, const QString &searchPath)
+{
+    const QStringList folders = searchFolders(home, searchPath, nodeVersions(home));
     QHash<AgentKind, QString> found;
     for (AgentKind agent : Agents::allAgents()) {
         for (const QString &folder : folders) {

@@ -16,7 +16,10 @@ namespace AgentCommands {
 QStringList nodeVersions(const QString &home);
 QStringList searchFolders(const QString &home, const QString &path, const QStringList &nodeVersions);
 QStringList currentSearchFolders(const QString &home);
-// The command file of each agent found, unresolved.
+// The command file of each agent found, unresolved: along `searchPath` (a PATH value) and
+// the usual install folders.
+QHash<AgentKind, QString> findInstalled(const QString &home, const QString &searchPath);
+// The same along the program's PATH.
 QHash<AgentKind, QString> findInstalled(const QString &home);
 // A test of whether a command can be found, with the folders of this moment.
 std::function<bool(const QString &)> commandFinder(const QString &home);

@@ -265,8 +265,10 @@ void AgentsModel::lookUpInstalled()
 {
     const quint64 look = ++m_installedLooks;
     QPointer<AgentsModel> self(this);
-    WorkerPools::start(WorkerPools::Pool::AgentReads, [self, look, home = m_homePath] {
-        const QHash<AgentKind, QString> installed = AgentCommands::findInstalled(home);
+    // The search path as it is now: the look answers for this moment.
+    WorkerPools::start(WorkerPools::Pool::AgentReads, [self, look, home = m_homePath,
+                                                       path = qEnvironmentVariable("PATH")] {
+        const QHash<AgentKind, QString> installed = AgentCommands::findInstalled(home, path);
         QMetaObject::invokeMethod(
             qApp,
             [self, look, installed] {

@@ -66,8 +66,8 @@ void AgentsModel::startAgent(AgentKind agent, const AgentProject &project, const
     QPointer<AgentsModel> self(this);
     WorkerPools::start(WorkerPools::Pool::AgentReads, [self, look, agent, agentName, folderName, terminal, desktop,
                                                        folder = project.folder, home = m_homePath,
-                                                       launcher = m_launcher] {
-        const QHash<AgentKind, QString> installed = AgentCommands::findInstalled(home);
+                                                       path = qEnvironmentVariable("PATH"), launcher = m_launcher] {
+        const QHash<AgentKind, QString> installed = AgentCommands::findInstalled(home, path);
         const QString commandFile = installed.value(agent);
         const QStringList command = AgentLaunch::shellCommand(agent, folder, commandFile);
         std::optional<OpenInCatalogue::Launch> launch;

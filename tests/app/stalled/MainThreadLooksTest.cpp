@@ -248,3 +248,31 @@ TEST(MainThreadLooks, TheAgentsPageLooksForItsAgentsAndStartsThemOnAWorker)
     qputenv("PATH", savedPath);
     EXPECT_TRUE(WorkerPools::drainAll(20000));
 }
+
+// Looks for the agents answer in any order: only the latest one asked is taken, so a look
+// along a search path held by a drive that answers late never undoes a newer one.
+TEST(MainThreadLooks, TheAgentsPageTakesOnlyItsLatestLookForAgents)
+{
+    TempHome home;
+    const QString codex = AgentsFixture::stub(home, QStringLiteral("Drive/bin/codex"));
+    const QString gemini = AgentsFixture::stub(home, QStringLiteral("Other/bin/gemini"));
+    const QByteArray savedPath = qgetenv("PATH");
+    AgentsModel model(nullptr, home.path(), [] { return QStringList{}; }, {});
+    {
+        StalledPaths::Hold held({home.path(QStringLiteral("Drive"))});
+        qputenv("PATH", QFile::encodeName(home.path(QStringLiteral("Drive/bin"))));
+        model.lookUpInstalled(); // waits on the drive
+        qputenv("PATH", QFile::encodeName(home.path(QStringLiteral("Other/bin"))));
+        model.lookUpInstalled();
+        ASSERT_EVENTUALLY(!model.isLookingUpInstalled());
+        EXPECT_EQ(model.installed(), (QHash<AgentKind, QString>{{AgentKind::gemini, gemini}}));
+        EXPECT_TRUE(StalledPaths::mainThreadCalls().isEmpty())
+            << "the main thread looked for the agents: " << StalledPaths::mainThreadCalls().join(u", ").toStdString();
+    }
+    qputenv("PATH", savedPath);
+    // The earlier look answers once the drive does, and is let go.
+    EXPECT_TRUE(WorkerPools::drainAll(20000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(model.installed(), (QHash<AgentKind, QString>{{AgentKind::gemini, gemini}}))
+        << "the earlier look's answer (" << codex.toStdString() << ") replaced the latest one";
+}
