@@ -104,8 +104,16 @@ struct IPhoneBrowser::PictureWork {
         }
         if (whole)
             return bytes->size() > PhonePictures::kWholeCap ? QImage() : PhonePictures::decode(*bytes, request.pixels);
-        const std::optional<QByteArray> thumbnail = PhonePictures::exifThumbnail(*bytes);
-        return thumbnail ? PhonePictures::decode(*thumbnail, request.pixels) : QImage();
+        if (const std::optional<QByteArray> thumbnail = PhonePictures::exifThumbnail(*bytes))
+            return PhonePictures::decode(*thumbnail, request.pixels);
+        // A JPEG that carries no thumbnail of its own gets one from its whole picture, as a
+        // screenshot does.
+        const std::optional<QByteArray> all = session.readStart(request.path, PhonePictures::kWholeCap + 1);
+        if (!all) {
+            failed = true;
+            return {};
+        }
+        return all->size() > PhonePictures::kWholeCap ? QImage() : PhonePictures::decode(*all, request.pixels);
     }
 
     // Serves the waiting requests, newest first, over one session per phone, until none is

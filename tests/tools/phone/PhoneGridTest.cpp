@@ -152,7 +152,8 @@ TEST(PhonePictures, EmbeddedThumbnailsAreTakenOnlyWhereTheBlockHoldsThem)
 }
 
 // Tiles read a JPEG's embedded thumbnail and no more of it; a screenshot's tile, a HEIC
-// photo's and the look read the whole file; a video's tile is its first frame.
+// photo's, a JPEG's without a thumbnail and the look read the whole file; a video's tile is
+// its first frame.
 TEST(IPhoneBrowser, PicturesComeFromThumbnailsScreenshotsAndTheWholeFileForTheLook)
 {
     PageFixture f;
@@ -189,7 +190,7 @@ TEST(IPhoneBrowser, PicturesComeFromThumbnailsScreenshotsAndTheWholeFileForTheLo
     const auto tile = [&](const char *name) { return f.browser->picture(phone, byName.value(QString::fromLatin1(name)), 300); };
     for (const char *name : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.PNG", "IMG_0004.MOV", "IMG_0005.HEIC"})
         EXPECT_TRUE(tile(name).isNull()) << name; // asked, not there yet
-    ASSERT_EVENTUALLY_WITH_TIMEOUT(arrived.size() == 4, 15000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(arrived.size() == 5, 15000);
     // The HEIC photo's tile comes through libheif, scaled to the tile and in its colours.
     const QImage heicTile = tile("IMG_0005.HEIC");
     EXPECT_EQ(heicTile.size(), QSize(300, 225));
@@ -203,7 +204,12 @@ TEST(IPhoneBrowser, PicturesComeFromThumbnailsScreenshotsAndTheWholeFileForTheLo
     const QImage shot = tile("IMG_0003.PNG");
     EXPECT_EQ(shot.size(), QSize(150, 300));
     EXPECT_GT(qBlue(shot.pixel(75, 150)), 200);
-    EXPECT_TRUE(tile("IMG_0002.JPG").isNull()); // no thumbnail in it: the placeholder stays
+    // No thumbnail in it: its tile is made from the whole picture.
+    const QImage plainTile = tile("IMG_0002.JPG");
+    EXPECT_EQ(plainTile.size(), QSize(300, 225));
+    if (!plainTile.isNull()) {
+        EXPECT_GT(qGreen(plainTile.pixel(150, 112)), 200);
+    }
     // The video's first frame (TinyMedia's first picture is red), scaled to the tile.
     const QImage still = tile("IMG_0004.MOV");
     EXPECT_EQ(still.size(), QSize(300, 225));
