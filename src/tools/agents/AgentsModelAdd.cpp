@@ -71,7 +71,7 @@ std::optional<MCPAdd::Plan> AgentsModel::addPlan(const MCPEntry &entry, AgentKin
     m_planCache.insert(int(agent), {key, shown, number, false});
     QPointer<AgentsModel> self(this);
     WorkerPools::start(WorkerPools::Pool::AgentReads, [self, server = entry.server, agent, home = m_homePath, key, number] {
-        const MCPAdd::Plan plan = MCPAdd::plan(server, agent, home);
+        const MCPAdd::Plan plan = MCPAdd::shownPlan(server, agent, home);
         QMetaObject::invokeMethod(
             qApp,
             [self, agent, key, number, plan] {

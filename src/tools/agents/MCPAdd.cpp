@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -370,6 +371,22 @@ Plan plan(const MCPServer &server, AgentKind agent, const QString &home)
         return openCodePlan(server, home);
     }
     return Plan::cannot({});
+}
+
+Plan shownPlan(const MCPServer &server, AgentKind agent, const QString &home)
+{
+    const Plan planned = plan(server, agent, home);
+    if (planned.kind != Plan::Kind::write)
+        return planned;
+    const QString target = AgentFileWriter::writeTarget(planned.file);
+    const QString refusing = AgentFileWriter::isReadOnly(target) ? target
+        : AgentFileWriter::isReadOnly(QFileInfo(target).absolutePath()) ? QFileInfo(target).absolutePath()
+                                                                        : QString();
+    if (refusing.isEmpty())
+        return planned;
+    //: adding an MCP server; the value is a file's or folder's path, such as ~/.codex/config.toml
+    return Plan::cannot(addText("%1 is read-only, so Quendo can't add the server there. Make it writable first.")
+                            .arg(pathText(refusing, home)));
 }
 
 Applied apply(const QList<Plan> &plans)

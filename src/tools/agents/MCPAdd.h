@@ -30,6 +30,9 @@ struct Plan {
 using Backups = QList<AgentFileWriter::Written>;
 
 Plan plan(const MCPServer &server, AgentKind agent, const QString &home);
+// The plan the sheet shows: a write whose file, or the folder it would be made in, refuses
+// writing is one the agent can't take, said before Add rather than after it.
+Plan shownPlan(const MCPServer &server, AgentKind agent, const QString &home);
 QString claudeCommand(const MCPServer &server);
 QString codexTable(const MCPServer &server);
 QString tomlQuoted(const QString &text);

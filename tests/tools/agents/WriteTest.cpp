@@ -562,6 +562,36 @@ TEST_F(AgentWrites, AReadOnlyFileIsNeverReplacedAndTheNoticeNamesIt)
     EXPECT_TRUE(model->isEdited(url));
 }
 
+// The sheet tells before Add that an agent whose file, or whose file's folder, refuses
+// writing can't take the server, and leaves it unticked, instead of promising to add it.
+TEST_F(AgentWrites, TheSheetSaysBeforeAddThatAReadOnlyFileOrFolderCantTakeTheServer)
+{
+    WithoutPermissionBypass plainUser;
+    TempHome caseHome;
+    const QString codex = caseHome.file(".codex/config.toml", "model = \"o3\"\n");
+    caseHome.file(".cursor/mcp.json", "{\"mcpServers\": {}}");
+    ::chmod(QFile::encodeName(codex).constData(), 0444);
+    ::chmod(QFile::encodeName(caseHome.path(".cursor")).constData(), 0555);
+    model = std::make_unique<AgentsModel>(nullptr, caseHome.path(), [] { return QStringList{}; }, QStringList{});
+    MCPEntry entry;
+    entry.server = {"docs", "npx docs", "npx", {"docs"}, std::nullopt};
+    model->setAdding(entry);
+    const struct {
+        AgentKind agent;
+        const char *named;
+    } cases[] = {{AgentKind::codex, "~/.codex/config.toml"}, {AgentKind::cursor, "~/.cursor"}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->addPlan(entry, c.agent).has_value(); }, 10000)) << c.named;
+        const MCPAdd::Plan shown = *model->addPlan(entry, c.agent);
+        EXPECT_EQ(shown.kind, MCPAdd::Plan::Kind::cannot) << c.named;
+        EXPECT_TRUE(shown.text.contains(QString::fromLatin1(c.named) + " is read-only")) << shown.text.toStdString();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->addPlan(entry, AgentKind::gemini).has_value(); }, 10000));
+    EXPECT_EQ(model->addPlan(entry, AgentKind::gemini)->kind, MCPAdd::Plan::Kind::write);
+    ::chmod(QFile::encodeName(caseHome.path(".cursor")).constData(), 0755);
+    model.reset();
+}
+
 TEST_F(AgentWrites, AKillDuringASaveLeavesOnlyAPrivatePartialThatTheNextStartRemoves)
 {
     const QByteArray old = "{\"mcpServers\": {\"db\": {\"env\": {\"DB_PASS\": \"old\"}}}}\n";
