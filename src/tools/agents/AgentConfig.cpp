@@ -330,6 +330,102 @@ QList<MCPServer> openCodeServers(const QStringList &files)
     return out;
 }
 
+namespace {
+// A one-line TOML array of strings as TOML reads it: a comma or a quote inside a string is
+// the string's, and a basic string's escapes are decoded. None for anything else, which is
+// then read at its commas.
+std::optional<QStringList> tomlStringArray(const QString &value)
+{
+    const qsizetype n = value.size();
+    qsizetype i = 0;
+    const auto skip = [&] {
+        while (i < n && (value[i] == u' ' || value[i] == u'\t'))
+            ++i;
+    };
+    const auto hex = [&](int digits) -> std::optional<char32_t> {
+        if (i + digits > n)
+            return std::nullopt;
+        bool ok = false;
+        const uint code = value.mid(i, digits).toUInt(&ok, 16);
+        i += digits;
+        if (!ok || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return std::nullopt;
+        return char32_t(code);
+    };
+    skip();
+    if (i >= n || value[i] != u'[')
+        return std::nullopt;
+    ++i;
+    QStringList out;
+    for (;;) {
+        skip();
+        if (i < n && value[i] == u']') {
+            ++i;
+            break;
+        }
+        if (i >= n)
+            return std::nullopt;
+        QString piece;
+        if (value[i] == u'\'') {
+            const qsizetype end = value.indexOf(u'\'', i + 1);
+            if (end < 0)
+                return std::nullopt;
+            piece = value.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else if (value[i] == u'"') {
+            ++i;
+            bool closed = false;
+            while (i < n && !closed) {
+                const QChar c = value[i++];
+                if (c == u'"') {
+                    closed = true;
+                } else if (c != u'\\') {
+                    piece += c;
+                } else if (i < n) {
+                    const QChar e = value[i++];
+                    std::optional<char32_t> code;
+                    switch (e.unicode()) {
+                    case 'b': code = U'\b'; break;
+                    case 't': code = U'\t'; break;
+                    case 'n': code = U'\n'; break;
+                    case 'f': code = U'\f'; break;
+                    case 'r': code = U'\r'; break;
+                    case '"': code = U'"'; break;
+                    case '\\': code = U'\\'; break;
+                    case 'u': code = hex(4); break;
+                    case 'U': code = hex(8); break;
+                    default: break;
+                    }
+                    if (!code)
+                        return std::nullopt;
+                    piece += QString::fromUcs4(&*code, 1);
+                }
+            }
+            if (!closed)
+                return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+        if (!piece.isEmpty())
+            out << piece;
+        skip();
+        if (i < n && value[i] == u',') {
+            ++i;
+            continue;
+        }
+        if (i < n && value[i] == u']') {
+            ++i;
+            break;
+        }
+        return std::nullopt;
+    }
+    skip();
+    if (i < n && value[i] != u'#')
+        return std::nullopt;
+    return out;
+}
+}
+
 QList<MCPServer> codexServersInText(const QString &text)
 {
     struct Pending {
@@ -367,6 +463,10 @@ QList<MCPServer> codexServersInText(const QString &text)
             t.url = trimmedOf(value, quoteChars);
         else if (key == QLatin1String("args")) {
             t.args.clear();
+            if (const std::optional<QStringList> strings = tomlStringArray(value)) {
+                t.args = *strings;
+                continue;
+            }
             for (const QString &piece : trimmedOf(value, QStringLiteral("[]")).split(QLatin1Char(','))) {
                 const QString p = trimmedOf(trimmedOf(piece, lineBlanks), quoteChars);
                 if (!p.isEmpty())

@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 
+#include "tools/agents/MCPAdd.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +88,14 @@ TEST(AgentReaders, CodexLineReadingCases)
         {"single quotes stay in a name", "[mcp_servers.'b']\n", {"'b'"}, {}},
         {"the mcp_servers table itself", "[mcp_servers]\n[[mcp_servers.c]]\n", {}, {}},
         {"two tables of one name", "[mcp_servers.d]\n[mcp_servers.d]\n", {"d", "d"}, {}},
+        // A one-line list of strings is read as TOML reads it.
+        {"a comma inside a string", "[mcp_servers.a]\nargs = [\"--connection\", \"Server=tcp:db,1433;Password=x;\"]\n", {"a"},
+         {"--connection", "Server=tcp:db,1433;Password=x;"}},
+        {"escaped quotes and backslashes", "[mcp_servers.a]\nargs = [\"--config\", \"{\\\"apiKey\\\":\\\"S\\\"}\", \"a\\\\b\"]\n",
+         {"a"}, {"--config", "{\"apiKey\":\"S\"}", "a\\b"}},
+        {"a literal string and a comment after the list", "[mcp_servers.a]\nargs = ['C:\\dir, x', \"\\u00e9\"] # two\n", {"a"},
+         {"C:\\dir, x", "\u00e9"}},
+        {"a list that is not strings is read at its commas", "[mcp_servers.a]\nargs = [1, \"2\"]\n", {"a"}, {"1", "2"}},
     };
     for (const Case &c : cases) {
         const QList<MCPServer> servers = AgentConfig::codexServersInText(QString::fromUtf8(c.text));
@@ -94,6 +104,20 @@ TEST(AgentReaders, CodexLineReadingCases)
             EXPECT_EQ(servers[0].args, c.firstArgs) << c.name;
         }
     }
+}
+
+// A server Quendo wrote to Codex's file reads back with the very arguments it was given.
+TEST(AgentReaders, ACodexTableQuendoWroteReadsBackWhole)
+{
+    const QStringList args{"--config", "{\"apiKey\":\"S\"}", "Server=tcp:db,1433;", "back\\slash", "tab\there", "\u00e9t\u00e9"};
+    MCPServer server;
+    server.name = "argsecret";
+    server.command = "server";
+    server.args = args;
+    const QList<MCPServer> read = AgentConfig::codexServersInText(MCPAdd::codexTable(server));
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].command, "server");
+    EXPECT_EQ(read[0].args, args);
 }
 
 TEST(AgentReaders, AClaudeFileWhoseTopIsAnArrayOrTooOddGivesNothing)
