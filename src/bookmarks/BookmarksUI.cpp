@@ -325,7 +325,7 @@ void BookmarksUI::finish(const QString &text, const BookmarksSnapshot &before, c
     // A change the settings cannot keep is not confirmed as if it were.
     if (!m_bookmarks.canSave() && m_toast) {
         m_toast->text += u'\n'
-            + uiText("Quendo can't save its settings, so this lasts only until you quit.",
+            + uiText("Quendo can't save its settings now, so this is kept aside as it quits and saved at the next start.",
                      "Bookmarks: second line of a toast while the settings file cannot be written");
         m_toast->isError = true;
         Q_EMIT toastChanged();

@@ -59,7 +59,8 @@ QString AppActions::savedAnswer()
 
 QString AppActions::savedForNowAnswer()
 {
-    return actionText("Added to Quendo, but Quendo can't save its settings now, so the link is gone once it quits.");
+    return actionText("Added to Quendo, but Quendo can't save its settings now: it keeps the link aside as it quits and saves it "
+                      "at the next start.");
 }
 
 QString AppActions::alreadySavedAnswer()

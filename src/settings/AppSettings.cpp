@@ -428,7 +428,7 @@ AppSettings::FileNotice AppSettings::fileNotice() const
                "“%1”.")
                 .arg(m_defaults->setAsidePath());
     if (!m_defaults->canSave())
-        notice.cannotSave = tr("Quendo can't save its settings: %1. Changes last only until you quit.")
+        notice.cannotSave = tr("Quendo can't save its settings: %1. Changes are kept aside as it quits and saved at the next start.")
                                 .arg(m_defaults->saveProblem());
     return notice;
 }
@@ -445,7 +445,7 @@ std::optional<QString> AppSettings::unsavedWarning() const
 {
     if (m_defaults->canSave())
         return std::nullopt;
-    return tr("Quendo can't save its settings, so this lasts only until you quit.");
+    return tr("Quendo can't save its settings now, so this is kept aside as it quits and saved at the next start.");
 }
 
 AppSettings::~AppSettings()

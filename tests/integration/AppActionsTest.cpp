@@ -7,6 +7,9 @@
 #include "integration/AppActions.h"
 #include "platform/AppBus.h"
 #include "settings/AppSettings.h"
+#include "support/WithoutPermissionBypass.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -208,6 +211,40 @@ TEST_F(AppActionsTest, AddLinkAnswersAndSavesOnlyWebLinks)
     // Already saved with a collection chosen: the saved link joins it.
     EXPECT_EQ(bookmarks->links().first().collections, QList<QUuid>{collection});
     EXPECT_EQ(windowsShown, 0);
+}
+
+// A link added while the settings file can't be written is kept aside as the program quits
+// and saved at the next start, as the answer says.
+TEST_F(AppActionsTest, ALinkAddedWhileTheSettingsCantBeSavedIsKeptForTheNextStartAsTheAnswerSays)
+{
+    WithoutPermissionBypass plainUser;
+    const QString folder = home.folder(QStringLiteral("locked"));
+    const QString file = folder + QStringLiteral("/store.json");
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    QString answer;
+    {
+        Defaults locked(file);
+        if (locked.canSave()) {
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+            GTEST_SKIP() << "running with a permission bypass";
+        }
+        Workspaces::Environment env;
+        env.trash = home.path(QStringLiteral(".local/share/Trash"));
+        env.mountPoints = [] { return QStringList(); };
+        Workspaces lockedWorkspaces(locked, env);
+        Bookmarks lockedBookmarks(locked);
+        AppActions actions(lockedWorkspaces, lockedBookmarks,
+                           {[] { return true; }, [] {}, [](const QUrl &) {}, [] { return false; }});
+        answer = actions.addLink(QStringLiteral("https://kept.example/page"), {}).answer;
+        EXPECT_FALSE(locked.flushOrKeep());
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_TRUE(answer.contains(QStringLiteral("next start"))) << qPrintable(answer);
+    EXPECT_FALSE(answer.contains(QStringLiteral("gone"))) << qPrintable(answer);
+    Defaults again(file);
+    Bookmarks reread(again);
+    ASSERT_EQ(reread.links().size(), 1);
+    EXPECT_EQ(reread.links().first().url, QUrl(QStringLiteral("https://kept.example/page")));
 }
 
 TEST_F(AppActionsTest, OpenFolderTakesOnlyExistingFoldersByFullPath)
