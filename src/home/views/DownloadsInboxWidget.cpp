@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "settings/ThemeTypeface.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QShowEvent>
@@ -45,8 +46,9 @@ DownloadsInboxWidget::DownloadsInboxWidget(std::function<void()> open, std::func
     // The system font, not the theme's.
     m_countLabel->setFont(ThemeFonts::systemFont(32, QFont::DemiBold));
     countRow->addWidget(m_countLabel, 0, Qt::AlignBottom);
-    auto *newLabel = WidgetViewKit::label(newThisWeekText(), 12, QFont::Normal, true, m_inbox);
-    countRow->addWidget(newLabel, 0, Qt::AlignBottom);
+    m_newLabel = WidgetViewKit::label(newThisWeekText(), 12, QFont::Normal, true, m_inbox);
+    m_newLabel->setObjectName(QStringLiteral("downloadsNewLabel"));
+    countRow->addWidget(m_newLabel, 0, Qt::AlignBottom);
     countRow->addStretch(1);
     inboxColumn->addLayout(countRow);
     m_row = new QWidget(m_inbox);
@@ -73,7 +75,7 @@ DownloadsInboxWidget::DownloadsInboxWidget(std::function<void()> open, std::func
     tidyLayout->addStretch(1);
     outer->addWidget(m_tidy);
     outer->addStretch(1);
-    present({});
+    present(QList<WidgetFile>{});
     m_count.reset();
     m_countLabel->setText(countText());
 }
@@ -96,10 +98,14 @@ void DownloadsInboxWidget::read()
     // The folder comes from the settings store, which only the main thread reads: asked here,
     // the worker gets the path alone and nothing that may go with Home.
     const QString folder = m_folder ? m_folder() : ViewChoices::downloadsInUse();
-    HomeWidgetTasks::run<QList<WidgetFile>>(
+    HomeWidgetTasks::run<std::optional<QList<WidgetFile>>>(
         this,
-        [folder] { return WidgetReadings::list(folder); },
-        [this, reading](const QList<WidgetFile> &files) {
+        [folder]() -> std::optional<QList<WidgetFile>> {
+            if (!QFileInfo(folder).isDir())
+                return std::nullopt;
+            return WidgetReadings::list(folder);
+        },
+        [this, reading](const std::optional<QList<WidgetFile>> &files) {
             if (reading != m_reading)
                 return;
             present(files);
@@ -107,11 +113,13 @@ void DownloadsInboxWidget::read()
         });
 }
 
-void DownloadsInboxWidget::present(const QList<WidgetFile> &files)
+void DownloadsInboxWidget::present(const std::optional<QList<WidgetFile>> &files)
 {
-    m_count = WidgetReadings::countAdded(files, kInboxDays, Clock::shared().now());
-    m_newest = WidgetReadings::newest(files, kInboxTiles);
+    // A folder that is not there is said so, never counted as one with nothing new.
+    m_count = files ? std::optional<int>(WidgetReadings::countAdded(*files, kInboxDays, Clock::shared().now())) : std::nullopt;
+    m_newest = files ? WidgetReadings::newest(*files, kInboxTiles) : QList<WidgetFile>{};
     m_countLabel->setText(countText());
+    m_newLabel->setText(files ? newThisWeekText() : noFolderText());
     while (m_rowLayout->count() > 1) {
         QLayoutItem *item = m_rowLayout->takeAt(0);
         delete item->widget();
@@ -121,12 +129,17 @@ void DownloadsInboxWidget::present(const QList<WidgetFile> &files)
         auto *tile = new WidgetThumbnail(m_newest.at(i), kInboxTileSide, std::nullopt, m_row);
         m_rowLayout->insertWidget(i, tile, 0, Qt::AlignVCenter);
     }
-    m_inbox->setAccessibleName(tr("%1 new this week").arg(countText()));
+    m_inbox->setAccessibleName(files ? tr("%1 new this week").arg(countText()) : noFolderText());
 }
 
 QString DownloadsInboxWidget::newThisWeekText()
 {
     return tr("new this week");
+}
+
+QString DownloadsInboxWidget::noFolderText()
+{
+    return tr("No Downloads folder");
 }
 
 QString DownloadsInboxWidget::tidyTitle()

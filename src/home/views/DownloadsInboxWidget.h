@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 #include <functional>
 #include <optional>
 
@@ -23,6 +25,7 @@ public:
                          QWidget *parent = nullptr);
 
     static QString newThisWeekText(); // beside the count
+    static QString noFolderText();    // instead of it when the folder is not there
     static QString tidyTitle();       // "Tidy Downloads ›"
 
     // The folder read (the Downloads folder in use when unset); tests point it elsewhere.
@@ -43,7 +46,8 @@ protected:
 
 private:
     void read();
-    void present(const QList<WidgetFile> &files);
+    // `files` of the folder, none when it is not there.
+    void present(const std::optional<QList<WidgetFile>> &files);
 
     std::function<QString()> m_folder;
     std::optional<int> m_count;
@@ -52,6 +56,7 @@ private:
     WidgetPlainButton *m_inbox;
     WidgetPlainButton *m_tidy;
     MonoDigitsLabel *m_countLabel;
+    QLabel *m_newLabel;
     QWidget *m_row;
     QHBoxLayout *m_rowLayout;
 };

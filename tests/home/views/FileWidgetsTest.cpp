@@ -147,6 +147,32 @@ TEST(FileWidgets, DownloadsInboxCountsTheWeekAndShowsTheNewest)
     EXPECT_EQ(widget.tileRow()->height(), rowHeight);
 }
 
+// A Downloads folder that is not there is said so, not counted as one with nothing new; once
+// it is made again the count comes back.
+TEST(FileWidgets, DownloadsInboxSaysWhenTheFolderIsNotThere)
+{
+    TempHome home;
+    const QString downloads = home.path(QStringLiteral("Downloads"));
+    DownloadsInboxWidget widget([] {}, [] {}, [] { return false; });
+    widget.setFolderSource([downloads] { return downloads; });
+    QSignalSpy read(&widget, &DownloadsInboxWidget::folderRead);
+    widget.resize(181, 130);
+    widget.show();
+    ASSERT_EVENTUALLY(read.count() == 1);
+    auto *caption = widget.findChild<QLabel *>(QStringLiteral("downloadsNewLabel"));
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(widget.count(), std::nullopt);
+    EXPECT_EQ(widget.countText(), QStringLiteral("—"));
+    EXPECT_EQ(caption->text(), QStringLiteral("No Downloads folder"));
+    EXPECT_EQ(widget.inboxButton()->accessibleName(), QStringLiteral("No Downloads folder"));
+    home.file(QStringLiteral("Downloads/a.zip"), "x");
+    widget.hide();
+    widget.show();
+    ASSERT_EVENTUALLY(read.count() == 2);
+    EXPECT_EQ(widget.countText(), QStringLiteral("1"));
+    EXPECT_EQ(caption->text(), DownloadsInboxWidget::newThisWeekText());
+}
+
 // The folder comes from the main-thread settings store: the widget asks for it on the main
 // thread only, so a read never races the store nor outlives what the source points into.
 TEST(FileWidgets, DownloadsInboxAsksForItsFolderOnTheMainThreadOnly)
