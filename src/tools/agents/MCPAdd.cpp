@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -129,11 +130,21 @@ Plan jsonPlan(const MCPServer &server, AgentKind agent, const QString &home, con
     JsonText root = JsonText::object();
     if (read.bytes && !read.bytes->isEmpty()) {
         const std::optional<JsonText> parsed = JsonText::parse(*read.bytes);
-        if (!parsed || !parsed->isObject())
-            //: adding an MCP server; the values are the file, the key "mcpServers" and the text to paste
-            return Plan::cannot(addText("Quendo couldn't read %1 as plain JSON (it may hold comments), so it leaves it as it "
-                                   "is. Add this under %2 there yourself:\n%3")
+        if (!parsed || !parsed->isObject()) {
+            // Comments are only a guess worth naming when the text is JSON without them.
+            const bool commented = QJsonDocument::fromJson(
+                                       AgentConfig::strippingComments(QString::fromUtf8(*read.bytes)).toUtf8())
+                                       .isObject();
+            if (commented)
+                //: adding an MCP server; the values are the file, the key "mcpServers" and the text to paste
+                return Plan::cannot(addText("Quendo couldn't read %1 as plain JSON (it may hold comments), so it leaves it as "
+                                       "it is. Add this under %2 there yourself:\n%3")
+                                        .arg(pathText(file, home), QStringLiteral("\"mcpServers\""), added));
+            //: adding an MCP server to a file that is no JSON object; the values are the file, the key "mcpServers" and the text to paste
+            return Plan::cannot(addText("%1 isn't a JSON settings file, so Quendo leaves it as it is. Add this under %2 there "
+                                   "yourself once it is:\n%3")
                                     .arg(pathText(file, home), QStringLiteral("\"mcpServers\""), added));
+        }
         root = *parsed;
     }
     const JsonText *existing = root.member(QStringLiteral("mcpServers"));

@@ -109,6 +109,31 @@ TEST(MCPPlans, ExistingFilesAlreadyCannotAndKeptBytes)
     EXPECT_TRUE(other.text.contains("\"mcp\"")) << other.text.toStdString();
 }
 
+// A file Quendo can't read as JSON is left as it is; comments are named only when the text
+// is JSON without them, not for a file that is no JSON at all (a link to /etc/passwd).
+TEST(MCPPlans, ARefusedFileIsSaidToHoldCommentsOnlyWhenItDoes)
+{
+    TempHome home;
+    const QString h = home.path();
+    const MCPServer s = local("docs", "npx", {"docs"});
+    const struct {
+        const char *text;
+        bool comments;
+    } cases[] = {
+        {"{ // mine\n \"mcpServers\": {}}", true},
+        {"{\"mcpServers\": {},}", true},
+        {"root:x:0:0:root:/root:/bin/bash\n", false},
+        {"[1, 2]", false},
+    };
+    for (const auto &c : cases) {
+        home.file(".cursor/mcp.json", c.text);
+        const MCPAdd::Plan plan = MCPAdd::plan(s, AgentKind::cursor, h);
+        EXPECT_EQ(plan.kind, Kind::cannot) << c.text;
+        EXPECT_EQ(plan.text.contains("comments"), c.comments) << plan.text.toStdString();
+        EXPECT_TRUE(plan.text.contains("~/.cursor/mcp.json")) << plan.text.toStdString();
+    }
+}
+
 TEST(MCPPlans, AFileThatExistsButCantBeReadIsNeverTakenAsNew)
 {
     TempHome home;
