@@ -526,8 +526,11 @@ QList<MCPServer> mcpServers(AgentKind agent, const QString &folder, bool isHome,
         return isHome ? codexServers(at(".codex/config.toml")) : QList<MCPServer>{};
     case AgentKind::cursor:
         return serversInFile(at(".cursor/mcp.json"), mcpServersKey);
-    case AgentKind::gemini:
-        return serversInFile(at(".gemini/settings.json"), mcpServersKey);
+    case AgentKind::gemini: {
+        // Gemini CLI reads its settings with comments, so they are read here as it reads them.
+        const std::optional<QJsonObject> root = readJSONObject(at(".gemini/settings.json"));
+        return root ? serverMap(root->value(mcpServersKey)) : QList<MCPServer>{};
+    }
     case AgentKind::copilot:
         return isHome ? QList<MCPServer>{} : serversInFile(at(".vscode/mcp.json"), QStringLiteral("servers"));
     case AgentKind::antigravity: {

@@ -78,6 +78,21 @@ TEST(AgentReaders, EachAgentsFilesInTheHomeAndAProject)
     EXPECT_TRUE(AgentConfig::mcpServers(AgentKind::codex, project, false, std::nullopt).isEmpty());
 }
 
+// Gemini CLI takes comments in its settings file: a server there is listed as Gemini sees it,
+// while Cursor's file is still read strictly.
+TEST(AgentReaders, GeminisSettingsWithCommentsStillListTheirServers)
+{
+    TempHome home;
+    home.file(".gemini/settings.json", "{\n  // the theme\n  \"theme\": \"dark\",\n  /* servers */\n  \"mcpServers\": {\n"
+                                       "    \"gem1\": {\"command\": \"gem-mcp\", \"args\": [\"--x\",],},\n  },\n}\n");
+    const QList<MCPServer> gemini = AgentConfig::mcpServers(AgentKind::gemini, home.path(), true, std::nullopt);
+    ASSERT_EQ(names(gemini), QStringList{"gem1"});
+    EXPECT_EQ(gemini[0].command, "gem-mcp");
+    EXPECT_EQ(gemini[0].args, QStringList{"--x"});
+    home.file(".gemini/settings.json", "not JSON at all");
+    EXPECT_TRUE(AgentConfig::mcpServers(AgentKind::gemini, home.path(), true, std::nullopt).isEmpty());
+}
+
 TEST(AgentReaders, CodexLineReadingCases)
 {
     struct Case { const char *name; const char *text; QStringList servers; QStringList firstArgs; } cases[] = {
