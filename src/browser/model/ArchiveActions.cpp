@@ -209,15 +209,29 @@ void ArchiveActions::openEntry(const QString &id, const QString &name, const QSt
     if (!m_pane)
         return;
     const QPointer<DirectoryModel> guard(m_pane);
+    // A copy of up to gigabytes shows in the strip, where Cancel stops it.
+    const QUuid work = QUuid::createUuid();
+    const auto cancel = std::make_shared<TransferCancellation>();
+    TransferStatus status;
+    status.openingCopy = true;
+    status.folderName = OperationNames::nameOf(archive);
+    status.progress.currentName = name;
+    const QPointer<PaneTransfers> strip(PaneTransfers::of(m_pane));
+    strip->setSideWork(work, status, cancel);
     WorkerPools::start(WorkerPools::Pool::Archives, archive, [=] {
         const QString folder = Archive::copiesFolder();
-        const Archive::Result<QString> copy = folder.isEmpty()
-                                                  ? Archive::Result<QString>(Archive::Failure::system(EACCES))
-                                                  : Archive::copyOut(id, archive, Archive::kOpenLimit, folder, true);
+        const Archive::Result<QString> copy =
+            folder.isEmpty() ? Archive::Result<QString>(Archive::Failure::system(EACCES))
+                             : Archive::copyOut(id, archive, Archive::kOpenLimit, folder, true, cancel->flag());
         archiveOnMain([=] {
+            if (strip)
+                strip->setSideWork(work, std::nullopt);
             if (!guard)
                 return;
             if (const auto *failure = std::get_if<Archive::Failure>(&copy)) {
+                if (failure->kind == Archive::Failure::Kind::cancelled)
+                    return; // the user stopped it: nothing to say
+
                 guard->actions().setAlertMessage(archiveActionsTr("Couldn't open %1: %2",
                                                         "The values are the name of the file inside an archive and the reason")
                                            .arg(OperationNames::quoted(name), failure->description()));

@@ -143,6 +143,9 @@ QString TransferStatus::statusText() const
     if (unpacking)
         return paneTransfersTr("Unpacking %1…", "Status bar while an archive is unpacked; the value is its name")
             .arg(quoted(progress.currentName));
+    if (openingCopy)
+        return paneTransfersTr("Opening %1…", "Status bar while a file is taken out of an archive to open it; the value is its name")
+            .arg(quoted(progress.currentName));
     if (renaming)
         return paneTransfersTr("Renaming %1", "Status bar while several items are renamed; the value is the item's new name")
             .arg(quoted(progress.currentName));

@@ -40,6 +40,7 @@ struct TransferStatus {
     bool toTrash = false;      // a Move to Trash that copies to the home Trash
     bool renaming = false;     // a rename of several items
     bool unpacking = false;    // an archive (its name in progress.currentName) being unpacked
+    bool openingCopy = false;  // a file (its name in progress.currentName) taken out of an archive to open
     bool deleting = false;     // items of the Trash deleted for good
     // "Copying “a”", "Moving “a”", "Moving “a” to the Trash", "Renaming “a”", "Unpacking
     // “a.zip”…", "Deleting “a”", "Getting ready to copy…".

@@ -185,4 +185,24 @@ TEST_F(ArchivePane, OpenEntryOpensAReadOnlyCopyOrSaysWhyNot)
     EXPECT_EQ(*pane->actions().alertMessage(), QStringLiteral("Couldn't open “gone.txt”: It's no longer in the archive."));
 }
 
+// Taking a file out of an archive to open it shows in the strip with Cancel, which stops the
+// copy: the strip clears and no failure is told.
+TEST_F(ArchivePane, OpeningACopyShowsInTheStripAndItsCancelStopsIt)
+{
+    const QString zip = folder + QStringLiteral("/big.zip");
+    QList<Entry> entries;
+    for (int i = 0; i < 2000; ++i)
+        entries.append(Entry::file(QStringLiteral("f/%1.txt").arg(i).toUtf8(), "x"));
+    entries.append(Entry::file("f/last.txt", "last"));
+    ASSERT_TRUE(ArchiveFixture::write(zip, Format::zip, entries));
+    PaneTransfers *transfers = PaneTransfers::of(pane.get());
+    actions->openEntry(QStringLiteral("f/last.txt"), QStringLiteral("last.txt"), zip);
+    const std::optional<TransferStatus> status = transfers->status();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->statusText(), QStringLiteral("Opening “last.txt”…"));
+    transfers->cancel();
+    ASSERT_TRUE(waitFor([&] { return !transfers->status().has_value(); }));
+    EXPECT_FALSE(pane->actions().alertMessage().has_value());
+}
+
 }
