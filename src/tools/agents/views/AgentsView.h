@@ -52,6 +52,8 @@ private:
     QWidget *listing();
     void openAddPanel();
     void defer(std::function<void()> piece);
+    // Runs `step` a turn at a time, within the turns' budget, until it answers false.
+    void buildLater(std::function<bool()> step);
     void buildSome();
     void keepFocus(bool samePage);
     void giveFocusBack();
@@ -70,7 +72,7 @@ private:
     QString m_shape;
     bool m_rebuildQueued = false;
     QList<std::function<void()>> m_pending;
-    bool m_buildQueued = false;
+    class QTimer *m_buildTimer = nullptr;
     QList<QPointer<QWidget>> m_doomed; // the page before, taken down a few widgets a turn
     // Where the keyboard was on the page before it was made anew: the widget, and the card
     // of a painted grid.

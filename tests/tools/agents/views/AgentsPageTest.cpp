@@ -793,6 +793,67 @@ TEST_F(AgentsPage, ThePageKeepsItsScrollAndTheKeyboardsPlaceWhenItIsMadeAnew)
 
 namespace {
 
+// A page of hundreds of projects and servers is made anew a screen at a time: the turn of the
+// change makes the tiles and cards a screen shows, the rest come over the next turns without
+// the page changing its height under them, and a tile far down that had the keyboard takes
+// it again once it is made.
+TEST_F(AgentsPage, AnAmpleListingIsMadeAScreenAtATimeAndSettlesWhole)
+{
+    QStringList many;
+    for (int i = 0; i < 400; ++i) {
+        const QString name = QStringLiteral("Ample/p%1").arg(i, 3, 10, QLatin1Char('0'));
+        many << home.folder(name);
+        home.file(name + "/CLAUDE.md", "# p\n");
+        home.file(name + "/.mcp.json",
+                  QStringLiteral(R"({"mcpServers":{"tool%1":{"command":"npx","args":["t%1"]}}})").arg(i % 120).toUtf8());
+    }
+    AgentsModel::shared().addProjects(many);
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto *scroll = view->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    const auto settled = [view] { return !AgentsModel::shared().isReading() && !view->isBuilding(); };
+    const auto grid = [scroll] { return scroll->widget()->findChild<ProjectGrid *>(); };
+    const auto cards = [scroll] { return scroll->widget()->findChild<MCPGrid *>()->ownCards(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && grid() && grid()->items().size() > 400; }, 20000));
+    QTest::qWait(50);
+    const qsizetype tiles = grid()->items().size(), cardItems = cards()->items().size();
+    const int gridWidth = grid()->width(), gridHeight = grid()->height(), pageHeight = scroll->widget()->height();
+    ASSERT_GE(cardItems, 120 * 3) << "each server's card, its command and its agent";
+
+    // The keyboard on the last tile, then a change of the page's shape.
+    grid()->setFocus(Qt::OtherFocusReason);
+    grid()->focusItem(int(tiles - 1));
+    const QString last = grid()->items().last().name;
+    ASSERT_EQ(grid()->focusedItem(), int(tiles - 1));
+    const QWidget *before = scroll->widget();
+    AgentsModel::shared().setAskReplace(!AgentsModel::shared().askReplace());
+    // The turn of the change alone: the page made anew, none of the later slices yet.
+    QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
+    ASSERT_NE(scroll->widget(), before) << "the page was made anew";
+    EXPECT_TRUE(view->isBuilding());
+    EXPECT_GT(grid()->items().size(), 0) << "the first screen's tiles";
+    EXPECT_LT(grid()->items().size(), tiles) << "not every tile in one turn";
+    EXPECT_LT(cards()->items().size(), cardItems) << "not every card in one turn";
+    EXPECT_EQ(grid()->heightForWidth(gridWidth), gridHeight) << "the grid is as tall as it will be";
+
+    ASSERT_TRUE(QTest::qWaitFor(settled, 20000));
+    QTest::qWait(50);
+    EXPECT_EQ(grid()->items().size(), tiles);
+    EXPECT_EQ(cards()->items().size(), cardItems);
+    EXPECT_EQ(grid()->height(), gridHeight);
+    EXPECT_EQ(scroll->widget()->height(), pageHeight);
+    EXPECT_EQ(QApplication::focusWidget(), grid());
+    ASSERT_GE(grid()->focusedItem(), 0) << "the keyboard is back on a tile";
+    EXPECT_EQ(grid()->items()[grid()->focusedItem()].name.toStdString(), last.toStdString());
+}
+
+}
+
+namespace {
+
 // A kept line is laid out again whenever what it shows changes: after any one change it
 // shows and draws exactly what a line drawn for the first time does.
 TEST(PaintedLineTest, AKeptLineShowsWhatAFreshOneShowsAfterEveryChange)
