@@ -1,6 +1,8 @@
 // The Batch Rename preview of 10,000 items: the rows recomputed for each keystroke of a
 // typed rule, in each mode; then the same with ten times the items, and how the longest
-// keystroke grew. No peer previews a rename; each figure stands against its goal.
+// keystroke grew. No peer previews a rename; each figure stands against its goal. The
+// folder's names are read once, before the typing, and each item's name once, as the rename
+// sheet reads them.
 // Goal: at most 50 ms per keystroke.
 #include "browser/fileops/BatchRename.h"
 #include "support/BenchFixtures.h"
@@ -24,11 +26,12 @@ double measure(int count)
     for (int i = 0; i < count; ++i) {
         const QString name = QStringLiteral("IMG_%1 holiday photo").arg(i, 6, 10, QLatin1Char('0'))
             + QString::fromUtf8(extensions[i % 6]);
-        items.append({QStringLiteral("/home/user/Pictures/") + name, i % 50 == 0});
+        items.append(BatchRenameItem::of(QStringLiteral("/home/user/Pictures/") + name, i % 50 == 0));
         listed.insert(name);
     }
     for (int i = 0; i < count / 5; ++i)
         listed.insert(QStringLiteral("other file %1.png").arg(i));
+    const BatchRename::ListedNames folder(listed);
 
     struct Typed {
         const char *label;
@@ -53,7 +56,7 @@ double measure(int count)
             rule.text = text;
             int problems = 0;
             each.append(BenchFixtures::medianMs(3, [&] {
-                const QList<BatchRenameRow> rows = BatchRename::rows(rule, items, listed);
+                const QList<BatchRenameRow> rows = BatchRename::rows(rule, items, folder);
                 problems = int(std::count_if(rows.cbegin(), rows.cend(), [](const BatchRenameRow &r) { return r.problem.has_value(); }));
             }));
             (void)problems;

@@ -13,6 +13,7 @@
 #include <QTextBoundaryFinder>
 
 #include <cerrno>
+#include <charconv>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -130,14 +131,21 @@ QStringView dropLast(QStringView text, qsizetype count)
     return text.left(finder.position());
 }
 
-QString padded(qint64 number, int width)
+// `number` with zeros before it to `width` characters (its "-" included), added to `out`
+// without a string of its own.
+void appendPadded(QString &out, qint64 number, int width)
 {
-    const QString digits = QString::number(number);
+    char digits[24];
+    const quint64 magnitude = number < 0 ? 0 - quint64(number) : quint64(number);
+    const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    const int length = int(end - digits);
     if (number < 0) {
-        const QString magnitude = digits.mid(1);
-        return QLatin1Char('-') + magnitude.rightJustified(width - 1, QLatin1Char('0'));
+        out.append(QLatin1Char('-'));
+        --width;
     }
-    return digits.rightJustified(width, QLatin1Char('0'));
+    for (int pad = width - length; pad > 0; --pad)
+        out.append(QLatin1Char('0'));
+    out.append(QLatin1StringView(digits, length));
 }
 
 // Names grouped by their lower case in one flat table of places: a preview builds its
@@ -190,6 +198,33 @@ private:
 };
 
 }
+
+struct BatchRename::ListedNames::Table {
+    explicit Table(const QSet<QString> &listed)
+        : names(listed.cbegin(), listed.cend()), keys(keysOf(names)), groups(keys)
+    {
+        for (int i = 0; i < int(keys.size()); ++i)
+            groups.add(i, foldedHash(keys.at(i)));
+    }
+    static NameKeys keysOf(const QList<QString> &names)
+    {
+        NameKeys keys(names.size());
+        for (const QString &name : names)
+            keys.append(name);
+        return keys;
+    }
+    bool holds(QStringView key, size_t hash) const { return groups.find(key, hash) >= 0; }
+    QList<QString> names; // the keys are views of these
+    NameKeys keys;
+    NameGroups groups;
+};
+
+BatchRename::ListedNames::ListedNames(const QSet<QString> &names)
+    : m_table(names.isEmpty() ? nullptr : std::make_shared<const Table>(names))
+{
+}
+
+bool BatchRename::ListedNames::isEmpty() const { return !m_table; }
 
 // Named, not anonymous: sources are compiled together in unity builds.
 namespace BatchRenameSteps {
@@ -488,12 +523,18 @@ QList<BatchRenameItem> BatchRename::itemsOf(const QList<FileItem> &items)
     QList<BatchRenameItem> list;
     list.reserve(items.size());
     for (const FileItem &item : items)
-        list.append({item.path(), item.isFolder});
+        list.append(BatchRenameItem::of(item.path(), item.isFolder));
     return list;
 }
 
 QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList<BatchRenameItem> &items,
                                         const QSet<QString> &listedNames)
+{
+    return rows(rule, items, ListedNames(listedNames));
+}
+
+QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList<BatchRenameItem> &items,
+                                        const ListedNames &listedNames)
 {
     QList<BatchRenameRow> rows;
     rows.reserve(items.size());
@@ -509,9 +550,16 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
     extensionLengths.reserve(items.size());
     QList<qsizetype> stemLengths;
     stemLengths.reserve(items.size());
+    // Each new name's key and hash are taken while the name is fresh in the cache: at
+    // 100,000 names a second pass over them waits on memory.
+    NameKeys newKeys(items.size());
+    std::vector<size_t> hashes;
+    hashes.reserve(size_t(items.size()));
+    std::vector<bool> wasHidden;
+    wasHidden.reserve(size_t(items.size()));
     for (qsizetype i = 0; i < items.size(); ++i) {
         const BatchRenameItem &item = items.at(i);
-        QString old = batchRenameNameOf(item.path);
+        QString old = item.name.isNull() ? batchRenameNameOf(item.path) : item.name;
         const auto [stem, extension] = split(old, item.isFolder);
         // The new name is built in place: its stem, then the extension.
         QString fresh;
@@ -530,11 +578,10 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
                 fresh.append(stem).append(rule.text);
             break;
         case BatchRenameMode::number: {
-            const QString number = padded(overflows ? rule.start : rule.start + i, width);
-            fresh.reserve(numberName.size() + 1 + number.size() + extension.size());
+            fresh.reserve(numberName.size() + 1 + width + 2 + extension.size());
             if (!numberName.isEmpty())
                 fresh.append(numberName).append(QLatin1Char(' '));
-            fresh.append(number);
+            appendPadded(fresh, overflows ? rule.start : rule.start + i, width);
             break;
         }
         }
@@ -545,40 +592,37 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
         fresh.append(extension);
         stemLengths.append(plainEnd ? newStemLength : -1);
         extensionLengths.append(extension.isEmpty() || plainEnd ? 0 : graphemes(extension));
+        wasHidden.push_back(old.startsWith(QLatin1Char('.')));
         rows.append({item.path, std::move(old), std::move(fresh), std::nullopt});
+        newKeys.append(rows.last().newName);
+        hashes.push_back(foldedHash(newKeys.at(i)));
     }
 
     // Rows that would share a name, and names the folder holds besides the items' own.
-    NameKeys newKeys(rows.size());
-    for (const BatchRenameRow &row : std::as_const(rows))
-        newKeys.append(row.newName);
     NameGroups newGroups(newKeys);
     QList<int> group(rows.size());
     QList<int> members(rows.size(), 0);
     for (int i = 0; i < int(rows.size()); ++i) {
-        group[i] = newGroups.add(i, foldedHash(newKeys.at(i)));
+        group[i] = newGroups.add(i, hashes[size_t(i)]);
         ++members[group.at(i)];
     }
+    // A new name is taken when the folder lists it and no item of the rename gives it up.
     QList<bool> taken(rows.size(), false);
     std::optional<NameKeys> oldKeys;
     std::optional<NameGroups> oldNames;
-    for (const QString &name : listedNames) {
-        const QString lower = isAscii(name) ? QString() : name.toLower();
-        const QStringView key = lower.isNull() ? QStringView(name) : QStringView(lower);
-        const size_t hash = foldedHash(key);
-        const int place = newGroups.find(key, hash);
-        if (place < 0 || taken.at(place))
+    for (int i = 0; !listedNames.isEmpty() && i < int(rows.size()); ++i) {
+        if (group.at(i) != i || !listedNames.m_table->holds(newKeys.at(i), hashes[size_t(i)]))
             continue;
         if (!oldNames) {
             oldKeys.emplace(rows.size());
             for (const BatchRenameRow &row : std::as_const(rows))
                 oldKeys->append(row.oldName);
             oldNames.emplace(*oldKeys);
-            for (int i = 0; i < int(rows.size()); ++i)
-                oldNames->add(i, foldedHash(oldKeys->at(i)));
+            for (int k = 0; k < int(rows.size()); ++k)
+                oldNames->add(k, foldedHash(oldKeys->at(k)));
         }
-        if (oldNames->find(key, hash) < 0)
-            taken[place] = true;
+        if (oldNames->find(newKeys.at(i), hashes[size_t(i)]) < 0)
+            taken[i] = true;
     }
 
     const QString typeName = tr("Type a name.");
@@ -596,7 +640,7 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
         // A name may start with "." only when the item was hidden already.
         if (QStringView(fresh).trimmed().isEmpty() || stem.trimmed().isEmpty())
             row.problem = typeName;
-        else if (const auto fault = FileNames::nameFault(fresh, {.mayHide = row.oldName.startsWith(QLatin1Char('.'))}))
+        else if (const auto fault = FileNames::nameFault(fresh, {.mayHide = wasHidden[size_t(i)]}))
             row.problem = FileNames::faultText(*fault);
         else if (members.at(group.at(i)) > 1)
             row.problem = duplicateProblem(fresh);

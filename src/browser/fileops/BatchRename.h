@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct FileItem;
@@ -44,13 +45,35 @@ struct BatchRenameRow {
 struct BatchRenameItem {
     QString path;
     bool isFolder = false;
+    // Its name, the last part of its path, when taken once: each preview's rows share it.
+    QString name = {};
+    static BatchRenameItem of(const QString &path, bool isFolder)
+    {
+        return {path, isFolder, path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)};
+    }
 };
 
 namespace BatchRename {
 
+// The names a folder lists, as the preview checks new names against them: each name's
+// lower-case key is found and placed in a table once, so a keystroke reads only its own new
+// names. Copies share one table; any thread.
+class ListedNames {
+public:
+    explicit ListedNames(const QSet<QString> &names);
+    bool isEmpty() const;
+
+private:
+    struct Table;
+    std::shared_ptr<const Table> m_table;
+    friend QList<BatchRenameRow> rows(const BatchRenameRule &, const QList<BatchRenameItem> &, const ListedNames &);
+};
+
 // One row per item, in order: its new name and why it cannot be used. Touches no file;
 // linear in the number of items. Numbers whose last value would pass the largest 64-bit
 // integer are refused on every row.
+QList<BatchRenameRow> rows(const BatchRenameRule &rule, const QList<BatchRenameItem> &items,
+                           const ListedNames &listedNames);
 QList<BatchRenameRow> rows(const BatchRenameRule &rule, const QList<BatchRenameItem> &items,
                            const QSet<QString> &listedNames);
 QList<BatchRenameItem> itemsOf(const QList<FileItem> &items);

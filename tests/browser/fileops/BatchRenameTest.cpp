@@ -141,12 +141,25 @@ TEST(BatchRename, ClashesAreFoundWhateverTheLetterCase)
          {QStringLiteral("Two would be called “Ä.txt”."), QStringLiteral("Two would be called “ä.txt”.")}},
         {"an unchanged name is never taken by itself", same, {QStringLiteral("Notes.md")}, {QStringLiteral("notes.MD")}, {none}},
     };
-    for (const Case &c : cases) {
-        const QList<BatchRenameRow> rows = BatchRename::rows(c.rule, itemsIn(QStringLiteral("/p"), c.names), c.listed);
+    const auto problemsOf = [](const QList<BatchRenameRow> &rows) {
         QList<std::optional<QString>> problems;
         for (const BatchRenameRow &row : rows)
             problems.append(row.problem);
-        EXPECT_EQ(problems, c.problems) << c.what;
+        return problems;
+    };
+    for (const Case &c : cases) {
+        const QList<BatchRenameItem> items = itemsIn(QStringLiteral("/p"), c.names);
+        EXPECT_EQ(problemsOf(BatchRename::rows(c.rule, items, c.listed)), c.problems) << c.what;
+        // The same through names read once and kept for every keystroke, and through items
+        // that carry their names.
+        QList<BatchRenameItem> named;
+        for (const BatchRenameItem &item : items)
+            named.append(BatchRenameItem::of(item.path, item.isFolder));
+        const BatchRename::ListedNames kept(c.listed);
+        for (int keystroke = 0; keystroke < 2; ++keystroke) {
+            EXPECT_EQ(problemsOf(BatchRename::rows(c.rule, items, kept)), c.problems) << c.what;
+            EXPECT_EQ(BatchRename::rows(c.rule, named, kept), BatchRename::rows(c.rule, items, c.listed)) << c.what;
+        }
     }
 }
 

@@ -253,7 +253,10 @@ BatchRenameSheet::BatchRenameSheet(DirectoryModel *pane, const BatchRenameReques
         }
     });
     if (pane)
-        connect(pane, &DirectoryModel::itemsChanged, this, &BatchRenameSheet::recompute);
+        connect(pane, &DirectoryModel::itemsChanged, this, [this] {
+            m_listed.reset();
+            recompute();
+        });
     PlainLabels::keep(this); // the footer names items as typed
     recompute();
 }
@@ -300,8 +303,10 @@ void BatchRenameSheet::showMode()
 void BatchRenameSheet::recompute()
 {
     showMode();
-    const QSet<QString> listed = m_pane ? PaneItemActions::of(m_pane)->listedNames() : QSet<QString>();
-    m_rows = BatchRename::rows(m_rule, m_items, listed);
+    // The folder's names are read once, and again only after its listing changed.
+    if (!m_listed)
+        m_listed = BatchRename::ListedNames(m_pane ? PaneItemActions::of(m_pane)->listedNames() : QSet<QString>());
+    m_rows = BatchRename::rows(m_rule, m_items, *m_listed);
     m_model->setRows(&m_rows);
     m_list->setFixedHeight(listHeight());
     int changing = 0;

@@ -49,6 +49,7 @@ private:
     BatchRenameRequest m_request;
     BatchRenameRule m_rule;
     QList<BatchRenameItem> m_items;
+    std::optional<BatchRename::ListedNames> m_listed; // none until read, or after the listing changed
     QList<BatchRenameRow> m_rows;
     QButtonGroup *m_modes;
     QStackedWidget *m_fields;

@@ -132,6 +132,33 @@ TEST_F(Sheets, TheBatchRenameSheetStartsWithTheFoldersNameAndNumbers)
     EXPECT_FALSE(actions->batchRename().has_value());
 }
 
+// The folder's names are read once for the typing, and again when the folder changes: a
+// file that turns up under a name a row would take makes that row's problem.
+TEST_F(Sheets, TheBatchRenameSheetSeesANameThatTurnsUpInTheFolder)
+{
+    PaneItemActions::of(pane.get())->renameSelection({d("a.jpg"), d("b.jpg"), d("c.jpg")});
+    BatchRenameSheet *sheet = sheets->batchRenameSheet();
+    ASSERT_TRUE(sheet);
+    BatchRenameRule trip;
+    trip.mode = BatchRenameMode::number;
+    trip.name = QStringLiteral("Trip");
+    sheet->setRule(trip);
+    ASSERT_EQ(sheet->rows().size(), 3);
+    EXPECT_FALSE(sheet->rows()[1].problem.has_value());
+    home.file(QStringLiteral("Holiday/trip 02.JPG"), "theirs");
+    pane->reload(true);
+    ASSERT_TRUE(waitFor([&] { return sheet->rows().size() == 3 && sheet->rows()[1].problem.has_value(); }));
+    EXPECT_EQ(*sheet->rows()[1].problem, QStringLiteral("“Trip 02.jpg” is already in this folder."));
+    // The next keystroke still knows it.
+    trip.name = QStringLiteral("Tri");
+    sheet->setRule(trip);
+    trip.name = QStringLiteral("Trip");
+    sheet->setRule(trip);
+    ASSERT_TRUE(sheet->rows()[1].problem.has_value());
+    EXPECT_FALSE(sheet->rows()[0].problem.has_value());
+    sheet->reject();
+}
+
 TEST_F(Sheets, TheTidySheetCountsWhatItWouldMove)
 {
     TidyPlan plan;
