@@ -333,7 +333,10 @@ void MarkdownEditorFeed::fillStep(bool once)
     const int anchor = before.anchor(), position = before.position();
     QTextCursor end(document);
     m_syncing = true;
+    // The next piece goes in only when it ends within the turn: a turn never runs a piece over.
+    qint64 pieceNs = 0;
     do {
+        const qint64 pieceStart = clock.nsecsElapsed();
         end.movePosition(QTextCursor::End);
         qsizetype stop = m_source.size();
         if (m_at + kFeedFillPiece < m_source.size()) {
@@ -343,7 +346,8 @@ void MarkdownEditorFeed::fillStep(bool once)
         }
         end.insertText(m_source.mid(m_at, stop - m_at));
         m_at = stop;
-    } while (!once && m_at < m_source.size() && clock.elapsed() < turnMs);
+        pieceNs = std::max(pieceNs, clock.nsecsElapsed() - pieceStart);
+    } while (!once && m_at < m_source.size() && clock.nsecsElapsed() + pieceNs < turnMs * 1'000'000);
     m_syncing = false;
     // A caret at the end was carried along by the pieces put in: it stays where it was.
     const QTextCursor after = m_editor->textCursor();
