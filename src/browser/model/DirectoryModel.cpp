@@ -35,6 +35,7 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
     connect(&m_listing, &PaneListing::returned, this, &DirectoryModel::shownItemsReturned);
     connect(&m_listing, &PaneListing::applied, this, &DirectoryModel::followListing);
     connect(&m_shown, &PaneShown::shownItemsReset, this, &DirectoryModel::shownItemsReset);
+    connect(&m_shown, &PaneShown::searchFiltered, this, &DirectoryModel::pruneHiddenSelection);
     connect(&m_shown, &PaneShown::shownItemsPatched, this, &DirectoryModel::shownItemsPatched);
     connect(&m_shown, &PaneShown::displayRowsReset, this, &DirectoryModel::displayRowsReset);
     connect(&m_shown, &PaneShown::displayRowsPatched, this, &DirectoryModel::displayRowsPatched);

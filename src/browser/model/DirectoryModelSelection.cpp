@@ -178,6 +178,10 @@ void DirectoryModel::pruneHiddenSelection()
         return;
     QSet<QString> visible;
     const QList<FileItem> shown = shownItems();
+    // A search's result still being made prunes the selection when it is shown: the earlier
+    // result may lack rows the new text shows.
+    if (m_shown.isFiltering())
+        return;
     // The arrangement's positions answer for its rows, else a set of every shown path.
     const std::optional<PaneSelection::Rows> rows = m_shown.rowsOf(shown);
     if (!rows)

@@ -45,7 +45,13 @@ QList<FileItem> PaneShown::listedItems() const
 
     QList<FileItem> base;
     if (m_listedCache && sameBase(*m_listedCache)) {
-        base = m_listedCache->base; // only the query changed: filter again, no sort
+        // Only the query changed: filter again, no sort; a long listing on a worker, the
+        // earlier result shown meanwhile.
+        if (!query.isEmpty() && m_listedCache->base.size() >= kArrangeOnWorker) {
+            requestFiltering(query);
+            return m_listedCache->items;
+        }
+        base = m_listedCache->base;
     } else if (const ListedCache *previous = m_pane.items().size() >= kArrangeOnWorker ? previousArrangement() : nullptr) {
         // A long listing is arranged anew on a worker; its previous arrangement stays.
         requestArrangement();
@@ -59,6 +65,61 @@ QList<FileItem> PaneShown::listedItems() const
     storeListedCache(ListedCache{m_pane.showHidden(), query, m_pane.sortOrder(), base, listed, std::nullopt, std::nullopt,
                                  m_pane.filesFirst(), m_pane.listingGeneration()});
     return listed;
+}
+
+void PaneShown::requestFiltering(const QString &query) const
+{
+    const Filtering asked{currentArrangeInputs(), query};
+    if (m_filtering && m_filtering->inputs == asked.inputs && m_filtering->query == query)
+        return;
+    m_filtering = asked;
+    const quint64 generation = ++m_filterGeneration;
+    m_latestFilter->store(generation);
+    PaneModel::runInBackground<Filtered>(
+        const_cast<PaneShown *>(this),
+        [base = m_listedCache->base, query, generation, latest = m_latestFilter] {
+            Filtered filtered;
+            if (latest->load() != generation)
+                return filtered; // overtaken: thrown away unread
+            filtered.positions = SortOrders::matchingPositions(base, query);
+            filtered.items = SortOrders::gathered(base, filtered.positions);
+            filtered.base = base;
+            return filtered;
+        },
+        [generation, asked](PaneShown *model, Filtered filtered) {
+            model->takeFiltered(generation, asked, std::move(filtered));
+        });
+}
+
+void PaneShown::takeFiltered(quint64 generation, const Filtering &asked, Filtered filtered)
+{
+    const auto release = [](Filtered &dropped) {
+        const qsizetype count = std::max(dropped.base.size(), dropped.items.size());
+        PaneModel::releaseInBackground(std::move(dropped), count);
+    };
+    if (generation != m_filterGeneration) {
+        release(filtered);
+        return;
+    }
+    m_filtering.reset();
+    const bool current = m_listedCache && m_listedCache->showHidden == asked.inputs.showHidden
+        && m_listedCache->sortOrder == asked.inputs.sortOrder && m_listedCache->filesFirst == asked.inputs.filesFirst
+        && m_listedCache->listing == asked.inputs.listing && m_listedCache->query != asked.query
+        && asked.inputs == currentArrangeInputs() && PaneModel::trimmedQuery(m_pane.searchText()) == asked.query;
+    if (!current) {
+        release(filtered);
+        return;
+    }
+    // Figures patched into the arrangement meanwhile are taken from it.
+    QList<FileItem> listed = m_listedCache->base.isSharedWith(filtered.base)
+        ? std::move(filtered.items)
+        : SortOrders::gathered(m_listedCache->base, filtered.positions);
+    storeListedCache(ListedCache{asked.inputs.showHidden, asked.query, asked.inputs.sortOrder, m_listedCache->base,
+                                 std::move(listed), std::nullopt, m_listedCache->basePositions, asked.inputs.filesFirst,
+                                 asked.inputs.listing});
+    release(filtered);
+    resetRows(Rows::shown);
+    Q_EMIT searchFiltered();
 }
 
 const PaneShown::ListedCache *PaneShown::previousArrangement() const

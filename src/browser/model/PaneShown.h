@@ -12,8 +12,11 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class DirectoryModel;
 
@@ -25,8 +28,9 @@ class DirectoryModel;
 //
 // Made and kept by its pane (DirectoryModel), on the main thread. It reads the pane's
 // listing, choices, opened place and found items. Listings of kArrangeOnWorker items and
-// more are arranged and grouped on workers; the previous arrangement of the same listing
-// stays shown meanwhile (isArranging()). The pane forwards its signals as its own.
+// more are arranged, filtered by a new search text and grouped on workers; the previous
+// arrangement or result of the same listing stays shown meanwhile (isArranging()). The
+// pane forwards its signals as its own.
 class PaneShown : public QObject {
     Q_OBJECT
 public:
@@ -54,7 +58,9 @@ public:
     QList<FileItem> displayRows() const;
     // Moves whenever the listed items may differ in members, order or files' values.
     int listedVersion() const { return m_listedVersion; }
-    bool isArranging() const { return m_arranging.has_value(); }
+    bool isArranging() const { return m_arranging.has_value() || m_filtering.has_value(); }
+    // A new search text's result is being made on a worker.
+    bool isFiltering() const { return m_filtering.has_value(); }
 
     QList<FileGroup> groups(GroupMode mode) const;
     bool showsGroups() const;
@@ -123,6 +129,8 @@ public:
     void setListingBefore(std::optional<QList<FileItem>> before) { m_itemsBefore = std::move(before); }
 
 Q_SIGNALS:
+    // A search text's result made on a worker is shown (after shownItemsReset).
+    void searchFiltered();
     void shownItemsReset();
     void shownItemsPatched(const QList<int> &rows);
     void displayRowsReset();
@@ -171,6 +179,18 @@ private:
     GroupsKey groupsKey(GroupMode mode) const;
     void requestGrouping(const GroupsKey &key, const QList<FileItem> &listed) const;
     void requestArrangement() const;
+    // Filters the cached arrangement by `query` on a worker.
+    struct Filtering {
+        ArrangeInputs inputs;
+        QString query;
+    };
+    struct Filtered {
+        QList<FileItem> base; // the arrangement filtered
+        QList<FileItem> items;
+        std::vector<int> positions; // of the items in base
+    };
+    void requestFiltering(const QString &query) const;
+    void takeFiltered(quint64 generation, const Filtering &asked, Filtered filtered);
     // An arrangement of the current listing made for other choices; none when there is none.
     const ListedCache *previousArrangement() const;
     void takeArrangement(quint64 generation, const ArrangeInputs &inputs, Arranged arranged);
@@ -184,6 +204,11 @@ private:
     mutable std::optional<ArrangeInputs> m_arranging;
     mutable quint64 m_arrangeGeneration = 0;
     mutable QList<LoggedPatch> m_patchLog;
+    mutable std::optional<Filtering> m_filtering;
+    mutable quint64 m_filterGeneration = 0;
+    // The newest filter asked for, read by the workers: one overtaken by a later keystroke
+    // does no work.
+    std::shared_ptr<std::atomic<quint64>> m_latestFilter = std::make_shared<std::atomic<quint64>>(0);
     mutable bool m_changingFolderOnly = false;
     mutable bool m_folderOnlyPending = false;
     mutable int m_listedVersion = 0;

@@ -174,7 +174,7 @@ QList<FileItem> gathered(const QList<FileItem> &items, const std::vector<int> &p
     return result;
 }
 
-QList<FileItem> matching(const QList<FileItem> &items, const QString &query)
+std::vector<int> matchingPositions(const QList<FileItem> &items, const QString &query)
 {
     std::vector<char> matches(size_t(items.size()));
     ParallelSlices::forEach(items.size(), [&](qsizetype begin, qsizetype end) {
@@ -185,7 +185,12 @@ QList<FileItem> matching(const QList<FileItem> &items, const QString &query)
     for (size_t i = 0; i < matches.size(); ++i)
         if (matches[i])
             positions.push_back(int(i));
-    return gathered(items, positions);
+    return positions;
+}
+
+QList<FileItem> matching(const QList<FileItem> &items, const QString &query)
+{
+    return gathered(items, matchingPositions(items, query));
 }
 
 std::vector<int> arrangedPositions(const QList<FileItem> &given, const SortOrder &order, bool filesFirst,

@@ -65,5 +65,7 @@ QList<FileItem> withoutHidden(const QList<FileItem> &items);
 QList<FileItem> gathered(const QList<FileItem> &items, const std::vector<int> &positions);
 // The items whose name contains `query` (case-insensitive), in order.
 QList<FileItem> matching(const QList<FileItem> &items, const QString &query);
+// The positions matching() gathers, in order.
+std::vector<int> matchingPositions(const QList<FileItem> &items, const QString &query);
 
 }

@@ -274,6 +274,46 @@ TEST_F(LongListing, ANewOrderArrivesFromAWorkerWhileThePreviousOneStays)
     EXPECT_EQ(reset.size(), 2); // the change, then the new arrangement
 }
 
+// A search text typed over a long listing is looked for on a worker, the earlier result
+// shown meanwhile; the selection loses what the new result hides once that result shows.
+TEST_F(LongListing, ASearchIsFilteredOnAWorkerWhileTheEarlierResultStays)
+{
+    const auto names = [&] {
+        QStringList shown;
+        for (const FileItem &item : model->shownItems())
+            shown << item.name;
+        return shown;
+    };
+    const QList<FileItem> before = model->shownItems();
+    const QString kept = folder + QStringLiteral("/f19991.txt");
+    const QString hidden = folder + QStringLiteral("/f00005.txt");
+    model->selection().set({kept, hidden});
+    QSignalSpy reset(model.get(), &DirectoryModel::shownItemsReset);
+
+    model->setSearchText(QStringLiteral("F1999"));
+
+    EXPECT_EQ(model->shownItems(), before) << "nothing looked for on the main thread";
+    EXPECT_TRUE(model->isArranging());
+    EXPECT_EQ(model->selection().size(), 2) << "the earlier result still shows";
+    ASSERT_TRUE(waitFor([&] { return !model->isArranging(); }));
+    const QStringList found = names();
+    ASSERT_EQ(found.size(), 10);
+    EXPECT_EQ(found.first(), QStringLiteral("f19990.txt"));
+    EXPECT_EQ(found.last(), QStringLiteral("f19999.txt"));
+    EXPECT_EQ(reset.size(), 2); // the change, then the result
+    EXPECT_EQ(model->selection().paths(), QSet<QString>{kept});
+
+    // Keys typed before a result arrives: the last text's result shows, and only it.
+    for (const char *typed : {"f0", "f00", "f000", "f0000", "f00001"})
+        model->setSearchText(QString::fromLatin1(typed));
+    ASSERT_TRUE(waitFor([&] { return !model->isArranging(); }));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("f00001.txt")});
+    // Cleared, the whole arrangement is back at once.
+    model->setSearchText(QString());
+    EXPECT_EQ(model->shownItems().size(), kFiles + 1);
+    EXPECT_FALSE(model->isArranging());
+}
+
 TEST_F(LongListing, PatchesMadeWhileArrangingAreKept)
 {
     // A few patches are put in as the order arrives, many on a worker; those made while
