@@ -7,6 +7,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <numeric>
 
 using GridNavigation::ArrowKey;
@@ -26,6 +27,33 @@ QStringList ColumnsController::chain() const
 }
 
 namespace {
+
+// Merges two runs of indexes, each in order by `less`, as std::merge does (ties keep `a`'s
+// first), looking up each index of the shorter run in the longer one: a few folders among
+// a million files cost a few thousand comparisons, not a million.
+template <typename Less>
+void mergeRuns(const QList<int> &a, const QList<int> &b, int *out, Less less)
+{
+    if (a.size() <= b.size()) {
+        auto from = b.cbegin();
+        for (int x : a) {
+            const auto to = std::lower_bound(from, b.cend(), x, less);
+            out = std::copy(from, to, out);
+            *out++ = x;
+            from = to;
+        }
+        std::copy(from, b.cend(), out);
+    } else {
+        auto from = a.cbegin();
+        for (int y : b) {
+            const auto to = std::upper_bound(from, a.cend(), y, less);
+            out = std::copy(from, to, out);
+            *out++ = y;
+            from = to;
+        }
+        std::copy(from, a.cend(), out);
+    }
+}
 
 // The order of the items by name, as indexes. A pane sorted by name already holds two
 // sorted runs (folders and files), so merging them is enough; any other order is sorted.
@@ -50,7 +78,7 @@ QList<int> byName(const QList<FileItem> &shown, const std::optional<SortComparat
                 std::reverse(a.begin(), a.end());
                 std::reverse(b.begin(), b.end());
             }
-            std::merge(a.cbegin(), a.cend(), b.cbegin(), b.cend(), order.begin(), less);
+            mergeRuns(a, b, order.data(), less);
             return order;
         }
     }

@@ -345,3 +345,59 @@ TEST_F(GroupedColumnsTest, AGroupOpenedElsewhereBecomesTheGroupColumn)
 }
 
 }
+
+namespace {
+
+// The current column lists the pane's items by name, folders and files mixed, whatever
+// the pane's own order, with names that collate alike kept folder first.
+TEST_F(ViewTest, TheCurrentColumnListsTheItemsByName)
+{
+    struct Case {
+        const char *name;
+        QStringList folders;
+        QStringList files;
+    };
+    QStringList many;
+    for (int i = 0; i < 300; ++i)
+        many << QStringLiteral("item %1").arg(i * 7 % 301);
+    QStringList manyFiles;
+    for (const QString &name : std::as_const(many))
+        manyFiles << name + QStringLiteral(".txt");
+    const Case cases[] = {
+        {"a few folders among many files", {"b", "item 150", "zz"}, manyFiles},
+        {"a few files among many folders", many, {"a.txt", "item 2.txt", "zz.txt"}},
+        {"names alike but for case", {"Same", "beta"}, {"same", "Beta", "alpha"}},
+        {"files only", {}, {"c", "a", "b"}},
+        {"folders only", {"c", "a", "b"}, {}},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        const QString folder = QStringLiteral("Order%1").arg(round++);
+        for (const QString &name : c.folders)
+            home.folder(folder + u'/' + name);
+        for (const QString &name : c.files)
+            home.file(folder + u'/' + name, "x");
+        auto pane = open(folder, ViewMode::columns);
+        for (const bool ascending : {true, false}) {
+            for (const bool filesFirst : {false, true}) {
+                pane->setSortOrder(SortOrders::comparators(SortField::name, ascending));
+                pane->setFilesFirst(filesFirst);
+                ColumnsController columns(pane.get(), nullptr, home.path());
+                QList<FileItem> expected = pane->shownItems();
+                std::stable_sort(expected.begin(), expected.end(), [](const FileItem &a, const FileItem &b) {
+                    return SortKeys::compareNames(a, b) < 0;
+                });
+                QStringList listed;
+                for (int i = 0; i < columns.currentCount(); ++i)
+                    listed << columns.currentAt(i).name;
+                QStringList wanted;
+                for (const FileItem &item : std::as_const(expected))
+                    wanted << item.name;
+                EXPECT_EQ(listed, wanted) << c.name << (ascending ? " ascending" : " descending")
+                                          << (filesFirst ? ", files first" : "");
+            }
+        }
+    }
+}
+
+}
