@@ -57,6 +57,7 @@ void PaneItemModel::rebuild()
     m_grouped_rows.clear();
     m_levels.clear();
     m_topLevels.clear();
+    m_rowOfName.clear();
     m_rowOfPath.clear();
     m_groupFacts.clear();
     m_pathIndexValid = false;
@@ -351,17 +352,32 @@ void PaneItemModel::ensurePathIndex() const
 {
     if (m_pathIndexValid)
         return;
+    m_rowOfName.clear();
     m_rowOfPath.clear();
+    m_indexFolder = m_pane ? m_pane->listedFolder() : QString();
     const int rows = rowCount();
-    m_rowOfPath.reserve(rows);
-    for (int r = 0; r < rows; ++r)
-        m_rowOfPath.insert(pathOfRow(r), r);
+    m_rowOfName.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        const QModelIndex at = index(r, 0);
+        const FileItem *item = itemAt(at);
+        if (item && !m_indexFolder.isEmpty()
+            && (item->folder.constData() == m_indexFolder.constData() || item->folder == m_indexFolder))
+            m_rowOfName.insert(item->name, r);
+        else
+            m_rowOfPath.insert(pathAt(at), r);
+    }
     m_pathIndexValid = true;
 }
 
 int PaneItemModel::rowOfPath(const QString &path) const
 {
     ensurePathIndex();
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash >= 0 && !m_indexFolder.isEmpty() && QStringView(path).left(std::max<qsizetype>(slash, 1)) == m_indexFolder) {
+        const int row = m_rowOfName.value(path.mid(slash + 1), -1);
+        if (row >= 0)
+            return row;
+    }
     return m_rowOfPath.value(path, -1);
 }
 

@@ -115,6 +115,10 @@ private:
 
     mutable QHash<const FileGroup *, ListRows::GroupFacts> m_groupFacts; // cleared with the rows
     mutable int m_groupFactsTaken = 0;
+    // Rows by path, keyed as the pane's positions are: an item of the listed folder by its
+    // name (the item's own text, no path made for each row), any other row by its path.
+    mutable QHash<QString, int> m_rowOfName;
     mutable QHash<QString, int> m_rowOfPath;
+    mutable QString m_indexFolder;
     mutable bool m_pathIndexValid = false;
 };

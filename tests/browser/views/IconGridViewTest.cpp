@@ -415,3 +415,43 @@ TEST(ItemOpacity, CutAndHiddenItemsAreDimmed)
     EXPECT_LT(ViewLook::kHiddenOpacity, 1.0);
     FileClipboard::shared().forgetCut();
 }
+
+namespace {
+
+// Every row the item model shows is found again by its path, in each arrangement of the
+// rows; a path of another folder, even one named like a shown item, is no row.
+TEST_F(IconGridTest, EveryRowIsFoundByItsPath)
+{
+    home.file(QStringLiteral("place2/file 1.txt"), "other");
+    struct Case {
+        const char *name;
+        PaneItemModel::Layout layout;
+        std::function<void(DirectoryModel &)> arrange;
+    };
+    const Case cases[] = {
+        {"icons by name", PaneItemModel::Layout::icons, [](DirectoryModel &) {}},
+        {"icons by size", PaneItemModel::Layout::icons,
+         [](DirectoryModel &m) { m.setSortOrder(SortOrders::comparators(SortField::size, false)); }},
+        {"icons files first", PaneItemModel::Layout::icons, [](DirectoryModel &m) { m.setFilesFirst(true); }},
+        {"list by name", PaneItemModel::Layout::list, [](DirectoryModel &) {}},
+        {"list grouped by kind", PaneItemModel::Layout::list, [](DirectoryModel &m) { m.setGroupMode(GroupMode::kind); }},
+    };
+    for (const Case &c : cases) {
+        pane->setSortOrder(SortOrders::byName());
+        pane->setFilesFirst(false);
+        pane->setGroupMode(GroupMode::off);
+        c.arrange(*pane);
+        ASSERT_TRUE(waitFor([&] { return !pane->isArranging(); }));
+        PaneItemModel model(pane.get(), c.layout);
+        ASSERT_GT(model.rowCount(), 0) << c.name;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QString rowPath = model.pathAt(model.index(row, 0));
+            EXPECT_EQ(model.rowOfPath(rowPath), row) << c.name << " " << rowPath.toStdString();
+        }
+        EXPECT_EQ(model.rowOfPath(path(QStringLiteral("place2/file 1.txt"))), -1) << c.name;
+        EXPECT_EQ(model.rowOfPath(at(QStringLiteral("gone.txt"))), -1) << c.name;
+        EXPECT_EQ(model.rowOfPath(QStringLiteral("file 1.txt")), -1) << c.name;
+    }
+}
+
+}
