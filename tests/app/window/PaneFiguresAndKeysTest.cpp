@@ -27,6 +27,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -264,6 +266,71 @@ TEST_F(DownloadsPageKeysTest, ReturnCreatesTheFolderAndTheSidebarRowComesBack)
                       && pane()->state().isLoaded());
     ASSERT_EVENTUALLY(downloadsRow() && !downloadsRow()->missing());
 }
+
+// Where the view shows `path`, in global coordinates; empty when it does not.
+QRect shownAt(MainWindow &window, DirectoryModel &pane, ViewMode mode, const QString &path)
+{
+    switch (mode) {
+    case ViewMode::icons: {
+        auto *grid = window.findChild<IconGridView *>();
+        const QRect tile = grid ? grid->tileRect(path) : QRect();
+        return tile.isEmpty() ? QRect() : QRect(grid->viewport()->mapToGlobal(tile.topLeft()), tile.size());
+    }
+    case ViewMode::list: {
+        auto *list = window.findChild<FileListView *>();
+        const QRect row = list ? list->rowRect(path) : QRect();
+        return row.isEmpty() ? QRect() : QRect(list->viewport()->mapToGlobal(row.topLeft()), row.size());
+    }
+    default: {
+        auto *columns = window.findChild<ColumnsView *>();
+        const QRect row = columns ? columns->rowRect(pane.currentFolder(), path) : QRect();
+        return row.isEmpty() ? QRect() : QRect(columns->mapToGlobal(row.topLeft()), row.size());
+    }
+    }
+}
+
+class MenuKeyTest : public HiddenItemsLookTest {};
+
+// The Menu key opens the item menu under the item the keyboard is on, as this desktop's
+// file managers place it, not in the middle of the view or at the pointer.
+TEST_P(MenuKeyTest, TheMenuKeyOpensTheMenuUnderTheKeyboardsItem)
+{
+    for (const char *name : {"alpha.txt", "beta.txt", "gamma.txt"})
+        home.file(QStringLiteral("Place/") + QLatin1String(name), "x");
+    const QString beta = home.path(QStringLiteral("Place/beta.txt"));
+    open(home.path(QStringLiteral("Place")));
+    pane()->setViewMode(GetParam().mode);
+    QRect item;
+    ASSERT_EVENTUALLY(!(item = shownAt(*window, *pane(), GetParam().mode, beta)).isEmpty());
+    pane()->selection().set({beta});
+    pane()->selection().setCursor(beta);
+    QPoint shownAtPoint;
+    bool shown = false;
+    // The menu runs its own loop: a timer looks for it there and closes it.
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
+            shown = true;
+            shownAtPoint = menu->geometry().topLeft();
+            menu->close();
+        }
+    });
+    look.start();
+    press(QKeyCombination(Qt::Key_Menu));
+    look.stop();
+    ASSERT_TRUE(shown) << "the item menu showed";
+    item = shownAt(*window, *pane(), GetParam().mode, beta);
+    EXPECT_LE(std::abs(shownAtPoint.y() - item.bottom()), 4) << "just under the item, at y " << shownAtPoint.y()
+                                                             << " for an item from " << item.top() << " to " << item.bottom();
+    EXPECT_GE(shownAtPoint.x(), item.left() - 4);
+    EXPECT_LE(shownAtPoint.x(), item.right());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachView, MenuKeyTest,
+                         ::testing::Values(ViewCase{"icons", ViewMode::icons}, ViewCase{"list", ViewMode::list},
+                                           ViewCase{"columns", ViewMode::columns}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Hidden items, shown, are drawn dimmed in every view, as this desktop's file managers draw
 // them: their darkest ink is lighter than that of an item beside them.

@@ -152,13 +152,27 @@ bool MenuTriggers::openKeyboardMenu(QWidget *focus)
     if (!pane || !view)
         return false;
     const QSet<QString> paths = pane->selection().paths();
-    // Under the current item when the view knows where it is, else in the view's middle.
-    QPoint global = view->mapToGlobal(view->rect().center());
-    if (auto *items = qobject_cast<QAbstractItemView *>(view); items && items->currentIndex().isValid()) {
-        const QRect rect = items->visualRect(items->currentIndex());
-        if (rect.isValid() && items->viewport()->rect().intersects(rect))
-            global = items->viewport()->mapToGlobal(rect.bottomLeft());
+    // Under the item the keyboard is on (the cursor, else a selected item) where the view
+    // shows it, as this desktop's file managers place it; else in the view's middle.
+    QString at = pane->selection().cursor();
+    if ((at.isEmpty() || !paths.contains(at)) && !paths.isEmpty())
+        at = *paths.cbegin();
+    QRect rect;
+    QWidget *surface = view;
+    if (!at.isEmpty()) {
+        if (auto *grid = qobject_cast<IconGridView *>(view)) {
+            rect = grid->tileRect(at);
+            surface = grid->viewport();
+        } else if (auto *list = qobject_cast<FileListView *>(view)) {
+            rect = list->rowRect(at);
+            surface = list->viewport();
+        } else if (auto *columns = qobject_cast<ColumnsView *>(view)) {
+            rect = columns->rowRect(pane->currentFolder(), at);
+        }
     }
+    QPoint global = view->mapToGlobal(view->rect().center());
+    if (rect.isValid() && surface->rect().intersects(rect))
+        global = surface->mapToGlobal(rect.bottomLeft());
     QMenu menu(view);
     ContextMenus::fill(menu, pane, paths);
     if (!menu.isEmpty())
