@@ -316,7 +316,7 @@ void PaneFileActions::undoFileOperation(const FileOperationRecord &record, const
                 return std::nullopt;
             return OperationUndo::undo(record);
         },
-        [name](PaneFileActions *model, const Outcome &failures) {
+        [name, record](PaneFileActions *model, const Outcome &failures) {
             if (!failures)
                 model->setAlertMessage(tr("Nothing to undo: what “%1” changed is no longer there", "Alert after Undo; the value is the action's name").arg(name));
             else if (!failures->isEmpty())
@@ -324,8 +324,26 @@ void PaneFileActions::undoFileOperation(const FileOperationRecord &record, const
             else
                 model->showToast(
                     PaneToast::make(tr("Undid %1", "Toast after Undo; the value is the action's name").arg(name)));
+            if (failures && failures->isEmpty())
+                model->selectPutBack(record);
             model->m_pane.reload(false);
         });
+}
+
+void PaneFileActions::selectPutBack(const FileOperationRecord &record)
+{
+    // What an undo put back where the pane looks is selected as the listing comes, as the
+    // items were before the step: a rename undone keeps its item picked under its old name.
+    const QString here = QDir::cleanPath(m_pane.currentFolder());
+    QStringList back;
+    for (const QList<FileMove> *moves : {&record.moves, &record.trashed})
+        for (const FileMove &move : *moves)
+            if (const QString from = QDir::cleanPath(move.from); QFileInfo(from).path() == here && !back.contains(from))
+                back.append(from);
+    if (back.isEmpty())
+        return;
+    m_pane.selection().setPending(back.first());
+    m_pane.selection().pending().alongside = QSet<QString>(back.cbegin() + 1, back.cend());
 }
 
 void PaneFileActions::undoFromToast()

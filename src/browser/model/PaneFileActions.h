@@ -121,6 +121,8 @@ Q_SIGNALS:
     void renameProblemChanged();
 
 private:
+    // Selects, as the listing comes, what an undo put back into the pane's folder.
+    void selectPutBack(const FileOperationRecord &record);
     struct LastRecord {
         FileOperationRecord record;
         QString name;

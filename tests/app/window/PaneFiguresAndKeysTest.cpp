@@ -5,6 +5,7 @@
 #include "app/window/BrowserParts.h"
 #include "app/window/MainWindow.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/PaneActions.h"
 #include "browser/model/ViewChoices.h"
 #include "browser/panes/Panes.h"
 #include "browser/panes/views/PaneActionBar.h"
@@ -97,6 +98,7 @@ class OtherPaneKeysTest : public PaneWindowTest {};
 class DownloadsPageKeysTest : public PaneWindowTest {};
 class SelectedCountTest : public PaneWindowTest {};
 class KeptFolderWordsTest : public PaneWindowTest {};
+class UndoSelectionTest : public PaneWindowTest {};
 
 struct ViewCase {
     const char *name;
@@ -392,4 +394,21 @@ TEST_F(KeptFolderWordsTest, DeletingAUserFolderSaysTheDesktopLooksForItThere)
     EXPECT_EQ(message, QStringLiteral("“Music” stays where it is: the desktop looks for it there"));
     EXPECT_FALSE(message.contains(OsRelease::systemName())) << message.toStdString();
     EXPECT_TRUE(QFileInfo::exists(music + QStringLiteral("/song.txt")));
+}
+
+// Undoing a rename keeps the item picked under its old name, so the keys go on with it.
+TEST_F(UndoSelectionTest, UndoingARenameKeepsTheItemSelected)
+{
+    const QString alpha = home.file(QStringLiteral("Place/alpha.txt"), "a");
+    home.file(QStringLiteral("Place/beta.txt"), "b");
+    open(home.path(QStringLiteral("Place")));
+    const QString omega = home.path(QStringLiteral("Place/omega.txt"));
+    pane()->selection().set({alpha});
+    pane()->selection().setCursor(alpha);
+    ASSERT_EQ(PaneActions::of(pane())->commitRename(alpha, QStringLiteral("omega.txt")).kind,
+              PaneActions::RenameOutcome::Kind::renamed);
+    ASSERT_EVENTUALLY(pane()->selection().paths() == QSet<QString>{omega} && !pane()->isListing());
+    press(QKeyCombination(Qt::ControlModifier, Qt::Key_Z));
+    ASSERT_EVENTUALLY(QFileInfo::exists(alpha) && !QFileInfo::exists(omega));
+    ASSERT_EVENTUALLY(pane()->selection().paths() == QSet<QString>{alpha} && !pane()->isListing());
 }
