@@ -108,8 +108,17 @@ AgentsView::AgentsView(AgentsModel &model, PathAction openFolder, PathAction rev
 
 AgentsView::~AgentsView()
 {
+    takeBackNotice();
     if (m_sheet)
         m_sheet->deleteLater();
+}
+
+void AgentsView::takeBackNotice()
+{
+    if (m_toast->parentWidget() != this) {
+        m_toast->hide();
+        m_toast->setParent(this);
+    }
 }
 
 QString AgentsView::shapeKey() const
@@ -471,9 +480,13 @@ void AgentsView::syncSheet()
     const std::optional<MCPEntry> adding = m_model.adding();
     if (!adding) {
         if (m_sheet) {
+            const bool onSheet = m_toast->parentWidget() == m_sheet;
+            takeBackNotice();
             m_sheet->hide();
             m_sheet->deleteLater();
             m_sheet = nullptr;
+            if (onSheet)
+                showToast();
         }
         return;
     }
@@ -494,9 +507,15 @@ void AgentsView::showToast()
     Toast shown(toast->text, std::nullopt, toast->canUndo);
     shown.id = toast->id;
     shown.isError = toast->isError;
+    // While the Add sheet is open the notice shows on the sheet, at its top, where the user
+    // looks, not on the page under it.
+    QWidget *host = m_sheet ? static_cast<QWidget *>(m_sheet.data()) : this;
+    if (m_toast->parentWidget() != host)
+        m_toast->setParent(host);
     m_toast->setToast(shown);
-    const QSize size = m_toast->sizeHint().boundedTo(QSize(std::max(200, width() - 48), 200));
-    m_toast->setGeometry((width() - size.width()) / 2, height() - size.height() - 18, size.width(), size.height());
+    const QSize size = m_toast->sizeHint().boundedTo(QSize(std::max(200, host->width() - 48), 200));
+    const int top = host == this ? height() - size.height() - 18 : 12;
+    m_toast->setGeometry((host->width() - size.width()) / 2, top, size.width(), size.height());
     m_toast->show();
     m_toast->raise();
 }

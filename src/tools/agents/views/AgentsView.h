@@ -49,6 +49,8 @@ private:
     void modelChanged();
     void showToast();
     void syncSheet();
+    // The notice back on the page from the sheet it was shown on.
+    void takeBackNotice();
     QWidget *listing();
     void openAddPanel();
     void defer(std::function<void()> piece);

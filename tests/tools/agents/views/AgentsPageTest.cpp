@@ -223,6 +223,31 @@ TEST_F(AgentsPage, AProjectPageEditsSavesAndMasksAConfiguration)
     EXPECT_EQ(agents.size(), 7);
 }
 
+// A notice given while the Add sheet is open (an Add that failed) shows on the sheet, not on
+// the page under it, and is back on the page once the sheet closes.
+TEST_F(AgentsPage, ANoticeWhileTheAddSheetIsOpenShowsOnTheSheet)
+{
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    QPushButton *add = named<QPushButton>(view, "Add a Server…");
+    ASSERT_TRUE(add);
+    add->click();
+    ASSERT_EVENTUALLY(view->sheet() && view->sheet()->isVisible());
+    AgentsModel::shared().showProblem("Couldn't add web: ~/.cursor/mcp.json changed since Quendo read it; nothing was written.");
+    ToastView *notice = view->notice();
+    ASSERT_TRUE(notice);
+    ASSERT_EVENTUALLY(notice->isVisible());
+    EXPECT_EQ(notice->window(), view->sheet()->window());
+    EXPECT_TRUE(view->sheet()->rect().contains(notice->geometry())) << "whole on the sheet";
+    AgentsModel::shared().setAdding(std::nullopt);
+    ASSERT_EVENTUALLY(!view->sheet());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(view->notice(), notice);
+    EXPECT_EQ(notice->parentWidget(), view);
+    EXPECT_TRUE(notice->isVisible());
+    AgentsModel::shared().dismissToast();
+}
+
 TEST_F(AgentsPage, TheAddAServerSheetPlansEachAgentAndAdds)
 {
     AgentsView *view = openPage();
