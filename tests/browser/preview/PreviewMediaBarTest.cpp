@@ -79,6 +79,10 @@ TEST_F(PreviewMediaBarTest, TimesFollowThePosition)
         {100, 30, "0:30", "−1:10"},
         {7200, 3725, "1:02:05", "−57:55"},
         {100, 130, "2:10", "−0:00"},
+        // Between whole seconds the two sides add up to the length, never "0:04 −0:00" of 5.
+        {5, 4.7, "0:04", "−0:01"},
+        {5, 0.4, "0:00", "−0:05"},
+        {5, 5, "0:05", "−0:00"},
     };
     EngineDouble *engine = playing(1);
     for (const Case &c : cases) {

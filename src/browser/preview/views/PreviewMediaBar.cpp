@@ -7,6 +7,7 @@
 #include "browser/views/ViewLook.h"
 #include "platform/Symbols.h"
 
+#include <cmath>
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -279,9 +280,11 @@ void PreviewMediaBar::refresh()
         m_row = Row::scrubber;
         const double at = shown();
         m_elapsed->setText(PreviewPlayer::timeText(at));
-        m_remaining->setText(player.duration() > 0
-                                 ? QStringLiteral("−") + PreviewPlayer::timeText(std::max(player.duration() - at, 0.0))
-                                 : QStringLiteral("–:––"));
+        // The elapsed time counts whole seconds down, the remaining one up, so the two add up to
+        // the length and a last part-second never reads "−0:00".
+        const double left = std::max(player.duration() - at, 0.0);
+        m_remaining->setText(player.duration() > 0 ? QStringLiteral("−") + PreviewPlayer::timeText(std::ceil(left - 1e-3))
+                                                   : QStringLiteral("–:––"));
         const double range = std::max(player.duration(), kBarShortestRange);
         m_slider->setEnabled(player.duration() > 0 && player.engine());
         if (!m_slider->isSliderDown())
