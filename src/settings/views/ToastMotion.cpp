@@ -7,6 +7,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <algorithm>
+
 ToastMotion::ToastMotion(QWidget *host, std::function<int()> bottom)
     : QObject(host)
     , m_host(host)
@@ -73,7 +75,10 @@ void ToastMotion::follow(const std::optional<Toast> &toast)
 void ToastMotion::place()
 {
     const int bottom = m_bottom();
-    const QSize size = m_view->sizeHint().boundedTo(QSize(std::max(200, m_host->width() - 24), 400));
+    QSize size = m_view->sizeHint().boundedTo(QSize(std::max(200, m_host->width() - 24), 400));
+    // A narrowed toast may take a second line rather than cut what it says.
+    if (m_view->hasHeightForWidth())
+        size.setHeight(std::clamp(m_view->heightForWidth(size.width()), size.height(), 400));
     const int travel = size.height() + bottom;
     const int y = m_host->height() - bottom - size.height() + int((1 - m_phase) * travel);
     m_view->setGeometry((m_host->width() - size.width()) / 2, y, size.width(), size.height());

@@ -25,9 +25,40 @@ constexpr double kShadowDrop = 6;
 constexpr int kToastViewSide = 16, kToastViewTop = 10, kBottom = 22;
 constexpr double kToastViewCorner = 12;
 
+// An item's name in its curly quotes, split so that it gives way inside while its start
+// and its end (its extension, when it has one) stay readable.
+struct QuotedName {
+    explicit QuotedName(const QString &quoted)
+        : open(quoted.left(1))
+        , close(quoted.right(1))
+    {
+        const QString inner = quoted.mid(1, quoted.size() - 2);
+        const qsizetype dot = inner.lastIndexOf(u'.');
+        extension = dot > 0 && inner.size() - dot <= 8 ? inner.mid(dot) : QString();
+        stem = inner.left(inner.size() - extension.size());
+    }
+    QString whole() const { return open + stem + extension + close; }
+    // The least that still tells it: its first letter, "…", its extension or last letter.
+    QString least() const
+    {
+        if (stem.size() <= 2)
+            return whole();
+        return open + stem.left(1) + u'…' + (extension.isEmpty() ? stem.right(1) : extension) + close;
+    }
+    QString in(const QFontMetrics &metrics, int width) const
+    {
+        const QString ends = open + extension + close;
+        const QString shown = metrics.elidedText(stem, extension.isEmpty() ? Qt::ElideMiddle : Qt::ElideRight,
+                                                 std::max(0, width - metrics.horizontalAdvance(ends)));
+        return open + (shown.isEmpty() ? QString(u'…') : shown) + extension + close;
+    }
+    QString open, close, stem, extension;
+};
+
 // `text` in `width`: a sentence that names an item in curly quotes gives way around the
-// name first (the words after it, then those before it); only then is the name elided, in
-// its middle, so its start and its extension stay readable.
+// name first (the words after it, then those before it down to their first letter); when
+// the name itself must give way, the words before it (the verb that says what happened)
+// stay whole as long as they can.
 QString elideAroundName(const QString &text, const QFontMetrics &metrics, int width)
 {
     if (metrics.horizontalAdvance(text) <= width)
@@ -45,18 +76,60 @@ QString elideAroundName(const QString &text, const QFontMetrics &metrics, int wi
     if (beforeWidth + nameWidth + metrics.horizontalAdvance(ellipsis) <= width)
         return before + name + metrics.elidedText(after, Qt::ElideRight, width - beforeWidth - nameWidth);
     const QString tail = after.isEmpty() ? QString() : ellipsis;
-    const int beforeRoom = width - nameWidth - metrics.horizontalAdvance(tail);
-    if (before.isEmpty() || beforeRoom >= metrics.horizontalAdvance(before.left(1) + ellipsis))
-        return metrics.elidedText(before, Qt::ElideRight, std::max(0, beforeRoom)) + name + tail;
-    const QString lead = before.isEmpty() ? QString() : ellipsis;
-    return lead + metrics.elidedText(name, Qt::ElideMiddle, width - metrics.horizontalAdvance(lead + tail)) + tail;
+    const int wholeRoom = width - nameWidth - metrics.horizontalAdvance(tail);
+    if (wholeRoom >= (before.isEmpty() ? 0 : metrics.horizontalAdvance(before.left(1) + ellipsis)))
+        return metrics.elidedText(before, Qt::ElideRight, std::max(0, wholeRoom)) + name + tail;
+    const QuotedName quoted(name);
+    const QString least = quoted.least();
+    const int tailWidth = metrics.horizontalAdvance(tail);
+    if (beforeWidth + metrics.horizontalAdvance(least) + tailWidth <= width)
+        return before + quoted.in(metrics, width - beforeWidth - tailWidth) + tail;
+    const int beforeRoom = width - metrics.horizontalAdvance(least) - tailWidth;
+    return metrics.elidedText(before, Qt::ElideRight, std::max(0, beforeRoom)) + least + tail;
 }
 
-// The message line: the item it names stays readable as the toast narrows.
+// The message: the item it names stays readable as the toast narrows. Where the toast
+// gives it the height, a message too long for one line breaks before the name it reports
+// on, so the words that say what happened stay whole on the first line.
 class NameKeepingLabel : public ElidingLabel {
 public:
     using ElidingLabel::ElidingLabel;
-    QString shown() const override { return elideAroundName(text(), fontMetrics(), contentsRect().width()); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int line = fontMetrics().height();
+        return fontMetrics().horizontalAdvance(text()) <= width - contentsMargins().left() - contentsMargins().right()
+                   ? line
+                   : 2 * line;
+    }
+    QString shown() const override
+    {
+        const QFontMetrics metrics = fontMetrics();
+        const int width = contentsRect().width();
+        const qsizetype open = text().indexOf(u'“');
+        if (metrics.horizontalAdvance(text()) <= width || contentsRect().height() < 2 * metrics.height() || open <= 0)
+            return elideAroundName(text(), metrics, width);
+        const QString first = text().left(open).trimmed();
+        return metrics.elidedText(first, Qt::ElideRight, width) + u'\n'
+               + elideAroundName(text().mid(open), metrics, width);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        const QStringList lines = shown().split(u'\n');
+        QRect line = contentsRect();
+        line.setHeight(fontMetrics().height());
+        if (lines.size() == 1)
+            line.moveTop(contentsRect().top() + (contentsRect().height() - line.height()) / 2);
+        for (const QString &each : lines) {
+            painter.drawText(line, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), each);
+            line.translate(0, line.height());
+        }
+    }
 };
 
 }
