@@ -293,10 +293,13 @@ ReviewRow ReviewRow::of(const Item &item)
     row.item = item;
     row.title = item.name;
     if (item.group) {
+        // "Title (inside)" is told by views, with no string made for the test: a review makes
+        // a row for each of 100,000 items in one go.
         const QString &title = item.group->title;
-        const QString opening = title + QStringLiteral(" (");
-        if (item.name.startsWith(opening) && item.name.endsWith(u')') && item.name.size() > opening.size()) {
-            QString inside = item.name.mid(opening.size(), item.name.size() - opening.size() - 1);
+        const qsizetype opening = title.size() + 2;
+        if (item.name.startsWith(title) && QStringView(item.name).mid(title.size()).startsWith(u" (") && item.name.endsWith(u')')
+            && item.name.size() > opening) {
+            QString inside = item.name.mid(opening, item.name.size() - opening - 1);
             if (!inside.isEmpty())
                 inside.replace(0, 1, inside.at(0).toUpper());
             row.title = inside;
