@@ -2,13 +2,24 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 void reviewCardsSortRows(QList<BrushUp::ReviewRow> &rows)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const BrushUp::ReviewRow &a, const BrushUp::ReviewRow &b) {
+    const auto larger = [](const BrushUp::ReviewRow &a, const BrushUp::ReviewRow &b) {
         return a.item.ownSize.value_or(a.item.bytes) > b.item.ownSize.value_or(b.item.bytes);
-    });
+    };
+    // A card of a few rows (most are: a set of copies) is sorted in place, stably, without
+    // the buffer a stable sort takes: a review makes tens of thousands of them at once.
+    if (rows.size() <= 16) {
+        for (auto it = rows.begin(); it != rows.end(); ++it)
+            std::rotate(std::upper_bound(rows.begin(), it, *it, larger), it, it + 1);
+        return;
+    }
+    std::stable_sort(rows.begin(), rows.end(), larger);
 }
 
 }
@@ -36,28 +47,47 @@ QList<BrushUp::ReviewCard> reviewCardsOf(const std::vector<const BrushUp::Item *
     other.title = QCoreApplication::translate("SmartClean", "Other",
                                               "Smart Clean: title of a review page's card for items that belong to no "
                                               "other card");
-    // Items gathered by group id, groups in the order first met.
-    std::vector<std::vector<const Item *>> members;
+    // Items gathered by group id, groups in the order first met: each item's group found
+    // once (the item before's group asked first, as the copies of a set come together),
+    // then the items laid out group after group in one list.
     std::vector<const Group *> groups;
-    QHash<QString, qsizetype> at;
-    for (const Item *item : items) {
+    std::vector<qint64> totals;
+    std::vector<size_t> groupOf(items.size());
+    QHash<QString, size_t> at;
+    at.reserve(qsizetype(items.size()));
+    const QString *lastId = nullptr;
+    size_t last = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item *item = items[i];
         const Group &group = item->group ? *item->group : other;
-        auto found = at.constFind(group.id);
-        if (found == at.constEnd()) {
-            found = at.insert(group.id, qsizetype(groups.size()));
-            groups.push_back(item->group ? &*item->group : &other);
-            members.emplace_back();
+        if (!lastId || group.id != *lastId) {
+            auto found = at.constFind(group.id);
+            if (found == at.constEnd()) {
+                found = at.insert(group.id, groups.size());
+                groups.push_back(item->group ? &*item->group : &other);
+                totals.push_back(0);
+            }
+            last = *found;
+            lastId = &group.id;
         }
-        members[size_t(*found)].push_back(item);
+        groupOf[i] = last;
+        totals[last] += item->bytes;
+    }
+    std::vector<size_t> starts(groups.size() + 1, 0);
+    for (size_t g : groupOf)
+        ++starts[g + 1];
+    for (size_t g = 0; g < groups.size(); ++g)
+        starts[g + 1] += starts[g];
+    std::vector<const Item *> byGroup(items.size());
+    {
+        std::vector<size_t> next(starts.begin(), starts.end() - 1);
+        for (size_t i = 0; i < items.size(); ++i)
+            byGroup[next[groupOf[i]]++] = items[i];
     }
     std::vector<std::pair<qint64, size_t>> order;
     order.reserve(groups.size());
-    for (size_t i = 0; i < groups.size(); ++i) {
-        qint64 total = 0;
-        for (const Item *item : members[i])
-            total += item->bytes;
-        order.push_back({total, i});
-    }
+    for (size_t i = 0; i < groups.size(); ++i)
+        order.push_back({totals[i], i});
     // Cards by their total, largest first; equal totals in the order first met.
     std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     QList<ReviewCard> result;
@@ -66,9 +96,9 @@ QList<BrushUp::ReviewCard> reviewCardsOf(const std::vector<const BrushUp::Item *
         ReviewCard card;
         card.id = groups[index]->id;
         card.group = *groups[index];
-        card.rows.reserve(qsizetype(members[index].size()));
-        for (const Item *item : members[index])
-            card.rows.append(ReviewRow::of(*item));
+        card.rows.reserve(qsizetype(starts[index + 1] - starts[index]));
+        for (size_t i = starts[index]; i < starts[index + 1]; ++i)
+            card.rows.append(ReviewRow::of(*byGroup[i]));
         reviewCardsSortRows(card.rows);
         result.append(std::move(card));
     }

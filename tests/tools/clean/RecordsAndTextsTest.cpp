@@ -134,6 +134,43 @@ TEST(SmartCleanRecords, ReviewCardsGroupBiggestFirstWithTheUngroupedOnAnOtherCar
     EXPECT_EQ(apart.first().rows.first().item.url, QStringLiteral("/q"));
 }
 
+// A card's rows go largest first, rows of one size in the order met, whether the card holds a
+// few rows or many and whether its items come together or between other cards' items.
+TEST(SmartCleanRecords, ReviewCardRowsGoLargestFirstAndEqualOnesInTheOrderMet)
+{
+    struct Case {
+        const char *what;
+        int rows;
+        bool interleaved;
+    };
+    for (const Case &c : {Case{"a few rows, together", 5, false}, Case{"a few rows, between others", 5, true},
+                          Case{"many rows, together", 40, false}, Case{"many rows, between others", 40, true}}) {
+        QList<Item> items;
+        for (int i = 0; i < c.rows; ++i) {
+            // Sizes 30, 10, 20, 10, 20 ...: equal sizes met in the order of their numbers.
+            items << item(QStringLiteral("/a%1").arg(i, 2, 10, QLatin1Char('0')), i == 0 ? 30 : 10 + 10 * (i % 2 == 0), group("a"));
+            if (c.interleaved)
+                items << item(QStringLiteral("/b%1").arg(i), 1, group("b"));
+        }
+        const auto [cards, apart] = reviewCards(Suggestion{Kind::duplicates, items, 0});
+        ASSERT_EQ(cards.size(), c.interleaved ? 2 : 1) << c.what;
+        const QList<ReviewRow> &rows = cards.first().rows;
+        ASSERT_EQ(rows.size(), c.rows) << c.what;
+        QStringList expected{QStringLiteral("/a00")};
+        for (int parity : {0, 1})
+            for (int i = 1; i < c.rows; ++i)
+                if (i % 2 == parity)
+                    expected << QStringLiteral("/a%1").arg(i, 2, 10, QLatin1Char('0'));
+        QStringList got;
+        for (const ReviewRow &row : rows)
+            got << row.item.url;
+        EXPECT_EQ(got, expected) << c.what;
+        if (c.interleaved) {
+            EXPECT_EQ(cards.at(1).rows.size(), c.rows) << c.what;
+        }
+    }
+}
+
 TEST(SmartCleanRecords, ReviewLinesFoldSuggestedCardsAndOpenHeldApartOnesOnlyWhenAsked)
 {
     Suggestion s{Kind::installers, {item("/a", 10, group("a")), item("/b", 5, group("b"), true), item("/c", 4, group("b"), true)}, 0};
