@@ -10,6 +10,8 @@
 #include "browser/model/ColumnListings.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/PaneInPlace.h"
+#include "browser/preview/views/FolderPreview.h"
+#include "browser/preview/views/PreviewPane.h"
 #include "browser/views/ColumnsView.h"
 #include "browser/views/FileListView.h"
 #include "browser/views/ListRows.h"
@@ -22,7 +24,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QToolButton>
 #include <QMenu>
 
 #include <unistd.h>
@@ -221,6 +226,69 @@ TEST(TrashWindow, SortsByWhereItemsWereAndByWhenTheyWereTrashed)
     QMenu elsewhere;
     SortToolbarMenu::fillMenu(&elsewhere, pane);
     EXPECT_FALSE(elsewhere.findChild<QAction *>(QStringLiteral("sortBy.trashedFrom")));
+}
+
+// The side pane of an item in the Trash says where it was and when it was trashed, never the
+// Trash's own folder: a file's rows, and a folder's way to its old place.
+TEST(TrashWindow, TheSidePaneOfATrashedItemSaysWhereItWasAndWhenItWasTrashed)
+{
+    TempHome home;
+    home.file(QStringLiteral(".local/share/Trash/files/letter.txt"), "x");
+    home.file(QStringLiteral(".local/share/Trash/info/letter.txt.trashinfo"),
+              "[Trash Info]\nPath=" + home.path(QStringLiteral("Documents/Letters/letter.txt")).toUtf8()
+                  + "\nDeletionDate=2026-05-01T10:00:00\n");
+    home.file(QStringLiteral(".local/share/Trash/files/Drafts/a.txt"), "x");
+    home.file(QStringLiteral(".local/share/Trash/info/Drafts.trashinfo"),
+              "[Trash Info]\nPath=" + home.path(QStringLiteral("Documents/Drafts")).toUtf8()
+                  + "\nDeletionDate=2026-05-02T10:00:00\n");
+
+    registerBrowserParts();
+    MainWindow window(AppSettings::shared(), home.path());
+    window.resize(1280, 800);
+    window.show();
+    DirectoryModel *pane = window.state().active();
+    ASSERT_EVENTUALLY(pane->state().isLoaded());
+    pane->goTo(Trash::homeFilesFolder());
+    ASSERT_EVENTUALLY(pane->currentFolder() == Trash::homeFilesFolder() && pane->state().isLoaded()
+                      && pane->items().size() == 2);
+    pane->setShowPreview(true);
+
+    pane->selection().set({Trash::homeFilesFolder() + QStringLiteral("/letter.txt")});
+    PreviewPane *preview = nullptr;
+    ASSERT_EVENTUALLY((preview = window.findChild<PreviewPane *>()) && preview->isVisible());
+    // The text beside a row's label in the pane's grid of facts.
+    const auto rowValue = [preview](const QString &label) -> QString {
+        for (QGridLayout *grid : preview->findChildren<QGridLayout *>())
+            for (int i = 0; i < grid->count(); ++i) {
+                auto *name = qobject_cast<QLabel *>(grid->itemAt(i)->widget());
+                if (!name || name->text() != label)
+                    continue;
+                int row = 0, column = 0, rows = 0, columns = 0;
+                grid->getItemPosition(i, &row, &column, &rows, &columns);
+                if (QLayoutItem *beside = grid->itemAtPosition(row, column + 1))
+                    if (auto *value = qobject_cast<QLabel *>(beside->widget()))
+                        return value->text();
+            }
+        return QStringLiteral("<no row %1>").arg(label);
+    };
+    ASSERT_EVENTUALLY(rowValue(QStringLiteral("Original Location")) == QStringLiteral("~/Documents/Letters"))
+        << rowValue(QStringLiteral("Original Location")).toStdString();
+    EXPECT_NE(rowValue(QStringLiteral("Trashed")), QStringLiteral("<no row Trashed>"));
+    for (QLabel *label : preview->findChildren<QLabel *>()) {
+        if (label->isVisible()) {
+            EXPECT_FALSE(label->text().contains(QStringLiteral("Trash/files"))) << label->text().toStdString();
+        }
+    }
+
+    pane->selection().set({Trash::homeFilesFolder() + QStringLiteral("/Drafts")});
+    FolderPreview *folder = nullptr;
+    ASSERT_EVENTUALLY((folder = window.findChild<FolderPreview *>()) && folder->isVisible());
+    QStringList crumbs;
+    for (const QToolButton *button : folder->findChild<FolderPathLine *>()->findChildren<QToolButton *>())
+        crumbs << button->text();
+    EXPECT_TRUE(crumbs.contains(QStringLiteral("Documents"))) << crumbs.join(u',').toStdString();
+    EXPECT_FALSE(crumbs.contains(QStringLiteral("Trash")) || crumbs.contains(QStringLiteral("files")))
+        << crumbs.join(u',').toStdString();
 }
 
 // A drive mounted while the Trash is open brings its trash's items into the list, and they

@@ -44,10 +44,11 @@ void ShareButton::refresh()
     const bool can = !shareButtonLines(pane, items).isEmpty();
     setEnabled(can);
     //: The Share button's help: what it does, or why it is greyed
+    const bool folders = pane && !pane->actions().folderPaths(QSet<QString>(items.cbegin(), items.cend())).isEmpty();
     const QString why = can ? tr("Share what's selected: send it by email")
                       : items.isEmpty() ? tr("Select files to share them")
-                                        : tr("No sharing service can take these: folders can't be sent, and the desktop's mail "
-                                             "portal must answer");
+                      : folders         ? tr("Folders can't be sent: select files to share them")
+                                        : tr("No email program answers the desktop's request to send files");
     setToolTip(why);
     setAccessibleDescription(why);
 }

@@ -404,7 +404,9 @@ FolderPreview::FolderPreview(DirectoryModel *model, const FileItem &item, Hooks 
     column->addLayout(header);
 
     QPointer<DirectoryModel> pane(model);
-    column->addWidget(new FolderPathLine(item.path(), PathText::shown(item.name), [pane](const QString &path) {
+    // A folder of the Trash shows the way to where it was, not the Trash's own folder.
+    const bool trashed = !item.trashOrigin.isEmpty();
+    column->addWidget(new FolderPathLine(trashed ? item.trashOrigin.text() : item.path(), PathText::shown(item.name), [pane](const QString &path) {
         if (pane)
             pane->navigate(path);
     }, this));
@@ -421,7 +423,7 @@ FolderPreview::FolderPreview(DirectoryModel *model, const FileItem &item, Hooks 
     const char *labels[] = {QT_TRANSLATE_NOOP("FolderPreview", "Created"), QT_TRANSLATE_NOOP("FolderPreview", "Modified"),
                             QT_TRANSLATE_NOOP("FolderPreview", "Added")};
     for (int i = 0; i < 3; ++i) {
-        auto *label = new QLabel(folderText(labels[i]), this);
+        auto *label = new QLabel(trashed && i == 2 ? folderText("Trashed") : folderText(labels[i]), this);
         label->setFont(ViewLook::font(12));
         label->setForegroundRole(QPalette::PlaceholderText);
         auto *value = new QLabel(this);

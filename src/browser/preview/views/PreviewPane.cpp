@@ -343,14 +343,18 @@ void PreviewPane::showFile(const FileItem &item)
     m_picture->setItem(m_archive ? std::nullopt : std::optional<FileItem>(item));
     m_name->setText(PathText::shown(item.name));
     m_kind->setText(item.kind + QStringLiteral(" · ") + SizeText::itemSize(item.size, item.isDirectoryOnDisk));
+    // An item of the Trash tells where it was and when it was trashed, not the Trash's own folder.
+    const bool trashed = !item.trashOrigin.isEmpty();
     const QString values[] = {
         ListRows::listDateText(item.created),
         ListRows::listDateText(item.modified),
         ListRows::listDateText(item.added),
-        PreviewPaneContent::placeText(item.path(), QDir::homePath()),
+        trashed ? ListRows::trashedFromText(item) : PreviewPaneContent::placeText(item.path(), QDir::homePath()),
     };
     for (int i = 0; i < int(m_rows.size()); ++i)
         m_rows.at(i).second->setText(values[i]);
+    m_rows.at(2).first->setText(trashed ? paneText("Trashed") : paneText(kPaneRowLabels[2]));
+    m_rows.at(3).first->setText(trashed ? paneText("Original Location") : paneText(kPaneRowLabels[3]));
     const bool revealable = m_hooks.reveal && (!m_hooks.canReveal || m_hooks.canReveal());
     m_reveal->setEnabled(revealable);
     // Greyed because the pane shows the item in its folder already, it says so.

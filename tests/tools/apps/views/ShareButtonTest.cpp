@@ -40,7 +40,8 @@ protected:
                                              const QStringList &ordered) -> std::optional<QList<MenuLine>> {
             if (entry != MenuEntry::share)
                 return before ? before(entry, pane, ordered) : std::nullopt;
-            if (ordered.isEmpty() || !pane.actions().folderPaths(QSet<QString>(ordered.begin(), ordered.end())).isEmpty())
+            if (!mailAnswers || ordered.isEmpty()
+                || !pane.actions().folderPaths(QSet<QString>(ordered.begin(), ordered.end())).isEmpty())
                 return QList<MenuLine>();
             MenuLine send;
             send.kind = MenuLine::Kind::command;
@@ -78,6 +79,7 @@ protected:
     TempHome home;
     QString file, folder;
     QList<QStringList> sent;
+    bool mailAnswers = true; // the desktop's mail program takes files
     MenuFeatures::Services saved;
     std::unique_ptr<MainWindow> window;
 };
@@ -96,16 +98,20 @@ TEST_F(ShareTest, TheToolbarsShareButtonSharesThePickedFilesAndSaysWhyWhenItCann
     struct PickCase {
         const char *name;
         QSet<QString> picked;
+        bool mail;
         bool enabled;
         const char *why;
     };
     const QList<PickCase> cases{
-        {"nothing picked", {}, false, "Select files to share them"},
-        {"a folder", {folder}, false, "No sharing service can take these"},
-        {"a file", {file}, true, "Share what's selected"},
+        {"nothing picked", {}, true, false, "Select files to share them"},
+        {"a folder", {folder}, true, false, "Folders can't be sent: select files to share them"},
+        {"a file, with no mail program", {file}, false, false, "No email program answers the desktop's request to send files"},
+        {"a file", {file}, true, true, "Share what's selected"},
     };
     for (const PickCase &row : cases) {
         SCOPED_TRACE(row.name);
+        mailAnswers = row.mail;
+        pane()->selection().set({});
         pane()->selection().set(row.picked);
         ASSERT_EVENTUALLY(button->isEnabled() == row.enabled);
         EXPECT_TRUE(button->toolTip().startsWith(QString::fromUtf8(row.why))) << button->toolTip().toStdString();
