@@ -151,6 +151,10 @@ public:
     void setGroupMode(GroupMode mode); // stores, announces and closes anything opened
     bool showPreview() const { return m_showPreview; }
     void setShowPreview(bool show);
+    // The list's column widths once the user set them (a divider dragged, a column fitted),
+    // kept for the pane so a list made again (another grouping) keeps them; empty till then.
+    const QList<int> &listColumnWidths() const { return m_listColumnWidths; }
+    void setListColumnWidths(const QList<int> &widths) { m_listColumnWidths = widths; }
     // The folder's group mode and sort order, from the stores.
     void loadFolderChoices();
     // Applies a choice another pane announced.
@@ -283,6 +287,7 @@ private:
     SortOrder m_sortOrder;
     GroupMode m_groupMode = GroupMode::off;
     bool m_showPreview = true;
+    QList<int> m_listColumnWidths;
     std::optional<OpenedPlace> m_opened;
     QSet<DownloadSuggestion::Kind> m_dismissedSuggestions;
     bool m_foldersFolded = false;

@@ -124,8 +124,16 @@ FileListView::FileListView(DirectoryModel *pane, QWidget *parent)
             m_widthsByHand = true;
         if (size < minimum && !header()->isSectionHidden(logical))
             header()->resizeSection(logical, int(minimum));
+        keepWidths();
         syncRenameField();
     });
+    // The widths the user set in this pane's list before it was made again.
+    if (pane && pane->listColumnWidths().size() == ListRows::kColumnCount) {
+        const QList<int> kept = pane->listColumnWidths();
+        for (int c = 0; c < ListRows::kColumnCount; ++c)
+            head->resizeSection(c, kept.at(c));
+        m_widthsByHand = true;
+    }
     connect(head, &QHeaderView::customContextMenuRequested, this, [this](const QPoint &point) {
         const int column = header()->logicalIndexAt(point);
         QMenu menu(this);
@@ -360,6 +368,17 @@ void FileListView::fitColumn(int logicalIndex)
                                                           ColumnFitting::kListMaxWidth);
     m_widthsByHand = true;
     header()->resizeSection(logicalIndex, int(std::ceil(width)));
+    keepWidths();
+}
+
+void FileListView::keepWidths()
+{
+    if (!m_widthsByHand || !m_pane)
+        return;
+    QList<int> widths;
+    for (int c = 0; c < ListRows::kColumnCount; ++c)
+        widths.append(header()->sectionSize(c));
+    m_pane->setListColumnWidths(widths);
 }
 
 void FileListView::fitAllColumns()

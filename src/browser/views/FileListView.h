@@ -83,6 +83,8 @@ protected:
     void updateGeometries() override;
 
 private:
+    // Hands the widths to the pane once they are the user's, for a list made again.
+    void keepWidths();
     void rebuilt();
     void applySize();
     void applyColumns();

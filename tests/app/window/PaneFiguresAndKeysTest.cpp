@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -99,6 +100,7 @@ class DownloadsPageKeysTest : public PaneWindowTest {};
 class SelectedCountTest : public PaneWindowTest {};
 class KeptFolderWordsTest : public PaneWindowTest {};
 class UndoSelectionTest : public PaneWindowTest {};
+class ListWidthsTest : public PaneWindowTest {};
 
 struct ViewCase {
     const char *name;
@@ -411,4 +413,41 @@ TEST_F(UndoSelectionTest, UndoingARenameKeepsTheItemSelected)
     press(QKeyCombination(Qt::ControlModifier, Qt::Key_Z));
     ASSERT_EVENTUALLY(QFileInfo::exists(alpha) && !QFileInfo::exists(omega));
     ASSERT_EVENTUALLY(pane()->selection().paths() == QSet<QString>{alpha} && !pane()->isListing());
+}
+
+// Column widths the user set stay when the list is made again for another grouping, and
+// when the pane comes back to the list from the icons.
+TEST_F(ListWidthsTest, WidthsSetByHandOutliveAChangeOfGrouping)
+{
+    home.file(QStringLiteral("Place/a rather long name for a plain text file.txt"), "x");
+    home.file(QStringLiteral("Place/letter.pdf"), "%PDF-1.4\n");
+    open(home.path(QStringLiteral("Place")));
+    pane()->setViewMode(ViewMode::list);
+    FileListView *list = nullptr;
+    ASSERT_EVENTUALLY((list = window->findChild<FileListView *>()) && list->isVisible());
+    list->fitAllColumns();
+    QList<int> widths;
+    for (int c = 0; c < ListRows::kColumnCount; ++c)
+        widths.append(list->header()->sectionSize(c));
+    const auto shownWidths = [&]() -> QList<int> {
+        FileListView *now = window->findChild<FileListView *>();
+        if (!now || !now->isVisible())
+            return {};
+        QList<int> sizes;
+        for (int c = 0; c < ListRows::kColumnCount; ++c)
+            sizes.append(now->header()->sectionSize(c));
+        return sizes;
+    };
+    const QPointer<FileListView> before(list);
+    pane()->setGroupMode(GroupMode::kind);
+    ASSERT_EVENTUALLY(!before && !shownWidths().isEmpty());
+    EXPECT_EQ(shownWidths()[int(ListRows::Column::name)], widths[int(ListRows::Column::name)]);
+    EXPECT_EQ(shownWidths()[int(ListRows::Column::kind)], widths[int(ListRows::Column::kind)]);
+
+    const QPointer<FileListView> grouped(window->findChild<FileListView *>());
+    pane()->setViewMode(ViewMode::icons);
+    ASSERT_EVENTUALLY(!grouped);
+    pane()->setViewMode(ViewMode::list);
+    ASSERT_EVENTUALLY(!shownWidths().isEmpty());
+    EXPECT_EQ(shownWidths()[int(ListRows::Column::name)], widths[int(ListRows::Column::name)]);
 }
