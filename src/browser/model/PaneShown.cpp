@@ -40,7 +40,7 @@ QList<FileItem> PaneShown::listedItems() const
         return cache.showHidden == inputs.showHidden && cache.sortOrder == inputs.sortOrder
                && cache.filesFirst == inputs.filesFirst && cache.listing == inputs.listing;
     };
-    if (m_listedCache && sameBase(*m_listedCache) && m_listedCache->query == query)
+    if (m_listedCache && sameBase(*m_listedCache) && m_listedCache->query == query && !m_listedCache->earlier)
         return m_listedCache->items;
 
     QList<FileItem> base;
@@ -55,9 +55,8 @@ QList<FileItem> PaneShown::listedItems() const
     } else if (const ListedCache *previous = m_pane.items().size() >= kArrangeOnWorker ? previousArrangement() : nullptr) {
         // A long listing is arranged anew on a worker; its previous arrangement stays.
         requestArrangement();
-        if (previous->query == query)
-            return previous->items;
-        return query.isEmpty() ? previous->base : SortOrders::matching(previous->base, query);
+        // The earlier result stays shown; the new order is filtered once it is made.
+        return query.isEmpty() && previous->query != query ? previous->base : previous->items;
     } else {
         base = SortOrders::arrangedVisible(m_pane.items(), m_pane.sortOrder(), m_pane.filesFirst(), m_pane.showHidden());
     }
@@ -104,7 +103,8 @@ void PaneShown::takeFiltered(quint64 generation, const Filtering &asked, Filtere
     m_filtering.reset();
     const bool current = m_listedCache && m_listedCache->showHidden == asked.inputs.showHidden
         && m_listedCache->sortOrder == asked.inputs.sortOrder && m_listedCache->filesFirst == asked.inputs.filesFirst
-        && m_listedCache->listing == asked.inputs.listing && m_listedCache->query != asked.query
+        && m_listedCache->listing == asked.inputs.listing
+        && (m_listedCache->query != asked.query || m_listedCache->earlier)
         && asked.inputs == currentArrangeInputs() && PaneModel::trimmedQuery(m_pane.searchText()) == asked.query;
     if (!current) {
         release(filtered);
@@ -210,6 +210,21 @@ void PaneShown::installArrangement(const ArrangeInputs &inputs, Arranged arrange
     // Patches that arrived while it was made.
     const bool reorder = replayPatches(arranged, patches, m_pane.listedFolder(), inputs.sortOrder) || arranged.reorder;
     const QString query = PaneModel::trimmedQuery(m_pane.searchText());
+    if (!query.isEmpty() && base.size() >= kArrangeOnWorker) {
+        // The new order is filtered on a worker; the result on screen stays meanwhile.
+        const ListedCache *shown = latestArrangement();
+        const QList<FileItem> earlier = shown ? shown->items : QList<FileItem>();
+        ListedCache cache{inputs.showHidden, query, inputs.sortOrder, base, earlier, std::nullopt, arranged.positions,
+                          inputs.filesFirst, inputs.listing};
+        cache.earlier = true;
+        storeListedCache(std::move(cache));
+        m_filtering.reset(); // one asked for over the order before is dropped as it arrives
+        requestFiltering(query);
+        resetRows(Rows::shown);
+        if (reorder)
+            dropListedCache();
+        return;
+    }
     const QList<FileItem> listed = query.isEmpty() ? base : SortOrders::matching(base, query);
     storeListedCache(ListedCache{inputs.showHidden, query, inputs.sortOrder, base, listed,
                                  query.isEmpty() ? std::optional(arranged.positions) : std::nullopt, arranged.positions,

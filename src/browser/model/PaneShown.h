@@ -91,6 +91,8 @@ public:
         std::optional<QHash<QString, int>> basePositions; // by name
         bool filesFirst = false;  // what else the arrangement was made from: the choice
         quint64 listing = 0;      // and the listing (its generation)
+        // `items` are an earlier result, shown until `query`'s is made from `base` on a worker.
+        bool earlier = false;
     };
     // The inputs of an arrangement made on a worker.
     struct ArrangeInputs {

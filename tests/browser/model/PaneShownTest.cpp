@@ -314,6 +314,41 @@ TEST_F(LongListing, ASearchIsFilteredOnAWorkerWhileTheEarlierResultStays)
     EXPECT_FALSE(model->isArranging());
 }
 
+// A new order of a long listing searched is filtered on a worker too: the result on
+// screen stays, unfiltered again, while the order is made and then filtered, and keys
+// typed meanwhile filter nothing on the main thread.
+TEST_F(LongListing, ASearchedListingSortedAgainKeepsItsResultUntilTheNewOneIsMade)
+{
+    // Each change is read at once, as a view does.
+    const auto search = [&](const char *text) {
+        model->setSearchText(QString::fromLatin1(text));
+        model->shownItems();
+    };
+    search("f1999");
+    ASSERT_TRUE(waitFor([&] { return !model->isArranging(); }));
+    const QList<FileItem> found = model->shownItems();
+    ASSERT_EQ(found.size(), 10);
+    ASSERT_EQ(found.first().name, QStringLiteral("f19990.txt"));
+
+    model->setSortOrder(SortOrders::comparators(SortField::name, false));
+    model->shownItems();
+    EXPECT_TRUE(model->shownItems().isSharedWith(found)) << "the result on screen, not filtered again";
+    search("f199");
+    search("f19995 ");
+    EXPECT_TRUE(model->shownItems().isSharedWith(found)) << "a key typed while sorting filters nothing here";
+    ASSERT_TRUE(waitFor([&] { return !model->isArranging(); }));
+    const QList<FileItem> after = model->shownItems();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(after.first().name, QStringLiteral("f19995.txt"));
+
+    search("f1999");
+    ASSERT_TRUE(waitFor([&] { return !model->isArranging(); }));
+    const QList<FileItem> descending = model->shownItems();
+    ASSERT_EQ(descending.size(), 10);
+    EXPECT_EQ(descending.first().name, QStringLiteral("f19999.txt"));
+    EXPECT_EQ(descending.last().name, QStringLiteral("f19990.txt"));
+}
+
 TEST_F(LongListing, PatchesMadeWhileArrangingAreKept)
 {
     // A few patches are put in as the order arrives, many on a worker; those made while
