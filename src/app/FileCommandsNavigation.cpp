@@ -627,8 +627,9 @@ QList<MenuCommand> FileCommands::feedback() const
 {
     QList<MenuCommand> items;
     auto open = m_context.openUrl;
-    // Without a mail program the mail could not be written.
-    const bool mail = open && (!m_context.hasMailClient || m_context.hasMailClient());
+    // Without a mail program the mail could not be written. Not asked (a menu filled for its
+    // keys), nobody sees the answer: the program is looked for when the menu opens.
+    const bool mail = open && (!asksHandlers() || !m_context.hasMailClient || m_context.hasMailClient());
     for (Feedback::Kind kind : {Feedback::Kind::bug, Feedback::Kind::idea}) {
         MenuCommand c;
         c.title = Feedback::menuTitle(kind);

@@ -241,6 +241,27 @@ TEST_F(FileCommandsTest, ShowInItsFolderIsForItemsListedAwayAndFeedbackNeedsAMai
         EXPECT_FALSE(c.isDisabled) << c.title.toStdString();
 }
 
+// The window's menus are first filled without asking whether each command can run, for
+// their keys alone: the mail program is looked for only when the Help menu opens.
+TEST_F(FileCommandsTest, AMenuFilledWithoutAskingLooksForNoMailProgram)
+{
+    int looked = 0;
+    context.openUrl = [](const QUrl &) {};
+    context.hasMailClient = [&] {
+        ++looked;
+        return false;
+    };
+    FileCommands quiet = commands();
+    quiet.setAsksHandlers(false);
+    for (const MenuCommand &c : quiet.feedback())
+        EXPECT_FALSE(c.isDisabled) << c.title.toStdString();
+    EXPECT_EQ(looked, 0);
+    quiet.setAsksHandlers(true);
+    for (const MenuCommand &c : quiet.feedback())
+        EXPECT_TRUE(c.isDisabled) << c.title.toStdString();
+    EXPECT_GT(looked, 0);
+}
+
 TEST_F(FileCommandsTest, SavingTheLayoutAsksForANameAndCancelSavesNothing)
 {
     InstalledFeatures::install(F::paneGrid);
