@@ -167,8 +167,10 @@ ToastView::ToastView(QWidget *parent)
     m_close->setCursor(Qt::ArrowCursor);
     connect(m_undo, &QPushButton::clicked, this, &ToastView::undoRequested);
     connect(m_close, &QToolButton::clicked, this, &ToastView::closeRequested);
-    applyLook();
-    setToast(Toast());
+    // Hidden until it has a toast: its look and size are made with the first one, so a view
+    // made for later (each window has some) costs its window's first frame nothing.
+    m_detail->setVisible(false);
+    m_undo->setVisible(false);
 }
 
 void ToastView::setToast(const Toast &toast)

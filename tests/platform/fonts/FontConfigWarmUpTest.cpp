@@ -1,4 +1,5 @@
 #include "platform/FontConfigWarmUp.h"
+#include "settings/views/ToastView.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QThread>
+#include <QWidget>
 
 #include <atomic>
 #include <cstdlib>
@@ -20,6 +22,7 @@ std::atomic<int> listedOnMainThread{0};
 std::atomic<int> listedElsewhere{0};
 std::atomic<int> sortedOnMainThread{0};
 std::atomic<int> sortedElsewhere{0};
+std::atomic<int> matched{0};
 
 bool onMainThread()
 {
@@ -29,9 +32,10 @@ bool onMainThread()
 
 }
 
-// Qt reads the installed fonts through fontconfig's font list, and the fonts that stand in
-// for a font's missing letters through its sorted list: this program takes both calls over
-// to tell on which thread each is made, and hands them on.
+// Qt reads the installed fonts through fontconfig's font list, the fonts that stand in for a
+// font's missing letters through its sorted list, and how to draw each font it loads through
+// a match: this program takes those calls over to tell on which thread each is made, or how
+// many, and hands them on.
 extern "C" void *FcFontList(void *config, void *pattern, void *objects)
 {
     using List = void *(*)(void *, void *, void *);
@@ -39,6 +43,14 @@ extern "C" void *FcFontList(void *config, void *pattern, void *objects)
     void *fonts = real(config, pattern, objects);
     (onMainThread() ? listedOnMainThread : listedElsewhere)++;
     return fonts;
+}
+
+extern "C" void *FcFontMatch(void *config, void *pattern, void *result)
+{
+    using Match = void *(*)(void *, void *, void *);
+    static const auto real = reinterpret_cast<Match>(::dlsym(RTLD_NEXT, "FcFontMatch"));
+    ++matched;
+    return real(config, pattern, result);
 }
 
 extern "C" void *FcFontSort(void *config, void *pattern, int trim, void **charset, void *result)
@@ -70,6 +82,32 @@ TEST(FontConfigWarmUp, TheInstalledFontsAreListedOnAWorkerBeforeTheFirstText)
                     for (const QFont &font : {QGuiApplication::font(), QFontDatabase::systemFont(QFontDatabase::FixedFont)})
                         width += QFontMetrics(font).horizontalAdvance(QStringLiteral("Reports"));
                     if (width > 0 && !QFontDatabase::families().isEmpty() && listedOnMainThread == 0 && sortedOnMainThread == 0)
+                        step = 0;
+                }
+            }
+            std::_Exit(step);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A toast view made for later (a window makes one for each pane) measures and draws nothing
+// until it has a toast: no font is matched for it while the window makes its first frame. In a
+// fresh process of its own, with the interface font already matched as a window's would be.
+TEST(FontConfigWarmUp, AToastMadeForLaterMatchesNoFontUntilItHasAToast)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int step = 1;
+            QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Reports"));
+            const int before = matched.load();
+            {
+                QWidget host;
+                auto *toast = new ToastView(&host);
+                if (matched == before) {
+                    step = 2;
+                    toast->setToast(Toast(QStringLiteral("Moved 3 items to the Trash"), QStringLiteral("2 folders"), true));
+                    if (matched > before && toast->sizeHint().width() > 0)
                         step = 0;
                 }
             }
