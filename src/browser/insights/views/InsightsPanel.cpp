@@ -53,6 +53,8 @@ InsightsPanel::InsightsPanel(DirectoryModel *model, QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its rows and buttons take the keyboard; the frame itself would be a stop that shows nothing.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *body = new QWidget(m_scroll);
     body->setAutoFillBackground(false);
