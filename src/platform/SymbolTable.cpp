@@ -106,7 +106,7 @@ constexpr Symbols::TableRow kSymbolTableRows[] = {
     {"arrow.up.left",                           "draw-arrow-up go-up"},
     {"arrow.up.right",                          "gnumeric-link-external insert-link"},
     {"arrow.right.circle.fill",                 "go-next"},
-    {"arrow.down.circle.dotted",                "download-later download"},
+    {"arrow.down.circle.dotted",                "folder-download download"},
     {"arrow.up.left.and.arrow.down.right",      "view-fullscreen"},
     {"arrow.down.right.and.arrow.up.left",      "view-restore"},
     {"arrow.up.and.down.and.arrow.left.and.right", "transform-move edit-move"},

@@ -55,6 +55,24 @@ TEST(Symbols, EveryTableNameResolvesToAnExistingFile)
     EXPECT_EQ(Symbols::names().size(), seen.size());
 }
 
+// A symbol draws what it names: the missing Downloads folder's dotted download circle is a
+// download, not the clock of "download later".
+TEST(Symbols, ASymbolNeverDrawsAnotherThingsIcon)
+{
+    const struct {
+        const char *symbol;
+        const char *drawnAs;    // the file it must resolve to
+        const char *notDrawnAs; // a look-alike that means something else
+    } cases[] = {
+        {"arrow.down.circle.dotted", "folder-download.svg", "download-later.svg"},
+    };
+    for (const auto &each : cases) {
+        const QString path = Symbols::filePath(QString::fromLatin1(each.symbol));
+        EXPECT_TRUE(path.endsWith(QLatin1String(each.drawnAs))) << each.symbol << " draws " << path.toStdString();
+        EXPECT_FALSE(path.endsWith(QLatin1String(each.notDrawnAs))) << each.symbol << " draws " << path.toStdString();
+    }
+}
+
 TEST(Symbols, NamesTheFeaturesUseAreKnown)
 {
     // A sample across kinds of files, special folders, the toolbar and toasts.
