@@ -1,6 +1,7 @@
 #include "browser/model/FileTrashActions.h"
 
 #include "browser/fileops/FileNames.h"
+#include "browser/fileops/FileTransfer.h"
 #include "browser/fileops/OperationNames.h"
 #include "browser/model/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
@@ -242,6 +243,11 @@ void FileTrashActions::setHomeQuestion(const std::optional<PutBackQuestion> &que
 
 QString PutBackQuestion::title() const
 {
+    if (taken)
+        return items.size() == 1
+            ? actionsTr("Something else is where %1 would go", "Question after Put Back; the value is the item's name")
+                  .arg(OperationNames::quoted(name))
+            : actionsTr("Something else is where these items would go", "Question after Put Back of several items");
     return actionsTr("The folder %1 is gone", "Question after Put Back; the value is the folder's name")
         .arg(OperationNames::quoted(OperationNames::nameOf(folder)));
 }
@@ -251,6 +257,14 @@ QString PutBackQuestion::message(const QString &home) const
     QString place = PathText::shown(folder);
     if (place.startsWith(home + QLatin1Char('/')))
         place = QLatin1Char('~') + place.mid(home.size());
+    if (taken)
+        return items.size() == 1
+            ? actionsTr("Put it back in “%1” beside it under a new name, or choose another place for it.",
+                        "the value is the item's old folder")
+                  .arg(place)
+            : actionsTr("Put %1 items back beside what took their places under new names, or choose another place for them.",
+                        "the value is how many items")
+                  .arg(QString::number(items.size()));
     const QString from = items.size() == 1
         ? actionsTr("%1 came from “%2”, which no longer exists.", "the values are the item's name and its old folder")
               .arg(OperationNames::quoted(OperationNames::nameOf(Trash::originalPath(items.first()).isEmpty()
@@ -293,7 +307,12 @@ void FileTrashActions::putBackInto(const QStringList &paths, const QString &fold
         putBackBy(paths, false, QDir::cleanPath(folder));
 }
 
-void FileTrashActions::putBackBy(const QStringList &paths, bool remakeFolders, const QString &into)
+void FileTrashActions::putBackKeepingBoth(const QStringList &paths)
+{
+    putBackBy(paths, false, {}, true);
+}
+
+void FileTrashActions::putBackBy(const QStringList &paths, bool remakeFolders, const QString &into, bool keepBoth)
 {
     if (!m_pane)
         return;
@@ -307,10 +326,11 @@ void FileTrashActions::putBackBy(const QStringList &paths, bool remakeFolders, c
     TransferStatus start;
     start.kind = TransferKind::move;
     start.progress.itemsTotal = int(items.size());
-    PaneTransfers::of(m_pane)->runFileWork(start, [items, remakeFolders, into](const PaneTransfers::WorkProgress &report,
+    PaneTransfers::of(m_pane)->runFileWork(start, [items, remakeFolders, into, keepBoth](const PaneTransfers::WorkProgress &report,
                                                   const std::atomic_bool &cancelled) -> PaneTransfers::WorkDone {
         FileOperationRecord record;
-        QStringList taken;
+        QStringList taken;      // the trashed items whose place is taken
+        QStringList takenPlaces; // where each of them came from
         QStringList failed;
         QStringList homeless;
         QSet<QString> trashes;
@@ -331,6 +351,18 @@ void FileTrashActions::putBackBy(const QStringList &paths, bool remakeFolders, c
                                     PathText::encode(placed).constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
                 if (error == 0)
                     trashes.insert(Trash::filesFolderHolding(path));
+            } else if (keepBoth && !original.isEmpty()) {
+                // Beside what took its place, under the first free numbered name; a name
+                // taken meanwhile is passed over, never written over.
+                const QString folder = parentOf(original);
+                error = EEXIST;
+                for (int attempt = 0; attempt < 8 && error == EEXIST; ++attempt) {
+                    placed = folder + QLatin1Char('/') + FileTransfer::keepBothName(OperationNames::nameOf(original), folder);
+                    error = ::renameat2(AT_FDCWD, PathText::encode(path).constData(), AT_FDCWD,
+                                        PathText::encode(placed).constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+                }
+                if (error == 0)
+                    trashes.insert(Trash::filesFolderHolding(path));
             } else if (original.isEmpty()) {
                 error = ENOENT;
             } else {
@@ -346,8 +378,12 @@ void FileTrashActions::putBackBy(const QStringList &paths, bool remakeFolders, c
             }
             if (error == 0)
                 record.copies.append(placed); // Undo moves it to the Trash again
+            else if (error == EEXIST && into.isEmpty() && !keepBoth) {
+                taken << path;
+                takenPlaces << placed;
+            }
             else if (error == EEXIST)
-                taken << OperationNames::quoted(OperationNames::nameOf(placed));
+                failed << QStringLiteral("%1 (%2)").arg(PathText::shown(OperationNames::nameOf(placed)), QString::fromLocal8Bit(std::strerror(error)));
             else
                 failed << QStringLiteral("%1 (%2)").arg(PathText::shown(OperationNames::nameOf(path)), QString::fromLocal8Bit(std::strerror(error)));
             ++progress.itemsDone;
@@ -355,7 +391,7 @@ void FileTrashActions::putBackBy(const QStringList &paths, bool remakeFolders, c
         // The items moved out by hand leave their infos behind.
         for (const QString &files : std::as_const(trashes))
             Trash::dropOrphanInfos(files);
-        return [record, taken, failed, homeless](DirectoryModel &pane) {
+        return [record, taken, takenPlaces, failed, homeless](DirectoryModel &pane) {
             if (!record.copies.isEmpty()) {
                 pane.actions().registerUndo(record, actionsTr("Put Back", "Undo action name (Edit › Undo Put Back)"));
                 pane.actions().showToast(PaneToast::make(
@@ -367,14 +403,19 @@ void FileTrashActions::putBackBy(const QStringList &paths, bool remakeFolders, c
                     std::nullopt, true));
             }
             QStringList lines;
-            if (!taken.isEmpty())
-                lines << (taken.size() == 1
+            // Alone, a taken place is asked about; beside other troubles it is told.
+            if (!taken.isEmpty() && (!failed.isEmpty() || !homeless.isEmpty())) {
+                QStringList names;
+                for (const QString &place : takenPlaces)
+                    names << OperationNames::quoted(OperationNames::nameOf(place));
+                lines << (names.size() == 1
                               ? actionsTr("Something else is where %1 would go, so it stays in the Trash.",
                                           "Alert after Put Back; the value is the item's name")
-                                    .arg(taken.first())
+                                    .arg(names.first())
                               : actionsTr("Something else is where these items would go, so they stay in the Trash: %1.",
                                           "Alert after Put Back; the value is the items' names")
-                                    .arg(taken.join(QStringLiteral(", "))));
+                                    .arg(names.join(QStringLiteral(", "))));
+            }
             if (!failed.isEmpty())
                 lines << (failed.size() == 1 ? actionsTr("This item couldn't be put back: %1")
                                              : actionsTr("These items couldn't be put back: %1",
@@ -384,7 +425,11 @@ void FileTrashActions::putBackBy(const QStringList &paths, bool remakeFolders, c
                 pane.actions().setAlertMessage(lines.join(QLatin1Char('\n')));
             else if (!homeless.isEmpty())
                 FileTrashActions::of(&pane)->setHomeQuestion(
-                    PutBackQuestion{QUuid::createUuid(), homeless, parentOf(Trash::originalPath(homeless.first()))});
+                    PutBackQuestion{QUuid::createUuid(), homeless, parentOf(Trash::originalPath(homeless.first())), false, {}});
+            else if (!taken.isEmpty())
+                FileTrashActions::of(&pane)->setHomeQuestion(
+                    PutBackQuestion{QUuid::createUuid(), taken, parentOf(takenPlaces.first()), true,
+                                    OperationNames::nameOf(takenPlaces.first())});
             pane.reload(false);
         };
     });

@@ -29,12 +29,15 @@ struct TrashQuestion {
 };
 
 // Put Back whose folder is gone: asked whether to make the folder again or choose another
-// place for the items.
+// place for the items. Or Put Back whose place is taken by something else: asked whether to
+// put the items back beside it under a numbered name, or choose another place.
 struct PutBackQuestion {
     QUuid id;
     QStringList items;   // in the Trash
-    QString folder;      // where the first came from, no longer there
-    // "The folder “Drafts” is gone"
+    QString folder;      // where the first came from, no longer there (or where it would go)
+    bool taken = false;  // the items' places are taken, their folders are there
+    QString name;        // with `taken`: the first item's name where it came from
+    // "The folder “Drafts” is gone", "Something else is where “d1.txt” would go"
     QString title() const;
     // "“d1.txt” came from “~/Documents/Drafts”, which no longer exists. …"
     QString message(const QString &home) const;
@@ -60,13 +63,16 @@ public:
     static bool canPutBack(const QSet<QString> &paths);
 
     // Puts the items back where they came from, as one action with Undo ("Put Back"; Undo
-    // moves them to the Trash again). Items whose place is taken stay, named in an alert;
-    // items whose folder is gone stay, and the pane asks what to do (homeQuestion).
+    // moves them to the Trash again). Items whose place is taken or whose folder is gone
+    // stay, and the pane asks what to do (homeQuestion).
     void putBack(const QStringList &paths);
     // Makes the gone folders again, then puts the items back (an answer to homeQuestion).
     void putBackRemakingFolders(const QStringList &paths);
     // Moves the items out of the Trash into `folder` instead, with Undo as Put Back.
     void putBackInto(const QStringList &paths, const QString &folder);
+    // Puts the items back into the folders they came from under the first free numbered
+    // name ("d1 2.txt"), beside what took their place (an answer to homeQuestion).
+    void putBackKeepingBoth(const QStringList &paths);
     const std::optional<PutBackQuestion> &homeQuestion() const { return m_homeQuestion; }
     void setHomeQuestion(const std::optional<PutBackQuestion> &question);
 
@@ -92,7 +98,7 @@ private:
     void erase(const TrashQuestion &question);
     // Runs `place` (the items' destinations, or why not) on a worker and registers the items
     // put back as one Put Back.
-    void putBackBy(const QStringList &items, bool remakeFolders, const QString &into);
+    void putBackBy(const QStringList &items, bool remakeFolders, const QString &into, bool keepBoth = false);
 
     QPointer<DirectoryModel> m_pane;
     std::optional<TrashQuestion> m_question;

@@ -179,8 +179,9 @@ void PaneSheets::present(Kind kind)
         box->setIcon(QMessageBox::Question);
         box->setText(question.title());
         box->setInformativeText(question.message(QDir::homePath()));
-        m_primary = box->addButton(question.items.size() == 1 ? tr("Make Folder Again") : tr("Make Folders Again"),
-                                   QMessageBox::AcceptRole);
+        m_primary = question.taken ? box->addButton(tr("Keep Both"), QMessageBox::AcceptRole)
+                                   : box->addButton(question.items.size() == 1 ? tr("Make Folder Again") : tr("Make Folders Again"),
+                                                    QMessageBox::AcceptRole);
         m_secondary = box->addButton(tr("Choose Another Place…"), QMessageBox::ActionRole);
         QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
         box->setDefaultButton(qobject_cast<QPushButton *>(m_primary));
@@ -262,7 +263,10 @@ void PaneSheets::answered(Kind kind, const QUuid &id, QAbstractButton *clicked)
             break;
         actions->setHomeQuestion(std::nullopt);
         if (clicked && clicked == m_primary) {
-            actions->putBackRemakingFolders(question->items);
+            if (question->taken)
+                actions->putBackKeepingBoth(question->items);
+            else
+                actions->putBackRemakingFolders(question->items);
         } else if (clicked && clicked == m_secondary) {
             const QString folder = chooseFolder ? chooseFolder(m_host->window())
                                                 : QFileDialog::getExistingDirectory(m_host->window(), tr("Choose Where to Put Back"),

@@ -103,8 +103,13 @@ TEST_F(TrashPane, PutBackOntoATakenPlaceLeavesTheItemInTheTrashAndSaysSo)
     ASSERT_TRUE(idle());
     EXPECT_TRUE(QFileInfo::exists(report));
     EXPECT_TRUE(QFileInfo::exists(infoOf(report)));
-    ASSERT_TRUE(waitFor([&] { return pane->actions().alertMessage().has_value(); }));
-    EXPECT_TRUE(pane->actions().alertMessage()->contains(QStringLiteral("“report.txt”")));
+    // It says so as a question with ways forward, naming the item.
+    ASSERT_TRUE(waitFor([&] { return actions->homeQuestion().has_value(); }));
+    EXPECT_TRUE(actions->homeQuestion()->taken);
+    EXPECT_EQ(actions->homeQuestion()->items, QStringList{report});
+    EXPECT_TRUE(actions->homeQuestion()->title().contains(QStringLiteral("“report.txt”")))
+        << qPrintable(actions->homeQuestion()->title());
+    EXPECT_FALSE(pane->actions().alertMessage());
 }
 
 TEST_F(TrashPane, EmptyTrashAsksWithTheCountThenDeletesEverythingWithItsInfo)

@@ -272,4 +272,66 @@ TEST_F(PaneSheetsTest, PutBackWhoseFolderIsGoneOffersToMakeItAgainOrChooseAnothe
     delete trashSheets;
 }
 
+
+// Put Back onto a name something else has taken is a question with ways forward, not a
+// dead end: back beside it under a numbered name, into another place, or left in the Trash.
+TEST_F(PaneSheetsTest, PutBackOntoATakenNameOffersKeepBothOrAnotherPlace)
+{
+    ASSERT_TRUE(QDir().mkpath(Trash::homeTrash() + QStringLiteral("/files")));
+    auto trash = open(Trash::homeTrash().mid(home.path().size() + 1) + QStringLiteral("/files"), ViewMode::list);
+    auto *trashSheets = new PaneSheets(trash.get(), &window);
+    const QString elsewhere = home.folder(QStringLiteral("Elsewhere"));
+    trashSheets->chooseFolder = [&](QWidget *) { return elsewhere; };
+    const struct {
+        const char *answer;
+        QString endsAt; // empty: stays in the Trash
+    } cases[] = {
+        {"Cancel", {}},
+        {"Keep Both", path(QStringLiteral("F/Drafts/d1 2.txt"))},
+        {"Choose Another Place…", elsewhere + QStringLiteral("/d1.txt")},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.answer);
+        const Trash::Result trashed = Trash::moveToTrash(home.file(QStringLiteral("F/Drafts/d1.txt"), "old"));
+        ASSERT_TRUE(trashed.ok());
+        const QString newer = home.file(QStringLiteral("F/Drafts/d1.txt"), "new");
+        const QString info = Trash::homeTrash() + QStringLiteral("/info/") + QFileInfo(trashed.trashedPath).fileName()
+            + QStringLiteral(".trashinfo");
+        FileTrashActions::of(trash.get())->putBack({trashed.trashedPath});
+        ASSERT_TRUE(waitFor([&] { return trashSheets->shown() && trashSheets->shownKind() == PaneSheets::Kind::putBackHome; }))
+            << qPrintable(trash->actions().alertMessage().value_or(QString()));
+        QMessageBox *box = trashSheets->shown();
+        EXPECT_EQ(box->text(), QStringLiteral("Something else is where “d1.txt” would go"));
+        EXPECT_EQ(box->informativeText(),
+                  QStringLiteral("Put it back in “~/F/Drafts” beside it under a new name, or choose another place for it."));
+        EXPECT_EQ(buttonTexts(box), QStringList({QStringLiteral("Cancel"), QStringLiteral("Choose Another Place…"),
+                                                 QStringLiteral("Keep Both")}));
+        button(box, QString::fromUtf8(row.answer))->click();
+        if (row.endsAt.isEmpty()) {
+            EXPECT_TRUE(waitFor([&] { return !trashSheets->shown(); }));
+            EXPECT_TRUE(QFileInfo::exists(trashed.trashedPath));
+            EXPECT_TRUE(QFileInfo::exists(info));
+            Trash::erase(trashed.trashedPath);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(row.endsAt); }));
+            EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(info); })) << "no info is left without its item";
+            EXPECT_FALSE(QFileInfo::exists(trashed.trashedPath));
+            QFile back(row.endsAt);
+            ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+            EXPECT_EQ(back.readAll(), QByteArray("old"));
+            ASSERT_TRUE(waitFor([&] { return trash->actions().toast().has_value(); }));
+            EXPECT_EQ(trash->actions().toast()->message,
+                      QStringLiteral("Put back “%1”").arg(QFileInfo(row.endsAt).fileName()));
+            QFile::remove(row.endsAt);
+            trash->actions().clearToast();
+        }
+        QFile kept(newer);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("new")) << "what took the place is never touched";
+        EXPECT_FALSE(trash->actions().alertMessage());
+        QFile::remove(newer);
+    }
+    delete trashSheets;
+}
+
 }
