@@ -6,8 +6,10 @@
 #include <QGuiApplication>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -126,6 +128,12 @@ void setScale(double scale)
 double scale()
 {
     return g_scale;
+}
+
+int scaledLength(int length)
+{
+    const double by = std::max(1.0, double(g_scale));
+    return int(std::ceil(length * by - 1e-6));
 }
 
 void setPoints(QFont &font, double points)

@@ -57,6 +57,9 @@ double pointsOf(const QFont &font);
 // size (DesktopSettingsFollower); 1 until it says otherwise.
 void setScale(double scale);
 double scale();
+// A length of the program's that holds text, grown by the text scale (never shrunk), so the
+// text it holds still fits.
+int scaledLength(int length);
 
 // The size a typeface font was made at, when it was made by ThemeTypeface::font.
 std::optional<double> recordedSize(const QFont &font);

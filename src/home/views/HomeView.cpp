@@ -189,6 +189,11 @@ protected:
 
 }
 
+void HomeView::fitColumn()
+{
+    m_column->setMaximumWidth(std::max(kHomeColumnWidth, columnWidth() + 2 * HomeWidgetsSection::kRim) + 2 * kHomePadding);
+}
+
 HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     : QWidget(parent),
       m_window(&window),
@@ -333,7 +338,11 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     m_widgets = new HomeWidgetsSection(HomeWidgets::shared(), widgetActions(), m_below);
     // The section's rim for minus buttons and shadows takes part of the 40 points above it.
     m_widgetsBox = boxed(m_widgets, 40 - HomeWidgetsSection::kRim);
-    m_widgets->setFixedWidth(HomeWidgetsSection::kWidth + 2 * HomeWidgetsSection::kRim);
+    // A row of cards grown by the text scale widens the column to hold it.
+    connect(m_widgets, &HomeWidgetsSection::widthChanged, this, [this] {
+        fitColumn();
+        placeCollage();
+    });
     m_shortcutsBox = boxed(m_shortcuts);
     m_recent = new HomeRecentSection(window, RecentFiles::shared(), m_below);
     m_recentBox = boxed(m_recent);
@@ -349,7 +358,7 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     connect(&HomeStickers::shared(), &HomeStickers::allChanged, this, &HomeView::placeCollage);
     column->addWidget(m_below);
     column->addStretch(1);
-    m_column->setMaximumWidth(kHomeColumnWidth + 2 * kHomePadding);
+    fitColumn();
     m_scroll->setWidget(m_column);
     m_scroll->setAlignment(Qt::AlignHCenter);
     // The control Tab reaches is ringed, as it moves with the page.

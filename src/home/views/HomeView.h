@@ -99,6 +99,9 @@ protected:
 
 private:
     static void openFile(DirectoryModel *pane, const QString &path);
+    // The width of the page's widest section, and the column's room for it.
+    int columnWidth() const;
+    void fitColumn();
     bool fieldKeyPress(QKeyEvent *event);
     void setFieldFocused(bool focused);
     void focusRequested();

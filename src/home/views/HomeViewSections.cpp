@@ -59,10 +59,16 @@ double HomeView::belowOpacity() const
     return m_dim->value();
 }
 
+int HomeView::columnWidth() const
+{
+    // The widgets' row, grown by the text scale, may be wider than the cards.
+    return std::max(kCardWidth, m_widgets ? HomeWidgetsSection::rowWidth() : 0);
+}
+
 bool HomeView::collageFits() const
 {
     // The room beside the 760-point column holds the collage from 240 points on.
-    return (width() - kCardWidth) / 2 >= 240;
+    return (width() - columnWidth()) / 2 >= 240;
 }
 
 void HomeView::setStickerPick(const std::optional<StickerPick> &pick)

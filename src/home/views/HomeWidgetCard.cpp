@@ -5,6 +5,7 @@
 #include "home/WorldCities.h"
 #include "home/views/HomeShadow.h"
 #include "home/views/HomeWidgetViews.h"
+#include "settings/ThemeTypeface.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -79,7 +80,7 @@ HomeWidgetCard::HomeWidgetCard(const HomeWidget &widget, HomeWidgetContext &cont
     : QWidget(parent), m_widget(widget), m_context(context), m_wiggle(new HomeWidgetWiggle(qHash(widget.id), this))
 {
     setObjectName(QStringLiteral("homeWidgetCard"));
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(cardSize());
     setAcceptDrops(true);
     setAttribute(Qt::WA_TranslucentBackground);
     const QString title = HomeWidgetKinds::title(widget.kind);
@@ -169,6 +170,19 @@ void HomeWidgetCard::tintTitle()
     const QColor card = look.dark ? look.window.lighter(135) : look.window.lighter(106);
     const QColor tint = ViewColours::readable(HomeWidgetKinds::tint(m_widget.kind, look.dark), card);
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(tint.name(QColor::HexArgb)));
+}
+
+QSize HomeWidgetCard::cardSize()
+{
+    return {ThemeFonts::scaledLength(kWidth), ThemeFonts::scaledLength(kHeight)};
+}
+
+void HomeWidgetCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A Photo Frame fills the whole card, which grows with the text scale.
+    if (m_widget.kind == HomeWidgetKind::photoFrame && m_view)
+        m_view->setGeometry(rect());
 }
 
 void HomeWidgetCard::changeEvent(QEvent *event)

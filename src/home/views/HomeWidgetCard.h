@@ -39,7 +39,7 @@ private:
     QPointer<QAbstractAnimation> m_animation;
 };
 
-// One Home widget card, 181 by 156: the common frame, the kind's title in its tint over the
+// One Home widget card, 181 by 156 (grown by the text scale): the common frame, the kind's title in its tint over the
 // kind's view (a Photo Frame fills the whole card), and the right-click menu (Change
 // Folder… or Cities, then Take Off). It can be dragged (its id as text), and while editing
 // takes a dropped card's id and asks to be reordered. Main thread.
@@ -52,6 +52,8 @@ public:
     static constexpr int kMarginX = 15;
     static constexpr int kMarginY = 13;
     static constexpr int kSpacing = 6;
+    // The card's size at the text scale in force.
+    static QSize cardSize();
 
     // The card's ground and edge, and its title's font, as every card draws them (the tour's
     // picture of Home draws its cards with these too).
@@ -84,6 +86,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;

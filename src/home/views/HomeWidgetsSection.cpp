@@ -6,6 +6,7 @@
 #include "home/views/HomeMotion.h"
 #include "home/views/HomeWidgetCard.h"
 #include "platform/Symbols.h"
+#include "settings/DesktopSettingsFollower.h"
 #include "settings/MotionStyle.h"
 
 #include <QCoreApplication>
@@ -33,7 +34,7 @@ public:
     explicit HomeAddWidgetCard(QWidget *parent) : QAbstractButton(parent)
     {
         setObjectName(QStringLiteral("homeAddWidgetCard"));
-        setFixedSize(HomeWidgetCard::kWidth, HomeWidgetCard::kHeight);
+        setFixedSize(HomeWidgetCard::cardSize());
         setText(QCoreApplication::translate("HomeWidgetsSection", "Add Widget"));
         setAccessibleName(text());
         setCursor(Qt::PointingHandCursor);
@@ -81,7 +82,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
     }
-    QSize sizeHint() const override { return {HomeWidgetsSection::kWidth, 60}; }
+    QSize sizeHint() const override { return {HomeWidgetsSection::rowWidth(), 60}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -292,7 +293,6 @@ HomeWidgetsSection::HomeWidgetsSection(HomeWidgets &widgets, HomeWidgetContext::
 {
     setObjectName(QStringLiteral("homeWidgets"));
     setAccessibleName(title());
-    setFixedWidth(kWidth + 2 * kRim);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12 - kRim);
@@ -312,7 +312,6 @@ HomeWidgetsSection::HomeWidgetsSection(HomeWidgets &widgets, HomeWidgetContext::
     heading->layout()->addWidget(m_edit);
     layout->addWidget(heading);
     m_row->setObjectName(QStringLiteral("homeWidgetsRow"));
-    m_row->setFixedSize(kWidth + 2 * kRim, HomeWidgetCard::kHeight + kRim + kRimBelow);
     layout->addWidget(m_row);
     layout->addWidget(m_empty);
     connect(m_addCard, &QAbstractButton::clicked, this, &HomeWidgetsSection::openAddList);
@@ -321,7 +320,37 @@ HomeWidgetsSection::HomeWidgetsSection(HomeWidgets &widgets, HomeWidgetContext::
         openAddList();
     });
     connect(&widgets, &HomeWidgets::allChanged, this, &HomeWidgetsSection::rebuild);
+    // Another text scale: the cards, and the row and section holding them, take its size
+    // (queued, once every widget took its new font).
+    connect(&DesktopSettingsFollower::shared(), &DesktopSettingsFollower::fontChanged, this, &HomeWidgetsSection::fitToText,
+            Qt::QueuedConnection);
+    fitToText();
     rebuild();
+}
+
+int HomeWidgetsSection::rowWidth()
+{
+    return HomeWidgets::kLimit * HomeWidgetCard::cardSize().width() + (HomeWidgets::kLimit - 1) * kGap;
+}
+
+void HomeWidgetsSection::fitToText()
+{
+    const QSize card = HomeWidgetCard::cardSize();
+    setFixedWidth(rowWidth() + 2 * kRim);
+    m_row->setFixedSize(rowWidth() + 2 * kRim, card.height() + kRim + kRimBelow);
+    m_addCard->setFixedSize(card);
+    m_addCard->move(slotX(int(m_cards.size())), kRim);
+    int index = 0;
+    for (HomeWidgetCard *each : std::as_const(m_cards)) {
+        each->setFixedSize(card);
+        const int x = slotX(index++);
+        if (auto *tween = each->findChild<HomeTween *>(QStringLiteral("slide"), Qt::FindDirectChildrenOnly))
+            tween->jumpTo(x);
+        else
+            each->move(x, kRim);
+    }
+    m_row->update();
+    Q_EMIT widthChanged();
 }
 
 HomeWidgetsSection::~HomeWidgetsSection()
@@ -361,7 +390,7 @@ QAbstractButton *HomeWidgetsSection::emptyButton() const
 
 int HomeWidgetsSection::slotX(int index)
 {
-    return kRim + index * (HomeWidgetCard::kWidth + kGap);
+    return kRim + index * (HomeWidgetCard::cardSize().width() + kGap);
 }
 
 void HomeWidgetsSection::easeNext(double seconds)

@@ -64,6 +64,7 @@ private:
 class HomeWidgetsSection : public QWidget {
     Q_OBJECT
 public:
+    // The row's width at text scale 1; it grows with the text scale (rowWidth()).
     static constexpr int kWidth = 760;
     static constexpr int kGap = 12;
     // Room around the row for the minus buttons and the shadows.
@@ -78,6 +79,8 @@ public:
     // Leaving edit mode closes the Add a Widget list. The Edit/Done button's change eases
     // out over 0.2 s; others (the empty line, the Customize menu) happen at once.
     void setEditing(bool editing, bool animated = false);
+    // The width of the row of four cards at the text scale in force.
+    static int rowWidth();
     // Where the card of the widget at `index` rests in the row.
     static int slotX(int index);
     // Opens the Add a Widget list on the Add Widget card (edit mode only).
@@ -99,9 +102,13 @@ public:
 
 Q_SIGNALS:
     void editingChanged(bool editing);
+    // The section took another width (another text scale).
+    void widthChanged();
 
 private:
     void rebuild();
+    // Sizes the cards, the row and the section for the text scale in force.
+    void fitToText();
     // The next rebuild eases with this (a minus button 0.18 s, a reorder 0.15 s, Edit/Done
     // 0.2 s); none, or Reduce Motion, changes at once.
     void easeNext(double seconds);

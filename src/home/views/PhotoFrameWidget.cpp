@@ -15,6 +15,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -157,7 +158,9 @@ void PhotoFrameWidget::loadImage()
     if (!m_picture || !WindowShowing::of(this))
         return;
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels(int(std::ceil(kWidth * kFrameScale * ratio)), int(std::ceil(kHeight * kFrameScale * ratio)));
+    // The frame fills its card, which grows with the text scale.
+    const QSize frame(std::max(kWidth, width()), std::max(kHeight, height()));
+    const QSize pixels(int(std::ceil(frame.width() * kFrameScale * ratio)), int(std::ceil(frame.height() * kFrameScale * ratio)));
     const std::optional<QImage> image = ThumbnailLoader::shared().thumbnail(m_picture->path, m_pictureModified, pixels);
     if (image && !image->isNull()) {
         m_image = *image;

@@ -7,6 +7,7 @@
 #include "home/TodayFacts.h"
 #include "platform/Clock.h"
 #include "platform/LocaleDates.h"
+#include "settings/ThemeTypeface.h"
 #include "home/views/WidgetViewKit.h"
 
 #include <QHBoxLayout>
@@ -43,7 +44,8 @@ TodayWidget::TodayWidget(QWidget *parent) : QWidget(parent)
     auto *top = new QHBoxLayout;
     top->setSpacing(9);
     QFont dayFont = QFont();
-    dayFont.setPointSizeF(44);
+    // At the text scale in force, as every other size of the card.
+    dayFont.setPointSizeF(44 * ThemeFonts::scale());
     dayFont.setWeight(QFont::Light);
     // Monospaced digits: the day does not jiggle from one date to the next.
     m_day = new MonoDigitsLabel(this);

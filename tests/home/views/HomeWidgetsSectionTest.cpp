@@ -1,6 +1,7 @@
 #include "support/Eventually.h"
 #include "support/TempHome.h"
 
+#include "app/window/AppLook.h"
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
 #include "app/window/MainWindow.h"
@@ -10,20 +11,27 @@
 #include "home/views/HomeWidgetCard.h"
 #include "home/views/HomeWidgetsSection.h"
 #include "home/views/TodayWidget.h"
+#include "home/views/WidgetViewKit.h"
 #include "home/views/WorldClockWidget.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/SystemLook.h"
 #include "settings/AppSettings.h"
+#include "settings/DesktopSettingsFollower.h"
+#include "settings/ThemeTypeface.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -336,4 +344,102 @@ TEST(WorldClockWidgetRows, AMadeUpZoneIsNoCity)
     EXPECT_EQ(rows.at(0).name, QStringLiteral("Tokyo"));
     EXPECT_EQ(clock.accessibleName(), QStringLiteral("Tokyo"));
     EXPECT_EQ(clock.cities().size(), 3) << "the stored list stays as it was";
+}
+
+namespace {
+
+// The texts of `section`'s cards that do not fit where they are shown: a label smaller than
+// its text, or reaching past a widget that holds it (and so clips it).
+QStringList cutTexts(HomeWidgetsSection &section)
+{
+    QStringList cut;
+    const auto clipped = [&section](QWidget *widget) {
+        for (QWidget *holder = widget->parentWidget(); holder; holder = holder->parentWidget()) {
+            const QRect inHolder(widget->mapTo(holder, QPoint(0, 0)), widget->size());
+            if (!holder->rect().contains(inHolder))
+                return true;
+            if (holder == &section)
+                break;
+        }
+        return false;
+    };
+    for (HomeWidgetCard *card : section.cards()) {
+        for (QWidget *widget : card->findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(card))
+                continue;
+            QString text;
+            bool fits = true;
+            if (auto *label = qobject_cast<QLabel *>(widget)) {
+                text = label->text();
+                if (text.isEmpty())
+                    continue;
+                const QFontMetrics metrics(label->font());
+                const QRect room = label->contentsRect();
+                fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                         : metrics.horizontalAdvance(text) <= room.width() && metrics.height() <= room.height();
+            } else if (auto *digits = qobject_cast<MonoDigitsLabel *>(widget)) {
+                // Its glyphs, drawn on the baseline a descent above its bottom edge.
+                text = digits->text();
+                const QFontMetricsF metrics(digits->font());
+                const QRectF ink = metrics.tightBoundingRect(text).translated(0, digits->height() - metrics.descent());
+                fits = digits->sizeHint().width() <= digits->width() && ink.top() >= 0 && ink.bottom() <= digits->height();
+            } else {
+                continue;
+            }
+            if (!fits || clipped(widget))
+                cut << QStringLiteral("%1 \"%2\" %3x%4 in %5x%6")
+                           .arg(HomeWidgetKinds::rawValue(card->widget().kind), text)
+                           .arg(widget->width())
+                           .arg(widget->height())
+                           .arg(card->width())
+                           .arg(card->height());
+        }
+    }
+    return cut;
+}
+
+}
+
+// The cards hold their texts whole at the desktop's text scale, followed as it changes; at
+// scale 1 they keep their size.
+TEST_F(HomeWidgetsSectionTest, CardsHoldTheirTextsAtEveryTextScale)
+{
+    home.folder(QStringLiteral("Downloads"));
+    AppLook appLook;
+    open();
+    ASSERT_TRUE(section());
+    ASSERT_EQ(section()->cards().size(), 4);
+    DesktopSettingsFollower &follower = DesktopSettingsFollower::shared();
+    follower.start(home.path(QStringLiteral(".config")), false, {}, false);
+    // The program's font and sizes as they were, however the test ends.
+    struct Restore {
+        ~Restore() { DesktopSettingsFollower::shared().restore(); }
+    } restore;
+    for (const double scale : {1.0, 1.125, 1.25, 1.5, 1.0}) {
+        SCOPED_TRACE(scale);
+        look.setTextScale(scale);
+        ASSERT_EVENTUALLY(std::abs(ThemeFonts::scale() - scale) < 1e-9) << ThemeFonts::scale();
+        ASSERT_EVENTUALLY(cutTexts(*section()).isEmpty()) << cutTexts(*section()).join(QStringLiteral("; ")).toStdString();
+        for (HomeWidgetCard *card : section()->cards())
+            EXPECT_TRUE(section()->rect().contains(QRect(card->mapTo(section(), QPoint(0, 0)), card->size())))
+                << HomeWidgetKinds::rawValue(card->widget().kind).toStdString();
+        if (scale == 1.0) {
+            ASSERT_EVENTUALLY(std::all_of(section()->cards().cbegin(), section()->cards().cend(), [](HomeWidgetCard *card) {
+                return card->size() == QSize(HomeWidgetCard::kWidth, HomeWidgetCard::kHeight);
+            }));
+            EXPECT_EQ(section()->width(), HomeWidgetsSection::kWidth + 2 * HomeWidgetsSection::kRim);
+        }
+    }
+
+    // A window opened at a text scale has its cards, and their texts, at that scale at once.
+    look.setTextScale(1.25);
+    ASSERT_EVENTUALLY(std::abs(ThemeFonts::scale() - 1.25) < 1e-9);
+    window.reset();
+    open();
+    ASSERT_TRUE(section());
+    QApplication::processEvents();
+    EXPECT_EQ(cutTexts(*section()), QStringList());
+    auto *day = section()->findChild<MonoDigitsLabel *>(QStringLiteral("todayDay"));
+    ASSERT_TRUE(day);
+    EXPECT_NEAR(day->font().pointSizeF(), 44 * 1.25, 0.01);
 }
