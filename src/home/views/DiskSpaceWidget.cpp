@@ -1,6 +1,7 @@
 #include "home/views/DiskSpaceWidget.h"
 
 #include "browser/views/ViewLook.h"
+#include "settings/ThemeTypeface.h"
 #include "home/HomeWidgets.h"
 #include "home/HomeWidgetTasks.h"
 #include "home/views/WidgetViewKit.h"
@@ -32,11 +33,20 @@ public:
     explicit DiskRing(const DiskSpaceWidget *owner, QWidget *parent)
         : QWidget(parent), m_owner(owner)
     {
-        setFixedSize(kRingSide, kRingSide);
+        setObjectName(QStringLiteral("diskRing"));
+        fitToText();
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
 protected:
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        // Another text scale: the percentage inside the ring is drawn larger.
+        if (event->type() == QEvent::FontChange)
+            fitToText();
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -59,6 +69,9 @@ protected:
     }
 
 private:
+    // The ring holds its percentage at the text scale in force.
+    void fitToText() { setFixedSize(ThemeFonts::scaledLength(kRingSide), ThemeFonts::scaledLength(kRingSide)); }
+
     const DiskSpaceWidget *m_owner;
 };
 

@@ -5,7 +5,9 @@
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
 #include "app/window/MainWindow.h"
+#include "browser/views/ViewLook.h"
 #include "home/HomeWidgets.h"
+#include "home/WidgetReadings.h"
 #include "home/views/HomeParts.h"
 #include "home/views/HomeView.h"
 #include "home/views/HomeWidgetCard.h"
@@ -420,6 +422,11 @@ TEST_F(HomeWidgetsSectionTest, CardsHoldTheirTextsAtEveryTextScale)
         look.setTextScale(scale);
         ASSERT_EVENTUALLY(std::abs(ThemeFonts::scale() - scale) < 1e-9) << ThemeFonts::scale();
         ASSERT_EVENTUALLY(cutTexts(*section()).isEmpty()) << cutTexts(*section()).join(QStringLiteral("; ")).toStdString();
+        // The disk's ring holds its widest percentage inside its line.
+        QWidget *ring = section()->findChild<QWidget *>(QStringLiteral("diskRing"));
+        ASSERT_TRUE(ring);
+        const qreal widest = QFontMetricsF(ViewLook::font(12, QFont::DemiBold)).horizontalAdvance(WidgetReadings::percentText(1.0));
+        ASSERT_EVENTUALLY(widest <= ring->width() - 2 * 7) << widest << " in " << ring->width();
         for (HomeWidgetCard *card : section()->cards())
             EXPECT_TRUE(section()->rect().contains(QRect(card->mapTo(section(), QPoint(0, 0)), card->size())))
                 << HomeWidgetKinds::rawValue(card->widget().kind).toStdString();
