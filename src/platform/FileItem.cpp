@@ -10,7 +10,11 @@
 #include <QFile>
 #include <QHashFunctions>
 
+#include <climits>
+#include <cstdlib>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +22,12 @@ QString documentKind()
 {
     //: The kind of a file the system knows nothing about.
     return QCoreApplication::translate("FileItem", "Document");
+}
+
+QString folderLinkKind()
+{
+    //: The kind of a symbolic link that leads to a folder, as the file managers of this desktop say it.
+    return QCoreApplication::translate("FileItem", "Link to Folder");
 }
 
 }
@@ -64,6 +74,8 @@ FileItem FileItem::make(const QString &folder, const QString &fileName, const Fi
                              ? *values.totalAllocatedSize
                              : values.allocatedSize.value_or(values.fileSize.value_or(0));
     }
+    if (item.isLinkToFolder())
+        item.showAsLinkTo(item.linkedFolder);
     return item;
 }
 
@@ -128,6 +140,37 @@ QString FileItem::resolveLinkedFolder(const QString &path)
     if (::stat(resolved, &status) != 0 || !S_ISDIR(status.st_mode))
         return {};
     return target;
+}
+
+QString FileItem::resolveLinkedFolder(const QString &path, const QString &wasIn)
+{
+    const QByteArray file = PathText::encode(path);
+    struct stat link;
+    if (::lstat(file.constData(), &link) != 0 || !S_ISLNK(link.st_mode) || wasIn.isEmpty())
+        return {};
+    char text[PATH_MAX];
+    const ssize_t length = ::readlink(file.constData(), text, sizeof text);
+    if (length <= 0 || size_t(length) >= sizeof text)
+        return {};
+    const QByteArray target(text, qsizetype(length));
+    if (target.startsWith('/'))
+        return resolveLinkedFolder(path);
+    char resolved[PATH_MAX];
+    const QByteArray from = PathText::encode(wasIn) + '/' + target;
+    if (!::realpath(from.constData(), resolved))
+        return {};
+    struct stat status;
+    if (::stat(resolved, &status) != 0 || !S_ISDIR(status.st_mode))
+        return {};
+    return PathText::decode(resolved);
+}
+
+void FileItem::showAsLinkTo(const QString &target)
+{
+    linkedFolder = target;
+    kind = folderLinkKind();
+    size.reset();
+    allocated = 0;
 }
 
 QString FileItem::readPickedSymbol(const QString &path)

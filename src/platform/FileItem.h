@@ -89,6 +89,12 @@ struct FileItem {
     // The folder a symbolic link leads to: its canonical path when the target is a folder
     // other than the link itself; empty for links to files, broken links and non-links.
     static QString resolveLinkedFolder(const QString &path);
+    // The same for a link moved away from where it was (into a trash): a relative target is
+    // read from `wasIn`, the folder it lay in, where it leads again once put back.
+    static QString resolveLinkedFolder(const QString &path, const QString &wasIn);
+    // Shows this link as the link to `target` it is: its kind says so and the link's own
+    // length is no size.
+    void showAsLinkTo(const QString &target);
 
     // The earliest date sort keys use for a missing date.
     static QDateTime distantPast();

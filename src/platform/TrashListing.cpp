@@ -7,6 +7,7 @@
 #include "platform/WorkerPools.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMutex>
 #include <QSet>
@@ -184,6 +185,12 @@ Listing::Result Trash::listEvery(const QStringList &driveTops)
             if (info.isEmpty())
                 continue;
             item.trashOrigin = TrashFiles::originalFrom(info, path);
+            if (item.isSymbolicLink && !item.isLinkToFolder()) {
+                // A relative link leads from where it was, not from the trash.
+                const QString target = FileItem::resolveLinkedFolder(path, QFileInfo(item.trashOrigin.text()).path());
+                if (!target.isEmpty())
+                    item.showAsLinkTo(target);
+            }
             const QDateTime trashed = TrashFiles::deletionFrom(info);
             if (trashed.isValid())
                 item.added = trashed.toUTC();

@@ -451,3 +451,60 @@ TEST(TrashWindow, FoldersInsideAFolderOpenedInPlaceGetTheirWalkedSize)
         ASSERT_EVENTUALLY(sizeText(c.folder).contains(QStringLiteral("KB"))) << "it reads " << sizeText(c.folder).toStdString();
     }
 }
+
+// A link to a folder reads as a link to a folder wherever it lies: in the Trash (its target
+// absolute, or relative to where it was, as put back it leads there again) as outside, never
+// as a document of the link's own length.
+TEST(TrashWindow, ALinkToAFolderShowsAsALinkToAFolderInTheTrashAsOutside)
+{
+    TempHome home;
+    home.file(QStringLiteral("Work/Docs/note.txt"), "note");
+    const QString trash = Trash::homeFilesFolder();
+    const QString absolute = home.link(QStringLiteral(".local/share/Trash/files/docs-absolute"), home.path(QStringLiteral("Work/Docs")));
+    home.file(QStringLiteral(".local/share/Trash/info/docs-absolute.trashinfo"),
+              "[Trash Info]\nPath=" + home.path(QStringLiteral("Work/docs-absolute")).toUtf8() + "\nDeletionDate=2026-03-04T05:06:07\n");
+    // Relative: "Docs" beside where it was, in ~/Work.
+    const QString relative = home.path(QStringLiteral(".local/share/Trash/files/docs-relative"));
+    ASSERT_EQ(::symlink("Docs", QFile::encodeName(relative).constData()), 0);
+    home.file(QStringLiteral(".local/share/Trash/info/docs-relative.trashinfo"),
+              "[Trash Info]\nPath=" + home.path(QStringLiteral("Work/docs-relative")).toUtf8() + "\nDeletionDate=2026-03-04T05:06:07\n");
+    const QString outside = home.path(QStringLiteral("Work/docs-outside"));
+    ASSERT_EQ(::symlink("Docs", QFile::encodeName(outside).constData()), 0);
+
+    registerBrowserParts();
+    MainWindow window(AppSettings::shared(), home.path());
+    window.resize(1200, 800);
+    window.show();
+    DirectoryModel *pane = window.state().active();
+    ASSERT_TRUE(pane);
+    ASSERT_EVENTUALLY(pane->state().isLoaded());
+    pane->setViewMode(ViewMode::list);
+    const auto list = [&window] { return shownList(window); };
+    const auto shown = [&](const QString &path, ListRows::Column column) {
+        const QModelIndex row = list()->itemModel()->indexOfPath(path);
+        return list()->itemModel()->index(row.row(), int(column), row.parent()).data().toString();
+    };
+    const struct {
+        const char *name;
+        QString folder;
+        QString link;
+    } cases[] = {
+        {"in the Trash, its target absolute", trash, absolute},
+        {"in the Trash, its target beside where it was", trash, relative},
+        {"outside the Trash", home.path(QStringLiteral("Work")), outside},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (pane->currentFolder() != c.folder) {
+            pane->goTo(c.folder);
+            ASSERT_EVENTUALLY(pane->currentFolder() == c.folder && pane->state().isLoaded());
+        }
+        ASSERT_EVENTUALLY(list() && list()->itemModel()->indexOfPath(c.link).isValid());
+        EXPECT_EQ(shown(c.link, ListRows::Column::kind), QStringLiteral("Link to Folder"));
+        EXPECT_EQ(shown(c.link, ListRows::Column::size), QStringLiteral("--")) << "not the link's own length";
+        pane->selection().set({c.link});
+        const std::optional<FileItem> item = pane->selectedItem();
+        ASSERT_TRUE(item.has_value());
+        EXPECT_EQ(item->linkedFolder.text(), home.path(QStringLiteral("Work/Docs")));
+    }
+}
