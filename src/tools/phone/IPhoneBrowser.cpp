@@ -319,8 +319,10 @@ void IPhoneBrowser::detached(qint64 deviceID)
         if (m_readingText && m_readingPhone == id)
             stopReadingScreenshots();
         bool texts = false;
-        for (const PhoneItem &item : m_items.value(id))
+        for (const PhoneItem &item : m_items.value(id)) {
             texts |= m_screenshotText.remove(item.id) > 0;
+            texts |= m_screenshotsTooLarge.remove(item.id);
+        }
         if (texts)
             Q_EMIT screenshotTextChanged();
         m_items.remove(id);
@@ -409,7 +411,7 @@ void IPhoneBrowser::readScreenshots(const QString &phoneID, const QList<PhoneIte
     const QHash<QString, QString> paths = m_paths.value(phoneID);
     for (const PhoneItem &item : items) {
         // Without a path (the catalogue not read yet) an item is left for a later pass.
-        if (!m_screenshotText.contains(item.id) && paths.contains(item.id))
+        if (!m_screenshotText.contains(item.id) && !m_screenshotsTooLarge.contains(item.id) && paths.contains(item.id))
             toRead.append({item.id, paths.value(item.id)});
     }
     const std::optional<Phone> phone = this->phone(phoneID);
@@ -450,16 +452,23 @@ void IPhoneBrowser::readScreenshots(const QString &phoneID, const QList<PhoneIte
             }
             if (unreachable)
                 break;
-            // A picture that cannot be fetched from a phone that answers, is too large or cannot
-            // be decoded reads as "" and is not read again.
-            const QString text = bytes && bytes->size() <= PhonePictures::kWholeCap
-                                     ? reader.read(PhonePictures::decode(*bytes, PhoneText::kPixels))
-                                     : QString();
-            mailbox->post([phoneID, id, text](IPhoneBrowser *self) {
+            // A picture that cannot be fetched from a phone that answers or cannot be decoded
+            // reads as "" and is not read again; one too large to read is not read at all.
+            bool tooLarge = bytes && bytes->size() > PhonePictures::kWholeCap;
+            QString text;
+            if (bytes && !tooLarge) {
+                const QImage picture = PhonePictures::decode(*bytes, PhoneText::kPixels);
+                tooLarge = picture.isNull() && PhonePictures::declaresTooLarge(*bytes);
+                text = reader.read(picture);
+            }
+            mailbox->post([phoneID, id, text, tooLarge](IPhoneBrowser *self) {
                 // A phone that left took its texts with it; what its pass read late stays out.
                 if (!self->phone(phoneID))
                     return;
-                self->m_screenshotText.insert(id, text);
+                if (tooLarge)
+                    self->m_screenshotsTooLarge.insert(id);
+                else
+                    self->m_screenshotText.insert(id, text);
                 Q_EMIT self->screenshotTextChanged();
             });
         }

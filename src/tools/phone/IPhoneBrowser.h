@@ -88,6 +88,9 @@ public:
     // The words read in screenshots: item id -> the recognised lines joined by "\n"; an
     // entry means the item was read ("" when nothing was found or its picture failed).
     QHash<QString, QString> screenshotText() const { return m_screenshotText; }
+    // Screenshots too large to read (past the most read of a file, or past what a picture
+    // may take decoded): item ids, never among the read, not read again while the phone stays.
+    QSet<QString> screenshotsTooLarge() const { return m_screenshotsTooLarge; }
     bool isReadingText() const { return m_readingText; }
     // Screenshots cannot be read here: the text library or its English model is missing.
     bool isTextUnavailable() const { return m_textUnavailable; }
@@ -179,6 +182,7 @@ private:
     QString m_query;
     Service m_service = Service::unknown;
     QHash<QString, QString> m_screenshotText;
+    QSet<QString> m_screenshotsTooLarge;
     bool m_readingText = false;
     bool m_textUnavailable = false;
     bool m_daemonInstalled = false;

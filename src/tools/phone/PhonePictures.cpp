@@ -102,6 +102,17 @@ std::optional<QByteArray> exifThumbnail(const QByteArray &head)
     return std::nullopt;
 }
 
+bool declaresTooLarge(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buffer).size();
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    // Four bytes a pixel, as the reader decodes most pictures.
+    return size.isValid() && limit > 0 && qint64(size.width()) * size.height() * 4 > limit;
+}
+
 QImage decode(const QByteArray &bytes, int pixels)
 {
     if (bytes.isEmpty() || pixels <= 0)

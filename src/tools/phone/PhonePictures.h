@@ -20,5 +20,8 @@ std::optional<QByteArray> exifThumbnail(const QByteArray &head);
 // A picture no larger than `pixels` on its longer side from encoded bytes; null when the
 // bytes are not a picture or would decode larger than the reader allows.
 QImage decode(const QByteArray &bytes, int pixels);
+// Whether the bytes declare a picture larger than any picture may take decoded: one that
+// decode() refuses for its size, not for damage.
+bool declaresTooLarge(const QByteArray &bytes);
 
 }

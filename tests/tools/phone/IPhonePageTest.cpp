@@ -18,6 +18,7 @@
 #include "browser/sidebar/views/SidebarView.h"
 #include "settings/AppSettings.h"
 #include "tools/phone/IPhoneBrowser.h"
+#include "tools/phone/PhonePictures.h"
 #include "tools/phone/views/IPhoneView.h"
 #include "tools/phone/views/PhoneParts.h"
 #include "tools/phone/views/PhoneTileGrid.h"
@@ -363,4 +364,95 @@ TEST(IPhonePage, CopiesForAWorkspaceFromCopyToAndFromItsSidebarRow)
     EXPECT_EQ(page->toCopy().size(), 1);
     EXPECT_EQ(QDir(pictures).entryList(QDir::Files).size(), 2);
     window.state().panes().setPage(std::nullopt);
+}
+
+namespace {
+
+// The bytes of a PNG that declares `width` x `height` pixels and holds no picture data:
+// what a decoder would have to make of it is all it tells.
+QByteArray pngDeclaring(quint32 width, quint32 height)
+{
+    const auto crc = [](const QByteArray &bytes) -> quint32 {
+        quint32 c = 0xFFFFFFFFu;
+        for (const char byte : bytes) {
+            c ^= quint8(byte);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    const auto bigEndian = [](quint32 value) -> QByteArray {
+        QByteArray bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = char(value >> (24 - 8 * i));
+        return bytes;
+    };
+    const auto chunk = [&](const QByteArray &type, const QByteArray &data) -> QByteArray {
+        const QByteArray typed = type + data;
+        return bigEndian(quint32(data.size())) + typed + bigEndian(crc(typed));
+    };
+    const QByteArray header = bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray(64, '\0'))
+        + chunk("IEND", {});
+}
+
+}
+
+// Screenshots too large to read (past the most read of a file, or a picture that would take
+// more memory than any picture may) are never counted as read: the page's search says how
+// many could not be read and why, and they are not asked for again.
+TEST(IPhonePage, TheSearchSaysHowManyScreenshotsWereTooLargeToRead)
+{
+    TempHome home;
+    FakePhone fake;
+    const qint64 day = QDateTime::currentSecsSinceEpoch() - 86'400;
+    const QByteArray gate = TestPictures::screenshot({QStringLiteral("GATE 42")});
+    fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0001.PNG"), {gate, day});
+    // A whole picture, and more bytes after it than are ever read of one file.
+    const QString pastTheCap = QStringLiteral("/DCIM/100APPLE/IMG_0002.PNG");
+    fake.files.insert(pastTheCap, {gate + QByteArray(int(PhonePictures::kWholeCap), '\0'), day - 60});
+    // 16,000 pixels square, in a file of a few bytes.
+    const QString huge = QStringLiteral("/DCIM/100APPLE/IMG_0003.PNG");
+    fake.files.insert(huge, {pngDeclaring(16000, 16000), day - 120});
+    fake.attach(FakePhone::Device());
+    registerBrowserParts();
+    registerPhoneParts();
+    MainWindow window(AppSettings::shared(), home.folder(QStringLiteral("Documents")));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1200, 800);
+    window.show();
+    ContentState &state = window.state();
+    auto *search = window.findChild<ToolbarSearchItem *>();
+    ASSERT_TRUE(search);
+    IPhoneBrowser &browser = IPhoneBrowser::shared();
+    browser.start();
+    ASSERT_EVENTUALLY(!browser.phones().isEmpty());
+    state.panes().setPage(PanesPage::iPhone(browser.phones().constFirst().id));
+    IPhoneView *page = nullptr;
+    ASSERT_EVENTUALLY((page = qobject_cast<IPhoneView *>(window.content()->detail())) && page->list()->model()->rowCount() == 3);
+
+    search->field()->setFocus();
+    QTest::keyClicks(search->field(), QStringLiteral("gate"), Qt::NoModifier, 150);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!browser.isReadingText()
+                                       && page->searchLine()->text()
+                                           == QStringLiteral("1 screenshot with “gate” · 2 screenshots couldn't be read: too large"),
+                                   30000)
+        << page->searchLine()->text().toStdString();
+    EXPECT_EQ(browser.screenshotText().size(), 1) << "the two too large are not among the read";
+
+    // Not asked for again: another search reads nothing, and says the same of them.
+    const auto served = [&] {
+        std::lock_guard guard(fake.lock);
+        return fake.bytesServed;
+    };
+    const QHash<QString, qint64> before = served();
+    search->field()->selectAll();
+    QTest::keyClicks(search->field(), QStringLiteral("zebra"), Qt::NoModifier, 150);
+    ASSERT_EVENTUALLY(page->searchLine()->text()
+                      == QStringLiteral("0 screenshots with “zebra” · 2 screenshots couldn't be read: too large"))
+        << page->searchLine()->text().toStdString();
+    ASSERT_EVENTUALLY(!browser.isReadingText());
+    EXPECT_EQ(served(), before);
+
+    state.panes().setPage(std::nullopt);
 }

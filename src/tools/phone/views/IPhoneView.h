@@ -137,6 +137,7 @@ private:
     QStringList m_words;        // of the search; none: not searching
     int m_counts[5] = {0, 0, 0, 0, 0};
     int m_matches = 0;
+    int m_tooLargeToRead = 0; // of the screenshots a search looks at
     std::optional<quint64> m_copyRun; // the copy started by the button, while it runs
     bool m_stopping = false;
     bool m_syncing = false;

@@ -88,11 +88,17 @@ IPhoneView::Shown IPhoneView::recomputeLists()
         // A search shows the screenshots that say every word, whatever the chip; one not read
         // yet says nothing.
         const QHash<QString, QString> read = m_browser.screenshotText();
+        const QSet<QString> tooLarge = m_browser.screenshotsTooLarge();
         Shown shown;
         const QList<int> &screenshots = index.lists[Index::screenshots];
-        for (int i = 0; i < m_counts[3]; ++i)
-            if (ComputerSearch::matchesAll(ComputerSearch::folded(read.value(index.sorted.at(screenshots.at(i)).id)), m_words))
+        m_tooLargeToRead = 0;
+        for (int i = 0; i < m_counts[3]; ++i) {
+            const QString &id = index.sorted.at(screenshots.at(i)).id;
+            if (tooLarge.contains(id))
+                ++m_tooLargeToRead;
+            else if (ComputerSearch::matchesAll(ComputerSearch::folded(read.value(id)), m_words))
                 shown.rows << screenshots.at(i);
+        }
         shown.count = int(shown.rows.size());
         m_matches = shown.count;
         shown.dayStarts = PhoneLibrary::dayStarts(shown.rows, index.dayOf);
@@ -119,9 +125,15 @@ void IPhoneView::rebuildList()
         // Never "0 screenshots": none could be read.
         m_searchLine->setText(text("Screenshots can't be searched here: their words are read with Tesseract and its "
                                    "English data, the “tesseract-ocr-eng” package, which isn't installed."));
-    else if (!m_words.isEmpty())
-        m_searchLine->setText(PhonePage::countText(m_matches, "%1 screenshot with “%2”", "%1 screenshots with “%2”")
-                                  .arg(m_browser.query()));
+    else if (!m_words.isEmpty()) {
+        QString line = PhonePage::countText(m_matches, "%1 screenshot with “%2”", "%1 screenshots with “%2”").arg(m_browser.query());
+        // Never a silent "0 screenshots": those that could not be read are counted, with why.
+        if (m_tooLargeToRead > 0)
+            line += QStringLiteral(" · ")
+                + PhonePage::countText(m_tooLargeToRead, "%1 screenshot couldn't be read: too large",
+                                       "%1 screenshots couldn't be read: too large");
+        m_searchLine->setText(line);
+    }
     // The days shown: the list's own day starts up to the span's end.
     QList<PhoneTileGrid::DaySpan> days;
     const QDate today = QDate::currentDate();
