@@ -221,7 +221,7 @@ void AgentsView::buildSome()
     }
     while (!m_pending.isEmpty() && turn.elapsed() < turnBudgetMs)
         m_pending.takeFirst()();
-    if (isBuilding())
+    if (hasPieces())
         m_buildTimer->start();
 }
 

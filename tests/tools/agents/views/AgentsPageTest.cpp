@@ -701,7 +701,11 @@ TEST_F(AgentsPage, ThePageKeepsItsScrollAndTheKeyboardsPlaceWhenItIsMadeAnew)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     auto *scroll = view->findChild<QScrollArea *>();
     ASSERT_TRUE(scroll);
-    const auto settled = [view] { return !AgentsModel::shared().isReading() && !view->isBuilding(); };
+    // Settled: the projects read, the agents' programs looked up (their answer makes the page
+    // anew) and the page made whole.
+    const auto settled = [view] {
+        return !AgentsModel::shared().isReading() && !AgentsModel::shared().isLookingUpInstalled() && !view->isBuilding();
+    };
     const auto button = [this, view](const QString &text) { return named<QPushButton>(view, text); };
     const auto tile = [view](const QString &name) -> std::pair<ProjectGrid *, int> {
         auto *grid = view->findChild<ProjectGrid *>();
@@ -839,7 +843,11 @@ TEST_F(AgentsPage, AnAmpleListingIsMadeAScreenAtATimeAndSettlesWhole)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     auto *scroll = view->findChild<QScrollArea *>();
     ASSERT_TRUE(scroll);
-    const auto settled = [view] { return !AgentsModel::shared().isReading() && !view->isBuilding(); };
+    // Settled: the projects read, the agents' programs looked up (their answer makes the page
+    // anew) and the page made whole.
+    const auto settled = [view] {
+        return !AgentsModel::shared().isReading() && !AgentsModel::shared().isLookingUpInstalled() && !view->isBuilding();
+    };
     const auto grid = [scroll] { return scroll->widget()->findChild<ProjectGrid *>(); };
     const auto cards = [scroll] { return scroll->widget()->findChild<MCPGrid *>()->ownCards(); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && grid() && grid()->items().size() > 400; }, 20000));
