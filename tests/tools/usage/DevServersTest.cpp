@@ -150,7 +150,9 @@ struct Listener {
     bool start(const QString &ignored, bool ownGroup)
     {
         const QString script = QStringLiteral(
-            "import socket,signal,sys,os,time\n"
+            "import socket,signal,sys,os,time,ctypes\n"
+            // Gone with the test program, even one that crashed: never left holding a port.
+            "ctypes.CDLL(None).prctl(1, 9, 0, 0, 0)\n"
             "%1\n"
             "%2\n"
             "s=socket.socket(); s.bind(('127.0.0.1',0)); s.listen(); print(s.getsockname()[1], flush=True)\n"

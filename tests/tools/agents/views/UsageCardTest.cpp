@@ -161,7 +161,8 @@ TEST_F(UsageCardPage, OnLocalhostListsEveryServerOpensOneAndStopsOneAfterAsking)
     AgentsModel::shared().addProjects({home.path("Projects/shop")});
     QProcess child;
     child.setWorkingDirectory(home.path("Projects/shop"));
-    child.start("python3", {"-c", "import socket,time,os\nos.setpgid(0,0)\ns=socket.socket(); s.bind(('127.0.0.1',0)); s.listen();"
+    // prctl: gone with the test program, even one that crashed, never left holding a port.
+    child.start("python3", {"-c", "import socket,time,os,ctypes\nctypes.CDLL(None).prctl(1, 9, 0, 0, 0)\nos.setpgid(0,0)\ns=socket.socket(); s.bind(('127.0.0.1',0)); s.listen();"
                                   " print(s.getsockname()[1], flush=True)\nwhile True: time.sleep(0.05)\n"});
     ASSERT_TRUE(child.waitForStarted());
     ASSERT_TRUE(child.waitForReadyRead(10000));
