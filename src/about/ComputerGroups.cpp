@@ -212,10 +212,12 @@ ComputerGroup software(const ComputerDetails &details, bool hidesNames)
     if (const auto packages = ComputerTexts::packagesText(details.packages))
         group.rows << ComputerRow{tr("Packages"), *packages, {}};
     const QLocale locale(details.locale);
-    const QString region = details.locale.isEmpty() || locale == QLocale::c()
-        ? details.locale
+    // The C and POSIX locales name no language or region: said so, the raw name beside it.
+    const QString region = details.locale.isEmpty() ? QString()
+        : locale == QLocale::c()
+        ? tr("Not set (%1)", "the computer's locale is C or POSIX, which names no region").arg(details.locale)
         : QString(locale.nativeLanguageName() + QStringLiteral(" (") + locale.nativeTerritoryName() + u')');
-    group.rows << ComputerRow{tr("Region"), region.isEmpty() ? details.locale : region, {}};
+    group.rows << ComputerRow{tr("Region"), region, {}};
     group.rows << ComputerRow{tr("User"), ComputerTexts::userAtHost(details, hidesNames), {}};
     return group;
 }
