@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 
+#include <QFontMetricsF>
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -849,4 +850,36 @@ TEST_F(SidebarViewTest, TheKeyboardReachesASectionHeaderAndFoldsAndUnfoldsIt)
     ASSERT_TRUE(element->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     element->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(folded());
+}
+
+// The computer row's disk line keeps its free space whole where the row is short of room, at
+// a larger text scale: the bar gives way first, and the words are cut with "…" only after it.
+TEST(SidebarComputerRowLine, TheBarGivesWayBeforeTheFreeSpace)
+{
+    QFont font;
+    font.setPixelSize(13);
+    const QFontMetricsF metrics(font);
+    const QString text = QStringLiteral("58.27 GB free");
+    const double advance = metrics.horizontalAdvance(text);
+    const struct {
+        const char *what;
+        double room;
+        double bar;
+        bool whole;
+    } cases[] = {
+        {"ample room", advance + 200, 50, true},
+        {"the bar narrowed", advance + 6 + 30, 30, true},
+        {"the bar at its narrowest", advance + 6 + 24, 24, true},
+        {"cut after the bar", advance + 6 + 10, 24, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const SidebarComputerRow::DiskLine line = SidebarComputerRow::diskLine(metrics, c.room, text);
+        EXPECT_DOUBLE_EQ(line.barWidth, c.bar);
+        EXPECT_EQ(line.text == text, c.whole) << line.text.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(line.text), c.room - 6 - line.barWidth + 0.5);
+        if (!c.whole) {
+            EXPECT_TRUE(line.text.endsWith(QChar(0x2026))) << line.text.toStdString();
+        }
+    }
 }

@@ -107,20 +107,30 @@ void SidebarComputerRow::paintEvent(QPaintEvent *)
 
     const auto disk = m_facts.disk();
     const double barY = nameTop + nameMetrics.height() + 4 + 6 * m_scale;
-    const QRectF track(x, barY - 1.5, 50, 3);
+    QFont small = themedFont(10.5 * m_scale);
+    const DiskLine line = diskLine(QFontMetricsF(small), inner.right() - x, SidebarComputerFacts::freeSpaceText(disk));
+    const QRectF track(x, barY - 1.5, line.barWidth, 3);
     painter.setPen(Qt::NoPen);
     painter.setBrush(ViewColours::withAlpha(icon, 0.18));
     painter.drawRoundedRect(track, 1.5, 1.5);
     if (disk) {
         const double fraction = SidebarComputerFacts::usedFraction(disk);
         painter.setBrush(fraction >= 0.9 ? QColor(0xF5, 0x9E, 0x0B) : icon);
-        painter.drawRoundedRect(QRectF(track.left(), track.top(), std::max(fraction * 50, 3.0), 3), 1.5, 1.5);
+        painter.drawRoundedRect(QRectF(track.left(), track.top(), std::max(fraction * line.barWidth, 3.0), 3), 1.5, 1.5);
     }
-    QFont small = themedFont(10.5 * m_scale);
     painter.setFont(small);
     painter.setPen(secondary);
     painter.drawText(QRectF(track.right() + 6, barY - 8 * m_scale, inner.right() - track.right() - 6, 16 * m_scale),
-                     Qt::AlignLeft | Qt::AlignVCenter, SidebarComputerFacts::freeSpaceText(disk));
+                     Qt::AlignLeft | Qt::AlignVCenter, line.text);
+}
+
+SidebarComputerRow::DiskLine SidebarComputerRow::diskLine(const QFontMetricsF &metrics, double room, const QString &freeText)
+{
+    constexpr double widest = 50, narrowest = 24, gap = 6;
+    DiskLine line;
+    line.barWidth = std::clamp(room - gap - metrics.horizontalAdvance(freeText), narrowest, widest);
+    line.text = metrics.elidedText(freeText, Qt::ElideRight, std::max(0.0, room - gap - line.barWidth));
+    return line;
 }
 
 void SidebarComputerRow::enterEvent(QEnterEvent *event)

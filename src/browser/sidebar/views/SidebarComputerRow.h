@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetricsF>
 #include <QWidget>
 
 class SidebarComputerFacts;
@@ -17,6 +18,14 @@ public:
     void setScale(double scale);
     // The summary card's timing this row reports the pointer to.
     void setHover(SidebarComputerHover *hover) { m_hover = hover; }
+
+    // The disk line in `room` points: its bar's width, narrowed from 50 down to 24 so that the
+    // free space beside it shows whole, and that text, cut with "…" only when even that fails.
+    struct DiskLine {
+        double barWidth = 50;
+        QString text;
+    };
+    static DiskLine diskLine(const QFontMetricsF &metrics, double room, const QString &freeText);
 
 Q_SIGNALS:
     void clicked();
