@@ -146,6 +146,11 @@ TEST_F(ColumnsTest, UpAndDownWalkTheCurrentColumn)
 TEST_F(ColumnsTest, ASizePatchKeepsTheNameOrderWithoutSortingAgain)
 {
     ASSERT_GT(view->columnLogic().currentCount(), 0);
+    // The folders' own walked sizes come first, so none lands on the patch below.
+    ASSERT_TRUE(waitFor([&] {
+        return !pane->statistics().isComputingSizes() && view->columnLogic().currentAt(0).size.has_value()
+               && view->columnLogic().currentAt(1).size.has_value();
+    }));
     const int sorted = view->columnLogic().sortCount();
     pane->shown().setListedSizes(at(QStringLiteral("Work/Projects/Beta")), 4096, 2048);
     pane->shown().setListedSizes(at(QStringLiteral("Work/Projects/Alpha")), 8192, 4096);

@@ -853,7 +853,10 @@ TEST_F(AgentsPage, AnAmpleListingIsMadeAScreenAtATimeAndSettlesWhole)
     ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && grid() && grid()->items().size() > 400; }, 20000));
     QTest::qWait(50);
     const qsizetype tiles = grid()->items().size(), cardItems = cards()->items().size();
-    const int gridWidth = grid()->width(), gridHeight = grid()->height(), pageHeight = scroll->widget()->height();
+    // The page's own parts: the project tiles and the server cards. The rest of the page (the
+    // usage card, read on its own worker) may change its height whenever its reading comes.
+    const auto cardsHeight = [scroll] { return scroll->widget()->findChild<MCPGrid *>()->height(); };
+    const int gridWidth = grid()->width(), gridHeight = grid()->height(), serversHeight = cardsHeight();
     ASSERT_GE(cardItems, 120 * 3) << "each server's card, its command and its agent";
 
     // The keyboard on the last tile, then a change of the page's shape.
@@ -877,7 +880,7 @@ TEST_F(AgentsPage, AnAmpleListingIsMadeAScreenAtATimeAndSettlesWhole)
     EXPECT_EQ(grid()->items().size(), tiles);
     EXPECT_EQ(cards()->items().size(), cardItems);
     EXPECT_EQ(grid()->height(), gridHeight);
-    EXPECT_EQ(scroll->widget()->height(), pageHeight);
+    EXPECT_EQ(cardsHeight(), serversHeight);
     EXPECT_EQ(QApplication::focusWidget(), grid());
     ASSERT_GE(grid()->focusedItem(), 0) << "the keyboard is back on a tile";
     EXPECT_EQ(grid()->items()[grid()->focusedItem()].name.toStdString(), last.toStdString());
