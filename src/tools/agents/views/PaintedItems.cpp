@@ -215,11 +215,6 @@ PaintedItemsWidget::~PaintedItemsWidget() { forgetInterfaces(this); }
 
 void PaintedItemsWidget::setItems(QList<PaintedItem> items)
 {
-    setItems(std::move(items), rect());
-}
-
-void PaintedItemsWidget::setItems(QList<PaintedItem> items, const QRect &changed)
-{
     // Items keep their indexes across a new layout of the same content, so handed-out
     // interfaces stay right; a different count starts them afresh.
     if (items.size() != m_items.size())
@@ -229,7 +224,7 @@ void PaintedItemsWidget::setItems(QList<PaintedItem> items, const QRect &changed
         m_hovered = -1;
     if (m_focused >= m_items.size())
         m_focused = -1;
-    update(changed);
+    update();
 }
 
 void PaintedItemsWidget::drawPanel(QPainter &painter, const QRect &box, qreal radius, const QColor &fill, const QColor &edge)
