@@ -109,8 +109,6 @@ int main(int argc, char **argv)
     MediaBackend::choose();
     Archive::keepTimeZone();
     QApplication app(argc, argv);
-    // Qt's list of the installed fonts, filled on the same worker once Qt can be asked.
-    FontConfigWarmUp::fillDatabase();
     QApplication::setStyle(new LateIconStyle);
     QApplication::setApplicationName(QStringLiteral("Quendo"));
     QApplication::setApplicationVersion(QStringLiteral(QUENDO_VERSION));
@@ -154,6 +152,9 @@ int main(int argc, char **argv)
                      qUtf8Printable(instance->errorString()));
         return 1;
     }
+    // Qt's list of the installed fonts, filled on the fonts' worker while the first window is
+    // made; only here, so a launch handed to the running program ends without waiting for it.
+    FontConfigWarmUp::fillDatabase();
     // While the welcome is pending a later launch only brings the welcome window forward.
     QObject::connect(instance, &SingleInstance::argumentsReceived, &app, [](const QStringList &arguments) {
         if (WelcomeGate::takeLaunch())
