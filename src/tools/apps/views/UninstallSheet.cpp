@@ -396,13 +396,14 @@ void UninstallSheet::rebuild()
         m_problemLine->setStyleSheet(QStringLiteral("color: %1;").arg(CleanLook::trashColour().name()));
         m_problemLine->setVisible(!m_problem.isEmpty());
         column->addWidget(m_problemLine);
-        m_summary = new QLabel(summaryText(), m_body);
-        m_summary->setWordWrap(true);
+        // One line beside the buttons; a name too long for it is cut with "…", whole on hover.
+        m_summary = new ElidingLabel(m_body);
+        m_summary->setText(summaryText());
         m_summary->setFont(CleanLook::font(13));
         buttons->addWidget(m_summary, 1);
     }
-
-    buttons->addStretch(1);
+    if (!m_summary)
+        buttons->addStretch(1);
     const bool closes = m_look == Look::whyNot || m_look == Look::packaged || m_look == Look::systemOwned;
     m_close = new QPushButton(closes ? sheetText("Close") : sheetText("Cancel"), m_body);
     connect(m_close, &QPushButton::clicked, this, [this] {

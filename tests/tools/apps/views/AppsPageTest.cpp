@@ -655,3 +655,31 @@ TEST_F(AppsPage, AnAppNoPackageOwnsSaysItsSizeIsNotKnownOnceMeasured)
     EXPECT_EQ(card(view, QStringLiteral("Editor"))->totalText().isEmpty(), false);
     EXPECT_NE(card(view, QStringLiteral("Editor"))->totalText(), QStringLiteral("Size not known")) << "a package's size is known";
 }
+
+// The sheet's action line keeps its count of what goes on one line beside the buttons,
+// whole where it fits and cut with "…" where a name is too long for it.
+TEST_F(AppsPage, TheUninstallSheetsActionLineStaysOneLine)
+{
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
+    AppsView *view = page();
+    ASSERT_TRUE(view);
+    ASSERT_EVENTUALLY(AppsModel::shared().hasRead() && !AppsModel::shared().isReading());
+    ASSERT_TRUE(card(view, QStringLiteral("My Tool")));
+    QTest::mouseClick(card(view, QStringLiteral("My Tool"))->button(), Qt::LeftButton);
+    ASSERT_EVENTUALLY(view->sheet() && view->sheet()->look() == UninstallSheet::Look::plan && view->sheet()->isVisible());
+    UninstallSheet *sheet = view->sheet();
+    QLabel *summary = nullptr;
+    for (QLabel *label : sheet->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("Move My Tool and 1 item to the Trash") && label->isVisibleTo(sheet))
+            summary = label;
+    ASSERT_TRUE(summary);
+    ASSERT_EVENTUALLY(summary->isVisible() && summary->width() > 0);
+    const QFontMetrics metrics(summary->font());
+    EXPECT_LT(summary->height(), 2 * metrics.lineSpacing()) << "the line wraps";
+    EXPECT_GE(summary->width(), metrics.horizontalAdvance(summary->text())) << "the line is squeezed";
+    // The buttons sit on the same line, after it.
+    EXPECT_GE(sheet->closeButton()->x(), summary->geometry().right());
+    EXPECT_LT(std::abs(sheet->closeButton()->geometry().center().y() - summary->geometry().center().y()), metrics.lineSpacing());
+    sheet->closeButton()->click();
+    ASSERT_EVENTUALLY(!view->sheet());
+}
