@@ -45,8 +45,11 @@ ClosedFoldersStep::ClosedFoldersStep(WelcomeFlow &flow, QWidget *parent) : QWidg
 {
     setObjectName(QStringLiteral("closedFoldersStep"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(32, 40, 32, 28);
+    layout->setContentsMargins(32, 28, 32, 28);
     layout->setSpacing(12);
+    // The texts and their buttons stand together in the window's middle: a short list leaves
+    // no band between them.
+    layout->addStretch(1);
     auto *symbol = new QLabel(this);
     symbol->setPixmap(Symbols::pixmap(QStringLiteral("lock.fill"), 40, ViewColours::secondary(this), devicePixelRatioF()));
     symbol->setAccessibleName(tr("Closed folders"));
@@ -71,7 +74,7 @@ ClosedFoldersStep::ClosedFoldersStep(WelcomeFlow &flow, QWidget *parent) : QWidg
         line->setPalette(palette);
         layout->addWidget(line);
     }
-    layout->addStretch(1);
+    layout->addSpacing(4);
     auto *again = new QPushButton(tr("Check Again"), this);
     again->setObjectName(QStringLiteral("checkAgain"));
     again->setDefault(true);
@@ -86,5 +89,6 @@ ClosedFoldersStep::ClosedFoldersStep(WelcomeFlow &flow, QWidget *parent) : QWidg
     buttons->addWidget(again);
     buttons->addStretch(1);
     layout->addLayout(buttons);
+    layout->addStretch(1);
     setFocusProxy(again);
 }
