@@ -402,6 +402,22 @@ TEST_F(TourPicturesTest, WordsOfThePagesComeFromThePages)
         EXPECT_EQ(TourPictures::installedReasonText(i), PackageTexts::reasonText(package)) << row.name.toStdString();
     }
     EXPECT_TRUE(TourPictures::installedReasonText(-1).isEmpty());
+
+    // A workspace link's card reads as the page's: when it was saved, then the site under it.
+    for (std::size_t index = 0; index < TourSamples::workspaceContents().size(); ++index) {
+        const auto &links = TourSamples::workspaceContents()[index].links;
+        ASSERT_FALSE(links.isEmpty());
+        for (int i = 0; i < links.size(); ++i) {
+            const SideCard::Lines lines = TourPictures::workspaceLinkLines(int(index), i);
+            EXPECT_EQ(lines.name, links[i].title);
+            EXPECT_EQ(lines.place, QCoreApplication::translate("WorkspaceLinkItem", "Saved %1",
+                                                               "On a workspace's link; the value is how long ago the link was saved (“3 days ago”)")
+                                       .arg(links[i].saved))
+                << lines.place.toStdString();
+            EXPECT_EQ(lines.detail, links[i].host) << lines.detail.toStdString();
+            EXPECT_FALSE(lines.when.has_value());
+        }
+    }
 }
 
 // A feature tile's key is the program's own key cap, the one look of keys, on the tile's card,

@@ -403,23 +403,23 @@ void paintHome(QPainter &p, const QSizeF &canvas, double t, bool dark)
     resultsPanel(p, field, t, dark);
 
     // The sticker collage at the top-trailing corner.
-    const QPointF box(W - 216, 36);
-    const struct {
-        HomeSticker::Kind kind;
-        double x, y, tilt;
-    } stickers[] = {{HomeSticker::Kind::flag(QStringLiteral("JP")), 7, 5, -9},
-                    {HomeSticker::Kind::emoji(QStringLiteral("🌸")), 84, 17, 8},
-                    {HomeSticker::Kind::emoji(QStringLiteral("⛩️")), 31, 65, 5},
-                    {HomeSticker::Kind::emoji(QStringLiteral("🗻")), 101, 94, -6}};
+    // Home's own corner rule and landing slots.
+    const QPointF box = HomeStickers::origin(CollageCorner::topTrailing, QSizeF(W, H));
+    const HomeSticker::Kind kinds[] = {HomeSticker::Kind::flag(QStringLiteral("JP")),
+                                       HomeSticker::Kind::emoji(QStringLiteral("🌸")),
+                                       HomeSticker::Kind::emoji(QStringLiteral("⛩️")),
+                                       HomeSticker::Kind::emoji(QStringLiteral("🗻"))};
+    static_assert(std::size(kinds) == HomeTourPicture::kStickerCount && HomeTourPicture::kStickerCount <= HomeStickers::kCapacity);
     const qreal dpr = std::max<qreal>(1, TourPaint::deviceRatio(p));
     for (int i = 0; i < HomeTourPicture::kStickerCount; ++i) {
         const auto s = HomeTourPicture::sticker(i, t);
         if (!s.shown)
             continue;
-        const QRectF r(box.x() + stickers[i].x, box.y() + stickers[i].y, 72, 72);
+        const HomeStickers::Slot &slot = HomeStickers::kSlots[i];
+        const QRectF r(box.x() + slot.x, box.y() + slot.y, HomeStickers::kSide, HomeStickers::kSide);
         transformed(p, r, s.opacity, s.scale, 0, [&] {
-            p.drawImage(r, StickerDrawing::image(stickers[i].kind, 72, 8, dpr, nullptr));
-        }, stickers[i].tilt);
+            p.drawImage(r, StickerDrawing::image(kinds[i], 72, 8, dpr, nullptr));
+        }, slot.tilt);
     }
     symbol(p, QStringLiteral("slider.horizontal.3"), QRectF(W - 44 + 8, H - 40 + 6, 14, 14), secondaryInk(dark));
 }

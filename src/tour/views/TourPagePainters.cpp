@@ -214,9 +214,9 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
         row->addWidget(add);
         auto *more = new QToolButton(actions);
         more->setIcon(Symbols::icon(QStringLiteral("ellipsis"), ink(dark)));
-        more->setFixedSize(30, 30);
-        more->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 15px; }")
-                                .arg(primary(dark, 0.2).name(QColor::HexArgb)));
+        more->setFixedSize(26, 26);
+        more->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 13px; background: %1; }")
+                                .arg(primary(dark, 0.08).name(QColor::HexArgb)));
         row->addWidget(more);
         view.addAction(actions);
         paintView(lp, view, QPointF(0, 0), cover.size().toSize());
@@ -368,13 +368,7 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
     heading(tr("Links"), contents.links.size());
     for (int i = 0; i < contents.links.size(); ++i) {
         const auto &l = contents.links[i];
-        SideCard::Lines lines;
-        lines.name = l.title;
-        // As the page's own link cards: the site, then when it was saved, in the page's words.
-        lines.detail = l.host;
-        lines.place = QCoreApplication::translate("WorkspaceLinkItem", "Saved %1",
-                                                  "On a workspace's link; the value is how long ago the link was saved (“3 days ago”)")
-                          .arg(l.saved);
+        const SideCard::Lines lines = workspaceLinkLines(index, i);
         const double side = SideCard::linkIcon(kSize);
         sideCard(i + 9, i % columns, [&] {
             return iconOf(side, [&](QPainter &ip, const QRectF &r) {
@@ -382,7 +376,8 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
                 roundRect(ip, r, r.width() * 0.26, WorkspaceLook::wellFill());
                 const QRectF tile = r.adjusted(r.width() * 0.14, r.height() * 0.14, -r.width() * 0.14, -r.height() * 0.14);
                 roundRect(ip, tile, tile.width() * 0.22, rgb(l.colour));
-                text(ip, tile, l.letter, font(tile.width() * (l.letter.size() > 1 ? 0.38 : 0.5), QFont::Bold), Qt::white,
+                // 14 points for one letter, 11 for two, on the 28.8-point square.
+                text(ip, tile, l.letter, font(tile.width() * (l.letter.size() > 1 ? 11.0 : 14.0) / 28.8, QFont::Bold), Qt::white,
                      Qt::AlignCenter);
             });
         }, lines);
@@ -527,6 +522,23 @@ void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark)
         text(p, undo, tr("Undo"), font(12, QFont::DemiBold), onAccent(), Qt::AlignCenter);
         p.restore();
     }
+}
+
+SideCard::Lines workspaceLinkLines(int index, int link)
+{
+    const auto &all = TourSamples::workspaceContents();
+    const auto &links = all.at(std::size_t(std::max(0, index)) % all.size()).links;
+    if (link < 0 || link >= links.size())
+        return {};
+    const auto &l = links.at(link);
+    // As the page's own link cards: when it was saved, then the site, in the page's words.
+    SideCard::Lines lines;
+    lines.name = l.title;
+    lines.place = QCoreApplication::translate("WorkspaceLinkItem", "Saved %1",
+                                              "On a workspace's link; the value is how long ago the link was saved (“3 days ago”)")
+                      .arg(l.saved);
+    lines.detail = l.host;
+    return lines;
 }
 
 QStringList bookmarksFilterTitles()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tour/TourPage.h"
+#include "workspaces/views/SideCard.h"
 
 #include <QColor>
 #include <QFont>
@@ -45,6 +46,8 @@ QString homeFieldPlaceholder();
 QStringList installedFilterTitles();
 QStringList installedLensTitles();
 QString installedReasonText(int index);
+// The lines of example `index`'s link `link` on the workspace picture's side cards.
+SideCard::Lines workspaceLinkLines(int index, int link);
 
 // The drop shelf dropping from the top edge, 626 × 340 points, always dark.
 inline constexpr QSizeF kShelfSize{626, 340};

@@ -43,10 +43,9 @@ ProjectGrid::ProjectGrid(AgentsModel &model, const QList<AgentProject> &projects
 
 QString ProjectGrid::countsText(const AgentsModel &model, const AgentProject &project)
 {
-    // The home tile counts every server it lists, as its rail does.
-    const int servers = project.isHome ? int(MCPEntry::forProject(project, std::nullopt, {}).size()) : project.mcpCount();
+    // Every tile, the home one too, counts each agent's servers: one named by two agents is two.
     //: on a project's tile, how many MCP servers it has
-    QStringList counts{Counts::files(project.fileCount()), gridText("%1 MCP").arg(servers)};
+    QStringList counts{Counts::files(project.fileCount()), gridText("%1 MCP").arg(project.mcpCount())};
     if (!project.isHome)
         if (const qint64 tokens = model.weekTokens(project.folder); tokens > 0)
             //: on a project's tile, its tokens this week, in short form (4.2M)

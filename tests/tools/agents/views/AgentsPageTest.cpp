@@ -555,6 +555,24 @@ TEST_F(AgentsPage, AServersBadgeSaysWhereItIsReachedNeverThatItAnswers)
 
 namespace {
 
+// Every tile counts each agent's servers, the home tile too: a server two agents name is two,
+// while the home's column lists it once.
+TEST_F(AgentsPage, TheHomeTileCountsEachAgentsServersAsEveryTileDoes)
+{
+    home.file(".cursor/mcp.json", R"({"mcpServers":{"git":{"command":"uvx","args":["mcp-server-git"]}}})");
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    QAccessibleInterface *tile = accessible(view, Agents::yourComputer());
+    ASSERT_TRUE(tile);
+    const QString counts = tile->text(QAccessible::Description).section('\n', 1, 1);
+    EXPECT_EQ(counts, QStringLiteral("2 files · 3 MCP")) << counts.toStdString();
+    ASSERT_TRUE(press(view, Agents::yourComputer()));
+    ASSERT_EVENTUALLY(view->projectPage());
+    EXPECT_EQ(view->projectPage()->findChildren<QFrame *>(QStringLiteral("serverDivider")).size(), 2)
+        << "the column lists the shared server once";
+    AgentsModel::shared().closeProject();
+}
+
 // A project's column counts the servers it takes from the home set-up and names a program
 // that was not found, under the server that needs it.
 TEST_F(AgentsPage, AProjectsColumnCountsHomeServersAndSaysWhatWasNotFound)
