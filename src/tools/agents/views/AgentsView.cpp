@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -95,6 +94,12 @@ AgentsView::AgentsView(AgentsModel &model, PathAction openFolder, PathAction rev
     connect(&m_model, &AgentsModel::changed, this, &AgentsView::modelChanged);
     connect(&m_model, &AgentsModel::toastChanged, this, &AgentsView::showToast);
     m_stopQuestion = new StopQuestion(m_model, this);
+    // A timer rather than a posted call: the loop draws and takes input between two slices,
+    // where posted calls would run one after the other in the same turn.
+    m_buildTimer = new QTimer(this);
+    m_buildTimer->setSingleShot(true);
+    m_buildTimer->setInterval(0);
+    connect(m_buildTimer, &QTimer::timeout, this, &AgentsView::buildSome);
     rebuild();
     showToast();
     // A ring shows which of the page's controls has the keyboard (most draw none of their own).
@@ -118,17 +123,32 @@ void AgentsView::takeBackNotice()
 
 QString AgentsView::shapeKey() const
 {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    const auto add = [&](const QString &s) { hash.addData(s.toUtf8()); hash.addData(QByteArrayView("\x1f", 1)); };
-    for (const AgentProject &p : m_model.allProjects()) {
-        add(p.id());
+    // Two differently seeded running hashes of every text, each with its length: thousands of
+    // projects are hashed in a fraction of a millisecond, and a collision of both is out of reach.
+    size_t first = 0x243f6a8885a308d3ull, second = 0x13198a2e03707344ull;
+    const auto add = [&](const QString &s) {
+        first = qHashMulti(first, s.size(), s);
+        second = qHashMulti(second ^ 0x9e3779b97f4a7c15ull, s, s.size());
+    };
+    const auto addProject = [&](const AgentProject &p) {
+        add(p.folder);
         for (const AgentSetup &s : p.setups) {
             add(Agents::rawValue(s.agent));
-            add(s.files.join(QLatin1Char('\n')));
-            for (const MCPServer &m : s.mcp)
-                add(m.name + QChar(0) + m.how);
+            add(QString::number(s.files.size()));
+            for (const QString &file : s.files)
+                add(file);
+            add(QString::number(s.mcp.size()));
+            for (const MCPServer &m : s.mcp) {
+                add(m.name);
+                add(m.how);
+            }
         }
-    }
+        add(QStringLiteral("\x1f"));
+    };
+    if (const std::optional<AgentProject> &home = m_model.home())
+        addProject(*home);
+    for (const AgentProject &p : m_model.projects())
+        addProject(p);
     add(m_model.openProject().value_or(QStringLiteral("-")));
     add(m_model.tab() ? Agents::rawValue(*m_model.tab()) : QStringLiteral("-"));
     add(m_model.file().value_or(QStringLiteral("-")));
@@ -151,7 +171,7 @@ QString AgentsView::shapeKey() const
         // The saved text changes on a save and its Undo: the editor shows it again.
         add(m_model.savedText(*url));
     }
-    return QString::fromLatin1(hash.result().toHex());
+    return QString::number(quint64(first), 16) + QLatin1Char('-') + QString::number(quint64(second), 16);
 }
 
 void AgentsView::modelChanged()
@@ -173,17 +193,26 @@ void AgentsView::modelChanged()
 void AgentsView::defer(std::function<void()> piece)
 {
     m_pending.append(std::move(piece));
-    if (!m_buildQueued) {
-        m_buildQueued = true;
-        QTimer::singleShot(0, this, &AgentsView::buildSome);
-    }
+    if (!m_buildTimer->isActive())
+        m_buildTimer->start();
+}
+
+void AgentsView::buildLater(std::function<bool()> step)
+{
+    defer([this, step = std::move(step)]() mutable {
+        const bool more = step();
+        // A tile or card that had the keyboard before takes it again once it is made.
+        giveFocusBack();
+        if (more)
+            buildLater(std::move(step));
+    });
 }
 
 void AgentsView::buildSome()
 {
-    m_buildQueued = false;
-    // A turn of the event loop stays short however many projects and servers there are.
-    constexpr qint64 turnBudgetMs = 8;
+    // A turn of the event loop stays short however many projects and servers there are,
+    // its drawing included.
+    constexpr qint64 turnBudgetMs = 4;
     QElapsedTimer turn;
     turn.start();
     while (!m_doomed.isEmpty() && turn.elapsed() < turnBudgetMs / 2) {
@@ -192,10 +221,8 @@ void AgentsView::buildSome()
     }
     while (!m_pending.isEmpty() && turn.elapsed() < turnBudgetMs)
         m_pending.takeFirst()();
-    if (isBuilding()) {
-        m_buildQueued = true;
-        QTimer::singleShot(0, this, &AgentsView::buildSome);
-    }
+    if (hasPieces())
+        m_buildTimer->start();
 }
 
 void AgentsView::rebuild(QString shape)
@@ -387,10 +414,19 @@ QWidget *AgentsView::listing()
     if (m_model.home())
         tiles << *m_model.home();
     tiles << setUp;
-    projects->addWidget(new ProjectGrid(m_model, tiles, projectsBox));
+    auto *grid = new ProjectGrid(m_model, tiles, projectsBox);
+    projects->addWidget(grid);
     column->addWidget(projectsBox);
 
-    column->addWidget(new MCPGrid(m_model, m_model.gatheredServers(), [this] { m_model.beginAddingNew(); }, box));
+    auto *servers = new MCPGrid(m_model, m_model.gatheredServers(), [this] { m_model.beginAddingNew(); }, box);
+    column->addWidget(servers);
+    // The tiles and cards past a first screen come over the next turns.
+    if (!grid->isBuilt() || !servers->isBuilt())
+        buildLater([grid = QPointer<ProjectGrid>(grid), servers = QPointer<MCPGrid>(servers)] {
+        if (grid && grid->buildMore())
+            return true;
+        return servers && servers->buildMore();
+    });
 
     if (!bare.isEmpty()) {
         auto *bareBox = new QWidget(box);

@@ -35,8 +35,9 @@ public:
     class ToastView *notice() const { return m_toast; }
     // What the page shows, as a key: a change of it rebuilds the page.
     QString shapeKey() const;
-    // Pieces of the page still to be made, a few each turn of the event loop.
-    bool isBuilding() const { return !m_pending.isEmpty() || !m_doomed.isEmpty(); }
+    // The page is still being made: a rebuild asked for, or pieces of it still to be made, a
+    // few each turn of the event loop.
+    bool isBuilding() const { return m_rebuildQueued || hasPieces(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -54,6 +55,8 @@ private:
     QWidget *listing();
     void openAddPanel();
     void defer(std::function<void()> piece);
+    // Runs `step` a turn at a time, within the turns' budget, until it answers false.
+    void buildLater(std::function<bool()> step);
     void buildSome();
     void keepFocus(bool samePage);
     void giveFocusBack();
@@ -71,8 +74,9 @@ private:
     class ToastView *m_toast = nullptr;
     QString m_shape;
     bool m_rebuildQueued = false;
+    bool hasPieces() const { return !m_pending.isEmpty() || !m_doomed.isEmpty(); }
     QList<std::function<void()>> m_pending;
-    bool m_buildQueued = false;
+    class QTimer *m_buildTimer = nullptr;
     QList<QPointer<QWidget>> m_doomed; // the page before, taken down a few widgets a turn
     // Where the keyboard was on the page before it was made anew: the widget, and the card
     // of a painted grid.

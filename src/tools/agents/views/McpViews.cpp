@@ -8,6 +8,8 @@
 #include "tools/agents/views/AgentLook.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGridLayout>
 #include <QHash>
 #include <QPaintEvent>
@@ -68,20 +70,31 @@ QString ServerCards::kindText(const MCPServer &server)
 }
 
 ServerCards::ServerCards(AgentsModel &model, const QList<MCPEntry> &entries, QWidget *parent)
-    : PaintedItemsWidget(parent), m_model(model)
+    : PaintedItemsWidget(parent), m_model(model), m_entries(entries)
 {
     setAccessibleName(mcpText("MCP servers"));
+    // As many cards as a whole screen could show; the rest come a slice at a time.
+    const QScreen *shown = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize area = shown ? shown->availableSize() : QSize(1920, 1080);
+    addCards(qsizetype(kColumns) * (area.height() / 80 + 2));
+    layOut();
+}
+
+void ServerCards::addCards(qsizetype count)
+{
     // The same agent names and places come back on card after card: each text is measured once.
     const CardFonts &f = cardFonts();
     const QFontMetrics chipName(f.chipName), chipPlace(f.chipPlace);
-    QHash<QString, int> nameWidths, placeWidths;
     const auto widthOf = [](QHash<QString, int> &known, const QFontMetrics &metrics, const QString &text) {
         auto found = known.constFind(text);
         if (found == known.cend())
             found = known.insert(text, metrics.horizontalAdvance(text));
         return *found;
     };
-    for (const MCPEntry &entry : entries) {
+    const qsizetype end = std::min(m_entries.size(), m_cards.size() + count);
+    m_cards.reserve(m_entries.size());
+    for (qsizetype i = m_cards.size(); i < end; ++i) {
+        const MCPEntry &entry = m_entries.at(i);
         const MCPServer shown = Secrets::masked(entry.server);
         Card card;
         card.entry = entry;
@@ -99,7 +112,7 @@ ServerCards::ServerCards(AgentsModel &model, const QList<MCPEntry> &entries, QWi
                 card.chips << chip;
             }
         for (const Card::Chip &chip : std::as_const(card.chips))
-            card.chipWidths << chipWidth(widthOf(nameWidths, chipName, chip.name), widthOf(placeWidths, chipPlace, chip.place));
+            card.chipWidths << chipWidth(widthOf(m_nameWidths, chipName, chip.name), widthOf(m_placeWidths, chipPlace, chip.place));
         card.give = MCPGrid::offersMoreAgents(entry);
         if (card.give)
             card.giveTip = mcpText("Add %1 to more agents: Quendo writes each one's own file, and Undo takes it out again").arg(entry.server.name);
@@ -108,7 +121,26 @@ ServerCards::ServerCards(AgentsModel &model, const QList<MCPEntry> &entries, QWi
                                .arg(*entry.missing, Agents::orList(usersNames(entry)));
         m_cards << card;
     }
-    layOut();
+}
+
+static_assert(ServerCards::kMoreCards % ServerCards::kColumns == 0, "slices of whole rows");
+
+bool ServerCards::buildMore()
+{
+    if (isBuilt())
+        return false;
+    // Cards come in whole rows, so the cards before keep their places and only the new ones
+    // are drawn; the page is told it grew.
+    const qsizetype firstNew = m_cards.size();
+    addCards(kMoreCards);
+    m_heights.clear();
+    placeFrom(firstNew);
+    updateGeometry();
+    if (isBuilt()) {
+        m_nameWidths.clear();
+        m_placeWidths.clear();
+    }
+    return !isBuilt();
 }
 
 ServerCards::~ServerCards() = default;
@@ -138,17 +170,18 @@ int ServerCards::chipsHeight(qsizetype chips)
     return rows > 0 ? rows * kChipHeight + (rows - 1) * kChipGap : 0;
 }
 
-QList<ServerCards::Placed> ServerCards::place(int width, QList<PaintedItem> *items) const
+QList<ServerCards::Placed> ServerCards::place(int width, QList<PaintedItem> *items, QList<Placed> placed) const
 {
     const CardFonts &f = cardFonts();
     const QFontMetrics name(f.name), how(f.how), used(f.used), warning(f.warning), give(f.give);
     const int giveWidth = giveChipWidth(give.horizontalAdvance(mcpText("Give to another agent")));
     const int cardWidth = std::max(60, (width - (kColumns - 1) * kSpacing) / kColumns);
     const int inner = cardWidth - 2 * kPadX;
-    QList<Placed> placed;
+    // Rows already placed at this width are kept, and the rest placed below them.
+    const qsizetype kept = placed.size();
     placed.reserve(m_cards.size());
-    int top = 0;
-    for (int first = 0; first < m_cards.size(); first += kColumns) {
+    int top = placed.isEmpty() ? 0 : placed.last().box.bottom() + 1 + kSpacing;
+    for (int first = int(kept); first < m_cards.size(); first += kColumns) {
         int rowHeight = 0;
         for (int i = first; i < m_cards.size() && i < first + kColumns; ++i) {
             const Card &card = m_cards[i];
@@ -186,7 +219,8 @@ QList<ServerCards::Placed> ServerCards::place(int width, QList<PaintedItem> *ite
         top += rowHeight + kSpacing;
     }
     if (items) {
-        for (Placed &one : placed) {
+        for (qsizetype p = kept; p < placed.size(); ++p) {
+            Placed &one = placed[p];
             const Card &card = m_cards[one.card];
             PaintedItem group;
             group.rect = one.box;
@@ -264,15 +298,26 @@ void ServerCards::layOut()
 {
     if (width() == m_laidOutWidth && !m_placed.isEmpty())
         return;
+    placeFrom(0);
+}
+
+void ServerCards::placeFrom(qsizetype firstNew)
+{
+    // Cards added below keep what was placed before them, at the same width.
+    const bool adding = firstNew > 0 && m_laidOutWidth == width() && m_placed.size() == firstNew;
     m_laidOutWidth = width();
-    QList<PaintedItem> items;
-    m_placed = place(width(), &items);
+    QList<PaintedItem> items = adding ? this->items() : QList<PaintedItem>();
+    m_placed = place(width(), &items, adding ? std::move(m_placed) : QList<Placed>());
     m_heights.insert(width(), m_placed.isEmpty() ? 0 : m_placed.last().box.bottom() + 1);
     m_giveOf.clear();
-    for (const Placed &one : std::as_const(m_placed))
+    QRect changed = firstNew > 0 ? QRect() : rect();
+    for (const Placed &one : std::as_const(m_placed)) {
         if (one.giveItem >= 0)
             m_giveOf.insert(one.giveItem, one.card);
-    setItems(std::move(items));
+        if (firstNew > 0 && one.card >= firstNew)
+            changed |= one.box;
+    }
+    setItems(std::move(items), changed);
 }
 
 const QPixmap &ServerCards::agentIcon(AgentKind agent) const
@@ -410,6 +455,15 @@ bool MCPGrid::offersMoreAgents(const MCPEntry &entry)
         if (agent != AgentKind::copilot && !entry.users.count(agent))
             return true;
     return false;
+}
+
+bool MCPGrid::buildMore()
+{
+    if (!m_own->isBuilt())
+        m_own->buildMore();
+    else if (m_apps && !m_apps->isBuilt())
+        m_apps->buildMore();
+    return !isBuilt();
 }
 
 MCPGrid::MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::function<void()> addNew, QWidget *parent)

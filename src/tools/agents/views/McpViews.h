@@ -41,6 +41,11 @@ public:
     // What card `index` shows now: its name, kind, app, how and each chip's name and place
     // lines after their cuts.
     QStringList shownTexts(int index) const;
+    // The cards of a first screen are made at once, the rest a slice at a time, so no turn
+    // makes a thousand; buildMore makes the next slice and answers whether more remain.
+    static constexpr qsizetype kMoreCards = 60; // whole rows
+    bool buildMore();
+    bool isBuilt() const { return m_cards.size() == m_entries.size(); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -76,11 +81,15 @@ private:
         int titleTop = 0, usedTop = 0;
         int giveItem = -1;
     };
-    QList<Placed> place(int width, QList<PaintedItem> *items) const;
+    QList<Placed> place(int width, QList<PaintedItem> *items, QList<Placed> placed = {}) const;
     const QPixmap &agentIcon(AgentKind agent) const;
+    void addCards(qsizetype count);
+    void placeFrom(qsizetype firstNew);
     PaintedLine m_usedLine, m_giveLine; // the same words on every card
     AgentsModel &m_model;
+    QList<MCPEntry> m_entries;
     QList<Card> m_cards;
+    QHash<QString, int> m_nameWidths, m_placeWidths; // while cards are still being made
     QList<Placed> m_placed;
     QHash<int, int> m_giveOf; // item index of a card's button -> the card
     int m_laidOutWidth = -1;
@@ -102,6 +111,9 @@ public:
     static bool offersMoreAgents(const MCPEntry &entry);
 
     ServerCards *ownCards() const { return m_own; }
+    // Makes the next slice of cards still to be made; answers whether more remain.
+    bool buildMore();
+    bool isBuilt() const { return m_own->isBuilt() && (!m_apps || m_apps->isBuilt()); }
     ServerCards *appCards() const { return m_apps; }
 
 private:

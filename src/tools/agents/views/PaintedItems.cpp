@@ -215,6 +215,11 @@ PaintedItemsWidget::~PaintedItemsWidget() { forgetInterfaces(this); }
 
 void PaintedItemsWidget::setItems(QList<PaintedItem> items)
 {
+    setItems(std::move(items), rect());
+}
+
+void PaintedItemsWidget::setItems(QList<PaintedItem> items, const QRect &changed)
+{
     // Items keep their indexes across a new layout of the same content, so handed-out
     // interfaces stay right; a different count starts them afresh.
     if (items.size() != m_items.size())
@@ -224,7 +229,7 @@ void PaintedItemsWidget::setItems(QList<PaintedItem> items)
         m_hovered = -1;
     if (m_focused >= m_items.size())
         m_focused = -1;
-    update();
+    update(changed);
 }
 
 void PaintedItemsWidget::drawPanel(QPainter &painter, const QRect &box, qreal radius, const QColor &fill, const QColor &edge)

@@ -75,6 +75,9 @@ protected:
     virtual void layOut() = 0;
     virtual void pressed(int index) = 0;
     void setItems(QList<PaintedItem> items);
+    // The same where only the items inside `changed` differ from those drawn now: only that
+    // part is drawn again.
+    void setItems(QList<PaintedItem> items, const QRect &changed);
 
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

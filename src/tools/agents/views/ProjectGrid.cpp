@@ -8,6 +8,8 @@
 #include "tools/usage/Usage.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,26 +21,47 @@ QString gridText(const char *text) { return QCoreApplication::translate("AgentsV
 }
 
 ProjectGrid::ProjectGrid(AgentsModel &model, const QList<AgentProject> &projects, QWidget *parent)
-    : PaintedItemsWidget(parent), m_model(model)
+    : PaintedItemsWidget(parent), m_model(model), m_projects(projects)
 {
     setAccessibleName(gridText("Projects"));
-    for (const AgentProject &project : projects) {
+    // As many as a whole screen could show, however the page is scrolled.
+    const QScreen *shown = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize area = shown ? shown->availableSize() : QSize(1920, 1080);
+    addTiles(qsizetype(columnsFor(area.width())) * (area.height() / (kTileHeight + kSpacing) + 2));
+    refreshLive();
+    // The servers and this week's tokens change without a new scan: the tiles follow them.
+    connect(&m_model, &AgentsModel::serversChanged, this, &ProjectGrid::refreshLive);
+    connect(&m_model, &AgentsModel::usageChanged, this, &ProjectGrid::refreshLive);
+}
+
+void ProjectGrid::addTiles(qsizetype count)
+{
+    const qsizetype end = std::min(m_projects.size(), m_tiles.size() + count);
+    m_tiles.reserve(m_projects.size());
+    for (qsizetype i = m_tiles.size(); i < end; ++i) {
+        const AgentProject &project = m_projects.at(i);
         Tile tile{project, {}, {}, {}, {}, {}, {}, {}, {}};
         tile.title = project.isHome ? Agents::yourComputer() : project.folderName();
         if (project.isHome) {
             tile.place = gridText("What every project gets");
         } else {
-            tile.place = Agents::homeShortPath(project.folder, model.homePath());
-            const QString branch = model.branches().value(project.id());
+            tile.place = Agents::homeShortPath(project.folder, m_model.homePath());
+            const QString branch = m_model.branches().value(project.id());
             if (!branch.isEmpty())
                 tile.place += QStringLiteral(" · ") + branch;
         }
         m_tiles << tile;
     }
-    refreshLive();
-    // The servers and this week's tokens change without a new scan: the tiles follow them.
-    connect(&m_model, &AgentsModel::serversChanged, this, &ProjectGrid::refreshLive);
-    connect(&m_model, &AgentsModel::usageChanged, this, &ProjectGrid::refreshLive);
+}
+
+bool ProjectGrid::buildMore()
+{
+    if (isBuilt())
+        return false;
+    const qsizetype from = m_tiles.size();
+    addTiles(kMoreTiles);
+    refreshTiles(from);
+    return !isBuilt();
 }
 
 QString ProjectGrid::countsText(const AgentsModel &model, const AgentProject &project)
@@ -53,11 +76,14 @@ QString ProjectGrid::countsText(const AgentsModel &model, const AgentProject &pr
     return counts.join(QStringLiteral(" · "));
 }
 
-void ProjectGrid::refreshLive()
+void ProjectGrid::refreshLive() { refreshTiles(0); }
+
+void ProjectGrid::refreshTiles(qsizetype from)
 {
     bool changed = false;
     const QHash<QString, QList<DevServer>> servers = m_model.serversByProject();
-    for (Tile &tile : m_tiles) {
+    for (qsizetype i = from; i < m_tiles.size(); ++i) {
+        Tile &tile = m_tiles[i];
         QString port;
         if (!tile.project.isHome) {
             const QList<DevServer> running = servers.value(tile.project.id());
@@ -73,7 +99,9 @@ void ProjectGrid::refreshLive()
             changed = true;
         }
     }
-    if (changed || items().isEmpty()) {
+    if (from > 0 && from == items().size()) {
+        layOutFrom(from);
+    } else if (changed || items().isEmpty() || items().size() != m_tiles.size()) {
         layOut();
         update();
     }
@@ -83,7 +111,8 @@ int ProjectGrid::columnsFor(int width) { return std::max(1, (width + kSpacing) /
 
 int ProjectGrid::heightForWidth(int width) const
 {
-    const int rows = (int(m_tiles.size()) + columnsFor(width) - 1) / columnsFor(width);
+    // The height of every tile, those still to be made too: the page below stays where it is.
+    const int rows = (int(m_projects.size()) + columnsFor(width) - 1) / columnsFor(width);
     return rows > 0 ? rows * kTileHeight + (rows - 1) * kSpacing : 0;
 }
 
@@ -91,29 +120,47 @@ QSize ProjectGrid::sizeHint() const { return {kTileWidth * 3 + kSpacing * 2, hei
 
 QSize ProjectGrid::minimumSizeHint() const { return {120, 0}; }
 
-void ProjectGrid::layOut()
+PaintedItem ProjectGrid::tileItem(qsizetype index) const
 {
     const int columns = columnsFor(width());
     const double tileWidth = double(width() - (columns - 1) * kSpacing) / columns;
+    const int row = int(index / columns), column = int(index % columns);
+    const int left = int(column * (tileWidth + kSpacing));
+    const int right = int((column + 1) * (tileWidth + kSpacing) - kSpacing);
+    const Tile &tile = m_tiles[index];
+    PaintedItem item;
+    item.rect = QRect(left, row * (kTileHeight + kSpacing), std::max(1, right - left), kTileHeight);
+    item.role = QAccessible::Button;
+    item.name = tile.title;
+    item.description = tile.place + QLatin1Char('\n') + tile.counts;
+    if (!tile.port.isEmpty())
+        //: on a project's tile, for screen readers: a local server runs in it on this port (:5173)
+        item.description += QLatin1Char('\n') + gridText("A server runs on %1").arg(tile.port);
+    item.toolTip = tile.project.folder;
+    item.pressable = true;
+    return item;
+}
+
+void ProjectGrid::layOut()
+{
     QList<PaintedItem> items;
     items.reserve(m_tiles.size());
-    for (int i = 0; i < m_tiles.size(); ++i) {
-        const int row = i / columns, column = i % columns;
-        const int left = int(column * (tileWidth + kSpacing));
-        const int right = int((column + 1) * (tileWidth + kSpacing) - kSpacing);
-        PaintedItem item;
-        item.rect = QRect(left, row * (kTileHeight + kSpacing), std::max(1, right - left), kTileHeight);
-        item.role = QAccessible::Button;
-        item.name = m_tiles[i].title;
-        item.description = m_tiles[i].place + QLatin1Char('\n') + m_tiles[i].counts;
-        if (!m_tiles[i].port.isEmpty())
-            //: on a project's tile, for screen readers: a local server runs in it on this port (:5173)
-            item.description += QLatin1Char('\n') + gridText("A server runs on %1").arg(m_tiles[i].port);
-        item.toolTip = m_tiles[i].project.folder;
-        item.pressable = true;
-        items << item;
-    }
+    for (qsizetype i = 0; i < m_tiles.size(); ++i)
+        items << tileItem(i);
     setItems(std::move(items));
+}
+
+void ProjectGrid::layOutFrom(qsizetype from)
+{
+    // The tiles before `from` keep their places: only the new ones are placed and drawn.
+    QList<PaintedItem> placed = items();
+    placed.reserve(m_tiles.size());
+    QRect added;
+    for (qsizetype i = from; i < m_tiles.size(); ++i) {
+        placed << tileItem(i);
+        added |= placed.last().rect;
+    }
+    setItems(std::move(placed), added);
 }
 
 QStringList ProjectGrid::shownTexts(int index) const

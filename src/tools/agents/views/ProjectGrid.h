@@ -20,6 +20,11 @@ public:
     static constexpr int kTileHeight = 88;
     static constexpr int kSpacing = 10;
     static int columnsFor(int width);
+    // The tiles of a first screen are made at once, the rest a slice at a time, so no turn
+    // makes thousands; buildMore makes the next slice and answers whether more remain.
+    static constexpr qsizetype kMoreTiles = 250;
+    bool buildMore();
+    bool isBuilt() const { return m_tiles.size() == m_projects.size(); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -44,7 +49,12 @@ private:
         PaintedLine titleLine, placeLine, countsLine, portLine; // laid out once, not at every paint
     };
     void refreshLive();
+    void refreshTiles(qsizetype from);
+    void addTiles(qsizetype count);
+    PaintedItem tileItem(qsizetype index) const;
+    void layOutFrom(qsizetype from);
     AgentsModel &m_model;
+    QList<AgentProject> m_projects;
     QList<Tile> m_tiles;
     QHash<int, QPixmap> m_icons;
     qreal m_iconsRatio = 0;

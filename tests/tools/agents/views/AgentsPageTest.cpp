@@ -719,7 +719,11 @@ TEST_F(AgentsPage, ThePageKeepsItsScrollAndTheKeyboardsPlaceWhenItIsMadeAnew)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     auto *scroll = view->findChild<QScrollArea *>();
     ASSERT_TRUE(scroll);
-    const auto settled = [view] { return !AgentsModel::shared().isReading() && !view->isBuilding(); };
+    // Settled: the projects read, the agents' programs looked up (their answer makes the page
+    // anew) and the page made whole.
+    const auto settled = [view] {
+        return !AgentsModel::shared().isReading() && !AgentsModel::shared().isLookingUpInstalled() && !view->isBuilding();
+    };
     const auto button = [this, view](const QString &text) { return named<QPushButton>(view, text); };
     const auto tile = [view](const QString &name) -> std::pair<ProjectGrid *, int> {
         auto *grid = view->findChild<ProjectGrid *>();
@@ -830,6 +834,81 @@ TEST_F(AgentsPage, ThePageKeepsItsScrollAndTheKeyboardsPlaceWhenItIsMadeAnew)
     EXPECT_EQ(scroll->verticalScrollBar()->value(), serversScrolled);
     EXPECT_EQ(focusedName().toStdString(), "Add a Server…");
     EXPECT_TRUE(allText(view).contains("web")) << "the new server is on the page";
+}
+
+}
+
+namespace {
+
+// A page of hundreds of projects and servers is made anew a screen at a time: the turn of the
+// change makes the tiles and cards a screen shows, the rest come over the next turns without
+// the page changing its height under them, and a tile far down that had the keyboard takes
+// it again once it is made.
+TEST_F(AgentsPage, AnAmpleListingIsMadeAScreenAtATimeAndSettlesWhole)
+{
+    QStringList many;
+    for (int i = 0; i < 400; ++i) {
+        const QString name = QStringLiteral("Ample/p%1").arg(i, 3, 10, QLatin1Char('0'));
+        many << home.folder(name);
+        home.file(name + "/CLAUDE.md", "# p\n");
+        home.file(name + "/.mcp.json",
+                  QStringLiteral(R"({"mcpServers":{"tool%1":{"command":"npx","args":["t%1"]}}})").arg(i % 120).toUtf8());
+    }
+    AgentsModel::shared().addProjects(many);
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto *scroll = view->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    // Settled: the projects read, the agents' programs looked up (their answer makes the page
+    // anew) and the page made whole.
+    const auto settled = [view] {
+        return !AgentsModel::shared().isReading() && !AgentsModel::shared().isLookingUpInstalled() && !view->isBuilding();
+    };
+    const auto grid = [scroll] { return scroll->widget()->findChild<ProjectGrid *>(); };
+    const auto servers = [scroll] { return scroll->widget()->findChild<MCPGrid *>(); };
+    const auto cards = [servers] { return servers()->ownCards(); };
+    // Qt carries a part's new height up the page one posted layout pass a level, after the
+    // last slice is made: the page is laid out once each part is as tall as its layout asks.
+    const auto laidOut = [&] {
+        for (QWidget *part : std::initializer_list<QWidget *>{grid(), cards(), servers()})
+            if (part->height() != part->heightForWidth(part->width()))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && grid() && grid()->items().size() > 400 && laidOut(); }, 20000));
+    const qsizetype tiles = grid()->items().size(), cardItems = cards()->items().size();
+    // The page's own parts: the project tiles and the server cards. The rest of the page (the
+    // usage card, read on its own worker) may change its height whenever its reading comes.
+    const auto cardsHeight = [servers] { return servers()->height(); };
+    const int gridWidth = grid()->width(), gridHeight = grid()->height(), serversHeight = cardsHeight();
+    ASSERT_GE(cardItems, 120 * 3) << "each server's card, its command and its agent";
+
+    // The keyboard on the last tile, then a change of the page's shape.
+    grid()->setFocus(Qt::OtherFocusReason);
+    grid()->focusItem(int(tiles - 1));
+    const QString last = grid()->items().last().name;
+    ASSERT_EQ(grid()->focusedItem(), int(tiles - 1));
+    const QWidget *before = scroll->widget();
+    AgentsModel::shared().setAskReplace(!AgentsModel::shared().askReplace());
+    // The turn of the change alone: the page made anew, none of the later slices yet.
+    QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
+    ASSERT_NE(scroll->widget(), before) << "the page was made anew";
+    EXPECT_TRUE(view->isBuilding());
+    EXPECT_GT(grid()->items().size(), 0) << "the first screen's tiles";
+    EXPECT_LT(grid()->items().size(), tiles) << "not every tile in one turn";
+    EXPECT_LT(cards()->items().size(), cardItems) << "not every card in one turn";
+    EXPECT_EQ(grid()->heightForWidth(gridWidth), gridHeight) << "the grid is as tall as it will be";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && laidOut(); }, 20000));
+    EXPECT_EQ(grid()->items().size(), tiles);
+    EXPECT_EQ(cards()->items().size(), cardItems);
+    EXPECT_EQ(grid()->height(), gridHeight);
+    EXPECT_EQ(cardsHeight(), serversHeight);
+    EXPECT_EQ(QApplication::focusWidget(), grid());
+    ASSERT_GE(grid()->focusedItem(), 0) << "the keyboard is back on a tile";
+    EXPECT_EQ(grid()->items()[grid()->focusedItem()].name.toStdString(), last.toStdString());
 }
 
 }
