@@ -442,13 +442,52 @@ std::optional<QString> versionOf(const QString &path, const Sources &sources)
     return found->version;
 }
 
-QSet<QString> runningIDs(const QList<InstalledApplication> &apps, const QString &procFolder)
+DisplaySession DisplaySession::current()
 {
-    const QHash<QString, QSet<qint64>> processes = runningProcesses(apps, procFolder);
+    return DisplaySession{QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY")), x11Display(QString::fromLocal8Bit(qgetenv("DISPLAY")))};
+}
+
+QString DisplaySession::x11Display(const QString &display)
+{
+    QString name = display.trimmed();
+    if (name.startsWith(QLatin1String("unix:")))
+        name = name.mid(4);
+    const qsizetype colon = name.lastIndexOf(u':');
+    const qsizetype dot = name.indexOf(u'.', colon + 1);
+    return colon >= 0 && dot > colon ? name.left(dot) : name;
+}
+
+bool DisplaySession::holds(const QByteArray &environ) const
+{
+    if (wayland.isEmpty() && x11.isEmpty())
+        return true;
+    QString theirWayland, theirX11;
+    bool sandboxed = false;
+    for (const QByteArray &variable : environ.split('\0')) {
+        if (variable.startsWith("WAYLAND_DISPLAY="))
+            theirWayland = QString::fromLocal8Bit(variable.mid(16));
+        else if (variable.startsWith("DISPLAY="))
+            theirX11 = x11Display(QString::fromLocal8Bit(variable.mid(8)));
+        else if (variable.startsWith("FLATPAK_ID="))
+            sandboxed = true;
+    }
+    if (!wayland.isEmpty() && theirWayland == wayland)
+        return true;
+    // Flatpak shows a sandbox its X display as ":99", whichever it is: without a Wayland
+    // display to tell by, such an app is taken as this session's.
+    if (sandboxed && theirX11 == QLatin1String(":99"))
+        return wayland.isEmpty() || theirWayland.isEmpty();
+    return !x11.isEmpty() && theirX11 == x11;
+}
+
+QSet<QString> runningIDs(const QList<InstalledApplication> &apps, const QString &procFolder, const DisplaySession &session)
+{
+    const QHash<QString, QSet<qint64>> processes = runningProcesses(apps, procFolder, session);
     return QSet<QString>(processes.keyBegin(), processes.keyEnd());
 }
 
-QHash<QString, QSet<qint64>> runningProcesses(const QList<InstalledApplication> &apps, const QString &procFolder)
+QHash<QString, QSet<qint64>> runningProcesses(const QList<InstalledApplication> &apps, const QString &procFolder,
+                                              const DisplaySession &session)
 {
     // What a process must show to be an app started by its entry's command line.
     struct ByCommand {
@@ -494,6 +533,8 @@ QHash<QString, QSet<qint64>> runningProcesses(const QList<InstalledApplication> 
         if (::stat(PathText::encode(folder).constData(), &status) != 0 || status.st_uid != me)
             continue;
         const QByteArray environ = installedApplicationsReadCapped(folder + QStringLiteral("/environ"), kAppsEnvironCap);
+        if (!session.holds(environ))
+            continue;
         bool matched = false;
         for (const QByteArray &variable : environ.split('\0')) {
             if (variable.startsWith("FLATPAK_ID=")) {

@@ -82,16 +82,31 @@ std::optional<QString> versionOf(const QString &path, const Sources &sources);
 // the home. A package manager's files are never the user's.
 bool isOwnedByUser(const QString &path, const QString &home);
 
+// The desktop session this program shows its windows in, by the displays its environment
+// names. An app is open here only where its process names one of them: the user's processes
+// on another display (a second login, a remote or nested desktop) are another session's.
+struct DisplaySession {
+    QString wayland; // WAYLAND_DISPLAY
+    QString x11;     // DISPLAY, without its screen number (":1.0" is ":1")
+    static DisplaySession current();
+    // Whether the process whose environment is `environ` (NUL-separated) shows its windows
+    // here. A session without a display (a test, a shell) holds every process.
+    bool holds(const QByteArray &environ) const;
+    static QString x11Display(const QString &display);
+};
+
 // The IDs of the applications running now, from /proc: a process's FLATPAK_ID, SNAP_NAME
 // or APPIMAGE, else its program file matched to the applications' programs, and its
 // arguments holding the entry's own (`nautilus trash:///` is not every Nautilus). An entry
 // that starts an interpreter or launcher (python3, bash, java, env) is running only where a
 // process of it carries the entry's arguments; one that starts a script is the script's
-// process. Only the user's own processes can be read.
-QSet<QString> runningIDs(const QList<InstalledApplication> &apps, const QString &procFolder = QStringLiteral("/proc"));
+// process. Only the user's own processes in `session` count.
+QSet<QString> runningIDs(const QList<InstalledApplication> &apps, const QString &procFolder = QStringLiteral("/proc"),
+                         const DisplaySession &session = DisplaySession::current());
 // The same, with the processes found for each ID.
 QHash<QString, QSet<qint64>> runningProcesses(const QList<InstalledApplication> &apps,
-                                              const QString &procFolder = QStringLiteral("/proc"));
+                                              const QString &procFolder = QStringLiteral("/proc"),
+                                              const DisplaySession &session = DisplaySession::current());
 
 // Programs that run what their arguments name (interpreters, shells, launchers: python3,
 // sh, env, java, flatpak …), by file name with or without a version ("python3.11").

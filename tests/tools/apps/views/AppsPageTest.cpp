@@ -52,10 +52,14 @@ protected:
         const QString path = home.path();
         auto running = this->running;
         auto quit = this->quit;
-        AppsModel::setSharedPlaces([sources, path, running, quit] {
+        auto processes = this->processes;
+        AppsModel::setSharedPlaces([sources, path, running, quit, processes] {
             AppsModel::Places places;
             places.sources = sources;
-            places.running = [running, quit](const QList<InstalledApplication> &) {
+            places.running = [running, quit, processes](const QList<InstalledApplication> &apps) {
+                // A /proc of the test's own, when it makes one.
+                if (!processes->isEmpty())
+                    return InstalledApplications::runningIDs(apps, *processes);
                 QSet<QString> open = *running;
                 // Once asked, the app quits after a few looks (or never).
                 if (quit->looksLeft.load() >= 0 && quit->looksLeft.fetch_sub(1) <= 0)
@@ -130,6 +134,7 @@ protected:
         QList<QSet<qint64>> asked;
     };
     std::shared_ptr<QuitFake> quit = std::make_shared<QuitFake>();
+    std::shared_ptr<QString> processes = std::make_shared<QString>(); // a fixture /proc folder
     QString folder;
     std::unique_ptr<MainWindow> window;
 };
@@ -682,4 +687,59 @@ TEST_F(AppsPage, TheUninstallSheetsActionLineStaysOneLine)
     EXPECT_LT(std::abs(sheet->closeButton()->geometry().center().y() - summary->geometry().center().y()), metrics.lineSpacing());
     sheet->closeButton()->click();
     ASSERT_EVENTUALLY(!view->sheet());
+}
+
+// "Open" is what runs in this desktop session: an app of the user's shown on another
+// display (a second login, a remote desktop) is not open here, nor one with no display.
+TEST_F(AppsPage, OnlyAppsShownInThisSessionAreOpen)
+{
+    // This program's session: its displays, put back whatever the test's end.
+    struct Displays {
+        QByteArray wayland = qgetenv("WAYLAND_DISPLAY"), x11 = qgetenv("DISPLAY");
+        ~Displays()
+        {
+            for (const auto &[name, value] : {std::pair{"WAYLAND_DISPLAY", wayland}, std::pair{"DISPLAY", x11}}) {
+                if (value.isNull())
+                    qunsetenv(name);
+                else
+                    qputenv(name, value);
+            }
+        }
+    } saved;
+    qputenv("WAYLAND_DISPLAY", "wayland-1");
+    qputenv("DISPLAY", ":5");
+    struct Process {
+        const char *pid;
+        QString exe;
+        QByteArrayList environ;
+    };
+    const QList<Process> fixture{
+        {"300", desktop.myToolProgram, {"DISPLAY=:5.0"}},                     // this session
+        {"301", QStringLiteral("/usr/bin/editor"), {"DISPLAY=:7", "LANG=C"}}, // another login's
+        {"302", QStringLiteral("/app/bin/gimp"), {"FLATPAK_ID=org.gimp.GIMP", "DISPLAY=:99.0"}}, // a sandbox on X
+        {"303", QStringLiteral("/app/spotify"), {"FLATPAK_ID=com.spotify.Client", "WAYLAND_DISPLAY=wayland-9", "DISPLAY=:99.0"}},
+        {"304", QStringLiteral("/snap/vlc/3777/usr/bin/vlc"), {"SNAP_NAME=vlc", "LANG=C"}}, // no display at all
+    };
+    for (const Process &process : fixture) {
+        home.file(QStringLiteral("proc/%1/cmdline").arg(QLatin1String(process.pid)), QFile::encodeName(process.exe) + '\0');
+        home.file(QStringLiteral("proc/%1/environ").arg(QLatin1String(process.pid)), process.environ.join('\0') + '\0');
+        home.link(QStringLiteral("proc/%1/exe").arg(QLatin1String(process.pid)), process.exe);
+    }
+    *processes = home.path(QStringLiteral("proc"));
+
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
+    AppsView *view = page();
+    ASSERT_TRUE(view);
+    ASSERT_EVENTUALLY(AppsModel::shared().hasRead() && !AppsModel::shared().isReading());
+    struct Row {
+        const char *name;
+        bool open;
+    };
+    const QList<Row> rows{{"My Tool", true}, {"Editor", false}, {"GIMP", true}, {"com.spotify.Client", false}, {"VLC", false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        AppCard *shown = card(view, QString::fromUtf8(row.name));
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->showsBadge(), row.open);
+    }
 }
