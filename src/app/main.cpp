@@ -21,6 +21,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
 #include "browser/views/DemoFolderCards.h"
+#include "welcome/views/MakeYoursPreview.h"
 #include "app/window/MainWindow.h"
 #include "app/window/WindowParts.h"
 #include "app/window/WindowFit.h"
@@ -175,6 +176,7 @@ int main(int argc, char **argv)
     // The desktop's icon theme, font and text scale, followed while the program runs.
     DesktopSettingsFollower::shared().startForDesktop();
     DemoFolderCards::install();
+    MakeYoursPreview::lendToMotionDemo();
     registerBrowserParts();
     registerWorkspaceParts();
     registerBookmarkParts();

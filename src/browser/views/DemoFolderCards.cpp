@@ -13,9 +13,9 @@ void install()
     MotionDemoWindow::Cards cards;
     cards.paintCard = [](QPainter &painter, const QRectF &tile, const MotionDemoWindow::Folder &folder, bool selected,
                          const QWidget *on) {
-        // The demo's small window: no facts on the face or under the name, 11-point names.
-        TilePainter::Metrics metrics = TilePainter::Metrics::of(IconSize::medium);
-        metrics.spec.folderWidth = 58;
+        // The icon view's small card: 110 points wide, the count on the face, 11-point names.
+        TilePainter::Metrics metrics = TilePainter::Metrics::of(IconSize::small);
+        metrics.spec.folderWidth = 110;
         metrics.spec.labelSize = 11;
         metrics.spec.showsDetails = false;
         metrics.spec.countUnderName = false;

@@ -15,55 +15,31 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
-#include <array>
 
 namespace {
 
 constexpr double kWidth = 420, kHeight = 250;
-constexpr double kTitleBar = 38;
+constexpr double kTitleBar = 40; // the strip, 8 points in at the top and 6 at the bottom
 constexpr double kSidePane = 128;
 constexpr double kTileFrame = 124;
-constexpr double kIconWidth = 58;
+constexpr double kIconWidth = 110; // the icon view's small folder card
 
-struct MadeUpFolder {
-    const char *name;
-    const char *symbol;
-    qint64 size;
-    int items;
-};
-
-// The top level: the welcome's made-up folders; the demo opens the fourth.
-constexpr std::array<MadeUpFolder, 6> kTopLevel{{
-    {"Clients", "person.2", 1200000000, 24},
-    {"Invoices", "doc.text", 84000000, 12},
-    {"Photos", "photo", 3400000000, 86},
-    {"Projects", "chevron.left.forwardslash.chevron.right", 640000000, 8},
-    {"Receipts", "receipt", 12000000, 41},
-    {"Travel", "suitcase", 2100000000, 16},
-}};
 constexpr int kOpened = 3;
 
-constexpr std::array<MadeUpFolder, 4> kInside{{
-    {"Acme", "building.2", 220000000, 14},
-    {"Brightside", "sun.max", 96000000, 9},
-    {"Northwind", "wind", 410000000, 22},
-    {"Archive", "archivebox", 1800000000, 63},
-}};
-
-const MadeUpFolder *folderAt(bool inside, int index)
+// Inside the opened folder.
+const QList<MotionDemoWindow::Folder> &insideFolders()
 {
-    if (inside)
-        return index >= 0 && index < int(kInside.size()) ? &kInside[size_t(index)] : nullptr;
-    return index >= 0 && index < int(kTopLevel.size()) ? &kTopLevel[size_t(index)] : nullptr;
-}
-
-int folderCount(bool inside)
-{
-    return inside ? int(kInside.size()) : int(kTopLevel.size());
+    static const QList<MotionDemoWindow::Folder> list{
+        {QStringLiteral("Acme"), QStringLiteral("building.2"), 220000000, 14},
+        {QStringLiteral("Brightside"), QStringLiteral("sun.max"), 96000000, 9},
+        {QStringLiteral("Northwind"), QStringLiteral("wind"), 410000000, 22},
+        {QStringLiteral("Archive"), QStringLiteral("archivebox"), 1800000000, 63},
+    };
+    return list;
 }
 
 // "Empty", the size, or the calculating text.
-QString sizeCaption(const MadeUpFolder &folder)
+QString sizeCaption(const MotionDemoWindow::Folder &folder)
 {
     if (folder.items == 0)
         return MotionDemoWindow::tr("Empty", "A folder that holds nothing");
@@ -71,16 +47,11 @@ QString sizeCaption(const MadeUpFolder &folder)
     return QLocale().formattedDataSize(folder.size, folder.size >= 1000000000 ? 1 : 0, QLocale::DataSizeSIFormat);
 }
 
-MotionDemoWindow::Folder demoFolder(const MadeUpFolder &folder)
-{
-    return {QString::fromLatin1(folder.name), QString::fromLatin1(folder.symbol), folder.size, folder.items};
-}
-
-FolderIcon iconFor(const MadeUpFolder &folder, double width, qreal dpr)
+FolderIcon iconFor(const MotionDemoWindow::Folder &folder, double width, qreal dpr)
 {
     FolderIcon icon;
     icon.width = width;
-    icon.symbol = QString::fromLatin1(folder.symbol);
+    icon.symbol = folder.symbol;
     icon.flat = ThemePalette::current().flatFolders;
     icon.devicePixelRatio = dpr;
     return icon;
@@ -90,6 +61,12 @@ MotionDemoWindow::Cards &installedCards()
 {
     static MotionDemoWindow::Cards cards;
     return cards;
+}
+
+MotionDemoWindow::Picture &lentPicture()
+{
+    static MotionDemoWindow::Picture picture;
+    return picture;
 }
 
 }
@@ -102,6 +79,27 @@ void MotionDemoWindow::setCards(Cards cards)
 const MotionDemoWindow::Cards &MotionDemoWindow::cards()
 {
     return installedCards();
+}
+
+void MotionDemoWindow::setPicture(Picture picture)
+{
+    lentPicture() = std::move(picture);
+}
+
+const MotionDemoWindow::Picture &MotionDemoWindow::picture()
+{
+    return lentPicture();
+}
+
+QList<MotionDemoWindow::Folder> MotionDemoWindow::shownFolders() const
+{
+    return m_inside ? insideFolders() : picture().topLevel;
+}
+
+QString MotionDemoWindow::title() const
+{
+    const QList<Folder> &top = picture().topLevel;
+    return m_inside && top.size() > kOpened ? top.at(kOpened).name : QString();
 }
 
 MotionDemoWindow::MotionDemoWindow(QWidget *parent)
@@ -247,8 +245,9 @@ void MotionDemoWindow::setPicked(std::optional<int> picked)
     if (m_picked == picked)
         return;
     m_picked = picked;
-    const MadeUpFolder *folder = picked ? folderAt(m_inside, *picked) : nullptr;
-    m_side->setKey(folder ? QString::fromLatin1(folder->name) : QString());
+    const QList<Folder> shown = shownFolders();
+    const bool named = picked && *picked >= 0 && *picked < shown.size();
+    m_side->setKey(named ? shown.at(*picked).name : QString());
     // Each newly selected tile bounces.
     m_selection->setSelected(false);
     if (picked)
@@ -313,26 +312,27 @@ void MotionDemoWindow::paintEvent(QPaintEvent *)
 
 void MotionDemoWindow::paintTitleBar(QPainter &painter)
 {
-    const double centreY = kTitleBar / 2;
     const QColor secondary = ViewColours::secondary(this);
-    // This desktop's window buttons at the right; back and forward, then the folder's name.
-    constexpr double button = 10, gap = 10;
-    WindowButtons::paint(painter, QPointF(kWidth - 14 - WindowButtons::width(button, gap), centreY - button / 2), secondary,
-                         button, gap);
-    double x = 12;
-    const qreal dpr = devicePixelRatioF() * painter.transform().m11();
-    for (const char *chevron : {"chevron.left", "chevron.right"}) {
-        painter.drawImage(QRectF(x, centreY - 7, 14, 14),
-                          Symbols::image(QString::fromLatin1(chevron), 14, secondary, dpr));
-        x += 20;
+    if (const Picture &lent = picture(); lent.paintStrip) {
+        lent.paintStrip(painter, QRectF(0, 0, kWidth, kTitleBar), title(), this);
+    } else {
+        // A bare bar: back and forward, and this desktop's window buttons at the right.
+        const double centreY = kTitleBar / 2;
+        constexpr double button = 10, gap = 10;
+        WindowButtons::paint(painter, QPointF(kWidth - 14 - WindowButtons::width(button, gap), centreY - button / 2),
+                             secondary, button, gap);
+        double x = 12;
+        const qreal dpr = devicePixelRatioF() * painter.transform().m11();
+        for (const char *chevron : {"chevron.left", "chevron.right"}) {
+            painter.drawImage(QRectF(x, centreY - 7, 14, 14),
+                              Symbols::image(QString::fromLatin1(chevron), 14, secondary, dpr));
+            x += 20;
+        }
+        painter.setFont(themedFont(13, QFont::DemiBold));
+        painter.setPen(ViewColours::primary(this));
+        painter.drawText(QRectF(x + 4, 6, kWidth - x - 30 - WindowButtons::width(button, gap), kTitleBar - 12),
+                         Qt::AlignLeft | Qt::AlignVCenter, title());
     }
-    const MadeUpFolder &opened = kTopLevel[kOpened];
-    const QString title = m_inside ? QString::fromLatin1(opened.name)
-                                   : tr("Document", "The title of the drawn window when no folder is open");
-    painter.setFont(themedFont(13, QFont::DemiBold));
-    painter.setPen(ViewColours::primary(this));
-    painter.drawText(QRectF(x + 4, 6, kWidth - x - 30 - WindowButtons::width(button, gap), kTitleBar - 12),
-                     Qt::AlignLeft | Qt::AlignVCenter, title);
     painter.fillRect(QRectF(0, kTitleBar - 1, kWidth, 1), ViewColours::withAlpha(ViewColours::primary(this), 0.08));
 }
 
@@ -355,8 +355,9 @@ void MotionDemoWindow::paintTiles(QPainter &painter, const QRectF &area)
     const QFont nameFont = themedFont(11);
     const double iconHeight = kIconWidth * 0.88;
     const double tileHeight = 4 + iconHeight + 4 + 30;
-    for (int index = 0; index < folderCount(m_inside); ++index) {
-        const MadeUpFolder &folder = *folderAt(m_inside, index);
+    const QList<Folder> shown = shownFolders();
+    for (int index = 0; index < shown.size(); ++index) {
+        const Folder &folder = shown.at(index);
         const QRectF tile(left + (index % 2) * (kTileFrame + 4), area.top() + 4 + (index / 2) * (tileHeight + 6),
                           kTileFrame, tileHeight);
         const bool selected = m_picked == index;
@@ -368,7 +369,7 @@ void MotionDemoWindow::paintTiles(QPainter &painter, const QRectF &area)
                 painter.scale(m_selection->scale(), m_selection->scale());
                 painter.translate(-tile.center());
             }
-            real.paintCard(painter, tile, demoFolder(folder), selected, this);
+            real.paintCard(painter, tile, folder, selected, this);
             painter.restore();
             continue;
         }
@@ -377,14 +378,14 @@ void MotionDemoWindow::paintTiles(QPainter &painter, const QRectF &area)
             painter.scale(m_selection->scale(), m_selection->scale());
             painter.translate(-tile.center());
             QPainterPath highlight;
-            highlight.addRoundedRect(QRectF(tile.center().x() - 40, tile.top(), 80, iconHeight + 8), 8, 8);
+            highlight.addRoundedRect(QRectF(tile.center().x() - kIconWidth / 2 - 8, tile.top(), kIconWidth + 16, iconHeight + 8), 8, 8);
             painter.fillPath(highlight, ViewColours::withAlpha(ViewColours::primary(this), 0.08));
         }
         FolderIcon icon = iconFor(folder, kIconWidth, dpr);
         icon.paint(&painter, QPointF(tile.center().x() - kIconWidth / 2, tile.top() + 4));
         const QRectF label(tile.left() + 8, tile.top() + 8 + iconHeight, tile.width() - 16, 28);
         painter.setFont(nameFont);
-        const QString name = QString::fromLatin1(folder.name);
+        const QString &name = folder.name;
         if (selected) {
             const QFontMetricsF metrics(nameFont);
             const double textWidth = std::min(label.width(), metrics.horizontalAdvance(name) + 12);
@@ -411,7 +412,8 @@ void MotionDemoWindow::paintSidePane(QPainter &painter, const QRectF &area)
     painter.translate(content.center());
     painter.scale(m_side->scale(), m_side->scale());
     painter.translate(-content.center());
-    const MadeUpFolder *folder = m_picked ? folderAt(m_inside, *m_picked) : nullptr;
+    const QList<Folder> shown = shownFolders();
+    const Folder *folder = m_picked && *m_picked >= 0 && *m_picked < shown.size() ? &shown.at(*m_picked) : nullptr;
     if (!folder) {
         painter.setFont(themedFont(11));
         painter.setPen(ViewColours::secondary(this));
@@ -430,12 +432,12 @@ void MotionDemoWindow::paintSidePane(QPainter &painter, const QRectF &area)
     painter.setPen(ViewColours::primary(this));
     const QFontMetricsF nameMetrics(name);
     painter.drawText(QRectF(content.left(), y, content.width(), nameMetrics.height()), Qt::AlignHCenter,
-                     nameMetrics.elidedText(QString::fromLatin1(folder->name), Qt::ElideRight, content.width()));
+                     nameMetrics.elidedText(folder->name, Qt::ElideRight, content.width()));
     y += nameMetrics.height() + 6;
     painter.setFont(themedFont(10));
     painter.setPen(ViewColours::secondary(this));
     const Cards &real = cards();
     painter.drawText(QRectF(content.left(), y, content.width(), 16), Qt::AlignHCenter,
-                     real.sizeCaption ? real.sizeCaption(demoFolder(*folder)) : sizeCaption(*folder));
+                     real.sizeCaption ? real.sizeCaption(*folder) : sizeCaption(*folder));
     painter.restore();
 }

@@ -36,6 +36,18 @@ public:
     };
     static void setCards(Cards cards);
     static const Cards &cards();
+    // The welcome's window picture lends the top level's folders and its toolbar strip (it
+    // lies above the settings); without it the top level is empty under a bare title bar.
+    struct Picture {
+        QList<Folder> topLevel; // the demo opens the fourth
+        std::function<void(QPainter &painter, const QRectF &strip, const QString &title, const QWidget *on)> paintStrip;
+    };
+    static void setPicture(Picture picture);
+    static const Picture &picture();
+    // The folders shown now: the opened folder's while inside, else the top level.
+    QList<Folder> shownFolders() const;
+    // The title bar's text: the opened folder's name while inside, else empty (the strip's own).
+    QString title() const;
 
     explicit MotionDemoWindow(QWidget *parent = nullptr);
     ~MotionDemoWindow() override;

@@ -78,6 +78,9 @@ MotionStyleCard::MotionStyleCard(MotionStyle style, QWidget *parent)
     row->addStretch(1);
     column->addLayout(row);
     column->addWidget(m_summary);
+    // A card beside a taller one keeps its window, title and summary at the top, in line
+    // with its neighbour's.
+    column->addStretch(1);
     m_title->setFont(themedFont(13, QFont::DemiBold));
     m_summary->setFont(themedFont(11.5));
     m_summary->setWordWrap(true);

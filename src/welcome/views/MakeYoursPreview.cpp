@@ -12,6 +12,7 @@
 #include "settings/FolderPalette.h"
 #include "settings/FolderStyle.h"
 #include "settings/ThemePalette.h"
+#include "settings/views/MotionDemoWindow.h"
 #include "settings/views/ViewColours.h"
 
 #include <QPainter>
@@ -39,14 +40,29 @@ QFont previewSized(const QFont &base, double points, QFont::Weight weight = QFon
 
 }
 
-const QList<MakeYoursPreview::Folder> &MakeYoursPreview::folders()
+const QList<MakeYoursPreview::Folder> &MakeYoursPreview::sampleFolders()
 {
     static const QList<Folder> list{
-        {"Clients", 1200000000, "person.2"},      {"Invoices", 84000000, "doc.text"},
-        {"Photos", 3400000000, "photo"},          {"Projects", 640000000, "chevron.left.forwardslash.chevron.right"},
-        {"Receipts", 12000000, "receipt"},        {"Travel", 2100000000, "suitcase"},
+        {"Clients", 1200000000, "person.2", 24},
+        {"Invoices", 84000000, "doc.text", 12},
+        {"Photos", 3400000000, "photo", 86},
+        {"Projects", 640000000, "chevron.left.forwardslash.chevron.right", 8},
+        {"Receipts", 12000000, "receipt", 41},
+        {"Travel", 2100000000, "suitcase", 16},
     };
     return list;
+}
+
+void MakeYoursPreview::lendToMotionDemo()
+{
+    MotionDemoWindow::Picture picture;
+    for (const Folder &folder : sampleFolders())
+        picture.topLevel << MotionDemoWindow::Folder{QString::fromLatin1(folder.name), QString::fromLatin1(folder.symbol),
+                                                     folder.size, folder.items};
+    picture.paintStrip = [](QPainter &painter, const QRectF &area, const QString &title, const QWidget *on) {
+        paintStrip(painter, area, title, AppSettings::shared(), on);
+    };
+    MotionDemoWindow::setPicture(std::move(picture));
 }
 
 MakeYoursPreview::MakeYoursPreview(AppSettings &settings, SidebarComputerFacts &facts, QWidget *parent)
@@ -90,7 +106,7 @@ void MakeYoursPreview::paintEvent(QPaintEvent *)
     const QRectF card = QRectF(frame.x() + 6, frame.y() + 6, kPreviewSidebarWidth, frame.height() - 12);
     paintSidebar(painter, card);
     const QRectF main(card.right() + 6, frame.y(), frame.right() - card.right() - 6, frame.height());
-    paintToolbar(painter, main);
+    paintStrip(painter, main, QString(), m_settings, this);
     const QRectF contentArea(main.x(), main.y() + 40, main.width(), main.height() - 40);
     painter.drawPixmap(contentArea.topLeft(), content(contentArea.size().toSize()));
     painter.restore();
@@ -193,22 +209,25 @@ void MakeYoursPreview::paintSidebar(QPainter &painter, const QRectF &card)
                      SidebarComputerFacts::freeSpaceText(m_facts.disk()));
 }
 
-void MakeYoursPreview::paintToolbar(QPainter &painter, const QRectF &area)
+void MakeYoursPreview::paintStrip(QPainter &painter, const QRectF &area, const QString &title, const AppSettings &settings,
+                                  const QWidget *on)
 {
+    // Pictures sharp at the painter's own scale (the motion demo draws this strip scaled).
+    const qreal ratio = on->devicePixelRatioF() * std::max(1.0, painter.transform().m11());
     auto capsule = [&](const QRectF &r) {
         QPainterPath path;
         path.addRoundedRect(r, r.height() / 2, r.height() / 2);
-        painter.fillPath(path, previewFaint(this, 0.06));
-        painter.setPen(QPen(previewFaint(this, 0.1), 1));
+        painter.fillPath(path, previewFaint(on, 0.06));
+        painter.setPen(QPen(previewFaint(on, 0.1), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
     };
     const double top = area.y() + 8;
     const QRectF arrows(area.x() + 8, top, 50, 26);
     capsule(arrows);
-    const QColor secondary = ViewColours::secondary(this);
-    const QPixmap left = Symbols::pixmap(QStringLiteral("chevron.left"), 11, secondary, devicePixelRatioF());
-    const QPixmap right = Symbols::pixmap(QStringLiteral("chevron.right"), 11, secondary, devicePixelRatioF());
+    const QColor secondary = ViewColours::secondary(on);
+    const QPixmap left = Symbols::pixmap(QStringLiteral("chevron.left"), 11, secondary, ratio);
+    const QPixmap right = Symbols::pixmap(QStringLiteral("chevron.right"), 11, secondary, ratio);
     painter.drawPixmap(QRectF(arrows.x() + 9, top + 7.5, 11, 11), left, left.rect());
     painter.drawPixmap(QRectF(arrows.x() + 30, top + 7.5, 11, 11), right, right.rect());
     // This desktop's window buttons at the right of the toolbar, the view modes before them and
@@ -218,10 +237,11 @@ void MakeYoursPreview::paintToolbar(QPainter &painter, const QRectF &area)
     QuendoWindowPicture::paintWindowButtons(painter, QPointF(area.right() - 10 - buttonsWidth, top + (26 - buttonSide) / 2),
                                             secondary, buttonSide, buttonGap);
     const QRectF modes(area.right() - 10 - buttonsWidth - 8 - 84, top, 84, 26);
-    painter.setPen(ViewColours::primary(this));
-    painter.setFont(previewSized(font(), 12.5, QFont::Bold));
-    const QRectF title(arrows.right() + 8, top, std::max(0.0, modes.left() - 6 - arrows.right() - 8), 26);
-    painter.drawText(title, Qt::AlignVCenter, painter.fontMetrics().elidedText(tr("Documents"), Qt::ElideRight, int(title.width())));
+    painter.setPen(ViewColours::primary(on));
+    painter.setFont(previewSized(on->font(), 12.5, QFont::Bold));
+    const QRectF titleBox(arrows.right() + 8, top, std::max(0.0, modes.left() - 6 - arrows.right() - 8), 26);
+    const QString shown = title.isEmpty() ? tr("Documents", "The title of the drawn window's made-up folders") : title;
+    painter.drawText(titleBox, Qt::AlignVCenter, painter.fontMetrics().elidedText(shown, Qt::ElideRight, int(titleBox.width())));
     capsule(modes);
     const struct {
         const char *symbol;
@@ -230,14 +250,14 @@ void MakeYoursPreview::paintToolbar(QPainter &painter, const QRectF &area)
                    {"rectangle.split.3x1", ViewMode::columns}};
     for (int i = 0; i < 3; ++i) {
         const QRectF button(modes.x() + 2 + i * 27, top + 2, 26, 22);
-        const bool lit = m_settings.viewMode() == buttons[i].mode;
+        const bool lit = settings.viewMode() == buttons[i].mode;
         if (lit) {
             QPainterPath path;
             path.addRoundedRect(button, 11, 11);
-            painter.fillPath(path, previewFaint(this, 0.14));
+            painter.fillPath(path, previewFaint(on, 0.14));
         }
         const QPixmap symbol = Symbols::pixmap(QString::fromLatin1(buttons[i].symbol), 12,
-                                               lit ? ViewColours::primary(this) : secondary, devicePixelRatioF());
+                                               lit ? ViewColours::primary(on) : secondary, ratio);
         painter.drawPixmap(QRectF(button.center().x() - 6, button.center().y() - 6, 12, 12), symbol, symbol.rect());
     }
 }
@@ -261,7 +281,7 @@ QPixmap MakeYoursPreview::content(const QSize &size)
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor primary = ViewColours::primary(this);
-    const QList<Folder> &list = folders();
+    const QList<Folder> &list = sampleFolders();
     auto icon = [&](double width, const QString &symbol) {
         FolderIcon folder;
         folder.width = width;

@@ -24,15 +24,22 @@ public:
         const char *name;
         qint64 size;
         const char *symbol;
+        int items;
     };
-    static const QList<Folder> &folders();
+    // The made-up top-level folders, built once; the motion demo shows them too.
+    static const QList<Folder> &sampleFolders();
+    // The picture's toolbar strip in `area`: back and forward, the title (an empty one reads
+    // "Documents"), the view modes and this desktop's window buttons.
+    static void paintStrip(QPainter &painter, const QRectF &area, const QString &title, const AppSettings &settings,
+                           const QWidget *on);
+    // Lends the motion demo its top-level folders and this strip (the demo lies below).
+    static void lendToMotionDemo();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void paintSidebar(QPainter &painter, const QRectF &card);
-    void paintToolbar(QPainter &painter, const QRectF &area);
     QPixmap content(const QSize &size);
 
     AppSettings &m_settings;

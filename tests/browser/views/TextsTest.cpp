@@ -219,6 +219,8 @@ TEST(DemoFolderCards, TheMotionDemoDrawsTheIconViewsCardAndSizeCaption)
         return image;
     };
     MotionDemoWindow::setCards({});
+    // A top level of one made-up folder, as the welcome's picture lends it.
+    MotionDemoWindow::setPicture({{{QStringLiteral("Travel"), QStringLiteral("suitcase"), 2100000000, 16}}, {}});
     const QImage plain = draw();
     DemoFolderCards::install();
     const MotionDemoWindow::Cards &cards = MotionDemoWindow::cards();
@@ -229,6 +231,7 @@ TEST(DemoFolderCards, TheMotionDemoDrawsTheIconViewsCardAndSizeCaption)
               FolderCaptions::sizeCaption(16, 2100000000));
     EXPECT_NE(draw(), plain) << "the tiles are the icon view's cards";
     MotionDemoWindow::setCards({});
+    MotionDemoWindow::setPicture({});
 }
 
 }

@@ -196,6 +196,39 @@ TEST_F(ViewKitTest, TheDemoWindowHasThisDesktopsTitleBar)
     EXPECT_GT(inkRight, 20);
 }
 
+// Two cards side by side line up their windows, marks and titles even when one summary
+// takes a line more than its neighbour's.
+TEST_F(ViewKitTest, CardsInARowLineUpTheirTitles)
+{
+    MotionStyleCards cards;
+    cards.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cards));
+    const auto titleTop = [&](MotionStyle style) {
+        for (QLabel *label : cards.card(style)->findChildren<QLabel *>())
+            if (label->text() == MotionStyles::title(style))
+                return label->mapTo(&cards, QPoint(0, 0)).y();
+        return -1;
+    };
+    const auto summaryHeight = [&](MotionStyle style) {
+        for (QLabel *label : cards.card(style)->findChildren<QLabel *>())
+            if (label->text() == MotionStyles::summary(style))
+                return label->height();
+        return -1;
+    };
+    // A width at which the zoom card's summary takes more lines than the glide card's.
+    bool unlike = false;
+    for (int width = 360; width <= 1000 && !unlike; width += 10) {
+        cards.resize(width, 1000);
+        cards.layout()->activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        unlike = summaryHeight(MotionStyle::glide) != summaryHeight(MotionStyle::zoom);
+    }
+    ASSERT_TRUE(unlike) << "the case needs unlike summaries";
+    EXPECT_EQ(titleTop(MotionStyle::glide), titleTop(MotionStyle::zoom));
+    EXPECT_EQ(cards.card(MotionStyle::glide)->demo()->mapTo(&cards, QPoint(0, 0)).y(),
+              cards.card(MotionStyle::zoom)->demo()->mapTo(&cards, QPoint(0, 0)).y());
+}
+
 TEST_F(ViewKitTest, TheDemoLoopsOnTheClockAndComesBackToRest)
 {
     MotionDemoWindow demo;

@@ -27,6 +27,7 @@
 #include "welcome/views/CreatorNote.h"
 #include "welcome/views/MakeYoursPage.h"
 #include "welcome/views/MakeYoursPreview.h"
+#include "settings/views/MotionDemoWindow.h"
 #include "welcome/views/WelcomeGate.h"
 #include "welcome/views/WelcomeTurn.h"
 #include "welcome/views/WelcomeWindow.h"
@@ -45,6 +46,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 #include <QScreen>
@@ -643,6 +645,40 @@ TEST_F(WelcomeViewsTest, MakeItYoursShowsTheCompactFolderLooksWhole)
     title.setPixelSize(11);
     title.setWeight(QFont::DemiBold);
     EXPECT_LE(QFontMetrics(title).horizontalAdvance(FolderStyles::title(FolderStyle::fileManager)), 78 - 4);
+}
+
+// The motion demo shows the welcome picture's own made-up folders under the picture's own
+// strip: one list of folders, one strip, lent across the layers.
+TEST_F(WelcomeViewsTest, TheMotionDemoBorrowsThePicturesFoldersAndStrip)
+{
+    MotionDemoWindow::setPicture({});
+    const auto forget = qScopeGuard([] { MotionDemoWindow::setPicture({}); });
+    MakeYoursPreview::lendToMotionDemo();
+    MotionDemoWindow demo;
+    demo.resize(420, 250);
+    QStringList shown, sample;
+    for (const MotionDemoWindow::Folder &folder : demo.shownFolders())
+        shown << folder.name + u'/' + QString::number(folder.items);
+    for (const MakeYoursPreview::Folder &folder : MakeYoursPreview::sampleFolders())
+        sample << QString::fromLatin1(folder.name) + u'/' + QString::number(folder.items);
+    EXPECT_EQ(shown, sample);
+    EXPECT_EQ(shown.size(), 6);
+    EXPECT_TRUE(demo.title().isEmpty()) << "the strip's own title at the top level";
+
+    // The demo's title bar is the picture's strip, pixel for pixel.
+    QImage drawn(420, 250, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::white);
+    demo.render(&drawn);
+    QImage strip(420, 250, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::white);
+    {
+        QPainter painter(&strip);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        MakeYoursPreview::paintStrip(painter, QRectF(0, 0, 420, 40), QString(), AppSettings::shared(), &demo);
+    }
+    const QRect bar(60, 6, 300, 30); // inside the rounded corners and above the bar's line
+    EXPECT_EQ(drawn.copy(bar), strip.copy(bar));
 }
 
 TEST_F(WelcomeViewsTest, TheNoteShowsAtOnceWithoutAnimationAndItsButtonStarts)
