@@ -1,10 +1,10 @@
 #include "platform/Archive.h"
 
 #include "platform/ArchiveStream.h"
+#include "platform/ByteCountText.h"
 #include "platform/PathText.h"
 #include "platform/VolumeSpace.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <QMutex>
 
@@ -77,7 +77,8 @@ QString archiveReadableText(const QString &text)
 
 QString Archive::Failure::description() const
 {
-    const auto size = [](qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); };
+    // Sizes as every list writes them, through the one byte-count text.
+    const auto size = [](qint64 bytes) { return ByteCountText::text(bytes); };
     switch (kind) {
     case Kind::unreadable:
         return text.isEmpty() ? ArchiveStream::tr("It may be damaged or not finished downloading.") : archiveReadableText(text);

@@ -153,7 +153,7 @@ TEST_F(ArchiveTest, FailureSentences)
         EXPECT_EQ(Archive::Failure::unreadable(QString::fromUtf8(row.library)).description(), QString::fromUtf8(row.shown))
             << row.library;
     EXPECT_EQ(Archive::Failure::of(Kind::noRoom, 5).description(),
-              QStringLiteral("There isn't room: it needs 5 bytes unpacked, and 100.0 MB of the disk is always kept free."));
+              QStringLiteral("There isn't room: it needs 5 bytes unpacked, and 100 MB of the disk is always kept free."));
     EXPECT_EQ(Archive::Failure::of(Kind::notFound).description(), QStringLiteral("It's no longer in the archive."));
     EXPECT_EQ(Archive::Failure::of(Kind::empty).description(), QStringLiteral("There's nothing in it."));
     EXPECT_FALSE(Archive::Failure::of(Kind::unavailable).description().contains(QLatin1String("Mac")));

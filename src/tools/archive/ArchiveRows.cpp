@@ -1,6 +1,7 @@
 #include "tools/archive/ArchiveRows.h"
 
 #include "platform/ComputerSearch.h"
+#include "platform/Counts.h"
 #include "platform/PathText.h"
 
 #include <QCoreApplication>
@@ -123,12 +124,10 @@ QSet<QString> ArchiveRows::initiallyOpen(const QList<Archive::Node> &nodes)
 QString ArchiveRows::summary(int fileCount, int folderCount, std::optional<qint64> unpackedSize,
                              const std::function<QString(qint64)> &bytes)
 {
-    // Plain numbers, without grouping.
-    QString text = fileCount == 1 ? archiveRowsTr("1 file") : archiveRowsTr("%1 files").arg(QString::number(fileCount));
-    if (folderCount == 1)
-        text += archiveRowsTr(" in 1 folder");
-    else if (folderCount != 0)
-        text += archiveRowsTr(" in %1 folders").arg(QString::number(folderCount));
+    // Counts in the locale's digits and grouping ("20,000 files"), as the status bar writes them.
+    QString text = Counts::text(fileCount, archiveRowsTr("1 file"), archiveRowsTr("%1 files"));
+    if (folderCount != 0)
+        text += Counts::text(folderCount, archiveRowsTr(" in 1 folder"), archiveRowsTr(" in %1 folders"));
     if (unpackedSize)
         text += QStringLiteral(" \u00B7 ") + archiveRowsTr("%1 unpacked").arg(bytes(*unpackedSize));
     return text;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 namespace {
 
 Archive::Node archiveRowsFile(const QString &id, std::optional<qint64> size = 1)
@@ -122,8 +124,16 @@ TEST(ArchiveRowsTest, SummaryAndListHeight)
         {9, 3, 63, "9 files in 3 folders \u00B7 <63> unpacked"},
         {12345, 1, std::nullopt, "12345 files in 1 folder"},
     };
+    // Counts are the locale's: plain in C, grouped in English.
+    struct LocaleBack {
+        QLocale before;
+        ~LocaleBack() { QLocale::setDefault(before); }
+    } back;
+    QLocale::setDefault(QLocale::c());
     for (const auto &c : cases)
         EXPECT_EQ(ArchiveRows::summary(c.files, c.folders, c.size, bytes), QString::fromUtf8(c.text));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    EXPECT_EQ(ArchiveRows::summary(12345, 1200, std::nullopt, bytes), QStringLiteral("12,345 files in 1,200 folders"));
     EXPECT_EQ(ArchiveRows::paneListHeight(0), 12);
     EXPECT_EQ(ArchiveRows::paneListHeight(3), 93);
     EXPECT_EQ(ArchiveRows::paneListHeight(13), 340);

@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -212,7 +213,7 @@ TEST_F(ArchiveViews, LockedAndCutListingsSaySoAndUnpackSeesTheWholeArchive)
     ASSERT_TRUE(waitFor([&] { return cut->state().isRead(); }));
     EXPECT_TRUE(cut->state().listing->isCut);
     EXPECT_TRUE(cut->cutNote()->isVisibleTo(cut));
-    EXPECT_EQ(cut->cutNote()->text(), QStringLiteral("The first 20000 items. Unpack it to see them all."));
+    EXPECT_EQ(cut->cutNote()->text(), QStringLiteral("The first %1 items. Unpack it to see them all.").arg(QLocale().toString(20000)));
     // The first 20000 entries hold no bytes; the one left out holds 5 MB, more than there is
     // room for: Unpack refuses by the whole archive's size, before anything is written.
     Archive::setAvailableBytesForTests([](const QString &) { return std::optional<qint64>(Archive::kRoomMargin + 1'000'000); });
@@ -469,7 +470,7 @@ TEST_F(ArchiveViews, TheFirstRowsShowWhileTheRestIsReadAndEndAsTheWholeListing)
         const QList<ArchiveRows::Row> rows = ArchiveRows::rows(nodes, ArchiveRows::initiallyOpen(nodes), QString());
         EXPECT_TRUE(std::equal(rows.cbegin(), rows.cend(), contents->list()->rows()->rows().cbegin(),
                                contents->list()->rows()->rows().cend()));
-        EXPECT_TRUE(contents->summaryLabel()->text().startsWith(QStringLiteral("6001 files in 3 folders")));
+        EXPECT_TRUE(contents->summaryLabel()->text().startsWith(QStringLiteral("%1 files in 3 folders").arg(QLocale().toString(6001))));
     }
 
     // Peek: a pick made while reading stays; with none the first file is picked at the end.
@@ -499,11 +500,11 @@ TEST_F(ArchiveViews, TheFirstRowsShowWhileTheRestIsReadAndEndAsTheWholeListing)
             ASSERT_TRUE(pickedWhileReading);
             EXPECT_EQ(browser->picked()->id, QStringLiteral("Photos/b"));
             EXPECT_EQ(browser->picked()->fileCount, 3000); // the node of the whole listing
-            EXPECT_EQ(browser->placeholderLabel()->text(), QStringLiteral("3000 files"));
+            EXPECT_EQ(browser->placeholderLabel()->text(), QStringLiteral("%1 files").arg(QLocale().toString(3000)));
         } else {
             EXPECT_EQ(browser->picked()->id, QStringLiteral("Photos/cover.txt"));
         }
-        EXPECT_TRUE(browser->summaryLabel()->text().startsWith(QStringLiteral("6001 files")));
+        EXPECT_TRUE(browser->summaryLabel()->text().startsWith(QStringLiteral("%1 files").arg(QLocale().toString(6001))));
     }
 }
 
@@ -633,12 +634,12 @@ TEST_F(ArchiveViews, PeeksListCutAtItsLimitSaysSoAlsoWhileFinding)
     ASSERT_TRUE(waitFor([&] { return browser->state().isRead(); }));
     ASSERT_TRUE(browser->state().listing->isCut);
     EXPECT_TRUE(browser->cutNote()->isVisibleTo(browser));
-    EXPECT_EQ(browser->cutNote()->text(), QStringLiteral("The first 20000 items. Unpack it to see them all."));
+    EXPECT_EQ(browser->cutNote()->text(), QStringLiteral("The first %1 items. Unpack it to see them all.").arg(QLocale().toString(20000)));
     browser->searchField()->setText(QStringLiteral("f20005"));
     EXPECT_TRUE(browser->emptySearchLabel()->isVisibleTo(browser));
     EXPECT_TRUE(browser->cutNote()->isVisibleTo(browser));
     EXPECT_EQ(browser->cutNote()->text(),
-              QStringLiteral("Find inside looks through the first 20000 items only. Unpack it to find in them all."));
+              QStringLiteral("Find inside looks through the first %1 items only. Unpack it to find in them all.").arg(QLocale().toString(20000)));
     // A whole listing has no such note.
     stage.setItem(itemOf(QStringLiteral("Project.zip")));
     auto *whole = qobject_cast<ArchiveBrowser *>(stage.archiveView());

@@ -5,6 +5,7 @@
 #include "browser/preview/PeekKeys.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"
+#include "platform/Counts.h"
 #include "platform/PathText.h"
 #include "platform/Symbols.h"
 #include "tools/archive/ArchiveLoader.h"
@@ -373,7 +374,7 @@ void ArchiveBrowser::showStage()
     if (m_picked->isFolder) {
         const int files = m_picked->fileCount;
         placeholder(QStringLiteral("folder"),
-                    files == 1 ? archiveBrowserTr("1 file") : archiveBrowserTr("%1 files").arg(QString::number(files)));
+                    Counts::text(files, archiveBrowserTr("1 file"), archiveBrowserTr("%1 files")));
         return;
     }
     if (m_picked->isLocked) {

@@ -8,8 +8,10 @@
 #include "tools/archive/views/ArchiveList.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 
 namespace {
 
@@ -30,6 +32,10 @@ ArchiveLockRow makeArchiveLockRow(const QWidget *look, const QFont &font, QWidge
     symbol->setPixmap(Symbols::pixmap(QStringLiteral("lock"), 11, look->palette().color(QPalette::PlaceholderText),
                                       look->devicePixelRatioF()));
     symbol->setAccessibleName(archiveViewBitsTr("Locked"));
+    // As tall as a line of the note and centred in it: the lock sits beside the first line,
+    // not above it.
+    symbol->setFixedHeight(QFontMetrics(font).height());
+    symbol->setAlignment(Qt::AlignCenter);
     auto *note = new QLabel(Archive::Failure::of(Archive::Failure::Kind::locked).description(), row);
     note->setFont(font);
     note->setForegroundRole(QPalette::PlaceholderText);
@@ -42,14 +48,14 @@ ArchiveLockRow makeArchiveLockRow(const QWidget *look, const QFont &font, QWidge
 QString archiveCutNote(qint64 limit)
 {
     return QCoreApplication::translate("ArchiveContents", "The first %1 items. Unpack it to see them all.")
-        .arg(QString::number(limit));
+        .arg(QLocale().toString(limit));
 }
 
 QString archiveCutSearchNote(qint64 limit)
 {
     return QCoreApplication::translate("ArchiveContents",
                                        "Find inside looks through the first %1 items only. Unpack it to find in them all.")
-        .arg(QString::number(limit));
+        .arg(QLocale().toString(limit));
 }
 
 void wireArchiveListCopies(ArchiveList *list, ArchiveRowModel *rows, std::function<DirectoryModel *()> pane,
