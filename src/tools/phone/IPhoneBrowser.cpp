@@ -592,7 +592,9 @@ void IPhoneBrowser::catalogueArrived(const QString &id, const QList<PhoneItem> &
     m_paths.insert(id, paths);
     m_indexes.insert(id, index);
     if (phone->state != Phone::State::ready) {
-        m_pictureAsked.clear(); // pictures that gave nothing are asked again
+        // Pictures that gave nothing, or were asked of the phone before, are asked again.
+        m_pictureAsked.clear();
+        m_pictureFailed.clear();
         phone->state = Phone::State::ready;
         setPhone(*phone);
     }
@@ -708,13 +710,18 @@ void IPhoneBrowser::cancelCopy(quint64 copy)
         *flag = true;
 }
 
-QImage IPhoneBrowser::picture(const QString &phoneID, const PhoneItem &item, int pixels)
+QImage IPhoneBrowser::picture(const QString &phoneID, const PhoneItem &item, int pixels, bool anew)
 {
     const QString key = item.id + u'@' + QString::number(pixels);
     if (const QImage *cached = m_pictures.object(key))
         return *cached;
     if (m_pictureAsked.contains(key))
         return {};
+    if (m_pictureFailed.contains(key)) {
+        if (!anew)
+            return {};
+        m_pictureFailed.remove(key);
+    }
     const std::optional<Phone> phone = this->phone(phoneID);
     const QString path = m_paths.value(phoneID).value(item.id);
     if (!phone || path.isEmpty())
@@ -740,9 +747,11 @@ QImage IPhoneBrowser::picture(const QString &phoneID, const PhoneItem &item, int
 
 void IPhoneBrowser::pictureArrived(const QString &key, const QString &itemId, int pixels, const QImage &image)
 {
-    if (image.isNull())
-        return; // kept as asked: not asked again until the catalogue is read again
     m_pictureAsked.remove(key);
+    if (image.isNull()) {
+        m_pictureFailed.insert(key);
+        return;
+    }
     m_pictures.insert(key, new QImage(image));
     Q_EMIT pictureReady(itemId, pixels);
 }

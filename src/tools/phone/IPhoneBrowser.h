@@ -105,8 +105,10 @@ public:
     // thumbnail; screenshots, HEIC photos (their thumbnail lies inside) and every picture of
     // the look read the whole file; a video gives its first frame, from its first megabytes
     // and its index; a picture without a thumbnail gives none. One request at a time off
-    // the main thread, the newest first. Main thread.
-    QImage picture(const QString &phone, const PhoneItem &item, int pixels);
+    // the main thread, the newest first. A picture that gave nothing is asked for again
+    // only by a caller that shows the item anew (`anew`: a tile come into view, a look
+    // opened), so a tile drawn again never asks the phone twice. Main thread.
+    QImage picture(const QString &phone, const PhoneItem &item, int pixels, bool anew = false);
     static constexpr int kTilePixels = 300;
     static constexpr int kLookPixels = 1600;
     // A phone on USB that the daemon does not reach for this long is shown as unreachable.
@@ -201,5 +203,6 @@ private:
     struct PictureWork;
     std::shared_ptr<PictureWork> m_pictureWork;
     QCache<QString, QImage> m_pictures{400};
-    QSet<QString> m_pictureAsked; // asked and not answered, or answered with nothing
+    QSet<QString> m_pictureAsked;  // asked and not answered yet
+    QSet<QString> m_pictureFailed; // answered with nothing: asked again when shown anew
 };

@@ -233,6 +233,109 @@ TEST(IPhoneBrowser, PicturesComeFromThumbnailsScreenshotsAndTheWholeFileForTheLo
     EXPECT_EQ(f.browser->picture(phone, byName.value(QStringLiteral("IMG_0005.HEIC")), 1600).size(), QSize(640, 480));
 }
 
+// A picture the phone could not give is asked for again when it is shown anew: a tile come
+// back into view, a look opened again; a tile merely drawn again never asks twice.
+TEST(IPhonePage, APictureThatGaveNothingIsAskedAgainWhenShownAnew)
+{
+    PageFixture f;
+    const qint64 day = QDateTime::currentSecsSinceEpoch() - 86'400;
+    const QString dcim = QStringLiteral("/DCIM/100APPLE/");
+    const auto damaged = [](QByteArray bytes) { return bytes.replace(0, 8, QByteArray(8, '\0')); };
+    const QByteArray tileGood = encoded(filled(300, 200, Qt::red), "PNG");
+    const QByteArray lookGood = encoded(filled(320, 200, Qt::blue), "PNG");
+    f.fake.files.insert(dcim + "TILE.PNG", {damaged(tileGood), day});
+    f.fake.files.insert(dcim + "LOOK.PNG", {damaged(lookGood), day - 10});
+    for (int i = 0; i < 3; ++i)
+        f.fake.files.insert(dcim + QStringLiteral("MARK%1.PNG").arg(i), {encoded(filled(200, 200, Qt::green), "PNG"), day - 20 - i});
+    f.fake.attach(FakePhone::Device());
+    f.browser->start();
+    ASSERT_EVENTUALLY(!f.phone().isEmpty());
+    QSet<QString> arrived;
+    QObject::connect(f.browser.get(), &IPhoneBrowser::pictureReady, f.browser.get(),
+                     [&](const QString &id, int pixels) { arrived.insert(id + u'@' + QString::number(pixels)); });
+    IPhoneView view(*f.browser, f.phone(), [] { return nullptr; });
+    view.resize(900, 700);
+    view.show();
+    PhoneTileGrid *grid = view.list();
+    ASSERT_EVENTUALLY(grid->model()->rowCount() == 5);
+    const auto rowOf = [&](const QString &name) {
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            if (grid->tiles()->item(row).name == name)
+                return row;
+        return -1;
+    };
+    const auto itemOf = [&](const QString &name) { return grid->tiles()->item(rowOf(name)); };
+    const auto served = [&](const QString &name) {
+        std::lock_guard guard(f.fake.lock);
+        return f.fake.bytesServed.value(dcim + name);
+    };
+    // One request at a time: once a later one is answered, every earlier one was.
+    int marks = 0;
+    const auto settle = [&] {
+        const PhoneItem mark = itemOf(QStringLiteral("MARK%1.PNG").arg(marks++ % 3));
+        (void)f.browser->picture(f.phone(), mark, 1000 + marks);
+        return QTest::qWaitFor([&] { return arrived.contains(mark.id + QStringLiteral("@%1").arg(1000 + marks)); }, 10000);
+    };
+    const PhoneItem tile = itemOf(QStringLiteral("TILE.PNG")), look = itemOf(QStringLiteral("LOOK.PNG"));
+    const QString tileKey = tile.id + QStringLiteral("@300"), lookKey = look.id + QStringLiteral("@1600");
+    ASSERT_EVENTUALLY(served(QStringLiteral("TILE.PNG")) >= tileGood.size());
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(arrived.contains(tileKey)) << "a damaged picture gives none";
+    {
+        std::lock_guard guard(f.fake.lock);
+        f.fake.files[dcim + "TILE.PNG"].bytes = tileGood;
+        f.fake.files[dcim + "LOOK.PNG"].bytes = damaged(lookGood);
+    }
+    // Drawn again where it stands: not asked again.
+    const qint64 before = served(QStringLiteral("TILE.PNG"));
+    grid->viewport()->repaint();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(served(QStringLiteral("TILE.PNG")), before);
+    EXPECT_FALSE(arrived.contains(tileKey));
+    // The page shown again: the tile comes into view anew and asks.
+    view.hide();
+    view.show();
+    ASSERT_EVENTUALLY(arrived.contains(tileKey));
+
+    // The look: its picture gives nothing, the spinner stays; opened again, it asks again.
+    const auto openLook = [&] {
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centreOf(grid, rowOf(look.name)));
+        QDialog *dialog = nullptr;
+        (void)QTest::qWaitFor([&] {
+            for (QDialog *d : view.findChildren<QDialog *>())
+                if (d->isVisible() && d->accessibleName() == look.name)
+                    dialog = d;
+            return dialog != nullptr;
+        }, 5000);
+        return dialog;
+    };
+    const auto picture = [&](QDialog *dialog) {
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->accessibleName() == look.name && !label->pixmap().isNull())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(settle()); // the tiles' own asks answered
+    const qint64 lookBefore = served(QStringLiteral("LOOK.PNG"));
+    QDialog *first = openLook();
+    ASSERT_TRUE(first);
+    ASSERT_EVENTUALLY(served(QStringLiteral("LOOK.PNG")) >= lookBefore + lookGood.size());
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(arrived.contains(lookKey));
+    EXPECT_FALSE(picture(first));
+    {
+        std::lock_guard guard(f.fake.lock);
+        f.fake.files[dcim + "LOOK.PNG"].bytes = lookGood;
+    }
+    QTest::keyClick(first, Qt::Key_Escape);
+    ASSERT_EVENTUALLY(!first->isVisible());
+    QDialog *second = openLook();
+    ASSERT_TRUE(second);
+    ASSERT_EVENTUALLY(arrived.contains(lookKey));
+    ASSERT_EVENTUALLY(picture(second));
+    second->close();
+}
+
 // The page's days of tiles: a click toggles, Shift-click adds the range from the last
 // click across days, a day's Select and Deselect, a double-click looks without changing
 // the picks, and drags take the picks only when the pressed tile is one of them.

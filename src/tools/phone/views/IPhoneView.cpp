@@ -262,7 +262,9 @@ void IPhoneView::buildReadyPage(QWidget *ready)
     m_grid = new PhoneTileGrid(m_listStack);
     m_grid->setModel(m_tiles);
     m_grid->setAccessibleName(text("Photos and videos"));
-    m_grid->picture = [this](const PhoneItem &item) { return m_browser.picture(m_phoneID, item, IPhoneBrowser::kTilePixels); };
+    m_grid->picture = [this](const PhoneItem &item, bool anew) {
+        return m_browser.picture(m_phoneID, item, IPhoneBrowser::kTilePixels, anew);
+    };
     m_grid->clicked = [this](int row, bool shift) { click(row, shift); };
     m_grid->doubleClicked = [this](int row) {
         if (row < 0 || row >= m_tiles->size())

@@ -165,14 +165,14 @@ Look::Look(IPhoneBrowser &browser, const QString &phone, const PhoneItem &item, 
     layout->addLayout(row);
     connect(&m_browser, &IPhoneBrowser::pictureReady, this, [this](const QString &id, int pixels) {
         if (id == m_item.id && pixels == IPhoneBrowser::kLookPixels)
-            load();
+            load(false);
     });
-    load();
+    load(true); // a look opened asks again for a picture that gave nothing before
 }
 
-void Look::load()
+void Look::load(bool anew)
 {
-    const QImage image = m_browser.picture(m_phone, m_item, IPhoneBrowser::kLookPixels);
+    const QImage image = m_browser.picture(m_phone, m_item, IPhoneBrowser::kLookPixels, anew);
     if (image.isNull())
         return; // the spinner stays until the picture comes or the look is closed
     const qreal ratio = devicePixelRatioF();

@@ -44,7 +44,7 @@ public:
     Look(IPhoneBrowser &browser, const QString &phone, const PhoneItem &item, QWidget *parent);
 
 private:
-    void load();
+    void load(bool anew);
 
     IPhoneBrowser &m_browser;
     QString m_phone;

@@ -176,6 +176,7 @@ void PhoneTileGrid::relayout()
     m_height = m_days.isEmpty() ? 0 : m_placed.constLast().bottom + kPadding;
     updateGeometries();
     placeHeaders();
+    forgetTilesOutOfView();
     viewport()->update();
 }
 
@@ -327,6 +328,39 @@ void PhoneTileGrid::scrollContentsBy(int, int dy)
 {
     viewport()->scroll(0, dy);
     placeHeaders();
+    forgetTilesOutOfView();
+}
+
+void PhoneTileGrid::hideEvent(QHideEvent *event)
+{
+    QListView::hideEvent(event);
+    m_inView.clear();
+}
+
+void PhoneTileGrid::forgetTilesOutOfView()
+{
+    const PhoneTileModel *tiles = this->tiles();
+    if (m_inView.isEmpty() || !tiles)
+        return;
+    const int top = verticalOffset(), bottom = top + viewport()->height();
+    const auto [first, last] = daysBetween(top, bottom);
+    const int step = m_geometry.side + kGap;
+    QSet<QString> shown;
+    for (int day = first; day < last; ++day) {
+        const DaySpan &span = m_days.at(day);
+        const Placed &placed = m_placed.at(day);
+        const int firstRow = std::max(0, (top - placed.tilesTop) / step);
+        const int lastRow = std::max(0, (bottom - placed.tilesTop) / step);
+        for (int r = firstRow; r <= lastRow; ++r)
+            for (int c = 0; c < m_geometry.columns; ++c) {
+                const int local = r * m_geometry.columns + c;
+                if (local >= span.count)
+                    break;
+                if (const QString &id = tiles->item(span.first + local).id; m_inView.contains(id))
+                    shown.insert(id);
+            }
+    }
+    m_inView = std::move(shown);
 }
 
 void PhoneTileGrid::resizeEvent(QResizeEvent *event)
@@ -592,9 +626,12 @@ QPixmap PhoneTileGrid::tilePicture(const PhoneItem &item, const QSize &size) con
         m_scaled.clear(); // a new tile size: the pictures are cut again
         m_scaledSide = size.width();
     }
+    const bool anew = !m_inView.contains(item.id);
+    if (anew)
+        m_inView.insert(item.id);
     if (const QPixmap *cut = m_scaled.object(item.id))
         return *cut;
-    const QImage image = picture ? picture(item) : QImage();
+    const QImage image = picture ? picture(item, anew) : QImage();
     if (image.isNull())
         return {};
     // Fills the square, the overflow cut off, scaled once per tile size.

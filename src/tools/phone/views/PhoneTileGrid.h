@@ -77,8 +77,9 @@ public:
     void setDays(QList<DaySpan> days);
     const QList<DaySpan> &days() const { return m_days; }
     PhoneTileModel *tiles() const { return qobject_cast<PhoneTileModel *>(model()); }
-    // Gives the picture of a row's item when the browser has it (asking for it otherwise).
-    std::function<QImage(const PhoneItem &item)> picture;
+    // Gives the picture of a row's item when the browser has it (asking for it otherwise);
+    // `anew` for a tile come into view since it was last drawn.
+    std::function<QImage(const PhoneItem &item, bool anew)> picture;
     // The item of a row was clicked (with Shift or not) or double-clicked.
     std::function<void(int row, bool shift)> clicked;
     std::function<void(int row)> doubleClicked;
@@ -116,6 +117,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     struct Placed {
@@ -129,6 +131,8 @@ private:
     std::pair<int, int> daysBetween(int top, int bottom) const;
     QRect contentRect(int row) const;
     void placeHeaders();
+    // Lets go of the tiles that left the view: they come into view anew when shown again.
+    void forgetTilesOutOfView();
     // What every tile of one paint shares: colours, fonts and symbols, made once per paint.
     struct TileLook;
     TileLook tileLook() const;
@@ -147,6 +151,7 @@ private:
     int m_pressRow = -1;
     bool m_dragging = false;
     mutable QCache<QString, QPixmap> m_scaled{200}; // pictures cut to the tile size, corners rounded
+    mutable QSet<QString> m_inView;                 // items drawn since they came into view
     mutable int m_scaledSide = 0;
     mutable QPixmap m_wells[3]; // bare, a video's, a photo's
     mutable QSize m_wellSize;
