@@ -7,6 +7,7 @@
 #include "app/window/AppLook.h"
 #include "app/window/LateIconStyle.h"
 #include "app/settings/views/SettingsPageParts.h"
+#include "platform/LinkOpener.h"
 #include "settings/DesktopSettingsFollower.h"
 #include "settings/ProgramLanguage.h"
 #include "settings/Shortcuts.h"
@@ -58,7 +59,6 @@
 #include "workspaces/views/WorkspaceViews.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -249,7 +249,7 @@ int main(int argc, char **argv)
     // on the session bus.
     StartUp::afterFirstFrame([asFileManagerService] {
         DesktopIntegration::start({[] { BrowserWindows::showMainWindow(); },
-                                   [](const QUrl &url) { QDesktopServices::openUrl(url); },
+                                   [](const QUrl &url) { LinkOpener::open(url); },
                                    [] { return bool(WindowParts::page(DetailRouting::View::smartClean)); }});
         if (!asFileManagerService)
             DesktopIntegration::startFileManager(fileManagerHooks());

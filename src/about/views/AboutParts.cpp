@@ -14,13 +14,13 @@
 #include "browser/model/ViewChoices.h"
 #include "browser/panes/Panes.h"
 #include "browser/sidebar/AboutComputerModel.h"
+#include "platform/LinkOpener.h"
 #include "platform/Opener.h"
 #include "settings/window/SettingsWindow.h"
 #include "shelf/ShelfModel.h"
 #include "tools/packages/PackagesModel.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPointer>
 #include <QGuiApplication>
@@ -82,15 +82,15 @@ AboutActions AboutParts::actions()
 {
     AboutActions actions;
     actions.openUrl = [](const QUrl &url) {
-        if (QDesktopServices::openUrl(url))
-            return;
-        // What the launch returns is looked at: a failure is said over the window asked.
-        auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("About", "Quendo"),
-                                    QCoreApplication::translate("About", "No application could open “%1”.")
-                                        .arg(url.toDisplayString().left(200)),
-                                    QMessageBox::Ok, QApplication::activeWindow());
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        // What the launch returns is looked at: a failure is said over the window in use.
+        LinkOpener::open(url, nullptr, [url] {
+            auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("About", "Quendo"),
+                                        QCoreApplication::translate("About", "No application could open “%1”.")
+                                            .arg(url.toDisplayString().left(200)),
+                                        QMessageBox::Ok, QApplication::activeWindow());
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        });
     };
     actions.canMail = [] { return Opener::shared().defaultApplication(QStringLiteral("x-scheme-handler/mailto")).has_value(); };
     actions.showMe = &AboutParts::performShowMe;

@@ -20,8 +20,8 @@
 #include "browser/search/views/QuickSwitcherView.h"
 #include "browser/sidebar/SavedFolders.h"
 #include "platform/Defaults.h"
+#include "platform/LinkOpener.h"
 
-#include <QDesktopServices>
 #include <QDir>
 
 namespace {
@@ -73,7 +73,7 @@ QWidget *makeQuickSwitcher(ContentState &window, QWidget *parent)
         state->setShowsSwitcher(false);
         SwitchRouting::Hooks hooks;
         hooks.leaveSmartClean = [state] { state->setSmartClean(false); };
-        hooks.openLink = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+        hooks.openLink = [](const QUrl &url) { LinkOpener::open(url); };
         SwitchRouting::open(state->panes(), item, action, hooks);
     });
     return view;

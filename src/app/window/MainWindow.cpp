@@ -41,6 +41,7 @@
 #include "browser/model/PaneActions.h"
 #include "browser/views/WindowShowing.h"
 #include "platform/Defaults.h"
+#include "platform/LinkOpener.h"
 #include "platform/Opener.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
@@ -51,7 +52,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -192,8 +192,9 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     context.sendToText = &sendToText;
     context.askLayoutName = [this]() -> std::optional<QString> { return LayoutPicker::nameBox(this, {}); };
     context.openUrl = [this](const QUrl &url) {
-        if (!QDesktopServices::openUrl(url))
+        LinkOpener::open(url, this, [this, url] {
             m_state->active()->actions().setAlertMessage(tr("No application could open “%1”.").arg(url.toDisplayString().left(200)));
+        });
     };
     context.openFile = [this](const QString &path) {
         FileOpening::open(*m_state, path, m_state->panes().openWorkspace(), this);

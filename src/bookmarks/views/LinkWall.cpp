@@ -6,6 +6,7 @@
 #include "bookmarks/views/BookmarkMenu.h"
 #include "bookmarks/views/LinkWallLook.h"
 #include "platform/Clock.h"
+#include "platform/LinkOpener.h"
 #include "platform/Symbols.h"
 #include "platform/SystemLook.h"
 #include "settings/MotionStyle.h"
@@ -18,7 +19,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDrag>
 #include <QHelpEvent>
 #include <QMenu>
@@ -54,7 +54,7 @@ std::function<void(const QUrl &)> &LinkWall::opener()
 {
     static std::function<void(const QUrl &)> open = [](const QUrl &url) {
         if (WebLink::is(url))
-            QDesktopServices::openUrl(url);
+            LinkOpener::open(url);
     };
     return open;
 }

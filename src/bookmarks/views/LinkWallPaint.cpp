@@ -19,7 +19,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDrag>
 #include <QHelpEvent>
 #include <QMenu>

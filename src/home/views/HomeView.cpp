@@ -1,5 +1,6 @@
 #include "home/views/HomeView.h"
 
+#include "platform/LinkOpener.h"
 #include "settings/views/ToolbarFocusRing.h"
 #include "platform/WorkerPools.h"
 #include "settings/views/ViewColours.h"
@@ -34,7 +35,6 @@
 #include "settings/views/ReaderHidden.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -627,7 +627,7 @@ void HomeView::openResult(const QuickSwitchItem &item, bool alternate)
     }
     SwitchRouting::Hooks hooks;
     hooks.leaveSmartClean = [window] { window->setSmartClean(false); };
-    hooks.openLink = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    hooks.openLink = [](const QUrl &url) { LinkOpener::open(url); };
     SwitchRouting::open(window->panes(), item, alternate ? QuickSwitchAction::alternate : QuickSwitchAction::open, hooks);
 }
 

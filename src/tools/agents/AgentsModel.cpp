@@ -17,7 +17,6 @@
 
 #include "platform/SortKeys.h"
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>

@@ -1,5 +1,6 @@
 #include "tools/agents/AgentsModel.h"
 
+#include "platform/LinkOpener.h"
 #include "platform/Opener.h"
 #include "platform/WorkerPools.h"
 #include "settings/AppSettings.h"
@@ -7,7 +8,6 @@
 #include "tools/agents/AgentLaunch.h"
 #include "tools/agents/AgentsModelSupport.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QCoreApplication>
 #include <QHash>
@@ -116,9 +116,13 @@ void AgentsModel::startAgent(AgentKind agent, const AgentProject &project, const
 void AgentsModel::openInstallPage(AgentKind agent)
 {
     const QUrl page = Agents::installPage(agent);
-    const bool opened = m_openUrl ? m_openUrl(page) : QDesktopServices::openUrl(page);
-    if (!opened)
-        //: AI Agents: a notice when the install page couldn't be opened; the values are the agent's name and the address
-        showProblem(modelText("Couldn't open how to install %1 (%2).").arg(Agents::name(agent), page.toString()));
+    //: AI Agents: a notice when the install page couldn't be opened; the values are the agent's name and the address
+    const QString problem = modelText("Couldn't open how to install %1 (%2).").arg(Agents::name(agent), page.toString());
+    if (!m_openUrl) {
+        LinkOpener::open(page, this, [this, problem] { showProblem(problem); });
+        return;
+    }
+    if (!m_openUrl(page))
+        showProblem(problem);
 }
 

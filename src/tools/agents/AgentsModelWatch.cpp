@@ -1,6 +1,7 @@
 #include "tools/agents/AgentsModel.h"
 
 #include "platform/AssignChanged.h"
+#include "platform/LinkOpener.h"
 #include "tools/agents/AgentsModelSupport.h"
 #include "tools/agents/ServerProjects.h"
 
@@ -9,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDesktopServices>
 #include <QPointer>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -101,7 +101,7 @@ void AgentsModel::openServer(const DevServer &server)
     if (m_openServer)
         m_openServer(server.url());
     else
-        QDesktopServices::openUrl(server.url());
+        LinkOpener::open(server.url());
 }
 
 void AgentsModel::stop(const DevServer &server)

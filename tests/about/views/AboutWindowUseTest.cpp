@@ -10,10 +10,10 @@
 #include "settings/Shortcuts.h"
 #include "settings/KeyNames.h"
 #include "settings/views/KeyCap.h"
+#include "support/LinkRecorder.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QDesktopServices>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -28,14 +28,6 @@
 #include <QTextEdit>
 
 namespace {
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 class AboutWindowUse : public RoutingFixture {
 protected:
@@ -147,9 +139,7 @@ TEST_F(AboutWindowUse, CreditsCloseByAnOutsideClickOrEscapeAndTheWindowTakesClic
 // scroll it, and its links are reached by Tab and opened with Return through the desktop.
 TEST_F(AboutWindowUse, TheCreditsReadAsADocumentWhoseLinksOpen)
 {
-    UrlRecorder recorder;
-    for (const char *scheme : {"http", "https"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+    LinkRecorder recorder({"http", "https"});
     AboutWindowView *view = openShown(AboutSection::about);
     QPushButton *credits = creditsButton(view);
     ASSERT_NE(credits, nullptr);
@@ -179,11 +169,10 @@ TEST_F(AboutWindowUse, TheCreditsReadAsADocumentWhoseLinksOpen)
     bar->setValue(0);
     QTest::keyClick(text, Qt::Key_Tab);
     QTest::keyClick(text, Qt::Key_Return);
-    ASSERT_EVENTUALLY(!recorder.opened.isEmpty());
-    EXPECT_EQ(recorder.opened.first(), QUrl(QStringLiteral("https://www.qt.io/")));
+    ASSERT_EVENTUALLY(!recorder.opened().isEmpty());
+    EXPECT_EQ(recorder.opened().first(), QUrl(QStringLiteral("https://www.qt.io/")));
+    EXPECT_FALSE(recorder.anyOnTheMainThread()) << "the link was handed over on the thread that draws";
     EXPECT_EQ(QApplication::activePopupWidget(), text->window()) << "a link leaves the credits open";
-    for (const char *scheme : {"http", "https"})
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
 // From the sidebar Tab goes straight to the Guide's search field, where typing searches, then
@@ -386,4 +375,3 @@ TEST_F(AboutWindowUse, ThePagesLinksShowTheKeyboardFocus)
     }
 }
 
-#include "AboutWindowUseTest.moc"

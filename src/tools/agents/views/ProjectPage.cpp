@@ -1,5 +1,6 @@
 #include "tools/agents/views/ProjectPage.h"
 
+#include "platform/LinkOpener.h"
 #include "tools/agents/views/UsageViews.h"
 #include "tools/agents/views/LocalhostCard.h"
 
@@ -22,7 +23,6 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTextDocument>
-#include <QDesktopServices>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -419,7 +419,7 @@ QWidget *ProjectPage::editorSlot()
             markdown->linkClicked = [](const QUrl &href) {
                 // Only a web page opens, in the desktop's browser; a file's own links stay put.
                 if (href.scheme() == QLatin1String("https") || href.scheme() == QLatin1String("http"))
-                    QDesktopServices::openUrl(href);
+                    LinkOpener::open(href);
             };
             m_preview = markdown;
         } else {

@@ -5,13 +5,13 @@
 #include "app/window/WindowParts.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
+#include "platform/LinkOpener.h"
 #include "tools/markdown/MarkdownDocument.h"
 #include "tools/markdown/MarkdownDrafts.h"
 #include "tools/markdown/views/MarkdownPageView.h"
 #include "workspaces/Workspaces.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -78,7 +78,7 @@ QWidget *markdownPage(ContentState &window, QWidget *parent)
         if (state)
             state->panes().openMarkdown(QUrl::fromLocalFile(path), workspace);
     };
-    hooks.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    hooks.openUrl = [](const QUrl &url) { LinkOpener::open(url); };
     hooks.undoStack = [state]() -> QUndoStack * {
         return state && state->active() ? state->active()->actions().undoStack() : nullptr;
     };

@@ -1,4 +1,5 @@
 #include "support/Eventually.h"
+#include "support/LinkRecorder.h"
 #include "support/TempHome.h"
 
 #include "app/ContentState.h"
@@ -22,7 +23,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -45,14 +45,6 @@
 namespace {
 
 // Records the addresses the desktop would open.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 QString readFile(const QString &path)
 {
     QFile f(path);
@@ -592,9 +584,7 @@ TEST_F(MarkdownPage, LinksOpenOnlyWebAndMailAndNotesAndRevealOtherLocalItems)
 {
     const QString other = home.file(QStringLiteral("Notes/other.md"), "x");
     ASSERT_NO_FATAL_FAILURE(openFromPane());
-    UrlRecorder recorder;
-    for (const char *scheme : {"http", "https", "mailto", "quendo", "javascript", "file"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+    LinkRecorder recorder({"http", "https", "mailto", "quendo", "javascript", "file"});
     struct Case {
         const char *href;
         bool opens;
@@ -610,10 +600,10 @@ TEST_F(MarkdownPage, LinksOpenOnlyWebAndMailAndNotesAndRevealOtherLocalItems)
             window->state().active()->opening().open(FileItem::fromPath(file));
             ASSERT_EVENTUALLY(page() && !page()->document().isLoading());
         }
-        recorder.opened.clear();
+        recorder.clear();
         Q_EMIT part<MarkdownView>("markdownPreview")->anchorClicked(QUrl(QString::fromLatin1(c.href)));
-        QTest::qWait(20);
-        EXPECT_EQ(recorder.opened.size(), c.opens ? 1 : 0) << c.href;
+        ASSERT_TRUE(recorder.settle());
+        EXPECT_EQ(recorder.opened().size(), c.opens ? 1 : 0) << c.href;
         EXPECT_EQ(page() == nullptr, c.reveals) << c.href;
     }
     // A sibling note opens here to be read.
@@ -623,9 +613,10 @@ TEST_F(MarkdownPage, LinksOpenOnlyWebAndMailAndNotesAndRevealOtherLocalItems)
     }
     Q_EMIT part<MarkdownView>("markdownPreview")->anchorClicked(QUrl(QStringLiteral("other.md")));
     ASSERT_EVENTUALLY(page() && page()->document().url() == QUrl::fromLocalFile(other));
-    EXPECT_TRUE(recorder.opened.isEmpty());
-    for (const char *scheme : {"http", "https", "mailto", "quendo", "javascript", "file"})
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    ASSERT_TRUE(recorder.settle());
+    EXPECT_TRUE(recorder.opened().isEmpty());
+    // Handing a link to the desktop forks the program: never on the thread that draws.
+    EXPECT_FALSE(recorder.anyOnTheMainThread());
 }
 
 // A picture beside the note is drawn in the preview at its own size once it is read; one on
@@ -963,4 +954,3 @@ TEST_F(MarkdownPage, AManyHeadedOutlineComesInOverTurnsAndFollowsAnEditMeanwhile
     EXPECT_TRUE(rowsMatch(want));
 }
 
-#include "MarkdownPageTest.moc"
