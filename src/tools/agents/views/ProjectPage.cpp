@@ -48,6 +48,9 @@ bool isConfigurationFile(const QString &path)
 namespace {
 // The inner margin of the set-up file's text, read or edited.
 constexpr int kTextInset = 12;
+// A rendered note's: wider, as a page's reading column.
+constexpr int kPreviewSideInset = 20;
+constexpr int kPreviewEndInset = 16;
 }
 
 ProjectPage::ProjectPage(AgentsModel &model, const AgentProject &project, PathAction openFolder, PathAction reveal,
@@ -415,6 +418,9 @@ QWidget *ProjectPage::editorSlot()
         if (isMarkdownFile(*file)) {
             // The program's one Markdown view: it loads no picture and follows no link itself.
             auto *markdown = new MarkdownView(13, false, box);
+            // Room between the text and the panel's edge, inside the view, so the view's own
+            // background and scrolling reach the edge.
+            markdown->setTextInsets(kPreviewSideInset, kPreviewEndInset);
             markdown->setMarkdown(secret ? Secrets::maskedConfigText(shown) : shown);
             markdown->linkClicked = [](const QUrl &href) {
                 // Only a web page opens, in the desktop's browser; a file's own links stay put.
@@ -434,15 +440,7 @@ QWidget *ProjectPage::editorSlot()
         static_cast<QFrame *>(m_preview)->setFrameShape(QFrame::NoFrame);
 
         m_preview->setMinimumHeight(360);
-        if (qobject_cast<MarkdownView *>(m_preview)) {
-            // Room between the text and the panel's edge, as the editor's own margin gives it.
-            auto *inset = new QVBoxLayout;
-            inset->setContentsMargins(kTextInset, kTextInset / 2, kTextInset / 2, kTextInset / 2);
-            inset->addWidget(m_preview);
-            column->addLayout(inset);
-        } else {
-            column->addWidget(m_preview);
-        }
+        column->addWidget(m_preview);
         return box;
     }
     m_editor = new QPlainTextEdit(box);

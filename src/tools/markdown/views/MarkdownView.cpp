@@ -368,19 +368,29 @@ qreal MarkdownView::columnWidth() const
 {
     const int width = viewport()->width();
     if (!m_padded)
-        return width;
+        return std::max(50, width - 2 * m_sideInset);
     return std::max(50, std::min(width, kColumnWidth) - 2 * kSidePadding);
 }
 
 qreal MarkdownView::columnLeft() const
 {
     const int width = viewport()->width();
-    return m_padded ? (width - std::min(width, kColumnWidth)) / 2 + kSidePadding : 0;
+    return m_padded ? (width - std::min(width, kColumnWidth)) / 2 + kSidePadding : m_sideInset;
 }
 
 qreal MarkdownView::topPadding() const
 {
-    return m_padded ? kEndPadding : 0;
+    return m_padded ? kEndPadding : m_endInset;
+}
+
+void MarkdownView::setTextInsets(int sides, int ends)
+{
+    if (sides == m_sideInset && ends == m_endInset)
+        return;
+    m_sideInset = sides;
+    m_endInset = ends;
+    relayout();
+    viewport()->update();
 }
 
 void MarkdownView::relayout()

@@ -33,6 +33,9 @@ public:
     ~MarkdownView() override;
 
     void setMarkdown(const QString &text);
+    // The room between an unpadded view's edges and its text: at the sides, above and below.
+    void setTextInsets(int sides, int ends);
+    int sideInset() const { return m_sideInset; }
     QString markdown() const { return m_text; }
     // The folder of the note shown: pictures in it and below it are drawn; empty: none.
     void setPictureFolder(const QString &folder);
@@ -153,6 +156,8 @@ private:
 
     double m_size;
     bool m_padded;
+    int m_sideInset = 0;
+    int m_endInset = 0;
     MarkdownPictures *m_pictures;
     QString m_text;
     MarkdownParse m_parse;

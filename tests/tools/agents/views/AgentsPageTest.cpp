@@ -284,6 +284,49 @@ TEST_F(AgentsPage, TheAddAServerSheetPlansEachAgentAndAdds)
 
 namespace {
 
+// A project's note and the text being edited keep room between their first letters and
+// the panel's edges, as a page of text does.
+TEST_F(AgentsPage, AProjectPagesNoteAndEditorKeepRoomAroundTheirText)
+{
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(press(view, "shop"));
+    ASSERT_EVENTUALLY(view->projectPage() && view->projectPage()->findChild<MarkdownView *>());
+    // Where the first ink lies in a view's picture: the leftmost and the topmost pixel that
+    // differs from the view's own background.
+    const auto firstInk = [](QWidget *drawn) {
+        const QImage image = drawn->grab().toImage();
+        const QColor back = image.pixelColor(image.width() - 2, image.height() - 2);
+        QPoint ink(image.width(), image.height());
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.lightness() - back.lightness()) > 60) {
+                    ink.rx() = std::min(ink.x(), x);
+                    ink.ry() = std::min(ink.y(), y);
+                }
+            }
+        return ink;
+    };
+    auto *markdown = view->projectPage()->findChild<MarkdownView *>();
+    markdown->flush();
+    ASSERT_EVENTUALLY(markdown->isVisible() && markdown->viewport()->width() > 100);
+    const QPoint noteInk = firstInk(markdown->viewport());
+    EXPECT_GE(noteInk.x(), 20) << "the note's text touches the panel's side";
+    EXPECT_GE(noteInk.y(), 16) << "the note's text touches the panel's top";
+    EXPECT_LT(noteInk.x(), 40) << "nothing drawn";
+    // The view reaches the panel's edges; the room is inside it.
+    const QRect panel = markdown->parentWidget()->rect();
+    EXPECT_EQ(markdown->geometry().left(), panel.left());
+    EXPECT_EQ(markdown->geometry().right(), panel.right());
+
+    named<QPushButton>(view->projectPage(), "Edit")->click();
+    ASSERT_EVENTUALLY(view->projectPage() && view->projectPage()->editor() && view->projectPage()->editor()->isVisible());
+    const QPoint editorInk = firstInk(view->projectPage()->editor()->viewport());
+    EXPECT_GE(editorInk.x(), 8) << "the edited text touches the panel's side";
+    EXPECT_GE(editorInk.y(), 8) << "the edited text touches the panel's top";
+}
+
 TEST_F(AgentsPage, AddAProjectTakesSeveralFoldersAndRemembersThem)
 {
     AgentsView *view = openPage();
@@ -1031,7 +1074,7 @@ TEST_F(AgentsPage, EditTakesTheKeysIntoTheTextAndEscapeClosesTheCopyPanel)
     // The text stands clear of the panel's edge, read and edited.
     ASSERT_TRUE(view->projectPage()->findChild<MarkdownView *>());
     MarkdownView *read = view->projectPage()->findChild<MarkdownView *>();
-    EXPECT_GE(read->mapTo(read->parentWidget(), QPoint(0, 0)).x(), 8);
+    EXPECT_GE(read->mapTo(read->parentWidget(), QPoint(0, 0)).x() + read->sideInset(), 8);
     named<QPushButton>(view->projectPage(), "Edit")->setFocus(Qt::TabFocusReason);
     named<QPushButton>(view->projectPage(), "Edit")->click();
     ASSERT_EVENTUALLY(view->projectPage() && view->projectPage()->editor());
