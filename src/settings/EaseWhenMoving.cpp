@@ -30,7 +30,15 @@ void EaseWhenMoving::setTarget(double target)
     m_animation->setEndValue(target);
     m_animation->setDuration(animation->durationMs());
     m_animation->setEasingCurve(animation->easingCurve());
+    ++m_moves;
     m_animation->start();
+}
+
+void EaseWhenMoving::jump(double value)
+{
+    m_animation->stop();
+    m_target = value;
+    setValue(value);
 }
 
 void EaseWhenMoving::setValue(double value)

@@ -13,6 +13,10 @@ public:
     explicit EaseWhenMoving(double seconds, double value = 0, QObject *parent = nullptr);
 
     void setTarget(double target);
+    // Stands at `value` at once, as for a view's first value.
+    void jump(double value);
+    // How many changes were animated.
+    int moves() const { return m_moves; }
     double target() const { return m_target; }
     double value() const { return m_value; }
 
@@ -26,4 +30,5 @@ private:
     double m_value;
     double m_target;
     QVariantAnimation *m_animation;
+    int m_moves = 0;
 };

@@ -6,6 +6,8 @@
 #include "platform/Counts.h"
 #include "platform/Symbols.h"
 #include "settings/ArrivalMotion.h"
+#include "settings/EaseWhenMoving.h"
+#include "settings/views/EasedNumberText.h"
 #include "settings/MotionStyle.h"
 #include "settings/ThemePalette.h"
 #include "settings/views/Shimmer.h"
@@ -161,6 +163,7 @@ public:
         m_grow = new QVariantAnimation(this);
         m_grow->setDuration(kGrowMs);
         m_grow->setEasingCurve(MotionAnimation::curveB(kGrowMs / 1000.0).easingCurve());
+        connect(m_move, &EaseWhenMoving::changed, this, qOverload<>(&QWidget::update));
         connect(m_grow, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
             m_grown = value.toDouble();
             update();
@@ -180,6 +183,32 @@ public:
         m_grow->start();
     }
     double grown() const { return m_grown; }
+    // A change of the total size moves the segments from where they stood to their new
+    // widths, eased as a moving value.
+    void follow()
+    {
+        const qint64 total = m_model.digest() ? m_model.digest()->totalSize : -1;
+        if (m_total >= 0 && total >= 0 && total != m_total) {
+            m_from = shownSegments();
+            m_move->jump(0);
+            m_move->setTarget(1);
+        }
+        m_total = total;
+        update();
+    }
+    int moves() const { return m_move->moves(); }
+    QList<QRectF> shownSegments() const
+    {
+        QList<QRectF> rects = segments();
+        const double t = m_move->value();
+        if (t >= 1 || m_from.size() != rects.size())
+            return rects;
+        for (qsizetype i = 0; i < rects.size(); ++i) {
+            const QRectF &a = m_from.at(i), &b = rects.at(i);
+            rects[i] = QRectF(a.x() + (b.x() - a.x()) * t, b.y(), a.width() + (b.width() - a.width()) * t, b.height());
+        }
+        return rects;
+    }
     QList<QRectF> segments() const
     {
         QList<QRectF> rects;
@@ -211,7 +240,7 @@ protected:
         painter.setClipPath(capsule);
         painter.setOpacity(unmeasured(m_model) ? 0.35 : 1.0);
         const QList<PackageReport::ToolSummary> &tools = m_model.digest()->tools;
-        const QList<QRectF> rects = segments();
+        const QList<QRectF> rects = shownSegments();
         for (int i = 0; i < rects.size(); ++i) {
             QColor colour = PackageLook::rgb(PackageTools::colour(tools[i].tool));
             if (m_model.tool() && m_model.tool() != tools[i].tool)
@@ -224,6 +253,9 @@ private:
     PackagesModel &m_model;
     QVariantAnimation *m_grow;
     double m_grown = 1;
+    EaseWhenMoving *m_move = new EaseWhenMoving(0.35, 1, this);
+    QList<QRectF> m_from;
+    qint64 m_total = -1;
 };
 
 // The orange line over the table that names the packages left behind.
@@ -442,12 +474,14 @@ QWidget *PackagesView::makeHead()
     m_count = pageLabel({}, PackageLook::font(30, QFont::Bold), card);
     m_count->setObjectName(QStringLiteral("count"));
     line->addWidget(m_count, 0, Qt::AlignBaseline);
+    m_countMotion = new EasedNumberText(m_count, 0.35);
     m_subtitle = pageLabel({}, PackageLook::font(15), card);
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
     tint(m_subtitle, PackageLook::secondary(this));
     // The subtitle wraps rather than widen the page past a narrow window with the panel open.
     m_subtitle->setWordWrap(true);
     line->addWidget(m_subtitle, 1, Qt::AlignBaseline);
+    m_subtitleMotion = new EasedNumberText(m_subtitle, 0.35);
     m_busy = new QWidget(card);
     auto *busy = new QHBoxLayout(m_busy);
     busy->setContentsMargins(0, 0, 0, 0);
@@ -507,27 +541,36 @@ void PackagesView::refreshHead()
         return;
     const PackageReport &report = *m_model.report();
     const int count = int(report.packages.size());
-    m_count->setText(Counts::text(count, PackageTexts::text("%1 package", nullptr), PackageTexts::text("%1 packages", nullptr)));
+    m_countMotion->setText(
+        Counts::text(count, PackageTexts::text("%1 package", nullptr), PackageTexts::text("%1 packages", nullptr)), count);
     const int tools = int(m_model.digest()->tools.size());
     const bool open = unmeasured(m_model);
+    const double total = double(m_model.digest()->totalSize);
     if (open)
-        m_subtitle->setText(Counts::text(tools, PackageTexts::text("from %1 tool", nullptr),
+        m_subtitleMotion->setText(Counts::text(tools, PackageTexts::text("from %1 tool", nullptr),
                                          PackageTexts::text("from %1 tools", "Installed: beside the package count while sizes "
                                                                              "are still added up, how many tools the packages "
-                                                                             "are from; the value is how many.")));
+                                                                             "are from; the value is how many.")),
+                                  total);
     else
-        m_subtitle->setText(Counts::text(tools, PackageTexts::text("%2 on your computer, from %1 tool", nullptr),
+        m_subtitleMotion->setText(Counts::text(tools, PackageTexts::text("%2 on your computer, from %1 tool", nullptr),
                                          PackageTexts::text("%2 on your computer, from %1 tools",
                                                             "Installed: beside the package count, the space they take and "
                                                             "how many tools they're from; the values are a size (“4.2 GB”) "
                                                             "and how many tools."))
-                                .arg(PackageTexts::sizeText(m_model.digest()->totalSize)));
+                                      .arg(PackageTexts::sizeText(m_model.digest()->totalSize)),
+                                  total);
     m_busy->setVisible(m_model.isReading());
     m_busyText->setText(open ? PackageTexts::text("Adding up sizes…", nullptr)
                              : m_model.addsCaches() ? PackageTexts::text("Adding up caches…", nullptr)
                                                     : PackageTexts::text("Looking again…", nullptr));
     m_refresh->setEnabled(!m_model.isReading());
-    m_spaceBar->update();
+    static_cast<SpaceBar *>(m_spaceBar)->follow();
+}
+
+int PackagesView::spaceBarMoves() const
+{
+    return static_cast<SpaceBar *>(m_spaceBar)->moves();
 }
 
 void PackagesView::refreshToolChips()

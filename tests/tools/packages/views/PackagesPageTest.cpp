@@ -8,6 +8,7 @@
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
 #include "app/window/MainWindow.h"
+#include "settings/views/EasedNumberText.h"
 #include "app/window/MenuBar.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/sidebar/SidebarModel.h"
@@ -155,6 +156,41 @@ TEST_F(PackagesPage, TheSidebarRowOpensThePageWhichFillsInAndCountsThePackages)
     EXPECT_TRUE(PackagesModel::shared().isReading());
     EXPECT_FALSE(view->refreshButton()->isEnabled());
     ASSERT_EVENTUALLY(view->refreshButton()->isEnabled());
+}
+
+// A read that finds another package eases the count, the subtitle's size and the space bar
+// to their new values under a motion style, and changes them at once with none; the first
+// numbers simply show.
+TEST_F(PackagesPage, NewNumbersEaseInUnderAMotionStyle)
+{
+    struct Case {
+        MotionStyle style;
+        const char *package;
+        QString count;
+        int moves; // eased changes of the count
+    };
+    AppSettings::shared().setMotion(MotionStyle::glide);
+    PackagesView *view = openPage();
+    ASSERT_TRUE(view);
+    ASSERT_EVENTUALLY(view->countLabel()->text() == QStringLiteral("7 packages"));
+    EXPECT_EQ(view->countMotion()->moves(), 0) << "the first number shows at once";
+    for (const Case &c : {Case{MotionStyle::glide, "prettier", QStringLiteral("8 packages"), 1},
+                          Case{MotionStyle::none, "eslint", QStringLiteral("9 packages"), 0}}) {
+        SCOPED_TRACE(c.package);
+        AppSettings::shared().setMotion(c.style);
+        const int count = view->countMotion()->moves(), subtitle = view->subtitleMotion()->moves(),
+                  bar = view->spaceBarMoves();
+        write(home.path(QStringLiteral(".npm-global/lib/node_modules/%1/package.json").arg(QLatin1String(c.package))),
+              QStringLiteral(R"({"name": "%1", "version": "3.3.3", "bin": {"%1": "bin/%1"}})").arg(QLatin1String(c.package)).toUtf8()
+                  + QByteArray(20000, ' '));
+        view->refreshButton()->click();
+        ASSERT_EVENTUALLY(view->countLabel()->text() == c.count && !PackagesModel::shared().isReading());
+        EXPECT_EQ(view->countMotion()->moves() - count, c.moves);
+        // The size may be added up in more than one step: each step eases, none without a style.
+        EXPECT_EQ(view->subtitleMotion()->moves() > subtitle, c.moves > 0);
+        EXPECT_EQ(view->spaceBarMoves() > bar, c.moves > 0);
+    }
+    AppSettings::shared().setMotion(MotionStyle::quiet);
 }
 
 // A long first read shows the rows it has found so far, in place of the placeholder; a
