@@ -60,11 +60,11 @@ Watcher::~Watcher()
     m_descriptor.reset();
 }
 
-Watcher::Handle Watcher::watch(const QString &folder, Callback callback, Refused refused)
+Watcher::Handle Watcher::watch(const QString &folder, Callback callback, Refused refused, bool large)
 {
     if (m_fd < 0 || folder.isEmpty())
         return 0;
-    if (WorkerPools::mayStopAnswering(folder)) {
+    if (large || WorkerPools::mayStopAnswering(folder)) {
         // The kernel looks the path up, and a drive that stopped answering holds it there.
         const Handle handle = m_next++;
         m_entries.insert(handle, Entry {kAsking, std::move(callback), std::move(refused), folder});

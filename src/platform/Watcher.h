@@ -35,7 +35,8 @@ public:
     // 0 when the folder cannot be watched (gone, not a folder, no permission, no inotify), as
     // far as is known at once; a folder on a drive that may stop answering is refused later,
     // through `refused`.
-    Handle watch(const QString &folder, Callback callback, Refused refused = {});
+    // `large`: the folder holds many entries, so the kernel is asked on a worker as well.
+    Handle watch(const QString &folder, Callback callback, Refused refused = {}, bool large = false);
     void unwatch(Handle handle);
 
     // Kernel watches in use (for tests).

@@ -119,7 +119,7 @@ DirectoryWatcher::~DirectoryWatcher()
     stop();
 }
 
-void DirectoryWatcher::watch(const QString &folder, std::function<void()> onChange)
+void DirectoryWatcher::watch(const QString &folder, std::function<void()> onChange, bool large)
 {
     stop();
     auto state = std::make_shared<Follow>();
@@ -134,7 +134,7 @@ void DirectoryWatcher::watch(const QString &folder, std::function<void()> onChan
             return;
         *state->handle = 0;
         state->path->clear();
-    });
+    }, large);
     if (handle == 0)
         return;
     *asked = handle;

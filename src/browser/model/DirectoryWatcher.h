@@ -19,8 +19,9 @@ public:
     // Stops any current watch, then watches `folder`; `onChange` runs on the main thread
     // for every change event. A folder that cannot be watched leaves the watcher stopped
     // (path() empty), silently: at once, or on a drive that may not answer once the kernel
-    // refused it on a worker.
-    void watch(const QString &folder, std::function<void()> onChange);
+    // refused it on a worker. A `large` folder (many entries) is watched from a worker, as
+    // such a drive's is.
+    void watch(const QString &folder, std::function<void()> onChange, bool large = false);
     // Safe when not watching.
     void stop();
 

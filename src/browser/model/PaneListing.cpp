@@ -29,25 +29,46 @@ namespace {
 constexpr int kRememberedFolders = 8;
 constexpr qsizetype kRememberedItems = 60000;
 
-// The listing with the folder statistics already known copied into its folders.
-QList<FileItem> mergeStats(const QList<FileItem> &listing, const QHash<QString, FolderStats> &stats)
+// The listing with the folder statistics already known copied into its folders. Only a
+// folder whose figures differ is written, so a listing that already holds them (merged on
+// the worker) stays shared, never copied here. The figures are found through `positions`
+// (PaneListing::positionIn) when there are fewer of them than items.
+QList<FileItem> mergeStats(const QList<FileItem> &listing, const QHash<QString, FolderStats> &stats,
+                           const QHash<QString, int> &positions = {}, const QString &listedFolder = {})
 {
     QList<FileItem> merged = listing;
     if (stats.isEmpty())
         return merged;
-    for (qsizetype i = 0; i < merged.size(); ++i) {
+    const auto differs = [](const FileItem &item, const FolderStats &known) {
+        return item.size != known.size || item.onThisComputer != known.onThisComputer
+            || item.itemCount != known.itemCount || item.contents != known.contents
+            || item.lastAdded != known.lastAdded;
+    };
+    const auto put = [&merged](qsizetype i, const FolderStats &known) {
+        FileItem &target = merged[i];
+        target.size = known.size;
+        target.onThisComputer = known.onThisComputer;
+        target.itemCount = known.itemCount;
+        target.contents = known.contents;
+        target.lastAdded = known.lastAdded;
+    };
+    if (!positions.isEmpty() && stats.size() < listing.size()) {
+        for (auto it = stats.cbegin(); it != stats.cend(); ++it) {
+            const int i = PaneListing::positionIn(positions, listedFolder, listing.size(), it.key());
+            if (i < 0 || !listing.at(i).isDirectoryOnDisk || listing.at(i).path() != it.key())
+                continue;
+            if (differs(listing.at(i), *it))
+                put(i, *it);
+        }
+        return merged;
+    }
+    for (qsizetype i = 0; i < listing.size(); ++i) {
         const FileItem &item = listing.at(i);
         if (!item.isDirectoryOnDisk)
             continue;
         const auto known = stats.constFind(item.path());
-        if (known == stats.cend())
-            continue;
-        FileItem &target = merged[i];
-        target.size = known->size;
-        target.onThisComputer = known->onThisComputer;
-        target.itemCount = known->itemCount;
-        target.contents = known->contents;
-        target.lastAdded = known->lastAdded;
+        if (known != stats.cend() && differs(item, *known))
+            put(i, *known);
     }
     return merged;
 }
@@ -236,6 +257,9 @@ void PaneListing::reload(bool quiet)
                 listed.unchanged = true; // kept whole: the pane may have moved on meanwhile
                 return listed;
             }
+            // The figures known are put in here, so applying the listing copies nothing.
+            if (listed.result.ok())
+                items = mergeStats(items, stats);
             if (!listed.result.ok() || items.size() < PaneShown::kArrangeOnWorker) {
                 listed.positions = PaneModel::positionsByName(items);
                 return listed;
@@ -243,22 +267,14 @@ void PaneListing::reload(bool quiet)
             // The listing itself is put in the expected arrangement (hidden items in their
             // place), so the arrangement shares its items instead of being a second list of
             // them: most of the memory a long folder takes.
-            QList<FileItem> merged = mergeStats(items, stats);
             const std::vector<int> order =
-                SortOrders::arrangedPositions(merged, expected.sortOrder, expected.filesFirst, true);
-            if (merged.isSharedWith(items)) {
-                merged = QList<FileItem>();
-                SortOrders::permute(items, order);
-                merged = items;
-            } else {
-                SortOrders::permute(items, order);
-                SortOrders::permute(merged, order);
-            }
+                SortOrders::arrangedPositions(items, expected.sortOrder, expected.filesFirst, true);
+            SortOrders::permute(items, order);
             listed.positions = PaneModel::positionsByName(items);
-            QList<FileItem> base = expected.showHidden ? merged : SortOrders::withoutHidden(merged);
+            QList<FileItem> base = expected.showHidden ? items : SortOrders::withoutHidden(items);
             QHash<QString, int> basePositions =
                 base.size() == items.size() ? listed.positions : PaneModel::positionsByName(base);
-            listed.arranged = PreArranged{expected, std::move(merged), std::move(base), std::move(basePositions)};
+            listed.arranged = PreArranged{expected, items, std::move(base), std::move(basePositions)};
             return listed;
         },
         [generation, folder, quiet, listedAt](PaneListing *model, Listed listed) {
@@ -348,7 +364,7 @@ void PaneListing::applyListing(const QList<FileItem> &listing, int error, const 
 
     if (positions.isEmpty() && !listing.isEmpty())
         positions = PaneModel::positionsByName(listing);
-    const QList<FileItem> merged = mergeStats(listing, m_pane.statistics().known());
+    const QList<FileItem> merged = mergeStats(listing, m_pane.statistics().known(), positions, folder);
     // Remembered as shown: one list of the items, which later measurements keep following.
     rememberListing(merged, folder, positions);
 
@@ -476,7 +492,7 @@ void PaneListing::watchFolder(const QString &folder)
         return;
     }
     if (!m_watcher.isWatching() || m_watcher.path() != folder)
-        m_watcher.watch(folder, [this] { scheduleReload(); });
+        m_watcher.watch(folder, [this] { scheduleReload(); }, m_items.size() >= PaneShown::kArrangeOnWorker);
     // A change inside a shown subfolder changes its date, so the reload measures it again.
     // A bounded number: each is a kernel watch of the user's limited supply.
     constexpr int kMaxChildWatches = 256;

@@ -1,5 +1,7 @@
 #include "DirectoryModelFixture.h"
 
+#include "platform/Watcher.h"
+
 #include <QSignalSpy>
 #include <QThread>
 
@@ -256,6 +258,46 @@ protected:
     QString folder;
     std::unique_ptr<DirectoryModel> model;
 };
+
+// Coming back to a long folder: its watch is asked on a worker (the kernel marks each entry
+// of the folder as it adds the watch), and the folder is still followed once it answers.
+TEST_F(LongListing, ItsFolderIsWatchedFromAWorkerAndStillFollowed)
+{
+    model->navigate(folder + QStringLiteral("/Sub"));
+    ASSERT_TRUE(settled(*model));
+    const int waiting = Watcher::shared().waitingCount();
+    model->navigate(folder); // its remembered listing is applied at once
+    ASSERT_EQ(model->items().size(), kFiles + 1);
+    EXPECT_EQ(Watcher::shared().waitingCount(), waiting + 1) << "the kernel was asked on the main thread";
+    ASSERT_TRUE(waitFor([&] { return Watcher::shared().waitingCount() == waiting && !model->isListing(); }));
+    home.file(QStringLiteral("Long/late.txt"), "x");
+    EXPECT_TRUE(waitFor([&] {
+        clock.advance(0.1);
+        return !model->isListing() && model->items().size() == kFiles + 2;
+    }));
+}
+
+// A long listing read again while its folders' figures are known gets them on the worker:
+// the pane holds one list of the items, not a copy made on the main thread beside the
+// worker's arrangement.
+TEST_F(LongListing, AListingReadWithFiguresKnownIsHeldOnce)
+{
+    const auto subCount = [&]() -> std::optional<int> {
+        for (const FileItem &item : model->items())
+            if (item.name == QLatin1String("Sub"))
+                return item.itemCount;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        clock.advance(0.2);
+        return subCount() == 0 && !model->statistics().isComputingSizes();
+    }));
+    home.file(QStringLiteral("Long/late.txt"), "x");
+    model->reload(false);
+    ASSERT_TRUE(waitFor([&] { return !model->isListing() && model->items().size() == kFiles + 2; }));
+    EXPECT_EQ(subCount(), 0);
+    EXPECT_TRUE(model->shownItems().isSharedWith(model->items()));
+}
 
 TEST_F(LongListing, ANewOrderArrivesFromAWorkerWhileThePreviousOneStays)
 {
