@@ -1,12 +1,12 @@
 #include "browser/sidebar/SidebarComputerHover.h"
 
 #include "browser/sidebar/AboutComputerModel.h"
+#include "browser/sidebar/ComputerTexts.h"
 #include "platform/AssignChanged.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLocale>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -148,10 +148,9 @@ QString SidebarComputerTexts::sinceText(qint64 seconds)
 
 QString SidebarComputerTexts::memoryText(qint64 used, qint64 total)
 {
-    const QLocale locale;
+    // Memory as About This Computer writes it: binary gigabytes ("4.5 GB of 16 GB").
     return computerText("%1 of %2", "Summary card: memory in use of memory installed")
-        .arg(locale.formattedDataSize(used, 1, QLocale::DataSizeSIFormat),
-             locale.formattedDataSize(total, 0, QLocale::DataSizeSIFormat));
+        .arg(ComputerTexts::memoryText(used), ComputerTexts::memoryText(total));
 }
 
 std::pair<QString, QString> SidebarComputerTexts::splitModelName(const QString &name)

@@ -1,5 +1,6 @@
 #include "settings/views/MotionDemoWindow.h"
 
+#include "platform/ByteCountText.h"
 #include "platform/Symbols.h"
 #include "settings/ArrivalMotion.h"
 #include "settings/FolderIcon.h"
@@ -9,7 +10,6 @@
 #include "settings/WindowButtons.h"
 #include "settings/views/ViewColours.h"
 
-#include <QLocale>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPainterPath>
@@ -43,8 +43,8 @@ QString sizeCaption(const MotionDemoWindow::Folder &folder)
 {
     if (folder.items == 0)
         return MotionDemoWindow::tr("Empty", "A folder that holds nothing");
-    // Whole megabytes, a tenth of a gigabyte: "410 MB", "1.8 GB".
-    return QLocale().formattedDataSize(folder.size, folder.size >= 1000000000 ? 1 : 0, QLocale::DataSizeSIFormat);
+    // The size as a folder's tile writes it: "410 MB", "1.8 GB".
+    return ByteCountText::text(folder.size);
 }
 
 FolderIcon iconFor(const MotionDemoWindow::Folder &folder, double width, qreal dpr)

@@ -1,6 +1,7 @@
 #include "support/TempHome.h"
 
 #include "browser/sidebar/AboutComputerModel.h"
+#include "browser/sidebar/ComputerTexts.h"
 #include "browser/sidebar/SidebarComputerFacts.h"
 #include "browser/sidebar/SidebarComputerHover.h"
 #include "browser/sidebar/views/SidebarComputerSummary.h"
@@ -119,6 +120,30 @@ TEST_F(ComputerHoverTest, TheCardSaysWhenTheComputerWasSetUpWhenThatIsKnown)
         EXPECT_LT(texts.indexOf(QStringLiteral("Since it last restarted")), row) << "after the time since the restart";
         EXPECT_GT(texts.indexOf(QStringLiteral("Memory")), row) << "before the memory";
     }
+}
+
+// The card writes memory as About This Computer does, in binary gigabytes: a 16 GiB
+// computer has "16 GB", never "17 GB".
+TEST_F(ComputerHoverTest, TheCardWritesMemoryAsAboutThisComputerDoes)
+{
+    hover.reset();
+    model->setRead([](const AboutComputerModel::Packages &, const QList<ComputerDisplay> &) {
+        ComputerDetails details;
+        details.memory = 16LL << 30;
+        details.memoryUsed = (9LL << 30) / 2;
+        return details;
+    });
+    hover = std::make_unique<SidebarComputerHover>(*model, nullptr);
+    QSignalSpy arrived(hover.get(), &SidebarComputerHover::detailsChanged);
+    hover->setOverLine(true);
+    ASSERT_TRUE(arrived.wait(5000));
+    SidebarComputerSummary card(*hover, SidebarComputerFacts::shared());
+    const QStringList texts = card.texts();
+    const qsizetype row = texts.indexOf(QStringLiteral("Memory"));
+    ASSERT_GE(row, 0) << texts.join(u'|').toStdString();
+    EXPECT_EQ(texts.value(row + 1), QStringLiteral("4.5 GB of 16 GB"));
+    EXPECT_EQ(texts.value(row + 1), QStringLiteral("%1 of %2").arg(ComputerTexts::memoryText(*hover->details()->memoryUsed),
+                                                                   ComputerTexts::memoryText(*hover->details()->memory)));
 }
 
 // The card and About This Computer watch one model: one loop runs while either shows, and
