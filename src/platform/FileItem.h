@@ -3,6 +3,7 @@
 #include "platform/CompactOptional.h"
 #include "platform/FileCategory.h"
 #include "platform/FolderContents.h"
+#include "platform/InternedText.h"
 
 #include <QCollatorSortKey>
 #include <QDateTime>
@@ -51,8 +52,9 @@ struct FileItem {
     FileCategory category = FileCategory::other;
     RareText linkedFolder;                   // a symbolic link to a folder: the folder's canonical path; empty otherwise
     RareText trashOrigin;                    // an item of a trash: where it was before; empty otherwise
-    QString kind;                            // the localized type description, else "Folder" / "Document"
-    QString contentType;                     // MIME type name; empty when unknown
+    // Kinds and type names repeat across a listing: each is kept once, program-wide.
+    InternedText kind;                       // the localized type description, else "Folder" / "Document"
+    InternedText contentType;                // MIME type name; empty when unknown
     // Optional values kept compact: a listing holds 100,000 of these.
     CompactOptional<QDateTime> modified;
     CompactOptional<QDateTime> created;

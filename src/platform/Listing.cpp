@@ -1,6 +1,7 @@
 #include "platform/Listing.h"
 
 #include "platform/FolderReader.h"
+#include "platform/InternedText.h"
 #include "platform/LocaleWords.h"
 #include "platform/SortKeys.h"
 #include "platform/PathProbe.h"
@@ -198,7 +199,9 @@ Listing::TypeInfo lookUpType(const QString &fileName)
     if (!type.isValid() || type.isDefault())
         return {QString(), QString(),
                 FileCategories::classify(fileName, QStringLiteral("application/octet-stream"), false)};
-    return {LocaleWords::kindName(type), type.name(), FileCategories::classify(fileName, type.name(), false)};
+    // The texts the items will hold: copies share the one kept text.
+    return {InternedText(LocaleWords::kindName(type)).text(), InternedText(type.name()).text(),
+            FileCategories::classify(fileName, type.name(), false)};
 }
 
 QDateTime toDate(const struct statx_timestamp &stamp)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -303,4 +304,58 @@ TEST(FileItem, CompactFieldsKeepTheirValuesThroughCopiesMovesAndResets)
     list.removeFirst(); // moves the records down
     EXPECT_TRUE(list.first().nameKey.has_value());
     EXPECT_FALSE(list.last().nameKey.has_value());
+}
+
+// A listing's kinds and type names repeat in every record: each distinct text is kept once,
+// whatever thread made the record, so 100,000 records cost no text of their own.
+TEST(FileItem, RepeatedKindsAndTypesAreKeptOnce)
+{
+    TempHome home;
+    for (const char *name : {"a.txt", "b.txt", "c.txt", "d.pdf"})
+        home.file(QStringLiteral("Many/") + QLatin1String(name), "text");
+    home.folder(QStringLiteral("Many/Inner"));
+    const Listing::Result listed = Listing::list(home.path(QStringLiteral("Many")));
+    ASSERT_EQ(listed.items.size(), 5);
+    auto named = [&](const QString &name) {
+        return *std::find_if(listed.items.cbegin(), listed.items.cend(), [&](const FileItem &i) { return i.name == name; });
+    };
+    const FileItem a = named(QStringLiteral("a.txt"));
+    const FileItem b = named(QStringLiteral("b.txt"));
+    const FileItem pdf = named(QStringLiteral("d.pdf"));
+    const QString &aKind = a.kind;
+    const QString &bKind = b.kind;
+    const QString &aType = a.contentType;
+    const QString &bType = b.contentType;
+    EXPECT_EQ(&aKind, &bKind);
+    EXPECT_EQ(&aType, &bType);
+    EXPECT_EQ(a.contentType, QStringLiteral("text/plain"));
+    EXPECT_NE(a.kind, pdf.kind);
+    EXPECT_NE(a.contentType, pdf.contentType);
+
+    // The same texts given by another thread, and copies of them, are the same text.
+    FileResourceValues values;
+    values.typeDescription = QString(a.kind.text().data(), a.kind.size()); // letters, not its data
+    values.contentType = QStringLiteral("text/plain");
+    FileItem made;
+    std::thread([&] { made = FileItem::make(QStringLiteral("/d"), QStringLiteral("x.txt"), values); }).join();
+    const QString &madeKind = made.kind;
+    EXPECT_EQ(&madeKind, &aKind);
+    EXPECT_EQ(made.kind, a.kind);
+    EXPECT_EQ(made.contentType, a.contentType);
+    EXPECT_EQ(qHash(made.kind), qHash(aKind));
+
+    // An empty text holds nothing and reads as one.
+    FileItem blank;
+    EXPECT_TRUE(blank.contentType.isEmpty());
+    blank.contentType = QString();
+    EXPECT_EQ(blank.contentType, QString());
+    blank.kind = QStringLiteral("Document");
+    EXPECT_EQ(blank.kind, QStringLiteral("Document"));
+    EXPECT_EQ(QStringLiteral("Document"), blank.kind);
+}
+
+// A listing holds 100,000 records: each is kept within its budget.
+TEST(FileItem, TheRecordStaysCompact)
+{
+    EXPECT_LE(sizeof(FileItem), 176u);
 }

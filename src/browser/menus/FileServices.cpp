@@ -185,7 +185,7 @@ QList<FileService> FileServicesList::applicable(DirectoryModel &pane, const QSet
     QList<Item> items;
     for (const QString &path : pane.actions().orderedAsShown(paths)) {
         const FileItem *item = pane.findItem(path);
-        items << Item{path, item && item->isFolder, item ? item->contentType : QString()};
+        items << Item{path, item && item->isFolder, item ? item->contentType.text() : QString()};
     }
     return applicable(m_services, items);
 }

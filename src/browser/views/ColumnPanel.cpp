@@ -94,7 +94,7 @@ QVariant RowsModel::data(const QModelIndex &index, int role) const
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::AccessibleTextRole)
             return PathText::shown(row->item().name);
         if (role == Qt::AccessibleDescriptionRole)
-            return row->item().kind;
+            return row->item().kind.text();
         return {};
     }
     return {};

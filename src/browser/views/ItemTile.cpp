@@ -34,7 +34,7 @@ QFont calloutFont()
 
 QString kindLine(const FileItem &item)
 {
-    return item.isFolder ? QCoreApplication::translate("ItemTile", "Folder") : item.kind;
+    return item.isFolder ? QCoreApplication::translate("ItemTile", "Folder") : item.kind.text();
 }
 
 QString detailLine(const FileItem &item)

@@ -565,8 +565,8 @@ QVariant PaneItemModel::data(const QModelIndex &index, int role) const
         return ListRows::itemText(*item, column);
     case Qt::AccessibleDescriptionRole:
         if (const QString was = item ? wasInText(*item) : QString(); !was.isEmpty())
-            return QString(item->kind + QStringLiteral(", ") + was);
-        return item ? item->kind : ListRows::groupKindText(*group);
+            return QString(item->kind.text() + QStringLiteral(", ") + was);
+        return item ? item->kind.text() : ListRows::groupKindText(*group);
     case Qt::TextAlignmentRole:
         if (column == ListRows::Column::size)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));

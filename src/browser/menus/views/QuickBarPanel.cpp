@@ -136,7 +136,7 @@ QuickBarPanel::QuickBarPanel(DirectoryModel *pane, const QSet<QString> &paths, c
     if (paths.size() == 1) {
         if (const auto item = FileContextMenu::listedItem(*pane, *paths.cbegin())) {
             const QString size = SizeText::itemSize(item->size, item->isDirectoryOnDisk);
-            auto *detail = new QLabel(size.isEmpty() ? item->kind : item->kind + QStringLiteral(" \u00B7 ") + size, this);
+            auto *detail = new QLabel(size.isEmpty() ? item->kind.text() : QString(item->kind + QStringLiteral(" \u00B7 ") + size), this);
             detail->setObjectName(QStringLiteral("detail"));
             detail->setFont(ViewLook::font(11));
             QPalette palette = detail->palette();
