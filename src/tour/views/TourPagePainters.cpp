@@ -6,6 +6,7 @@
 #include "browser/views/ViewLook.h"
 #include "bookmarks/BookmarkQueries.h"
 #include "platform/OsRelease.h"
+#include "settings/ImageEffects.h"
 #include "settings/KeyNames.h"
 #include "settings/ThemePalette.h"
 #include "settings/views/ViewColours.h"
@@ -221,13 +222,12 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
         view.addAction(actions);
         paintView(lp, view, QPointF(0, 0), cover.size().toSize());
     });
-    // The page's own tab bar, Overview chosen.
-    const QList<WorkspaceTab> tabs{WorkspaceTab::overview, WorkspaceTab::folders, WorkspaceTab::images,
-                                   WorkspaceTab::documents, WorkspaceTab::links};
+    // The page's own tab bar, the tabs it offers for these counts, Overview chosen.
     const QMap<WorkspaceTab, int> counts{{WorkspaceTab::folders, int(contents.folders.size())},
                                          {WorkspaceTab::images, int(contents.pictures.size())},
                                          {WorkspaceTab::documents, int(contents.documents.size())},
                                          {WorkspaceTab::links, int(contents.links.size())}};
+    const QList<WorkspaceTab> tabs = WorkspaceTabs::shown(counts);
     const auto tabBar = [&](WorkspaceTabBar &bar) {
         bar.setPalette(widgetPalette(dark));
         bar.set(tabs, counts, WorkspaceTab::overview, example.colour);
@@ -275,14 +275,34 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
                   });
         });
     };
-    const auto iconOf = [&](double side, const std::function<void(QPainter &, const QRectF &)> &draw) {
-        QPixmap pixmap(QSize(qCeil(side * ratio), qCeil(side * ratio)));
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter ip(&pixmap);
-        ip.setRenderHint(QPainter::Antialiasing);
-        draw(ip, QRectF(0, 0, side, side));
-        return pixmap;
+    // An icon `side` points square; with a shadow (black at `shadowOpacity`, radius 3, 2
+    // points down) it gets a margin all round, so the card still centres the icon itself.
+    const auto iconOf = [&](double side, const std::function<void(QPainter &, const QRectF &)> &draw, double shadowOpacity = 0) {
+        QImage icon(QSize(qCeil(side * ratio), qCeil(side * ratio)), QImage::Format_ARGB32_Premultiplied);
+        icon.setDevicePixelRatio(ratio);
+        icon.fill(Qt::transparent);
+        {
+            QPainter ip(&icon);
+            ip.setRenderHint(QPainter::Antialiasing);
+            draw(ip, QRectF(0, 0, side, side));
+        }
+        if (shadowOpacity <= 0)
+            return QPixmap::fromImage(icon);
+        constexpr double kMargin = 6; // the blur's spread and the drop
+        QImage padded(QSize(qCeil((side + 2 * kMargin) * ratio), qCeil((side + 2 * kMargin) * ratio)),
+                      QImage::Format_ARGB32_Premultiplied);
+        padded.setDevicePixelRatio(ratio);
+        padded.fill(Qt::transparent);
+        {
+            QPainter sp(&padded);
+            sp.drawImage(QPointF(kMargin, kMargin + 2), ImageEffects::tinted(icon, QColor(0, 0, 0, qRound(255 * shadowOpacity))));
+        }
+        QImage shadowed = ImageEffects::blurred(padded, 3 * ratio / 2);
+        {
+            QPainter ip(&shadowed);
+            ip.drawImage(QPointF(kMargin, kMargin), icon);
+        }
+        return QPixmap::fromImage(shadowed);
     };
     heading(tr("Folders"), contents.folders.size());
     const double iconSide = SideCard::iconColumn(kSize);
@@ -296,7 +316,7 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
             return iconOf(iconSide, [&](QPainter &ip, const QRectF &r) {
                 folderIcon(ip, QPointF(0, r.height() * 0.1), r.width(), example.colour,
                            f.placeSymbol == QLatin1String("photo") ? f.placeSymbol : QString());
-            });
+            }, 0.18);
         }, lines);
     }
     y += cardHeight + 24;
@@ -361,7 +381,7 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
         sideCard(i + 6, i % columns, [&] {
             return iconOf(side, [&](QPainter &ip, const QRectF &r) {
                 TilePainter::paintKindPage(ip, r, category, d.ext, r.height(), ViewLook::current());
-            });
+            }, 0.15);
         }, lines);
     }
     y += cardHeight + 24;
