@@ -5,13 +5,15 @@
 #include "platform/PathText.h"
 #include "platform/WorkerPools.h"
 
+#include <QFuture>
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
+#include <deque>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -28,13 +30,14 @@ constexpr qsizetype kSniffBytes = 4096;
 constexpr qsizetype kFirstRead = 64 * 1024;
 constexpr size_t kKeptBuffer = 256 * 1024;
 // A scan that stops at its limit reads what it walked in batches growing from the first to
-// the largest, and walks on only while it needs more matches. One that reads to the end walks
-// first, then reads.
+// the largest, and walks on only while it needs more matches. One that reads to the end hands
+// the largest batches to the readers as it walks.
 constexpr qsizetype kFirstBatch = 256;
 constexpr qsizetype kLargestBatch = 8192;
 
 struct Candidate {
     QByteArray path;
+    qsizetype nameAt = 0; // where its own name begins in `path`
     qint64 modifiedMs = 0;
     bool matched = false;
 };
@@ -57,16 +60,40 @@ Words wordsOf(const QStringList &folded)
     return words;
 }
 
+// Files one after the other in the walk's order from the same folder, a reader's piece of work.
+struct Run {
+    Candidate *begin = nullptr;
+    Candidate *end = nullptr;
+};
+// At most this many files a piece, so one large folder is still read in parallel.
+constexpr qsizetype kLongestRun = 64;
+
+QList<Run> runsOf(Candidate *begin, Candidate *end)
+{
+    QList<Run> runs;
+    for (Candidate *file = begin; file != end; ++file) {
+        const bool sameFolder = !runs.isEmpty() && runs.last().end - runs.last().begin < kLongestRun
+            && runs.last().begin->nameAt == file->nameAt
+            && QByteArrayView(runs.last().begin->path).first(file->nameAt) == QByteArrayView(file->path).first(file->nameAt);
+        if (sameFolder)
+            runs.last().end = file + 1;
+        else
+            runs.append(Run{file, file + 1});
+    }
+    return runs;
+}
+
 // Each reading thread's buffers, kept from file to file.
 struct Buffers {
     std::vector<char> bytes;
     std::vector<char> lower;
 };
 
-// The first `cap` bytes of the regular file at `path` into `buffer`; how many were read.
-qsizetype readStartInto(const char *path, qint64 cap, std::vector<char> &buffer)
+// The first `cap` bytes of the regular file at `path` (below the folder open as `folder`, or
+// AT_FDCWD) into `buffer`; how many were read.
+qsizetype readStartInto(int folder, const char *path, qint64 cap, std::vector<char> &buffer)
 {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::openat(folder, path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return 0;
     // The walk saw a regular file, but a FIFO or device may stand there by now: what was
@@ -144,7 +171,7 @@ bool holdsAllIn(QByteArrayView bytes, const Words &words, std::vector<char> &low
 QByteArray readStart(const QByteArray &path, qint64 cap)
 {
     std::vector<char> buffer;
-    const qsizetype filled = readStartInto(path.constData(), cap, buffer);
+    const qsizetype filled = readStartInto(AT_FDCWD, path.constData(), cap, buffer);
     return QByteArray(buffer.data(), filled);
 }
 
@@ -174,12 +201,14 @@ Result run(const Options &options)
     std::atomic_int read = 0;
     std::atomic_int matched = 0;
     const auto enough = [&] { return options.stopAtLimit && matched.load() >= options.limit; };
-    const auto readOne = [&](Candidate &file) {
+    const QByteArray root = PathText::encode(options.root);
+    const auto readOne = [&](Candidate &file, int folder) {
         if (stopped() || enough())
             return;
         ++read;
         thread_local Buffers buffers;
-        const qsizetype filled = readStartInto(file.path.constData(), options.bytesPerFile, buffers.bytes);
+        const char *name = folder == AT_FDCWD ? file.path.constData() : file.path.constData() + file.nameAt;
+        const qsizetype filled = readStartInto(folder, name, options.bytesPerFile, buffers.bytes);
         file.matched = holdsAllIn(QByteArrayView(buffers.bytes.data(), filled), words, buffers.lower);
         if (file.matched) {
             ++matched;
@@ -193,14 +222,47 @@ Result run(const Options &options)
         if (buffers.lower.size() > kKeptBuffer)
             std::vector<char>().swap(buffers.lower);
     };
+    // The files of one folder are read through the folder opened once: the system looks up
+    // each file's own name only, not every folder of its path again. A folder that cannot be
+    // opened so has its files opened by their whole paths.
+    const auto readRun = [&](const Run &run) {
+        if (stopped() || enough())
+            return;
+        const Candidate &head = *run.begin;
+        const QByteArray folderPath = head.nameAt > 1 ? head.path.left(head.nameAt - 1) : head.path.left(head.nameAt);
+        // The scope itself may be a link the user went through; nothing below it is followed.
+        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | (folderPath == root ? 0 : O_NOFOLLOW);
+        const int folder = ::open(folderPath.constData(), flags);
+        for (Candidate *file = run.begin; file != run.end; ++file)
+            readOne(*file, folder >= 0 ? folder : AT_FDCWD);
+        if (folder >= 0)
+            ::close(folder);
+    };
     QList<Candidate> files;
     qsizetype unread = 0; // the first file not handed to the readers yet
-    qsizetype batch = options.stopAtLimit ? kFirstBatch : std::numeric_limits<qsizetype>::max();
+    qsizetype batch = options.stopAtLimit ? kFirstBatch : kLargestBatch;
+    // A scan to the end reads each batch while the walk goes on: the time to the end is the
+    // longer of the two rather than their sum. A deque keeps the batches handed out in place.
+    std::deque<QList<Candidate>> handedOut;
+    std::deque<QList<Run>> handedRuns;
+    QList<QFuture<void>> reading;
     const auto readWalked = [&] {
-        QtConcurrent::blockingMap(WorkerPools::pool(WorkerPools::Pool::ContentReads), files.begin() + unread, files.end(), readOne);
+        const QList<Run> runs = runsOf(files.data() + unread, files.data() + files.size());
+        QtConcurrent::blockingMap(WorkerPools::pool(WorkerPools::Pool::ContentReads), runs.cbegin(), runs.cend(), readRun);
         unread = files.size();
     };
-    const QByteArray root = PathText::encode(options.root);
+    const auto handOut = [&] {
+        if (options.stopAtLimit) {
+            readWalked();
+            batch = std::min(batch * 2, kLargestBatch);
+            return;
+        }
+        handedOut.push_back(std::exchange(files, {}));
+        QList<Candidate> &handed = handedOut.back();
+        handedRuns.push_back(runsOf(handed.data(), handed.data() + handed.size()));
+        const QList<Run> &runs = handedRuns.back();
+        reading.append(QtConcurrent::map(WorkerPools::pool(WorkerPools::Pool::ContentReads), runs.cbegin(), runs.cend(), readRun));
+    };
     QList<QByteArray> folders{root};
     int walked = 0;
     while (!folders.isEmpty() && walked < options.maxFiles && !stopped() && !enough()) {
@@ -222,25 +284,30 @@ Result run(const Options &options)
             // name can still leave it out, without judging its whole path again.
             if (entry.name.startsWith('.') || entry.name == "node_modules")
                 return;
-            files.append({path, 0, false});
+            files.append({path, path.size() - entry.name.size(), 0, false});
             ++walked;
-            if (files.size() - unread >= batch) {
-                readWalked();
-                batch = std::min(batch * 2, kLargestBatch);
-            }
+            if (files.size() - unread >= batch)
+                handOut();
         }, false, link);
     }
     readWalked();
+    for (QFuture<void> &batchRead : reading)
+        batchRead.waitForFinished();
     result.filesSeen = walked;
     result.filesRead = read;
     if (stopped()) {
         result.cancelled = true;
         return result;
     }
-    for (const Candidate &file : files)
-        if (file.matched)
-            result.hits.append({PathText::decode(file.path), QDateTime::fromMSecsSinceEpoch(file.modifiedMs, Qt::UTC),
-                                std::nullopt, false});
+    const auto collect = [&](const QList<Candidate> &batchFiles) {
+        for (const Candidate &file : batchFiles)
+            if (file.matched)
+                result.hits.append({PathText::decode(file.path), QDateTime::fromMSecsSinceEpoch(file.modifiedMs, Qt::UTC),
+                                    std::nullopt, false});
+    };
+    for (const QList<Candidate> &handed : handedOut)
+        collect(handed);
+    collect(files);
     std::stable_sort(result.hits.begin(), result.hits.end(), ComputerSearch::newestFirst);
     if (result.hits.size() > options.limit)
         result.hits.resize(options.limit);
