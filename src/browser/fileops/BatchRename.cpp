@@ -148,6 +148,16 @@ void appendPadded(QString &out, qint64 number, int width)
     out.append(QLatin1StringView(digits, length));
 }
 
+// `text` added to `out` with each `find` in it, left to right, given as `with`: as
+// QString::replace does, without the search table it builds for every name anew.
+void appendReplaced(QString &out, QStringView text, QStringView find, QStringView with)
+{
+    qsizetype from = 0;
+    for (qsizetype at; !find.isEmpty() && (at = text.indexOf(find, from, Qt::CaseSensitive)) >= 0; from = at + find.size())
+        out.append(text.mid(from, at - from)).append(with);
+    out.append(text.mid(from));
+}
+
 // Names grouped by their lower case in one flat table of places: a preview builds its
 // sets on every keystroke, and tables of nodes cost more than the names themselves.
 class NameGroups {
@@ -566,9 +576,7 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
         switch (rule.mode) {
         case BatchRenameMode::replace:
             fresh.reserve(old.size() + 16);
-            fresh.append(stem);
-            if (!rule.find.isEmpty())
-                fresh.replace(rule.find, rule.replaceWith, Qt::CaseSensitive);
+            appendReplaced(fresh, stem, rule.find, rule.replaceWith);
             break;
         case BatchRenameMode::add:
             fresh.reserve(old.size() + rule.text.size());
