@@ -13,6 +13,7 @@
 #include "browser/views/TaskPane.h"
 #include "platform/FileItem.h"
 #include "settings/SystemFolderIcon.h"
+#include "settings/ThemePalette.h"
 
 #include <gtest/gtest.h>
 
@@ -213,4 +214,44 @@ TEST(TaskPanes, TheSelectedSidebarRowStandsInItsLook)
         Defaults::shared().remove(QStringLiteral("theme"));
     }
 }
+// Under the retro look a sidebar row, picked or not, writes its name in the task panes' link
+// colour on its pane body; in the modern look it keeps the text colour.
+TEST(TaskPanes, SidebarRowsWriteAsLinksInTheRetroLook)
+{
+    registerBrowserParts();
+    for (const bool retro : {false, true}) {
+        SCOPED_TRACE(retro ? "retro" : "modern");
+        TempHome home;
+        if (retro)
+            Defaults::shared().setText(QStringLiteral("theme"), QStringLiteral("retroBlue"));
+        MainWindow window(AppSettings::shared(), home.folder(QStringLiteral("Downloads")));
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.show();
+        QList<SidebarRow *> rows;
+        ASSERT_EVENTUALLY([&] {
+            rows.clear();
+            for (SidebarRow *row : window.findChildren<SidebarRow *>())
+                if (row->isVisible() && row->isEnabled() && row->width() > 60 && row->entry().selection
+                    && row->entry().title == QStringLiteral("Downloads"))
+                    rows << row;
+            return !rows.isEmpty();
+        }());
+        const QColor link = ThemePalette::of(AppTheme::retroBlue).retroLook->link.color(false);
+        for (SidebarRow *row : rows) {
+            const QImage drawn = row->grab().toImage();
+            int inked = 0;
+            // Past the symbol (the retro palette draws symbols in the link colour already): the name.
+            const int nameLeft = int(44 * drawn.devicePixelRatio());
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = nameLeft; x < drawn.width(); ++x) {
+                    const QColor c = drawn.pixelColor(x, y);
+                    inked += std::abs(c.red() - link.red()) < 20 && std::abs(c.green() - link.green()) < 20
+                        && std::abs(c.blue() - link.blue()) < 20;
+                }
+            EXPECT_EQ(inked > 20, retro) << inked << " pixels in the link colour";
+        }
+        Defaults::shared().remove(QStringLiteral("theme"));
+    }
+}
+
 }

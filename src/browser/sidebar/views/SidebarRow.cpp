@@ -280,7 +280,11 @@ void SidebarRow::paintEvent(QPaintEvent *)
 
     const int icon = qRound(16 * m_scale);
     const bool plain = m_entry.secondary || m_entry.type == SidebarEntry::Type::button;
+    // Under the retro look a row's name and symbol are written as the task panes' links.
+    const std::optional<QColor> link =
+        palette.retroLook ? std::optional<QColor>(palette.retroLook->link.color(dark)) : std::nullopt;
     QColor tint = !isEnabled() ? ViewColours::withAlpha(secondary, 0.5)
+        : link                       ? *link
         : plain                      ? secondary
                                      : palette.sidebarIcon.color(dark);
     // On the selected row's band the symbol keeps 3:1 against it.
@@ -374,7 +378,7 @@ void SidebarRow::paintEvent(QPaintEvent *)
         }
     }
     painter.setFont(font);
-    painter.setPen(!isEnabled() ? ViewColours::withAlpha(secondary, 0.6) : plain ? secondary : primary);
+    painter.setPen(!isEnabled() ? ViewColours::withAlpha(secondary, 0.6) : link ? *link : plain ? secondary : primary);
     const int dot = m_entry.inAnotherPane ? 5 + 6 : 0;
     QRect textRect(textLeft, 0, std::max(0, right - textLeft - dot), height());
     const bool folderRow = m_entry.selection && m_entry.selection->kind == SidebarSelection::Kind::workspaceFolder;
