@@ -7,6 +7,8 @@
 #include "tools/clean/views/CleanLook.h"
 #include "settings/views/ElidingLabel.h"
 #include "settings/views/ReaderHidden.h"
+#include "settings/EaseWhenMoving.h"
+#include "settings/views/EasedNumberText.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -23,17 +25,31 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-// The two-coloured bar: the app's share in the accent, its documents and data in orange.
+// The two-coloured bar: the app's share in the accent, its documents and data in orange. A
+// change of the documents and data moves the parts from where they stood, eased.
 class AppSizeBar : public QWidget {
 public:
-    explicit AppSizeBar(QWidget *parent) : QWidget(parent) { setFixedHeight(6); }
-    void setShares(double app, double left)
+    explicit AppSizeBar(QWidget *parent) : QWidget(parent), m_move(new EaseWhenMoving(0.35, 1, this))
     {
+        setFixedHeight(6);
+        connect(m_move, &EaseWhenMoving::changed, this, qOverload<>(&QWidget::update));
+    }
+    void setShares(double app, double left, std::optional<qint64> leftBytes)
+    {
+        if (m_known && leftBytes != m_leftBytes) {
+            m_fromApp = shownApp();
+            m_fromLeft = shownLeft();
+            m_move->jump(0);
+            m_move->setTarget(1);
+        }
+        m_known = true;
+        m_leftBytes = leftBytes;
         m_app = app;
         m_left = left;
         update();
     }
     std::pair<double, double> shares() const { return {m_app, m_left}; }
+    int moves() const { return m_move->moves(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -45,13 +61,20 @@ protected:
         painter.setClipPath(capsule);
         painter.fillRect(rect(), ViewColours::withAlpha(ViewColours::primary(this), 0.08));
         const double w = width();
-        painter.fillRect(QRectF(0, 0, w * m_app, height()), ViewColours::accent());
-        painter.fillRect(QRectF(w * m_app, 0, w * m_left, height()), CleanLook::systemOrange());
+        const double app = shownApp(), left = shownLeft();
+        painter.fillRect(QRectF(0, 0, w * app, height()), ViewColours::accent());
+        painter.fillRect(QRectF(w * app, 0, w * left, height()), CleanLook::systemOrange());
     }
 
 private:
-    double m_app = 0;
-    double m_left = 0;
+    double shownApp() const { return m_fromApp + (m_app - m_fromApp) * m_move->value(); }
+    double shownLeft() const { return m_fromLeft + (m_left - m_fromLeft) * m_move->value(); }
+
+    EaseWhenMoving *m_move;
+    bool m_known = false;
+    std::optional<qint64> m_leftBytes;
+    double m_app = 0, m_left = 0;
+    double m_fromApp = 0, m_fromLeft = 0;
 };
 
 namespace {
@@ -145,6 +168,7 @@ AppCard::AppCard(Hooks hooks, QWidget *parent) : QWidget(parent), m_hooks(std::m
         layout->setSpacing(10);
         m_total = new QLabel(m_sizes);
         m_total->setFont(CleanLook::monoDigits(22, QFont::Bold));
+        m_totalMotion = new EasedNumberText(m_total, 0.35);
         layout->addWidget(m_total);
         m_bar = new AppSizeBar(m_sizes);
         layout->addWidget(m_bar);
@@ -230,6 +254,11 @@ bool AppCard::showsBadge() const
     return m_entry.isRunning;
 }
 
+int AppCard::barMoves() const
+{
+    return m_bar->moves();
+}
+
 std::pair<double, double> AppCard::barShares() const
 {
     return m_bar->shares();
@@ -251,7 +280,7 @@ void AppCard::refresh()
     const bool measured = !showsPlaceholders();
     m_placeholders->setVisible(!measured);
     m_sizes->setVisible(measured);
-    m_total->setText(totalText());
+    m_totalMotion->setText(totalText(), double(m_entry.appBytes ? m_entry.totalBytes() : -1));
     m_appLine->setText(m_entry.appBytes ? appCardText("App %1").arg(ByteCountText::text(*m_entry.appBytes))
                                         : appCardText("App: size not known"));
     const bool leftKnown = m_entry.leftBytes.has_value();
@@ -261,7 +290,7 @@ void AppCard::refresh()
     const double app = double(m_entry.appBytes.value_or(0));
     const double left = double(m_entry.leftBytes.value_or(0));
     const double share = app / std::max(1.0, app + left);
-    m_bar->setShares(share, leftKnown ? 1.0 - share : 0.0);
+    m_bar->setShares(share, leftKnown ? 1.0 - share : 0.0, m_entry.leftBytes);
     m_lastOpened->setText(lastOpenedText());
 
     m_button->setText(m_entry.whyNot ? appCardText("Why not?") : appCardText("Uninstall…"));

@@ -10,6 +10,7 @@ class QLabel;
 class QPushButton;
 class Shimmer;
 class AppSizeBar;
+class EasedNumberText;
 
 // One application on the Applications page: icon, name, version and source, the "Open"
 // badge, its size with the share its documents and data take, its last use, and the
@@ -35,6 +36,9 @@ public:
     bool showsBadge() const;
     // The bar's two parts as shares of its width: the app's, then its documents and data.
     std::pair<double, double> barShares() const;
+    // The total and the bar ease to new sizes as moving values.
+    const EasedNumberText *totalMotion() const { return m_totalMotion; }
+    int barMoves() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -55,6 +59,7 @@ private:
     QWidget *m_sizes;
     Shimmer *m_placeholders;
     QLabel *m_total;
+    EasedNumberText *m_totalMotion;
     AppSizeBar *m_bar;
     QLabel *m_appLine;
     QWidget *m_leftRow;

@@ -3,6 +3,8 @@
 #include "settings/views/ToolbarFocusRing.h"
 #include "platform/WorkerPools.h"
 #include "settings/views/ViewColours.h"
+#include "settings/EaseWhenMoving.h"
+#include "settings/views/EasedNumberText.h"
 #include "browser/model/PaneUndo.h"
 #include "tools/apps/AppsModel.h"
 #include "platform/ByteCountText.h"
@@ -55,8 +57,14 @@ QProgressBar *appsSpinner(const QString &name, QWidget *parent)
 
 }
 
-AppsChip::AppsChip(AppsList::Filter filter, QWidget *parent) : QAbstractButton(parent), m_filter(filter)
+AppsChip::AppsChip(AppsList::Filter filter, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_filter(filter)
+    , m_countEase(new EaseWhenMoving(0.35, 1, this))
+    , m_currentEase(new EaseWhenMoving(0.2, 0, this))
 {
+    for (EaseWhenMoving *ease : {m_countEase, m_currentEase})
+        connect(ease, &EaseWhenMoving::changed, this, qOverload<>(&QWidget::update));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setText(AppsList::filterTitle(filter));
@@ -64,8 +72,17 @@ AppsChip::AppsChip(AppsList::Filter filter, QWidget *parent) : QAbstractButton(p
 
 void AppsChip::setState(int count, bool current)
 {
-    if (count == m_count && current == m_current)
+    if (m_shown && count == m_count && current == m_current)
         return;
+    if (m_shown && count != m_count) {
+        m_countEase->jump(0);
+        m_countEase->setTarget(1);
+    }
+    if (m_shown)
+        m_currentEase->setTarget(current ? 1 : 0);
+    else
+        m_currentEase->jump(current ? 1 : 0);
+    m_shown = true;
     m_count = count;
     m_current = current;
     setAccessibleName(QStringLiteral("%1, %2").arg(text(), QLocale().toString(count)));
@@ -73,6 +90,11 @@ void AppsChip::setState(int count, bool current)
     setChecked(current);
     updateGeometry();
     update();
+}
+
+int AppsChip::countMoves() const
+{
+    return m_countEase->moves();
 }
 
 QSize AppsChip::sizeHint() const
@@ -88,9 +110,13 @@ void AppsChip::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = capsule.height() / 2;
-    painter.setPen(m_current ? QPen(ViewColours::withAlpha(ViewColours::accent(), 0.6), 1) : QPen(Qt::NoPen));
-    painter.setBrush(m_current ? ViewColours::withAlpha(ViewColours::accent(), 0.14)
-                               : ViewColours::withAlpha(ViewColours::primary(this), 0.05));
+    // The plain capsule gives way to the current one as the filter moves.
+    const double lit = m_currentEase->value();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ViewColours::withAlpha(ViewColours::primary(this), 0.05 * (1 - lit)));
+    painter.drawRoundedRect(capsule, radius, radius);
+    painter.setPen(lit > 0 ? QPen(ViewColours::withAlpha(ViewColours::accent(), 0.6 * lit), 1) : QPen(Qt::NoPen));
+    painter.setBrush(ViewColours::withAlpha(ViewColours::accent(), 0.14 * lit));
     painter.drawRoundedRect(capsule, radius, radius);
     const QFont titleFont = CleanLook::font(12, m_current ? QFont::DemiBold : QFont::Normal);
     painter.setFont(titleFont);
@@ -99,8 +125,11 @@ void AppsChip::paintEvent(QPaintEvent *)
     painter.drawText(QRect(11, 0, titleWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     painter.setFont(CleanLook::monoDigits(12));
     painter.setPen(ViewColours::secondary(this));
+    painter.save();
+    painter.setOpacity(0.35 + 0.65 * m_countEase->value());
     painter.drawText(QRect(11 + titleWidth + 5, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft,
                      QLocale().toString(m_count));
+    painter.restore();
     if (hasFocus()) {
         painter.setPen(QPen(ViewColours::accent(), 2));
         painter.setBrush(Qt::NoBrush);
@@ -188,6 +217,7 @@ AppsView::AppsView(AppsModel &model, Hooks hooks, QWidget *parent)
     titles->addWidget(title);
     m_subtitle = new QLabel(content);
     m_subtitle->setFont(CleanLook::font(13));
+    m_subtitleMotion = new EasedNumberText(m_subtitle, 0.35);
     titles->addWidget(m_subtitle);
     m_addingUp = new QWidget(content);
     auto *adding = new QHBoxLayout(m_addingUp);
@@ -381,8 +411,11 @@ void AppsView::refresh()
 {
     const bool hasRead = m_model.hasRead();
     const QList<AppEntry> &apps = m_model.apps();
-    m_subtitle->setText(hasRead ? AppsList::countsLine(int(apps.size()), m_model.totalBytes(), m_model.totalLeftBytes())
-                                : appsViewText("Every app on this computer, with its documents and data"));
+    if (hasRead)
+        m_subtitleMotion->setText(AppsList::countsLine(int(apps.size()), m_model.totalBytes(), m_model.totalLeftBytes()),
+                                  double(m_model.totalBytes()));
+    else
+        m_subtitle->setText(appsViewText("Every app on this computer, with its documents and data"));
     m_addingUp->setVisible(hasRead && m_model.isReading());
 
     for (AppsChip *chip : std::as_const(m_chips)) {

@@ -22,6 +22,8 @@ class QScrollArea;
 class QTimer;
 class ToastMotion;
 class UninstallSheet;
+class EaseWhenMoving;
+class EasedNumberText;
 
 // A filter chip: its title and how many apps it holds, on a capsule that shows the current one.
 class AppsChip : public QAbstractButton {
@@ -29,9 +31,11 @@ class AppsChip : public QAbstractButton {
 public:
     AppsChip(AppsList::Filter filter, QWidget *parent = nullptr);
     AppsList::Filter filter() const { return m_filter; }
+    // A new count comes in from faint and the current chip's capsule eases in, as moving values.
     void setState(int count, bool current);
     int count() const { return m_count; }
     bool isCurrent() const { return m_current; }
+    int countMoves() const;
     QSize sizeHint() const override;
 
 protected:
@@ -41,6 +45,9 @@ private:
     AppsList::Filter m_filter;
     int m_count = 0;
     bool m_current = false;
+    bool m_shown = false; // a first state is shown as it is
+    EaseWhenMoving *m_countEase;
+    EaseWhenMoving *m_currentEase;
 };
 
 // The cards in as many columns as fit, each 220 to 320 points wide, 14 points apart.
@@ -79,6 +86,7 @@ public:
     void pickFilter(AppsList::Filter filter);
 
     QLabel *subtitle() const { return m_subtitle; }
+    const EasedNumberText *subtitleMotion() const { return m_subtitleMotion; }
     QWidget *addingUpRow() const { return m_addingUp; }
     QPushButton *freeUpSpaceLink() const { return m_freeUpSpace; }
     QList<AppsChip *> shownChips() const;
@@ -109,6 +117,7 @@ private:
     Hooks m_hooks;
     QScrollArea *m_scroll;
     QLabel *m_subtitle;
+    EasedNumberText *m_subtitleMotion;
     QWidget *m_addingUp;
     QPushButton *m_freeUpSpace;
     QList<AppsChip *> m_chips;

@@ -7,6 +7,7 @@
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
 #include "app/window/MainWindow.h"
+#include "settings/views/EasedNumberText.h"
 #include "browser/menus/FileContextMenu.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/openin/OpenInCatalogue.h"
@@ -209,6 +210,43 @@ TEST_F(AppsPage, TheSidebarOpensTheCardsWithSizesAndCountsOnceRead)
     QTest::mouseClick(view->freeUpSpaceLink(), Qt::LeftButton);
     EXPECT_TRUE(window->state().showsSmartClean());
     EXPECT_FALSE(window->state().panes().page());
+}
+
+// A reading that finds another app and more of an app's documents and data eases the
+// subtitle, the All chip's count, and that card's total and bar under a motion style, and
+// changes them at once with none.
+TEST_F(AppsPage, NewSizesAndCountsEaseInUnderAMotionStyle)
+{
+    AppSettings::shared().setMotion(MotionStyle::glide);
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
+    AppsView *view = page();
+    ASSERT_TRUE(view);
+    AppsModel &model = AppsModel::shared();
+    ASSERT_EVENTUALLY(model.hasRead() && !model.isReading() && view->chip(AppsList::Filter::all)->count() == 8);
+    struct Case {
+        MotionStyle style;
+        const char *app;
+        int apps;
+        bool eases;
+    };
+    int round = 0;
+    for (const Case &c : {Case{MotionStyle::glide, "Tool-3", 9, true}, Case{MotionStyle::none, "Tool-4", 10, false}}) {
+        SCOPED_TRACE(c.app);
+        AppSettings::shared().setMotion(c.style);
+        AppCard *tool = card(view, QStringLiteral("My Tool"));
+        ASSERT_TRUE(tool);
+        const QString before = tool->totalText();
+        const int subtitle = view->subtitleMotion()->moves(), chip = view->chip(AppsList::Filter::all)->countMoves(),
+                  total = tool->totalMotion()->moves(), bar = tool->barMoves();
+        home.file(QStringLiteral("Applications/%1.AppImage").arg(QLatin1String(c.app)), QByteArray(30000, 'b'));
+        home.file(QStringLiteral(".cache/mytool/more-%1").arg(++round), QByteArray(400000, 'm'));
+        model.read();
+        ASSERT_EVENTUALLY(!model.isReading() && int(model.apps().size()) == c.apps && tool->totalText() != before);
+        EXPECT_EQ(view->subtitleMotion()->moves() > subtitle, c.eases);
+        EXPECT_EQ(view->chip(AppsList::Filter::all)->countMoves() > chip, c.eases);
+        EXPECT_EQ(tool->totalMotion()->moves() > total, c.eases);
+        EXPECT_EQ(tool->barMoves() > bar, c.eases);
+    }
 }
 
 // Every stop Tab makes on the page shows where the keyboard is, the chips and every
