@@ -389,7 +389,9 @@ QImage FolderIcon::image() const
         if (const QImage *cached = imageCache().object(*key))
             return *cached;
     }
-    const qreal dpr = std::max(devicePixelRatio, 0.1);
+    // No finer than one pixel a point, as the drawing itself takes it (a scaled-down view
+    // would otherwise get a picture cut short).
+    const qreal dpr = std::max(devicePixelRatio, 1.0);
     QImage made(std::max(1, int(std::ceil(width * dpr))), std::max(1, int(std::ceil(height() * dpr))),
                 QImage::Format_ARGB32_Premultiplied);
     made.setDevicePixelRatio(dpr);
