@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -136,9 +136,34 @@ TEST_F(ArchiveWindowTest, TheLockSitsBesideTheFirstLineOfItsNote)
             lock = label;
     ASSERT_NE(lock, nullptr);
     ASSERT_FALSE(lock->pixmap().isNull());
-    const double lineMiddle = note->geometry().top() + note->contentsRect().top() + QFontMetrics(note->font()).height() / 2.0;
-    const double lockMiddle = lock->geometry().top() + lock->contentsRect().center().y() + 0.5;
-    EXPECT_NEAR(lockMiddle, lineMiddle, 1.0) << "lock at " << lockMiddle << ", first line's middle at " << lineMiddle;
+    // Where ink is drawn, as the row is painted: the lock's, and the note's first line's.
+    const QImage image = row->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb paper = image.pixel(image.width() - 1, image.height() - 1);
+    const auto inked = [&](int y, int fromX, int toX) {
+        for (int x = std::max(0, fromX); x < std::min(image.width(), toX); ++x)
+            if (std::abs(qGray(image.pixel(x, y)) - qGray(paper)) > 40)
+                return true;
+        return false;
+    };
+    const auto firstBand = [&](int fromX, int toX) {
+        int top = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            const bool ink = inked(y, fromX, toX);
+            if (ink && top < 0)
+                top = y;
+            if (!ink && top >= 0)
+                return std::pair(top, y - 1);
+        }
+        return std::pair(top, image.height() - 1);
+    };
+    const auto [lockTop, lockBottom] = firstBand(lock->geometry().left(), lock->geometry().right() + 1);
+    const auto [lineTop, lineBottom] = firstBand(note->geometry().left(), note->geometry().right() + 1);
+    ASSERT_GE(lockTop, 0);
+    ASSERT_GE(lineTop, 0);
+    // The lock's middle lies within the first line's letters, not above them.
+    const double lockMiddle = (lockTop + lockBottom) / 2.0;
+    EXPECT_GE(lockMiddle, lineTop) << "lock " << lockTop << "-" << lockBottom << ", line " << lineTop << "-" << lineBottom;
+    EXPECT_LE(lockMiddle, lineBottom) << "lock " << lockTop << "-" << lockBottom << ", line " << lineTop << "-" << lineBottom;
     // And the note's first line holds words beside it, not the lock alone.
     EXPECT_LT(lock->geometry().right(), note->geometry().left());
 }

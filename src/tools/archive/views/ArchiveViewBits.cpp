@@ -40,6 +40,8 @@ ArchiveLockRow makeArchiveLockRow(const QWidget *look, const QFont &font, QWidge
     note->setFont(font);
     note->setForegroundRole(QPalette::PlaceholderText);
     note->setWordWrap(true);
+    // Its first line at the top, where the lock is, however tall the row is made.
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     line->addWidget(symbol, 0, Qt::AlignTop);
     line->addWidget(note, 1);
     return {row, note};
