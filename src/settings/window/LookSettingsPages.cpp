@@ -7,6 +7,7 @@
 #include "settings/AppSettings.h"
 #include "settings/AppearanceChoice.h"
 #include "settings/ClickSound.h"
+#include "settings/DesktopSettingsFollower.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
 #include "settings/FolderStyle.h"
@@ -145,8 +146,9 @@ private:
 
 QLabel *fixedLabel(const QString &text, int width, QWidget *parent)
 {
+    // Labels of a group line up at `width`; a longer text, or a larger text scale, widens it.
     auto *label = new QLabel(text, parent);
-    label->setFixedWidth(width);
+    label->setMinimumWidth(width);
     return label;
 }
 
@@ -248,8 +250,21 @@ FolderStyleCard::FolderStyleCard(FolderStyle style, QWidget *parent, bool compac
     setObjectName(QStringLiteral("folderStyle"));
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setFixedSize(compact ? QSize(78, 68) : QSize(132, 112));
+    fitToText();
     setAccessibleName(FolderStyles::title(style) + lookTr(" folders"));
+    // Another text scale: the compact card grows with its title (queued, once fonts follow).
+    connect(&DesktopSettingsFollower::shared(), &DesktopSettingsFollower::fontChanged, this, &FolderStyleCard::fitToText,
+            Qt::QueuedConnection);
+}
+
+void FolderStyleCard::fitToText()
+{
+    // The compact card's title has one line under the icon; it and its room grow by the text
+    // scale, as the title does.
+    if (m_compact)
+        setFixedSize(ThemeFonts::scaledLength(78), 44 + ThemeFonts::scaledLength(20) + 4);
+    else
+        setFixedSize(132, 112);
 }
 
 QFont FolderStyleCard::titleFont() const
@@ -264,7 +279,7 @@ QRectF FolderStyleCard::titleRect() const
 {
     // The compact card is narrow: its title may use all but 2 points on each side.
     const int inset = m_compact ? 2 : 4;
-    return QRectF(inset, m_compact ? 44 : 62, width() - 2 * inset, m_compact ? 20 : 18);
+    return QRectF(inset, m_compact ? 44 : 62, width() - 2 * inset, m_compact ? ThemeFonts::scaledLength(20) : 18);
 }
 
 QString FolderStyleCard::caption() const
@@ -287,7 +302,7 @@ QRectF FolderStyleCard::captionRect() const
 bool FolderStyleCard::textsFit() const
 {
     const QFontMetricsF title(titleFont());
-    if (title.horizontalAdvance(FolderStyles::title(m_style)) > titleRect().width())
+    if (title.horizontalAdvance(FolderStyles::title(m_style)) > titleRect().width() || title.height() > titleRect().height())
         return false;
     if (m_compact)
         return true;

@@ -47,6 +47,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void fitToText();
     QFont titleFont() const;
     QRectF titleRect() const;
     QFont captionFont() const;

@@ -2,6 +2,7 @@
 
 #include "browser/sidebar/SidebarComputerFacts.h"
 #include "settings/AppSettings.h"
+#include "settings/ThemeTypeface.h"
 #include "settings/window/LookSettingsPages.h"
 #include "settings/window/SettingsKit.h"
 #include "welcome/views/MakeYoursPreview.h"
@@ -39,13 +40,15 @@ MakeYoursPage::MakeYoursPage(AppSettings &settings, std::function<void()> finish
     layout->addSpacing(20);
 
     auto *body = new QHBoxLayout;
+    // Some room at the sides and above the buttons when a larger text scale fills the window.
+    body->setContentsMargins(12, 0, 12, 0);
     body->setSpacing(16);
     body->addStretch(1);
     m_preview = new MakeYoursPreview(settings, SidebarComputerFacts::shared(), this);
     body->addWidget(m_preview, 0, Qt::AlignTop);
 
     auto *controls = new QWidget(this);
-    controls->setFixedWidth(372);
+    m_controls = controls;
     auto *column = new QVBoxLayout(controls);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -105,6 +108,7 @@ MakeYoursPage::MakeYoursPage(AppSettings &settings, std::function<void()> finish
     body->addWidget(controls, 0, Qt::AlignTop);
     body->addStretch(1);
     layout->addLayout(body);
+    layout->addSpacing(16);
     layout->addStretch(1);
 
     auto *buttons = new QHBoxLayout;
@@ -125,6 +129,12 @@ MakeYoursPage::MakeYoursPage(AppSettings &settings, std::function<void()> finish
     buttons->addStretch(1);
     buttons->addWidget(skip);
     layout->addLayout(buttons);
+    fitToText();
+}
+
+void MakeYoursPage::fitToText()
+{
+    m_controls->setFixedWidth(ThemeFonts::scaledLength(kControlsWidth));
 }
 
 void MakeYoursPage::keyPressEvent(QKeyEvent *event)

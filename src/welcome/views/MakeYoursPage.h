@@ -26,6 +26,10 @@ public:
 
     void continueOn();
     void skip();
+    // The controls' column takes the text scale in force, and the page the room it needs.
+    void fitToText();
+    // The column's width at text scale 1.
+    static constexpr int kControlsWidth = 372;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -39,4 +43,5 @@ private:
     bool m_opensAtLogin = true;
     bool m_finished = false;
     MakeYoursPreview *m_preview = nullptr;
+    QWidget *m_controls = nullptr;
 };

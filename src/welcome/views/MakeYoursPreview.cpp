@@ -15,9 +15,14 @@
 #include "settings/views/MotionDemoWindow.h"
 #include "settings/views/ViewColours.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QIcon>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -36,6 +41,32 @@ QFont previewSized(const QFont &base, double points, QFont::Weight weight = QFon
     font.setPixelSize(qMax(1, qRound(points)));
     font.setWeight(weight);
     return font;
+}
+
+// Around the drawn window: room for its shadow at the sides and below.
+constexpr double kShadowSide = 8, kShadowTop = 4, kShadowBelow = 12;
+// The sidebar card and the padding around it.
+constexpr double kSidebarRoom = 6 + kPreviewSidebarWidth + 6;
+// The toolbar's parts beside its title: padding, arrows, gaps, view buttons, window buttons.
+constexpr double kArrowsWidth = 50, kModesWidth = 84, kButtonSide = 8, kButtonGap = 6;
+constexpr double kButtonsWidth = 3 * kButtonSide + 2 * kButtonGap;
+// The list's columns as the picture has them at the least, and the room between them.
+constexpr double kDateWidth = 78, kSizeWidth = 46, kKindWidth = 34, kColumnGap = 8;
+
+double advance(const QFont &font, const QString &text)
+{
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+// Draws `text` in `room`, whole when it fits, else cut with an ellipsis; and notes it.
+void drawNoted(QPainter &painter, QList<MakeYoursPreview::DrawnText> &noted, const QRectF &room, int flags,
+               const QString &text, bool mayElide = false)
+{
+    const QFontMetricsF metrics(painter.font());
+    const QSizeF needed(metrics.horizontalAdvance(text), metrics.height());
+    const QString shown = needed.width() <= room.width() + 0.01 ? text : metrics.elidedText(text, Qt::ElideRight, room.width());
+    painter.drawText(room, flags, shown);
+    noted.append({text, shown, room, needed, mayElide});
 }
 
 }
@@ -72,7 +103,7 @@ MakeYoursPreview::MakeYoursPreview(AppSettings &settings, SidebarComputerFacts &
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(tr("A Quendo window, showing what's picked"));
-    setFixedSize(444, 400);
+    fitToText();
     for (auto signal : {&AppSettings::folderStyleChanged, &AppSettings::folderColourChanged,
                         &AppSettings::accentColourChanged, &AppSettings::viewModeChanged})
         connect(&settings, signal, this, qOverload<>(&QWidget::update));
@@ -87,11 +118,62 @@ QString MakeYoursPreview::identity() const
         + (colour ? QString::number(*colour) : QStringLiteral("none"));
 }
 
+QList<MakeYoursPreview::DrawnText> MakeYoursPreview::drawnTexts() const
+{
+    QList<DrawnText> texts = m_frameTexts;
+    for (DrawnText text : m_contentTexts) {
+        text.room.translate(m_contentOrigin);
+        texts.append(text);
+    }
+    return texts;
+}
+
+MakeYoursPreview::ListColumns MakeYoursPreview::listColumns() const
+{
+    const QFont header = previewSized(font(), 9.5, QFont::DemiBold);
+    const QFont cell = previewSized(font(), 10);
+    ListColumns columns;
+    columns.date = std::max({kDateWidth, advance(header, tr("Date Modified")), advance(cell, tr("Today, 09:41"))});
+    columns.size = std::max(kSizeWidth, advance(header, tr("Size")));
+    for (const Folder &folder : sampleFolders())
+        columns.size = std::max(columns.size, advance(cell, ByteCountText::text(folder.size)));
+    columns.kind = std::max({kKindWidth, advance(header, tr("Kind")), advance(cell, tr("Folder"))});
+    columns.date = std::ceil(columns.date);
+    columns.size = std::ceil(columns.size);
+    columns.kind = std::ceil(columns.kind);
+    return columns;
+}
+
+void MakeYoursPreview::fitToText()
+{
+    // The toolbar: its title beside the arrows, the view buttons and the window buttons.
+    const double title = advance(previewSized(font(), 12.5, QFont::Bold), defaultTitle());
+    const double toolbar = 8 + kArrowsWidth + 8 + title + 8 + kModesWidth + 8 + kButtonsWidth + 10;
+    // The list: the longest name in its cell beside the other three columns.
+    double name = 0;
+    for (const Folder &folder : sampleFolders())
+        name = std::max(name, advance(previewSized(font(), 11), QString::fromLatin1(folder.name)));
+    const ListColumns columns = listColumns();
+    const double list = 4 + 6 + 22 + name + 3 * kColumnGap + columns.date + columns.size + columns.kind + 6 + 4;
+    const double window = std::max(double(kWindowWidth), kSidebarRoom + std::max(toolbar, list));
+    setFixedSize(int(std::ceil(window + 2 * kShadowSide)), 400);
+}
+
+void MakeYoursPreview::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        fitToText();
+        update();
+    }
+}
+
 void MakeYoursPreview::paintEvent(QPaintEvent *)
 {
+    m_frameTexts.clear();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(8, 4, -8, -12);
+    const QRectF frame = QRectF(rect()).adjusted(kShadowSide, kShadowTop, -kShadowSide, -kShadowBelow);
     QPainterPath shape;
     shape.addRoundedRect(frame, kPreviewRadius, kPreviewRadius);
     // The shadow, then the window.
@@ -106,9 +188,10 @@ void MakeYoursPreview::paintEvent(QPaintEvent *)
     const QRectF card = QRectF(frame.x() + 6, frame.y() + 6, kPreviewSidebarWidth, frame.height() - 12);
     paintSidebar(painter, card);
     const QRectF main(card.right() + 6, frame.y(), frame.right() - card.right() - 6, frame.height());
-    paintStrip(painter, main, QString(), m_settings, this);
+    paintStrip(painter, main, QString(), m_settings, this, &m_frameTexts);
     const QRectF contentArea(main.x(), main.y() + 40, main.width(), main.height() - 40);
     painter.drawPixmap(contentArea.topLeft(), content(contentArea.size().toSize()));
+    m_contentOrigin = contentArea.topLeft();
     painter.restore();
     painter.setPen(QPen(previewFaint(this, 0.12), 1));
     painter.drawPath(shape);
@@ -128,7 +211,7 @@ void MakeYoursPreview::paintSidebar(QPainter &painter, const QRectF &card)
     painter.drawPixmap(QRectF(card.x() + 10, y, 20, 20), icon, icon.rect());
     painter.setPen(ViewColours::primary(this));
     painter.setFont(previewSized(font(), 13, QFont::Bold));
-    painter.drawText(QRectF(card.x() + 37, y, card.width() - 40, 20), Qt::AlignVCenter, tr("Quendo"));
+    drawNoted(painter, m_frameTexts, QRectF(card.x() + 37, y, card.width() - 40, 20), Qt::AlignVCenter, tr("Quendo"));
     y += 26;
 
     struct Row {
@@ -165,7 +248,8 @@ void MakeYoursPreview::paintSidebar(QPainter &painter, const QRectF &card)
             y += 7;
             painter.setPen(ViewColours::secondary(this));
             painter.setFont(previewSized(font(), 9.5, QFont::DemiBold));
-            painter.drawText(QRectF(card.x() + 12, y, card.width() - 16, 12), Qt::AlignVCenter, row.text);
+            // A line's height about the same middle: the glyphs are not cut below.
+            drawNoted(painter, m_frameTexts, QRectF(card.x() + 12, y - 1, card.width() - 16, 14), Qt::AlignVCenter, row.text);
             y += 14;
             continue;
         }
@@ -188,11 +272,13 @@ void MakeYoursPreview::paintSidebar(QPainter &painter, const QRectF &card)
         }
         painter.setPen(ViewColours::primary(this));
         painter.setFont(previewSized(font(), 11));
-        painter.drawText(QRectF(iconX + 22, line.y(), line.width() - 40, line.height()), Qt::AlignVCenter, row.text);
+        drawNoted(painter, m_frameTexts, QRectF(iconX + 22, line.y(), line.width() - 40, line.height()), Qt::AlignVCenter,
+                  row.text);
         if (row.count > 0) {
             painter.setPen(ViewColours::secondary(this));
             painter.setFont(previewSized(font(), 9.5));
-            painter.drawText(line.adjusted(0, 0, -7, 0), Qt::AlignVCenter | Qt::AlignRight, QString::number(row.count));
+            drawNoted(painter, m_frameTexts, QRectF(line.right() - 7 - 16, line.y(), 16, line.height()),
+                      Qt::AlignVCenter | Qt::AlignRight, QString::number(row.count));
         }
         y += 22;
     }
@@ -201,16 +287,21 @@ void MakeYoursPreview::paintSidebar(QPainter &painter, const QRectF &card)
     painter.drawLine(QPointF(card.x() + 8, foot), QPointF(card.right() - 8, foot));
     painter.setPen(ViewColours::primary(this));
     painter.setFont(previewSized(font(), 9.5, QFont::DemiBold));
-    painter.drawText(QRectF(card.x() + 10, foot + 4, card.width() - 20, 14), Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(m_facts.modelName(), Qt::ElideRight, int(card.width() - 20)));
+    drawNoted(painter, m_frameTexts, QRectF(card.x() + 10, foot + 4, card.width() - 20, 14), Qt::AlignVCenter,
+              m_facts.modelName(), true);
     painter.setPen(ViewColours::secondary(this));
     painter.setFont(previewSized(font(), 8.5));
-    painter.drawText(QRectF(card.x() + 10, foot + 18, card.width() - 20, 12), Qt::AlignVCenter,
-                     SidebarComputerFacts::freeSpaceText(m_facts.disk()));
+    drawNoted(painter, m_frameTexts, QRectF(card.x() + 10, foot + 18, card.width() - 20, 12), Qt::AlignVCenter,
+              SidebarComputerFacts::freeSpaceText(m_facts.disk()));
+}
+
+QString MakeYoursPreview::defaultTitle()
+{
+    return tr("Documents", "The title of the drawn window's made-up folders");
 }
 
 void MakeYoursPreview::paintStrip(QPainter &painter, const QRectF &area, const QString &title, const AppSettings &settings,
-                                  const QWidget *on)
+                                  const QWidget *on, QList<DrawnText> *noted)
 {
     // Pictures sharp at the painter's own scale (the motion demo draws this strip scaled).
     const qreal ratio = on->devicePixelRatioF() * std::max(1.0, painter.transform().m11());
@@ -223,7 +314,7 @@ void MakeYoursPreview::paintStrip(QPainter &painter, const QRectF &area, const Q
         painter.drawPath(path);
     };
     const double top = area.y() + 8;
-    const QRectF arrows(area.x() + 8, top, 50, 26);
+    const QRectF arrows(area.x() + 8, top, kArrowsWidth, 26);
     capsule(arrows);
     const QColor secondary = ViewColours::secondary(on);
     const QPixmap left = Symbols::pixmap(QStringLiteral("chevron.left"), 11, secondary, ratio);
@@ -232,16 +323,14 @@ void MakeYoursPreview::paintStrip(QPainter &painter, const QRectF &area, const Q
     painter.drawPixmap(QRectF(arrows.x() + 30, top + 7.5, 11, 11), right, right.rect());
     // This desktop's window buttons at the right of the toolbar, the view modes before them and
     // the folder's title in the room left.
-    const double buttonSide = 8, buttonGap = 6;
-    const double buttonsWidth = 3 * buttonSide + 2 * buttonGap;
-    QuendoWindowPicture::paintWindowButtons(painter, QPointF(area.right() - 10 - buttonsWidth, top + (26 - buttonSide) / 2),
-                                            secondary, buttonSide, buttonGap);
-    const QRectF modes(area.right() - 10 - buttonsWidth - 8 - 84, top, 84, 26);
+    QuendoWindowPicture::paintWindowButtons(painter, QPointF(area.right() - 10 - kButtonsWidth, top + (26 - kButtonSide) / 2),
+                                            secondary, kButtonSide, kButtonGap);
+    const QRectF modes(area.right() - 10 - kButtonsWidth - 8 - kModesWidth, top, kModesWidth, 26);
     painter.setPen(ViewColours::primary(on));
     painter.setFont(previewSized(on->font(), 12.5, QFont::Bold));
-    const QRectF titleBox(arrows.right() + 8, top, std::max(0.0, modes.left() - 6 - arrows.right() - 8), 26);
-    const QString shown = title.isEmpty() ? tr("Documents", "The title of the drawn window's made-up folders") : title;
-    painter.drawText(titleBox, Qt::AlignVCenter, painter.fontMetrics().elidedText(shown, Qt::ElideRight, int(titleBox.width())));
+    const QRectF titleBox(arrows.right() + 8, top, std::max(0.0, modes.left() - 8 - arrows.right() - 8), 26);
+    QList<DrawnText> unnoted;
+    drawNoted(painter, noted ? *noted : unnoted, titleBox, Qt::AlignVCenter, title.isEmpty() ? defaultTitle() : title);
     capsule(modes);
     const struct {
         const char *symbol;
@@ -274,6 +363,9 @@ QPixmap MakeYoursPreview::content(const QSize &size)
         return m_content;
     ++m_builds;
     m_contentKey = key;
+    m_contentTexts.clear();
+    // Noted in the widget's own place: the folder view lies under the toolbar.
+    QList<DrawnText> noted;
     const double ratio = devicePixelRatioF();
     QPixmap pixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
@@ -305,20 +397,23 @@ QPixmap MakeYoursPreview::content(const QSize &size)
             QRectF label(tile.x() + 4, y + 70, tile.width() - 8, 18);
             painter.setFont(previewSized(font(), 11, i == 0 ? QFont::DemiBold : QFont::Normal));
             painter.setPen(primary);
-            painter.drawText(label, Qt::AlignHCenter | Qt::AlignVCenter, QString::fromLatin1(list[i].name));
+            drawNoted(painter, noted, label, Qt::AlignHCenter | Qt::AlignVCenter, QString::fromLatin1(list[i].name));
         }
         break;
     }
     case ViewMode::list: {
+        // Columns placed from the rows' trailing edge, so the header's stand over them.
+        const ListColumns columns = listColumns();
+        const double w = size.width() - 8;
+        const double kindX = 4 + w - 6 - columns.kind;
+        const double sizeX = kindX - kColumnGap - columns.size;
+        const double dateX = sizeX - kColumnGap - columns.date;
         painter.setFont(previewSized(font(), 9.5, QFont::DemiBold));
         painter.setPen(ViewColours::secondary(this));
-        const double w = size.width() - 8;
-        const double name = w - 20 - 78 - 46 - 34 - 24;
-        double x = 14;
-        painter.drawText(QRectF(x, 4, name, 14), Qt::AlignVCenter, tr("Name"));
-        painter.drawText(QRectF(x + name + 8, 4, 78, 14), Qt::AlignVCenter, tr("Date Modified"));
-        painter.drawText(QRectF(x + name + 94, 4, 46, 14), Qt::AlignVCenter | Qt::AlignRight, tr("Size"));
-        painter.drawText(QRectF(x + name + 148, 4, 34, 14), Qt::AlignVCenter, tr("Kind"));
+        drawNoted(painter, noted, QRectF(14, 4, dateX - kColumnGap - 14, 14), Qt::AlignVCenter, tr("Name"));
+        drawNoted(painter, noted, QRectF(dateX, 4, columns.date, 14), Qt::AlignVCenter, tr("Date Modified"));
+        drawNoted(painter, noted, QRectF(sizeX, 4, columns.size, 14), Qt::AlignVCenter | Qt::AlignRight, tr("Size"));
+        drawNoted(painter, noted, QRectF(kindX, 4, columns.kind, 14), Qt::AlignVCenter, tr("Kind"));
         painter.setPen(QPen(ViewColours::withAlpha(primary, 0.1), 1));
         painter.drawLine(QPointF(4, 22), QPointF(size.width() - 4, 22));
         for (int i = 0; i < list.size(); ++i) {
@@ -332,13 +427,15 @@ QPixmap MakeYoursPreview::content(const QSize &size)
             const QColor ink = i == 0 ? onAccent : primary;
             icon(15, {}).paint(&painter, QPointF(row.x() + 6, row.center().y() - 6.5));
             painter.setPen(ink);
+            painter.setFont(previewSized(font(), 11));
+            const double nameX = row.x() + 6 + 22;
+            drawNoted(painter, noted, QRectF(nameX, row.y(), dateX - kColumnGap - nameX, row.height()), Qt::AlignVCenter,
+                      QString::fromLatin1(list[i].name));
             painter.setFont(previewSized(font(), 10));
-            painter.drawText(QRectF(row.x() + 28, row.y(), name - 18, row.height()), Qt::AlignVCenter,
-                             QString::fromLatin1(list[i].name));
-            painter.drawText(QRectF(x + name + 8, row.y(), 78, row.height()), Qt::AlignVCenter, tr("Today, 09:41"));
-            painter.drawText(QRectF(x + name + 94, row.y(), 46, row.height()), Qt::AlignVCenter | Qt::AlignRight,
-                             ByteCountText::text(list[i].size));
-            painter.drawText(QRectF(x + name + 148, row.y(), 34, row.height()), Qt::AlignVCenter, tr("Folder"));
+            drawNoted(painter, noted, QRectF(dateX, row.y(), columns.date, row.height()), Qt::AlignVCenter, tr("Today, 09:41"));
+            drawNoted(painter, noted, QRectF(sizeX, row.y(), columns.size, row.height()), Qt::AlignVCenter | Qt::AlignRight,
+                      ByteCountText::text(list[i].size));
+            drawNoted(painter, noted, QRectF(kindX, row.y(), columns.kind, row.height()), Qt::AlignVCenter, tr("Folder"));
         }
         break;
     }
@@ -358,8 +455,8 @@ QPixmap MakeYoursPreview::content(const QSize &size)
                 icon(14, {}).paint(&painter, QPointF(row.x() + 7, row.center().y() - 6));
                 painter.setPen(ink);
                 painter.setFont(previewSized(font(), 11));
-                painter.drawText(QRectF(row.x() + 28, row.y(), row.width() - 44, row.height()), Qt::AlignVCenter,
-                                 names.at(i));
+                drawNoted(painter, noted, QRectF(row.x() + 28, row.y(), row.width() - 44, row.height()), Qt::AlignVCenter,
+                          names.at(i));
                 const QPixmap chevron = Symbols::pixmap(QStringLiteral("chevron.right"), 8,
                                                         ViewColours::withAlpha(ink, 0.6), ratio);
                 painter.drawPixmap(QRectF(row.right() - 14, row.center().y() - 4, 8, 8), chevron, chevron.rect());
@@ -375,5 +472,6 @@ QPixmap MakeYoursPreview::content(const QSize &size)
     }
     painter.end();
     m_content = pixmap;
+    m_contentTexts = noted;
     return m_content;
 }

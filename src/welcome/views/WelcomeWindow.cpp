@@ -9,6 +9,7 @@
 #include "platform/SystemLook.h"
 #include "platform/X11Connection.h"
 #include "settings/AppSettings.h"
+#include "settings/DesktopSettingsFollower.h"
 #include "tour/views/OnboardingTour.h"
 #include "welcome/MakeYoursSnapshot.h"
 #include "welcome/views/AccessSteps.h"
@@ -75,6 +76,12 @@ WelcomeWindow::WelcomeWindow(QWidget *parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     connect(m_flow, &WelcomeFlow::stepChanged, this, &WelcomeWindow::showStep);
+    // Another text scale: Make it yours widens its controls; the window then takes the room
+    // its page asks for (event()).
+    connect(&DesktopSettingsFollower::shared(), &DesktopSettingsFollower::fontChanged, this, [this] {
+        if (auto *yours = qobject_cast<MakeYoursPage *>(m_page.data()))
+            yours->fitToText();
+    });
     showStep();
 }
 
@@ -92,6 +99,15 @@ void WelcomeWindow::showEvent(QShowEvent *event)
         QTimer::singleShot(0, this, [this] { centre(); });
         m_flow->begin();
     }
+}
+
+bool WelcomeWindow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The page's parts took new sizes and its layout asks for other room.
+    if (event->type() == QEvent::LayoutRequest && m_page)
+        fitToPage();
+    return handled;
 }
 
 void WelcomeWindow::mousePressEvent(QMouseEvent *event)
@@ -115,6 +131,21 @@ void WelcomeWindow::centre()
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
+}
+
+void WelcomeWindow::fitToPage()
+{
+    QSize size = m_small ? kSmallSize : kFullSize;
+    // Make it yours grows past the full size by what a larger text scale needs.
+    if (auto *yours = qobject_cast<MakeYoursPage *>(m_page.data()))
+        size = size.expandedTo(yours->sizeHint());
+    const QSize before = this->size();
+    if (size == before && minimumSize() == size && maximumSize() == size)
+        return;
+    setFixedSize(size);
+    // Grown, it stands again in the middle of the screen.
+    if (size.width() > before.width() || size.height() > before.height())
+        QTimer::singleShot(0, this, [this] { centre(); });
 }
 
 void WelcomeWindow::placeLanguageMenu(QWidget *page)
@@ -176,11 +207,8 @@ void WelcomeWindow::showStep()
     m_page = page;
     m_layout->addWidget(page);
     page->show();
-    const bool wasSmall = m_small;
     m_small = isSmall(step);
-    setFixedSize(m_small ? kSmallSize : kFullSize);
-    if (wasSmall && !m_small)
-        QTimer::singleShot(0, this, [this] { centre(); });
+    fitToPage();
     // The keyboard goes to the page, or to its default button: the control that had it went
     // with the last step, and Return must go on at once.
     if (page->focusPolicy() != Qt::NoFocus || page->focusProxy()) {

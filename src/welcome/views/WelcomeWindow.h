@@ -9,7 +9,7 @@
 class QVBoxLayout;
 
 // The welcome window: a decorated window of fixed size per step (880 × 680 for the full
-// steps, 400 × 430 for the check's), dragged also by its background, re-centred when it
+// steps, more for Make it yours at a larger text scale; 400 × 430 for the check's), dragged also by its background, re-centred when it
 // grows (X11 only: Wayland places windows itself). It shows the flow's step and, at the
 // maker's note, prepares the first browser window beneath itself; the note's button hands
 // over to it. Only one exists. Main thread.
@@ -38,6 +38,7 @@ public:
     QWidget *page() const { return m_page; }
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -50,6 +51,8 @@ private:
     // The browser window, made beneath this one or not yet, shows now, with no transition.
     void showBrowserAtOnce();
     void centre();
+    // The step's size: small or full, and for Make it yours the room its page needs.
+    void fitToPage();
 
     WelcomeFlow *m_flow;
     QVBoxLayout *m_layout;

@@ -17,6 +17,7 @@
 #include "settings/FolderStyle.h"
 #include "platform/SystemLook.h"
 #include "settings/AppSettings.h"
+#include "settings/window/LookSettingsPages.h"
 #include "settings/window/SettingsKit.h"
 #include "tour/views/OnboardingTour.h"
 #include "tour/views/TourFrame.h"
@@ -679,6 +680,98 @@ TEST_F(WelcomeViewsTest, TheMotionDemoBorrowsThePicturesFoldersAndStrip)
     }
     const QRect bar(60, 6, 300, 30); // inside the rounded corners and above the bar's line
     EXPECT_EQ(drawn.copy(bar), strip.copy(bar));
+}
+
+namespace {
+
+// The texts of the Make it yours step that are not shown whole: a label or button smaller than
+// its text, a folder look's drawn title outside its card's room, a widget reaching past what
+// holds it (and so clipped), and a text the preview drew cut or outside its own room.
+QStringList cutTexts(WelcomeWindow &window)
+{
+    QStringList cut;
+    const auto clipped = [&window](QWidget *widget) {
+        for (QWidget *holder = widget->parentWidget(); holder; holder = holder->parentWidget()) {
+            if (!holder->rect().contains(QRect(widget->mapTo(holder, QPoint(0, 0)), widget->size())))
+                return true;
+            if (holder == &window)
+                break;
+        }
+        return false;
+    };
+    for (QWidget *widget : window.page()->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(&window))
+            continue;
+        QString text;
+        bool fits = true;
+        if (auto *card = qobject_cast<FolderStyleCard *>(widget)) {
+            text = card->accessibleName();
+            fits = card->textsFit();
+        } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+            text = label->text();
+            if (text.isEmpty())
+                continue;
+            const QRect room = label->contentsRect();
+            fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                     : QFontMetrics(label->font()).horizontalAdvance(text) <= room.width()
+                    && QFontMetrics(label->font()).height() <= room.height();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            text = button->text();
+            if (text.isEmpty())
+                continue;
+            fits = button->sizeHint().width() <= button->width();
+        } else {
+            continue;
+        }
+        if (!fits || clipped(widget))
+            cut << QStringLiteral("\"%1\" %2x%3").arg(text).arg(widget->width()).arg(widget->height());
+    }
+    MakeYoursPreview *preview = qobject_cast<MakeYoursPage *>(window.page())->preview();
+    preview->grab();
+    for (const MakeYoursPreview::DrawnText &drawn : preview->drawnTexts()) {
+        const bool whole = drawn.mayElide
+            || (drawn.shown == drawn.text && drawn.needed.width() <= drawn.room.width() + 0.01);
+        if (!whole || drawn.needed.height() > drawn.room.height() + 0.5 || !QRectF(preview->rect()).contains(drawn.room))
+            cut << QStringLiteral("preview \"%1\" drawn \"%2\" needs %3x%4 in %5x%6")
+                       .arg(drawn.text, drawn.shown)
+                       .arg(drawn.needed.width())
+                       .arg(drawn.needed.height())
+                       .arg(drawn.room.width())
+                       .arg(drawn.room.height());
+    }
+    return cut;
+}
+
+}
+
+// Make it yours shows every text whole at the desktop's text scale, followed as it changes:
+// the folder looks' titles, the rows' words, and the preview's drawn texts in each of its
+// three views ("Invoices", "Documents"). The window grows to hold its page, and keeps its own
+// size at scale 1.
+TEST_F(WelcomeViewsTest, MakeItYoursHoldsItsTextsAtEveryTextScale)
+{
+    AppLook appLook;
+    AppSettings &settings = AppSettings::shared();
+    settings.setResumeAccessCheck(true);
+    WelcomeWindow window;
+    window.flow().setLister([](const QByteArray &) { return 0; });
+    window.show();
+    ASSERT_EVENTUALLY(qobject_cast<MakeYoursPage *>(window.page()));
+    DesktopSettingsFollower::shared().start(home.path(QStringLiteral(".config")), false, {}, false);
+    const auto restore = qScopeGuard([] { DesktopSettingsFollower::shared().restore(); });
+    for (const double scale : {1.0, 1.25, 1.5, 1.0}) {
+        SCOPED_TRACE(scale);
+        look.setTextScale(scale);
+        ASSERT_EVENTUALLY(std::abs(ThemeFonts::scale() - scale) < 1e-9) << ThemeFonts::scale();
+        for (const ViewMode mode : {ViewMode::icons, ViewMode::list, ViewMode::columns}) {
+            SCOPED_TRACE(int(mode));
+            settings.setViewMode(mode);
+            ASSERT_EVENTUALLY(cutTexts(window).isEmpty()) << cutTexts(window).join(QStringLiteral("; ")).toStdString();
+        }
+        if (scale == 1.0) {
+            ASSERT_EVENTUALLY(window.size() == WelcomeWindow::kFullSize) << window.width() << "x" << window.height();
+        }
+    }
 }
 
 TEST_F(WelcomeViewsTest, TheNoteShowsAtOnceWithoutAnimationAndItsButtonStarts)
