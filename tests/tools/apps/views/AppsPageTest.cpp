@@ -204,6 +204,8 @@ TEST_F(AppsPage, TheSidebarOpensTheCardsWithSizesAndCountsOnceRead)
     ASSERT_EVENTUALLY(view->noMatch()->isVisibleTo(view));
     EXPECT_TRUE(view->shownCards().isEmpty());
     EXPECT_EQ(view->chip(AppsList::Filter::all)->count(), 8);
+    // The header counts every app read, whatever the search shows.
+    EXPECT_TRUE(view->subtitle()->text().startsWith(QStringLiteral("8 apps · "))) << view->subtitle()->text().toStdString();
     window->state().setSearchFieldText(QString()); // the search is kept for every window
 
     // The link leaves for Free Up Space.

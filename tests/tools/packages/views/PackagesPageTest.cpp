@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "settings/AppSettings.h"
 #include "tools/packages/PackagesModel.h"
+#include "tools/packages/views/PackageCommandLine.h"
 #include "tools/packages/views/PackageDetails.h"
 #include "tools/packages/views/PackageLook.h"
 #include "tools/packages/views/PackageTable.h"
@@ -640,4 +641,45 @@ TEST(PackagesArrival, TheFadesPictureShowsThePageAsItWillRest)
     }
 }
 
+}
+
+// The Caches list names each cache the tools keep in the home: what Homebrew downloaded and
+// the versions it kept, npm's and pip's, in that order, each with its own clean-up command.
+TEST_F(PackagesPage, TheCachesListShowsHomebrewNpmAndPipCachesOfTheHome)
+{
+    const QString prefix = home.path(".linuxbrew");
+    write(home.path(".cache/Homebrew/downloads/0a1b--wget-1.24.5.bottle.tar.gz"), QByteArray(700000, 'd'));
+    write(home.path(".cache/Homebrew/Cask/font-inter.zip"), QByteArray(400000, 'c'));
+    write(prefix + "/Cellar/wget/1.21.4/bin/wget", QByteArray(1200000, 'w')); // kept beside the one in use
+    write(home.path(".cache/pip/http-v2/a/b/c"), QByteArray(1100000, 'p'));
+    PackagesView *view = openPage();
+    ASSERT_TRUE(view);
+    ASSERT_EVENTUALLY(PackagesModel::shared().caches().size() == 3);
+    PackageChip *caches = chip(view->tidyFilters(), "tidy." + QString::number(int(PackagesModel::Lens::caches)));
+    ASSERT_TRUE(caches);
+    caches->click();
+    ASSERT_TRUE(view->tidyList()->isVisible());
+
+    // The blocks top to bottom: each command line and the parts line above it.
+    QList<PackageCommandLine *> lines = view->tidyList()->findChildren<PackageCommandLine *>();
+    std::sort(lines.begin(), lines.end(), [](const QWidget *a, const QWidget *b) {
+        return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+    });
+    QStringList commands;
+    for (const PackageCommandLine *line : lines)
+        commands << line->command();
+    EXPECT_EQ(commands, (QStringList{"brew cleanup --prune=all", "npm cache clean --force", "pip3 cache purge"}));
+    QStringList parts;
+    for (const QLabel *label : view->tidyList()->findChildren<QLabel *>())
+        if (label->text().contains(QStringLiteral(" (")) && label->isVisibleTo(view))
+            parts << label->text();
+    const auto listed = [&parts](const QString &start) {
+        return std::any_of(parts.begin(), parts.end(), [&start](const QString &text) { return text.startsWith(start); });
+    };
+    EXPECT_TRUE(listed(QStringLiteral("What it downloaded to install (")) && listed(QStringLiteral("Packages it downloaded (")))
+        << parts.join(" | ").toStdString();
+    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](const QString &text) {
+        return text.contains(QStringLiteral("; Old versions it kept: wget 1.21.4 ("));
+    })) << parts.join(" | ").toStdString();
+    EXPECT_TRUE(listed(QStringLiteral("Packages it downloaded for your projects ("))) << parts.join(" | ").toStdString();
 }
