@@ -333,11 +333,22 @@ QIcon fileIconForName(const QString &name)
     const QMimeType type = extension.isEmpty()
         ? database.mimeTypeForName(QStringLiteral("application/octet-stream"))
         : database.mimeTypeForFile(QStringLiteral("file.") + extension, QMimeDatabase::MatchExtension);
-    QIcon icon = QIcon::fromTheme(type.iconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(type.genericIconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(QStringLiteral("application-octet-stream"));
+    // The desktop theme's icon for the type, else its generic one, else plain data's: the
+    // fallback theme gives one only when the desktop's theme has none of them.
+    const QStringList names{type.iconName(), type.genericIconName(), QStringLiteral("application-octet-stream")};
+    QIcon icon;
+    for (const QString &name : names) {
+        if (!name.isEmpty()
+            && !DesktopIconTheme::iconFile(QIcon::themeName(), name, QStringLiteral("MimeTypes"), QIcon::themeSearchPaths()).isEmpty()) {
+            icon = QIcon::fromTheme(name);
+            break;
+        }
+    }
+    for (const QString &name : names) {
+        if (!icon.isNull())
+            break;
+        icon = QIcon::fromTheme(name);
+    }
     icons.insert(extension, icon);
     return icon;
 }

@@ -16,9 +16,11 @@
 #include "browser/views/StatusTexts.h"
 #include "browser/preview/PreviewCache.h"
 #include "browser/preview/views/PreviewPane.h"
+#include "browser/preview/views/PreviewPicture.h"
 #include "platform/Defaults.h"
 #include "platform/SystemLook.h"
 #include "settings/AppSettings.h"
+#include "settings/SystemFolderIcon.h"
 #include "settings/ThemePalette.h"
 
 #include <QScopeGuard>
@@ -446,3 +448,59 @@ INSTANTIATE_TEST_SUITE_P(EachView, SelectAllViewsTest,
                          ::testing::Values(SelectAllCase{"icons", ViewMode::icons}, SelectAllCase{"list", ViewMode::list},
                                            SelectAllCase{"columns", ViewMode::columns}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A file without a thumbnail shows its type's icon from the desktop's icon theme; where that
+// theme has none for the type, the type's generic icon from the same theme, never another
+// theme's icon for the type.
+TEST_F(PaneViewWiringTest, ThePreviewShowsTheDesktopThemesIconForAFilesType)
+{
+    home.file(QStringLiteral("Work/guide.md"), "# Guide\n");
+    const auto icon = [&](const QString &theme, const QString &name, QColor colour) {
+        home.file(QStringLiteral("icons/%1/index.theme").arg(theme),
+                  "[Icon Theme]\nName=" + theme.toUtf8() + "\nDirectories=mimetypes/64\n\n[mimetypes/64]\nSize=64\nContext=MimeTypes\nType=Fixed\n");
+        home.folder(QStringLiteral("icons/%1/mimetypes/64").arg(theme));
+        QImage image(64, 64, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(home.path(QStringLiteral("icons/%1/mimetypes/64/%2.png").arg(theme, name)), "PNG"));
+    };
+    const QColor generic(20, 40, 220), own(20, 180, 40), foreign(220, 20, 20);
+    icon(QStringLiteral("desk"), QStringLiteral("text-x-generic"), generic);
+    icon(QStringLiteral("owner"), QStringLiteral("text-x-generic"), generic);
+    icon(QStringLiteral("owner"), QStringLiteral("text-markdown"), own);
+    icon(QStringLiteral("other"), QStringLiteral("text-markdown"), foreign);
+    // The program's theme set up first, then the fixture's put in its place.
+    SystemFolderIcon::useTheme(QIcon::themeName());
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString was = QIcon::themeName(), fallback = QIcon::fallbackThemeName();
+    const auto restore = qScopeGuard([paths, was, fallback] {
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setFallbackThemeName(fallback);
+        SystemFolderIcon::useTheme(was);
+    });
+    QIcon::setThemeSearchPaths({home.path(QStringLiteral("icons"))});
+    QIcon::setFallbackThemeName(QStringLiteral("other"));
+    struct Case {
+        const char *theme;
+        QColor shown;
+    };
+    for (const Case &c : {Case{"desk", generic}, Case{"owner", own}}) {
+        SCOPED_TRACE(c.theme);
+        SystemFolderIcon::useTheme(QString::fromLatin1(c.theme));
+        auto window = open();
+        DirectoryModel *pane = window->state().active();
+        ASSERT_EVENTUALLY(pane->state().isLoaded());
+        pane->setShowPreview(true);
+        pane->selection().set({home.path(QStringLiteral("Work/guide.md"))});
+        ASSERT_EVENTUALLY(shownPreview(*window) && shownPreview(*window)->findChild<PreviewPicture *>());
+        PreviewPicture *picture = shownPreview(*window)->findChild<PreviewPicture *>();
+        ASSERT_EVENTUALLY(picture->isVisible() && picture->width() > 100);
+        const QImage drawn = picture->grab().toImage();
+        const QColor centre = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+        EXPECT_LT(std::abs(centre.red() - c.shown.red()) + std::abs(centre.green() - c.shown.green())
+                      + std::abs(centre.blue() - c.shown.blue()),
+                  30)
+            << centre.name().toStdString();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
