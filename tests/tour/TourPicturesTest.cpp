@@ -17,6 +17,7 @@
 #include "settings/ShortcutAction.h"
 #include "settings/Shortcuts.h"
 #include "settings/ThemePalette.h"
+#include "settings/ThemeTypeface.h"
 #include "settings/views/KeyCap.h"
 #include "tools/agents/views/AgentLook.h"
 #include "tools/agents/views/UsageViews.h"
@@ -418,6 +419,28 @@ TEST_F(TourPicturesTest, WordsOfThePagesComeFromThePages)
             EXPECT_FALSE(lines.when.has_value());
         }
     }
+}
+
+// The desktop's text scale changed while the tour shows: the kept pictures follow it, so a
+// page drawn again reads as one drawn afresh at that scale.
+TEST_F(TourPicturesTest, KeptPicturesFollowTheDesktopsTextScaleChangedWhileTheTourShows)
+{
+    const QSizeF size = canvas(0.71);
+    const auto page = [&] { return picture(size, [](QPainter &p, QSizeF s) { TourPictures::paintWorkspace(p, s, 0, 3, false); }); };
+    const QImage plain = page();
+    ThemeFonts::setScale(1.25);
+    const QImage kept = page();
+    TourPictures::releaseKept();
+    const QImage afresh = page();
+    ThemeFonts::setScale(1);
+    EXPECT_NE(plain, afresh) << "the scale changes the picture";
+    QRect differs;
+    for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x)
+            if (kept.pixel(x, y) != afresh.pixel(x, y))
+                differs |= QRect(x, y, 1, 1);
+    EXPECT_TRUE(differs.isEmpty()) << "a kept picture still shows the earlier text size, within " << differs.x() << ","
+                                   << differs.y() << " " << differs.width() << "x" << differs.height();
 }
 
 // A feature tile's key is the program's own key cap, the one look of keys, on the tile's card,

@@ -367,7 +367,9 @@ void keptLayer(QPainter &p, const QString &key, const QRectF &box, const ShadowS
     const QTransform &world = p.worldTransform();
     const bool plain = world.type() <= QTransform::TxScale && world.m11() > 0 && qFuzzyCompare(world.m11(), world.m22());
     const double exact = std::round(dpr * world.m11() * 1000) / 1000;
-    QString base = key + u'@' + QString::number(box.width()) + u'x' + QString::number(box.height()) + u'@';
+    // The theme's typeface is part of every layer's key, so a layer never keeps texts set in an earlier one.
+    QString base = key + u'@' + QString::number(box.width()) + u'x' + QString::number(box.height()) + u'@'
+                   + TourPaint::font(12).key() + u'@';
     if (under)
         base += QStringLiteral("shadow %1 %2 %3 %4@").arg(under->radius).arg(under->blur).arg(under->dy).arg(under->opacity);
     const bool atRest = plain && g_scaling == 0 && exact >= 0.25 && exact <= 6;
