@@ -8,7 +8,7 @@
 #include "settings/views/ElidingLabel.h"
 #include "settings/views/ReaderHidden.h"
 #include "settings/EaseWhenMoving.h"
-#include "settings/views/EasedNumberText.h"
+#include "settings/views/EasedChange.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -162,13 +162,14 @@ AppCard::AppCard(Hooks hooks, QWidget *parent) : QWidget(parent), m_hooks(std::m
     column->addWidget(m_placeholders);
 
     m_sizes = new QWidget(this);
+    m_sizesMotion = new EasedChange(m_sizes, 0.3);
     {
         auto *layout = new QVBoxLayout(m_sizes);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
         m_total = new QLabel(m_sizes);
         m_total->setFont(CleanLook::monoDigits(22, QFont::Bold));
-        m_totalMotion = new EasedNumberText(m_total, 0.35);
+        m_totalMotion = new EasedChange(m_total, 0.35);
         layout->addWidget(m_total);
         m_bar = new AppSizeBar(m_sizes);
         layout->addWidget(m_bar);
@@ -280,6 +281,7 @@ void AppCard::refresh()
     const bool measured = !showsPlaceholders();
     m_placeholders->setVisible(!measured);
     m_sizes->setVisible(measured);
+    m_sizesMotion->follow(double(m_entry.appBytes.has_value()) + 2.0 * double(m_entry.leftBytes.has_value()));
     m_totalMotion->setText(totalText(), double(m_entry.appBytes ? m_entry.totalBytes() : -1));
     m_appLine->setText(m_entry.appBytes ? appCardText("App %1").arg(ByteCountText::text(*m_entry.appBytes))
                                         : appCardText("App: size not known"));

@@ -10,7 +10,7 @@ class QLabel;
 class QPushButton;
 class Shimmer;
 class AppSizeBar;
-class EasedNumberText;
+class EasedChange;
 
 // One application on the Applications page: icon, name, version and source, the "Open"
 // badge, its size with the share its documents and data take, its last use, and the
@@ -37,7 +37,9 @@ public:
     // The bar's two parts as shares of its width: the app's, then its documents and data.
     std::pair<double, double> barShares() const;
     // The total and the bar ease to new sizes as moving values.
-    const EasedNumberText *totalMotion() const { return m_totalMotion; }
+    const EasedChange *totalMotion() const { return m_totalMotion; }
+    // The sizes come in eased as the app's size, then its documents and data, become known.
+    const EasedChange *sizesMotion() const { return m_sizesMotion; }
     int barMoves() const;
 
 protected:
@@ -59,7 +61,8 @@ private:
     QWidget *m_sizes;
     Shimmer *m_placeholders;
     QLabel *m_total;
-    EasedNumberText *m_totalMotion;
+    EasedChange *m_totalMotion;
+    EasedChange *m_sizesMotion;
     AppSizeBar *m_bar;
     QLabel *m_appLine;
     QWidget *m_leftRow;

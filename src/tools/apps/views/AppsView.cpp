@@ -4,7 +4,7 @@
 #include "platform/WorkerPools.h"
 #include "settings/views/ViewColours.h"
 #include "settings/EaseWhenMoving.h"
-#include "settings/views/EasedNumberText.h"
+#include "settings/views/EasedChange.h"
 #include "browser/model/PaneUndo.h"
 #include "tools/apps/AppsModel.h"
 #include "platform/ByteCountText.h"
@@ -217,7 +217,7 @@ AppsView::AppsView(AppsModel &model, Hooks hooks, QWidget *parent)
     titles->addWidget(title);
     m_subtitle = new QLabel(content);
     m_subtitle->setFont(CleanLook::font(13));
-    m_subtitleMotion = new EasedNumberText(m_subtitle, 0.35);
+    m_subtitleMotion = new EasedChange(m_subtitle, 0.35);
     titles->addWidget(m_subtitle);
     m_addingUp = new QWidget(content);
     auto *adding = new QHBoxLayout(m_addingUp);
@@ -229,6 +229,8 @@ AppsView::AppsView(AppsModel &model, Hooks hooks, QWidget *parent)
     adding->addWidget(addingText);
     adding->addStretch(1);
     titles->addWidget(m_addingUp);
+    // The header eases as a reading after the first starts and ends: the row comes in.
+    m_addingUpMotion = new EasedChange(m_addingUp, 0.25);
     header->addLayout(titles);
     header->addStretch(1);
     m_freeUpSpace = new QPushButton(appsViewText("Leftovers of apps already deleted are in Free Up Space ›"), content);
@@ -417,6 +419,7 @@ void AppsView::refresh()
     else
         m_subtitle->setText(appsViewText("Every app on this computer, with its documents and data"));
     m_addingUp->setVisible(hasRead && m_model.isReading());
+    m_addingUpMotion->follow(hasRead && m_model.isReading() ? 1 : 0);
 
     for (AppsChip *chip : std::as_const(m_chips)) {
         const int count = m_model.count(chip->filter());

@@ -23,7 +23,7 @@ class QTimer;
 class ToastMotion;
 class UninstallSheet;
 class EaseWhenMoving;
-class EasedNumberText;
+class EasedChange;
 
 // A filter chip: its title and how many apps it holds, on a capsule that shows the current one.
 class AppsChip : public QAbstractButton {
@@ -86,7 +86,8 @@ public:
     void pickFilter(AppsList::Filter filter);
 
     QLabel *subtitle() const { return m_subtitle; }
-    const EasedNumberText *subtitleMotion() const { return m_subtitleMotion; }
+    const EasedChange *subtitleMotion() const { return m_subtitleMotion; }
+    const EasedChange *addingUpMotion() const { return m_addingUpMotion; }
     QWidget *addingUpRow() const { return m_addingUp; }
     QPushButton *freeUpSpaceLink() const { return m_freeUpSpace; }
     QList<AppsChip *> shownChips() const;
@@ -117,7 +118,8 @@ private:
     Hooks m_hooks;
     QScrollArea *m_scroll;
     QLabel *m_subtitle;
-    EasedNumberText *m_subtitleMotion;
+    EasedChange *m_subtitleMotion;
+    EasedChange *m_addingUpMotion;
     QWidget *m_addingUp;
     QPushButton *m_freeUpSpace;
     QList<AppsChip *> m_chips;

@@ -7,7 +7,7 @@
 #include "platform/Symbols.h"
 #include "settings/ArrivalMotion.h"
 #include "settings/EaseWhenMoving.h"
-#include "settings/views/EasedNumberText.h"
+#include "settings/views/EasedChange.h"
 #include "settings/MotionStyle.h"
 #include "settings/ThemePalette.h"
 #include "settings/views/Shimmer.h"
@@ -474,14 +474,14 @@ QWidget *PackagesView::makeHead()
     m_count = pageLabel({}, PackageLook::font(30, QFont::Bold), card);
     m_count->setObjectName(QStringLiteral("count"));
     line->addWidget(m_count, 0, Qt::AlignBaseline);
-    m_countMotion = new EasedNumberText(m_count, 0.35);
+    m_countMotion = new EasedChange(m_count, 0.35);
     m_subtitle = pageLabel({}, PackageLook::font(15), card);
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
     tint(m_subtitle, PackageLook::secondary(this));
     // The subtitle wraps rather than widen the page past a narrow window with the panel open.
     m_subtitle->setWordWrap(true);
     line->addWidget(m_subtitle, 1, Qt::AlignBaseline);
-    m_subtitleMotion = new EasedNumberText(m_subtitle, 0.35);
+    m_subtitleMotion = new EasedChange(m_subtitle, 0.35);
     m_busy = new QWidget(card);
     auto *busy = new QHBoxLayout(m_busy);
     busy->setContentsMargins(0, 0, 0, 0);

@@ -10,7 +10,7 @@
 #include <functional>
 
 class ArrivalMotion;
-class EasedNumberText;
+class EasedChange;
 class ClockTimer;
 class PackageChip;
 class PackageDetails;
@@ -54,8 +54,8 @@ public:
     QLabel *countLabel() const { return m_count; }
     QLabel *subtitle() const { return m_subtitle; }
     // The count's and the subtitle's numbers, and the space bar, ease as moving values.
-    const EasedNumberText *countMotion() const { return m_countMotion; }
-    const EasedNumberText *subtitleMotion() const { return m_subtitleMotion; }
+    const EasedChange *countMotion() const { return m_countMotion; }
+    const EasedChange *subtitleMotion() const { return m_subtitleMotion; }
     int spaceBarMoves() const;
     QLabel *busyLabel() const { return m_busyText; }
     QPushButton *refreshButton() const { return m_refresh; }
@@ -104,8 +104,8 @@ private:
     QWidget *m_content;
     QLabel *m_count = nullptr;
     QLabel *m_subtitle = nullptr;
-    EasedNumberText *m_countMotion = nullptr;
-    EasedNumberText *m_subtitleMotion = nullptr;
+    EasedChange *m_countMotion = nullptr;
+    EasedChange *m_subtitleMotion = nullptr;
     QWidget *m_busy = nullptr;
     QLabel *m_busyText = nullptr;
     QPushButton *m_saveList = nullptr;

@@ -7,7 +7,7 @@
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
 #include "app/window/MainWindow.h"
-#include "settings/views/EasedNumberText.h"
+#include "settings/views/EasedChange.h"
 #include "browser/menus/FileContextMenu.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/openin/OpenInCatalogue.h"
@@ -215,8 +215,8 @@ TEST_F(AppsPage, TheSidebarOpensTheCardsWithSizesAndCountsOnceRead)
 }
 
 // A reading that finds another app and more of an app's documents and data eases the
-// subtitle, the All chip's count, and that card's total and bar under a motion style, and
-// changes them at once with none.
+// subtitle, the All chip's count, that card's total and bar, the header's adding-up row and
+// the new card's sizes under a motion style, and changes them at once with none.
 TEST_F(AppsPage, NewSizesAndCountsEaseInUnderAMotionStyle)
 {
     AppSettings::shared().setMotion(MotionStyle::glide);
@@ -239,7 +239,7 @@ TEST_F(AppsPage, NewSizesAndCountsEaseInUnderAMotionStyle)
         ASSERT_TRUE(tool);
         const QString before = tool->totalText();
         const int subtitle = view->subtitleMotion()->moves(), chip = view->chip(AppsList::Filter::all)->countMoves(),
-                  total = tool->totalMotion()->moves(), bar = tool->barMoves();
+                  total = tool->totalMotion()->moves(), bar = tool->barMoves(), header = view->addingUpMotion()->moves();
         home.file(QStringLiteral("Applications/%1.AppImage").arg(QLatin1String(c.app)), QByteArray(30000, 'b'));
         home.file(QStringLiteral(".cache/mytool/more-%1").arg(++round), QByteArray(400000, 'm'));
         model.read();
@@ -248,6 +248,12 @@ TEST_F(AppsPage, NewSizesAndCountsEaseInUnderAMotionStyle)
         EXPECT_EQ(view->chip(AppsList::Filter::all)->countMoves() > chip, c.eases);
         EXPECT_EQ(tool->totalMotion()->moves() > total, c.eases);
         EXPECT_EQ(tool->barMoves() > bar, c.eases);
+        EXPECT_EQ(view->addingUpMotion()->moves() > header, c.eases) << "the header's adding-up row";
+        // The new app's card came without sizes; they came in as they were measured.
+        AppCard *added = card(view, QString::fromLatin1(c.app));
+        ASSERT_TRUE(added);
+        EXPECT_FALSE(added->showsPlaceholders());
+        EXPECT_EQ(added->sizesMotion()->moves() > 0, c.eases);
     }
 }
 

@@ -8,7 +8,7 @@
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
 #include "app/window/MainWindow.h"
-#include "settings/views/EasedNumberText.h"
+#include "settings/views/EasedChange.h"
 #include "app/window/MenuBar.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/sidebar/SidebarModel.h"
