@@ -183,7 +183,7 @@ constexpr Symbols::TableRow kSymbolTableRows[] = {
     {"line.3.horizontal",                       "application-menu open-menu-symbolic"},
     {"list.bullet.indent",                      "format-indent-more view-list-tree"},
     {"text.alignleft",                          "format-justify-left align-horizontal-left"},
-    {"slider.horizontal.3",                     "view-filter configure"},
+    {"slider.horizontal.3",                     "configure adjustlevels"},
     {"gearshape",                               "configure settings-configure"},
     {"gearshape.fill",                          "configure settings-configure"},
     {"gauge.with.dots.needle.67percent",        "speedometer"},

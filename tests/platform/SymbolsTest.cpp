@@ -65,6 +65,8 @@ TEST(Symbols, ASymbolNeverDrawsAnotherThingsIcon)
         const char *notDrawnAs; // a look-alike that means something else
     } cases[] = {
         {"arrow.down.circle.dotted", "folder-download.svg", "download-later.svg"},
+        // Customize's sliders are no filter's funnel.
+        {"slider.horizontal.3", "configure.svg", "view-filter.svg"},
     };
     for (const auto &each : cases) {
         const QString path = Symbols::filePath(QString::fromLatin1(each.symbol));

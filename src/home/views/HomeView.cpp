@@ -368,6 +368,9 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     m_customize->setObjectName(QStringLiteral("homeCustomize"));
     m_customize->setIcon(Symbols::icon(QStringLiteral("slider.horizontal.3"), ViewLook::current(this).secondary));
     m_customize->setFixedSize(30, 26);
+    // The icon theme's glyph fills about two thirds of its square: at 20 its sliders read as
+    // wide as a 13-point symbol, inside the 30 × 26 frame.
+    m_customize->setIconSize(QSize(20, 20));
     m_customize->setAutoRaise(true);
     m_customize->setPopupMode(QToolButton::InstantPopup);
     m_customize->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"

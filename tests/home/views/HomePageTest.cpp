@@ -20,6 +20,7 @@
 #include "home/views/HomeResults.h"
 #include "home/views/HomeView.h"
 #include "platform/Clock.h"
+#include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 
 #include <QAbstractButton>
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QToolButton>
 
 #include "settings/views/ToolbarFocusRing.h"
 #include <QScrollArea>
@@ -500,3 +502,34 @@ TEST_F(HomePageTest, AtTheNarrowestWindowNothingIsCutOutOfReach)
     }
 }
 
+
+// The Customize button in Home's corner draws sliders, this desktop's "configure" glyph, never
+// a filter's funnel, and large enough to read (a 16-pixel icon drew its glyph 10 wide); the
+// glyph stands whole in the button.
+TEST_F(HomePageTest, TheCustomizeButtonDrawsReadableSlidersNotAFunnel)
+{
+    AppSettings::shared().setOpensOnHome(true);
+    open();
+    ASSERT_TRUE(page());
+    auto *customize = page()->findChild<QToolButton *>(QStringLiteral("homeCustomize"));
+    ASSERT_TRUE(customize);
+    ASSERT_TRUE(customize->isVisible());
+    EXPECT_EQ(customize->accessibleName(), QStringLiteral("Customize Home"));
+    const QString drawn = Symbols::filePath(customize->icon().name());
+    EXPECT_TRUE(drawn.endsWith(QLatin1String("/configure.svg"))) << drawn.toStdString();
+    EXPECT_GE(customize->iconSize().width(), 16);
+    EXPECT_GE(customize->iconSize().height(), 16);
+    // The glyph's ink, read from the button as drawn, spans most of its icon and stays inside.
+    const QImage shot = customize->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb ground = shot.pixel(1, 1);
+    QRect ink;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            if (std::abs(qGray(pixel) - qGray(ground)) > 40)
+                ink |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.width(), 14 * shot.devicePixelRatio()) << ink.width();
+    EXPECT_TRUE(shot.rect().adjusted(1, 1, -1, -1).contains(ink));
+}
