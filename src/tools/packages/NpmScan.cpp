@@ -126,7 +126,7 @@ QList<Package> PackageReport::readNpm(const QStringList &roots, Parts *parts, co
                 taken.insert(package->name);
                 packages << std::move(*package);
             }
-            if (parts && parts->due())
+            if (parts && parts->due(candidates.size() - (from + count)))
                 parts->hand(before + packages);
         }
     }

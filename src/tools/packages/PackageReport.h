@@ -46,12 +46,16 @@ struct PackageReport {
 
     // ---- Scanning (blocking; never fail; a missing folder holds nothing)
     // What a long read has found so far, handed out while it runs so that a page shows its
-    // first rows before the read ends: the first part once `firstMs` have passed, each later
-    // one after twice the wait before it. Used on the reading thread.
+    // first rows before the read ends: the first part once `firstMs` have passed, or as soon
+    // as a read knows it still has kLongRead packages or more to go; each later one after
+    // twice the wait before it. Used on the reading thread.
     class Parts {
     public:
+        // So many still to read make a long read: its first rows wait for no clock.
+        static constexpr qsizetype kLongRead = 4096;
         Parts(std::function<void(QList<Package> soFar)> hand, qint64 firstMs);
-        bool due() const;
+        // Whether a part is due, with `stillToRead` packages known to be still to read.
+        bool due(qsizetype stillToRead = 0) const;
         // Hands `soFar` out unless it holds no more than the last part did.
         void hand(QList<Package> soFar);
 

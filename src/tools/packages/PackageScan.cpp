@@ -17,9 +17,9 @@ PackageReport::Parts::Parts(std::function<void(QList<Package>)> hand, qint64 fir
     m_clock.start();
 }
 
-bool PackageReport::Parts::due() const
+bool PackageReport::Parts::due(qsizetype stillToRead) const
 {
-    return m_clock.elapsed() >= m_next;
+    return m_clock.elapsed() >= m_next || (m_handed == 0 && stillToRead >= kLongRead);
 }
 
 void PackageReport::Parts::hand(QList<Package> soFar)

@@ -132,6 +132,30 @@ TEST_F(Model, AFirstReadShowsWhatItFoundSoFarAndALaterOneOnlyItsWhole)
     EXPECT_EQ(model.picked(), QStringLiteral("homebrew/wget"));
 }
 
+// A first read that knows it has thousands of packages still to go shows the rows it has at
+// once, however long the first part's wait; a short one only its whole (above).
+TEST_F(Model, ALongFirstReadShowsItsFirstRowsWithoutWaiting)
+{
+    const int npm = int(PackageReport::Parts::kLongRead) + 2048;
+    for (int i = 0; i < npm; ++i) {
+        const QString name = QStringLiteral("p%1").arg(i, 5, 10, QLatin1Char('0'));
+        write(home.path(".npm-global/lib/node_modules/" + name + "/package.json"),
+              QStringLiteral(R"({"name": "%1", "version": "1.0.0"})").arg(name).toUtf8());
+    }
+    PackagesModel model(sources(), defaults.get());
+    model.setFirstPartWait(std::numeric_limits<qint32>::max()); // no part by the clock
+    QList<std::pair<qsizetype, bool>> seen; // each report's size, and whether it was a part
+    QObject::connect(&model, &PackagesModel::reportChanged,
+                     [&] { seen.append({model.report()->packages.size(), model.isPartial()}); });
+    scanToTheEnd(model);
+    ASSERT_GE(seen.size(), 2);
+    EXPECT_TRUE(seen.first().second) << "a part came first";
+    EXPECT_GT(seen.first().first, 0);
+    EXPECT_LT(seen.first().first, npm) << "before the read ended";
+    EXPECT_FALSE(seen.last().second);
+    EXPECT_EQ(seen.last().first, npm + 2) << "then the whole, with wget and gopls";
+}
+
 TEST_F(Model, WithoutForceAScanWaitsThreeHundredSecondsAfterTheLast)
 {
     PackagesModel model(sources(), nullptr);
