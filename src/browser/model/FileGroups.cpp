@@ -273,7 +273,9 @@ KindPartition KindPartition::of(const QList<FileItem> &items, const QSet<QString
     for (const FileItem &item : items) {
         if (item.isFolder)
             continue;
-        result.byCategory[size_t(kindOf(item))].append(item);
+        const size_t kind = size_t(kindOf(item));
+        result.byCategory[kind].append(item);
+        result.bytes[kind] += FileGroup::bytesOf(item).value_or(0);
         if (item.category == FileCategory::installers
             && InstallerMatching::isDownloadedInstallerOf(item.name, item.path(), installedAppNames))
             ++result.installedCount;
@@ -288,7 +290,7 @@ QList<FileGroup> FileGroup::kindGroups(KindPartition partition)
     for (FileCategory category : FileCategories::all()) {
         QList<FileItem> &items = partition.byCategory[size_t(category)];
         if (std::optional<FileGroup> group = kindGroup(category, std::exchange(items, {}), partition.installedCount)) {
-            totals.append(group->totalSize());
+            totals.append(partition.bytes[size_t(category)]); // added up where the files were sorted out
             groups.append(std::move(*group));
         }
     }

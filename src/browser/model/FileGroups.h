@@ -43,6 +43,7 @@ DateBucket bucket(const QDateTime &date, const QDateTime &now);
 // the disk, which a long listing does on a worker. Any thread.
 struct KindPartition {
     std::array<QList<FileItem>, FileCategories::count> byCategory;
+    std::array<qint64, FileCategories::count> bytes{}; // each list's total size, added up with it
     int installedCount = 0;
     static KindPartition of(const QList<FileItem> &items, const QSet<QString> &installedAppNames);
 };

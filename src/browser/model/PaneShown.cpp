@@ -299,6 +299,30 @@ void PaneShown::visitCachedLists(const std::function<void(QList<FileItem> &)> &v
         visit(*m_displayRows);
 }
 
+std::optional<std::pair<qsizetype, qsizetype>> PaneShown::folderSpan(const QList<FileItem> &rows) const
+{
+    const ListedCache *from = nullptr;
+    for (const std::optional<ListedCache> *cache : {&m_listedCache, &m_lastArranged})
+        if (*cache && ((*cache)->items.isSharedWith(rows) || (*cache)->base.isSharedWith(rows)))
+            from = &**cache;
+    if (!from || rows.isEmpty())
+        return std::nullopt;
+    const std::optional<SortField> field = SortOrders::fieldOf(from->sortOrder);
+    if (field && *field != SortField::name)
+        return std::nullopt;
+    const qsizetype count = rows.size();
+    if (from->filesFirst) {
+        qsizetype first = count;
+        while (first > 0 && rows.at(first - 1).isFolder)
+            --first;
+        return std::pair(first, count);
+    }
+    qsizetype end = 0;
+    while (end < count && rows.at(end).isFolder)
+        ++end;
+    return std::pair(qsizetype(0), end);
+}
+
 QList<FileItem> PaneShown::shownItems() const
 {
     const std::optional<OpenedPlace> &opened = m_pane.opened();

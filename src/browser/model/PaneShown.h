@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class DirectoryModel;
@@ -56,6 +57,10 @@ public:
     std::optional<PaneSelection::Rows> rowsOf(const QList<FileItem> &rows) const;
     // The rows in display order for the current view mode.
     QList<FileItem> displayRows() const;
+    // The positions of the folders in `rows` (first, last + 1), when `rows` is a list of an
+    // arrangement made here in name order, which keeps them together at one end: found by
+    // walking that end alone. None for any other list.
+    std::optional<std::pair<qsizetype, qsizetype>> folderSpan(const QList<FileItem> &rows) const;
     // Moves whenever the listed items may differ in members, order or files' values.
     int listedVersion() const { return m_listedVersion; }
     bool isArranging() const { return m_arranging.has_value() || m_filtering.has_value(); }

@@ -109,6 +109,8 @@ QList<FileItem> PaneShown::foldersWhenGrouped() const
     if (!showsGroups())
         return folders;
     const QList<FileItem> listed = listedItems();
+    if (const auto span = folderSpan(listed))
+        return listed.sliced(span->first, span->second - span->first); // no walk over the files
     for (const FileItem &item : listed)
         if (item.isFolder)
             folders.append(item);
@@ -224,7 +226,11 @@ QList<FileItem> PaneShown::displayRows() const
     QList<FileItem> rows;
     if (!showsGroups()) {
         const QList<FileItem> shown = shownItems();
-        if (m_pane.viewMode() == ViewMode::icons) {
+        const std::optional<std::pair<qsizetype, qsizetype>> span =
+            m_pane.viewMode() == ViewMode::icons && !m_pane.foldersFolded() ? folderSpan(shown) : std::nullopt;
+        if (span && (m_pane.filesFirst() ? span->second == shown.size() : span->first == 0)) {
+            rows = shown; // the folders already stand where the icons show them
+        } else if (m_pane.viewMode() == ViewMode::icons) {
             // Folders apart from the other items; usually the list is arranged so already.
             std::vector<int> folders;
             std::vector<int> others;

@@ -60,6 +60,7 @@ void PaneItemModel::rebuild()
     m_rowOfName.clear();
     m_rowOfPath.clear();
     m_groupFacts.clear();
+    m_folderRows.reset();
     m_pathIndexValid = false;
     m_grouped = false;
     if (!m_pane)
@@ -162,6 +163,7 @@ void PaneItemModel::buildList()
         return;
     }
     m_items = m_pane->shownItems();
+    m_folderRows = m_pane->shown().folderSpan(m_items); // flags() reads no item for these
     if (!inPlace || m_pane->inPlace().openInPlace().isEmpty())
         return;
     for (int r = 0; r < m_items.size(); ++r) {
@@ -600,14 +602,25 @@ Qt::ItemFlags PaneItemModel::flags(const QModelIndex &index) const
         return Qt::ItemIsDropEnabled;
     // Asked of every row as the list lays its rows out: each row is looked up once.
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const FileItem *item = itemAt(index);
-    const FileGroup *group = item ? nullptr : groupAt(index);
-    if (item)
+    bool isItem = false;
+    bool isFolder = false;
+    bool isGroup = false;
+    if (m_folderRows && index.internalId() == 0 && index.model() == this) {
+        // A top row in name order: no item read.
+        isItem = index.row() >= 0 && index.row() < m_items.size();
+        isFolder = isItem && index.row() >= m_folderRows->first && index.row() < m_folderRows->second;
+    } else {
+        const FileItem *item = itemAt(index);
+        isItem = item != nullptr;
+        isFolder = item && item->isFolder;
+        isGroup = !item && groupAt(index);
+    }
+    if (isItem)
         flags |= Qt::ItemIsDragEnabled;
-    if (group || (item && item->isFolder))
+    if (isGroup || isFolder)
         flags |= Qt::ItemIsDropEnabled;
     const bool expands = m_layout == Layout::list && m_pane
-        && (group || (item && item->isFolder && m_pane->inPlace().canOpenInPlace()));
+        && (isGroup || (isFolder && m_pane->inPlace().canOpenInPlace()));
     if (!expands)
         flags |= Qt::ItemNeverHasChildren;
     return flags;

@@ -9,6 +9,9 @@
 #include <QList>
 #include <QPointer>
 
+#include <optional>
+#include <utility>
+
 // The item model of one pane's browser view, over its DirectoryModel: the icon grid's
 // tiles (folders, files or groups, in sections) or the list table's rows (items or
 // groups, with the children of folders and groups opened in place). Made once per view
@@ -112,6 +115,9 @@ private:
     QList<DirectoryModel::GroupedRow> m_grouped_rows;
     QList<Level> m_levels;
     QHash<int, int> m_topLevels; // top row → level of its children
+    // List, in name order: the top rows that are folders (first, last + 1), which stand
+    // together at one end; none when unknown.
+    std::optional<std::pair<qsizetype, qsizetype>> m_folderRows;
 
     mutable QHash<const FileGroup *, ListRows::GroupFacts> m_groupFacts; // cleared with the rows
     mutable int m_groupFactsTaken = 0;

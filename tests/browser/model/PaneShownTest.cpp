@@ -46,6 +46,61 @@ TEST_F(ShownItems, FilterByNameWithTrimmedQuery)
     }
 }
 
+// The folders of an arrangement in name order stand together at one end, and are found
+// there without reading the files; in any other order they are looked for item by item. The
+// rows the icons show and the folders apart from groups are the same either way.
+TEST_F(ShownItems, TheFoldersOfANameOrderAreFoundAtItsEnd)
+{
+    struct Case {
+        SortField field;
+        bool ascending;
+        bool filesFirst;
+        QString search;
+        bool spanKnown;
+    };
+    const QList<Case> cases{
+        {SortField::name, true, false, {}, true},     {SortField::name, false, false, {}, true},
+        {SortField::name, true, true, {}, true},      {SortField::name, false, true, {}, true},
+        {SortField::name, true, false, "report", true}, {SortField::name, false, true, "Re", true},
+        {SortField::size, true, false, {}, false},    {SortField::kind, false, true, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 filesFirst %3 search '%4'")
+                         .arg(int(c.field))
+                         .arg(c.ascending)
+                         .arg(c.filesFirst)
+                         .arg(c.search)
+                         .toStdString());
+        model->setSortOrder(SortOrders::comparators(c.field, c.ascending));
+        model->setFilesFirst(c.filesFirst);
+        model->setSearchText(c.search);
+        model->setGroupMode(GroupMode::off);
+        model->setViewMode(ViewMode::icons);
+        const QList<FileItem> shown = model->shownItems();
+        QList<qsizetype> folderRows;
+        QList<FileItem> folders;
+        QList<FileItem> files;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (shown.at(i).isFolder)
+                folderRows.append(i);
+            (shown.at(i).isFolder ? folders : files).append(shown.at(i));
+        }
+        const auto span = model->shown().folderSpan(shown);
+        ASSERT_EQ(span.has_value(), c.spanKnown);
+        if (span) {
+            QList<qsizetype> spanned;
+            for (qsizetype i = span->first; i < span->second; ++i)
+                spanned.append(i);
+            EXPECT_EQ(spanned, folderRows);
+        }
+        EXPECT_FALSE(model->shown().folderSpan(QList<FileItem>(shown.cbegin(), shown.cend())).has_value())
+            << "a list the pane did not arrange is not taken for one";
+        EXPECT_EQ(names(model->displayRows()), names(c.filesFirst ? files + folders : folders + files));
+        model->setGroupMode(GroupMode::kind);
+        EXPECT_EQ(names(model->foldersWhenGrouped()), names(folders));
+    }
+}
+
 TEST_F(ShownItems, HiddenItemsOnlyWhenShown)
 {
     model->setSearchText(QStringLiteral("hidden"));
