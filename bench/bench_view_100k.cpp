@@ -148,6 +148,7 @@ void report(const QString &name, double quendo, const QString &peerName, double 
 
 struct Figures {
     double firstFrameMs = 0;
+    double firstFrameCpuMs = 0; // the main thread's own CPU in it (the rest it waited or was preempted)
     double sizesTurnMs = 0; // the longest main-thread turn while the folder sizes arrive
     Scroll scroll;
 };
@@ -190,14 +191,17 @@ void makeFolder(const QString &folder)
     }
 }
 
-// Moves `pane` to the big folder and starts `timer` the moment its listing is applied.
-void navigateAndTime(DirectoryModel &pane, const QString &big, QElapsedTimer &timer)
+// Moves `pane` to the big folder and starts `timer` the moment its listing is applied,
+// noting the main thread's CPU then in `cpuAtStart`.
+void navigateAndTime(DirectoryModel &pane, const QString &big, QElapsedTimer &timer, double *cpuAtStart = nullptr)
 {
     bool applied = false;
     const QMetaObject::Connection connection = QObject::connect(&pane, &DirectoryModel::itemsChanged, &pane, [&] {
         if (!applied && pane.items().size() >= g_items) {
             applied = true;
             timer.start();
+            if (cpuAtStart)
+                *cpuAtStart = threadCpuMs();
         }
     });
     pane.navigate(big);
@@ -255,7 +259,8 @@ Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, con
     QCoreApplication::processEvents();
 
     QElapsedTimer timer;
-    navigateAndTime(pane, big, timer);
+    double cpuAtStart = 0;
+    navigateAndTime(pane, big, timer, &cpuAtStart);
     if (mode == ViewMode::columns) {
         auto *columns = static_cast<ColumnsView *>(view.get());
         Columns::Column *current = columns->columns().isEmpty() ? nullptr : columns->columns().last();
@@ -267,6 +272,7 @@ Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, con
         viewport->repaint();
     }
     figures.firstFrameMs = timer.nsecsElapsed() / 1e6;
+    figures.firstFrameCpuMs = threadCpuMs() - cpuAtStart;
     // Scrolling is measured once the folder sizes are in, so it times the view alone.
     waitFor([&] { return !pane.isListing() && !pane.statistics().isComputingSizes(); });
     figures.sizesTurnMs = g_longestTurnMs;
@@ -319,10 +325,12 @@ int main(int argc, char **argv)
             const QString first = QStringLiteral("view-100k-") + QLatin1String(mode.name) + QStringLiteral("-first-frame");
             const QString step = QStringLiteral("view-100k-") + QLatin1String(mode.name) + QStringLiteral("-scroll-step-max");
             report(first + suffix, figures.firstFrameMs, QStringLiteral("QListView"), peer.firstFrameMs, kFirstFrameGoalMs,
-                   QStringLiteral("%1; the view's own share %2 ms; the longest turn while folder sizes arrive %3 ms")
+                   QStringLiteral("%1; the view's own share %2 ms; the main thread's own CPU in the first frame %4 ms; "
+                                  "the longest turn while folder sizes arrive %3 ms")
                        .arg(items)
                        .arg(figures.firstFrameMs - model, 0, 'f', 1)
-                       .arg(figures.sizesTurnMs, 0, 'f', 1));
+                       .arg(figures.sizesTurnMs, 0, 'f', 1)
+                       .arg(figures.firstFrameCpuMs, 0, 'f', 1));
             report(step + suffix, figures.scroll.maxMs, QStringLiteral("QListView"), peer.scroll.maxMs, kScrollStepGoalMs,
                    QStringLiteral("%1; %2 steps of %10 at their best of %3 runs: mean %4 ms, p99 %5 ms; the first run's "
                                   "slowest %6 ms (the peer's %7 ms); the main thread's own CPU in its costliest step "

@@ -491,8 +491,11 @@ void PaneListing::watchFolder(const QString &folder)
         });
         return;
     }
+    // A long folder's watches are all asked on a worker: the kernel holds one lock for every
+    // watch of the program while it marks that folder's entries.
+    const bool large = m_items.size() >= PaneShown::kArrangeOnWorker;
     if (!m_watcher.isWatching() || m_watcher.path() != folder)
-        m_watcher.watch(folder, [this] { scheduleReload(); }, m_items.size() >= PaneShown::kArrangeOnWorker);
+        m_watcher.watch(folder, [this] { scheduleReload(); }, large);
     // A change inside a shown subfolder changes its date, so the reload measures it again.
     // A bounded number: each is a kernel watch of the user's limited supply.
     constexpr int kMaxChildWatches = 256;
@@ -506,7 +509,7 @@ void PaneListing::watchFolder(const QString &folder)
         std::shared_ptr<DirectoryWatcher> watcher = m_childWatchers.take(path);
         if (!watcher) {
             watcher = std::make_shared<DirectoryWatcher>();
-            watcher->watch(path, [this] { scheduleReload(); });
+            watcher->watch(path, [this] { scheduleReload(); }, large);
         }
         kept.insert(path, std::move(watcher));
     }

@@ -32,6 +32,15 @@ void RowsModel::setRows(const QList<FileItem> &items, const QString &header, con
     if (m_set && items.isSharedWith(m_items) && order.isSharedWith(m_order) && header == m_header
         && groups == m_groups)
         return;
+    if (m_set && !order.isEmpty() && order.isSharedWith(m_order) && items.size() == m_items.size()
+        && header == m_header && groups == m_groups) {
+        // The same rows in the same order with figures put in: their values are read again,
+        // where a reset would lay out every row of a long listing once more.
+        m_items = items;
+        if (const int rows = rowCount(); rows > 0)
+            Q_EMIT dataChanged(index(0), index(rows - 1));
+        return;
+    }
     beginResetModel();
     m_items = items;
     m_order = order;

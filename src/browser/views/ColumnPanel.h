@@ -41,7 +41,8 @@ class RowsModel : public QAbstractListModel {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
-    // Resets the rows; nothing happens when the same lists are given again.
+    // Resets the rows; nothing happens when the same lists are given again, and items given
+    // again with the same `order` (patched values) only change the rows' data.
     // `order`: the rows' items as indexes into `items` (empty: as they stand).
     void setRows(const QList<FileItem> &items, const QString &header = {}, const QList<FileGroup> &groups = {},
                  const QList<int> &order = {});

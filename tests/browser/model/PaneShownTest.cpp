@@ -314,8 +314,9 @@ protected:
     std::unique_ptr<DirectoryModel> model;
 };
 
-// Coming back to a long folder: its watch is asked on a worker (the kernel marks each entry
-// of the folder as it adds the watch), and the folder is still followed once it answers.
+// Coming back to a long folder: its watches are asked on a worker (the kernel marks each entry
+// of the folder as it adds the watch, holding every other watch of the program meanwhile),
+// and the folder is still followed once it answers.
 TEST_F(LongListing, ItsFolderIsWatchedFromAWorkerAndStillFollowed)
 {
     model->navigate(folder + QStringLiteral("/Sub"));
@@ -323,7 +324,7 @@ TEST_F(LongListing, ItsFolderIsWatchedFromAWorkerAndStillFollowed)
     const int waiting = Watcher::shared().waitingCount();
     model->navigate(folder); // its remembered listing is applied at once
     ASSERT_EQ(model->items().size(), kFiles + 1);
-    EXPECT_EQ(Watcher::shared().waitingCount(), waiting + 1) << "the kernel was asked on the main thread";
+    EXPECT_EQ(Watcher::shared().waitingCount(), waiting + 2) << "the folder and its subfolder, asked off the main thread";
     ASSERT_TRUE(waitFor([&] { return Watcher::shared().waitingCount() == waiting && !model->isListing(); }));
     home.file(QStringLiteral("Long/late.txt"), "x");
     EXPECT_TRUE(waitFor([&] {

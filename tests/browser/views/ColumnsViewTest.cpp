@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QSignalSpy>
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST_F(ColumnsTest, UpAndDownWalkTheCurrentColumn)
 }
 
 // A folder's size arriving changes the item in place: the column keeps its name order
-// instead of sorting its items again, and shows the new value.
+// instead of sorting its items again, and its rows, laid out once, show the new value.
 TEST_F(ColumnsTest, ASizePatchKeepsTheNameOrderWithoutSortingAgain)
 {
     ASSERT_GT(view->columnLogic().currentCount(), 0);
@@ -152,10 +153,15 @@ TEST_F(ColumnsTest, ASizePatchKeepsTheNameOrderWithoutSortingAgain)
                && view->columnLogic().currentAt(1).size.has_value();
     }));
     const int sorted = view->columnLogic().sortCount();
+    QAbstractItemModel *rows = column(QStringLiteral("Work/Projects"))->list()->model();
+    QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
     pane->shown().setListedSizes(at(QStringLiteral("Work/Projects/Beta")), 4096, 2048);
     pane->shown().setListedSizes(at(QStringLiteral("Work/Projects/Alpha")), 8192, 4096);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->columnLogic().sortCount(), sorted) << "a patch sorts nothing";
+    EXPECT_EQ(resets.size(), 0) << "a patch lays no row out again";
+    EXPECT_GT(changed.size(), 0);
     EXPECT_EQ(view->columnLogic().currentAt(1).path(), at(QStringLiteral("Work/Projects/Beta")));
     EXPECT_EQ(view->columnLogic().currentAt(1).size, 4096);
     // A change of members is sorted again.
