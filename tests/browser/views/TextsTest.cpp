@@ -230,6 +230,15 @@ TEST(DemoFolderCards, TheMotionDemoDrawsTheIconViewsCardAndSizeCaption)
     EXPECT_EQ(cards.sizeCaption({QStringLiteral("Travel"), QStringLiteral("suitcase"), 2100000000, 16}),
               FolderCaptions::sizeCaption(16, 2100000000));
     EXPECT_NE(draw(), plain) << "the tiles are the icon view's cards";
+    // The count written on the face reads whole: the longest of the made-up folders' counts
+    // fits the face, as the card writes it (13 points times the card's scale, inset 13 and 11).
+    const TilePainter::Metrics metrics = DemoFolderCards::metrics();
+    const qreal w = metrics.spec.folderWidth, scale = FolderCaptions::cardScale(w);
+    EXPECT_FALSE(metrics.spec.countUnderName);
+    const QRectF face = FolderCaptions::faceRect(false, w);
+    const QFontMetricsF count(ViewLook::font(13 * scale, QFont::DemiBold));
+    for (int items : {86, 63, 24})
+        EXPECT_LE(count.horizontalAdvance(FolderCaptions::countText(items)), face.width() - 24 * scale) << items;
     MotionDemoWindow::setCards({});
     MotionDemoWindow::setPicture({});
 }
