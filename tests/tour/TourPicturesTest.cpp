@@ -13,6 +13,8 @@
 #include "platform/Clock.h"
 #include "platform/SystemLook.h"
 #include "settings/AppSettings.h"
+#include "settings/FolderIcon.h"
+#include "settings/FolderPalette.h"
 #include "settings/GuideKey.h"
 #include "settings/ShortcutAction.h"
 #include "settings/Shortcuts.h"
@@ -441,6 +443,51 @@ TEST_F(TourPicturesTest, KeptPicturesFollowTheDesktopsTextScaleChangedWhileTheTo
                 differs |= QRect(x, y, 1, 1);
     EXPECT_TRUE(differs.isEmpty()) << "a kept picture still shows the earlier text size, within " << differs.x() << ","
                                    << differs.y() << " " << differs.width() << "x" << differs.height();
+}
+
+// The tour's folders are the program's: its purple with its own tones, another colour made
+// from its base, and the flat look where the theme draws folders flat.
+QImage folderAlone(const std::function<void(QPainter &)> &paint)
+{
+    QImage image(QSize(60, 60), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    paint(p);
+    p.end();
+    return image;
+}
+
+QImage programsFolder(const FolderPalette &palette, bool flat)
+{
+    return folderAlone([&](QPainter &p) {
+        FolderIcon icon;
+        icon.width = 50;
+        icon.palette = palette;
+        icon.flat = flat;
+        icon.devicePixelRatio = 2;
+        icon.paint(&p, QPointF(5, 5));
+    });
+}
+
+QImage toursFolder(quint32 base)
+{
+    return folderAlone([&](QPainter &p) { TourPaint::folderIcon(p, QPointF(5, 5), 50, base); });
+}
+
+TEST_F(TourPicturesTest, TheToursFoldersAreTheProgramsInItsColours)
+{
+    EXPECT_EQ(toursFolder(ThemePalette::kPurple), programsFolder(FolderPalette::purple(), false));
+    EXPECT_NE(toursFolder(ThemePalette::kPurple), programsFolder(FolderPalette::fromBase(ThemePalette::kPurple), false));
+    EXPECT_EQ(toursFolder(0x3DAA6A), programsFolder(FolderPalette::fromBase(0x3DAA6A), false));
+}
+
+TEST_F(TourPicturesTest, TheToursFoldersAreFlatWhereTheThemeDrawsFoldersFlat)
+{
+    AppSettings::shared().setTheme(AppTheme::retroBlue);
+    ASSERT_TRUE(ThemePalette::current().flatFolders) << "the theme is read once per home";
+    EXPECT_EQ(toursFolder(0x3DAA6A), programsFolder(FolderPalette::fromBase(0x3DAA6A), true));
+    EXPECT_NE(toursFolder(0x3DAA6A), programsFolder(FolderPalette::fromBase(0x3DAA6A), false));
 }
 
 // A feature tile's key is the program's own key cap, the one look of keys, on the tile's card,

@@ -6,6 +6,7 @@
 #include "browser/views/ViewLook.h"
 #include "bookmarks/BookmarkQueries.h"
 #include "platform/OsRelease.h"
+#include "settings/ColourMath.h"
 #include "settings/ImageEffects.h"
 #include "settings/KeyNames.h"
 #include "settings/ThemePalette.h"
@@ -477,7 +478,7 @@ void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark)
         p.setClipPath(clip, Qt::IntersectClip);
         p.fillRect(c, card(dark));
         QLinearGradient g(c.topLeft(), QPointF(c.right(), c.top() + 148));
-        g.setColorAt(0, rgb(link.base).lighter(125));
+        g.setColorAt(0, rgb(ColourMath::blendRGB(link.base, 0xFFFFFF, 0.25)));
         g.setColorAt(1, rgb(link.base));
         p.fillRect(QRectF(c.left(), c.top(), c.width(), 148), g);
         symbol(p, link.symbol, QRectF(c.center().x() - 19, c.top() + 55, 38, 38), rgb(0xFFFFFF, 0.9));

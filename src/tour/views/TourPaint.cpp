@@ -166,8 +166,10 @@ void folderIcon(QPainter &p, const QPointF &at, double width, std::optional<quin
 {
     FolderIcon icon;
     icon.width = width;
+    // The program's purple keeps its own tones, as its folders show it everywhere.
     if (base)
-        icon.palette = FolderPalette::fromBase(*base);
+        icon.palette = (*base & 0xFFFFFF) == ThemePalette::kPurple ? FolderPalette::purple() : FolderPalette::fromBase(*base);
+    icon.flat = ThemePalette::current().flatFolders;
     icon.symbol = symbol;
     icon.devicePixelRatio = 2;
     icon.paint(&p, at);
