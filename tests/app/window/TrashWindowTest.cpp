@@ -42,6 +42,16 @@ FileListView *shownList(MainWindow &window)
     return nullptr;
 }
 
+// Shows `window` at `size` and waits until its pane has listed the folder it opened on.
+void showLoaded(MainWindow &window, QSize size = QSize(1200, 800))
+{
+    window.resize(size);
+    window.show();
+    DirectoryModel *pane = window.state().active();
+    ASSERT_TRUE(pane);
+    ASSERT_EVENTUALLY(pane->state().isLoaded());
+}
+
 // The names the list shows, top to bottom.
 QStringList shownNames(FileListView *list)
 {
@@ -104,11 +114,8 @@ TEST(TrashWindow, AFileTrashedOnADriveShowsInTheTrashWithItsPlaceAndPutBackResto
 
     registerBrowserParts();
     MainWindow window(AppSettings::shared(), home.path());
-    window.resize(1200, 800);
-    window.show();
+    ASSERT_NO_FATAL_FAILURE(showLoaded(window));
     DirectoryModel *pane = window.state().active();
-    ASSERT_TRUE(pane);
-    ASSERT_EVENTUALLY(pane->state().isLoaded());
     pane->goTo(Trash::homeFilesFolder()); // where the sidebar's Trash goes
     ASSERT_EVENTUALLY(pane->currentFolder() == Trash::homeFilesFolder() && pane->state().isLoaded());
     pane->setViewMode(ViewMode::list);
@@ -170,11 +177,8 @@ TEST(TrashWindow, SortsByWhereItemsWereAndByWhenTheyWereTrashed)
 
     registerBrowserParts();
     MainWindow window(AppSettings::shared(), home.path());
-    window.resize(1200, 800);
-    window.show();
+    ASSERT_NO_FATAL_FAILURE(showLoaded(window));
     DirectoryModel *pane = window.state().active();
-    ASSERT_TRUE(pane);
-    ASSERT_EVENTUALLY(pane->state().isLoaded());
     pane->goTo(Trash::homeFilesFolder());
     ASSERT_EVENTUALLY(pane->currentFolder() == Trash::homeFilesFolder() && pane->state().isLoaded());
     pane->setViewMode(ViewMode::list);
@@ -244,10 +248,8 @@ TEST(TrashWindow, TheSidePaneOfATrashedItemSaysWhereItWasAndWhenItWasTrashed)
 
     registerBrowserParts();
     MainWindow window(AppSettings::shared(), home.path());
-    window.resize(1280, 800);
-    window.show();
+    ASSERT_NO_FATAL_FAILURE(showLoaded(window, QSize(1280, 800)));
     DirectoryModel *pane = window.state().active();
-    ASSERT_EVENTUALLY(pane->state().isLoaded());
     pane->goTo(Trash::homeFilesFolder());
     ASSERT_EVENTUALLY(pane->currentFolder() == Trash::homeFilesFolder() && pane->state().isLoaded()
                       && pane->items().size() == 2);
@@ -303,11 +305,8 @@ TEST(TrashWindow, TheOpenTrashFollowsDrivesAsTheyComeAndGo)
 
     registerBrowserParts();
     MainWindow window(AppSettings::shared(), home.path());
-    window.resize(1200, 800);
-    window.show();
+    ASSERT_NO_FATAL_FAILURE(showLoaded(window));
     DirectoryModel *pane = window.state().active();
-    ASSERT_TRUE(pane);
-    ASSERT_EVENTUALLY(pane->state().isLoaded());
     pane->goTo(Trash::homeFilesFolder());
     ASSERT_EVENTUALLY(pane->currentFolder() == Trash::homeFilesFolder() && pane->state().isLoaded());
     const auto shownPaths = [pane] {
@@ -347,11 +346,8 @@ TEST(TrashWindow, TheTrashAsAColumnOrOpenedInPlaceFollowsDrivesAsTheyComeAndGo)
 
         registerBrowserParts();
         MainWindow window(AppSettings::shared(), home.path());
-        window.resize(1200, 800);
-        window.show();
+        ASSERT_NO_FATAL_FAILURE(showLoaded(window));
         DirectoryModel *pane = window.state().active();
-        ASSERT_TRUE(pane);
-        ASSERT_EVENTUALLY(pane->state().isLoaded());
         const QString trash = Trash::homeFilesFolder();
         // The names the Trash shows, as this view holds them.
         std::function<QStringList()> shown;
@@ -423,11 +419,8 @@ TEST(TrashWindow, FoldersInsideAFolderOpenedInPlaceGetTheirWalkedSize)
 
     registerBrowserParts();
     MainWindow window(AppSettings::shared(), home.path());
-    window.resize(1200, 800);
-    window.show();
+    ASSERT_NO_FATAL_FAILURE(showLoaded(window));
     DirectoryModel *pane = window.state().active();
-    ASSERT_TRUE(pane);
-    ASSERT_EVENTUALLY(pane->state().isLoaded());
     pane->setViewMode(ViewMode::list);
     const auto list = [&window] { return shownList(window); };
     // The size the list shows on a folder's row.
@@ -473,11 +466,8 @@ TEST(TrashWindow, ALinkToAFolderShowsAsALinkToAFolderInTheTrashAsOutside)
 
     registerBrowserParts();
     MainWindow window(AppSettings::shared(), home.path());
-    window.resize(1200, 800);
-    window.show();
+    ASSERT_NO_FATAL_FAILURE(showLoaded(window));
     DirectoryModel *pane = window.state().active();
-    ASSERT_TRUE(pane);
-    ASSERT_EVENTUALLY(pane->state().isLoaded());
     pane->setViewMode(ViewMode::list);
     const auto list = [&window] { return shownList(window); };
     const auto shown = [&](const QString &path, ListRows::Column column) {
