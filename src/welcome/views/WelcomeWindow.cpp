@@ -136,9 +136,12 @@ void WelcomeWindow::centre()
 void WelcomeWindow::fitToPage()
 {
     QSize size = m_small ? kSmallSize : kFullSize;
-    // Make it yours grows past the full size by what a larger text scale needs.
+    // Make it yours grows past the full size by what a larger text scale needs, and the
+    // closed folders' list, wrapped in the small width, grows taller.
     if (auto *yours = qobject_cast<MakeYoursPage *>(m_page.data()))
         size = size.expandedTo(yours->sizeHint());
+    else if (auto *closed = qobject_cast<ClosedFoldersStep *>(m_page.data()))
+        size.setHeight(std::max(size.height(), closed->heightForWidth(size.width())));
     const QSize before = this->size();
     if (size == before && minimumSize() == size && maximumSize() == size)
         return;

@@ -9,7 +9,7 @@
 class QVBoxLayout;
 
 // The welcome window: a decorated window of fixed size per step (880 × 680 for the full
-// steps, more for Make it yours at a larger text scale; 400 × 430 for the check's), dragged also by its background, re-centred when it
+// steps, 400 × 430 for the check's; more where a larger text scale needs it), dragged also by its background, re-centred when it
 // grows (X11 only: Wayland places windows itself). It shows the flow's step and, at the
 // maker's note, prepares the first browser window beneath itself; the note's button hands
 // over to it. Only one exists. Main thread.
@@ -51,7 +51,8 @@ private:
     // The browser window, made beneath this one or not yet, shows now, with no transition.
     void showBrowserAtOnce();
     void centre();
-    // The step's size: small or full, and for Make it yours the room its page needs.
+    // The step's size: small or full, grown to the room Make it yours or the closed folders'
+    // list needs.
     void fitToPage();
 
     WelcomeFlow *m_flow;

@@ -501,58 +501,71 @@ TEST_F(WelcomeViewsTest, TheClosedFoldersStepListsEachReasonAndCanBePassed)
 }
 
 // The closed-folders step stands its texts and its buttons together in the window's middle,
-// however many folders stayed closed: no band is left between the last reason and the
-// buttons, and every text is whole inside the small window.
+// however many folders stayed closed and at every text scale: no band is left between the
+// last reason and the buttons, and every text is whole; the small window grows taller when
+// its list needs it.
 TEST_F(WelcomeViewsTest, TheClosedFoldersStepKeepsItsButtonsUnderItsTexts)
 {
-    const struct {
-        const char *name;
-        QList<std::pair<const char *, QString>> folders; // user-dirs key, folder
-    } cases[] = {{"one closed", {{"DESKTOP", QStringLiteral("Desktop")}}},
-                 {"three closed",
-                  {{"DESKTOP", QStringLiteral("Desktop")},
-                   {"DOCUMENTS", QStringLiteral("Documents")},
-                   {"DOWNLOAD", QStringLiteral("Downloads")}}}};
-    for (const auto &test : cases) {
-        SCOPED_TRACE(test.name);
-        QByteArray dirs;
-        for (const auto &[key, folder] : test.folders)
-            dirs += QStringLiteral("XDG_%1_DIR=\"%2\"\n").arg(QLatin1String(key), home.folder(folder)).toUtf8();
-        home.file(QStringLiteral(".config/user-dirs.dirs"), dirs);
-        AppSettings::shared().setResumeAccessCheck(true);
-        WelcomeWindow window;
-        window.flow().setLister([](const QByteArray &) { return EACCES; });
-        window.show();
-        ASSERT_EVENTUALLY(qobject_cast<ClosedFoldersStep *>(window.page()));
-        QWidget *step = window.page();
-        ASSERT_EVENTUALLY(step->size() == WelcomeWindow::kSmallSize);
-        QCoreApplication::processEvents();
-        const auto box = [&window](QWidget *widget) { return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()); };
-        // The lowest text drawn, read from the labels' own wrapped heights.
-        int textBottom = 0;
-        int textTop = window.height();
-        for (QLabel *label : step->findChildren<QLabel *>()) {
-            if (!label->isVisible())
-                continue;
-            const QRect placed = box(label);
-            textTop = std::min(textTop, placed.top());
-            if (label->text().isEmpty())
-                continue;
-            const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
-            EXPECT_LE(needed, label->height()) << label->text().toStdString();
-            EXPECT_TRUE(window.rect().contains(placed)) << label->text().toStdString();
-            textBottom = std::max(textBottom, placed.top() + (label->height() + needed) / 2);
+    AppLook appLook;
+    DesktopSettingsFollower::shared().start(home.path(QStringLiteral(".config")), false, {}, false);
+    const auto restore = qScopeGuard([] { DesktopSettingsFollower::shared().restore(); });
+    for (const double scale : {1.0, 1.25, 1.5}) {
+        SCOPED_TRACE(scale);
+        look.setTextScale(scale);
+        ASSERT_EVENTUALLY(std::abs(ThemeFonts::scale() - scale) < 1e-9) << ThemeFonts::scale();
+        const struct {
+            const char *name;
+            QList<std::pair<const char *, QString>> folders; // user-dirs key, folder
+        } cases[] = {{"one closed", {{"DESKTOP", QStringLiteral("Desktop")}}},
+                     {"three closed",
+                      {{"DESKTOP", QStringLiteral("Desktop")},
+                       {"DOCUMENTS", QStringLiteral("Documents")},
+                       {"DOWNLOAD", QStringLiteral("Downloads")}}}};
+        for (const auto &test : cases) {
+            SCOPED_TRACE(test.name);
+            QByteArray dirs;
+            for (const auto &[key, folder] : test.folders)
+                dirs += QStringLiteral("XDG_%1_DIR=\"%2\"\n").arg(QLatin1String(key), home.folder(folder)).toUtf8();
+            home.file(QStringLiteral(".config/user-dirs.dirs"), dirs);
+            AppSettings::shared().setResumeAccessCheck(true);
+            WelcomeWindow window;
+            window.flow().setLister([](const QByteArray &) { return EACCES; });
+            window.show();
+            ASSERT_EVENTUALLY(qobject_cast<ClosedFoldersStep *>(window.page()));
+            QWidget *step = window.page();
+            // Its own size at scale 1; a larger text scale makes it taller, never cut.
+            if (scale == 1.0) {
+                ASSERT_EVENTUALLY(window.size() == WelcomeWindow::kSmallSize);
+            }
+            ASSERT_EVENTUALLY(window.width() == WelcomeWindow::kSmallSize.width() && step->size() == window.size());
+            QCoreApplication::processEvents();
+            const auto box = [&window](QWidget *widget) { return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()); };
+            // The lowest text drawn, read from the labels' own wrapped heights.
+            int textBottom = 0;
+            int textTop = window.height();
+            for (QLabel *label : step->findChildren<QLabel *>()) {
+                if (!label->isVisible())
+                    continue;
+                const QRect placed = box(label);
+                textTop = std::min(textTop, placed.top());
+                if (label->text().isEmpty())
+                    continue;
+                const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+                EXPECT_LE(needed, label->height()) << label->text().toStdString();
+                EXPECT_TRUE(window.rect().contains(placed)) << label->text().toStdString();
+                textBottom = std::max(textBottom, placed.top() + (label->height() + needed) / 2);
+            }
+            const QRect again = box(button(step, "checkAgain"));
+            const QRect go = box(button(step, "continue"));
+            EXPECT_EQ(again.top(), go.top());
+            EXPECT_GE(again.top(), textBottom);
+            EXPECT_LE(again.top() - textBottom, 24) << "a band between the texts and the buttons";
+            EXPECT_LE(again.bottom(), window.height() - 20);
+            // The whole stands in the middle: as much room above the symbol as below the buttons.
+            EXPECT_NEAR(textTop, window.height() - 1 - again.bottom(), 4);
+            const QList<QLabel *> reasons = step->findChildren<QLabel *>(QStringLiteral("closedReason"));
+            EXPECT_EQ(reasons.size(), test.folders.size());
         }
-        const QRect again = box(button(step, "checkAgain"));
-        const QRect go = box(button(step, "continue"));
-        EXPECT_EQ(again.top(), go.top());
-        EXPECT_GE(again.top(), textBottom);
-        EXPECT_LE(again.top() - textBottom, 24) << "a band between the texts and the buttons";
-        EXPECT_LE(again.bottom(), window.height() - 20);
-        // The whole stands in the middle: as much room above the symbol as below the buttons.
-        EXPECT_NEAR(textTop, window.height() - 1 - again.bottom(), 4);
-        const QList<QLabel *> reasons = step->findChildren<QLabel *>(QStringLiteral("closedReason"));
-        EXPECT_EQ(reasons.size(), test.folders.size());
     }
 }
 
