@@ -4,6 +4,7 @@
 #include "platform/FileCategory.h"
 #include "platform/FolderContents.h"
 #include "platform/InternedText.h"
+#include "platform/SharedText.h"
 
 #include <QCollatorSortKey>
 #include <QDateTime>
@@ -42,7 +43,7 @@ struct FileResourceValues {
 // onThisComputer, itemCount, lastAdded, contents) and isScreenshot into the copies it shows.
 // Dates are UTC QDateTimes (cheap: no allocation).
 struct FileItem {
-    QString folder;                          // parent folder path, no trailing "/" (except "/")
+    SharedText folder;                       // parent folder path, no trailing "/" (except "/"); one text a listing
     QString name;                            // the file name as shown
     bool isFolder = false;                   // a directory (no packages here)
     bool isDirectoryOnDisk = false;

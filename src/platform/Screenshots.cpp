@@ -9,7 +9,10 @@
 
 #include <QFile>
 
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -84,11 +87,37 @@ bool Screenshots::hasScreenCaptureAttribute(const QString &)
     return false;
 }
 
+namespace {
+
+// Whether the file's first bytes are those of a PNG, a JPEG or an ISO media file (HEIC):
+// the only pictures a capture can be. Anything else holds no comment to read, and the
+// metadata library (megabytes to map) stays closed.
+bool startsLikeAPicture(const QByteArray &file)
+{
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOATIME | O_NOFOLLOW);
+    const int descriptor = fd >= 0 ? fd : ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return false;
+    unsigned char start[12] = {};
+    const ssize_t got = ::pread(descriptor, start, sizeof start, 0);
+    ::close(descriptor);
+    if (got >= 3 && start[0] == 0xff && start[1] == 0xd8 && start[2] == 0xff)
+        return true;
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (got >= 8 && std::memcmp(start, png, sizeof png) == 0)
+        return true;
+    return got >= 12 && std::memcmp(start + 4, "ftyp", 4) == 0;
+}
+
+}
+
 bool Screenshots::isScreenshotPicture(const QString &path)
 {
     const QByteArray file = PathText::encode(path);
     struct stat status;
     if (::lstat(file.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > Screenshots::kMaxPictureBytes)
+        return false;
+    if (!startsLikeAPicture(file))
         return false;
     const std::optional<PictureFacts::Facts> facts = PictureFacts::read(path, Screenshots::kMaxPictureBytes, 0);
     return facts && (isScreenshotWord(facts->exifComment) || isScreenshotWord(facts->xmpComment));

@@ -357,5 +357,34 @@ TEST(FileItem, RepeatedKindsAndTypesAreKeptOnce)
 // A listing holds 100,000 records: each is kept within its budget.
 TEST(FileItem, TheRecordStaysCompact)
 {
-    EXPECT_LE(sizeof(FileItem), 176u);
+    EXPECT_LE(sizeof(FileItem), 160u);
+}
+
+// The items of one listing hold one copy of their folder's path between them, and read,
+// compare and join it as the text it is.
+TEST(FileItem, ItemsOfAListingShareTheirFolderText)
+{
+    TempHome home;
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+        home.file(QStringLiteral("Shared/") + QLatin1String(name), "text");
+    const QString folder = home.path(QStringLiteral("Shared"));
+    const Listing::Result listed = Listing::list(folder);
+    ASSERT_EQ(listed.items.size(), 3);
+    const QString &first = listed.items.at(0).folder;
+    for (const FileItem &item : listed.items) {
+        const QString &text = item.folder;
+        EXPECT_EQ(&text, &first) << item.name.toStdString();
+        EXPECT_EQ(item.folder, folder);
+        EXPECT_EQ(item.path(), folder + QLatin1Char('/') + item.name);
+    }
+
+    FileItem item = listed.items.at(0);
+    item.folder = QStringLiteral("/e");
+    EXPECT_EQ(item.folder, QStringLiteral("/e"));
+    EXPECT_EQ(QStringView(u"/e"), item.folder);
+    EXPECT_NE(item, listed.items.at(0));
+    EXPECT_EQ(QString(item.folder + QStringLiteral("/x")), QStringLiteral("/e/x"));
+    item.folder = QString();
+    EXPECT_TRUE(item.folder.isEmpty());
+    EXPECT_EQ(item.path(), item.name);
 }

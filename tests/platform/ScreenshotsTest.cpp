@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -84,6 +85,43 @@ TEST(Screenshots, FindsTheWordInTheExifUserComment)
     EXPECT_FALSE(Screenshots::isScreenshotPicture(home.file(QStringLiteral("fake.jpg"), "not a picture")));
     EXPECT_FALSE(Screenshots::isScreenshotPicture(home.path(QStringLiteral("missing.jpg"))));
     EXPECT_FALSE(Screenshots::hasScreenCaptureAttribute(home.path(QStringLiteral("a.jpg"))));
+}
+
+// Whether a library whose file name holds `name` is mapped into this process now.
+bool mapped(const char *name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+// A file named like a picture that holds none is no capture, told by its first bytes: the
+// metadata library (megabytes to map) is opened only by a real picture. Run in a fresh
+// process of its own, since another test in this one may have opened it already.
+TEST(Screenshots, FilesThatHoldNoPictureLeaveTheMetadataLibraryClosed)
+{
+    TempHome home;
+    const QString fakes[] = {home.file(QStringLiteral("fake.jpg"), "not a picture"),
+                             home.file(QStringLiteral("fake.png"), QByteArray(4096, 'q')),
+                             home.file(QStringLiteral("empty.heic"))};
+    const QString real = pictureWithComment(home, QStringLiteral("real.jpg"), "charset=Ascii Screenshot");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int step = 1;
+            if (!mapped("libquendo_exif")) {
+                step = 2;
+                bool any = false;
+                for (const QString &fake : fakes)
+                    any = any || Screenshots::isScreenshotPicture(fake);
+                if (!any && !mapped("libquendo_exif")) {
+                    step = 3;
+                    if (Screenshots::isScreenshotPicture(real) && mapped("libquendo_exif"))
+                        step = 0;
+                }
+            }
+            std::_Exit(step);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Screenshots, PicturesAboveTheSizeCapAreNotParsed)

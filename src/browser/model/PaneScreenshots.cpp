@@ -123,7 +123,7 @@ void PaneScreenshots::checkInside()
                         known = answer->second;
                 }
                 if (!known)
-                    sorted.toCheck.append({item.path(), item.modified});
+                    sorted.toCheck.append({item.folder, item.name, item.modified});
                 else if (*known)
                     sorted.known.append(item.path());
             }
@@ -148,8 +148,10 @@ void PaneScreenshots::checkBatch(quint64 generation, const QList<Picture> &pictu
         folder, this,
         [batch] {
             QList<Answer> answers;
-            for (const auto &[path, modified] : batch)
-                answers.append({path, modified, Screenshots::isScreenshotPicture(path)});
+            for (const Picture &picture : batch) {
+                const QString path = picture.folder.isEmpty() ? picture.name : PaneModel::joinPath(picture.folder, picture.name);
+                answers.append({path, picture.modified, Screenshots::isScreenshotPicture(path)});
+            }
             return answers;
         },
         [=](PaneScreenshots *part, QList<Answer> answers) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/CompactOptional.h"
+#include "platform/SharedText.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -42,7 +44,13 @@ Q_SIGNALS:
     void captureMarked();
 
 private:
-    using Picture = std::pair<QString, std::optional<QDateTime>>;
+    // A picture to read, by the texts its listed item holds (no path of its own until read):
+    // a folder of 20,000 pictures would otherwise hold a second copy of their paths.
+    struct Picture {
+        SharedText folder;
+        QString name;
+        CompactOptional<QDateTime> modified;
+    };
     void watchNewPictures(const QDateTime &now);
     void lookForNewPictures(quint64 generation, const QDateTime &deadline, const QStringList &pictures,
                             const QString &folder);
