@@ -445,6 +445,34 @@ TEST_F(TourPicturesTest, KeptPicturesFollowTheDesktopsTextScaleChangedWhileTheTo
                                    << differs.y() << " " << differs.width() << "x" << differs.height();
 }
 
+// The picked folder among Home's search results wears the accent, as a picked row does,
+// whatever the accent is; never the folder's own green.
+TEST_F(TourPicturesTest, ThePickedFolderHitWearsTheAccent)
+{
+    AppSettings::shared().setAccentColour(0xE0245E);
+    ASSERT_EQ(TourPaint::accent().rgb() & 0xFFFFFF, 0xE0245Eu) << "the accent is read once per home";
+    const QImage whole = picture(canvas(0.82), [](QPainter &p, QSizeF s) { TourPictures::paintHome(p, s, 3.3, false); });
+    // The accent at 20 % over the results panel, and the folder's green at 20 % over it.
+    const auto over = [&](QRgb colour, QRgb ground) {
+        return qRgb(qRound(qRed(ground) + (qRed(colour) - qRed(ground)) * 0.2),
+                    qRound(qGreen(ground) + (qGreen(colour) - qGreen(ground)) * 0.2),
+                    qRound(qBlue(ground) + (qBlue(colour) - qBlue(ground)) * 0.2));
+    };
+    const auto count = [&](QRgb wanted) {
+        int n = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb at = whole.pixel(x, y);
+                n += std::abs(qRed(at) - qRed(wanted)) <= 3 && std::abs(qGreen(at) - qGreen(wanted)) <= 3
+                     && std::abs(qBlue(at) - qBlue(wanted)) <= 3;
+            }
+        return n;
+    };
+    const QRgb panel = whole.pixel(whole.width() / 2, whole.height() / 2);
+    EXPECT_GT(count(over(0xE0245E, panel)), 2000) << "the picked card is not tinted in the accent";
+    EXPECT_LT(count(over(0x3DAA6A, panel)), 200) << "the picked card is tinted in its folder's green";
+}
+
 // The tour's folders are the program's: its purple with its own tones, another colour made
 // from its base, and the flat look where the theme draws folders flat.
 QImage folderAlone(const std::function<void(QPainter &)> &paint)

@@ -119,7 +119,7 @@ void resultsPanel(QPainter &p, const QRectF &field, double t, bool dark)
     heading(tr("Folders"));
     const QRectF folders(panel.left() + 12, y, 736, 52);
     popIn(p, folders, HomeTourPicture::rowProgress(t, T + 0.3), [&] {
-        layer(p, QStringLiteral("folderhits|%1").arg(dark), folders, [&](QPainter &p, const QRectF &) {
+        layer(p, QStringLiteral("folderhits|%1|%2").arg(dark).arg(accent().rgba()), folders, [&](QPainter &p, const QRectF &) {
         p.translate(-folders.topLeft());
         const struct {
             const char *name;
@@ -129,8 +129,11 @@ void resultsPanel(QPainter &p, const QRectF &field, double t, bool dark)
         } cards[] = {{"Invoices 2026", 0x3DAA6A, "~/Documents/Taxes", 14}, {"Client invoices", 0x6B56DC, "~/Documents/Work", 6}};
         for (int i = 0; i < 2; ++i) {
             const QRectF c(folders.left() + i * 372, folders.top(), 364, 52);
-            const QColor base = i == 0 ? rgb(0x3DAA6A, 0.2) : primary(dark, 0.04);
-            roundRect(p, c, 8, base, i == 0 ? rgb(0x3DAA6A, 0.55) : primary(dark, 0.08));
+            // The first card is the one picked, in the accent as a picked row is.
+            QColor fill = accent(), edge = accent();
+            fill.setAlphaF(0.2f);
+            edge.setAlphaF(0.55f);
+            roundRect(p, c, 8, i == 0 ? fill : primary(dark, 0.04), i == 0 ? edge : primary(dark, 0.08));
             folderIcon(p, QPointF(c.left() + 12, c.center().y() - 10.5), 24, cards[i].colour);
             text(p, QRectF(c.left() + 46, c.top() + 8, 300, 18), tr(cards[i].name), font(13, QFont::DemiBold), ink(dark));
             text(p, QRectF(c.left() + 46, c.top() + 27, 300, 16),
