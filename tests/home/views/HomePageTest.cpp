@@ -28,6 +28,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
@@ -532,4 +534,18 @@ TEST_F(HomePageTest, TheCustomizeButtonDrawsReadableSlidersNotAFunnel)
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_GE(ink.width(), 14 * shot.devicePixelRatio()) << ink.width();
     EXPECT_TRUE(shot.rect().adjusted(1, 1, -1, -1).contains(ink));
+
+    // The keyboard opens its menu as the pointer does, and Escape gives the focus back.
+    customize->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(customize->hasFocus());
+    QTimer::singleShot(0, [] {
+        if (QWidget *menu = QApplication::activePopupWidget())
+            QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    QWidget *shown = nullptr;
+    QObject::connect(customize->menu(), &QMenu::aboutToShow, customize, [&shown, customize] { shown = customize->menu(); });
+    QTest::keyClick(customize, Qt::Key_Space);
+    ASSERT_EVENTUALLY(shown != nullptr);
+    ASSERT_EVENTUALLY(QApplication::activePopupWidget() == nullptr);
+    EXPECT_EQ(customize->window()->focusWidget(), customize);
 }
