@@ -95,7 +95,15 @@ void featurePicture(QPainter &p, const QString &kind, const QRectF &r, bool dark
         const QRectF hit(c.left() + 5, c.top() + 27, 140, 18);
         roundRect(p, hit, 5, spot ? rgb(0x4D97E0) : rgb(accent().rgb(), 0.16));
         folderIcon(p, QPointF(hit.left() + 5, hit.top() + 3), 13, spot ? std::optional<quint32>(0x0F9D8A) : std::optional<quint32>(0x6B56DC));
-        text(p, QRectF(hit.left() + 23, hit.top(), 110, 18), name, font(10.5, QFont::DemiBold), spot ? QColor(Qt::white) : ink(dark));
+        if (spot) {
+            text(p, QRectF(hit.left() + 23, hit.top(), 110, 18), name, font(10.5, QFont::DemiBold), Qt::white);
+        } else {
+            // The typed letters bold in the name, the rest plain.
+            const QString typed = name.left(2), rest = name.mid(2);
+            text(p, QRectF(hit.left() + 23, hit.top(), 110, 18), typed, font(10.5, QFont::Bold), ink(dark));
+            const double typedWidth = textWidth(typed, font(10.5, QFont::Bold));
+            text(p, QRectF(hit.left() + 23 + typedWidth, hit.top(), std::max(0.0, 110 - typedWidth), 18), rest, font(10.5), ink(dark));
+        }
     } else if (kind == QLatin1String("peek")) {
         p.fillRect(r, rgb(0x000000, 0.55));
         const QRectF page(r.center().x() - 23, r.center().y() - 27, 46, 54);
