@@ -51,11 +51,12 @@ struct FileItem {
     bool isScreenshot = false;               // a picture that is a screen capture; category stays images
     bool isSymbolicLink = false;             // shown with a link mark; kind and size are its target's
     FileCategory category = FileCategory::other;
-    RareText linkedFolder;                   // a symbolic link to a folder: the folder's canonical path; empty otherwise
-    RareText trashOrigin;                    // an item of a trash: where it was before; empty otherwise
-    // Kinds and type names repeat across a listing: each is kept once, program-wide.
+    // Kinds and type names repeat across a listing: each is kept once, program-wide (a
+    // number each, packed beside the flags).
     InternedText kind;                       // the localized type description, else "Folder" / "Document"
     InternedText contentType;                // MIME type name; empty when unknown
+    RareText linkedFolder;                   // a symbolic link to a folder: the folder's canonical path; empty otherwise
+    RareText trashOrigin;                    // an item of a trash: where it was before; empty otherwise
     // Optional values kept compact: a listing holds 100,000 of these.
     CompactOptional<QDateTime> modified;
     CompactOptional<QDateTime> created;

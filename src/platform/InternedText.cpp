@@ -1,20 +1,24 @@
 #include "platform/InternedText.h"
 
+#include <QHash>
 #include <QMutex>
 
 #include <array>
-#include <unordered_set>
+#include <atomic>
 
 namespace {
 
-struct TextHash {
-    size_t operator()(const QString &text) const { return qHash(text); }
-};
+// Texts in blocks that never move: a number, once given, reads its text without the lock.
+constexpr std::uint32_t kBlockBits = 10;
+constexpr std::uint32_t kBlockSize = 1u << kBlockBits;
+constexpr std::uint32_t kBlocks = 1024; // a million texts, far beyond any set of kinds
 
-// Never freed: its texts outlive every record that points at them.
+// Never freed: its texts outlive every record that holds their numbers.
 struct Table {
     QMutex mutex;
-    std::unordered_set<QString, TextHash> texts; // nodes never move, so pointers stay
+    QHash<QString, std::uint32_t> numbers;
+    std::array<std::atomic<QString *>, kBlocks> blocks{};
+    std::uint32_t count = 0;
 };
 
 Table &table()
@@ -25,30 +29,52 @@ Table &table()
 
 }
 
-const QString *InternedText::find(const QString &text)
+std::uint32_t InternedText::find(const QString &text)
 {
     // A listing asks for the same few texts over and over, mostly copies of an interned
     // one: the last few answers of this thread are tried first, by their data, then by
     // their letters, without the lock.
-    static thread_local std::array<const QString *, 8> recent{};
+    struct Recent {
+        std::uint32_t number = 0;
+        const QString *text = nullptr;
+    };
+    static thread_local std::array<Recent, 8> recent{};
     static thread_local size_t next = 0;
-    for (const QString *entry : recent) {
-        if (entry && entry->constData() == text.constData() && entry->size() == text.size())
-            return entry;
+    for (const Recent &entry : recent) {
+        if (entry.text && entry.text->constData() == text.constData() && entry.text->size() == text.size())
+            return entry.number;
     }
-    for (const QString *entry : recent) {
-        if (entry && *entry == text)
-            return entry;
+    for (const Recent &entry : recent) {
+        if (entry.text && *entry.text == text)
+            return entry.number;
     }
     Table &shared = table();
-    const QString *entry = nullptr;
+    std::uint32_t number = 0;
     {
         QMutexLocker lock(&shared.mutex);
-        entry = &*shared.texts.insert(text).first;
+        number = shared.numbers.value(text);
+        if (number == 0) {
+            const std::uint32_t index = shared.count;
+            if ((index >> kBlockBits) >= kBlocks)
+                return 0; // more texts than any set of kinds has: kept as none rather than grown for ever
+            QString *block = shared.blocks[index >> kBlockBits].load(std::memory_order_relaxed);
+            if (!block)
+                block = new QString[kBlockSize];
+            block[index & (kBlockSize - 1)] = text;
+            shared.blocks[index >> kBlockBits].store(block, std::memory_order_release);
+            number = ++shared.count;
+            shared.numbers.insert(text, number);
+        }
     }
-    recent[next] = entry;
+    recent[next] = {number, &at(number)};
     next = (next + 1) % recent.size();
-    return entry;
+    return number;
+}
+
+const QString &InternedText::at(std::uint32_t number)
+{
+    const std::uint32_t index = number - 1;
+    return table().blocks[index >> kBlockBits].load(std::memory_order_acquire)[index & (kBlockSize - 1)];
 }
 
 const QString &InternedText::empty()

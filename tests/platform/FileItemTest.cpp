@@ -357,7 +357,7 @@ TEST(FileItem, RepeatedKindsAndTypesAreKeptOnce)
 // A listing holds 100,000 records: each is kept within its budget.
 TEST(FileItem, TheRecordStaysCompact)
 {
-    EXPECT_LE(sizeof(FileItem), 160u);
+    EXPECT_LE(sizeof(FileItem), 152u);
 }
 
 // The items of one listing hold one copy of their folder's path between them, and read,

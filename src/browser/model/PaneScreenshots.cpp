@@ -142,7 +142,7 @@ void PaneScreenshots::checkInside()
 void PaneScreenshots::checkBatch(quint64 generation, const QList<Picture> &pictures, qsizetype from,
                                  const QString &folder)
 {
-    using Answer = std::tuple<QString, std::optional<QDateTime>, bool>;
+    using Answer = std::tuple<QString, CompactOptional<QDateTime>, bool>;
     const auto batch = pictures.mid(from, kBatch);
     PaneModel::runOnDisk<QList<Answer>>(
         folder, this,

@@ -63,5 +63,5 @@ private:
     Clock::Handle m_newImagesTimer = 0;
     // Pictures asked about, by folder and then by name (the listing's own name texts):
     // the date they had and whether they are screenshots.
-    QHash<QString, QHash<QString, std::pair<std::optional<QDateTime>, bool>>> m_answers;
+    QHash<QString, QHash<QString, std::pair<CompactOptional<QDateTime>, bool>>> m_answers;
 };
