@@ -126,8 +126,13 @@ void featurePicture(QPainter &p, const QString &kind, const QRectF &r, bool dark
         g.setColorAt(0, rgb(0xF6C76B));
         g.setColorAt(0.5, rgb(0xE0703A));
         g.setColorAt(1, rgb(0x5B3A6E));
-        roundRect(p, QRectF(r.left() + 3 * w + 8, r.top() + 10, w - 16, r.height() - 20), 4, Qt::transparent);
-        p.fillRect(QRectF(r.left() + 3 * w + 8, r.top() + 10, w - 16, r.height() - 20), g);
+        // The preview's picture, its corners rounded at 4.
+        QPainterPath preview;
+        preview.addRoundedRect(QRectF(r.left() + 3 * w + 8, r.top() + 10, w - 16, r.height() - 20), 4, 4);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(preview, g);
+        p.restore();
     } else if (kind == QLatin1String("rename")) {
         const char *old[] = {"IMG_2041", "IMG_2042", "IMG_2047"};
         for (int i = 0; i < 3; ++i) {
