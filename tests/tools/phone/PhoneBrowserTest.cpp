@@ -293,7 +293,9 @@ TEST(IPhoneView, CancelStopsTheCopyAndSaysHowFarItGot)
     const qint64 day = QDateTime::currentSecsSinceEpoch() - kRecent;
     const QString movie = QStringLiteral("/DCIM/100APPLE/IMG_0009.MOV");
     f.fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0001.JPG"), {QByteArray(3000, 'j'), day});
-    f.fake.files.insert(movie, {QByteArray(4 * 1024 * 1024, 'v'), day - 60});
+    // Long enough at a read each 100 ms that a loaded machine still presses Cancel mid-way.
+    constexpr qint64 kMovieBytes = 16 * 1024 * 1024;
+    f.fake.files.insert(movie, {QByteArray(kMovieBytes, 'v'), day - 60});
     ASSERT_NO_FATAL_FAILURE(f.attachPhone());
     PageOnPane page(f, QStringLiteral("Desktop"));
     auto &[folder, pane, undo, view] = page;
@@ -314,6 +316,11 @@ TEST(IPhoneView, CancelStopsTheCopyAndSaysHowFarItGot)
     EXPECT_TRUE(view.cancelButton()->isVisible() && view.copyProgress()->isVisible());
     EXPECT_FALSE(view.copyButton()->isEnabled());
     EXPECT_TRUE(view.cancelButton()->hasFocus());
+    qint64 servedAtCancel = 0;
+    {
+        std::lock_guard guard(f.fake.lock);
+        servedAtCancel = f.fake.bytesServed.value(movie);
+    }
     QTest::keyClick(view.cancelButton(), Qt::Key_Space);
     EXPECT_EQ(view.cancelButton()->text(), QStringLiteral("Stopping…"));
     EXPECT_TRUE(view.cancelButton()->hasFocus());
@@ -325,7 +332,10 @@ TEST(IPhoneView, CancelStopsTheCopyAndSaysHowFarItGot)
     EXPECT_EQ(visibleNames(folder), QStringList{QStringLiteral("IMG_0001.JPG")});
     {
         std::lock_guard guard(f.fake.lock);
-        EXPECT_LT(f.fake.bytesServed.value(movie), 2 * 1024 * 1024);
+        // The read in hand, and one the cable was already answering, and no more.
+        const qint64 served = f.fake.bytesServed.value(movie);
+        EXPECT_LE(served, servedAtCancel + 2 * 256 * 1024) << "reads went on after Cancel";
+        EXPECT_LT(served, kMovieBytes);
     }
     EXPECT_FALSE(view.cancelButton()->isVisible());
     EXPECT_FALSE(view.copyProgress()->isVisible());
