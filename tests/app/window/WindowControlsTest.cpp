@@ -493,6 +493,8 @@ TEST_F(WindowControlsTest, ThePanesSheetsNeverStackTheyComeOneAfterTheOther)
                 shown << dialog;
         return shown;
     };
+    // New Folder is offered only in a listed folder: a loaded machine may still be listing.
+    ASSERT_EVENTUALLY(pane->state().isLoaded());
     PaneActions::of(pane)->requestNewFolder();
     pane->actions().setAlertMessage(QStringLiteral("Something went wrong"));
     ASSERT_EVENTUALLY(PaneSheetHost::of(pane)->shown() && PaneSheetHost::of(pane)->waiting() == 1);
