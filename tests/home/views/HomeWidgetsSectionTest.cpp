@@ -445,7 +445,11 @@ TEST_F(HomeWidgetsSectionTest, CardsHoldTheirTextsAtEveryTextScale)
     open();
     ASSERT_TRUE(section());
     QApplication::processEvents();
-    EXPECT_EQ(cutTexts(*section()), QStringList());
+    const QSize scaled(ThemeFonts::scaledLength(HomeWidgetCard::kWidth), ThemeFonts::scaledLength(HomeWidgetCard::kHeight));
+    for (HomeWidgetCard *card : section()->cards())
+        EXPECT_EQ(card->size(), scaled) << HomeWidgetKinds::rawValue(card->widget().kind).toStdString();
+    // The disk's figures are read on a worker: they are laid out in the pass after they arrive.
+    ASSERT_EVENTUALLY(cutTexts(*section()).isEmpty()) << cutTexts(*section()).join(QStringLiteral("; ")).toStdString();
     auto *day = section()->findChild<MonoDigitsLabel *>(QStringLiteral("todayDay"));
     ASSERT_TRUE(day);
     EXPECT_NEAR(day->font().pointSizeF(), 44 * 1.25, 0.01);
