@@ -32,22 +32,15 @@ Table &table()
 std::uint32_t InternedText::find(const QString &text)
 {
     // A listing asks for the same few texts over and over, mostly copies of an interned
-    // one: the last few answers of this thread are tried first, by their data, then by
-    // their letters, without the lock.
-    struct Recent {
-        std::uint32_t number = 0;
-        const QString *text = nullptr;
-    };
-    static thread_local std::array<Recent, 8> recent{};
-    static thread_local size_t next = 0;
-    for (const Recent &entry : recent) {
-        if (entry.text && entry.text->constData() == text.constData() && entry.text->size() == text.size())
-            return entry.number;
-    }
-    for (const Recent &entry : recent) {
-        if (entry.text && *entry.text == text)
-            return entry.number;
-    }
+    // one: each thread remembers the numbers it was given, by the kept text's data (which
+    // the table holds for ever, so no other text can come to have it) and by letters,
+    // and asks the shared table, under its lock, only for a text it never saw.
+    static thread_local QHash<const void *, std::uint32_t> byData;
+    static thread_local QHash<QString, std::uint32_t> byText;
+    if (const auto known = byData.constFind(text.constData()); known != byData.cend() && at(*known).size() == text.size())
+        return *known;
+    if (const auto known = byText.constFind(text); known != byText.cend())
+        return *known;
     Table &shared = table();
     std::uint32_t number = 0;
     {
@@ -66,8 +59,8 @@ std::uint32_t InternedText::find(const QString &text)
             shared.numbers.insert(text, number);
         }
     }
-    recent[next] = {number, &at(number)};
-    next = (next + 1) % recent.size();
+    byData.insert(at(number).constData(), number);
+    byText.insert(text, number);
     return number;
 }
 
