@@ -155,21 +155,45 @@ std::optional<DateBucket> DateBuckets::fromRawValue(int raw)
     return DateBucket(raw);
 }
 
-DateBucket DateBuckets::bucket(const QDateTime &date, const QDateTime &now)
+DateBuckets::Bounds DateBuckets::boundsOf(const QDateTime &now)
 {
-    const QDate day = date.toLocalTime().date();
     const QDate today = now.toLocalTime().date();
-    if (!day.isValid() || !today.isValid())
+    Bounds bounds;
+    if (!today.isValid())
+        return bounds;
+    const auto start = [](const QDate &day) { return day.startOfDay().toMSecsSinceEpoch(); };
+    const QDate week = weekStart(today);
+    const QDate month(today.year(), today.month(), 1);
+    bounds.valid = true;
+    bounds.today = start(today);
+    bounds.tomorrow = start(today.addDays(1));
+    bounds.yesterday = start(today.addDays(-1));
+    bounds.week = start(week);
+    bounds.nextWeek = start(week.addDays(7));
+    bounds.month = start(month);
+    bounds.nextMonth = start(month.addMonths(1));
+    return bounds;
+}
+
+DateBucket DateBuckets::bucket(const QDateTime &date, const Bounds &bounds)
+{
+    if (!bounds.valid || !date.isValid() || !date.date().isValid())
         return DateBucket::older;
-    if (day == today)
+    const qint64 at = date.toMSecsSinceEpoch();
+    if (at >= bounds.today && at < bounds.tomorrow)
         return DateBucket::today;
-    if (day == today.addDays(-1))
+    if (at >= bounds.yesterday && at < bounds.today)
         return DateBucket::yesterday;
-    if (weekStart(day) == weekStart(today))
+    if (at >= bounds.week && at < bounds.nextWeek)
         return DateBucket::thisWeek;
-    if (day.year() == today.year() && day.month() == today.month())
+    if (at >= bounds.month && at < bounds.nextMonth)
         return DateBucket::thisMonth;
     return DateBucket::older;
+}
+
+DateBucket DateBuckets::bucket(const QDateTime &date, const QDateTime &now)
+{
+    return bucket(date, boundsOf(now));
 }
 
 QColor FileGroup::secondaryColour()
@@ -233,9 +257,11 @@ QList<FileGroup> FileGroup::make(const QList<FileItem> &items, GroupMode mode, c
     QList<FileGroup> groups;
     if (mode == GroupMode::dateAdded) {
         std::array<QList<FileItem>, 5> buckets;
+        // Reading the local time zone for each of a million files took seconds.
+        const DateBuckets::Bounds bounds = DateBuckets::boundsOf(now);
         for (const FileItem &item : items) {
             if (!item.isFolder)
-                buckets[size_t(DateBuckets::bucket(item.dateAdded(), now))].append(item);
+                buckets[size_t(DateBuckets::bucket(item.dateAdded(), bounds))].append(item);
         }
         for (int raw = 0; raw < 5; ++raw) {
             if (buckets[size_t(raw)].isEmpty())

@@ -34,6 +34,14 @@ std::optional<DateBucket> fromRawValue(int raw);
 // The bucket of `date` seen from `now`, in local time (weeks start on the locale's first
 // day): same day, the day before, same week, same month, else older, tested in that order.
 DateBucket bucket(const QDateTime &date, const QDateTime &now);
+// The instants where those local days, the week and the month begin and end, worked out once
+// for many dates: each date is then placed by comparing instants, with no time zone read.
+struct Bounds {
+    bool valid = false;
+    qint64 today = 0, tomorrow = 0, yesterday = 0, week = 0, nextWeek = 0, month = 0, nextMonth = 0;
+};
+Bounds boundsOf(const QDateTime &now);
+DateBucket bucket(const QDateTime &date, const Bounds &bounds);
 }
 
 // The files of a listing by kind, each list in listing order (a screenshot counts with the

@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <ctime>
+
 namespace {
 
 const QDateTime kNow(QDate(2026, 1, 15), QTime(15, 0)); // a Thursday, local time
@@ -145,6 +147,49 @@ TEST(FileGroups, DateBucketsFromNow)
     const int daysIntoWeek = (kNow.date().dayOfWeek() - first + 7) % 7;
     EXPECT_EQ(DateBuckets::bucket(QDateTime(twoDaysAgo, QTime(12, 0)), kNow),
               daysIntoWeek >= 2 ? DateBucket::thisWeek : DateBucket::thisMonth);
+}
+
+// Dates are placed by the instants their local days begin, worked out once: the same buckets
+// as each date's own local day, hour by hour over two months that hold a change of the clocks,
+// seen from days that start a week, end a month and fall on the change itself.
+TEST(FileGroups, DateBucketsByTheDaysBoundsAreThoseOfEachDatesLocalDay)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    ::tzset();
+    const auto byLocalDay = [](const QDateTime &date, const QDateTime &now) {
+        const QDate day = date.toLocalTime().date();
+        const QDate today = now.toLocalTime().date();
+        const auto weekOf = [](const QDate &d) {
+            return d.addDays(-((d.dayOfWeek() - int(QLocale().firstDayOfWeek()) + 7) % 7));
+        };
+        if (day == today)
+            return DateBucket::today;
+        if (day == today.addDays(-1))
+            return DateBucket::yesterday;
+        if (weekOf(day) == weekOf(today))
+            return DateBucket::thisWeek;
+        if (day.year() == today.year() && day.month() == today.month())
+            return DateBucket::thisMonth;
+        return DateBucket::older;
+    };
+    for (const QDate &seen : {QDate(2026, 3, 29), QDate(2026, 3, 30), QDate(2026, 3, 31), QDate(2026, 4, 1),
+                              QDate(2026, 10, 25), QDate(2026, 11, 1)}) {
+        const QDateTime now(seen, QTime(12, 30));
+        const DateBuckets::Bounds bounds = DateBuckets::boundsOf(now);
+        const QDateTime from = now.addDays(-40).toUTC();
+        for (int hour = 0; hour < 24 * 50; ++hour) {
+            const QDateTime date = from.addSecs(qint64(hour) * 3600 + 1799);
+            ASSERT_EQ(DateBuckets::bucket(date, bounds), byLocalDay(date, now))
+                << "seen on " << seen.toString(Qt::ISODate).toStdString() << ", added "
+                << date.toString(Qt::ISODate).toStdString();
+        }
+    }
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    ::tzset();
 }
 
 TEST(FileGroups, DateGroupsNewestFirstAndReversedOnlyForDateAddedAscending)
