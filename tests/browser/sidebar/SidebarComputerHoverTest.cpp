@@ -33,6 +33,18 @@ protected:
         model.reset();
         Clock::setShared(nullptr);
     }
+    // The summary card's texts once the pointer rests on the line and `details` have arrived.
+    void cardTexts(ComputerDetails details, QStringList &texts)
+    {
+        hover.reset();
+        model->setRead([details](const AboutComputerModel::Packages &, const QList<ComputerDisplay> &) { return details; });
+        hover = std::make_unique<SidebarComputerHover>(*model, nullptr);
+        QSignalSpy arrived(hover.get(), &SidebarComputerHover::detailsChanged);
+        hover->setOverLine(true);
+        ASSERT_TRUE(arrived.wait(5000));
+        texts = SidebarComputerSummary(*hover, SidebarComputerFacts::shared()).texts();
+    }
+
     ManualClock clock;
     std::unique_ptr<AboutComputerModel> model;
     std::unique_ptr<SidebarComputerHover> hover;
@@ -95,21 +107,13 @@ TEST_F(ComputerHoverTest, TheCardSaysWhenTheComputerWasSetUpWhenThatIsKnown)
     };
     for (const auto &[setUp, text] : cases) {
         SCOPED_TRACE(text ? text : "unknown");
-        hover.reset();
-        model->setRead([setUp](const AboutComputerModel::Packages &, const QList<ComputerDisplay> &) {
-            ComputerDetails details;
-            details.memory = 16;
-            details.memoryUsed = 4;
-            details.bootTime = QDateTime::currentDateTimeUtc().addDays(-2);
-            details.setUpDate = setUp;
-            return details;
-        });
-        hover = std::make_unique<SidebarComputerHover>(*model, nullptr);
-        QSignalSpy arrived(hover.get(), &SidebarComputerHover::detailsChanged);
-        hover->setOverLine(true);
-        ASSERT_TRUE(arrived.wait(5000));
-        SidebarComputerSummary card(*hover, SidebarComputerFacts::shared());
-        const QStringList texts = card.texts();
+        ComputerDetails details;
+        details.memory = 16;
+        details.memoryUsed = 4;
+        details.bootTime = QDateTime::currentDateTimeUtc().addDays(-2);
+        details.setUpDate = setUp;
+        QStringList texts;
+        ASSERT_NO_FATAL_FAILURE(cardTexts(details, texts));
         const qsizetype row = texts.indexOf(QStringLiteral("Set up"));
         if (!text) {
             EXPECT_EQ(row, -1);
@@ -126,19 +130,11 @@ TEST_F(ComputerHoverTest, TheCardSaysWhenTheComputerWasSetUpWhenThatIsKnown)
 // computer has "16 GB", never "17 GB".
 TEST_F(ComputerHoverTest, TheCardWritesMemoryAsAboutThisComputerDoes)
 {
-    hover.reset();
-    model->setRead([](const AboutComputerModel::Packages &, const QList<ComputerDisplay> &) {
-        ComputerDetails details;
-        details.memory = 16LL << 30;
-        details.memoryUsed = (9LL << 30) / 2;
-        return details;
-    });
-    hover = std::make_unique<SidebarComputerHover>(*model, nullptr);
-    QSignalSpy arrived(hover.get(), &SidebarComputerHover::detailsChanged);
-    hover->setOverLine(true);
-    ASSERT_TRUE(arrived.wait(5000));
-    SidebarComputerSummary card(*hover, SidebarComputerFacts::shared());
-    const QStringList texts = card.texts();
+    ComputerDetails details;
+    details.memory = 16LL << 30;
+    details.memoryUsed = (9LL << 30) / 2;
+    QStringList texts;
+    ASSERT_NO_FATAL_FAILURE(cardTexts(details, texts));
     const qsizetype row = texts.indexOf(QStringLiteral("Memory"));
     ASSERT_GE(row, 0) << texts.join(u'|').toStdString();
     EXPECT_EQ(texts.value(row + 1), QStringLiteral("4.5 GB of 16 GB"));

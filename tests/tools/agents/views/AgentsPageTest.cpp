@@ -65,6 +65,22 @@ protected:
         QLocale::setDefault(QLocale::system());
         window.reset();
     }
+    // The page shown in an active window, and its scroll area, for a long listing.
+    void openAmplePage(AgentsView *&view, QScrollArea *&scroll)
+    {
+        view = openPage();
+        ASSERT_TRUE(view);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        scroll = view->findChild<QScrollArea *>();
+        ASSERT_TRUE(scroll);
+    }
+    // Settled: the projects read, the agents' programs looked up (their answer makes the page
+    // anew) and the page made whole.
+    static bool pageSettled(AgentsView *view)
+    {
+        return !AgentsModel::shared().isReading() && !AgentsModel::shared().isLookingUpInstalled() && !view->isBuilding();
+    }
     AgentsView *openPage()
     {
         AgentsModel::shared().addProjects({home.path("Projects/shop"), home.path("Projects/site")});
@@ -756,17 +772,10 @@ TEST_F(AgentsPage, ThePageKeepsItsScrollAndTheKeyboardsPlaceWhenItIsMadeAnew)
         many << folder;
     }
     AgentsModel::shared().addProjects(many);
-    AgentsView *view = openPage();
-    ASSERT_TRUE(view);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    auto *scroll = view->findChild<QScrollArea *>();
-    ASSERT_TRUE(scroll);
-    // Settled: the projects read, the agents' programs looked up (their answer makes the page
-    // anew) and the page made whole.
-    const auto settled = [view] {
-        return !AgentsModel::shared().isReading() && !AgentsModel::shared().isLookingUpInstalled() && !view->isBuilding();
-    };
+    AgentsView *view = nullptr;
+    QScrollArea *scroll = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openAmplePage(view, scroll));
+    const auto settled = [view] { return pageSettled(view); };
     const auto button = [this, view](const QString &text) { return named<QPushButton>(view, text); };
     const auto tile = [view](const QString &name) -> std::pair<ProjectGrid *, int> {
         auto *grid = view->findChild<ProjectGrid *>();
@@ -898,17 +907,10 @@ TEST_F(AgentsPage, AnAmpleListingIsMadeAScreenAtATimeAndSettlesWhole)
                   QStringLiteral(R"({"mcpServers":{"tool%1":{"command":"npx","args":["t%1"]}}})").arg(i % 120).toUtf8());
     }
     AgentsModel::shared().addProjects(many);
-    AgentsView *view = openPage();
-    ASSERT_TRUE(view);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    auto *scroll = view->findChild<QScrollArea *>();
-    ASSERT_TRUE(scroll);
-    // Settled: the projects read, the agents' programs looked up (their answer makes the page
-    // anew) and the page made whole.
-    const auto settled = [view] {
-        return !AgentsModel::shared().isReading() && !AgentsModel::shared().isLookingUpInstalled() && !view->isBuilding();
-    };
+    AgentsView *view = nullptr;
+    QScrollArea *scroll = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openAmplePage(view, scroll));
+    const auto settled = [view] { return pageSettled(view); };
     const auto grid = [scroll] { return scroll->widget()->findChild<ProjectGrid *>(); };
     const auto servers = [scroll] { return scroll->widget()->findChild<MCPGrid *>(); };
     const auto cards = [servers] { return servers()->ownCards(); };

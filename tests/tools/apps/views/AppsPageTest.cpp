@@ -108,6 +108,18 @@ protected:
         return std::nullopt;
     }
     AppsView *page() { return qobject_cast<AppsView *>(window->content()->detail()); }
+    // The Applications page opened from the sidebar, read, with `app`'s uninstall plan shown.
+    void openPlan(const QString &app, AppsView *&view, UninstallSheet *&sheet)
+    {
+        sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
+        view = page();
+        ASSERT_TRUE(view);
+        ASSERT_EVENTUALLY(AppsModel::shared().hasRead() && !AppsModel::shared().isReading());
+        ASSERT_TRUE(card(view, app));
+        QTest::mouseClick(card(view, app)->button(), Qt::LeftButton);
+        ASSERT_EVENTUALLY(view->sheet() && view->sheet()->look() == UninstallSheet::Look::plan && view->sheet()->isVisible());
+        sheet = view->sheet();
+    }
     static QStringList cardNames(AppsView *view)
     {
         QStringList names;
@@ -588,14 +600,9 @@ TEST_F(AppsPage, ARunningAppIsAskedToQuitAndMovedOnceItHasOrLeftWhereItIsWhenItD
 // sheet stays open); while Move to Trash works, the sheet says so beside its greyed buttons.
 TEST_F(AppsPage, ALockedLeftoverCanBeShownInItsFolderAndTheMoveSaysItIsWorking)
 {
-    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
-    AppsView *view = page();
-    ASSERT_TRUE(view);
-    ASSERT_EVENTUALLY(AppsModel::shared().hasRead() && !AppsModel::shared().isReading());
-    ASSERT_TRUE(card(view, QStringLiteral("My Tool")));
-    QTest::mouseClick(card(view, QStringLiteral("My Tool"))->button(), Qt::LeftButton);
-    ASSERT_EVENTUALLY(view->sheet() && view->sheet()->look() == UninstallSheet::Look::plan);
-    UninstallSheet *sheet = view->sheet();
+    AppsView *view = nullptr;
+    UninstallSheet *sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openPlan(QStringLiteral("My Tool"), view, sheet));
     const QString locked = home.file(QStringLiteral("etc/xdg/autostart/mytool.desktop"), "[Desktop Entry]\n");
     UninstallPlan plan = *AppsModel::shared().plan(desktop.myToolEntry);
     plan.items.append({locked, Leftover::Place::helpers, Leftover::State::needsPassword, {}});
@@ -711,14 +718,9 @@ TEST_F(AppsPage, AnAppNoPackageOwnsSaysItsSizeIsNotKnownOnceMeasured)
 // whole where it fits and cut with "…" where a name is too long for it.
 TEST_F(AppsPage, TheUninstallSheetsActionLineStaysOneLine)
 {
-    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
-    AppsView *view = page();
-    ASSERT_TRUE(view);
-    ASSERT_EVENTUALLY(AppsModel::shared().hasRead() && !AppsModel::shared().isReading());
-    ASSERT_TRUE(card(view, QStringLiteral("My Tool")));
-    QTest::mouseClick(card(view, QStringLiteral("My Tool"))->button(), Qt::LeftButton);
-    ASSERT_EVENTUALLY(view->sheet() && view->sheet()->look() == UninstallSheet::Look::plan && view->sheet()->isVisible());
-    UninstallSheet *sheet = view->sheet();
+    AppsView *view = nullptr;
+    UninstallSheet *sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openPlan(QStringLiteral("My Tool"), view, sheet));
     QLabel *summary = nullptr;
     for (QLabel *label : sheet->findChildren<QLabel *>())
         if (label->text() == QStringLiteral("Move My Tool and 1 item to the Trash") && label->isVisibleTo(sheet))
