@@ -1,6 +1,7 @@
 #include "platform/HeifPictures.h"
 #include "platform/LateLibrary.h"
 #include "platform/Sha256.h"
+#include "support/MappedLibraries.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,6 @@
 #include <elf.h>
 
 namespace {
-
-// Whether a library whose file name holds `name` is mapped into this process now.
-bool mapped(const char *name)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
-}
 
 // The libraries an ELF file names as needed (its DT_NEEDED entries).
 QStringList neededBy(const QString &path)
@@ -70,12 +64,12 @@ TEST(LateLibrary, TheHeifDecoderIsOpenedOnlyForAFileThatLooksLikeOne)
     EXPECT_EXIT(
         {
             int step = 1;
-            if (!mapped("libheif") && !mapped("libtesseract")) {
+            if (!mappedLibrary("libheif") && !mappedLibrary("libtesseract")) {
                 step = 2;
-                if (!HeifPictures::looksLikeHeif(QByteArray("a plain text file, not a picture")) && !mapped("libheif")) {
+                if (!HeifPictures::looksLikeHeif(QByteArray("a plain text file, not a picture")) && !mappedLibrary("libheif")) {
                     step = 3;
                     const QByteArray heic("\0\0\0\x18" "ftypheic\0\0\0\0" "mif1heic", 24);
-                    if (HeifPictures::looksLikeHeif(heic) && mapped("libheif"))
+                    if (HeifPictures::looksLikeHeif(heic) && mappedLibrary("libheif"))
                         step = 0;
                 }
             }
@@ -91,11 +85,11 @@ TEST(LateLibrary, TheCryptoLibraryIsOpenedByTheFirstDigest)
     EXPECT_EXIT(
         {
             int step = 1;
-            if (!mapped("libcrypto.so")) {
+            if (!mappedLibrary("libcrypto.so")) {
                 step = 2;
                 Sha256 digest;
                 digest.addData("abc");
-                if (digest.result().size() == 32 && mapped("libcrypto.so"))
+                if (digest.result().size() == 32 && mappedLibrary("libcrypto.so"))
                     step = 0;
             }
             std::_Exit(step);

@@ -1,5 +1,6 @@
 #include "platform/Screenshots.h"
 #include "support/TempHome.h"
+#include "support/MappedLibraries.h"
 
 #include <gtest/gtest.h>
 
@@ -87,13 +88,6 @@ TEST(Screenshots, FindsTheWordInTheExifUserComment)
     EXPECT_FALSE(Screenshots::hasScreenCaptureAttribute(home.path(QStringLiteral("a.jpg"))));
 }
 
-// Whether a library whose file name holds `name` is mapped into this process now.
-bool mapped(const char *name)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
-}
-
 // A file named like a picture that holds none is no capture, told by its first bytes: the
 // metadata library (megabytes to map) is opened only by a real picture. Run in a fresh
 // process of its own, since another test in this one may have opened it already.
@@ -108,14 +102,14 @@ TEST(Screenshots, FilesThatHoldNoPictureLeaveTheMetadataLibraryClosed)
     EXPECT_EXIT(
         {
             int step = 1;
-            if (!mapped("libquendo_exif")) {
+            if (!mappedLibrary("libquendo_exif")) {
                 step = 2;
                 bool any = false;
                 for (const QString &fake : fakes)
                     any = any || Screenshots::isScreenshotPicture(fake);
-                if (!any && !mapped("libquendo_exif")) {
+                if (!any && !mappedLibrary("libquendo_exif")) {
                     step = 3;
-                    if (Screenshots::isScreenshotPicture(real) && mapped("libquendo_exif"))
+                    if (Screenshots::isScreenshotPicture(real) && mappedLibrary("libquendo_exif"))
                         step = 0;
                 }
             }

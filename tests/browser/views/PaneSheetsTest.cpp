@@ -33,6 +33,13 @@ protected:
         sheets = new PaneSheets(model.get(), &window);
     }
 
+    // The Trash's own folder in a pane of its own, as the sidebar's Trash opens it.
+    std::unique_ptr<DirectoryModel> openTrash()
+    {
+        QDir().mkpath(Trash::homeTrash() + QStringLiteral("/files"));
+        return open(Trash::homeTrash().mid(home.path().size() + 1) + QStringLiteral("/files"), ViewMode::list);
+    }
+
     QMessageBox *waitForBox(PaneSheets::Kind kind)
     {
         EXPECT_TRUE(waitFor([&] { return sheets->shown() && sheets->shownKind() == kind && sheets->shown()->isVisible(); }))
@@ -202,7 +209,7 @@ TEST_F(PaneSheetsTest, DeletingFromTheTrashIsAskedWithCancelAsTheDefault)
 {
     const Trash::Result trashed = Trash::moveToTrash(path(QStringLiteral("F/tool")));
     ASSERT_TRUE(trashed.ok());
-    auto trash = open(Trash::homeTrash().mid(home.path().size() + 1) + QStringLiteral("/files"), ViewMode::list);
+    auto trash = openTrash();
     auto *trashSheets = new PaneSheets(trash.get(), &window);
     for (const char *answer : {"Cancel", "Delete"}) {
         SCOPED_TRACE(answer);
@@ -224,8 +231,7 @@ TEST_F(PaneSheetsTest, DeletingFromTheTrashIsAskedWithCancelAsTheDefault)
 // leave the item in the Trash; never a raw "No such file or directory".
 TEST_F(PaneSheetsTest, PutBackWhoseFolderIsGoneOffersToMakeItAgainOrChooseAnotherPlace)
 {
-    ASSERT_TRUE(QDir().mkpath(Trash::homeTrash() + QStringLiteral("/files")));
-    auto trash = open(Trash::homeTrash().mid(home.path().size() + 1) + QStringLiteral("/files"), ViewMode::list);
+    auto trash = openTrash();
     auto *trashSheets = new PaneSheets(trash.get(), &window);
     const QString elsewhere = home.folder(QStringLiteral("Elsewhere"));
     trashSheets->chooseFolder = [&](QWidget *) { return elsewhere; };
@@ -277,8 +283,7 @@ TEST_F(PaneSheetsTest, PutBackWhoseFolderIsGoneOffersToMakeItAgainOrChooseAnothe
 // dead end: back beside it under a numbered name, into another place, or left in the Trash.
 TEST_F(PaneSheetsTest, PutBackOntoATakenNameOffersKeepBothOrAnotherPlace)
 {
-    ASSERT_TRUE(QDir().mkpath(Trash::homeTrash() + QStringLiteral("/files")));
-    auto trash = open(Trash::homeTrash().mid(home.path().size() + 1) + QStringLiteral("/files"), ViewMode::list);
+    auto trash = openTrash();
     auto *trashSheets = new PaneSheets(trash.get(), &window);
     const QString elsewhere = home.folder(QStringLiteral("Elsewhere"));
     trashSheets->chooseFolder = [&](QWidget *) { return elsewhere; };
