@@ -31,6 +31,7 @@ namespace {
 
 constexpr int kItems = 100000;
 constexpr double kBudgetMs = 50;
+constexpr double kFrameMs = 16;
 
 // Best of a few runs of `step`, in milliseconds: the figure the main thread is held for.
 double timeOf(const std::function<void()> &prepare, const std::function<void()> &step, int runs = 3)
@@ -94,9 +95,9 @@ void report(Steps &steps, int items, const QString &name, double quendo, const Q
     figure.ours = quendo;
     figure.peerName = peerName;
     figure.peer = peer;
-    // The budget holds at the fixture's size; at ten times it, the growth rows judge.
-    if (items == kItems)
-        figure.goalValue = kBudgetMs;
+    // At the fixture's size the step's budget; at ten times it no turn a person waits
+    // through may pass a frame, and the growth rows judge the rest.
+    figure.goalValue = items == kItems ? kBudgetMs : kFrameMs;
     figure.note = QStringLiteral("%1the main thread held, %2 items")
                       .arg(peerName.isEmpty() ? QStringLiteral("no peer: ") : QString())
                       .arg(BenchFixtures::count(items));
