@@ -67,6 +67,9 @@ constexpr double kListGoalRatio = 0.35;
 constexpr int kManyFiles = 100000;
 constexpr double kManyWarmGoalMs = 300;
 constexpr double kManyColdGoalMs = 500;
+// The first screen of rows, in whatever order, before the listing ends.
+constexpr double kManyRowsWarmGoalMs = 200;
+constexpr double kManyRowsColdGoalMs = 400;
 
 double nowSeconds()
 {
@@ -398,8 +401,10 @@ private:
 };
 
 // When the folder's list was on screen as it stays: the first moment half the pixels that
-// tell this folder from the empty one (the calibration) showed their final colour.
-std::optional<double> listTime(const Recording &run, const std::vector<quint32> &empty)
+// tell this folder from the empty one (the calibration) showed their final colour. With
+// `anyRows`, when rows were first on screen at all, in whatever order: the first moment half
+// of those pixels no longer showed the empty folder.
+std::optional<double> listTime(const Recording &run, const std::vector<quint32> &empty, bool anyRows = false)
 {
     if (run.window < 0 || run.last.size() != empty.size())
         return std::nullopt;
@@ -412,17 +417,18 @@ std::optional<double> listTime(const Recording &run, const std::vector<quint32> 
         }
     if (masked < size_t(kFewestListPixels))
         return std::nullopt;
+    const auto shown = [&](size_t i, quint32 value) { return anyRows ? value != empty[i] : value == run.last[i]; };
     std::vector<quint32> state = run.first;
     size_t final = 0;
     for (size_t i = 0; i < state.size(); ++i)
-        final += mask[i] && state[i] == run.last[i];
+        final += mask[i] && shown(i, state[i]);
     if (double(final) >= kListShare * double(masked))
         return run.window;
     for (const Recording::Change &change : run.changes) {
         for (const auto &[index, value] : change.pixels) {
             if (mask[index]) {
-                final -= state[index] == run.last[index];
-                final += value == run.last[index];
+                final -= shown(index, state[index]);
+                final += shown(index, value);
             }
             state[index] = value;
         }
@@ -612,6 +618,8 @@ int main(int argc, char **argv)
         std::vector<quint32> emptyPicture;
         std::vector<double> warm;
         std::vector<double> cold;
+        std::vector<double> warmRows;
+        std::vector<double> coldRows;
     };
     const qsizetype manyPrograms = programs.size() >= 3 ? 2 : 1; // Quendo, and pcmanfm-qt where installed
     std::vector<Many> manyTimes(static_cast<size_t>(manyPrograms));
@@ -625,11 +633,15 @@ int main(int argc, char **argv)
             const Recording warm = harness.run(programAt(p), many);
             if (const std::optional<double> list = listTime(warm, manyTimes[size_t(p)].emptyPicture))
                 manyTimes[size_t(p)].warm.push_back(*list * 1000);
+            if (const std::optional<double> rows = listTime(warm, manyTimes[size_t(p)].emptyPicture, true))
+                manyTimes[size_t(p)].warmRows.push_back(*rows * 1000);
             if (canDrop) {
                 dropCaches();
                 const Recording cold = harness.run(programAt(p), many);
                 if (const std::optional<double> list = listTime(cold, manyTimes[size_t(p)].emptyPicture))
                     manyTimes[size_t(p)].cold.push_back(*list * 1000);
+                if (const std::optional<double> rows = listTime(cold, manyTimes[size_t(p)].emptyPicture, true))
+                    manyTimes[size_t(p)].coldRows.push_back(*rows * 1000);
             }
         }
     }
@@ -654,10 +666,15 @@ int main(int argc, char **argv)
         BenchReport::report(figure);
     };
     reportMany(QStringLiteral("startup-100k-warm"), &Many::warm, kManyWarmGoalMs);
-    if (canDrop)
+    reportMany(QStringLiteral("startup-100k-first-rows-warm"), &Many::warmRows, kManyRowsWarmGoalMs);
+    if (canDrop) {
         reportMany(QStringLiteral("startup-100k-cold"), &Many::cold, kManyColdGoalMs);
-    else
-        BenchReport::skipped(QStringLiteral("startup-100k-cold"), coldAsked ? QStringLiteral("dropping the page cache needs root")
-                                                                            : QStringLiteral("left out (QUENDO_BENCH_STARTUP_COLD=-1)"));
+        reportMany(QStringLiteral("startup-100k-first-rows-cold"), &Many::coldRows, kManyRowsColdGoalMs);
+    } else {
+        const QString why = coldAsked ? QStringLiteral("dropping the page cache needs root")
+                                      : QStringLiteral("left out (QUENDO_BENCH_STARTUP_COLD=-1)");
+        BenchReport::skipped(QStringLiteral("startup-100k-cold"), why);
+        BenchReport::skipped(QStringLiteral("startup-100k-first-rows-cold"), why);
+    }
     return 0;
 }
