@@ -2,7 +2,7 @@
 // typed rule, in each mode; then the same with ten times the items, and how the longest
 // keystroke grew. No peer previews a rename; each figure stands against its goal. The
 // folder's names are read once, before the typing, and each item's name once, as the rename
-// sheet reads them.
+// sheet reads them, and the rows are kept from keystroke to keystroke as the sheet keeps them.
 // Goal: at most 50 ms per keystroke.
 #include "browser/fileops/BatchRename.h"
 #include "support/BenchFixtures.h"
@@ -44,6 +44,7 @@ double measure(int count)
         {"add", BatchRenameMode::add, QStringLiteral(" (edited)")},
     };
     double worst = 0;
+    BatchRename::Preview preview(items, folder);
     for (const Typed &run : runs) {
         QList<double> each;
         for (qsizetype length = 1; length <= run.typed.size(); ++length) {
@@ -56,7 +57,7 @@ double measure(int count)
             rule.text = text;
             int problems = 0;
             each.append(BenchFixtures::medianMs(3, [&] {
-                const QList<BatchRenameRow> rows = BatchRename::rows(rule, items, folder);
+                const QList<BatchRenameRow> &rows = preview.rows(rule);
                 problems = int(std::count_if(rows.cbegin(), rows.cend(), [](const BatchRenameRow &r) { return r.problem.has_value(); }));
             }));
             (void)problems;

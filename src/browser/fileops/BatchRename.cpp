@@ -67,18 +67,29 @@ bool foldedEqual(QStringView a, QStringView b)
     return true;
 }
 
-// The keys of names, each a view of the name or of its lowered copy kept here.
+// The keys of names, each a view of the name or of its lowered copy kept here. Cleared and
+// filled again, it keeps its storage and its lowered copies' buffers.
 class NameKeys {
 public:
-    explicit NameKeys(qsizetype count) { m_keys.reserve(count); }
+    explicit NameKeys(qsizetype count) { m_keys.reserve(size_t(count)); }
+    void clear()
+    {
+        m_keys.clear();
+        m_usedLowered = 0;
+    }
     void append(const QString &name)
     {
         if (isAscii(name)) {
             m_keys.push_back(QStringView(name));
-        } else {
-            m_lowered.push_back(name.toLower()); // a deque: earlier copies stay where they are
-            m_keys.push_back(QStringView(m_lowered.back()));
+            return;
         }
+        if (m_usedLowered == m_lowered.size())
+            m_lowered.emplace_back(); // a deque: earlier copies stay where they are
+        QString &lowered = m_lowered[m_usedLowered++];
+        lowered.truncate(0);
+        lowered.append(name);
+        lowered = std::move(lowered).toLower(); // in its own buffer when it can
+        m_keys.push_back(QStringView(lowered));
     }
     QStringView at(qsizetype i) const { return m_keys[size_t(i)]; }
     qsizetype size() const { return qsizetype(m_keys.size()); }
@@ -86,6 +97,7 @@ public:
 private:
     std::vector<QStringView> m_keys;
     std::deque<QString> m_lowered;
+    size_t m_usedLowered = 0;
 };
 
 using OperationNames::join;
@@ -158,6 +170,14 @@ void appendReplaced(QString &out, QStringView text, QStringView find, QStringVie
     out.append(text.mid(from));
 }
 
+// Room for `size` characters in `text`, with more to spare: the rule grows by a character
+// a keystroke, and a name made to fit exactly would move on every one.
+void makeRoom(QString &text, qsizetype size)
+{
+    if (text.capacity() < size)
+        text.reserve(size + 16);
+}
+
 // Names grouped by their lower case in one flat table of places: a preview builds its
 // sets on every keystroke, and tables of nodes cost more than the names themselves.
 class NameGroups {
@@ -165,8 +185,13 @@ public:
     explicit NameGroups(const NameKeys &keys)
         : m_keys(keys)
     {
+        clear();
+    }
+    // Empty, sized for the keys there are now, in the storage it had.
+    void clear()
+    {
         size_t size = 16;
-        while (size < size_t(keys.size()) * 2)
+        while (size < size_t(m_keys.size()) * 2)
             size <<= 1;
         m_mask = size - 1;
         m_slots.assign(size, Slot{});
@@ -546,9 +571,81 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
 QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList<BatchRenameItem> &items,
                                         const ListedNames &listedNames)
 {
+    Preview preview(items, listedNames);
+    return preview.rows(rule);
+}
+
+struct BatchRename::Preview::State {
+    State(const QList<BatchRenameItem> &items, const ListedNames &listed)
+        : listedNames(listed), newKeys(items.size()), newGroups(newKeys)
+    {
+        names.reserve(items.size());
+        parts.reserve(size_t(items.size()));
+        rows.reserve(items.size());
+        hadProblem.assign(size_t(items.size()), false);
+        for (const BatchRenameItem &item : items) {
+            names.append(item.name.isNull() ? batchRenameNameOf(item.path) : item.name);
+            const QString &name = names.last();
+            const auto [stem, extension] = split(name, item.isFolder);
+            parts.push_back({int(stem.size()), int(graphemes(extension)), name.startsWith(QLatin1Char('.'))});
+            rows.append({item.path, name, QString(), std::nullopt});
+        }
+    }
+    // What a new name is judged by alone, while it is fresh in the cache.
+    enum Fault : quint8 { none, typeName, firstNameFault };
+    // The part of an item's name before its extension, and the extension's characters.
+    struct Part {
+        int stemLength = 0;
+        int extensionGraphemes = 0;
+        bool hidden = false;
+    };
+    // The table of the names the items have now, made when first needed.
+    const NameGroups &oldNames()
+    {
+        if (!oldGroups) {
+            oldKeys.emplace(names.size());
+            for (const QString &name : std::as_const(names))
+                oldKeys->append(name);
+            oldGroups.emplace(*oldKeys);
+            for (int k = 0; k < int(names.size()); ++k)
+                oldGroups->add(k, foldedHash(oldKeys->at(k)));
+        }
+        return *oldGroups;
+    }
+
+    ListedNames listedNames;
+    QList<QString> names; // never changed: the old keys are views of them
+    std::vector<Part> parts;
     QList<BatchRenameRow> rows;
-    rows.reserve(items.size());
-    const qint64 count = items.size();
+    std::optional<NameKeys> oldKeys;
+    std::optional<NameGroups> oldGroups;
+    // Each keystroke's, kept with their storage for the next.
+    NameKeys newKeys;
+    NameGroups newGroups;
+    std::vector<size_t> hashes;
+    std::vector<quint8> faults; // Fault, or a FileNames::NameFault after them
+    std::vector<bool> hadProblem;
+    std::vector<int> group;
+    std::vector<int> members;
+    std::vector<bool> taken;
+};
+
+BatchRename::Preview::Preview(const QList<BatchRenameItem> &items, const ListedNames &listedNames)
+    : m_state(std::make_unique<State>(items, listedNames))
+{
+}
+
+BatchRename::Preview::~Preview() = default;
+
+void BatchRename::Preview::setListedNames(const ListedNames &listedNames) { m_state->listedNames = listedNames; }
+
+const QList<BatchRenameRow> &BatchRename::Preview::rows() const { return m_state->rows; }
+
+const QList<BatchRenameRow> &BatchRename::Preview::rows(const BatchRenameRule &rule)
+{
+    State &state = *m_state;
+    QList<BatchRenameRow> &rows = state.rows;
+    const qint64 count = rows.size();
     // The last number must fit: refused rather than wrapped round.
     const bool overflows = rule.mode == BatchRenameMode::number && count > 0
         && rule.start > std::numeric_limits<qint64>::max() - (count - 1);
@@ -556,37 +653,36 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
     const int width = std::max<int>(2, int(QString::number(last).size()));
     const QString numberName = rule.name.trimmed();
 
-    QList<qsizetype> extensionLengths;
-    extensionLengths.reserve(items.size());
-    QList<qsizetype> stemLengths;
-    stemLengths.reserve(items.size());
     // Each new name's key and hash are taken while the name is fresh in the cache: at
     // 100,000 names a second pass over them waits on memory.
-    NameKeys newKeys(items.size());
-    std::vector<size_t> hashes;
-    hashes.reserve(size_t(items.size()));
-    std::vector<bool> wasHidden;
-    wasHidden.reserve(size_t(items.size()));
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const BatchRenameItem &item = items.at(i);
-        QString old = item.name.isNull() ? batchRenameNameOf(item.path) : item.name;
-        const auto [stem, extension] = split(old, item.isFolder);
-        // The new name is built in place: its stem, then the extension.
-        QString fresh;
+    NameKeys &newKeys = state.newKeys;
+    newKeys.clear();
+    state.hashes.resize(size_t(count));
+    state.faults.resize(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        BatchRenameRow &row = rows[i];
+        const State::Part &part = state.parts[size_t(i)];
+        const QStringView old(row.oldName);
+        const QStringView stem = old.first(part.stemLength);
+        const QStringView extension = old.sliced(part.stemLength);
+        // The new name is built in place over the last one: its stem, then the extension.
+        QString &fresh = row.newName;
+        if (!fresh.isEmpty())
+            fresh.truncate(0);
         switch (rule.mode) {
         case BatchRenameMode::replace:
-            fresh.reserve(old.size() + 16);
+            makeRoom(fresh, old.size() + 16);
             appendReplaced(fresh, stem, rule.find, rule.replaceWith);
             break;
         case BatchRenameMode::add:
-            fresh.reserve(old.size() + rule.text.size());
+            makeRoom(fresh, old.size() + rule.text.size());
             if (rule.before)
                 fresh.append(rule.text).append(stem);
             else
                 fresh.append(stem).append(rule.text);
             break;
         case BatchRenameMode::number: {
-            fresh.reserve(numberName.size() + 1 + width + 2 + extension.size());
+            makeRoom(fresh, numberName.size() + 1 + width + 2 + extension.size());
             if (!numberName.isEmpty())
                 fresh.append(numberName).append(QLatin1Char(' '));
             appendPadded(fresh, overflows ? rule.start : rule.start + i, width);
@@ -598,62 +694,67 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
         // could join the extension's first (outside ASCII); only then are they counted.
         const bool plainEnd = newStemLength == 0 || fresh.back().unicode() < 0x80;
         fresh.append(extension);
-        stemLengths.append(plainEnd ? newStemLength : -1);
-        extensionLengths.append(extension.isEmpty() || plainEnd ? 0 : graphemes(extension));
-        wasHidden.push_back(old.startsWith(QLatin1Char('.')));
-        rows.append({item.path, std::move(old), std::move(fresh), std::nullopt});
-        newKeys.append(rows.last().newName);
-        hashes.push_back(foldedHash(newKeys.at(i)));
+        const QStringView newStem = plainEnd || extension.isEmpty()
+            ? QStringView(fresh).first(newStemLength)
+            : dropLast(QStringView(fresh), part.extensionGraphemes);
+        // A name may start with "." only when the item was hidden already.
+        quint8 &judged = state.faults[size_t(i)];
+        if (newStem.trimmed().isEmpty())
+            judged = State::typeName;
+        else if (const auto fault = FileNames::nameFault(fresh, {.mayHide = part.hidden}))
+            judged = quint8(State::firstNameFault + quint8(*fault));
+        else
+            judged = State::none;
+        newKeys.append(fresh);
+        state.hashes[size_t(i)] = foldedHash(newKeys.at(i));
     }
 
     // Rows that would share a name, and names the folder holds besides the items' own.
-    NameGroups newGroups(newKeys);
-    QList<int> group(rows.size());
-    QList<int> members(rows.size(), 0);
-    for (int i = 0; i < int(rows.size()); ++i) {
-        group[i] = newGroups.add(i, hashes[size_t(i)]);
-        ++members[group.at(i)];
+    NameGroups &newGroups = state.newGroups;
+    newGroups.clear();
+    std::vector<int> &group = state.group;
+    std::vector<int> &members = state.members;
+    group.resize(size_t(count));
+    members.assign(size_t(count), 0);
+    for (int i = 0; i < int(count); ++i) {
+        group[size_t(i)] = newGroups.add(i, state.hashes[size_t(i)]);
+        ++members[size_t(group[size_t(i)])];
     }
     // A new name is taken when the folder lists it and no item of the rename gives it up.
-    QList<bool> taken(rows.size(), false);
-    std::optional<NameKeys> oldKeys;
-    std::optional<NameGroups> oldNames;
-    for (int i = 0; !listedNames.isEmpty() && i < int(rows.size()); ++i) {
-        if (group.at(i) != i || !listedNames.m_table->holds(newKeys.at(i), hashes[size_t(i)]))
+    std::vector<bool> &taken = state.taken;
+    taken.assign(size_t(count), false);
+    const ListedNames &listedNames = state.listedNames;
+    for (int i = 0; !listedNames.isEmpty() && i < int(count); ++i) {
+        const size_t at = size_t(i);
+        if (group[at] != i || !listedNames.m_table->holds(newKeys.at(i), state.hashes[at]))
             continue;
-        if (!oldNames) {
-            oldKeys.emplace(rows.size());
-            for (const BatchRenameRow &row : std::as_const(rows))
-                oldKeys->append(row.oldName);
-            oldNames.emplace(*oldKeys);
-            for (int k = 0; k < int(rows.size()); ++k)
-                oldNames->add(k, foldedHash(oldKeys->at(k)));
-        }
-        if (oldNames->find(newKeys.at(i), hashes[size_t(i)]) < 0)
-            taken[i] = true;
+        if (state.oldNames().find(newKeys.at(i), state.hashes[at]) < 0)
+            taken[at] = true;
     }
 
+    // Only rows with a problem, now or from the last keystroke, are touched again.
     const QString typeName = tr("Type a name.");
     const QString tooBig = tr("The numbers would be too big. Start lower.");
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        BatchRenameRow &row = rows[i];
-        if (overflows) {
-            row.problem = tooBig;
+    for (qsizetype i = 0; i < count; ++i) {
+        const size_t at = size_t(i);
+        const quint8 fault = state.faults[at];
+        const int first = group[at];
+        const bool maybe = overflows || fault != State::none || members[size_t(first)] > 1 || taken[size_t(first)];
+        if (!maybe && !state.hadProblem[at])
             continue;
-        }
-        const QString &fresh = row.newName;
-        const qsizetype stemLength = stemLengths.at(i);
-        const QStringView stem = stemLength >= 0 ? QStringView(fresh).left(stemLength)
-                                                 : dropLast(QStringView(fresh), extensionLengths.at(i));
-        // A name may start with "." only when the item was hidden already.
-        if (QStringView(fresh).trimmed().isEmpty() || stem.trimmed().isEmpty())
+        BatchRenameRow &row = rows[i];
+        row.problem.reset();
+        if (overflows)
+            row.problem = tooBig;
+        else if (fault == State::typeName)
             row.problem = typeName;
-        else if (const auto fault = FileNames::nameFault(fresh, {.mayHide = wasHidden[size_t(i)]}))
-            row.problem = FileNames::faultText(*fault);
-        else if (members.at(group.at(i)) > 1)
-            row.problem = duplicateProblem(fresh);
-        else if (row.changes() && taken.at(group.at(i)))
-            row.problem = tr("“%1” is already in this folder.").arg(fresh);
+        else if (fault != State::none)
+            row.problem = FileNames::faultText(FileNames::NameFault(fault - State::firstNameFault));
+        else if (members[size_t(first)] > 1)
+            row.problem = duplicateProblem(row.newName);
+        else if (taken[size_t(first)] && row.changes())
+            row.problem = tr("“%1” is already in this folder.").arg(row.newName);
+        state.hadProblem[at] = row.problem.has_value();
     }
     return rows;
 }

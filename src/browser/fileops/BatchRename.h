@@ -66,12 +66,32 @@ public:
 private:
     struct Table;
     std::shared_ptr<const Table> m_table;
-    friend QList<BatchRenameRow> rows(const BatchRenameRule &, const QList<BatchRenameItem> &, const ListedNames &);
+    friend class Preview;
 };
 
-// One row per item, in order: its new name and why it cannot be used. Touches no file;
-// linear in the number of items. Numbers whose last value would pass the largest 64-bit
-// integer are refused on every row.
+// The rows of one set of items as the user types a rule: what depends on the items alone
+// (their names' parts, the table of the names they have now) is worked out once, and each
+// keystroke writes its rows over the previous keystroke's, in their storage. One thread.
+class Preview {
+public:
+    Preview(const QList<BatchRenameItem> &items, const ListedNames &listedNames);
+    ~Preview();
+    Preview(const Preview &) = delete;
+    Preview &operator=(const Preview &) = delete;
+    // The names the new names are checked against, from the next rows on.
+    void setListedNames(const ListedNames &listedNames);
+    // One row per item, in order: its new name and why it cannot be used. Touches no file;
+    // linear in the number of items. Numbers whose last value would pass the largest 64-bit
+    // integer are refused on every row. Valid until the next call.
+    const QList<BatchRenameRow> &rows(const BatchRenameRule &rule);
+    const QList<BatchRenameRow> &rows() const; // the last ones made
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// The rows of a Preview made for this rule alone.
 QList<BatchRenameRow> rows(const BatchRenameRule &rule, const QList<BatchRenameItem> &items,
                            const ListedNames &listedNames);
 QList<BatchRenameRow> rows(const BatchRenameRule &rule, const QList<BatchRenameItem> &items,

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
 #include <csignal>
 #include <sys/wait.h>
@@ -161,6 +162,61 @@ TEST(BatchRename, ClashesAreFoundWhateverTheLetterCase)
             EXPECT_EQ(BatchRename::rows(c.rule, named, kept), BatchRename::rows(c.rule, items, c.listed)) << c.what;
         }
     }
+}
+
+// A preview kept while the user types gives at each keystroke the rows a new one would, as
+// problems come and go and names outgrow their storage; rows handed out earlier keep what
+// they said.
+TEST(BatchRename, AKeptPreviewMatchesAFreshOneAtEveryKeystroke)
+{
+    const QStringList names = {QStringLiteral("IMG_1.jpg"), QStringLiteral("img_2.JPG"), QStringLiteral(".hidden"),
+                               QStringLiteral("Émile.héic"), QStringLiteral("notes"), QStringLiteral("a.tar.gz")};
+    const QList<BatchRenameItem> items = itemsIn(QStringLiteral("/p"), names, {QStringLiteral("notes")});
+    const QSet<QString> listed = QSet<QString>(names.cbegin(), names.cend()) | QSet<QString>{QStringLiteral("x 1.jpg")};
+    BatchRenameRule replace;
+    replace.mode = BatchRenameMode::replace;
+    replace.replaceWith = QStringLiteral("a much longer text than any name had before");
+    BatchRenameRule add;
+    add.mode = BatchRenameMode::add;
+    add.before = false;
+    std::vector<BatchRenameRule> typed;
+    for (const char *find : {"I", "IM", "IMG_", "_", "x"}) {
+        replace.find = QString::fromUtf8(find);
+        typed.push_back(replace);
+    }
+    for (const char *text : {"", " ", "x", "/", " (edited)", ""}) { // blank, a fault, then fine
+        add.text = QString::fromUtf8(text);
+        typed.push_back(add);
+    }
+    for (const char *name : {"x", "", "Trip", "Summer in Lisbon"})
+        typed.push_back(numbered(QString::fromUtf8(name), 1));
+    typed.push_back(numbered(QStringLiteral("x"), std::numeric_limits<qint64>::max())); // too big
+    typed.push_back(numbered(QStringLiteral("x"), 1)); // the names are taken again
+    replace.find = QStringLiteral("1");
+    replace.replaceWith = QStringLiteral("2");
+    typed.push_back(replace); // "IMG_2.jpg" and "img_2.JPG" would share a name
+    replace.find = QStringLiteral("3");
+    typed.push_back(replace); // and no longer
+
+    BatchRename::Preview preview(items, BatchRename::ListedNames(listed));
+    QList<BatchRenameRow> handedOut;
+    QList<BatchRenameRow> handedOutThen;
+    int problems = 0;
+    for (const BatchRenameRule &rule : typed) {
+        const QList<BatchRenameRow> expected = BatchRename::rows(rule, items, listed);
+        EXPECT_EQ(preview.rows(rule), expected) << newNames(expected).join(u'|').toStdString();
+        EXPECT_EQ(preview.rows(), expected);
+        EXPECT_EQ(handedOut, handedOutThen) << "rows handed out before changed with the next keystroke";
+        handedOut = preview.rows();
+        handedOutThen = expected;
+        problems += int(std::count_if(expected.cbegin(), expected.cend(), [](const BatchRenameRow &r) { return r.problem.has_value(); }));
+    }
+    EXPECT_GT(problems, 10) << "the typing should meet problems";
+    // Names listed anew are checked from the next rows on.
+    preview.setListedNames(BatchRename::ListedNames(QSet<QString>{QStringLiteral("x 01.jpg")}));
+    EXPECT_EQ(preview.rows(numbered(QStringLiteral("x"), 1)),
+              BatchRename::rows(numbered(QStringLiteral("x"), 1), items, QSet<QString>{QStringLiteral("x 01.jpg")}));
+    EXPECT_EQ(preview.rows().at(0).problem, QStringLiteral("“x 01.jpg” is already in this folder."));
 }
 
 TEST(BatchRename, NamesPassBetweenTheSelectedItems)

@@ -41,9 +41,10 @@ QLabel *textLabel(const QString &text, QWidget *parent, const QColor &colour = {
 class BatchRenameRowsModel : public QAbstractTableModel {
 public:
     BatchRenameRowsModel(const ViewLook &look, QObject *parent) : QAbstractTableModel(parent), m_look(look) {}
-    void setRows(const QList<BatchRenameRow> *rows)
+    // The rows are written over in place between the two.
+    void beginChange() { beginResetModel(); }
+    void endChange(const QList<BatchRenameRow> *rows)
     {
-        beginResetModel();
         m_rows = rows;
         endResetModel();
     }
@@ -95,7 +96,7 @@ BatchRenameSheet::BatchRenameSheet(DirectoryModel *pane, const BatchRenameReques
     : QDialog(parent)
     , m_pane(pane)
     , m_request(request)
-    , m_items(BatchRename::itemsOf(request.items))
+    , m_preview(BatchRename::itemsOf(request.items), BatchRename::ListedNames(QSet<QString>()))
 {
     setObjectName(QStringLiteral("BatchRenameSheet"));
     setWindowModality(Qt::WindowModal);
@@ -254,7 +255,7 @@ BatchRenameSheet::BatchRenameSheet(DirectoryModel *pane, const BatchRenameReques
     });
     if (pane)
         connect(pane, &DirectoryModel::itemsChanged, this, [this] {
-            m_listed.reset();
+            m_listedRead = false;
             recompute();
         });
     PlainLabels::keep(this); // the footer names items as typed
@@ -304,15 +305,18 @@ void BatchRenameSheet::recompute()
 {
     showMode();
     // The folder's names are read once, and again only after its listing changed.
-    if (!m_listed)
-        m_listed = BatchRename::ListedNames(m_pane ? PaneItemActions::of(m_pane)->listedNames() : QSet<QString>());
-    m_rows = BatchRename::rows(m_rule, m_items, *m_listed);
-    m_model->setRows(&m_rows);
+    if (!m_listedRead) {
+        m_preview.setListedNames(
+            BatchRename::ListedNames(m_pane ? PaneItemActions::of(m_pane)->listedNames() : QSet<QString>()));
+        m_listedRead = true;
+    }
+    m_model->beginChange();
+    m_model->endChange(&m_preview.rows(m_rule));
     m_list->setFixedHeight(listHeight());
     int changing = 0;
     int duplicates = 0;
     std::optional<QString> firstProblem;
-    for (const BatchRenameRow &row : std::as_const(m_rows)) {
+    for (const BatchRenameRow &row : m_preview.rows()) {
         if (row.changes() && !row.problem)
             ++changing;
         if (row.problem) {
@@ -333,7 +337,7 @@ void BatchRenameSheet::recompute()
 
 int BatchRenameSheet::listHeight() const
 {
-    return std::min(kMaxListHeight, int(m_rows.size()) * kBatchRenameSheetRowHeight) + 2;
+    return std::min(kMaxListHeight, int(m_preview.rows().size()) * kBatchRenameSheetRowHeight) + 2;
 }
 
 QString BatchRenameSheet::footerText() const
@@ -347,7 +351,7 @@ void BatchRenameSheet::rename()
         return;
     m_done = true;
     if (m_pane)
-        PaneItemActions::of(m_pane)->applyBatchRename(m_rows);
+        PaneItemActions::of(m_pane)->applyBatchRename(m_preview.rows());
     QDialog::accept();
 }
 

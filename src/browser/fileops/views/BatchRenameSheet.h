@@ -27,7 +27,7 @@ public:
     const BatchRenameRequest &request() const { return m_request; }
     const BatchRenameRule &rule() const { return m_rule; }
     void setRule(const BatchRenameRule &rule);
-    const QList<BatchRenameRow> &rows() const { return m_rows; }
+    const QList<BatchRenameRow> &rows() const { return m_preview.rows(); }
     QPushButton *renameButton() const { return m_rename; }
     QString footerText() const;
     int listHeight() const;
@@ -48,9 +48,8 @@ private:
     QPointer<DirectoryModel> m_pane;
     BatchRenameRequest m_request;
     BatchRenameRule m_rule;
-    QList<BatchRenameItem> m_items;
-    std::optional<BatchRename::ListedNames> m_listed; // none until read, or after the listing changed
-    QList<BatchRenameRow> m_rows;
+    bool m_listedRead = false; // false until read, and again after the listing changed
+    BatchRename::Preview m_preview;
     QButtonGroup *m_modes;
     QStackedWidget *m_fields;
     QLineEdit *m_find;
