@@ -142,33 +142,36 @@ void PaneScreenshots::checkInside()
 void PaneScreenshots::checkBatch(quint64 generation, const QList<Picture> &pictures, qsizetype from,
                                  const QString &folder)
 {
-    using Answer = std::tuple<QString, CompactOptional<QDateTime>, bool>;
+    // Each answer goes with the picture it was asked for: keyed by the listed item's own
+    // texts, so taking a batch looks nothing up in the listing.
+    using Answer = std::pair<Picture, bool>;
     const auto batch = pictures.mid(from, kBatch);
     PaneModel::runOnDisk<QList<Answer>>(
         folder, this,
         [batch] {
             QList<Answer> answers;
-            for (const Picture &picture : batch) {
-                const QString path = picture.folder.isEmpty() ? picture.name : PaneModel::joinPath(picture.folder, picture.name);
-                answers.append({path, picture.modified, Screenshots::isScreenshotPicture(path)});
-            }
+            answers.reserve(batch.size());
+            for (const Picture &picture : batch)
+                answers.append({picture, Screenshots::isScreenshotPicture(pathOf(picture))});
             return answers;
         },
         [=](PaneScreenshots *part, QList<Answer> answers) {
             if (generation != part->m_insideGeneration || part->m_pane.currentFolder() != folder)
                 return;
             QStringList marked;
-            for (const auto &[path, modified, isScreenshot] : answers) {
-                // Keyed by the listed item's own name text, so the answers hold no text of their own.
-                const FileItem *listed = part->m_pane.listsItem(path) ? part->m_pane.findItem(path) : nullptr;
-                const QString name = listed ? listed->name : PaneModel::fileName(path);
-                part->m_answers[PaneModel::parentPath(path)].insert(name, {modified, isScreenshot});
+            for (const auto &[picture, isScreenshot] : answers) {
+                part->m_answers[picture.folder].insert(picture.name, {picture.modified, isScreenshot});
                 if (isScreenshot)
-                    marked.append(path);
+                    marked.append(pathOf(picture));
             }
             if (!marked.isEmpty())
                 Q_EMIT part->found(marked);
             if (from + kBatch < pictures.size())
                 part->checkBatch(generation, pictures, from + kBatch, folder);
         });
+}
+
+QString PaneScreenshots::pathOf(const Picture &picture)
+{
+    return picture.folder.isEmpty() ? picture.name : PaneModel::joinPath(picture.folder, picture.name);
 }

@@ -56,6 +56,7 @@ private:
                             const QString &folder);
     void checkInside();
     void checkBatch(quint64 generation, const QList<Picture> &pictures, qsizetype from, const QString &folder);
+    static QString pathOf(const Picture &picture);
 
     DirectoryModel &m_pane;
     quint64 m_newImagesGeneration = 0;
