@@ -38,6 +38,67 @@ QStringList neededBy(const QString &path)
     return out;
 }
 
+
+// The symbols the loader binds in an ELF library, each with whether the library defines it
+// itself and may share it with the rest of the process (data of vague linkage: one object for
+// all), and whether its relative relocations are packed (DT_RELR).
+struct Bindings {
+    QStringList ownButNotShared;
+    int ownShared = 0;
+    bool packed = false;
+    bool read = false;
+};
+
+Bindings bindingsOf(const QString &path)
+{
+    Bindings out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < qsizetype(sizeof(Elf64_Ehdr)))
+        return out;
+    const char *base = bytes.constData();
+    const auto *header = reinterpret_cast<const Elf64_Ehdr *>(base);
+    const auto *sections = reinterpret_cast<const Elf64_Shdr *>(base + header->e_shoff);
+    const Elf64_Sym *symbols = nullptr;
+    const char *names = nullptr;
+    for (int i = 0; i < header->e_shnum; ++i)
+        if (sections[i].sh_type == SHT_DYNSYM) {
+            symbols = reinterpret_cast<const Elf64_Sym *>(base + sections[i].sh_offset);
+            names = base + sections[sections[i].sh_link].sh_offset;
+        }
+    if (!symbols)
+        return out;
+    out.read = true;
+    for (int i = 0; i < header->e_shnum; ++i) {
+        if (sections[i].sh_type == SHT_DYNAMIC) {
+            const auto *entries = reinterpret_cast<const Elf64_Dyn *>(base + sections[i].sh_offset);
+            for (size_t n = 0; n < sections[i].sh_size / sizeof(Elf64_Dyn); ++n)
+                out.packed = out.packed || entries[n].d_tag == DT_RELR;
+        }
+        if (sections[i].sh_type != SHT_RELA)
+            continue;
+        const auto *relocations = reinterpret_cast<const Elf64_Rela *>(base + sections[i].sh_offset);
+        for (size_t n = 0; n < sections[i].sh_size / sizeof(Elf64_Rela); ++n) {
+            const size_t index = ELF64_R_SYM(relocations[n].r_info);
+            if (index == 0 || symbols[index].st_shndx == SHN_UNDEF)
+                continue;
+            const Elf64_Sym &symbol = symbols[index];
+            const QLatin1String name(names + symbol.st_name);
+            const int binding = ELF64_ST_BIND(symbol.st_info);
+            const bool shared = ELF64_ST_TYPE(symbol.st_info) == STT_OBJECT
+                && (binding == STB_WEAK || binding == STB_GNU_UNIQUE) && !name.startsWith(QLatin1String("_ZT"));
+            if (shared)
+                ++out.ownShared;
+            else if (out.ownButNotShared.size() < 5)
+                out.ownButNotShared << name;
+            else
+                out.ownButNotShared.last() = QStringLiteral("...");
+        }
+    }
+    return out;
+}
 }
 
 TEST(LateLibrary, OpensALibraryOnceAndBindsItsFunctionsByName)
@@ -136,5 +197,21 @@ TEST(LateLibrary, OnlyTheLateLibrariesNeedWhatTheFirstWindowDoesNot)
             EXPECT_TRUE(names(big)) << big;
         for (const char *big : never)
             EXPECT_FALSE(names(big)) << big;
+    }
+}
+
+// The program's libraries bind their own functions, data, vtables and type information inside
+// themselves at link time: the loader looks up none of them at start, only the data that
+// must be one object in the whole process. Their relative relocations are packed.
+TEST(LateLibrary, TheProgramsLibrariesBindTheirOwnSymbolsThemselves)
+{
+    for (const char *file : {"libquendo_core.so", "libquendo_ui.so", "libquendo_media.so", "libquendo_web.so",
+                             "libquendo_exif.so"}) {
+        const QString path = LateLibrary::besideProgram(file);
+        SCOPED_TRACE(path.toStdString());
+        const Bindings bindings = bindingsOf(path);
+        ASSERT_TRUE(bindings.read);
+        EXPECT_EQ(bindings.ownButNotShared.join(QLatin1Char(' ')).toStdString(), "");
+        EXPECT_TRUE(bindings.packed);
     }
 }

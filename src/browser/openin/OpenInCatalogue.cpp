@@ -23,59 +23,6 @@ namespace {
 
 using R = Role;
 
-const QStringList kDir{QStringLiteral("%f")};
-
-// id, name, role, words, programs, terminal arguments, desktop IDs (distribution, Flathub, Snap)
-const QList<App> kCatalogue = {
-    // Debian's alternative for the terminal the administrator chose: first, so it is the one
-    // used when the user names none. Shown by the program it leads to (see findInstalled).
-    {"x-terminal-emulator", "Terminal", R::terminal, {}, {"x-terminal-emulator"}, {}, {}},
-    {"gnome-terminal", "Terminal", R::terminal, {}, {"gnome-terminal", "kgx"}, {"--working-directory=%f"},
-     {"org.gnome.Terminal", "org.gnome.Console"}},
-    {"konsole", "Konsole", R::terminal, {"konsole"}, {"konsole"}, {"--workdir", "%f"}, {"org.kde.konsole"}},
-    {"xfce4-terminal", "Xfce Terminal", R::terminal, {}, {"xfce4-terminal"}, {"--working-directory=%f"},
-     {"xfce4-terminal", "org.xfce.terminal"}},
-    {"ghostty", "Ghostty", R::terminal, {"ghostty"}, {"ghostty"}, {"--working-directory=%f"}, {"com.mitchellh.ghostty"}},
-    {"kitty", "kitty", R::terminal, {"kitty"}, {"kitty"}, {"--directory", "%f"}, {"kitty"}},
-    {"alacritty", "Alacritty", R::terminal, {"alacritty"}, {"alacritty"}, {"--working-directory", "%f"},
-     {"Alacritty", "org.alacritty.Alacritty"}},
-    {"wezterm", "WezTerm", R::terminal, {"wezterm"}, {"wezterm"}, {"start", "--cwd", "%f"}, {"org.wezfurlong.wezterm"}},
-    {"tilix", "Tilix", R::terminal, {"tilix"}, {"tilix"}, {"--working-directory=%f"}, {"com.gexperts.Tilix"}},
-    {"terminator", "Terminator", R::terminal, {"terminator"}, {"terminator"}, {"--working-directory=%f"}, {"terminator"}},
-    {"foot", "foot", R::terminal, {"foot"}, {"foot"}, {"--working-directory=%f"}, {"foot", "org.codeberg.dnkl.foot"}},
-    {"qterminal", "QTerminal", R::terminal, {"qterminal"}, {"qterminal"}, {"--workdir", "%f"},
-     {"qterminal", "org.lxqt.QTerminal"}},
-    {"lxterminal", "LXTerminal", R::terminal, {"lxterminal"}, {"lxterminal"}, {"--working-directory=%f"}, {"lxterminal"}},
-    {"xterm", "XTerm", R::terminal, {"xterm"}, {"xterm"}, {}, {}},
-    {"code", "VS Code", R::editor, {"code", "vscode"}, {"code"}, {}, {"code", "com.visualstudio.code", "code_code"}},
-    {"code-insiders", "VS Code Insiders", R::editor, {"code-insiders"}, {"code-insiders"}, {},
-     {"code-insiders", "com.visualstudio.code.insiders", "code-insiders_code-insiders"}},
-    {"codium", "VSCodium", R::editor, {"codium"}, {"codium"}, {}, {"codium", "com.vscodium.codium", "codium_codium"}},
-    {"windsurf", "Windsurf", R::editor, {"windsurf"}, {"windsurf"}, {}, {"windsurf"}},
-    {"cursor", "Cursor", R::editor, {"cursor"}, {"cursor"}, {}, {"cursor"}},
-    {"zed", "Zed", R::editor, {"zed"}, {"zed", "zeditor"}, {}, {"dev.zed.Zed", "zed"}},
-    {"sublime", "Sublime Text", R::editor, {"subl", "sublime"}, {"subl"}, {},
-     {"sublime_text", "com.sublimetext.three", "sublime-text_subl"}},
-    {"idea", "IntelliJ IDEA", R::editor, {"idea"}, {"idea", "intellij-idea-ultimate"}, {},
-     {"jetbrains-idea", "com.jetbrains.IntelliJ-IDEA-Ultimate", "intellij-idea-ultimate_intellij-idea-ultimate"}},
-    {"idea-ce", "IntelliJ IDEA CE", R::editor, {"idea"}, {"idea-community", "intellij-idea-community"}, {},
-     {"jetbrains-idea-ce", "com.jetbrains.IntelliJ-IDEA-Community", "intellij-idea-community_intellij-idea-community"}},
-    {"pycharm", "PyCharm", R::editor, {"pycharm"}, {"pycharm", "pycharm-professional"}, {},
-     {"jetbrains-pycharm", "com.jetbrains.PyCharm-Professional", "pycharm-professional_pycharm-professional"}},
-    {"pycharm-ce", "PyCharm CE", R::editor, {"pycharm"}, {"pycharm-community"}, {},
-     {"jetbrains-pycharm-ce", "com.jetbrains.PyCharm-Community", "pycharm-community_pycharm-community"}},
-    {"webstorm", "WebStorm", R::editor, {"webstorm"}, {"webstorm"}, {},
-     {"jetbrains-webstorm", "com.jetbrains.WebStorm", "webstorm_webstorm"}},
-    {"goland", "GoLand", R::editor, {"goland"}, {"goland"}, {}, {"jetbrains-goland", "com.jetbrains.GoLand", "goland_goland"}},
-    {"clion", "CLion", R::editor, {"clion"}, {"clion"}, {}, {"jetbrains-clion", "com.jetbrains.CLion", "clion_clion"}},
-    {"rider", "Rider", R::editor, {"rider"}, {"rider"}, {}, {"jetbrains-rider", "com.jetbrains.Rider", "rider_rider"}},
-    {"phpstorm", "PhpStorm", R::editor, {"phpstorm"}, {"phpstorm"}, {},
-     {"jetbrains-phpstorm", "com.jetbrains.PhpStorm", "phpstorm_phpstorm"}},
-    {"rubymine", "RubyMine", R::editor, {"rubymine"}, {"rubymine"}, {}, {"jetbrains-rubymine", "rubymine_rubymine"}},
-    {"studio", "Android Studio", R::editor, {"studio"}, {"android-studio", "studio"}, {},
-     {"android-studio", "com.google.AndroidStudio", "android-studio_android-studio"}},
-};
-
 // Lookups follow one another, and reading the entries of a slow mount holds no thread
 // another feature needs.
 QThreadPool *lookupPool()
@@ -93,7 +40,58 @@ Starter &starter()
 
 const QList<App> &catalogue()
 {
-    return kCatalogue;
+    // Made on first use, not while the library loads.
+    // id, name, role, words, programs, terminal arguments, desktop IDs (distribution, Flathub, Snap)
+    static const QList<App> list = {
+        // Debian's alternative for the terminal the administrator chose: first, so it is the one
+        // used when the user names none. Shown by the program it leads to (see findInstalled).
+        {"x-terminal-emulator", "Terminal", R::terminal, {}, {"x-terminal-emulator"}, {}, {}},
+        {"gnome-terminal", "Terminal", R::terminal, {}, {"gnome-terminal", "kgx"}, {"--working-directory=%f"},
+         {"org.gnome.Terminal", "org.gnome.Console"}},
+        {"konsole", "Konsole", R::terminal, {"konsole"}, {"konsole"}, {"--workdir", "%f"}, {"org.kde.konsole"}},
+        {"xfce4-terminal", "Xfce Terminal", R::terminal, {}, {"xfce4-terminal"}, {"--working-directory=%f"},
+         {"xfce4-terminal", "org.xfce.terminal"}},
+        {"ghostty", "Ghostty", R::terminal, {"ghostty"}, {"ghostty"}, {"--working-directory=%f"}, {"com.mitchellh.ghostty"}},
+        {"kitty", "kitty", R::terminal, {"kitty"}, {"kitty"}, {"--directory", "%f"}, {"kitty"}},
+        {"alacritty", "Alacritty", R::terminal, {"alacritty"}, {"alacritty"}, {"--working-directory", "%f"},
+         {"Alacritty", "org.alacritty.Alacritty"}},
+        {"wezterm", "WezTerm", R::terminal, {"wezterm"}, {"wezterm"}, {"start", "--cwd", "%f"}, {"org.wezfurlong.wezterm"}},
+        {"tilix", "Tilix", R::terminal, {"tilix"}, {"tilix"}, {"--working-directory=%f"}, {"com.gexperts.Tilix"}},
+        {"terminator", "Terminator", R::terminal, {"terminator"}, {"terminator"}, {"--working-directory=%f"}, {"terminator"}},
+        {"foot", "foot", R::terminal, {"foot"}, {"foot"}, {"--working-directory=%f"}, {"foot", "org.codeberg.dnkl.foot"}},
+        {"qterminal", "QTerminal", R::terminal, {"qterminal"}, {"qterminal"}, {"--workdir", "%f"},
+         {"qterminal", "org.lxqt.QTerminal"}},
+        {"lxterminal", "LXTerminal", R::terminal, {"lxterminal"}, {"lxterminal"}, {"--working-directory=%f"}, {"lxterminal"}},
+        {"xterm", "XTerm", R::terminal, {"xterm"}, {"xterm"}, {}, {}},
+        {"code", "VS Code", R::editor, {"code", "vscode"}, {"code"}, {}, {"code", "com.visualstudio.code", "code_code"}},
+        {"code-insiders", "VS Code Insiders", R::editor, {"code-insiders"}, {"code-insiders"}, {},
+         {"code-insiders", "com.visualstudio.code.insiders", "code-insiders_code-insiders"}},
+        {"codium", "VSCodium", R::editor, {"codium"}, {"codium"}, {}, {"codium", "com.vscodium.codium", "codium_codium"}},
+        {"windsurf", "Windsurf", R::editor, {"windsurf"}, {"windsurf"}, {}, {"windsurf"}},
+        {"cursor", "Cursor", R::editor, {"cursor"}, {"cursor"}, {}, {"cursor"}},
+        {"zed", "Zed", R::editor, {"zed"}, {"zed", "zeditor"}, {}, {"dev.zed.Zed", "zed"}},
+        {"sublime", "Sublime Text", R::editor, {"subl", "sublime"}, {"subl"}, {},
+         {"sublime_text", "com.sublimetext.three", "sublime-text_subl"}},
+        {"idea", "IntelliJ IDEA", R::editor, {"idea"}, {"idea", "intellij-idea-ultimate"}, {},
+         {"jetbrains-idea", "com.jetbrains.IntelliJ-IDEA-Ultimate", "intellij-idea-ultimate_intellij-idea-ultimate"}},
+        {"idea-ce", "IntelliJ IDEA CE", R::editor, {"idea"}, {"idea-community", "intellij-idea-community"}, {},
+         {"jetbrains-idea-ce", "com.jetbrains.IntelliJ-IDEA-Community", "intellij-idea-community_intellij-idea-community"}},
+        {"pycharm", "PyCharm", R::editor, {"pycharm"}, {"pycharm", "pycharm-professional"}, {},
+         {"jetbrains-pycharm", "com.jetbrains.PyCharm-Professional", "pycharm-professional_pycharm-professional"}},
+        {"pycharm-ce", "PyCharm CE", R::editor, {"pycharm"}, {"pycharm-community"}, {},
+         {"jetbrains-pycharm-ce", "com.jetbrains.PyCharm-Community", "pycharm-community_pycharm-community"}},
+        {"webstorm", "WebStorm", R::editor, {"webstorm"}, {"webstorm"}, {},
+         {"jetbrains-webstorm", "com.jetbrains.WebStorm", "webstorm_webstorm"}},
+        {"goland", "GoLand", R::editor, {"goland"}, {"goland"}, {}, {"jetbrains-goland", "com.jetbrains.GoLand", "goland_goland"}},
+        {"clion", "CLion", R::editor, {"clion"}, {"clion"}, {}, {"jetbrains-clion", "com.jetbrains.CLion", "clion_clion"}},
+        {"rider", "Rider", R::editor, {"rider"}, {"rider"}, {}, {"jetbrains-rider", "com.jetbrains.Rider", "rider_rider"}},
+        {"phpstorm", "PhpStorm", R::editor, {"phpstorm"}, {"phpstorm"}, {},
+         {"jetbrains-phpstorm", "com.jetbrains.PhpStorm", "phpstorm_phpstorm"}},
+        {"rubymine", "RubyMine", R::editor, {"rubymine"}, {"rubymine"}, {}, {"jetbrains-rubymine", "rubymine_rubymine"}},
+        {"studio", "Android Studio", R::editor, {"studio"}, {"android-studio", "studio"}, {},
+         {"android-studio", "com.google.AndroidStudio", "android-studio_android-studio"}},
+    };
+    return list;
 }
 
 std::optional<App> knownApp(const QString &entryId, Role role)
@@ -101,7 +99,7 @@ std::optional<App> knownApp(const QString &entryId, Role role)
     QString stem = entryId;
     if (stem.endsWith(QLatin1String(".desktop")))
         stem.chop(8);
-    for (const App &app : kCatalogue)
+    for (const App &app : catalogue())
         if (app.role == role && app.desktopIds.contains(stem))
             return app;
     return std::nullopt;
@@ -110,7 +108,7 @@ std::optional<App> knownApp(const QString &entryId, Role role)
 QList<Installed> findInstalled(const QStringList &searchPath, const EntryLookup &entries, const QList<AddedApp> &added)
 {
     QList<Installed> found;
-    for (const App &app : kCatalogue) {
+    for (const App &app : catalogue()) {
         bool done = false;
         if (entries) {
             for (const QString &id : app.desktopIds) {
@@ -134,7 +132,7 @@ QList<Installed> findInstalled(const QStringList &searchPath, const EntryLookup 
                         // An alternatives link: named by the terminal it leads to, and left out
                         // when that is a terminal of the catalogue, which lists it itself.
                         const QString target = QFileInfo(info.canonicalFilePath()).fileName();
-                        const bool known = std::any_of(kCatalogue.cbegin(), kCatalogue.cend(), [&](const App &other) {
+                        const bool known = std::any_of(catalogue().cbegin(), catalogue().cend(), [&](const App &other) {
                             return other.id != app.id && other.role == Role::terminal && other.programs.contains(target);
                         });
                         if (known) {
