@@ -639,6 +639,63 @@ TEST_F(TourPicturesTest, KeptPicturesGoWithTheTour)
     EXPECT_EQ(TourPictures::keptBytes(), 0);
 }
 
+// A shadow is its shape's alpha under three box passes of radius blur / 2, walked row by row
+// and then column by column: the kept pictures' faster walk gives the same pixels.
+TEST_F(TourPicturesTest, AShadowIsItsShapeUnderThreeBoxPasses)
+{
+    const auto boxPasses = [](int w, int h, double radius, double blur) {
+        const int pad = qRound(blur * 2);
+        QImage shape(w + 2 * pad, h + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+        shape.fill(Qt::transparent);
+        QPainter sp(&shape);
+        sp.setRenderHint(QPainter::Antialiasing);
+        sp.setPen(Qt::NoPen);
+        sp.setBrush(Qt::black);
+        sp.drawRoundedRect(QRectF(pad, pad, w, h), radius, radius);
+        sp.end();
+        const int rad = std::max(1, qRound(blur / 2)), width = shape.width(), height = shape.height();
+        QList<int> a(width * height), t(width * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                a[y * width + x] = qAlpha(shape.pixel(x, y));
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    int sum = 0;
+                    for (int k = x - rad; k <= x + rad; ++k)
+                        sum += a[y * width + std::clamp(k, 0, width - 1)];
+                    t[y * width + x] = sum / (2 * rad + 1);
+                }
+            for (int x = 0; x < width; ++x)
+                for (int y = 0; y < height; ++y) {
+                    int sum = 0;
+                    for (int k = y - rad; k <= y + rad; ++k)
+                        sum += t[std::clamp(k, 0, height - 1) * width + x];
+                    a[y * width + x] = sum / (2 * rad + 1);
+                }
+        }
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                shape.setPixel(x, y, qRgba(0, 0, 0, a[y * width + x]));
+        return shape;
+    };
+    struct Case {
+        int w, h;
+        double radius, blur;
+    };
+    for (const Case c : {Case{3, 2, 1, 2}, Case{40, 30, 12, 7.5}, Case{120, 70, 14, 22}, Case{61, 160, 20, 11.7}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " blur " << c.blur);
+        const QImage expected = boxPasses(c.w, c.h, c.radius, c.blur);
+        QImage drawn(expected.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter p(&drawn);
+        const int pad = qRound(c.blur * 2);
+        TourPaint::shadow(p, QRectF(pad, pad, c.w, c.h), c.radius, c.blur, 0, 1);
+        p.end();
+        EXPECT_EQ(drawn, expected);
+    }
+}
+
 // A frame rendered into a picture of twice the screen's ratio is drawn at the picture's
 // pixels: the kept window and texts are made at that ratio, not made at the screen's and
 // blown up (every 2 × 2 block of one colour, for one of the two ways the blocks can lie).

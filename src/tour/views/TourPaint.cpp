@@ -212,41 +212,61 @@ QImage blurredShape(int w, int h, double radius, double blur)
         ip.setBrush(Qt::black);
         ip.drawRoundedRect(QRectF(pad, pad, w, h), radius, radius);
     }
-    // Three box passes approximate a Gaussian.
+    // Three box passes approximate a Gaussian. Every pass runs along rows, the columns' sums
+    // carried side by side, and divides by a multiply: the same integers as a plain column
+    // walk, several times faster (a page's window shadow is blurred before its first frame).
     const int rad = std::max(1, qRound(blur / 2));
     const int width = img.width(), height = img.height();
-    std::vector<int> alpha(std::size_t(width) * std::size_t(height));
+    const std::size_t stride = std::size_t(width);
+    const quint32 taps = quint32(2 * rad + 1);
+    // Exact for every sum of `taps` alphas (at most 255 × taps) while 255 × taps² < 2³².
+    const bool byMultiply = quint64(255) * taps * taps < (quint64(1) << 32);
+    const quint64 reciprocal = ((quint64(1) << 32) / taps) + 1;
+    const auto divided = [&](quint32 sum) -> quint32 {
+        return byMultiply ? quint32((quint64(sum) * reciprocal) >> 32) : sum / taps;
+    };
+    std::vector<quint32> alpha(stride * std::size_t(height));
     for (int y = 0; y < height; ++y) {
         const QRgb *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        quint32 *to = alpha.data() + std::size_t(y) * stride;
         for (int x = 0; x < width; ++x)
-            alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)] = qAlpha(row[x]);
+            to[x] = quint32(qAlpha(row[x]));
     }
-    std::vector<int> tmp(alpha.size());
-    auto at = [&](std::vector<int> &v, int x, int y) -> int & { return v[std::size_t(y) * std::size_t(width) + std::size_t(x)]; };
+    std::vector<quint32> tmp(alpha.size());
+    std::vector<quint32> sums(stride);
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < height; ++y) {
-            int sum = 0;
+            const quint32 *from = alpha.data() + std::size_t(y) * stride;
+            quint32 *to = tmp.data() + std::size_t(y) * stride;
+            quint32 sum = 0;
             for (int x = -rad; x <= rad; ++x)
-                sum += at(alpha, std::clamp(x, 0, width - 1), y);
+                sum += from[std::clamp(x, 0, width - 1)];
             for (int x = 0; x < width; ++x) {
-                at(tmp, x, y) = sum / (2 * rad + 1);
-                sum += at(alpha, std::min(x + rad + 1, width - 1), y) - at(alpha, std::max(x - rad, 0), y);
+                to[x] = divided(sum);
+                sum += from[std::min(x + rad + 1, width - 1)] - from[std::max(x - rad, 0)];
             }
         }
-        for (int x = 0; x < width; ++x) {
-            int sum = 0;
-            for (int y = -rad; y <= rad; ++y)
-                sum += at(tmp, x, std::clamp(y, 0, height - 1));
-            for (int y = 0; y < height; ++y) {
-                at(alpha, x, y) = sum / (2 * rad + 1);
-                sum += at(tmp, x, std::min(y + rad + 1, height - 1)) - at(tmp, x, std::max(y - rad, 0));
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int y = -rad; y <= rad; ++y) {
+            const quint32 *from = tmp.data() + std::size_t(std::clamp(y, 0, height - 1)) * stride;
+            for (std::size_t x = 0; x < stride; ++x)
+                sums[x] += from[x];
+        }
+        for (int y = 0; y < height; ++y) {
+            quint32 *to = alpha.data() + std::size_t(y) * stride;
+            const quint32 *entering = tmp.data() + std::size_t(std::min(y + rad + 1, height - 1)) * stride;
+            const quint32 *leaving = tmp.data() + std::size_t(std::max(y - rad, 0)) * stride;
+            for (std::size_t x = 0; x < stride; ++x) {
+                to[x] = divided(sums[x]);
+                sums[x] += entering[x] - leaving[x];
             }
         }
     }
     for (int y = 0; y < height; ++y) {
         QRgb *row = reinterpret_cast<QRgb *>(img.scanLine(y));
+        const quint32 *from = alpha.data() + std::size_t(y) * stride;
         for (int x = 0; x < width; ++x)
-            row[x] = qRgba(0, 0, 0, at(alpha, x, y));
+            row[x] = qRgba(0, 0, 0, int(from[x]));
     }
     return img;
 }
