@@ -77,7 +77,7 @@ public:
         m_keys.clear();
         m_usedLowered = 0;
     }
-    void append(const QString &name)
+    void append(QStringView name)
     {
         if (isAscii(name)) {
             m_keys.push_back(QStringView(name));
@@ -89,6 +89,21 @@ public:
         lowered.truncate(0);
         lowered.append(name);
         lowered = std::move(lowered).toLower(); // in its own buffer when it can
+        m_keys.push_back(QStringView(lowered));
+    }
+    // The key of `head` followed by `loweredTail`, which is lowered already: the lower case
+    // of a name is that of its parts, so a tail that stays the same is lowered once.
+    void append(QStringView head, const QString &loweredTail)
+    {
+        if (m_usedLowered == m_lowered.size())
+            m_lowered.emplace_back();
+        QString &lowered = m_lowered[m_usedLowered++];
+        lowered.truncate(0);
+        lowered.append(head);
+        // ASCII capitals are folded as keys are compared.
+        if (!isAscii(head))
+            lowered = std::move(lowered).toLower();
+        lowered.append(loweredTail);
         m_keys.push_back(QStringView(lowered));
     }
     QStringView at(qsizetype i) const { return m_keys[size_t(i)]; }
@@ -579,43 +594,61 @@ struct BatchRename::Preview::State {
     State(const QList<BatchRenameItem> &items, const ListedNames &listed)
         : listedNames(listed), newKeys(items.size()), newGroups(newKeys)
     {
-        names.reserve(items.size());
         parts.reserve(size_t(items.size()));
         rows.reserve(items.size());
         hadProblem.assign(size_t(items.size()), false);
+        QHash<QString, int> extensions;
         for (const BatchRenameItem &item : items) {
-            names.append(item.name.isNull() ? batchRenameNameOf(item.path) : item.name);
-            const QString &name = names.last();
+            const QString name = item.name.isNull() ? batchRenameNameOf(item.path) : item.name;
             const auto [stem, extension] = split(name, item.isFolder);
-            parts.push_back({int(stem.size()), int(graphemes(extension)), name.startsWith(QLatin1Char('.'))});
+            int lowered = -1;
+            if (!isAscii(extension)) {
+                const QString key = extension.toString().toLower();
+                lowered = int(extensions.emplace(key, int(loweredExtensions.size())).value());
+                if (lowered == loweredExtensions.size())
+                    loweredExtensions.append(key);
+            }
+            parts.push_back({int(stem.size()), int(extension.size()), int(graphemes(extension)), lowered,
+                             name.startsWith(QLatin1Char('.'))});
+            text.append(name);
             rows.append({item.path, name, QString(), std::nullopt});
         }
     }
     // What a new name is judged by alone, while it is fresh in the cache.
     enum Fault : quint8 { none, typeName, firstNameFault };
-    // The part of an item's name before its extension, and the extension's characters.
+    // An item's name, in `text` after the one before it: the part before its extension, the
+    // extension and its characters.
     struct Part {
         int stemLength = 0;
+        int extensionLength = 0;
         int extensionGraphemes = 0;
+        int loweredExtension = -1; // of loweredExtensions, when the extension is not ASCII
         bool hidden = false;
+        int length() const { return stemLength + extensionLength; }
     };
     // The table of the names the items have now, made when first needed.
     const NameGroups &oldNames()
     {
         if (!oldGroups) {
-            oldKeys.emplace(names.size());
-            for (const QString &name : std::as_const(names))
-                oldKeys->append(name);
+            oldKeys.emplace(qsizetype(parts.size()));
+            qsizetype at = 0;
+            for (const Part &part : parts) {
+                oldKeys->append(QStringView(text).sliced(at, part.length()));
+                at += part.length();
+            }
             oldGroups.emplace(*oldKeys);
-            for (int k = 0; k < int(names.size()); ++k)
+            for (int k = 0; k < int(parts.size()); ++k)
                 oldGroups->add(k, foldedHash(oldKeys->at(k)));
         }
         return *oldGroups;
     }
 
     ListedNames listedNames;
-    QList<QString> names; // never changed: the old keys are views of them
+    // The items' names one after the other, read in order on every keystroke; never changed,
+    // as the old keys are views of it.
+    QString text;
     std::vector<Part> parts;
+    QList<QString> loweredExtensions; // each once
     QList<BatchRenameRow> rows;
     std::optional<NameKeys> oldKeys;
     std::optional<NameGroups> oldGroups;
@@ -659,10 +692,12 @@ const QList<BatchRenameRow> &BatchRename::Preview::rows(const BatchRenameRule &r
     newKeys.clear();
     state.hashes.resize(size_t(count));
     state.faults.resize(size_t(count));
+    qsizetype oldAt = 0;
     for (qsizetype i = 0; i < count; ++i) {
         BatchRenameRow &row = rows[i];
         const State::Part &part = state.parts[size_t(i)];
-        const QStringView old(row.oldName);
+        const QStringView old = QStringView(state.text).sliced(oldAt, part.length());
+        oldAt += part.length();
         const QStringView stem = old.first(part.stemLength);
         const QStringView extension = old.sliced(part.stemLength);
         // The new name is built in place over the last one: its stem, then the extension.
@@ -705,7 +740,10 @@ const QList<BatchRenameRow> &BatchRename::Preview::rows(const BatchRenameRule &r
             judged = quint8(State::firstNameFault + quint8(*fault));
         else
             judged = State::none;
-        newKeys.append(fresh);
+        if (part.loweredExtension < 0)
+            newKeys.append(fresh);
+        else
+            newKeys.append(QStringView(fresh).first(newStemLength), state.loweredExtensions.at(part.loweredExtension));
         state.hashes[size_t(i)] = foldedHash(newKeys.at(i));
     }
 

@@ -140,6 +140,10 @@ TEST(BatchRename, ClashesAreFoundWhateverTheLetterCase)
          {QStringLiteral("“Émile (1).txt” is already in this folder.")}},
         {"two new names in other case, outside ASCII", same, {QStringLiteral("Ä.txt"), QStringLiteral("ä.txt")}, {},
          {QStringLiteral("Two would be called “Ä.txt”."), QStringLiteral("Two would be called “ä.txt”.")}},
+        {"an extension outside ASCII in other case", numbered(QStringLiteral("x"), 1),
+         {QStringLiteral("IMG.HÉIC"), QStringLiteral("b.Ü")},
+         {QStringLiteral("IMG.HÉIC"), QStringLiteral("b.Ü"), QStringLiteral("X 01.héic")},
+         {QStringLiteral("“x 01.HÉIC” is already in this folder."), none}},
         {"an unchanged name is never taken by itself", same, {QStringLiteral("Notes.md")}, {QStringLiteral("notes.MD")}, {none}},
     };
     const auto problemsOf = [](const QList<BatchRenameRow> &rows) {
