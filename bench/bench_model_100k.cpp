@@ -57,9 +57,11 @@ bool waitFor(const std::function<bool()> &condition)
     while (!condition()) {
         if (timer.elapsed() > 120000)
             return false;
+        // One pass of the event loop: a call given a time would go on passing until it
+        // is spent, and count many short turns and the idle loop as one.
         QElapsedTimer turn;
         turn.start();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         g_longestStall = std::max(g_longestStall, turn.nsecsElapsed() / 1e6);
         QThread::yieldCurrentThread();
     }
