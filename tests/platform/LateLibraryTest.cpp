@@ -161,8 +161,8 @@ TEST(LateLibrary, TheCryptoLibraryIsOpenedByTheFirstDigest)
 // The program starts without what its first window does not use: only the program's own
 // late libraries need Qt Multimedia, Qt PDF and the Vorbis decoder (with the codecs and sound
 // server they bring), Qt Network (with Kerberos, proxies and compression), or Exiv2 (with its
-// XMP toolkit); libarchive (with its compression and XML libraries) and the crypto library
-// are opened by their first use.
+// XMP toolkit); libarchive (with its compression and XML libraries), the crypto library and
+// SQLite are opened by their first use.
 TEST(LateLibrary, OnlyTheLateLibrariesNeedWhatTheFirstWindowDoesNot)
 {
     using Names = std::vector<const char *>;
@@ -172,7 +172,7 @@ TEST(LateLibrary, OnlyTheLateLibrariesNeedWhatTheFirstWindowDoesNot)
     Names late = media;
     late.insert(late.end(), web.begin(), web.end());
     late.insert(late.end(), exif.begin(), exif.end());
-    late.insert(late.end(), {"libarchive.so", "libcrypto.so"});
+    late.insert(late.end(), {"libarchive.so", "libcrypto.so", "libsqlite3.so"});
     const struct {
         const char *file;
         Names needs;
