@@ -72,6 +72,13 @@ FolderColumn::FolderColumn(ContentState &window, DirectoryModel &pane, QWidget *
 
     connect(&window, &ContentState::stateChanged, this, &FolderColumn::updateSidePanel);
     connect(&window, &ContentState::previewShownChanged, this, &FolderColumn::updateSidePanel);
+    // The pane's first listing brings its side panel in the same turn as its items (the
+    // window's state follows a turn later): the first frame has the room the panel takes,
+    // and the items are not laid out again once it comes.
+    connect(&pane, &DirectoryModel::stateChanged, this, [this] {
+        if (!m_settled)
+            updateSidePanel();
+    });
     updateSidePanel();
 }
 
@@ -122,6 +129,9 @@ void FolderColumn::updateSidePanel()
     frame->arrival()->setCrossFade(WindowCrossFade::forView(this));
     m_row->addWidget(m_panelDivider);
     m_row->addWidget(frame);
+    // Shown now rather than on the layout's next turn, so a frame drawn before then has them.
+    m_panelDivider->show();
+    frame->show();
     m_shownPanel = wanted;
     frame->arrival()->appeared();
 }

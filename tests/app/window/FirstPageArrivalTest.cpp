@@ -103,3 +103,36 @@ TEST(FirstPageArrival, ANewWindowsFirstFolderShowsAtRestAndALaterOneArrives)
 }
 
 }
+
+namespace {
+
+// A new window's first folder brings its side panel in the turn its listing is applied, shown
+// at once: a frame drawn before the next turn has the room the panel takes.
+TEST(FirstPageArrival, TheFirstListingBringsItsSidePanelInTheSameTurn)
+{
+    registerBrowserParts();
+    InsightsPart::install();
+    TempHome home;
+    const QString folder = home.folder(QStringLiteral("Reports"));
+    for (int i = 0; i < 12; ++i)
+        home.file(QStringLiteral("Reports/file %1.txt").arg(i), "a");
+    QPointer<MainWindow> window = BrowserWindows::showPaths({folder}, false).value(0);
+    ASSERT_TRUE(window);
+    DirectoryModel *pane = window->state().active();
+    ASSERT_TRUE(pane);
+    bool loaded = false;
+    bool panelThen = false;
+    QObject::connect(pane, &DirectoryModel::stateChanged, window, [&] {
+        if (loaded || !pane->state().isLoaded())
+            return;
+        loaded = true;
+        const auto *panel = window->findChild<QWidget *>(QStringLiteral("sidePanelFrame"));
+        panelThen = panel && panel->isVisible();
+    });
+    ASSERT_EVENTUALLY(loaded);
+    EXPECT_TRUE(panelThen) << "the side panel came a turn after the items";
+    delete window.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}
