@@ -4,8 +4,11 @@
 // picture: each written by QSvgGenerator and loaded into a QSvgRenderer outside the timing,
 // then drawn twice, the second time timed, as ours are drawn with warm caches. Each frame's
 // processor time (all threads) is shown beside its wall time, so a figure taken on a busy
-// machine can be read for what the drawing costs.
-// Goals: p95 under 16 ms; a sampled frame in at most half the peer's time.
+// machine can be read for what the drawing costs. The tour is shown as a user sees it: between
+// frames the event loop turns, as it does between the tour's ticks, and makes the next page's
+// views ahead in slices; the longest of those turns stands beside the frames.
+// Goals: p95 under 16 ms; a sampled frame in at most half the peer's time; every turn between
+// frames under 16 ms.
 #include "tour/DevTour.h"
 #include "tour/TourPage.h"
 #include "tour/WorkspacesDemo.h"
@@ -59,6 +62,9 @@ int main(int argc, char **argv)
     const QSize size(1000, 760);
     TourFrame frame;
     frame.resize(size);
+    frame.show();
+    QCoreApplication::processEvents();
+    double longestTurn = 0, longestTurnCpu = 0;
     const bool peer = !qEnvironmentVariableIsSet("TOUR_FRAMES_NO_PEER");
     QList<double> ours, theirs, oursSampled;
     QElapsedTimer timer;
@@ -88,6 +94,12 @@ int main(int argc, char **argv)
                 frames << ms;
                 pageFrames << ms;
                 ours << ms;
+                // The turn between this frame and the next, as the tour's tick leaves it.
+                timer.start();
+                const double turnCpuStart = cpuMs();
+                QCoreApplication::processEvents();
+                longestTurn = std::max(longestTurn, double(timer.nsecsElapsed()) / 1e6);
+                longestTurnCpu = std::max(longestTurnCpu, cpuMs() - turnCpuStart);
                 // The peer draws every 30th frame at ratio 1.
                 if (peer && dpr == 1.0 && i % 30 == 0) {
                     oursSampled << ms;
@@ -123,6 +135,10 @@ int main(int argc, char **argv)
     }
     BenchReport::against(QStringLiteral("tour-frames"), percentile(ours, 0.95), 16, QStringLiteral("ms"),
                          QStringLiteral("no peer draws every frame: the p95 over %1 frames at ratios 1 and 2").arg(ours.size()));
+    BenchReport::against(QStringLiteral("tour-between-frames-turn"), longestTurn, 16, QStringLiteral("ms"),
+                         QStringLiteral("no peer: the longest turn of the event loop between two frames (the shown frame "
+                                        "repainted, the next page made ahead in slices); its processor time %1 ms")
+                             .arg(longestTurnCpu, 0, 'f', 1));
     if (peer && !theirs.isEmpty()) {
         double a = 0, b = 0;
         for (double v : oursSampled)

@@ -420,6 +420,44 @@ TEST_F(TourTest, NoFrameOnScreenBuildsTheViewsItShows)
     }
 }
 
+// While a page shows, the next one is made between its frames: Continue's turn, the new
+// page's first frame with it, builds none of the views its picture shows (the tour's own
+// controls, a page's pill among them, are no part of the picture).
+TEST_F(TourTest, ContinueFindsTheNextPageMadeWhileThisOneShowed)
+{
+    class PictureViews : public QObject {
+    public:
+        QWidget *tour = nullptr;
+        int count = 0;
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Polish && watched->isWidgetType() && !tour->isAncestorOf(static_cast<QWidget *>(watched)))
+                ++count;
+            return false;
+        }
+    };
+    TourPictures::releaseKept();
+    auto *tour = new OnboardingTour;
+    tour->resize(1000, 760);
+    tour->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tour));
+    for (const TourPage next : {TourPage::downloads, TourPage::clean, TourPage::workspaces, TourPage::bookmarks,
+                                TourPage::developer}) {
+        QTRY_VERIFY_WITH_TIMEOUT(tour->frame()->isPrepared(next), 20000);
+        PictureViews built;
+        built.tour = tour;
+        qApp->installEventFilter(&built);
+        QTest::mouseClick(tour->frame()->continueButton(), Qt::LeftButton);
+        tour->frame()->repaint();
+        qApp->removeEventFilter(&built);
+        EXPECT_EQ(tour->page(), next);
+        EXPECT_EQ(built.count, 0) << "views built on the way to page " << int(next);
+    }
+    delete tour;
+}
+
 // Every page of the tour is read with a name for each control a reader reaches.
 TEST_F(TourTest, EveryPageNamesEachControlForScreenReaders)
 {

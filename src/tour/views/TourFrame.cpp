@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QPushButton>
 #include <cmath>
+#include <optional>
 #include <QtMath>
 #include <QPixmap>
 
@@ -194,6 +195,9 @@ TourFrame::TourFrame(QWidget *parent) : QWidget(parent)
     m_pill->hide();
     // Every pixel is painted here, so nothing under the frame is painted for its frames.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_ahead.setSingleShot(true);
+    m_ahead.setInterval(0);
+    connect(&m_ahead, &QTimer::timeout, this, &TourFrame::prepareAhead);
     display(TourPage::home, 0, false);
 }
 
@@ -230,8 +234,11 @@ void TourFrame::display(TourPage page, double time, bool reduceMotion)
     }
     m_features->setVisible(page == TourPage::more);
     place();
-    if (isVisible())
-        prepare();
+    if (isVisible()) {
+        prepare(m_page);
+        if (!m_ahead.isActive())
+            m_ahead.start();
+    }
     if (textsStill && textsWritten() && lineText() == lineBefore && stepNumber() == stepBefore)
         update(0, 0, width(), qCeil(height() - 54 - textBlockHeight()));
     else
@@ -301,9 +308,9 @@ double TourFrame::textBlockHeight() const
     return 28 + 8 + 44 + 8 + 28 + 8 + 6 + kContinueHeight;
 }
 
-QRectF TourFrame::pictureRect() const
+QRectF TourFrame::pictureRectOf(TourPage page) const
 {
-    const bool grid = m_page == TourPage::more;
+    const bool grid = page == TourPage::more;
     const QSizeF design = grid ? TourPictures::kGridSize : TourPictures::kWindowSize;
     const double top = grid ? 18 : 26;
     const double textTop = height() - 54 - textBlockHeight();
@@ -346,14 +353,17 @@ void TourFrame::place()
 void TourFrame::resizeEvent(QResizeEvent *)
 {
     place();
-    if (isVisible())
-        prepare();
+    if (isVisible()) {
+        prepare(m_page);
+        m_ahead.start();
+    }
 }
 
 void TourFrame::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    prepare();
+    prepare(m_page);
+    m_ahead.start();
 }
 
 namespace {
@@ -381,36 +391,69 @@ QList<double> restTimes(TourPage page)
 // A page's picture is drawn once at rest, off screen, before the page is first painted: the
 // program's views it shows are built and measured there and kept, so the frames on screen
 // only copy pictures and no view is laid out inside a paint.
-void TourFrame::prepare()
+QString TourFrame::preparedKey(TourPage page) const
+{
+    return QString::number(int(page)) + u'|' + QString::number(ThemeAppearance::isDark()) + u'|'
+        + QString::number(width()) + u'x' + QString::number(height()) + u'|' + QString::number(devicePixelRatioF()) + u'|'
+        + QString::number(TourPaint::accent().rgba()) + u'|' + TourPaint::font(12).key();
+}
+
+bool TourFrame::isPrepared(TourPage page) const
+{
+    return m_prepared.contains(preparedKey(page));
+}
+
+bool TourFrame::prepare(TourPage page, qint64 budgetMs)
 {
     if (width() <= 0 || height() <= 0)
-        return;
+        return true;
+    const QString key = preparedKey(page);
+    if (m_prepared.contains(key))
+        return true;
     const bool dark = ThemeAppearance::isDark();
     const qreal ratio = devicePixelRatioF();
-    const QString key = QString::number(int(m_page)) + u'|' + QString::number(dark) + u'|' + QString::number(width()) + u'x'
-        + QString::number(height()) + u'|' + QString::number(ratio) + u'|' + QString::number(TourPaint::accent().rgba())
-        + u'|' + TourPaint::font(12).key();
-    if (key == m_prepared)
-        return;
-    m_prepared = key;
-    const QRectF picture = pictureRect();
-    const double scale = picture.width() / (m_page == TourPage::more ? TourPictures::kGridSize.width()
-                                                                        : TourPictures::kWindowSize.width());
+    const QRectF picture = pictureRectOf(page);
+    const double scale = picture.width() / (page == TourPage::more ? TourPictures::kGridSize.width()
+                                                                      : TourPictures::kWindowSize.width());
     QImage scratch((picture.size() * ratio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     scratch.setDevicePixelRatio(ratio);
     scratch.fill(Qt::transparent);
     const QColor ground = palette().color(backgroundRole());
-    for (const double t : restTimes(m_page)) {
+    std::optional<TourPaint::AheadSlice> slice;
+    if (budgetMs >= 0)
+        slice.emplace(budgetMs);
+    for (const double t : restTimes(page)) {
         QPainter p(&scratch);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.scale(scale, scale);
-        if (m_page == TourPage::more)
+        if (page == TourPage::more)
             TourPictures::paintMoreGrid(p, t, dark);
         else
-            TourPictures::paintWindow(p, m_page, t, m_reduceMotion, dark, ground);
+            TourPictures::paintWindow(p, page, t, m_reduceMotion, dark, ground);
     }
+    if (slice && !slice->done())
+        return false;
+    if (m_prepared.size() > 32)
+        m_prepared.clear();
+    m_prepared.insert(key);
+    return true;
+}
+
+// The page after this one is made in slices of a few milliseconds between this page's frames,
+// so Continue finds it made and its first frame only copies pictures.
+void TourFrame::prepareAhead()
+{
+    if (!isVisible())
+        return;
+    const QList<TourPage> pages = TourPages::all();
+    const qsizetype at = pages.indexOf(m_page);
+    if (at < 0 || at + 1 >= pages.size())
+        return;
+    constexpr qint64 kSliceMs = 6;
+    if (!prepare(pages.at(at + 1), kSliceMs))
+        m_ahead.start();
 }
 
 void TourFrame::paintEvent(QPaintEvent *event)

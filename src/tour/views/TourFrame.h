@@ -2,6 +2,8 @@
 
 #include "tour/TourPage.h"
 
+#include <QSet>
+#include <QTimer>
 #include <QWidget>
 
 class QPushButton;
@@ -39,7 +41,10 @@ public:
     // The last page's feature grid as readers meet it: a container and one element per tile.
     QWidget *featureGrid() const { return m_features; }
     // Where the picture lies and its scale.
-    QRectF pictureRect() const;
+    QRectF pictureRect() const { return pictureRectOf(m_page); }
+    // Whether `page`'s views are built and measured for this size and look (made ahead for
+    // the next page while this one shows).
+    bool isPrepared(TourPage page) const;
 
 Q_SIGNALS:
     void go(TourPage page);
@@ -53,8 +58,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QRectF pictureRectOf(TourPage page) const;
     void place();
-    void prepare();
+    QString preparedKey(TourPage page) const;
+    // Draws `page` at rest off screen, so its views are built and kept; within `budgetMs`
+    // when given (false: something was left for another slice).
+    bool prepare(TourPage page, qint64 budgetMs = -1);
+    void prepareAhead();
     void paintTexts(QPainter &p, double top);
     double textBlockHeight() const;
     bool textsWritten() const; // the pill, headline and line all shown in full
@@ -69,5 +79,6 @@ private:
     QList<TourPageDot *> m_dots;
     QWidget *m_features;
     QList<QWidget *> m_featureTiles;
-    QString m_prepared; // the page and look last drawn at rest off screen
+    QSet<QString> m_prepared; // the pages and looks drawn at rest off screen
+    QTimer m_ahead;           // the next page's views, made in slices while this one shows
 };

@@ -9,6 +9,7 @@
 #include "settings/ThemeTypeface.h"
 #include "settings/views/KeyCap.h"
 
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
@@ -120,6 +121,16 @@ QHash<QString, QSizeF> &keptSizes()
     static QHash<QString, QSizeF> cache;
     return cache;
 }
+
+// The slice of making ahead under way, if any.
+struct Ahead {
+    bool active = false;
+    bool leftOut = false;
+    int making = 0; // kept pictures being made, one inside another
+    qint64 budgetNs = 0;
+    QElapsedTimer clock;
+};
+Ahead g_ahead;
 
 // How many scaling or turning transforms (a pop-in on its way) the drawing is inside: their
 // layers change size from frame to frame.
@@ -331,6 +342,8 @@ void shadow(QPainter &p, const QRectF &r, double radius, double blur, double dy,
     const QString key = QStringLiteral("%1x%2r%3b%4").arg(w).arg(h).arg(radius * px).arg(blur * px);
     auto it = cache.find(key);
     if (it == cache.end()) {
+        if (!mayMake())
+            return;
         if (cache.size() > 300)
             cache.clear();
         it = cache.insert(key, blurredShape(w, h, radius * px, blur * px));
@@ -414,6 +427,9 @@ void keptLayer(QPainter &p, const QString &key, const QRectF &box, const ShadowS
         }
     }
     if (it == cache.end()) {
+        if (!mayMake())
+            return;
+        const Making making;
         const QSize pixels(std::max(1, qCeil(box.width() * scale)) + 2 * pad, std::max(1, qCeil(box.height() * scale)) + 2 * pad);
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -477,6 +493,44 @@ void releaseKept()
     keptLayers() = {};
     keptRestLayers() = {};
     keptSizes() = {};
+}
+
+AheadSlice::AheadSlice(qint64 budgetMs)
+{
+    g_ahead.active = true;
+    g_ahead.leftOut = false;
+    g_ahead.budgetNs = budgetMs * 1'000'000;
+    g_ahead.clock.start();
+}
+
+AheadSlice::~AheadSlice()
+{
+    g_ahead.active = false;
+}
+
+bool AheadSlice::done() const
+{
+    return !g_ahead.leftOut;
+}
+
+bool mayMake()
+{
+    if (!g_ahead.active || g_ahead.making > 0)
+        return true;
+    if (g_ahead.clock.nsecsElapsed() < g_ahead.budgetNs)
+        return true;
+    g_ahead.leftOut = true;
+    return false;
+}
+
+Making::Making()
+{
+    ++g_ahead.making;
+}
+
+Making::~Making()
+{
+    --g_ahead.making;
 }
 
 QSizeF measured(const QString &key, const std::function<QSizeF()> &measure)

@@ -80,6 +80,30 @@ void shadowedLayer(QPainter &p, const QString &key, const QRectF &box, double ra
 // kept layers.
 QSizeF measured(const QString &key, const std::function<QSizeF()> &measure);
 
+// A slice of making kept pictures ahead of time (the next page, while this one shows): while
+// one lives, a kept picture not yet made is made only within `budgetMs` of its start; past
+// that it is left out of what is drawn, and done() is false. A picture once begun is made
+// whole, parts and all. Main thread; one at a time.
+class AheadSlice {
+public:
+    explicit AheadSlice(qint64 budgetMs);
+    ~AheadSlice();
+    AheadSlice(const AheadSlice &) = delete;
+    AheadSlice &operator=(const AheadSlice &) = delete;
+    // Nothing was left out: every kept picture drawn in the slice is made.
+    bool done() const;
+};
+// Whether a kept picture not yet made may be made now (always, outside a slice), and the
+// bracket around making one, so that its parts are never left out.
+bool mayMake();
+class Making {
+public:
+    Making();
+    ~Making();
+    Making(const Making &) = delete;
+    Making &operator=(const Making &) = delete;
+};
+
 // The bytes the kept shadows and layers hold, and freeing them (the tour has ended).
 qint64 keptBytes();
 void releaseKept();

@@ -144,6 +144,11 @@ const KeptWindow &chrome(const QuendoWindowPicture &picture, bool dark, qreal dp
         + QString::number(opaque ? ground.rgba() : 0);
     auto it = cache.find(key);
     if (it == cache.end()) {
+        // Left for a later slice of making ahead: nothing is drawn of it.
+        static const KeptWindow none;
+        if (!mayMake())
+            return none;
+        const Making making;
         KeptWindow kept;
         const QSize size(qCeil((kWindowSize.width() + 2 * kShadowPad) * dpr), qCeil((kWindowSize.height() + 2 * kShadowPad) * dpr));
         kept.image = QImage(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
@@ -339,7 +344,7 @@ void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool d
     case TourPage::more: break; // the kept window holds its Downloads page
     }
     p.restore();
-    if (!pageOver)
+    if (!pageOver || window->image.isNull())
         return;
     // The edge over the page area, from the same kept pixels.
     if (plain) {
