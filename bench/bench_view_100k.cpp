@@ -17,6 +17,7 @@
 #include "support/BenchReport.h"
 
 #include <QFile>
+#include <QKeyEvent>
 
 #include <QApplication>
 #include <QDir>
@@ -134,6 +135,37 @@ Scroll scrollThrough(QScrollBar *bar, QWidget *viewport)
     return scroll;
 }
 
+// Down pressed one row at a time from the top (Home, where the view takes it), as a person
+// walks a folder: each press until the view has moved and drawn, at its best of the runs;
+// the costliest press.
+constexpr int kArrowPresses = 40;
+double arrowsThrough(QWidget *keys, QWidget *viewport, DirectoryModel &pane)
+{
+    std::vector<double> best(kArrowPresses, 1e9);
+    const auto press = [&](Qt::Key key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(keys, &down);
+        QCoreApplication::sendEvent(keys, &up);
+        QCoreApplication::sendPostedEvents();
+        viewport->repaint();
+    };
+    bool moved = true;
+    for (int pass = 0; pass < kScrollPasses; ++pass) {
+        press(Qt::Key_Home);
+        const QString from = pane.selection().only();
+        for (int i = 0; i < kArrowPresses; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            press(Qt::Key_Down);
+            best[size_t(i)] = std::min(best[size_t(i)], timer.nsecsElapsed() / 1e6);
+        }
+        // Presses that moved nothing timed nothing.
+        moved = moved && !pane.selection().only().isEmpty() && pane.selection().only() != from;
+    }
+    return moved ? *std::max_element(best.cbegin(), best.cend()) : -1;
+}
+
 void report(const QString &name, double quendo, const QString &peerName, double peer, double goal, const QString &note)
 {
     BenchReport::Figure figure;
@@ -151,6 +183,8 @@ struct Figures {
     double firstFrameCpuMs = 0; // the main thread's own CPU in it (the rest it waited or was preempted)
     double sizesTurnMs = 0; // the longest main-thread turn while the folder sizes arrive
     Scroll scroll;
+    double arrowMaxMs = 0; // the costliest press of Down, each at its best of the runs
+    int arrowPresses = 0;
 };
 
 // The peer: a plain list view of the names.
@@ -278,6 +312,8 @@ Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, con
     figures.sizesTurnMs = g_longestTurnMs;
     QCoreApplication::processEvents();
     figures.scroll = scrollThrough(bar, viewport);
+    figures.arrowMaxMs = arrowsThrough(view.get(), viewport, pane);
+    figures.arrowPresses = kArrowPresses;
     return figures;
 }
 
@@ -345,8 +381,19 @@ int main(int argc, char **argv)
                        .arg(figures.scroll.cpuMaxMs, 0, 'f', 1)
                        .arg(peer.scroll.cpuMaxMs, 0, 'f', 1)
                        .arg(pagesPerStep() == 1 ? QStringLiteral("a page") : QStringLiteral("%1 pages").arg(pagesPerStep())));
+            const QString arrow = QStringLiteral("view-100k-") + QLatin1String(mode.name) + QStringLiteral("-arrow-step-max");
+            if (figures.arrowMaxMs < 0)
+                BenchReport::skipped(arrow + suffix, QStringLiteral("Down moved no selection"));
+            else
+                report(arrow + suffix, figures.arrowMaxMs, {}, -1, kScrollStepGoalMs,
+                   QStringLiteral("no peer: %1; Down pressed %2 times a run from the top, each press at its best of %3 runs")
+                       .arg(items)
+                       .arg(figures.arrowPresses)
+                       .arg(kScrollPasses));
             figuresAt[size][first] = figures.firstFrameMs;
             figuresAt[size][step] = figures.scroll.maxMs;
+            if (figures.arrowMaxMs >= 0)
+                figuresAt[size][arrow] = figures.arrowMaxMs;
         }
         QDir(big).removeRecursively();
     }
