@@ -1,12 +1,14 @@
 #include "platform/HeifPictures.h"
 #include "platform/LateLibrary.h"
 #include "platform/Sha256.h"
+#include "tools/phone/PhoneLockdown.h"
 #include "support/MappedLibraries.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdlib>
@@ -151,6 +153,26 @@ TEST(LateLibrary, TheCryptoLibraryIsOpenedByTheFirstDigest)
                 Sha256 digest;
                 digest.addData("abc");
                 if (digest.result().size() == 32 && mappedLibrary("libcrypto.so"))
+                    step = 0;
+            }
+            std::_Exit(step);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The phone libraries (with the TLS libraries they bring) are opened by a look for a phone
+// only once the phone daemon's socket is there: a start without the daemon opens none.
+TEST(LateLibrary, ThePhoneLibrariesWaitForThePhoneDaemon)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int step = 1;
+            QTemporaryDir folder;
+            qputenv("USBMUXD_SOCKET_ADDRESS", "UNIX:" + QFile::encodeName(folder.filePath(QStringLiteral("usbmuxd"))));
+            if (folder.isValid() && !mappedLibrary("libimobiledevice")) {
+                step = 2;
+                if (PhoneDaemon::reachable() && !PhoneDaemon::attached() && !mappedLibrary("libimobiledevice"))
                     step = 0;
             }
             std::_Exit(step);

@@ -19,6 +19,7 @@
 #include <poll.h>
 #include <sys/select.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -229,10 +230,16 @@ bool reachable()
 
 std::optional<QList<Attached>> attached()
 {
-    // The phone libraries are opened on the first look for a phone, on its worker.
-    if (!reachable() || !PhoneApi::functions())
+    if (!reachable())
         return std::nullopt;
+    // The phone libraries are opened on the first look for a phone, on its worker, and only
+    // once the daemon's socket is there: without a daemon (most starts) no library is opened.
     const std::optional<QByteArray> socketPath = daemonSocketPath();
+    struct stat status;
+    if (socketPath && (::stat(socketPath->constData(), &status) != 0 || !S_ISSOCK(status.st_mode)))
+        return std::nullopt;
+    if (!PhoneApi::functions())
+        return std::nullopt;
     if (!socketPath)
         return attachedThroughLibrary();
     plist_t request = PhoneApi::phone().plist_new_dict();
