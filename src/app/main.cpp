@@ -166,7 +166,9 @@ int main(int argc, char **argv)
     Relaunch::setReleaseInstance([guarded = QPointer<SingleInstance>(instance)] { delete guarded.data(); });
 
 
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quendo.svg")));
+    // The program's icon is drawn at four sizes for each window it goes to: once the first
+    // window is drawn.
+    StartUp::afterFirstFrame([] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quendo.svg"))); });
     // The language forced for this program, else the desktop's, before any text is made.
     ProgramLanguage::apply(AppSettings::shared().defaults());
     // The user's shortcuts, for every menu from the first window on.

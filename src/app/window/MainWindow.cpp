@@ -41,6 +41,7 @@
 #include "browser/model/PaneActions.h"
 #include "browser/views/WindowShowing.h"
 #include "platform/Defaults.h"
+#include "platform/FirstFrame.h"
 #include "platform/LinkOpener.h"
 #include "platform/Opener.h"
 #include "platform/Volumes.h"
@@ -163,7 +164,8 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     // Opens within the screen's free area, the frame included (WindowFit).
     WindowFit::follow(*this);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/quendo.svg")));
+    // Drawn at four sizes for the window manager: once the first frame is out.
+    FirstFrame::whenDrawn(this, [this] { setWindowIcon(QIcon(QStringLiteral(":/icons/quendo.svg"))); });
     setUnifiedTitleAndToolBarOnMac(false);
 
     PaneParts::registerAll();

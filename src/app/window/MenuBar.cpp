@@ -1,6 +1,7 @@
 #include "app/window/MenuBar.h"
 
 #include "browser/views/MenuRefill.h"
+#include "platform/FirstFrame.h"
 #include "settings/Shortcuts.h"
 
 #include <QAction>
@@ -119,13 +120,16 @@ QMenu *MenuBar::addMenu(const QString &title, const QString &name)
         for (QAction *action : std::as_const(m_actions))
             action->setEnabled(true);
     });
-    // Filled now for the lasting actions and their keys, which stay enabled: whether each
-    // can run is asked when the menu opens or the key is pressed.
-    m_commands.setAsksHandlers(false);
-    refresh(menu);
-    m_commands.setAsksHandlers(true);
-    for (QAction *action : std::as_const(m_actions))
-        action->setEnabled(true);
+    // Filled for the lasting actions, which stay enabled: whether each can run is asked when
+    // the menu opens or the key is pressed. The actions and their keys are there from the
+    // start; the menu's entries wait for the first window to be drawn, which they are not in.
+    FirstFrame::whenDrawn(menu, [this, menu] {
+        m_commands.setAsksHandlers(false);
+        refresh(menu);
+        m_commands.setAsksHandlers(true);
+        for (QAction *action : std::as_const(m_actions))
+            action->setEnabled(true);
+    });
     return menu;
 }
 

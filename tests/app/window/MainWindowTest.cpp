@@ -44,6 +44,7 @@
 #include "app/window/ToolbarCustomizeDialog.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
+#include "platform/FirstFrame.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 #include "settings/ThemePalette.h"
@@ -855,6 +856,38 @@ TEST_F(MainWindowTest, PagesNotYetInTheProgramShowAnEmptyPageWithTheirTitle)
     EXPECT_EQ(qobject_cast<EmptyPage *>(window->content()->detail())->title(), QStringLiteral("Smart Clean"));
     window->state().setSmartClean(false);
     EXPECT_TRUE(qobject_cast<FolderColumn *>(window->content()->detail()));
+}
+
+// Before the program's first window is drawn its menus are titles only and it has no icon of
+// its own (both are made just after, off the first frame's path), while every command's
+// action and keys are in place from the start.
+TEST_F(MainWindowTest, TheFirstWindowsMenusAndIconComeAfterItsFirstFrameAndItsKeysBefore)
+{
+    FirstFrame::expect();
+    auto finish = qScopeGuard([] { FirstFrame::drawn(); });
+    auto window = open();
+    const auto fileMenu = [&] {
+        for (QMenu *m : window->menus()->menus())
+            if (m->objectName() == QLatin1String("fileMenu"))
+                return m;
+        return static_cast<QMenu *>(nullptr);
+    };
+    ASSERT_TRUE(fileMenu());
+    const qint64 programIcon = QApplication::windowIcon().cacheKey();
+    EXPECT_TRUE(fileMenu()->actions().isEmpty());
+    EXPECT_EQ(window->windowIcon().cacheKey(), programIcon) << "its own icon was drawn before the first frame";
+    QAction *trash = window->menus()->action(QStringLiteral("moveToTrash"));
+    ASSERT_TRUE(trash);
+    EXPECT_EQ(trash->shortcut(), QKeySequence(Qt::Key_Delete));
+    EXPECT_TRUE(trash->isEnabled() && trash->isVisible());
+    EXPECT_TRUE(window->actions().contains(trash)) << "the key works with no menu shown";
+
+    FirstFrame::drawn();
+    EXPECT_TRUE(fileMenu()->actions().contains(trash));
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_NE(window->windowIcon().cacheKey(), programIcon);
+    EXPECT_EQ(trash->shortcut(), QKeySequence(Qt::Key_Delete));
+    EXPECT_TRUE(trash->isEnabled());
 }
 
 TEST_F(MainWindowTest, MenuItemsCarryTheShortcutsInForce)
