@@ -596,7 +596,7 @@ struct BatchRename::Preview::State {
     {
         parts.reserve(size_t(items.size()));
         rows.reserve(items.size());
-        hadProblem.assign(size_t(items.size()), false);
+        marks.assign(size_t(items.size()), 0);
         QHash<QString, int> extensions;
         for (const BatchRenameItem &item : items) {
             const QString name = item.name.isNull() ? batchRenameNameOf(item.path) : item.name;
@@ -616,6 +616,13 @@ struct BatchRename::Preview::State {
     }
     // What a new name is judged by alone, while it is fresh in the cache.
     enum Fault : quint8 { none, typeName, firstNameFault };
+    enum Mark : quint8 {
+        faultBits = 0x07,
+        changed = 0x08,    // its new name is not its name
+        shared = 0x10,     // another row would get the same name
+        taken = 0x20,      // the folder holds its new name besides the items
+        hadProblem = 0x40, // on the last keystroke
+    };
     // An item's name, in `text` after the one before it: the part before its extension, the
     // extension and its characters.
     struct Part {
@@ -655,12 +662,10 @@ struct BatchRename::Preview::State {
     // Each keystroke's, kept with their storage for the next.
     NameKeys newKeys;
     NameGroups newGroups;
-    std::vector<size_t> hashes;
-    std::vector<quint8> faults; // Fault, or a FileNames::NameFault after them
-    std::vector<bool> hadProblem;
-    std::vector<int> group;
-    std::vector<int> members;
-    std::vector<bool> taken;
+    std::vector<quint32> hashes;
+    // A row's Fault (or a FileNames::NameFault after them) in its low bits, and its marks.
+    std::vector<quint8> marks;
+    Summary summary;
 };
 
 BatchRename::Preview::Preview(const QList<BatchRenameItem> &items, const ListedNames &listedNames)
@@ -673,6 +678,8 @@ BatchRename::Preview::~Preview() = default;
 void BatchRename::Preview::setListedNames(const ListedNames &listedNames) { m_state->listedNames = listedNames; }
 
 const QList<BatchRenameRow> &BatchRename::Preview::rows() const { return m_state->rows; }
+
+const BatchRename::Preview::Summary &BatchRename::Preview::summary() const { return m_state->summary; }
 
 const QList<BatchRenameRow> &BatchRename::Preview::rows(const BatchRenameRule &rule)
 {
@@ -691,7 +698,6 @@ const QList<BatchRenameRow> &BatchRename::Preview::rows(const BatchRenameRule &r
     NameKeys &newKeys = state.newKeys;
     newKeys.clear();
     state.hashes.resize(size_t(count));
-    state.faults.resize(size_t(count));
     qsizetype oldAt = 0;
     for (qsizetype i = 0; i < count; ++i) {
         BatchRenameRow &row = rows[i];
@@ -733,66 +739,79 @@ const QList<BatchRenameRow> &BatchRename::Preview::rows(const BatchRenameRule &r
             ? QStringView(fresh).first(newStemLength)
             : dropLast(QStringView(fresh), part.extensionGraphemes);
         // A name may start with "." only when the item was hidden already.
-        quint8 &judged = state.faults[size_t(i)];
+        quint8 &marks = state.marks[size_t(i)];
+        marks &= State::hadProblem;
         if (newStem.trimmed().isEmpty())
-            judged = State::typeName;
+            marks |= State::typeName;
         else if (const auto fault = FileNames::nameFault(fresh, {.mayHide = part.hidden}))
-            judged = quint8(State::firstNameFault + quint8(*fault));
-        else
-            judged = State::none;
+            marks |= quint8(State::firstNameFault + quint8(*fault));
+        if (QStringView(fresh) != old)
+            marks |= State::changed;
         if (part.loweredExtension < 0)
             newKeys.append(fresh);
         else
             newKeys.append(QStringView(fresh).first(newStemLength), state.loweredExtensions.at(part.loweredExtension));
-        state.hashes[size_t(i)] = foldedHash(newKeys.at(i));
+        state.hashes[size_t(i)] = quint32(foldedHash(newKeys.at(i)));
     }
 
     // Rows that would share a name, and names the folder holds besides the items' own.
     NameGroups &newGroups = state.newGroups;
     newGroups.clear();
-    std::vector<int> &group = state.group;
-    std::vector<int> &members = state.members;
-    group.resize(size_t(count));
-    members.assign(size_t(count), 0);
+    std::vector<quint8> &marks = state.marks;
     for (int i = 0; i < int(count); ++i) {
-        group[size_t(i)] = newGroups.add(i, state.hashes[size_t(i)]);
-        ++members[size_t(group[size_t(i)])];
+        const int first = newGroups.add(i, state.hashes[size_t(i)]);
+        if (first != i) {
+            marks[size_t(first)] |= State::shared;
+            marks[size_t(i)] |= State::shared;
+        }
     }
-    // A new name is taken when the folder lists it and no item of the rename gives it up.
-    std::vector<bool> &taken = state.taken;
-    taken.assign(size_t(count), false);
+    // A new name is taken when the folder lists it and no item of the rename gives it up;
+    // a name two rows would share is refused for that already.
     const ListedNames &listedNames = state.listedNames;
     for (int i = 0; !listedNames.isEmpty() && i < int(count); ++i) {
         const size_t at = size_t(i);
-        if (group[at] != i || !listedNames.m_table->holds(newKeys.at(i), state.hashes[at]))
+        if ((marks[at] & State::shared) || !listedNames.m_table->holds(newKeys.at(i), state.hashes[at]))
             continue;
         if (state.oldNames().find(newKeys.at(i), state.hashes[at]) < 0)
-            taken[at] = true;
+            marks[at] |= State::taken;
     }
 
     // Only rows with a problem, now or from the last keystroke, are touched again.
     const QString typeName = tr("Type a name.");
     const QString tooBig = tr("The numbers would be too big. Start lower.");
+    Summary &summary = state.summary;
+    summary = {};
     for (qsizetype i = 0; i < count; ++i) {
-        const size_t at = size_t(i);
-        const quint8 fault = state.faults[at];
-        const int first = group[at];
-        const bool maybe = overflows || fault != State::none || members[size_t(first)] > 1 || taken[size_t(first)];
-        if (!maybe && !state.hadProblem[at])
+        quint8 &mark = marks[size_t(i)];
+        const quint8 fault = mark & State::faultBits;
+        const bool taken = (mark & State::taken) && (mark & State::changed);
+        const bool maybe = overflows || fault != State::none || (mark & State::shared) || taken;
+        if (!maybe && !(mark & State::hadProblem)) {
+            summary.changing += (mark & State::changed) ? 1 : 0;
             continue;
+        }
         BatchRenameRow &row = rows[i];
         row.problem.reset();
-        if (overflows)
+        if (overflows) {
             row.problem = tooBig;
-        else if (fault == State::typeName)
+        } else if (fault == State::typeName) {
             row.problem = typeName;
-        else if (fault != State::none)
+        } else if (fault != State::none) {
             row.problem = FileNames::faultText(FileNames::NameFault(fault - State::firstNameFault));
-        else if (members[size_t(first)] > 1)
+        } else if (mark & State::shared) {
             row.problem = duplicateProblem(row.newName);
-        else if (taken[size_t(first)] && row.changes())
+            ++summary.sharing;
+        } else if (taken) {
             row.problem = tr("“%1” is already in this folder.").arg(row.newName);
-        state.hadProblem[at] = row.problem.has_value();
+        }
+        if (row.problem) {
+            mark |= State::hadProblem;
+            if (!summary.firstProblem)
+                summary.firstProblem = row.problem;
+        } else {
+            mark &= quint8(~State::hadProblem);
+            summary.changing += (mark & State::changed) ? 1 : 0;
+        }
     }
     return rows;
 }

@@ -85,6 +85,13 @@ public:
     // integer are refused on every row. Valid until the next call.
     const QList<BatchRenameRow> &rows(const BatchRenameRule &rule);
     const QList<BatchRenameRow> &rows() const; // the last ones made
+    // What the last rows come to, counted as they were made.
+    struct Summary {
+        int changing = 0; // rows that change and have no problem
+        int sharing = 0;  // rows refused because another would get the same name
+        std::optional<QString> firstProblem;
+    };
+    const Summary &summary() const;
 
 private:
     struct State;

@@ -210,6 +210,19 @@ TEST(BatchRename, AKeptPreviewMatchesAFreshOneAtEveryKeystroke)
         const QList<BatchRenameRow> expected = BatchRename::rows(rule, items, listed);
         EXPECT_EQ(preview.rows(rule), expected) << newNames(expected).join(u'|').toStdString();
         EXPECT_EQ(preview.rows(), expected);
+        // Its summary is what the rows come to.
+        int changing = 0;
+        int sharing = 0;
+        std::optional<QString> firstProblem;
+        for (const BatchRenameRow &row : expected) {
+            changing += row.changes() && !row.problem ? 1 : 0;
+            sharing += row.problem == BatchRename::duplicateProblem(row.newName) ? 1 : 0;
+            if (!firstProblem)
+                firstProblem = row.problem;
+        }
+        EXPECT_EQ(preview.summary().changing, changing);
+        EXPECT_EQ(preview.summary().sharing, sharing);
+        EXPECT_EQ(preview.summary().firstProblem, firstProblem);
         EXPECT_EQ(handedOut, handedOutThen) << "rows handed out before changed with the next keystroke";
         handedOut = preview.rows();
         handedOutThen = expected;

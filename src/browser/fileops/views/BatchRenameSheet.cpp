@@ -313,19 +313,10 @@ void BatchRenameSheet::recompute()
     m_model->beginChange();
     m_model->endChange(&m_preview.rows(m_rule));
     m_list->setFixedHeight(listHeight());
-    int changing = 0;
-    int duplicates = 0;
-    std::optional<QString> firstProblem;
-    for (const BatchRenameRow &row : m_preview.rows()) {
-        if (row.changes() && !row.problem)
-            ++changing;
-        if (row.problem) {
-            if (!firstProblem)
-                firstProblem = row.problem;
-            if (*row.problem == BatchRename::duplicateProblem(row.newName))
-                ++duplicates;
-        }
-    }
+    const BatchRename::Preview::Summary &summary = m_preview.summary();
+    const int changing = summary.changing;
+    const int duplicates = summary.sharing;
+    const std::optional<QString> &firstProblem = summary.firstProblem;
     if (duplicates > 0)
         m_footer->setText(tr("%1 would get the same name: change it first").arg(duplicates));
     else
