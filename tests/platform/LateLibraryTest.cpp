@@ -41,6 +41,26 @@ QStringList neededBy(const QString &path)
 }
 
 
+// The names of an ELF file's sections.
+QStringList sectionsOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < qsizetype(sizeof(Elf64_Ehdr)))
+        return {};
+    const auto *header = reinterpret_cast<const Elf64_Ehdr *>(bytes.constData());
+    if (header->e_shstrndx >= header->e_shnum)
+        return {};
+    const auto *sections = reinterpret_cast<const Elf64_Shdr *>(bytes.constData() + header->e_shoff);
+    const char *names = bytes.constData() + sections[header->e_shstrndx].sh_offset;
+    QStringList out;
+    for (int i = 0; i < header->e_shnum; ++i)
+        out << QString::fromLatin1(names + sections[i].sh_name);
+    return out;
+}
+
 // The symbols the loader binds in an ELF library, each with whether the library defines it
 // itself and may share it with the rest of the process (data of vague linkage: one object for
 // all), and whether its relative relocations are packed (DT_RELR).
@@ -235,5 +255,23 @@ TEST(LateLibrary, TheProgramsLibrariesBindTheirOwnSymbolsThemselves)
         ASSERT_TRUE(bindings.read);
         EXPECT_EQ(bindings.ownButNotShared.join(QLatin1Char(' ')).toStdString(), "");
         EXPECT_TRUE(bindings.packed);
+    }
+}
+
+// A cold start reads each library whole: the two large libraries keep their symbol table,
+// which the loader never reads, in a file of its own beside them, found by their debug link.
+TEST(LateLibrary, TheLargeLibrariesKeepTheirSymbolTableBesideThem)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' reports read the symbol table inside the library";
+#endif
+    for (const char *file : {"libquendo_core.so", "libquendo_ui.so"}) {
+        const QString path = LateLibrary::besideProgram(file);
+        SCOPED_TRACE(path.toStdString());
+        const QStringList sections = sectionsOf(path);
+        ASSERT_TRUE(sections.contains(QStringLiteral(".dynsym")));
+        EXPECT_FALSE(sections.contains(QStringLiteral(".symtab")));
+        EXPECT_TRUE(sections.contains(QStringLiteral(".gnu_debuglink")));
+        EXPECT_TRUE(sectionsOf(path + QStringLiteral(".debug")).contains(QStringLiteral(".symtab")));
     }
 }
