@@ -104,9 +104,10 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], DefaultFileManager::kServiceArgument) == 0)
             asFileManagerService = true;
     }
+    // Before any thread starts: the allocator's limits hold for every thread.
+    MemoryUse::returnLargeBlocks();
     // The font configuration is read on a worker while the first window is made.
     FontConfigWarmUp::start();
-    MemoryUse::returnLargeBlocks();
     MediaBackend::choose();
     Archive::keepTimeZone();
     QApplication app(argc, argv);
