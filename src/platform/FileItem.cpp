@@ -44,7 +44,7 @@ FileItem FileItem::make(const QString &folder, const QString &fileName, const Fi
         item.isDirectoryOnDisk = true;
     } else if (values.isSymbolicLink.value_or(false) || values.isAlias.value_or(false)) {
         item.isSymbolicLink = true;
-        item.linkedFolder = resolveLinkedFolder(item.path());
+        item.setLinkedFolder(resolveLinkedFolder(item.path()));
     }
     item.isHidden = values.isHidden.value_or(fileName.startsWith(QLatin1Char('.')));
     if (!values.typeDescription.isEmpty())
@@ -65,8 +65,8 @@ FileItem FileItem::make(const QString &folder, const QString &fileName, const Fi
     if (isDirectory) {
         if (!isPackage) {
             const QString path = item.path();
-            item.pickedSymbol = readPickedSymbol(path);
-            item.pickedColour = readPickedColour(path);
+            item.setPickedSymbol(readPickedSymbol(path));
+            item.setPickedColour(readPickedColour(path));
         }
     } else {
         item.size = values.fileSize; // none when it could not be read: unknown, never 0 bytes
@@ -75,7 +75,7 @@ FileItem FileItem::make(const QString &folder, const QString &fileName, const Fi
                              : values.allocatedSize.value_or(values.fileSize.value_or(0));
     }
     if (item.isLinkToFolder())
-        item.showAsLinkTo(item.linkedFolder);
+        item.showAsLinkTo(QString(item.linkedFolder()));
     return item;
 }
 
@@ -167,7 +167,7 @@ QString FileItem::resolveLinkedFolder(const QString &path, const QString &wasIn)
 
 void FileItem::showAsLinkTo(const QString &target)
 {
-    linkedFolder = target;
+    setLinkedFolder(target);
     kind = folderLinkKind();
     size.reset();
     allocated = 0;
@@ -187,12 +187,79 @@ bool FileItem::operator==(const FileItem &other) const
 {
     return name == other.name && folder == other.folder && isFolder == other.isFolder
         && isDirectoryOnDisk == other.isDirectoryOnDisk && isHidden == other.isHidden
-        && isScreenshot == other.isScreenshot && isSymbolicLink == other.isSymbolicLink && category == other.category && linkedFolder == other.linkedFolder
-        && trashOrigin == other.trashOrigin
+        && isScreenshot == other.isScreenshot && isSymbolicLink == other.isSymbolicLink && category == other.category
         && kind == other.kind && contentType == other.contentType && modified == other.modified
-        && created == other.created && added == other.added && size == other.size && itemCount == other.itemCount
-        && lastAdded == other.lastAdded && contents == other.contents && pickedSymbol == other.pickedSymbol
-        && pickedColour == other.pickedColour && allocated == other.allocated && onThisComputer == other.onThisComputer;
+        && created == other.created && added == other.added && size == other.size && allocated == other.allocated
+        && (m_rare == other.m_rare || (figures() == other.figures() && linkedFolder() == other.linkedFolder()
+                                       && trashOrigin() == other.trashOrigin()));
+}
+
+const FolderFigures &FolderFigures::none()
+{
+    static const FolderFigures empty;
+    return empty;
+}
+
+const QString &FileItem::noText()
+{
+    static const QString none;
+    return none;
+}
+
+FileItem::Rare &FileItem::ownRare()
+{
+    if (!m_rare)
+        m_rare = new Rare;
+    return *m_rare; // detaches from the copies sharing it
+}
+
+void FileItem::setLinkedFolder(const QString &path)
+{
+    if (linkedFolder() != path)
+        ownRare().linkedFolder = path;
+}
+
+void FileItem::setTrashOrigin(const QString &path)
+{
+    if (trashOrigin() != path)
+        ownRare().trashOrigin = path;
+}
+
+// A write that changes nothing makes no copy of the figures.
+void FileItem::setItemCount(CompactOptional<int> value)
+{
+    if (!(figures().itemCount == value))
+        ownRare().figures.itemCount = value;
+}
+
+void FileItem::setPickedColour(CompactOptional<quint32, CompactNoneColour> value)
+{
+    if (!(figures().pickedColour == value))
+        ownRare().figures.pickedColour = value;
+}
+
+void FileItem::setLastAdded(CompactOptional<QDateTime> value)
+{
+    if (!(figures().lastAdded == value))
+        ownRare().figures.lastAdded = std::move(value);
+}
+
+void FileItem::setContents(std::optional<FolderContents> value)
+{
+    if (figures().contents != value)
+        ownRare().figures.contents = std::move(value);
+}
+
+void FileItem::setOnThisComputer(CompactOptional<qint64> value)
+{
+    if (!(figures().onThisComputer == value))
+        ownRare().figures.onThisComputer = value;
+}
+
+void FileItem::setPickedSymbol(const QString &value)
+{
+    if (figures().pickedSymbol != value)
+        ownRare().figures.pickedSymbol = value;
 }
 
 namespace {
@@ -213,8 +280,8 @@ size_t qHash(const FileItem &item, size_t seed)
     seed = combine(seed, item.name);
     seed = combine(seed, item.isFolder);
     seed = combine(seed, item.isDirectoryOnDisk);
-    seed = combine(seed, item.linkedFolder);
-    seed = combine(seed, item.trashOrigin);
+    seed = combine(seed, item.linkedFolder());
+    seed = combine(seed, item.trashOrigin());
     seed = combine(seed, item.isHidden);
     seed = combine(seed, item.kind);
     seed = combine(seed, item.contentType);
@@ -223,20 +290,21 @@ size_t qHash(const FileItem &item, size_t seed)
     seed = hashOptional(item.created, seed);
     seed = hashOptional(item.added, seed);
     seed = hashOptional(item.size, seed);
-    seed = hashOptional(item.itemCount, seed);
-    seed = hashOptional(item.lastAdded, seed);
-    seed = qHash(item.contents.has_value(), seed);
-    if (item.contents) {
-        for (int count : item.contents->kinds)
-            seed = combine(seed, count);
-        seed = combine(seed, item.contents->folders);
-        seed = combine(seed, item.contents->isProject);
-        seed = combine(seed, item.contents->unreadable);
-    }
-    seed = combine(seed, item.pickedSymbol);
-    seed = hashOptional(item.pickedColour, seed);
     seed = hashOptional(item.allocated, seed);
-    seed = hashOptional(item.onThisComputer, seed);
+    const FolderFigures &figures = item.figures();
+    seed = hashOptional(figures.itemCount, seed);
+    seed = hashOptional(figures.lastAdded, seed);
+    seed = qHash(figures.contents.has_value(), seed);
+    if (figures.contents) {
+        for (int count : figures.contents->kinds)
+            seed = combine(seed, count);
+        seed = combine(seed, figures.contents->folders);
+        seed = combine(seed, figures.contents->isProject);
+        seed = combine(seed, figures.contents->unreadable);
+    }
+    seed = combine(seed, figures.pickedSymbol);
+    seed = hashOptional(figures.pickedColour, seed);
+    seed = hashOptional(figures.onThisComputer, seed);
     seed = combine(seed, item.isScreenshot);
     return seed;
 }

@@ -8,6 +8,7 @@
 
 #include <QCollatorSortKey>
 #include <QDateTime>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QUrl>
 
@@ -36,6 +37,20 @@ struct FileResourceValues {
     std::optional<FileCategory> category;
 };
 
+// The figures only a folder has: what the pane model measured inside it (itemCount,
+// lastAdded, contents, onThisComputer) and what the user picked for it (colour, symbol).
+struct FolderFigures {
+    CompactOptional<int> itemCount;          // entries inside (not hidden)
+    CompactOptional<quint32, CompactNoneColour> pickedColour; // 0xRRGGBB the user picked
+    CompactOptional<QDateTime> lastAdded;    // newest date added inside
+    std::optional<FolderContents> contents;  // kinds inside
+    QString pickedSymbol;                    // the symbol the user picked; empty when none
+    CompactOptional<qint64> onThisComputer;  // bytes the tree takes on this computer
+
+    static const FolderFigures &none();
+    friend bool operator==(const FolderFigures &, const FolderFigures &) = default;
+};
+
 // One listed file or folder: a plain value, built once per listing on a worker and
 // compared field by field. To stay small it keeps its parent folder's path (shared by
 // every item of one listing) and its own name instead of a URL: path() and url() build
@@ -55,20 +70,12 @@ struct FileItem {
     // number each, packed beside the flags).
     InternedText kind;                       // the localized type description, else "Folder" / "Document"
     InternedText contentType;                // MIME type name; empty when unknown
-    RareText linkedFolder;                   // a symbolic link to a folder: the folder's canonical path; empty otherwise
-    RareText trashOrigin;                    // an item of a trash: where it was before; empty otherwise
     // Optional values kept compact: a listing holds 100,000 of these.
     CompactOptional<QDateTime> modified;
     CompactOptional<QDateTime> created;
     CompactOptional<QDateTime> added;
     CompactOptional<qint64> size;            // files: logical bytes (never absent); folders: measured total
-    CompactOptional<int> itemCount;          // folders: entries inside (not hidden); set by the pane model
-    CompactOptional<quint32, CompactNoneColour> pickedColour; // folders: 0xRRGGBB the user picked
-    CompactOptional<QDateTime> lastAdded;    // folders: newest date added inside; set by the pane model
-    BoxedOptional<FolderContents> contents;  // folders: kinds inside; set by the pane model
-    RareText pickedSymbol;                   // folders: the symbol the user picked; empty when none
     CompactOptional<qint64> allocated;       // files: bytes on disk (blocks × 512)
-    CompactOptional<qint64> onThisComputer;       // folders: bytes the tree takes on this computer; set by the pane model
 
     // Collation key of `name` (SortKeys), filled by the listing or SortKeys::ensureNameKeys;
     // derived from `name`, so it takes no part in equality.
@@ -82,7 +89,7 @@ struct FileItem {
 
     QString path() const;
     QUrl url() const; // file URL of path(); builds a QUrl each call
-    bool isLinkToFolder() const { return !linkedFolder.isEmpty(); }
+    bool isLinkToFolder() const { return !linkedFolder().isEmpty(); }
 
     // Sort keys: modified, else the distant past; added, else created, else the distant
     // past; size, else -1.
@@ -108,8 +115,43 @@ struct FileItem {
     // The folder's picked colour attribute: exactly six hexadecimal characters, else none.
     static std::optional<quint32> readPickedColour(const QString &path);
 
+    // Texts most items lack: a symbolic link to a folder: the folder's canonical path; an
+    // item of a trash: where it was before. Empty otherwise.
+    const QString &linkedFolder() const { return m_rare ? m_rare->linkedFolder : noText(); }
+    const QString &trashOrigin() const { return m_rare ? m_rare->trashOrigin : noText(); }
+    void setLinkedFolder(const QString &path);
+    void setTrashOrigin(const QString &path);
+
+    // The figures only folders have (FolderFigures); none on a file.
+    const CompactOptional<int> &itemCount() const { return figures().itemCount; }
+    const CompactOptional<quint32, CompactNoneColour> &pickedColour() const { return figures().pickedColour; }
+    const CompactOptional<QDateTime> &lastAdded() const { return figures().lastAdded; }
+    const std::optional<FolderContents> &contents() const { return figures().contents; }
+    const QString &pickedSymbol() const { return figures().pickedSymbol; }
+    const CompactOptional<qint64> &onThisComputer() const { return figures().onThisComputer; }
+    void setItemCount(CompactOptional<int> value);
+    void setPickedColour(CompactOptional<quint32, CompactNoneColour> value);
+    void setLastAdded(CompactOptional<QDateTime> value);
+    void setContents(std::optional<FolderContents> value);
+    void setPickedSymbol(const QString &value);
+    void setOnThisComputer(CompactOptional<qint64> value);
+    const FolderFigures &figures() const { return m_rare ? m_rare->figures : FolderFigures::none(); }
+
     bool operator==(const FileItem &other) const;
     bool operator!=(const FileItem &other) const { return !(*this == other); }
+
+private:
+    struct Rare : QSharedData {
+        FolderFigures figures;
+        QString linkedFolder;
+        QString trashOrigin;
+    };
+    static const QString &noText();
+    // This item's own copy of its rare values (made on first write).
+    Rare &ownRare();
+    // Most items of a listing (files, not links, not trashed) hold none: one pointer instead
+    // of the folder figures' 40 bytes and two texts.
+    QSharedDataPointer<Rare> m_rare;
 };
 
 size_t qHash(const FileItem &item, size_t seed = 0);

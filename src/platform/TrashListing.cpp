@@ -184,10 +184,10 @@ Listing::Result Trash::listEvery(const QStringList &driveTops)
             const QHash<QString, QString> info = TrashFiles::readInfo(path);
             if (info.isEmpty())
                 continue;
-            item.trashOrigin = TrashFiles::originalFrom(info, path);
+            item.setTrashOrigin(TrashFiles::originalFrom(info, path));
             if (item.isSymbolicLink && !item.isLinkToFolder()) {
                 // A relative link leads from where it was, not from the trash.
-                const QString target = FileItem::resolveLinkedFolder(path, QFileInfo(item.trashOrigin.text()).path());
+                const QString target = FileItem::resolveLinkedFolder(path, QFileInfo(item.trashOrigin()).path());
                 if (!target.isEmpty())
                     item.showAsLinkTo(target);
             }

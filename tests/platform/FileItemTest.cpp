@@ -9,6 +9,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -82,11 +83,11 @@ TEST(FileItem, EqualityAndHashCoverEveryFieldButTheNameKey)
     const std::vector<std::function<void(FileItem &)>> changes = {
         [](FileItem &i) { i.modified = QDateTime::fromMSecsSinceEpoch(1, Qt::UTC); },
         [](FileItem &i) { i.size = 7; },
-        [](FileItem &i) { i.itemCount = 0; },
-        [](FileItem &i) { i.contents = FolderContents(); },
+        [](FileItem &i) { i.setItemCount(0); },
+        [](FileItem &i) { i.setContents(FolderContents()); },
         [](FileItem &i) { i.isScreenshot = true; },
-        [](FileItem &i) { i.pickedColour = 0; },
-        [](FileItem &i) { i.onThisComputer = 1; },
+        [](FileItem &i) { i.setPickedColour(0u); },
+        [](FileItem &i) { i.setOnThisComputer(1); },
         [](FileItem &i) { i.folder = QStringLiteral("/e"); },
     };
     for (size_t n = 0; n < changes.size(); ++n) {
@@ -275,12 +276,18 @@ TEST(FileItem, CompactFieldsKeepTheirValuesThroughCopiesMovesAndResets)
 {
     FileItem item;
     EXPECT_FALSE(item.nameKey.has_value());
-    EXPECT_TRUE(item.linkedFolder.isEmpty());
+    EXPECT_TRUE(item.linkedFolder().isEmpty());
     item.name = QStringLiteral("file 10");
     item.nameKey = SortKeys::nameKey(item.name);
-    item.linkedFolder = QStringLiteral("/data/Photos");
-    item.pickedSymbol = QString(); // an empty text holds nothing
-    EXPECT_TRUE(item.pickedSymbol.isEmpty());
+    item.setLinkedFolder(QStringLiteral("/data/Photos"));
+    item.setPickedSymbol(QString()); // no symbol makes no folder figures
+    EXPECT_TRUE(item.pickedSymbol().isEmpty());
+    EXPECT_EQ(item, [&] {
+        FileItem same = item;
+        same.setPickedSymbol(QStringLiteral("star"));
+        same.setPickedSymbol(QString());
+        return same;
+    }());
 
     FileItem other;
     other.name = QStringLiteral("file 2");
@@ -288,17 +295,17 @@ TEST(FileItem, CompactFieldsKeepTheirValuesThroughCopiesMovesAndResets)
     const FileItem copy = item;
     FileItem moved = std::move(other);
     EXPECT_TRUE(copy.nameKey.has_value());
-    EXPECT_EQ(copy.linkedFolder, QStringLiteral("/data/Photos"));
+    EXPECT_EQ(copy.linkedFolder(), QStringLiteral("/data/Photos"));
     EXPECT_GT(SortKeys::compareNames(copy, moved), 0); // "file 2" before "file 10"
 
     moved = copy; // the key it had is released, the copy's taken
     EXPECT_EQ(SortKeys::compareNames(copy, moved), 0);
     item.nameKey.reset();
-    item.linkedFolder = QString();
+    item.setLinkedFolder(QString());
     EXPECT_FALSE(item.nameKey.has_value());
-    EXPECT_TRUE(item.linkedFolder.isEmpty());
+    EXPECT_TRUE(item.linkedFolder().isEmpty());
     EXPECT_TRUE(copy.nameKey.has_value()); // copies do not share a reset
-    EXPECT_EQ(copy.linkedFolder.text(), QStringLiteral("/data/Photos"));
+    EXPECT_EQ(copy.linkedFolder(), QStringLiteral("/data/Photos"));
 
     QList<FileItem> list{copy, moved, item};
     list.removeFirst(); // moves the records down
@@ -387,4 +394,63 @@ TEST(FileItem, ItemsOfAListingShareTheirFolderText)
     item.folder = QString();
     EXPECT_TRUE(item.folder.isEmpty());
     EXPECT_EQ(item.path(), item.name);
+}
+
+// A listing holds 100,000 of these, most of them files: the figures only folders have and
+// the texts only links and trashed items have take one pointer in a file's record, and
+// copies share them until one is changed.
+TEST(FileItem, RareValuesAreSharedByCopiesAndKeptApartOnChange)
+{
+    EXPECT_LE(sizeof(FileItem), 104u);
+    FileItem folder;
+    folder.isFolder = true;
+    folder.setItemCount(3);
+    folder.setPickedColour(0x112233u);
+    folder.setLastAdded(QDateTime::fromSecsSinceEpoch(1000, Qt::UTC));
+    folder.setContents(FolderContents::unreadableFolder());
+    folder.setPickedSymbol(QStringLiteral("star"));
+    folder.setOnThisComputer(4096);
+    folder.setLinkedFolder(QStringLiteral("/data/Target"));
+    folder.setTrashOrigin(QStringLiteral("/data/Was here"));
+
+    FileItem copy = folder;
+    EXPECT_EQ(copy, folder);
+    EXPECT_EQ(qHash(copy), qHash(folder));
+    copy.setItemCount(4);
+    EXPECT_EQ(folder.itemCount(), 3);
+    EXPECT_EQ(copy.itemCount(), 4);
+    EXPECT_NE(copy, folder);
+    copy.setItemCount(3);
+    EXPECT_EQ(copy, folder); // equal figures are equal, shared or not
+
+    struct Case {
+        const char *figure;
+        std::function<void(FileItem &)> clear;
+    };
+    const Case cases[] = {
+        {"itemCount", [](FileItem &item) { item.setItemCount(std::nullopt); }},
+        {"pickedColour", [](FileItem &item) { item.setPickedColour(std::nullopt); }},
+        {"lastAdded", [](FileItem &item) { item.setLastAdded(std::nullopt); }},
+        {"contents", [](FileItem &item) { item.setContents(std::nullopt); }},
+        {"pickedSymbol", [](FileItem &item) { item.setPickedSymbol(QString()); }},
+        {"onThisComputer", [](FileItem &item) { item.setOnThisComputer(std::nullopt); }},
+        {"linkedFolder", [](FileItem &item) { item.setLinkedFolder(QString()); }},
+        {"trashOrigin", [](FileItem &item) { item.setTrashOrigin(QString()); }},
+    };
+    FileItem cleared = folder;
+    for (const Case &one : cases) {
+        FileItem changed = folder;
+        one.clear(changed);
+        EXPECT_NE(changed, folder) << one.figure;
+        EXPECT_NE(qHash(changed), qHash(folder)) << one.figure;
+        one.clear(cleared);
+    }
+    FileItem plain;
+    plain.isFolder = true;
+    EXPECT_EQ(cleared, plain);
+    EXPECT_EQ(qHash(cleared), qHash(plain));
+    EXPECT_EQ(folder.itemCount(), 3);
+    EXPECT_EQ(folder.pickedSymbol(), QStringLiteral("star"));
+    EXPECT_EQ(folder.onThisComputer(), 4096);
+    EXPECT_EQ(folder.trashOrigin(), QStringLiteral("/data/Was here"));
 }

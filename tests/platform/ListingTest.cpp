@@ -81,9 +81,9 @@ TEST(Listing, ReadsTheValuesOfEveryKindOfEntry)
     const FileItem *toPhotos = find(result.items, QStringLiteral("to-photos"));
     ASSERT_TRUE(toPhotos);
     EXPECT_FALSE(toPhotos->isFolder);
-    EXPECT_EQ(toPhotos->linkedFolder, QDir(photos).canonicalPath());
-    EXPECT_TRUE(find(result.items, QStringLiteral("to-report"))->linkedFolder.isEmpty());
-    EXPECT_TRUE(find(result.items, QStringLiteral("broken"))->linkedFolder.isEmpty());
+    EXPECT_EQ(toPhotos->linkedFolder(), QDir(photos).canonicalPath());
+    EXPECT_TRUE(find(result.items, QStringLiteral("to-report"))->linkedFolder().isEmpty());
+    EXPECT_TRUE(find(result.items, QStringLiteral("broken"))->linkedFolder().isEmpty());
 
     EXPECT_TRUE(find(result.items, QStringLiteral("Screenshot 2024-01-01 at 10.00.png"))->isScreenshot);
     const FileItem *notMarked = find(result.items, QStringLiteral("screenshots.png"));
@@ -104,8 +104,8 @@ TEST(Listing, ReadsTheFolderChoicesOfSubfolders)
     Xattr::write(folder, QStringLiteral("com.quendoapp.colour"), "6b56dc");
     const Listing::Result result = Listing::list(home.path(QStringLiteral("Fixture")));
     ASSERT_EQ(result.items.size(), 1);
-    EXPECT_EQ(result.items.first().pickedSymbol, QStringLiteral("star.fill"));
-    EXPECT_EQ(result.items.first().pickedColour, 0x6B56DCu);
+    EXPECT_EQ(result.items.first().pickedSymbol(), QStringLiteral("star.fill"));
+    EXPECT_EQ(result.items.first().pickedColour(), 0x6B56DCu);
 }
 
 TEST(Listing, TellsAFolderThatCannotBeReadFromAnEmptyOne)

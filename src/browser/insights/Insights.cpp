@@ -13,7 +13,7 @@ std::optional<qint64> countedBytes(const FileItem &item)
 std::optional<qint64> storedBytes(const FileItem &item)
 {
     if (item.isDirectoryOnDisk)
-        return item.onThisComputer;
+        return item.onThisComputer();
     return item.allocated ? item.allocated : item.size;
 }
 

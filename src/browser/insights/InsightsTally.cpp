@@ -40,7 +40,7 @@ void InsightsTally::rebuild(const QList<FileItem> &items, const QList<FileItem> 
             m_hidden = m_hidden.value_or(0) + counted.value_or(0);
         if (item.isDirectoryOnDisk) {
             slotByName.insert(item.name, int(m_slots.size()));
-            m_slots.push_back({i, item.name, item.size, item.onThisComputer, item.isHidden, -1});
+            m_slots.push_back({i, item.name, item.size, item.onThisComputer(), item.isHidden, -1});
         }
     }
 
@@ -85,7 +85,7 @@ std::optional<int> InsightsTally::takeSizes(const QList<FileItem> &items)
     int changed = 0;
     for (Slot &slot : m_slots) {
         const FileItem &item = items.at(slot.index);
-        if (item.size == slot.size && item.onThisComputer == slot.stored)
+        if (item.size == slot.size && item.onThisComputer() == slot.stored)
             continue;
         if (!item.isDirectoryOnDisk || item.name != slot.name)
             return std::nullopt;
@@ -93,13 +93,13 @@ std::optional<int> InsightsTally::takeSizes(const QList<FileItem> &items)
         m_total.add(slot.size, -1);
         m_total.add(item.size);
         m_stored.add(slot.stored, -1);
-        m_stored.add(item.onThisComputer);
+        m_stored.add(item.onThisComputer());
         if (slot.hidden)
             m_hidden = m_hidden.value_or(0) - slot.size.value_or(0) + item.size.value_or(0);
         if (slot.candidate >= 0)
             place(slot.candidate, slot.size.value_or(0), item.size.value_or(0));
         slot.size = item.size;
-        slot.stored = item.onThisComputer;
+        slot.stored = item.onThisComputer();
     }
     return changed;
 }

@@ -3,7 +3,6 @@
 #include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/PaneUndo.h"
 #include "browser/model/ViewChoices.h"
-#include "platform/Trash.h"
 #include "platform/Defaults.h"
 #include "settings/InterfaceSounds.h"
 
@@ -286,36 +285,9 @@ void makeUnique(QList<FileItem> &items)
     items = SortOrders::gathered(items, all);
 }
 
-// The files folder of a drive's trash, whose items the Trash lists beside the home trash's.
-static bool isDrivesTrash(const QString &folder, QString &homeFiles)
+NameIndex positionsByName(const QList<FileItem> &items, const QString &folder)
 {
-    if (!folder.endsWith(QLatin1String("/files")))
-        return false;
-    if (homeFiles.isEmpty())
-        homeFiles = Trash::homeFilesFolder();
-    return folder != homeFiles && Trash::filesFolderHolding(folder) == folder;
-}
-
-QHash<QString, int> positionsByName(const QList<FileItem> &items, const QString &folder)
-{
-    QString lastFolder;
-    bool elsewhere = false;
-    QString homeFiles;
-    QHash<QString, int> positions;
-    positions.reserve(items.size());
-    for (qsizetype i = items.size() - 1; i >= 0; --i) {
-        const FileItem &item = items.at(i);
-        // Items of one listing share their folder's text: only a new one is looked at.
-        if (item.folder.constData() != lastFolder.constData()) {
-            lastFolder = item.folder;
-            elsewhere = isDrivesTrash(item.folder, homeFiles);
-        }
-        if (elsewhere)
-            positions.insert(item.path(), int(i));
-        else if (folder.isEmpty() || item.folder == folder)
-            positions.insert(item.name, int(i));
-    }
-    return positions;
+    return NameIndex::of(items, folder);
 }
 
 QString trimmedQuery(const QString &text)

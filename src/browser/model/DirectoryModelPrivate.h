@@ -3,6 +3,7 @@
 // Helpers shared by the DirectoryModel*.cpp files; not for other code.
 
 #include "browser/model/FolderStatistics.h"
+#include "browser/model/NameIndex.h"
 #include "browser/model/PaneServices.h"
 #include "platform/AssignChanged.h"
 #include "platform/Clock.h"
@@ -47,7 +48,7 @@ void releaseInBackground(T value, qsizetype count)
 }
 // Each name to its position, the first of a name winning; with a folder, only the items
 // that lie in it.
-QHash<QString, int> positionsByName(const QList<FileItem> &items, const QString &folder = {});
+NameIndex positionsByName(const QList<FileItem> &items, const QString &folder = {});
 // The search text without Unicode space separators and tabs at either end; line breaks
 // stay part of it.
 QString trimmedQuery(const QString &text);

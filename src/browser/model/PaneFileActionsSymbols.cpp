@@ -74,7 +74,7 @@ QStringList PaneFileActions::foldersWithPickedSymbol(const QSet<QString> &paths)
     const QStringList folders = folderPaths(paths);
     for (const QString &folder : folders) {
         const FileItem *item = m_pane.findItem(folder);
-        if (item && !item->pickedSymbol.isEmpty())
+        if (item && !item->pickedSymbol().isEmpty())
             picked.append(folder);
     }
     return picked;
@@ -86,7 +86,7 @@ SharedColour PaneFileActions::sharedPickedColour(const QSet<QString> &paths) con
     for (const QString &path : paths) {
         const FileItem *item = m_pane.findItem(path);
         if (item && item->isFolder)
-            values.insert(item->pickedColour ? qint64(*item->pickedColour) : -1);
+            values.insert(item->pickedColour() ? qint64(*item->pickedColour()) : -1);
     }
     if (values.size() != 1)
         return {SharedColour::Kind::mixed, 0};

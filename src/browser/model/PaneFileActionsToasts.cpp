@@ -73,7 +73,7 @@ QStringList PaneFileActions::folderTargets(const QSet<QString> &paths) const
         if (row.isFolder)
             targets.append(row.path());
         else if (row.isLinkToFolder())
-            targets.append(row.linkedFolder);
+            targets.append(row.linkedFolder());
     }
     return targets;
 }

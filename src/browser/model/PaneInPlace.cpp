@@ -257,17 +257,18 @@ void PaneInPlace::applyNested(std::optional<QList<FileItem>> listing, bool prese
     Q_EMIT nestedChanged();
     Q_EMIT rowsChanged();
 
-    const QHash<QString, int> names = m_nestedNames.value(path);
+    const NameIndex names = m_nestedNames.value(path);
+    const QList<FileItem> listed = m_nested.value(path);
     QSet<QString> gone;
     PaneSelection &selection = m_pane.selection();
     for (const QString &selected : selection)
-        if (PaneModel::parentPath(selected) == path && !names.contains(PaneModel::fileName(selected)))
+        if (PaneModel::parentPath(selected) == path && !names.contains(listed, PaneModel::fileName(selected)))
             gone.insert(selected);
     selection.remove(gone);
 
     PaneSelection::Pending &pending = selection.pending();
     if (!pending.path.isEmpty() && PaneModel::parentPath(pending.path) == path
-        && names.contains(PaneModel::fileName(pending.path))) {
+        && names.contains(listed, PaneModel::fileName(pending.path))) {
         const QString picked = std::exchange(pending.path, QString());
         selection.set({picked});
         if (std::exchange(pending.rename, false))
@@ -284,7 +285,7 @@ void PaneInPlace::applyNested(std::optional<QList<FileItem>> listing, bool prese
 
     QSet<QString> vanished;
     for (const QString &open : std::as_const(m_openInPlace))
-        if (PaneModel::parentPath(open) == path && !names.contains(PaneModel::fileName(open)))
+        if (PaneModel::parentPath(open) == path && !names.contains(listed, PaneModel::fileName(open)))
             vanished.insert(open);
     if (!vanished.isEmpty()) {
         setOpenInPlace(m_openInPlace - vanished);
@@ -491,10 +492,10 @@ void PaneInPlace::setListing(const QString &path, QList<FileItem> listing)
         if (item.isDirectoryOnDisk)
             if (const std::optional<FolderStats> known = m_statistics.statsFor(item.path())) {
                 item.size = known->size;
-                item.onThisComputer = known->onThisComputer;
-                item.itemCount = known->itemCount;
-                item.contents = known->contents;
-                item.lastAdded = known->lastAdded;
+                item.setOnThisComputer(known->onThisComputer);
+                item.setItemCount(known->itemCount);
+                item.setContents(known->contents);
+                item.setLastAdded(known->lastAdded);
             }
     m_nestedNames.insert(path, PaneModel::positionsByName(listing));
     m_nested.insert(path, std::move(listing));
@@ -512,9 +513,11 @@ const FileItem *PaneInPlace::findNested(const QString &path) const
     const auto names = m_nestedNames.constFind(parent);
     if (names == m_nestedNames.cend())
         return nullptr;
-    const int index = names->value(PaneModel::fileName(path), -1);
     const auto listing = m_nested.constFind(parent);
-    if (index < 0 || listing == m_nested.cend() || index >= listing->size())
+    if (listing == m_nested.cend())
+        return nullptr;
+    const int index = names->value(*listing, PaneModel::fileName(path));
+    if (index < 0)
         return nullptr;
     return &listing->at(index);
 }

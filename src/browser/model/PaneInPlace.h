@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/model/DirectoryWatcher.h"
+#include "browser/model/NameIndex.h"
 #include "browser/model/PaneStatistics.h"
 #include "browser/model/SortOrder.h"
 #include "platform/Clock.h"
@@ -106,7 +107,7 @@ private:
     QSet<QString> m_openGroupsInPlace;
     QHash<QString, QList<FileItem>> m_nested;
     // Each listing's names to their positions in it, so a lookup never scans a listing.
-    QHash<QString, QHash<QString, int>> m_nestedNames;
+    QHash<QString, NameIndex> m_nestedNames; // of m_nested's listings
     QSet<QString> m_nestedUnreadable;
     QHash<QString, std::shared_ptr<DirectoryWatcher>> m_nestedWatchers;
     // The Trash opened in place also follows the drives' trashes and the drives coming and going.

@@ -34,27 +34,27 @@ constexpr qsizetype kRememberedItems = 60000;
 // the worker) stays shared, never copied here. The figures are found through `positions`
 // (PaneListing::positionIn) when there are fewer of them than items.
 QList<FileItem> mergeStats(const QList<FileItem> &listing, const QHash<QString, FolderStats> &stats,
-                           const QHash<QString, int> &positions = {}, const QString &listedFolder = {})
+                           const NameIndex &positions = {}, const QString &listedFolder = {})
 {
     QList<FileItem> merged = listing;
     if (stats.isEmpty())
         return merged;
     const auto differs = [](const FileItem &item, const FolderStats &known) {
-        return item.size != known.size || item.onThisComputer != known.onThisComputer
-            || item.itemCount != known.itemCount || item.contents != known.contents
-            || item.lastAdded != known.lastAdded;
+        return item.size != known.size || item.onThisComputer() != known.onThisComputer
+            || item.itemCount() != known.itemCount || item.contents() != known.contents
+            || item.lastAdded() != known.lastAdded;
     };
     const auto put = [&merged](qsizetype i, const FolderStats &known) {
         FileItem &target = merged[i];
         target.size = known.size;
-        target.onThisComputer = known.onThisComputer;
-        target.itemCount = known.itemCount;
-        target.contents = known.contents;
-        target.lastAdded = known.lastAdded;
+        target.setOnThisComputer(known.onThisComputer);
+        target.setItemCount(known.itemCount);
+        target.setContents(known.contents);
+        target.setLastAdded(known.lastAdded);
     };
     if (!positions.isEmpty() && stats.size() < listing.size()) {
         for (auto it = stats.cbegin(); it != stats.cend(); ++it) {
-            const int i = PaneListing::positionIn(positions, listedFolder, listing.size(), it.key());
+            const int i = PaneListing::positionIn(positions, listing, listedFolder, it.key());
             if (i < 0 || !listing.at(i).isDirectoryOnDisk || listing.at(i).path() != it.key())
                 continue;
             if (differs(listing.at(i), *it))
@@ -98,7 +98,7 @@ void PaneListing::leave(const QString &folder)
                                     PreArranged{{arrangement->showHidden, arrangement->sortOrder,
                                                  arrangement->filesFirst, 0},
                                                 m_items, arrangement->base,
-                                                arrangement->basePositions.value_or(QHash<QString, int>())});
+                                                arrangement->basePositions.value_or(NameIndex())});
     m_showsPreviousFolder = !m_items.isEmpty();
     PaneModel::cancelTimer(m_staleTimer);
     if (!m_showsPreviousFolder)
@@ -161,10 +161,10 @@ void PaneListing::setState(const LoadState &state)
 
 int PaneListing::positionOf(const QString &path) const
 {
-    return positionIn(m_itemPositions, m_listedFolder, m_items.size(), path);
+    return positionIn(m_itemPositions, m_items, m_listedFolder, path);
 }
 
-int PaneListing::positionIn(const QHash<QString, int> &positions, const QString &listedFolder, qsizetype count,
+int PaneListing::positionIn(const NameIndex &positions, const QList<FileItem> &items, const QString &listedFolder,
                             const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -172,8 +172,7 @@ int PaneListing::positionIn(const QHash<QString, int> &positions, const QString 
         return -1;
     const QString parent = slash == 0 ? QStringLiteral("/") : path.left(slash);
     // An item listed from another folder (a drive's trash in the Trash) is known by its path.
-    const int index = parent == listedFolder ? positions.value(path.mid(slash + 1), -1) : positions.value(path, -1);
-    return index < count ? index : -1;
+    return parent == listedFolder ? positions.value(items, QStringView(path).sliced(slash + 1)) : positions.value(items, path);
 }
 
 namespace {
@@ -189,10 +188,10 @@ bool sameItems(const QList<FileItem> &shown, const QList<FileItem> &fresh)
     auto same = [](const FileItem &onScreen, FileItem item) {
         if (onScreen.isDirectoryOnDisk && item.isDirectoryOnDisk) {
             item.size = onScreen.size;
-            item.onThisComputer = onScreen.onThisComputer;
-            item.itemCount = onScreen.itemCount;
-            item.contents = onScreen.contents;
-            item.lastAdded = onScreen.lastAdded;
+            item.setOnThisComputer(onScreen.onThisComputer());
+            item.setItemCount(onScreen.itemCount());
+            item.setContents(onScreen.contents());
+            item.setLastAdded(onScreen.lastAdded());
         }
         if (onScreen.isScreenshot)
             item.isScreenshot = true;
@@ -238,7 +237,7 @@ void PaneListing::reload(bool quiet)
     struct Listed {
         Listing::Result result;
         std::optional<PreArranged> arranged;
-        QHash<QString, int> positions;
+        NameIndex positions;
         bool unchanged = false; // the same items as the listing on screen when it started
     };
     // The listing on screen, compared on the worker: a folder that did not change is not
@@ -272,7 +271,7 @@ void PaneListing::reload(bool quiet)
             SortOrders::permute(items, order);
             listed.positions = PaneModel::positionsByName(items);
             QList<FileItem> base = expected.showHidden ? items : SortOrders::withoutHidden(items);
-            QHash<QString, int> basePositions =
+            NameIndex basePositions =
                 base.size() == items.size() ? listed.positions : PaneModel::positionsByName(base);
             listed.arranged = PreArranged{expected, items, std::move(base), std::move(basePositions)};
             return listed;
@@ -339,7 +338,7 @@ void PaneListing::stopWaiting()
 }
 
 void PaneListing::applyListing(const QList<FileItem> &listing, int error, const QString &folder, bool quiet,
-                                  std::optional<PreArranged> arranged, QHash<QString, int> positions)
+                                  std::optional<PreArranged> arranged, NameIndex positions)
 {
     ++m_listingGeneration;
     m_showsPreviousFolder = false;
@@ -414,7 +413,7 @@ void PaneListing::setArrivalFor(const QString &folder)
 }
 
 void PaneListing::rememberListing(const QList<FileItem> &listing, const QString &folder,
-                                     const QHash<QString, int> &positions)
+                                     const NameIndex &positions)
 {
     const QString key = QDir::cleanPath(folder);
     m_remembered.insert(key, listing);

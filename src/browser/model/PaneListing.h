@@ -62,9 +62,9 @@ public:
     // True when two listings hold the same items (paths, names, dates, sizes, hidden
     // flags), in any order.
     static bool sameListing(const QList<FileItem> &shown, const QList<FileItem> &fresh);
-    // `index` in a listing of `count` items whose names (and, for items listed from another
-    // folder, paths) are `positions`; -1 when `path` is not there.
-    static int positionIn(const QHash<QString, int> &positions, const QString &listedFolder, qsizetype count,
+    // The row of `path` in `items`, a listing of `listedFolder` whose names (and, for items
+    // listed from another folder, paths) `positions` indexes; -1 when `path` is not there.
+    static int positionIn(const NameIndex &positions, const QList<FileItem> &items, const QString &listedFolder,
                           const QString &path);
 
     // Seconds: how long the previous folder's items stay; the change debounce; the
@@ -103,7 +103,7 @@ Q_SIGNALS:
 public:
     // Folder figures into the items of a listing of `listedFolder` (`positions`: its names'
     // positions, and others' paths); true when any value differed.
-    static bool mergePendingStats(QList<FileItem> &items, const QHash<QString, int> &positions,
+    static bool mergePendingStats(QList<FileItem> &items, const NameIndex &positions,
                                   const QString &listedFolder, const PaneStatistics::Results &stats);
 
 private:
@@ -124,8 +124,8 @@ private:
     void waitForListing(quint64 generation, const QString &folder);
     // `positions`: each name's position in `items`, when the worker made them.
     void applyListing(const QList<FileItem> &items, int error, const QString &folder, bool quiet,
-                      std::optional<PreArranged> arranged = std::nullopt, QHash<QString, int> positions = {});
-    void rememberListing(const QList<FileItem> &items, const QString &folder, const QHash<QString, int> &positions);
+                      std::optional<PreArranged> arranged = std::nullopt, NameIndex positions = {});
+    void rememberListing(const QList<FileItem> &items, const QString &folder, const NameIndex &positions);
     void scheduleReload();
     void watchFolder(const QString &folder);
     void setArrivalFor(const QString &folder);
@@ -149,7 +149,7 @@ private:
 
     DirectoryModel &m_pane;
     QList<FileItem> m_items;
-    QHash<QString, int> m_itemPositions; // by file name: every listed item lies in m_listedFolder
+    NameIndex m_itemPositions; // of m_items, by file name: every listed item lies in m_listedFolder
     QString m_listedFolder;
     quint64 m_listingGeneration = 1;
     LoadState m_state;
@@ -165,7 +165,7 @@ private:
     // The shown subfolders, so a folder card's count and size follow a change inside it.
     QHash<QString, std::shared_ptr<DirectoryWatcher>> m_childWatchers;
     QHash<QString, QList<FileItem>> m_remembered;
-    QHash<QString, QHash<QString, int>> m_rememberedPositions;
+    QHash<QString, NameIndex> m_rememberedPositions; // of the remembered listings
     QHash<QString, PreArranged> m_rememberedArranged; // the arrangement a large folder had when left
     QStringList m_rememberedOrder;
     std::optional<QList<FileItem>> m_shownFromMemory;

@@ -58,32 +58,32 @@ PaneStatistics::Taken PaneListing::takeStats(const PendingStats &stats, bool urg
     return PaneStatistics::Taken::onWorker;
 }
 
-bool PaneListing::mergePendingStats(QList<FileItem> &items, const QHash<QString, int> &positions,
+bool PaneListing::mergePendingStats(QList<FileItem> &items, const NameIndex &positions,
                                        const QString &listedFolder, const PendingStats &stats)
 {
     bool changed = false;
     for (auto it = stats.summaries.cbegin(); it != stats.summaries.cend(); ++it) {
-        const int index = positionIn(positions, listedFolder, items.size(), it.key());
+        const int index = positionIn(positions, items, listedFolder, it.key());
         if (index < 0)
             continue;
         FileItem &item = items[index];
         const FolderSummary &summary = it.value();
-        if (item.itemCount != summary.itemCount || item.lastAdded != summary.lastAdded
-            || item.contents != summary.contents) {
-            item.itemCount = summary.itemCount;
-            item.lastAdded = summary.lastAdded;
-            item.contents = summary.contents;
+        if (item.itemCount() != summary.itemCount || item.lastAdded() != summary.lastAdded
+            || item.contents() != summary.contents) {
+            item.setItemCount(summary.itemCount);
+            item.setLastAdded(summary.lastAdded);
+            item.setContents(summary.contents);
             changed = true;
         }
     }
     for (auto it = stats.sizes.cbegin(); it != stats.sizes.cend(); ++it) {
-        const int index = positionIn(positions, listedFolder, items.size(), it.key());
+        const int index = positionIn(positions, items, listedFolder, it.key());
         if (index < 0)
             continue;
         FileItem &item = items[index];
-        if (item.size != it->total || item.onThisComputer != it->onThisComputer) {
+        if (item.size != it->total || item.onThisComputer() != it->onThisComputer) {
             item.size = it->total;
-            item.onThisComputer = it->onThisComputer;
+            item.setOnThisComputer(it->onThisComputer);
             changed = true;
         }
     }
@@ -103,6 +103,7 @@ PaneListing::patchInPlace(const std::function<bool(QList<FileItem> &)> &change)
     for (QList<FileItem> &list : m_remembered)
         lend(list);
     m_pane.shown().visitCachedLists(lend);
+    m_pane.selection().visitRowLists(lend);
     if (m_shownFromMemory)
         lend(*m_shownFromMemory);
     for (PreArranged &arranged : m_rememberedArranged) {
@@ -182,7 +183,7 @@ void PaneListing::markScreenshots(const QStringList &paths)
     auto mark = [&](QList<FileItem> &items) {
         bool changed = false;
         for (const QString &path : paths) {
-            const int index = positionIn(m_itemPositions, m_listedFolder, items.size(), path);
+            const int index = positionIn(m_itemPositions, items, m_listedFolder, path);
             if (index >= 0 && !items.at(index).isScreenshot) {
                 items[index].isScreenshot = true;
                 changed = true;

@@ -90,7 +90,7 @@ void PaneOpening::open(const FileItem &item)
         return;
     }
     if (item.isLinkToFolder()) {
-        m_pane.navigate(item.linkedFolder, false);
+        m_pane.navigate(item.linkedFolder(), false);
         return;
     }
     openFile(item, true);

@@ -9,12 +9,12 @@
 
 qsizetype PaneSelection::Rows::rowOf(const QString &path) const
 {
-    return PaneListing::positionIn(positions, folder, count, path);
+    return PaneListing::positionIn(positions, items, folder, path);
 }
 
 // Spans of rows of one arrangement, with the paths toggled off inside them and on outside.
 struct PaneSelection::Spans {
-    Rows rows;
+    std::shared_ptr<Rows> rows; // shared with snapshots, lent out with the listing
     QList<std::pair<qsizetype, qsizetype>> spans; // in order, apart, both ends included
     QSet<QString> off;                            // rows in the spans that are not selected
     QSet<QString> on;                             // selected paths outside the spans
@@ -27,7 +27,7 @@ struct PaneSelection::Spans {
                                             [](qsizetype r, const std::pair<qsizetype, qsizetype> &s) { return r < s.first; });
         return after != spans.cbegin() && row <= std::prev(after)->second;
     }
-    bool covers(const QString &path) const { return spanned(rows.rowOf(path)); }
+    bool covers(const QString &path) const { return spanned(rows->rowOf(path)); }
     bool contains(const QString &path) const { return on.contains(path) || (!off.contains(path) && covers(path)); }
     qsizetype size() const
     {
@@ -58,22 +58,19 @@ struct PaneSelection::Spans {
             merged.append({first, last});
         spans = std::move(merged);
     }
-    QString pathOf(const QString &key) const
-    {
-        // An item listed from another folder is known by its path, the rest by their names.
-        return key.startsWith(u'/') ? key : PaneModel::joinPath(rows.folder, key);
-    }
     QSet<QString> paths() const
     {
         QSet<QString> made;
         made.reserve(size());
-        for (auto it = rows.positions.cbegin(); it != rows.positions.cend(); ++it) {
-            if (it.value() >= rows.count || !spanned(it.value()))
-                continue;
-            QString path = pathOf(it.key());
+        rows->positions.forEach([&](int row, bool byPath) {
+            if (row >= rows->count || !spanned(row))
+                return;
+            // An item listed from another folder is known by its path, the rest by their names.
+            const FileItem &item = rows->items.at(row);
+            QString path = byPath ? item.path() : PaneModel::joinPath(rows->folder, item.name);
             if (!off.contains(path))
                 made.insert(std::move(path));
-        }
+        });
         made.unite(on);
         return made;
     }
@@ -146,11 +143,11 @@ void PaneSelection::setRows(const Rows &rows, qsizetype first, qsizetype last)
         set({});
         return;
     }
-    const bool same = m_spans && m_spans->rows.positions.isSharedWith(rows.positions) && m_spans->off.isEmpty()
+    const bool same = m_spans && m_spans->rows->positions.isSharedWith(rows.positions) && m_spans->off.isEmpty()
         && m_spans->on.isEmpty() && m_spans->spans == QList<std::pair<qsizetype, qsizetype>>{{first, last}};
     if (!same) {
         auto spans = std::make_unique<Spans>();
-        spans->rows = rows;
+        spans->rows = std::make_shared<Rows>(rows);
         spans->spans = {{first, last}};
         m_spans = std::move(spans);
         m_paths.clear();
@@ -255,20 +252,23 @@ void PaneSelection::selectRange(const QString &path, bool adding, const Rows &ro
         } else {
             QSet<QString> range;
             range.reserve(last - first + 1);
-            for (auto it = rows.positions.cbegin(); it != rows.positions.cend(); ++it)
-                if (it.value() >= first && it.value() <= last)
-                    range.insert(it.key().startsWith(u'/') ? it.key() : PaneModel::joinPath(rows.folder, it.key()));
+            rows.positions.forEach([&](int row, bool byPath) {
+                if (row >= first && row <= last) {
+                    const FileItem &item = rows.items.at(row);
+                    range.insert(byPath ? item.path() : PaneModel::joinPath(rows.folder, item.name));
+                }
+            });
             set(range);
         }
         setCursor(path);
         return;
     }
     // Joining the set: spans over these rows grow; anything else is kept as paths beside them.
-    const QSet<QString> before = m_spans && m_spans->rows.positions.isSharedWith(rows.positions) ? QSet<QString>() : paths();
+    const QSet<QString> before = m_spans && m_spans->rows->positions.isSharedWith(rows.positions) ? QSet<QString>() : paths();
     const qsizetype sizeBefore = size();
-    if (!m_spans || !m_spans->rows.positions.isSharedWith(rows.positions)) {
+    if (!m_spans || !m_spans->rows->positions.isSharedWith(rows.positions)) {
         auto spans = std::make_unique<Spans>();
-        spans->rows = rows;
+        spans->rows = std::make_shared<Rows>(rows);
         m_spans = std::move(spans);
     }
     m_spans->addSpan(first, last);
@@ -330,13 +330,13 @@ qsizetype PaneSelection::RowSpans::size() const
 
 std::optional<PaneSelection::RowSpans> PaneSelection::rowSpans(const Rows &rows) const
 {
-    if (!m_spans || !m_spans->rows.positions.isSharedWith(rows.positions) || m_spans->rows.count != rows.count
-        || m_spans->rows.folder != rows.folder)
+    if (!m_spans || !m_spans->rows->positions.isSharedWith(rows.positions) || m_spans->rows->count != rows.count
+        || m_spans->rows->folder != rows.folder)
         return std::nullopt;
     RowSpans made{m_spans->spans, {}, m_spans->on};
     made.offRows.reserve(m_spans->off.size());
     for (const QString &path : std::as_const(m_spans->off)) {
-        const qsizetype row = m_spans->rows.rowOf(path);
+        const qsizetype row = m_spans->rows->rowOf(path);
         if (m_spans->spanned(row))
             made.offRows.append(row);
     }
@@ -347,6 +347,12 @@ std::optional<PaneSelection::RowSpans> PaneSelection::rowSpans(const Rows &rows)
 bool PaneSelection::Snapshot::contains(const QString &path) const
 {
     return m_spans ? static_cast<const Spans *>(m_spans.get())->contains(path) : m_paths.contains(path);
+}
+
+void PaneSelection::visitRowLists(const std::function<void(QList<FileItem> &)> &visit)
+{
+    if (m_spans)
+        visit(m_spans->rows->items);
 }
 
 PaneSelection::Snapshot PaneSelection::snapshot() const

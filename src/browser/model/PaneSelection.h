@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/model/NameIndex.h"
 #include "platform/FileItem.h"
 
 #include <QHash>
@@ -32,7 +33,8 @@ public:
     // Rows a selection spans: an arrangement's rows by name (by path for an item listed
     // from another folder, as a drive's trash in the Trash), shared with the arrangement.
     struct Rows {
-        QHash<QString, int> positions;
+        NameIndex positions; // of items
+        QList<FileItem> items;
         QString folder;
         qsizetype count = 0;
         qsizetype rowOf(const QString &path) const;
@@ -76,6 +78,9 @@ public:
         std::shared_ptr<const void> m_spans; // a Spans
     };
     Snapshot snapshot() const;
+    // Hands the list the spans read their rows' names from to `visit` (a patch of the
+    // listing in place lends it out and back).
+    void visitRowLists(const std::function<void(QList<FileItem> &)> &visit);
 
     // Replaces the set.
     void set(const QSet<QString> &paths);

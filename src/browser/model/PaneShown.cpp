@@ -192,7 +192,7 @@ bool PaneShown::replayPatches(Arranged &arranged, const QList<LoggedPatch> &patc
         std::any_of(order.cbegin(), order.cend(), [](const SortComparator &c) { return c.field == SortField::size; });
     bool reorder = false;
     for (const LoggedPatch &patch : patches) {
-        const int row = PaneListing::positionIn(arranged.positions, listedFolder, arranged.base.size(), patch.path);
+        const int row = PaneListing::positionIn(arranged.positions, arranged.base, listedFolder, patch.path);
         if (row >= 0)
             patch.change(arranged.base[row]);
         reorder |= patch.mayReorder && sortsBySize;
@@ -378,7 +378,7 @@ std::optional<PaneSelection::Rows> PaneShown::rowsOf(const QList<FileItem> &rows
             continue;
         if (!(*cache)->positions)
             (*cache)->positions = PaneModel::positionsByName((*cache)->items);
-        return PaneSelection::Rows{*(*cache)->positions, m_pane.listedFolder(), rows.size()};
+        return PaneSelection::Rows{*(*cache)->positions, (*cache)->items, m_pane.listedFolder(), rows.size()};
     }
     return std::nullopt;
 }
@@ -406,16 +406,16 @@ std::function<void(FileItem &)> sizesChange(const FolderStatsCalculator::Sizes &
 {
     return [size = sizes.total, onThisComputer = sizes.onThisComputer](FileItem &item) {
         item.size = size;
-        item.onThisComputer = onThisComputer;
+        item.setOnThisComputer(onThisComputer);
     };
 }
 
 std::function<void(FileItem &)> summaryChange(const FolderSummary &summary)
 {
     return [summary](FileItem &item) {
-        item.itemCount = summary.itemCount;
-        item.lastAdded = summary.lastAdded;
-        item.contents = summary.contents;
+        item.setItemCount(summary.itemCount);
+        item.setLastAdded(summary.lastAdded);
+        item.setContents(summary.contents);
     };
 }
 
@@ -569,7 +569,7 @@ void PaneShown::patchListed(const QList<ListedChange> &changes, bool mayReorder)
     };
     QList<int> rows(changes.size(), -1);
     for (qsizetype i = 0; i < changes.size(); ++i) {
-        rows[i] = names.at(i).isEmpty() ? -1 : copy.positions->value(names.at(i), -1);
+        rows[i] = names.at(i).isEmpty() ? -1 : copy.positions->value(copy.items, names.at(i));
         if (rows.at(i) >= 0)
             patch(copy.items, i, rows.at(i));
     }
@@ -582,13 +582,13 @@ void PaneShown::patchListed(const QList<ListedChange> &changes, bool mayReorder)
                 continue;
             if (!copy.basePositions)
                 copy.basePositions = PaneModel::positionsByName(copy.base);
-            const int baseRow = copy.basePositions->value(names.at(i), -1);
+            const int baseRow = copy.basePositions->value(copy.base, names.at(i));
             if (baseRow >= 0)
                 patch(copy.base, i, baseRow);
         }
     }
     const QList<FileItem> patchedItems = copy.items;
-    const std::optional<QHash<QString, int>> patchedPositions = copy.positions;
+    const std::optional<NameIndex> patchedPositions = copy.positions;
     storeListedCache(std::move(copy));
     m_changingFolderOnly = false;
 
@@ -622,7 +622,7 @@ void PaneShown::patchListed(const QList<ListedChange> &changes, bool mayReorder)
                 continue;
             if (!m_displayPositions)
                 m_displayPositions = PaneModel::positionsByName(*m_displayRows, m_pane.listedFolder());
-            const int displayRow = m_displayPositions->value(names.at(i), -1);
+            const int displayRow = m_displayPositions->value(*m_displayRows, names.at(i));
             if (displayRow >= 0) {
                 patch(*m_displayRows, i, displayRow);
                 m_patches->displayRows.append(displayRow);

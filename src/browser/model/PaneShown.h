@@ -92,8 +92,8 @@ public:
         SortOrder sortOrder;
         QList<FileItem> base;
         QList<FileItem> items;
-        std::optional<QHash<QString, int>> positions;     // by name: every item lies in the listed folder
-        std::optional<QHash<QString, int>> basePositions; // by name
+        std::optional<NameIndex> positions;     // of items, by name: every item lies in the listed folder
+        std::optional<NameIndex> basePositions; // of base, by name
         bool filesFirst = false;  // what else the arrangement was made from: the choice
         quint64 listing = 0;      // and the listing (its generation)
         // `items` are an earlier result, shown until `query`'s is made from `base` on a worker.
@@ -112,7 +112,7 @@ public:
         ArrangeInputs inputs;
         QList<FileItem> merged; // the listing with the folder statistics known at reload
         QList<FileItem> base;
-        QHash<QString, int> positions;
+        NameIndex positions; // of base
     };
     ArrangeInputs currentArrangeInputs() const;
 
@@ -148,7 +148,7 @@ private:
     // An arrangement made on a worker: the arranged listing and each name's position in it.
     struct Arranged {
         QList<FileItem> base;
-        QHash<QString, int> positions;
+        NameIndex positions; // of base
         bool reorder = false; // a replayed patch may have moved an item in this order
     };
     struct LoggedPatch {
@@ -224,7 +224,7 @@ private:
     mutable std::optional<GroupsKey> m_grouping;
     mutable quint64 m_groupingGeneration = 0;
     mutable std::optional<QList<FileItem>> m_displayRows;
-    mutable std::optional<QHash<QString, int>> m_displayPositions;
+    mutable std::optional<NameIndex> m_displayPositions; // of m_displayRows
     mutable QDate m_displayDay;
     std::optional<PatchBatch> m_patches;
     std::optional<QList<FileItem>> m_itemsBefore;

@@ -48,7 +48,7 @@ FieldKeys keysFor(const QList<FileItem> &items, SortField field)
     case SortField::trashedFrom: {
         // Few distinct kind texts: rank them once by the collation, then compare ranks.
         const auto text = [field](const FileItem &item) -> const QString & {
-            return field == SortField::kind ? item.kind.text() : item.trashOrigin.text();
+            return field == SortField::kind ? item.kind.text() : item.trashOrigin();
         };
         QHash<QString, qint64> rank;
         for (const FileItem &item : items)

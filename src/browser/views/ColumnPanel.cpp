@@ -207,7 +207,7 @@ public:
         if (item.isFolder) {
             FolderIcon folder;
             folder.width = 17;
-            folder.palette = TilePainter::folderPalette(item.pickedColour);
+            folder.palette = TilePainter::folderPalette(item.pickedColour());
             folder.flat = look.palette.flatFolders;
             folder.devicePixelRatio = look.devicePixelRatio;
             folder.paint(painter, QPointF(iconBox.left() + 0.5, iconBox.center().y() - 17 * 0.44));

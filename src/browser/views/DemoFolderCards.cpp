@@ -31,9 +31,9 @@ void install()
         item.name = folder.name;
         item.isFolder = true;
         item.isDirectoryOnDisk = true;
-        item.pickedSymbol = folder.symbol;
+        item.setPickedSymbol(folder.symbol);
         item.size = folder.size;
-        item.itemCount = folder.items;
+        item.setItemCount(folder.items);
         TilePainter::paintFolderCard(painter, tile, item, selected, false, false, metrics, ViewLook::current(on));
     };
     cards.sizeCaption = [](const MotionDemoWindow::Folder &folder) {

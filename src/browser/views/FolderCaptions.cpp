@@ -48,28 +48,28 @@ QString shortCaptionUnderName(std::optional<int> itemCount)
 namespace {
 bool unreadable(const FileItem &folder)
 {
-    return folder.contents && folder.contents->unreadable;
+    return folder.contents() && folder.contents()->unreadable;
 }
 }
 
 QString countText(const FileItem &folder)
 {
-    return unreadable(folder) ? kUnknown : countText(folder.itemCount);
+    return unreadable(folder) ? kUnknown : countText(folder.itemCount());
 }
 
 QString sizeCaption(const FileItem &folder)
 {
-    return unreadable(folder) ? kUnknown : sizeCaption(folder.itemCount, folder.size);
+    return unreadable(folder) ? kUnknown : sizeCaption(folder.itemCount(), folder.size);
 }
 
 QString captionUnderName(const FileItem &folder, bool withSize)
 {
-    return unreadable(folder) ? kUnknown : captionUnderName(folder.itemCount, folder.size, withSize);
+    return unreadable(folder) ? kUnknown : captionUnderName(folder.itemCount(), folder.size, withSize);
 }
 
 QString shortCaptionUnderName(const FileItem &folder)
 {
-    return unreadable(folder) ? kUnknown : shortCaptionUnderName(folder.itemCount);
+    return unreadable(folder) ? kUnknown : shortCaptionUnderName(folder.itemCount());
 }
 
 QRectF faceRect(bool systemLook, qreal w, const QRectF &systemFace)

@@ -40,9 +40,9 @@ QString kindLine(const FileItem &item)
 QString detailLine(const FileItem &item)
 {
     if (item.isFolder) {
-        if (!item.itemCount)
+        if (!item.itemCount())
             return QCoreApplication::translate("ItemTile", "Counting…");
-        return Counts::items(*item.itemCount);
+        return Counts::items(*item.itemCount());
     }
     return SizeText::itemSize(item.size, item.isDirectoryOnDisk);
 }
@@ -68,7 +68,7 @@ void paint(QPainter &painter, const QRectF &tile, const FileItem &item, bool sel
     if (item.isFolder) {
         FolderIcon folder;
         folder.width = icon;
-        folder.palette = TilePainter::folderPalette(item.pickedColour);
+        folder.palette = TilePainter::folderPalette(item.pickedColour());
         folder.symbol = TilePainter::folderSymbol(item);
         folder.flat = palette.flatFolders;
         folder.devicePixelRatio = ratio;

@@ -148,7 +148,7 @@ void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         } else if (item->isFolder) {
             FolderIcon folder;
             folder.width = side;
-            folder.palette = TilePainter::folderPalette(item->pickedColour);
+            folder.palette = TilePainter::folderPalette(item->pickedColour());
             folder.symbol = side >= 24 ? TilePainter::folderSymbol(*item) : QString();
             folder.flat = look.palette.flatFolders;
             folder.devicePixelRatio = look.devicePixelRatio;

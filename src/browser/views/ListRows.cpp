@@ -163,9 +163,9 @@ QString groupAccessibleText(const FileGroup &group)
 
 QString trashedFromText(const FileItem &item)
 {
-    if (item.trashOrigin.isEmpty())
+    if (item.trashOrigin().isEmpty())
         return {};
-    const QString &origin = item.trashOrigin.text();
+    const QString &origin = item.trashOrigin();
     const qsizetype slash = origin.lastIndexOf(u'/');
     QString folder = PathText::shown(slash <= 0 ? QStringLiteral("/") : origin.left(slash));
     const QString home = QDir::homePath();
@@ -182,7 +182,7 @@ QString itemText(const FileItem &item, Column column, DateTexts *dates)
     case Column::dateAdded: return dates ? dates->text(itemAdded(item)) : listDateText(itemAdded(item));
     case Column::size:
         // A folder that could not be read has no size to wait for.
-        if (item.isFolder && !item.size && item.contents && item.contents->unreadable)
+        if (item.isFolder && !item.size && item.contents() && item.contents()->unreadable)
             return FolderCaptions::kUnknown;
         return SizeText::itemSize(item.size, item.isDirectoryOnDisk);
     case Column::kind: return item.kind;

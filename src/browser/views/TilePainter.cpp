@@ -231,9 +231,9 @@ qreal Metrics::renameFontSize(bool fileCard) const
 
 QString folderSymbol(const FileItem &item)
 {
-    if (!item.pickedSymbol.isEmpty())
-        return item.pickedSymbol;
-    return FolderSymbols::automaticFolderSymbol(item.url(), item.name, item.contents).first.value_or(QString());
+    if (!item.pickedSymbol().isEmpty())
+        return item.pickedSymbol();
+    return FolderSymbols::automaticFolderSymbol(item.url(), item.name, item.contents()).first.value_or(QString());
 }
 
 std::optional<FolderPalette> folderPalette(std::optional<quint32> pickedColour)
@@ -340,7 +340,7 @@ void paintFolderCard(QPainter &painter, const QRectF &tile, const FileItem &item
     const QString symbol = folderSymbol(item);
     FolderIcon folder;
     folder.width = w;
-    folder.palette = folderPalette(item.pickedColour);
+    folder.palette = folderPalette(item.pickedColour());
     folder.symbol = facts ? symbol : QString();
     folder.flat = look.palette.flatFolders;
     folder.devicePixelRatio = look.devicePixelRatio;

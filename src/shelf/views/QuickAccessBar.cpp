@@ -84,7 +84,7 @@ void QuickAccessBar::refresh()
     if (!selected.isEmpty()) {
         for (const FileItem &item : pane->items())
             if (selected.contains(item.path()))
-                selection.append({item.path(), item.isFolder, item.linkedFolder});
+                selection.append({item.path(), item.isFolder, item.linkedFolder()});
     }
     const QuickAccessPicker::Offer offer =
         m_picker.offer(selection, {pane->currentFolder(), true, {}}, showsFolders);

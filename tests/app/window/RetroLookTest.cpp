@@ -111,7 +111,7 @@ TEST(ItemTile, KindAndDetailLinesTellFoldersFromFiles)
     folder.isFolder = true;
     EXPECT_EQ(ItemTile::kindLine(folder), QStringLiteral("Folder"));
     EXPECT_EQ(ItemTile::detailLine(folder), QStringLiteral("Counting…"));
-    folder.itemCount = 3;
+    folder.setItemCount(3);
     EXPECT_EQ(ItemTile::detailLine(folder), QStringLiteral("3 items"));
     FileItem file;
     file.kind = QStringLiteral("PDF document");
@@ -129,7 +129,7 @@ TEST(ItemTile, OneItemReadsInTheSingular)
 {
     FileItem folder;
     folder.isFolder = true;
-    folder.itemCount = 1;
+    folder.setItemCount(1);
     EXPECT_EQ(ItemTile::detailLine(folder), QStringLiteral("1 item"));
 }
 

@@ -495,6 +495,6 @@ TEST(TrashWindow, ALinkToAFolderShowsAsALinkToAFolderInTheTrashAsOutside)
         pane->selection().set({c.link});
         const std::optional<FileItem> item = pane->selectedItem();
         ASSERT_TRUE(item.has_value());
-        EXPECT_EQ(item->linkedFolder.text(), home.path(QStringLiteral("Work/Docs")));
+        EXPECT_EQ(item->linkedFolder(), home.path(QStringLiteral("Work/Docs")));
     }
 }

@@ -88,7 +88,7 @@ TEST_F(EveryTrash, TheTrashListsTheHomeTrashAndEachDrivesTrashesWithWhereEachWas
         ASSERT_TRUE(found.has_value());
         const FileItem &item = *found;
         EXPECT_EQ(item.path(), c.path);
-        EXPECT_EQ(item.trashOrigin.text(), c.origin);
+        EXPECT_EQ(item.trashOrigin(), c.origin);
         ASSERT_TRUE(item.added.has_value());
         EXPECT_EQ(*item.added, c.trashed);
     }

@@ -32,7 +32,7 @@ FileItem folder(const QString &name, Opt size, Opt onThisComputer = std::nullopt
     item.isDirectoryOnDisk = true;
     item.category = FileCategory::folders;
     item.size = size;
-    item.onThisComputer = onThisComputer;
+    item.setOnThisComputer(onThisComputer);
     item.isHidden = hidden;
     return item;
 }
@@ -176,7 +176,7 @@ TEST(InsightsTally, FolderSizesArrivingChangeOnlyTheirOwnShare)
             FileItem &item = items[random.bounded(40)];
             const qint64 size = random.bounded(5) == 0 ? 0 : 1 + random.bounded(100'000);
             item.size = size;
-            item.onThisComputer = size / 2;
+            item.setOnThisComputer(size / 2);
         }
         int changed = 0;
         for (int i = 0; i < 40; ++i)

@@ -243,7 +243,7 @@ TEST_F(Loading, TheFirstWindowsFolderIsWatchedAndMeasuredOnceThatWindowIsDrawn)
     const auto countOf = [&]() -> std::optional<int> {
         for (const FileItem &item : model->items())
             if (item.name == QLatin1String("Inner"))
-                return item.itemCount;
+                return item.itemCount();
         return std::nullopt;
     };
     EXPECT_TRUE(waitFor([&] {
@@ -330,7 +330,7 @@ TEST_F(Watching, ASubfolderFilledFromOutsideShowsItsNewCount)
     const auto countOf = [&]() -> std::optional<int> {
         for (const FileItem &item : model->items())
             if (item.name == QLatin1String("Inner"))
-                return item.itemCount;
+                return item.itemCount();
         return std::nullopt;
     };
     // Sizes arrive in batches on the clock.

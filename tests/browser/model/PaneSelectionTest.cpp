@@ -134,8 +134,13 @@ struct SpanRows {
     {
         rows.folder = QStringLiteral("/f");
         rows.count = count;
-        for (int i = 0; i < count; ++i)
-            rows.positions.insert(name(i), i);
+        for (int i = 0; i < count; ++i) {
+            FileItem item;
+            item.folder = rows.folder;
+            item.name = name(i);
+            rows.items.append(item);
+        }
+        rows.positions = NameIndex::of(rows.items);
     }
     static QString name(int i) { return QStringLiteral("r%1").arg(i, 4, 10, QLatin1Char('0')); }
     static QString path(int i) { return QStringLiteral("/f/") + name(i); }

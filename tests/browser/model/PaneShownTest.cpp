@@ -159,7 +159,7 @@ TEST_F(ShownItems, FolderSizeIsPatchedInPlaceWhileSortedByName)
     const QList<FileItem> after = model->shownItems();
     EXPECT_EQ(names(after), names(before));
     EXPECT_EQ(after.at(1).size, 4096);
-    EXPECT_EQ(after.at(1).onThisComputer, 2048);
+    EXPECT_EQ(after.at(1).onThisComputer(), 2048);
 }
 
 TEST_F(ShownItems, FolderSizeWhileSortedBySizeDropsTheCacheWithoutMovingTheVersion)
@@ -341,7 +341,7 @@ TEST_F(LongListing, AListingReadWithFiguresKnownIsHeldOnce)
     const auto subCount = [&]() -> std::optional<int> {
         for (const FileItem &item : model->items())
             if (item.name == QLatin1String("Sub"))
-                return item.itemCount;
+                return item.itemCount();
         return std::nullopt;
     };
     ASSERT_TRUE(waitFor([&] {
@@ -525,8 +525,8 @@ QStringList shownFigures(const QList<FileItem> &items)
     for (const FileItem &item : items)
         lines.append(QStringLiteral("%1 %2 %3 %4")
                          .arg(item.name, item.size ? QString::number(*item.size) : QStringLiteral("-"),
-                              item.onThisComputer ? QString::number(*item.onThisComputer) : QStringLiteral("-"))
-                         .arg(item.itemCount ? QString::number(*item.itemCount) : QStringLiteral("-")));
+                              item.onThisComputer() ? QString::number(*item.onThisComputer()) : QStringLiteral("-"))
+                         .arg(item.itemCount() ? QString::number(*item.itemCount()) : QStringLiteral("-")));
     return lines;
 }
 

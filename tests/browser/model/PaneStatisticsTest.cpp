@@ -174,7 +174,7 @@ TEST_F(ModelTest, FolderStatisticsThatPileUpArriveWholeOverSeveralTurns)
         // In the listing and in the shown list alike, which take them a slice a turn.
         for (const QList<FileItem> &items : {model->items(), model->shownItems()}) {
             sawEveryResultWhenDone = items.size() == kFolders && std::all_of(items.cbegin(), items.cend(), [](const FileItem &item) {
-                return item.size && *item.size >= item.name.mid(1).toInt() + 1 && item.itemCount == 1;
+                return item.size && *item.size >= item.name.mid(1).toInt() + 1 && item.itemCount() == 1;
             });
             if (!sawEveryResultWhenDone)
                 return;

@@ -187,7 +187,7 @@ TEST(PeekFolderStage, AFolderIsDrawnAsThePaneDrawsItWithItsPickedColour)
 {
     TempHome home;
     FileItem folder = FileItem::fromPath(home.folder(QStringLiteral("Letters")));
-    folder.pickedColour = 0xE0352B;
+    folder.setPickedColour(0xE0352Bu);
     PeekStage stage;
     stage.resize(500, 400);
     stage.setItem(folder);
@@ -202,7 +202,7 @@ TEST(PeekFolderStage, AFolderIsDrawnAsThePaneDrawsItWithItsPickedColour)
 
     FolderIcon pane;
     pane.width = 150;
-    pane.palette = TilePainter::folderPalette(folder.pickedColour);
+    pane.palette = TilePainter::folderPalette(folder.pickedColour());
     pane.symbol = TilePainter::folderSymbol(folder);
     pane.flat = ThemePalette::current().flatFolders;
     const QImage expected = pane.image().convertToFormat(QImage::Format_ARGB32_Premultiplied);

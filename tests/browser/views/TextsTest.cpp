@@ -109,8 +109,8 @@ TEST(FolderCaptions, WhatCouldNotBeReadIsUnknownNeverZero)
     FileResourceValues folderValues;
     folderValues.isDirectory = true;
     FileItem folder = FileItem::make(QStringLiteral("/data"), QStringLiteral("Locked"), folderValues);
-    folder.itemCount = 0;
-    folder.contents = FolderContents::unreadableFolder();
+    folder.setItemCount(0);
+    folder.setContents(FolderContents::unreadableFolder());
     const QString unknown = QStringLiteral("—");
     EXPECT_EQ(FolderCaptions::countText(folder), unknown);
     EXPECT_EQ(FolderCaptions::sizeCaption(folder), unknown);
@@ -118,7 +118,7 @@ TEST(FolderCaptions, WhatCouldNotBeReadIsUnknownNeverZero)
     EXPECT_EQ(FolderCaptions::shortCaptionUnderName(folder), unknown);
     EXPECT_EQ(ListRows::itemText(folder, ListRows::Column::size), unknown);
     // A readable empty folder still reads "Empty".
-    folder.contents = FolderContents();
+    folder.setContents(FolderContents());
     EXPECT_EQ(FolderCaptions::sizeCaption(folder), QStringLiteral("Empty"));
 
     // A file whose size could not be read has no size, not 0 bytes.

@@ -39,13 +39,13 @@ SymbolPickerSheet::SymbolPickerSheet(DirectoryModel *pane, const SymbolPickerReq
     if (item && request.folders.size() == 1) {
         const auto [symbol, reason] = FolderSymbols::automaticFolderSymbol(QUrl::fromLocalFile(item->path()),
                                                                           QFileInfo(item->path()).fileName(),
-                                                                          item->contents);
+                                                                          item->contents());
         if (symbol) {
             m_automaticSymbol = symbol;
             reasonText = reason.text();
         }
     }
-    const QString current = item ? item->pickedSymbol : QString();
+    const QString current = item ? item->pickedSymbol() : QString();
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -188,14 +188,14 @@ void SymbolPickerSheet::updatePreview()
     icon.width = 64;
     icon.flat = ThemePalette::current().flatFolders;
     icon.devicePixelRatio = devicePixelRatioF();
-    if (item && item->pickedColour)
-        icon.palette = *item->pickedColour == 0x6B56DC ? FolderPalette::purple() : FolderPalette::fromBase(*item->pickedColour);
+    if (item && item->pickedColour())
+        icon.palette = *item->pickedColour() == 0x6B56DC ? FolderPalette::purple() : FolderPalette::fromBase(*item->pickedColour());
     if (m_hovered)
         icon.symbol = *m_hovered;
     else if (item)
-        icon.symbol = !item->pickedSymbol.isEmpty()
-            ? item->pickedSymbol
-            : FolderSymbols::automaticFolderSymbol(QUrl::fromLocalFile(item->path()), item->name, item->contents)
+        icon.symbol = !item->pickedSymbol().isEmpty()
+            ? item->pickedSymbol()
+            : FolderSymbols::automaticFolderSymbol(QUrl::fromLocalFile(item->path()), item->name, item->contents())
                   .first.value_or(QString());
     m_icon->setPixmap(icon.pixmap());
     m_icon->setAccessibleName(icon.symbol.isEmpty() ? tr("Preview without a symbol")

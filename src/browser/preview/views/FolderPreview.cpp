@@ -357,8 +357,8 @@ QString FolderPreview::summary(const FileItem &item)
     QStringList parts;
     if (!item.kind.isEmpty())
         parts.append(item.kind);
-    if (item.itemCount)
-        parts.append(Counts::items(*item.itemCount));
+    if (item.itemCount())
+        parts.append(Counts::items(*item.itemCount()));
     if (item.size)
         parts.append(SizeText::byteCount(*item.size));
     return parts.join(QStringLiteral(" · "));
@@ -405,8 +405,8 @@ FolderPreview::FolderPreview(DirectoryModel *model, const FileItem &item, Hooks 
 
     QPointer<DirectoryModel> pane(model);
     // A folder of the Trash shows the way to where it was, not the Trash's own folder.
-    const bool trashed = !item.trashOrigin.isEmpty();
-    column->addWidget(new FolderPathLine(trashed ? item.trashOrigin.text() : item.path(), PathText::shown(item.name), [pane](const QString &path) {
+    const bool trashed = !item.trashOrigin().isEmpty();
+    column->addWidget(new FolderPathLine(trashed ? item.trashOrigin() : item.path(), PathText::shown(item.name), [pane](const QString &path) {
         if (pane)
             pane->navigate(path);
     }, this));
@@ -505,7 +505,7 @@ void FolderPreview::refreshHeader()
     const ViewLook look = ViewLook::current(this);
     FolderIcon icon;
     icon.width = 52;
-    icon.palette = TilePainter::folderPalette(m_item.pickedColour);
+    icon.palette = TilePainter::folderPalette(m_item.pickedColour());
     icon.symbol = TilePainter::folderSymbol(m_item);
     icon.flat = look.palette.flatFolders;
     icon.devicePixelRatio = devicePixelRatioF();
@@ -585,7 +585,7 @@ void FolderPreview::rebuildRows()
 
     FolderTreeRow::Spec root;
     root.name = PathText::shown(m_item.name);
-    root.count = FolderPreviewRows::rootCount(m_item.itemCount, m_tree);
+    root.count = FolderPreviewRows::rootCount(m_item.itemCount(), m_tree);
     root.style = FolderTreeRow::Style::root;
     root.help = folderText("Open %1").arg(PathText::shown(m_item.name));
     auto *rootRow = new FolderTreeRow(root, box);

@@ -104,7 +104,7 @@ void PeekInfo::setItem(const FileItem &item, FileInfo::AppVersion appVersion)
     m_table->hide();
     m_placeholder->show();
     const quint64 generation = ++m_generation;
-    const std::optional<int> itemCount = item.isFolder ? item.itemCount : std::nullopt;
+    const std::optional<int> itemCount = item.isFolder ? item.itemCount() : std::nullopt;
     const std::optional<qint64> folderSize = item.isFolder ? item.size : std::nullopt;
     const QString path = m_path;
     const QString home = QDir::homePath();

@@ -265,8 +265,8 @@ public:
     static QString subtitle(const FileItem &item)
     {
         QStringList parts{item.kind};
-        if ((item.isFolder || item.isLinkToFolder()) && item.itemCount)
-            parts << PeekTexts::itemCountText(*item.itemCount);
+        if ((item.isFolder || item.isLinkToFolder()) && item.itemCount())
+            parts << PeekTexts::itemCountText(*item.itemCount());
         if (item.size || !item.isDirectoryOnDisk)
             parts << ListRows::itemText(item, ListRows::Column::size);
         parts << ListRows::listDateText(item.modified);

@@ -79,7 +79,7 @@ public:
     {
         m_image = {};
         m_folder = true;
-        m_tint = item.pickedColour;
+        m_tint = item.pickedColour();
         m_symbol = TilePainter::folderSymbol(item);
         update();
     }
@@ -437,7 +437,7 @@ void PeekStage::showFolder()
     m_picture->setFolder(m_item);
     m_picture->show();
     m_cardTitle->hide();
-    m_cardCaption->setText(m_item.itemCount ? PeekTexts::itemCountText(*m_item.itemCount) : peekStagePeekText("Folder"));
+    m_cardCaption->setText(m_item.itemCount() ? PeekTexts::itemCountText(*m_item.itemCount()) : peekStagePeekText("Folder"));
     m_pages->setCurrentWidget(m_card);
 }
 

@@ -344,7 +344,7 @@ void PreviewPane::showFile(const FileItem &item)
     m_name->setText(PathText::shown(item.name));
     m_kind->setText(item.kind + QStringLiteral(" · ") + SizeText::itemSize(item.size, item.isDirectoryOnDisk));
     // An item of the Trash tells where it was and when it was trashed, not the Trash's own folder.
-    const bool trashed = !item.trashOrigin.isEmpty();
+    const bool trashed = !item.trashOrigin().isEmpty();
     const QString values[] = {
         ListRows::listDateText(item.created),
         ListRows::listDateText(item.modified),

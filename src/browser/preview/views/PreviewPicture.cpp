@@ -115,7 +115,7 @@ void PreviewPicture::paintEvent(QPaintEvent *)
     if (m_item->isFolder) {
         FolderIcon folder;
         folder.width = kPictureSide * 0.8;
-        folder.palette = TilePainter::folderPalette(m_item->pickedColour);
+        folder.palette = TilePainter::folderPalette(m_item->pickedColour());
         folder.symbol = TilePainter::folderSymbol(*m_item);
         folder.flat = look.palette.flatFolders;
         folder.devicePixelRatio = devicePixelRatioF();
