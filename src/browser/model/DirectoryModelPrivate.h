@@ -5,6 +5,7 @@
 #include "browser/model/FolderStatistics.h"
 #include "browser/model/NameIndex.h"
 #include "browser/model/PaneServices.h"
+#include "platform/Arrivals.h"
 #include "platform/AssignChanged.h"
 #include "platform/Clock.h"
 #include "platform/FileItem.h"
@@ -74,7 +75,8 @@ inline void cancelTimer(Clock::Handle &handle)
 }
 
 // Runs `work` on `pool` (in the share of the mount holding `path`, when given) and hands
-// its result to `apply(model, result)` on the main thread, only while `model` still exists.
+// its result to `apply(model, result)` on the main thread with the other workers' results
+// (Arrivals), only while `model` still exists.
 // Workers never touch the model.
 template <typename Result, typename Model, typename Work, typename Apply>
 void runOn(WorkerPools::Pool pool, const QString &path, Model *model, Work work, Apply apply)
@@ -82,13 +84,10 @@ void runOn(WorkerPools::Pool pool, const QString &path, Model *model, Work work,
     QPointer<Model> guard(model);
     auto task = [guard, work = std::move(work), apply = std::move(apply)]() mutable {
         Result result = work();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, apply, result = std::move(result)]() mutable {
-                if (guard)
-                    apply(guard.data(), std::move(result));
-            },
-            Qt::QueuedConnection);
+        Arrivals::post([guard, apply, result = std::move(result)]() mutable {
+            if (guard)
+                apply(guard.data(), std::move(result));
+        });
     };
     if (path.isEmpty())
         WorkerPools::start(pool, std::move(task));

@@ -1,16 +1,16 @@
 #include "browser/model/PaneStatistics.h"
 
 #include "browser/model/DirectoryModelPrivate.h"
+#include "platform/Arrivals.h"
 #include "platform/NameFit.h"
 #include "platform/VolumeReadings.h"
 #include "platform/VolumeSpace.h"
 #include "platform/WorkerPools.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -24,8 +24,6 @@ constexpr double kFlushDelay = 0.1;
 // Results wait at most this long for a worker reading a long listing to finish, after
 // which the listing is copied and patched on a worker instead of changed in place.
 constexpr double kWaitForReaders = 1.0;
-// How long one main-thread turn takes arrived results before it lets other events in.
-constexpr qint64 kDrainTurnNs = 4'000'000;
 // At most this many results go into the shown lists in one turn (each takes a few
 // microseconds there, and a million-item folder holds tens of thousands of folders); the
 // rest follow in the next turns.
@@ -51,16 +49,40 @@ QStringList foldersToMeasure(const QList<std::pair<QString, std::optional<QDateT
 
 struct PaneStatistics::Run {
     std::atomic_bool cancelled = false;
-    std::shared_ptr<FolderQueue> summaries;
-    std::shared_ptr<FolderQueue> sizes;
+    std::shared_ptr<FolderQueue> summaries = std::make_shared<FolderQueue>();
+    std::shared_ptr<FolderQueue> sizes = std::make_shared<FolderQueue>();
+    // The folders' dates; filled before the walks start.
     QHash<QString, std::optional<QDateTime>> modified;
-    // Results wait here in arrival order and the main thread takes them a few
-    // milliseconds at a time: a pile of them never holds one turn long.
-    std::mutex inboxLock;
-    // Each result is given its run as it is taken: one held here would keep the run alive
-    // through its own inbox when the program ends with results still waiting.
-    std::deque<Action> inbox;
-    bool drainPosted = false;
+    // Under summaries->lock: whether the queues are filled yet, and the folder asked to go
+    // first before they were.
+    bool filled = false;
+    QString first;
+
+    // The folders among `items` (with their dates) that are to be measured.
+    QStringList take(const QList<FileItem> &items, const QHash<QString, FolderStats> &known, bool onlyStale)
+    {
+        QList<std::pair<QString, std::optional<QDateTime>>> folders;
+        for (const FileItem &item : items) {
+            if (!item.isDirectoryOnDisk)
+                continue;
+            const QString path = item.path();
+            folders.append({path, item.modified});
+            modified.insert(path, item.modified);
+        }
+        return foldersToMeasure(folders, known, onlyStale);
+    }
+    void fill(QStringList measure)
+    {
+        const std::lock_guard guard(summaries->lock);
+        if (const qsizetype index = first.isEmpty() ? -1 : measure.indexOf(first); index > 0)
+            measure.move(index, 0);
+        {
+            const std::lock_guard sizesGuard(sizes->lock);
+            sizes->waiting = measure;
+        }
+        summaries->waiting = std::move(measure);
+        filled = true;
+    }
 };
 
 PaneStatistics::PaneStatistics(QObject *parent)
@@ -123,6 +145,13 @@ void PaneStatistics::measureFirst(const QString &folder)
 {
     if (!m_run)
         return;
+    {
+        const std::lock_guard guard(m_run->summaries->lock);
+        if (!m_run->filled) {
+            m_run->first = folder; // put first when the queues are filled
+            return;
+        }
+    }
     for (const std::shared_ptr<FolderQueue> &queue : {m_run->summaries, m_run->sizes})
         queue->moveToFront(folder);
 }
@@ -133,28 +162,30 @@ void PaneStatistics::start(const QList<FileItem> &items, bool onlyStale)
         m_run->cancelled = true;
         m_run.reset();
     }
-    QList<std::pair<QString, std::optional<QDateTime>>> folders;
     auto run = std::make_shared<Run>();
-    for (const FileItem &item : items) {
-        if (!item.isDirectoryOnDisk)
-            continue;
-        const QString path = item.path();
-        folders.append({path, item.modified});
-        run->modified.insert(path, item.modified);
-    }
-    const QStringList measure = foldersToMeasure(folders, m_known, onlyStale);
-    if (measure.isEmpty()) {
+    const bool quiet = onlyStale && !m_known.isEmpty();
+    if (quiet) {
+        // Only folders whose date moved: which they are is known before the run starts.
+        QStringList measure = run->take(items, m_known, true);
+        if (measure.isEmpty()) {
+            setComputing(false);
+            return;
+        }
+        run->fill(std::move(measure));
+    } else if (std::none_of(items.cbegin(), items.cend(), [](const FileItem &item) { return item.isDirectoryOnDisk; })) {
         setComputing(false);
         return;
     }
     setComputing(true);
-    run->summaries = std::make_shared<FolderQueue>(measure);
-    run->sizes = std::make_shared<FolderQueue>(measure);
     m_run = run;
 
     QPointer<PaneStatistics> guard(this);
     // Waits on the walks for its whole run, apart from them (a cancelled run returns at once).
-    WorkerPools::start(WorkerPools::Pool::StatsRuns, [run, guard] {
+    // Every folder is to be measured: the run's worker finds them, so a long listing is not
+    // walked on the main thread.
+    WorkerPools::start(WorkerPools::Pool::StatsRuns, [run, guard, items = quiet ? QList<FileItem>() : items] {
+        if (!items.isEmpty())
+            run->fill(run->take(items, {}, false));
         const std::function<bool()> cancelled = [run] { return run->cancelled.load(); };
         measureQueuedFolders<std::optional<FolderSummary>>(
             kSummaryWidth, *run->summaries,
@@ -195,53 +226,10 @@ void PaneStatistics::start(const QList<FileItem> &items, bool onlyStale)
 
 void PaneStatistics::post(const std::shared_ptr<Run> &run, const QPointer<PaneStatistics> &guard, Action action)
 {
-    {
-        const std::lock_guard lock(run->inboxLock);
-        run->inbox.push_back(std::move(action));
-        if (run->drainPosted)
-            return;
-        run->drainPosted = true;
-    }
-    postDrain(run, guard);
-}
-
-void PaneStatistics::postDrain(const std::shared_ptr<Run> &run, const QPointer<PaneStatistics> &guard)
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [run, guard] {
-            if (guard) {
-                guard->drain(run);
-                return;
-            }
-            // The model is gone: its results go too (they hold the run).
-            const std::lock_guard lock(run->inboxLock);
-            run->inbox.clear();
-            run->drainPosted = false;
-        },
-        Qt::QueuedConnection);
-}
-
-void PaneStatistics::drain(const std::shared_ptr<Run> &run)
-{
-    QElapsedTimer turn;
-    turn.start();
-    for (;;) {
-        Action action;
-        {
-            const std::lock_guard lock(run->inboxLock);
-            if (run->inbox.empty()) {
-                run->drainPosted = false;
-                return;
-            }
-            if (turn.nsecsElapsed() > kDrainTurnNs)
-                break; // the rest in the next turn, after what else waits
-            action = std::move(run->inbox.front());
-            run->inbox.pop_front();
-        }
-        action(this, run);
-    }
-    postDrain(run, QPointer<PaneStatistics>(this));
+    Arrivals::post([run, guard, action = std::move(action)] {
+        if (guard)
+            action(guard.data(), run);
+    });
 }
 
 void PaneStatistics::takeSummary(const std::shared_ptr<Run> &run, const QString &folder, const FolderSummary &summary)
@@ -355,15 +343,15 @@ void PaneStatistics::flushRestNextTurn()
     if (m_restPosted)
         return;
     m_restPosted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_restPosted = false;
-            flush();
-            if (m_finishAfterFlush && !m_batchOnWorker)
-                flushRestNextTurn(); // nothing was left to flush: measuring can end now
-        },
-        Qt::QueuedConnection);
+    // Behind the figures that arrived meanwhile, in the same slices of the main thread.
+    Arrivals::post([guard = QPointer<PaneStatistics>(this)] {
+        if (!guard)
+            return;
+        guard->m_restPosted = false;
+        guard->flush();
+        if (guard->m_finishAfterFlush && !guard->m_batchOnWorker)
+            guard->flushRestNextTurn(); // nothing was left to flush: measuring can end now
+    });
 }
 
 void PaneStatistics::finishAfterFlush()

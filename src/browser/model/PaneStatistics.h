@@ -12,10 +12,8 @@
 #include <QString>
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 // The figures of the folder a pane shows: the summary (entries, newest added, kinds) and
@@ -24,8 +22,8 @@
 // Folders are measured on the program's pools a few at a time, summaries first and then
 // sizes, a folder selected alone next (measureFirst). What is measured is remembered per
 // folder path (known()), so a listing made again shows it at once and a quiet reload
-// measures only folders whose date moved. Results are taken from the workers a few
-// milliseconds of the main thread at a time, gathered for 0.1 s, and handed to the pane's
+// measures only folders whose date moved. Results reach the main thread with the other
+// workers' results (Arrivals), are gathered for 0.1 s, and are handed to the pane's
 // listing through the sink in batches of at most a thousand.
 //
 // Main thread only; the workers get plain values and hand their results back through
@@ -87,8 +85,6 @@ private:
     struct Run;
     using Action = std::function<void(PaneStatistics *, const std::shared_ptr<Run> &)>;
     static void post(const std::shared_ptr<Run> &run, const QPointer<PaneStatistics> &guard, Action action);
-    static void postDrain(const std::shared_ptr<Run> &run, const QPointer<PaneStatistics> &guard);
-    void drain(const std::shared_ptr<Run> &run);
     void takeSummary(const std::shared_ptr<Run> &run, const QString &folder, const FolderSummary &summary);
     void takeSizes(const std::shared_ptr<Run> &run, const QString &folder, const FolderStatsCalculator::Sizes &sizes,
                    const std::optional<QDateTime> &modified);
