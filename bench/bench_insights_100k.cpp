@@ -138,7 +138,8 @@ bool waitFor(const std::function<bool()> &condition, Turns *turns = nullptr)
         timingApp()->takeSlowest();
         const double cpuBefore = threadCpuMs();
         turn.start();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // One pass of the event loop: input that came meanwhile is taken between two.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (turns) {
             const double ms = turn.nsecsElapsed() / 1e6;
             if (ms > turns->longestMs) {

@@ -1,7 +1,8 @@
 // How fast the three browser views show and scroll a pane of 100,000 items (offscreen):
 // the time from the listing being applied to the first painted frame, and every step of
 // scrolling from the top to the bottom page by page (ten pages a step at ten times the
-// size). Goals: first frame within 100 ms, no scroll step above 16 ms, at the fixture's size
+// size), and the longest turn while the folders' sizes arrive. Goals: first frame within
+// 100 ms, no scroll step and no turn while sizes arrive above 16 ms, at the fixture's size
 // and at ten times it (with how each grew). The peer is a plain QListView over a
 // QStringListModel of the same names: the cheapest item view Qt offers, shown beside ours
 // (it draws names only, so the goals are ours alone).
@@ -41,10 +42,12 @@ constexpr int kItems = 100000;
 int g_items = kItems; // the folder's entries in this part of the run
 constexpr double kFirstFrameGoalMs = 100;
 constexpr double kScrollStepGoalMs = 16;
+constexpr double kTurnGoalMs = 16;
 const QSize kViewSize(1000, 720);
 
 double g_longestTurnMs = 0; // the longest event-loop turn of the last wait
 
+// A turn is one pass of the event loop: input that came meanwhile is taken between two.
 bool waitFor(const std::function<bool()> &condition)
 {
     QElapsedTimer timer;
@@ -55,7 +58,7 @@ bool waitFor(const std::function<bool()> &condition)
             return false;
         QElapsedTimer turn;
         turn.start();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         g_longestTurnMs = std::max(g_longestTurnMs, turn.nsecsElapsed() / 1e6);
         QThread::yieldCurrentThread();
     }
@@ -390,6 +393,12 @@ int main(int argc, char **argv)
                        .arg(items)
                        .arg(figures.arrowPresses)
                        .arg(kScrollPasses));
+            const QString sizesTurn = QStringLiteral("view-100k-") + QLatin1String(mode.name) + QStringLiteral("-sizes-turn-max");
+            BenchReport::against(sizesTurn + suffix, figures.sizesTurnMs, kTurnGoalMs, QStringLiteral("ms"),
+                                 QStringLiteral("no peer measures folders; %1; the longest pass of the event loop from the "
+                                                "first frame until every folder's size is in")
+                                     .arg(items));
+            figuresAt[size][sizesTurn] = figures.sizesTurnMs;
             figuresAt[size][first] = figures.firstFrameMs;
             figuresAt[size][step] = figures.scroll.maxMs;
             if (figures.arrowMaxMs >= 0)
@@ -401,7 +410,7 @@ int main(int argc, char **argv)
         + QStringLiteral(" items");
     for (const auto &[name, figure] : figuresAt[0])
         if (figuresAt[1].count(name))
-            // A page on screen or one scroll step shows as many rows whatever the folder holds.
+            // A page on screen, a scroll step or a turn does as much whatever the folder holds.
             BenchReport::growth(name + QStringLiteral("-growth"), figure, figuresAt[1][name], scale, sizes, QStringLiteral("ms"),
                                 name.endsWith(QLatin1String("first-frame")) ? double(scale) : 2.0);
     return 0;
