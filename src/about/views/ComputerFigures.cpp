@@ -95,12 +95,15 @@ void ComputerFigureLabel::countFrom(const QString &from)
         m_frames->setRepeating(true);
         connect(m_frames, &ClockTimer::timeout, this, [this] {
             const double progress = (Clock::shared().monotonic() - m_countStart) / kCount;
+            const QString before = shownValue();
             if (progress >= 1)
                 stopCounting();
             else
                 m_shown = countingText(m_from, m_value, QEasingCurve(QEasingCurve::OutCubic).valueForProgress(progress))
                               .value_or(m_value);
-            update();
+            // Most ticks of a short count show the same digits: only a new figure is painted.
+            if (shownValue() != before)
+                update();
         });
     }
     m_from = from;

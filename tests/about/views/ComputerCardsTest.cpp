@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLocale>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,50 @@ TEST(ComputerCards, AChangedFigureCountsToItsNewValue)
         clock.advance(ComputerFigureLabel::kCount);
         EXPECT_EQ(figure.shownValue(), c.to) << c.name;
         EXPECT_EQ(clock.pendingCount(), 0) << c.name << ": the count stops at its end";
+    }
+    SystemLook::setShared(nullptr);
+    Clock::setShared(nullptr);
+}
+
+// A count paints the figure once for each figure it shows, not at every tick of its clock.
+TEST(ComputerCards, ACountPaintsOnlyTheFiguresItShows)
+{
+    class Paints : public QObject {
+    public:
+        int count = 0;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++count;
+            return false;
+        }
+    };
+    ManualClock clock;
+    Clock::setShared(&clock);
+    FixedSystemLook look;
+    SystemLook::setShared(&look);
+    {
+        ComputerFigureLabel figure;
+        figure.resize(200, 40);
+        figure.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&figure));
+        figure.setFigure(QStringLiteral("7.1"), QStringLiteral(" GB"));
+        QCoreApplication::processEvents();
+        Paints paints;
+        figure.installEventFilter(&paints);
+        figure.setFigure(QStringLiteral("7.3"), QStringLiteral(" GB"));
+        QStringList shown{figure.shownValue()};
+        for (int tick = 0; tick < 40; ++tick) {
+            clock.advance(1.0 / 60);
+            QCoreApplication::processEvents();
+            if (shown.constLast() != figure.shownValue())
+                shown << figure.shownValue();
+        }
+        EXPECT_EQ(shown, QStringList({QStringLiteral("7.1"), QStringLiteral("7.2"), QStringLiteral("7.3")}));
+        EXPECT_LE(paints.count, int(shown.size()));
+        figure.removeEventFilter(&paints);
     }
     SystemLook::setShared(nullptr);
     Clock::setShared(nullptr);
