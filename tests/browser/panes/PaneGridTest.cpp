@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -400,6 +401,44 @@ TEST(PathBarTest, ATrailWiredInAfterTheBarIsShownRedrawsItsCrumbs)
     };
     model.setServices(std::move(services));
     EXPECT_EQ(crumbs(), QStringList({QStringLiteral("Start"), QStringLiteral("er")}));
+}
+
+// Crumbs made again while the bar shows (a trail wired in) show at once rather than on the
+// layout's next turn: a frame drawn meanwhile has them.
+TEST(PathBarTest, CrumbsMadeAgainWhileTheBarShowsShowAtOnce)
+{
+    TempHome home;
+    DirectoryModel model(home.folder(QStringLiteral("deep/er")), nullptr, home.path());
+    PathBar bar(model, false);
+    bar.resize(900, 34);
+    bar.show();
+    const auto shown = [&bar](const QString &name) {
+        const QList<QWidget *> made = bar.findChildren<QWidget *>(name);
+        return std::any_of(made.cbegin(), made.cend(), [](const QWidget *each) { return each->isVisible(); });
+    };
+    ASSERT_EVENTUALLY(shown(QStringLiteral("plainCrumbs")) && shown(QStringLiteral("typeHint")));
+    model.setServices(model.services());
+    EXPECT_TRUE(shown(QStringLiteral("plainCrumbs")));
+    EXPECT_TRUE(shown(QStringLiteral("typeHint")));
+}
+
+// The field a path is typed in is made when typing starts: a bar at rest has crumbs only.
+TEST(PathBarTest, TheTypingFieldIsMadeWhenTypingStarts)
+{
+    TempHome home;
+    DirectoryModel model(home.folder(QStringLiteral("deep/er")), nullptr, home.path());
+    PathBar bar(model, false);
+    bar.resize(900, 34);
+    bar.show();
+    EXPECT_FALSE(bar.findChild<QLineEdit *>(QStringLiteral("pathField")));
+    model.history().setEditingPath(true);
+    auto *field = bar.findChild<QLineEdit *>(QStringLiteral("pathField"));
+    ASSERT_TRUE(field);
+    ASSERT_EVENTUALLY(field->isVisible());
+    EXPECT_EQ(field->text(), QStringLiteral("~/deep/er/"));
+    EXPECT_EQ(field->accessibleName(), QStringLiteral("Path"));
+    model.history().setEditingPath(false);
+    EXPECT_FALSE(field->isVisible());
 }
 
 // A palette with powerline colours draws the crumbs as tabs, the earlier ones in its colours in

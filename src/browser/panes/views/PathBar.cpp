@@ -90,41 +90,12 @@ PathBar::PathBar(DirectoryModel &model, bool compact, QWidget *parent)
     m_stack->addWidget(m_crumbs);
     m_chip = new GitChip(*m_git, model, compact, m_crumbs);
 
-    auto *typing = new TypingBox(this);
-    m_typing = typing;
-    auto *typingRow = new QHBoxLayout(m_typing);
-    typingRow->setContentsMargins(8, 0, 8, 0);
-    typingRow->setSpacing(6);
-    m_fieldSymbol = new QLabel(m_typing);
-    typingRow->addWidget(m_fieldSymbol);
-    m_edit = new QLineEdit(m_typing);
-    m_edit->setObjectName(QStringLiteral("pathField"));
-    m_edit->setFrame(false);
-    m_edit->setPlaceholderText(tr("Type a path, like ~/Documents"));
-    m_edit->setAccessibleName(tr("Path"));
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(13);
-    m_edit->setFont(mono);
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-    m_edit->installEventFilter(this);
-    typingRow->addWidget(m_edit, 1);
-    m_tabHint = new QLabel(tr("Tab to complete"), m_typing);
-    m_tabHint->setFont(ViewLook::captionFont());
-    m_tabHint->setForegroundRole(QPalette::PlaceholderText);
-    typingRow->addWidget(m_tabHint);
-    m_stack->addWidget(m_typing);
-
     m_panel = new Panel(this);
     m_panel->setObjectName(QStringLiteral("pathSuggestions"));
     m_panel->hide();
 
-    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (m_model)
-            m_field->setContext(m_model->currentFolder(), m_model->showHidden());
-        m_field->setText(text);
-    });
     connect(m_field, &PathField::textChanged, this, [this] {
-        if (m_edit->text() != m_field->text())
+        if (m_edit && m_edit->text() != m_field->text())
             m_edit->setText(m_field->text());
     });
     connect(m_field, &PathField::rowsChanged, this, &PathBar::rebuildPanel);
@@ -161,6 +132,43 @@ PathBar::~PathBar()
     delete m_panel;
 }
 
+// The field a path is typed in, made when first asked for: the bar starts as crumbs, and
+// the field's fixed-pitch font and style sheet cost the first window's making.
+QLineEdit *PathBar::edit()
+{
+    if (m_edit)
+        return m_edit;
+    m_typing = new TypingBox(this);
+    auto *typingRow = new QHBoxLayout(m_typing);
+    typingRow->setContentsMargins(8, 0, 8, 0);
+    typingRow->setSpacing(6);
+    m_fieldSymbol = new QLabel(m_typing);
+    typingRow->addWidget(m_fieldSymbol);
+    m_edit = new QLineEdit(m_typing);
+    m_edit->setObjectName(QStringLiteral("pathField"));
+    m_edit->setFrame(false);
+    m_edit->setPlaceholderText(tr("Type a path, like ~/Documents"));
+    m_edit->setAccessibleName(tr("Path"));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(13);
+    m_edit->setFont(mono);
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    m_edit->installEventFilter(this);
+    typingRow->addWidget(m_edit, 1);
+    m_tabHint = new QLabel(tr("Tab to complete"), m_typing);
+    m_tabHint->setFont(ViewLook::captionFont());
+    m_tabHint->setForegroundRole(QPalette::PlaceholderText);
+    typingRow->addWidget(m_tabHint);
+    m_stack->addWidget(m_typing);
+
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (m_model)
+            m_field->setContext(m_model->currentFolder(), m_model->showHidden());
+        m_field->setText(text);
+    });
+    return m_edit;
+}
+
 void PathBar::editingChanged()
 {
     if (!m_model)
@@ -169,6 +177,7 @@ void PathBar::editingChanged()
         m_go->setToolTip(m_model->history().isEditingPath() ? tr("Go to this path")
                                                   : ShortcutActions::withShortcut(tr("Type a path"), ShortcutAction::typePath));
     if (m_model->history().isEditingPath()) {
+        edit();
         m_stack->setCurrentWidget(m_typing);
         m_field->setContext(m_model->currentFolder(), m_model->showHidden());
         const auto terminal = chosen(OpenInCatalogue::Role::terminal);
@@ -182,14 +191,14 @@ void PathBar::editingChanged()
         m_field->setFailure(std::nullopt);
         m_stack->setCurrentWidget(m_crumbs);
         m_panel->hide();
-        if (m_edit->hasFocus())
+        if (m_edit && m_edit->hasFocus())
             m_edit->clearFocus();
     }
 }
 
 void PathBar::focusField(bool selectAll)
 {
-    QPointer<QLineEdit> edit(m_edit);
+    QPointer<QLineEdit> edit(this->edit());
     QMetaObject::invokeMethod(this, [edit, selectAll] {
         // Only the shown bar takes the keyboard: a hidden one of the same pane would take it
         // from the field being typed in.
@@ -222,6 +231,8 @@ void PathBar::hideEvent(QHideEvent *event)
 
 void PathBar::updateFieldLook()
 {
+    if (!m_typing)
+        return;
     const bool failed = m_field->failure().has_value();
     static_cast<TypingBox *>(m_typing)->failed = failed;
     m_fieldSymbol->setPixmap(Symbols::pixmap(failed ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("folder"),

@@ -35,7 +35,8 @@ public:
     ~PathBar() override;
 
     PathField *field() const { return m_field; }
-    QLineEdit *edit() const { return m_edit; }
+    // The field a path is typed in (made on first use).
+    QLineEdit *edit();
     GitStatus *git() const { return m_git; }
     GitChip *chip() const { return m_chip; }
     QWidget *panel() const { return m_panel; }
@@ -77,10 +78,10 @@ private:
     QStackedLayout *m_stack;
     QWidget *m_crumbs;
     QHBoxLayout *m_crumbRow;
-    QWidget *m_typing;
-    QLabel *m_fieldSymbol;
-    QLineEdit *m_edit;
-    QLabel *m_tabHint;
+    QWidget *m_typing = nullptr;
+    QLabel *m_fieldSymbol = nullptr;
+    QLineEdit *m_edit = nullptr;
+    QLabel *m_tabHint = nullptr;
     PathField *m_field;
     GitStatus *m_git;
     GitChip *m_chip;

@@ -106,6 +106,8 @@ void PathBar::rebuildCrumbs()
             row->add(crumb, role);
         }
         m_crumbRow->addWidget(row);
+        // Shown now rather than on the layout's next turn, so a frame drawn before then has it.
+        row->show();
     }
     if (hadFocus && m_currentCrumb)
         // Hiding the old crumbs passed the keyboard on for now; it comes back unless someone
@@ -128,6 +130,7 @@ void PathBar::rebuildCrumbs()
         p.setColor(QPalette::WindowText, look.secondary);
         hint->setPalette(p);
         m_crumbRow->addWidget(hint);
+        hint->show();
     }
 }
 
@@ -169,6 +172,7 @@ void PathBar::addPowerlineCrumbs(const ViewLook &look, const QList<PathComponent
         stack->add(crumb, current ? PathCrumbRow::Role::current : PathCrumbRow::Role::earlier);
     }
     m_crumbRow->addWidget(stack);
+    stack->show();
 }
 
 void PathBar::addCrumb(QAbstractButton *crumb)

@@ -383,9 +383,11 @@ private:
             shown.at(i)->setGeometry(x, (height() - h) / 2, widths.at(i), h);
             x += widths.at(i) - m_overlap;
         }
-        // The earlier crumb lies on top, its point over the next one's notch.
-        for (auto it = shown.crbegin(); it != shown.crend(); ++it)
-            (*it)->raise();
+        // The earlier crumb lies on top, its point over the next one's notch. Crumbs side by
+        // side keep their order, which is also the order they are read in.
+        if (m_overlap > 0)
+            for (auto it = shown.crbegin(); it != shown.crend(); ++it)
+                (*it)->raise();
     }
 
     int m_overlap;
