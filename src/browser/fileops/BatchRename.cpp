@@ -612,6 +612,7 @@ struct BatchRename::Preview::State {
                              name.startsWith(QLatin1Char('.'))});
             text.append(name);
             rows.append({item.path, name, QString(), std::nullopt});
+            rows.last().newName.reserve(name.size() + 24);
         }
     }
     // What a new name is judged by alone, while it is fresh in the cache.

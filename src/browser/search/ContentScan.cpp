@@ -11,8 +11,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -82,6 +87,181 @@ QList<Run> runsOf(Candidate *begin, Candidate *end)
     }
     return runs;
 }
+
+// A piece of a walk: the files it met in its order, and the folders it found but did not
+// enter yet, the one to enter next last (as a walk's stack holds them).
+struct Listing {
+    QList<Candidate> files;
+    QList<QByteArray> folders;
+};
+// A piece of a walk ends once it has met this many files or entered this many folders: large
+// enough that handing pieces between threads costs little, small enough that a walk's first
+// files come at once and its pieces are many.
+constexpr qsizetype kPieceFiles = 512;
+constexpr int kPieceFolders = 32;
+
+// The walk below `folder`, in the order one thread walking it alone takes: the folder found
+// last is entered first, each folder's files in the order it lists them.
+Listing walkPiece(const QByteArray &folder, const QByteArray &root, const QString &home, const std::atomic_bool &over)
+{
+    Listing piece;
+    piece.folders.append(folder);
+    for (int entered = 0; !piece.folders.isEmpty() && entered < kPieceFolders && piece.files.size() < kPieceFiles
+         && !over.load(std::memory_order_relaxed);
+         ++entered) {
+        const QByteArray at = piece.folders.takeLast();
+        // The scope itself may be a link the user went through; nothing below it is followed.
+        const FolderEntries::Link link = at == root ? FolderEntries::Link::followed : FolderEntries::Link::notFollowed;
+        FolderEntries::read(at, [&](const FolderEntries::Entry &entry) {
+            if (entry.type != FolderEntries::Type::folder && entry.type != FolderEntries::Type::file)
+                return;
+            QByteArray path = FolderEntries::joined(at, entry.name);
+            if (entry.type == FolderEntries::Type::folder) {
+                if (!skipsWhenScanning(PathText::decode(path) + QStringLiteral("/x"), home))
+                    piece.folders.append(std::move(path));
+                return;
+            }
+            // The folder holding it was judged when it was entered: of a file only its own
+            // name can still leave it out, without judging its whole path again.
+            if (entry.name.startsWith('.') || entry.name == "node_modules")
+                return;
+            const qsizetype nameAt = path.size() - entry.name.size();
+            piece.files.append({std::move(path), nameAt, 0, false});
+        }, false, link);
+    }
+    return piece;
+}
+
+// The pieces of a walk listed ahead of it on the search pool's threads, the one the walk
+// needs soonest first, while the walk takes each in its own order (one nobody has begun it
+// lists itself, so a busy pool never stalls it): it finds what one thread walking alone
+// finds, in that order. Shared with the helpers, which may end a piece after the walk ended.
+class WalkAhead : public std::enable_shared_from_this<WalkAhead> {
+public:
+    struct Folder {
+        explicit Folder(QByteArray folderPath) : path(std::move(folderPath)) {}
+        enum class State : quint8 { waiting, listing, listed };
+        QByteArray path;
+        State state = State::waiting;
+        Listing listing;
+    };
+    using FolderPtr = std::shared_ptr<Folder>;
+
+    WalkAhead(QByteArray root, QString home, int mostAhead)
+        : m_root(std::move(root)), m_home(std::move(home)), m_mostAhead(mostAhead)
+    {
+    }
+
+    // Folders the walk will enter, the last one first; helpers start on them.
+    void push(const QList<QByteArray> &paths)
+    {
+        bool idle = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            for (const QByteArray &path : paths)
+                m_stack.push_back(std::make_shared<Folder>(path));
+            idle = m_idle > 0;
+        }
+        if (idle)
+            m_work.notify_all();
+        startHelpers();
+    }
+    // The listing of the folder last pushed and not taken yet; none when there is none.
+    std::optional<Listing> take()
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_stack.empty())
+            return std::nullopt;
+        const FolderPtr folder = std::move(m_stack.back());
+        m_stack.pop_back();
+        if (folder->state == Folder::State::waiting) {
+            folder->state = Folder::State::listing;
+            lock.unlock();
+            return walkPiece(folder->path, m_root, m_home, m_over);
+        }
+        m_waiting = true;
+        m_listed.wait(lock, [&] { return folder->state == Folder::State::listed; });
+        m_waiting = false;
+        --m_ahead;
+        const bool idle = m_idle > 0;
+        lock.unlock();
+        if (idle)
+            m_work.notify_one();
+        return std::move(folder->listing);
+    }
+    // The walk is over: helpers stop before their next folder, and within the one they list.
+    void end()
+    {
+        m_over = true;
+        m_work.notify_all();
+    }
+
+private:
+    // At most this many helpers.
+    static constexpr int kHelpers = 3;
+    // A helper with nothing to list waits this long for more before it gives its thread back.
+    static constexpr auto kIdle = std::chrono::milliseconds(2);
+
+    // The waiting folder the walk needs soonest, within the folders it may list ahead.
+    FolderPtr nextLocked()
+    {
+        if (m_ahead >= m_mostAhead)
+            return nullptr;
+        int passed = 0;
+        for (auto it = m_stack.rbegin(); it != m_stack.rend() && passed <= m_mostAhead + kHelpers; ++it, ++passed)
+            if ((*it)->state == Folder::State::waiting)
+                return *it;
+        return nullptr;
+    }
+    void startHelpers()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_helpers >= kHelpers || m_over || !nextLocked())
+                return;
+            ++m_helpers;
+        }
+        WorkerPools::start(WorkerPools::Pool::Search, [self = shared_from_this()] { self->help(); });
+    }
+    void help()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_over) {
+            const FolderPtr folder = nextLocked();
+            if (!folder) {
+                ++m_idle;
+                const bool more = m_work.wait_for(lock, kIdle, [&] { return m_over.load() || nextLocked(); });
+                --m_idle;
+                if (!more)
+                    break;
+                continue;
+            }
+            folder->state = Folder::State::listing;
+            ++m_ahead;
+            lock.unlock();
+            Listing listing = walkPiece(folder->path, m_root, m_home, m_over);
+            lock.lock();
+            folder->listing = std::move(listing);
+            folder->state = Folder::State::listed;
+            if (m_waiting)
+                m_listed.notify_one();
+        }
+        --m_helpers;
+    }
+
+    const QByteArray m_root;
+    const QString m_home;
+    const int m_mostAhead; // pieces listed ahead of the walk and not taken yet, at most
+    std::mutex m_mutex;
+    std::condition_variable m_listed;
+    std::condition_variable m_work;
+    std::vector<FolderPtr> m_stack; // the walk's: the folder it enters next last
+    int m_ahead = 0;
+    int m_helpers = 0;
+    int m_idle = 0;         // helpers waiting for a folder to list
+    bool m_waiting = false; // the walk waits for a listing
+    std::atomic_bool m_over = false;
+};
 
 // Each reading thread's buffers, kept from file to file.
 struct Buffers {
@@ -195,9 +375,9 @@ Result run(const Options &options)
     if (skipsWhenScanning(options.root + QStringLiteral("/x"), options.home))
         return result;
 
-    // The walk runs on this thread; the reads in parallel on the global pool, this thread
-    // reading too (so a pool kept busy by other work never stalls the scan), each file once,
-    // up to its cap.
+    // The walk is taken on this thread; the reads run in parallel on the content readers' pool,
+    // this thread reading too (so a pool kept busy by other work never stalls the scan), each
+    // file once, up to its cap.
     std::atomic_int read = 0;
     std::atomic_int matched = 0;
     const auto enough = [&] { return options.stopAtLimit && matched.load() >= options.limit; };
@@ -263,33 +443,27 @@ Result run(const Options &options)
         const QList<Run> &runs = handedRuns.back();
         reading.append(QtConcurrent::map(WorkerPools::pool(WorkerPools::Pool::ContentReads), runs.cbegin(), runs.cend(), readRun));
     };
-    QList<QByteArray> folders{root};
+    // The walk takes the pieces listed ahead by the helpers in its own order; a scan that may
+    // stop soon lists little ahead of what it reads.
+    const auto ahead = std::make_shared<WalkAhead>(root, options.home, options.stopAtLimit ? 2 : 8);
+    ahead->push({root});
     int walked = 0;
-    while (!folders.isEmpty() && walked < options.maxFiles && !stopped() && !enough()) {
-        const QByteArray folder = folders.takeLast();
-        // The scope itself may be a link the user went through; nothing below it is followed.
-        const FolderEntries::Link link = folder == root ? FolderEntries::Link::followed : FolderEntries::Link::notFollowed;
-        FolderEntries::read(folder, [&](const FolderEntries::Entry &entry) {
+    while (walked < options.maxFiles && !stopped() && !enough()) {
+        std::optional<Listing> listing = ahead->take();
+        if (!listing)
+            break;
+        for (Candidate &file : listing->files) {
             if (walked >= options.maxFiles || enough())
-                return;
-            if (entry.type != FolderEntries::Type::folder && entry.type != FolderEntries::Type::file)
-                return;
-            const QByteArray path = FolderEntries::joined(folder, entry.name);
-            if (entry.type == FolderEntries::Type::folder) {
-                if (!skipsWhenScanning(PathText::decode(path) + QStringLiteral("/x"), options.home))
-                    folders.append(path);
-                return;
-            }
-            // The folder holding it was judged when it was entered: of a file only its own
-            // name can still leave it out, without judging its whole path again.
-            if (entry.name.startsWith('.') || entry.name == "node_modules")
-                return;
-            files.append({path, path.size() - entry.name.size(), 0, false});
+                break;
+            files.append(std::move(file));
             ++walked;
             if (files.size() - unread >= batch)
                 handOut();
-        }, false, link);
+        }
+        if (walked < options.maxFiles && !enough())
+            ahead->push(listing->folders);
     }
+    ahead->end();
     readWalked();
     for (QFuture<void> &batchRead : reading)
         batchRead.waitForFinished();

@@ -7,9 +7,10 @@
 #include <atomic>
 
 // Finds the files below a folder whose text holds every word (case- and diacritic-
-// insensitive): the tree is walked once (links not followed, skipped folders not entered)
-// and the files it finds are read in parallel on the content readers' pool as the walk goes
-// on, each folder's files through the folder opened once; a scan that stops at its limit
+// insensitive): the tree is walked once (links not followed, skipped folders not entered),
+// its folders listed ahead on a few threads of the search pool and taken in the order of one
+// walk, and the files it finds are read in parallel on the content readers' pool as the walk
+// goes on, each folder's files through the folder opened once; a scan that stops at its limit
 // reads in batches and walks no further once enough matched.
 // Binaries (a NUL in the first block) are passed over and at most bytesPerFile of each file
 // is read. Blocking: run it on a worker; cancellation is checked before each file.

@@ -1,10 +1,20 @@
 #include "browser/search/ContentScan.h"
+#include "browser/search/FolderEntries.h"
+#include "platform/WorkerPools.h"
 #include "support/Fifo.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
+#include <QThread>
+#include <QThreadPool>
+
+#include <climits>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -15,6 +25,36 @@ QStringList names(const ContentScan::Result &result, const QString &root)
         out.append(hit.path.mid(root.size() + 1));
     out.sort();
     return out;
+}
+
+// The files of a tree in the order one thread walking alone meets them: the folder found last
+// is entered first, each folder's files in the order it lists them.
+QStringList walkOrder(const QString &root)
+{
+    QStringList files;
+    QList<QByteArray> folders{QFile::encodeName(root)};
+    while (!folders.isEmpty()) {
+        const QByteArray folder = folders.takeLast();
+        FolderEntries::read(folder, [&](const FolderEntries::Entry &entry) {
+            const QByteArray path = FolderEntries::joined(folder, entry.name);
+            if (entry.type == FolderEntries::Type::folder)
+                folders.append(path);
+            else if (entry.type == FolderEntries::Type::file)
+                files.append(QFile::decodeName(path));
+        });
+    }
+    return files;
+}
+
+// Folders with folders in them, every file holding "budget".
+QString manyFolders(TempHome &home, int folders)
+{
+    const QString root = home.folder(QStringLiteral("Tree"));
+    for (int folder = 0; folder < folders; ++folder)
+        for (const QString &below : {QString(), QStringLiteral("/a"), QStringLiteral("/b/c")})
+            for (int i = 0; i < 5; ++i)
+                home.file(QStringLiteral("Tree/f%1%2/note%3.txt").arg(folder).arg(below).arg(i), "budget");
+    return root;
 }
 
 TEST(ContentScan, MatchesEveryWordFoldedAndPassesOverBinaries)
@@ -121,4 +161,56 @@ TEST(ContentScan, StopsReadingAndWalkingOnceEnoughFilesMatched)
     const ContentScan::Result whole = ContentScan::run(options);
     EXPECT_EQ(whole.filesSeen, 5000);
     EXPECT_EQ(whole.filesRead, 5000);
+}
+
+// However many threads list the folders, a scan capped at a number of files looks at the first
+// ones a walk in order meets, whether it stops at its limit or not.
+TEST(ContentScan, ACappedScanLooksAtTheFilesAWalkInOrderMeetsFirst)
+{
+    TempHome home;
+    const QString root = manyFolders(home, 60);
+    const QStringList order = walkOrder(root);
+    ASSERT_EQ(order.size(), 900);
+    ContentScan::Options options;
+    options.root = root;
+    options.home = home.path();
+    options.words = {QStringLiteral("budget")};
+    options.limit = INT_MAX;
+    for (const int cap : {1, 250, 599}) {
+        for (const bool stopAtLimit : {false, true}) {
+            options.maxFiles = cap;
+            options.stopAtLimit = stopAtLimit;
+            QSet<QString> found;
+            for (const ComputerSearch::Hit &hit : ContentScan::run(options).hits)
+                found.insert(hit.path);
+            const QStringList first = order.first(cap);
+            EXPECT_EQ(found, QSet<QString>(first.cbegin(), first.cend())) << cap << " files, stopping " << stopAtLimit;
+        }
+    }
+}
+
+// A cancelled scan leaves no thread listing folders for it.
+TEST(ContentScan, ACancelStopsEveryThreadOfTheWalk)
+{
+    TempHome home;
+    const QString root = manyFolders(home, 200);
+    std::atomic_bool cancelled = false;
+    ContentScan::Options options;
+    options.root = root;
+    options.home = home.path();
+    options.words = {QStringLiteral("quasar")};
+    options.cancelled = &cancelled;
+    std::future<ContentScan::Result> scan = std::async(std::launch::async, [&] { return ContentScan::run(options); });
+    QThreadPool *search = WorkerPools::pool(WorkerPools::Pool::Search);
+    // Cancelled once the walk's helpers are at work (or it has ended).
+    while (search->activeThreadCount() == 0 && scan.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+    }
+    cancelled = true;
+    ASSERT_EQ(scan.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    scan.get();
+    QElapsedTimer waited;
+    waited.start();
+    while (search->activeThreadCount() > 0 && waited.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(search->activeThreadCount(), 0);
 }
