@@ -261,10 +261,25 @@ void FolderStyleCard::fitToText()
 {
     // The compact card's title has one line under the icon; it and its room grow by the text
     // scale, as the title does.
-    if (m_compact)
+    if (m_compact) {
         setFixedSize(ThemeFonts::scaledLength(78), 44 + ThemeFonts::scaledLength(20) + 4);
-    else
-        setFixedSize(132, 112);
+        return;
+    }
+    // The regular card grows with the text scale, and further where a look's title or
+    // caption needs it, so the four cards stay alike and each text stands whole.
+    QFont title = titleFont();
+    title.setWeight(QFont::DemiBold);
+    const QFontMetricsF titleMetrics(title);
+    const QFontMetricsF captionMetrics(captionFont());
+    int width = ThemeFonts::scaledLength(132);
+    for (FolderStyle style : FolderStyles::all())
+        width = std::max(width, int(std::ceil(titleMetrics.horizontalAdvance(FolderStyles::title(style)))) + 2 * 4);
+    double caption = ThemeFonts::scaledLength(kCaptionHeight);
+    for (FolderStyle style : FolderStyles::all())
+        caption = std::max(caption, captionMetrics.boundingRect(QRectF(0, 0, width - 12, 1000), kCaptionFlags,
+                                                                FolderStyles::caption(style)).height());
+    m_titleHeight = std::max<double>(ThemeFonts::scaledLength(kTitleHeight), std::ceil(titleMetrics.height()));
+    setFixedSize(width, kTitleTop + int(std::ceil(m_titleHeight + caption)) + 1);
 }
 
 QFont FolderStyleCard::titleFont() const
@@ -278,8 +293,9 @@ QFont FolderStyleCard::titleFont() const
 QRectF FolderStyleCard::titleRect() const
 {
     // The compact card is narrow: its title may use all but 2 points on each side.
-    const int inset = m_compact ? 2 : 4;
-    return QRectF(inset, m_compact ? 44 : 62, width() - 2 * inset, m_compact ? ThemeFonts::scaledLength(20) : 18);
+    if (m_compact)
+        return QRectF(2, 44, width() - 4, ThemeFonts::scaledLength(20));
+    return QRectF(4, kTitleTop, width() - 8, m_titleHeight);
 }
 
 QString FolderStyleCard::caption() const
@@ -296,17 +312,24 @@ QFont FolderStyleCard::captionFont() const
 
 QRectF FolderStyleCard::captionRect() const
 {
-    return QRectF(6, 80, width() - 12, height() - 81);
+    const double top = kTitleTop + m_titleHeight;
+    return QRectF(6, top, width() - 12, height() - top - 1);
 }
 
 bool FolderStyleCard::textsFit() const
 {
-    const QFontMetricsF title(titleFont());
-    if (title.horizontalAdvance(FolderStyles::title(m_style)) > titleRect().width() || title.height() > titleRect().height())
+    // Measured in the chosen card's bolder title, the wider of the two.
+    QFont font = titleFont();
+    font.setWeight(QFont::DemiBold);
+    const QFontMetricsF title(font);
+    const QRectF titleBox = titleRect();
+    const QString name = FolderStyles::title(m_style);
+    if (title.horizontalAdvance(name) > titleBox.width() || title.height() > titleBox.height()
+        || title.elidedText(name, Qt::ElideRight, titleBox.width()) != name)
         return false;
     if (m_compact)
         return true;
-    const QRectF needed = QFontMetricsF(captionFont()).boundingRect(captionRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption());
+    const QRectF needed = QFontMetricsF(captionFont()).boundingRect(captionRect(), kCaptionFlags, caption());
     return needed.height() <= captionRect().height() && needed.width() <= captionRect().width() + 0.5;
 }
 
@@ -327,13 +350,13 @@ void FolderStyleCard::paintEvent(QPaintEvent *)
     painter.setFont(titleFont());
     painter.setPen(ViewColours::primary(this));
     const QRectF titleBox = titleRect();
-    const QString name = painter.fontMetrics().elidedText(FolderStyles::title(m_style), Qt::ElideRight, int(titleBox.width()));
+    const QString name = QFontMetricsF(painter.font()).elidedText(FolderStyles::title(m_style), Qt::ElideRight, titleBox.width());
     painter.drawText(titleBox, Qt::AlignCenter, name);
     if (m_compact)
         return;
     painter.setFont(captionFont());
     painter.setPen(ViewColours::secondary(this));
-    painter.drawText(captionRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption());
+    painter.drawText(captionRect(), kCaptionFlags, caption());
 }
 
 QList<AppearanceSettings::Preset> AppearanceSettings::presets()

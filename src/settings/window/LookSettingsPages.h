@@ -53,8 +53,16 @@ private:
     QFont captionFont() const;
     QRectF captionRect() const;
 
+    // The regular card at text scale 1: the title's row under the icon, and the caption's
+    // two lines under it.
+    static constexpr int kTitleTop = 62;
+    static constexpr int kTitleHeight = 18;
+    static constexpr int kCaptionHeight = 31;
+    static constexpr int kCaptionFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+
     FolderStyle m_style;
     bool m_compact;
+    double m_titleHeight = kTitleHeight;
 };
 
 namespace LookSettingsPages {

@@ -5,7 +5,9 @@
 #include "platform/Counts.h"
 #include "platform/SharedInstances.h"
 #include "platform/Symbols.h"
+#include "settings/DesktopSettingsFollower.h"
 #include "settings/SettingsSearch.h"
+#include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
 #include "settings/window/SettingsKit.h"
 #include "settings/views/ClearButton.h"
@@ -21,6 +23,7 @@
 #include <QMap>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -114,7 +117,6 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     setObjectName(QStringLiteral("settingsWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(settingsTr("Settings", "The settings window's title"));
-    setFixedSize(kWidth, kHeight);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -122,7 +124,6 @@ SettingsWindow::SettingsWindow(QWidget *parent)
 
     auto *sidebar = new QWidget(this);
     sidebar->setObjectName(QStringLiteral("settingsSidebar"));
-    sidebar->setFixedWidth(kSidebarWidth);
     sidebar->setAutoFillBackground(true);
     m_sidebar = sidebar;
     auto *column = new QVBoxLayout(sidebar);
@@ -168,8 +169,14 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     m_detail->setObjectName(QStringLiteral("settingsDetail"));
     row->addWidget(m_detail, 1);
 
-    fillList();
+    fitToTextScale();
     applyColours();
+    // Another text scale: the window, its sidebar and its rows grow or shrink with it (queued,
+    // once the fonts follow).
+    connect(&DesktopSettingsFollower::shared(), &DesktopSettingsFollower::fontChanged, this, [this] {
+        fitToTextScale();
+        applyColours();
+    }, Qt::QueuedConnection);
     connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         if (!item)
             return;
@@ -190,6 +197,34 @@ SettingsWindow::SettingsWindow(QWidget *parent)
         route();
     });
     route();
+}
+
+QSize SettingsWindow::sizeFor(const QSize &room)
+{
+    return QSize(ThemeFonts::scaledLength(kWidth), ThemeFonts::scaledLength(kHeight)).boundedTo(room);
+}
+
+void SettingsWindow::fitToTextScale()
+{
+    // The room the screen's free area leaves inside the window's frame (none known before
+    // the window manager framed it).
+    QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        room = screen->availableGeometry().size() - (frameGeometry().size() - size());
+    m_sidebar->setFixedWidth(ThemeFonts::scaledLength(kSidebarWidth));
+    {
+        const QSignalBlocker quiet(m_list);
+        fillList();
+    }
+    syncSelection();
+    setFixedSize(sizeFor(room));
+}
+
+void SettingsWindow::showEvent(QShowEvent *event)
+{
+    // The screen it opens on may be another's, or smaller.
+    fitToTextScale();
+    QWidget::showEvent(event);
 }
 
 void SettingsWindow::applyColours()
@@ -235,7 +270,7 @@ void SettingsWindow::fillList()
                                              SettingsPages::title(page), m_list);
             item->setData(kSettingsPageRole, int(page));
             item->setData(Qt::AccessibleTextRole, SettingsPages::title(page));
-            item->setSizeHint(QSize(kSidebarWidth - 24, 30));
+            item->setSizeHint(QSize(ThemeFonts::scaledLength(kSidebarWidth) - 24, ThemeFonts::scaledLength(30)));
         }
     }
 }

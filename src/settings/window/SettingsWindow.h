@@ -33,9 +33,13 @@ public:
     // The window when it was made and is still there.
     static SettingsWindow *existing();
 
+    // The window's size and its sidebar's width at text scale 1; they grow with the text
+    // scale, the window no larger than its screen's free area.
     static constexpr int kWidth = 960;
     static constexpr int kHeight = 700;
     static constexpr int kSidebarWidth = 220;
+    // The window's size at the text scale in force, within `room`.
+    static QSize sizeFor(const QSize &room);
 
     QWidget *currentPage() const { return m_page; }
     // The search results' rows, top to bottom; none while no search shows.
@@ -46,9 +50,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     explicit SettingsWindow(QWidget *parent = nullptr);
+    void fitToTextScale();
     void fillList();
     void applyColours();
     void route();

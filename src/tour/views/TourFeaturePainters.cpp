@@ -9,7 +9,11 @@
 #include "tour/TourTimelines.h"
 #include "tour/views/TourPaint.h"
 
+#include "settings/ThemeTypeface.h"
+
+#include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -187,11 +191,113 @@ void featurePicture(QPainter &p, const QString &kind, const QRectF &r, bool dark
 
 }
 
+namespace {
+
+// The grid's measures at the text scale in force: at scale 1 its 840 × 426 points; at a
+// larger one as much wider as the text grows (so names and blurbs wrap as at scale 1), and as
+// much taller as its tallest name row and blurb need.
+struct GridMeasures {
+    double tileWidth = 0;
+    double tileHeight = 0;
+    double nameHeight = 0;
+    double lineHeight = 0;
+};
+
+constexpr double kTilePad = 8;
+constexpr double kWellHeight = 64;
+constexpr double kNameHeight = 18;
+constexpr double kGap = 6;
+constexpr double kTileSpacing = 10;
+constexpr int kLineFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+QFont lineFont()
+{
+    return font(11);
+}
+
+double nameRoom(double tileWidth, double keyWidth)
+{
+    return tileWidth - 2 * kTilePad - (keyWidth > 0 ? keyWidth + 4 : 0);
+}
+
+GridMeasures measure()
+{
+    // Kept while the fonts stay: the grid is measured once per text scale and font.
+    static QString keptKey;
+    static GridMeasures kept;
+    const QString key = lineFont().key() + u'|' + font(12.5, QFont::Bold).key() + u'|'
+        + QString::number(ThemeFonts::scale()) + u'|' + QLocale().name();
+    if (key == keptKey)
+        return kept;
+    GridMeasures m;
+    m.tileWidth = (std::max(kGridSize.width(), double(ThemeFonts::scaledLength(int(kGridSize.width())))) - 3 * kTileSpacing) / 4;
+    const double baseTile = (kGridSize.height() - 2 * kTileSpacing) / 3;
+    const auto &features = TourSamples::features();
+    // A name is drawn at its full size or smaller, never taller.
+    const double name = std::max(kNameHeight, std::ceil(QFontMetricsF(font(12.5, QFont::Bold)).height()));
+    double line = 0;
+    const QFontMetricsF lineMetrics(lineFont());
+    for (int i = 0; i < features.size(); ++i) {
+        line = std::max(line, lineMetrics.boundingRect(QRectF(0, 0, m.tileWidth - 2 * kTilePad, 1000), kLineFlags,
+                                                       features.at(i).line).height());
+    }
+    m.nameHeight = name;
+    const double top = kTilePad + kWellHeight + kGap + name + kGap;
+    m.tileHeight = std::max(baseTile, top + std::ceil(line) + 2);
+    m.lineHeight = m.tileHeight - top;
+    keptKey = key;
+    kept = m;
+    return m;
+}
+
+double keyCapScale(int index, double tileWidth)
+{
+    const QString key = featureKeyText(index);
+    if (key.isEmpty())
+        return 1;
+    const double cap = KeyCap::capSize(key, KeyCap::Size::small).width();
+    // The name at three quarters, measured with room to spare for its drawn letters.
+    const double name = textWidth(TourSamples::features().at(index).name, font(12.5 * 0.75, QFont::Bold)) + 4;
+    const double room = tileWidth - 2 * kTilePad - 4 - name;
+    return std::clamp(room / cap, 0.85, 1.0);
+}
+
+}
+
+QSizeF gridSize()
+{
+    const GridMeasures m = measure();
+    return {4 * m.tileWidth + 3 * kTileSpacing, 3 * m.tileHeight + 2 * kTileSpacing};
+}
+
 QRectF featureTile(int index)
 {
-    const double w = (840 - 3 * 10) / 4.0;
-    const double h = (426 - 2 * 10) / 3.0;
-    return QRectF((index % 4) * (w + 10), (index / 4) * (h + 10), w, h);
+    const GridMeasures m = measure();
+    return QRectF((index % 4) * (m.tileWidth + kTileSpacing), (index / 4) * (m.tileHeight + kTileSpacing), m.tileWidth,
+                  m.tileHeight);
+}
+
+FeatureTileLayout featureLayout(int index)
+{
+    const GridMeasures m = measure();
+    FeatureTileLayout layout;
+    layout.tile = featureTile(index);
+    layout.well = QRectF(layout.tile.left() + kTilePad, layout.tile.top() + kTilePad, m.tileWidth - 2 * kTilePad, kWellHeight);
+    layout.key = featureKeyText(index);
+    layout.keyScale = keyCapScale(index, m.tileWidth);
+    const double nameTop = layout.well.bottom() + kGap;
+    if (!layout.key.isEmpty()) {
+        // The program's own small key cap, centred on the name row, narrowed as far as 85 %
+        // when the name would not fit beside it otherwise.
+        const QSizeF cap = QSizeF(KeyCap::capSize(layout.key, KeyCap::Size::small)) * layout.keyScale;
+        layout.keyCap = QRectF(QPointF(layout.tile.right() - kTilePad - cap.width(), nameTop + (m.nameHeight - cap.height()) / 2.0), cap);
+    }
+    layout.name = QRectF(layout.tile.left() + kTilePad, nameTop, nameRoom(m.tileWidth, layout.keyCap.width()), m.nameHeight);
+    layout.nameFont = featureNameFont(index, layout.name.width());
+    layout.line = QRectF(layout.tile.left() + kTilePad, nameTop + m.nameHeight + kGap, m.tileWidth - 2 * kTilePad, m.lineHeight);
+    layout.lineFont = lineFont();
+    layout.lineFlags = kLineFlags;
+    return layout;
 }
 
 QFont featureNameFont(int index, double width)
@@ -210,14 +316,7 @@ QFont featureNameFont(int index, double width)
 
 double featureKeyScale(int index)
 {
-    const QString key = featureKeyText(index);
-    if (key.isEmpty())
-        return 1;
-    const double cap = KeyCap::capSize(key, KeyCap::Size::small).width();
-    // The name at three quarters, measured with room to spare for its drawn letters.
-    const double name = textWidth(TourSamples::features().at(index).name, font(12.5 * 0.75, QFont::Bold)) + 4;
-    const double room = featureTile(index).width() - 16 - 4 - name;
-    return std::clamp(room / cap, 0.85, 1.0);
+    return keyCapScale(index, measure().tileWidth);
 }
 
 QString featureKeyText(int index)
@@ -229,16 +328,17 @@ QString featureKeyText(int index)
 void paintMoreGrid(QPainter &p, double t, bool dark)
 {
     const auto &features = TourSamples::features();
-    const double w = featureTile(0).width();
     for (int i = 0; i < features.size(); ++i) {
-        const QRectF tile = featureTile(i);
+        const FeatureTileLayout layout = featureLayout(i);
+        const QRectF tile = layout.tile;
         popIn(p, tile, TourTimelines::gridTile(i, t), [&] {
-            const QString key = featureKey(features[i]);
-            shadowedLayer(p, QStringLiteral("feature|%1|%2|%3|%4").arg(features[i].name, key).arg(dark).arg(accent().rgb()), tile,
-                          13, 8, 4, 0.1, [&](QPainter &p, const QRectF &) {
+            shadowedLayer(p, QStringLiteral("feature|%1|%2|%3|%4|%5x%6")
+                                 .arg(features[i].name, layout.key).arg(dark).arg(accent().rgb())
+                                 .arg(tile.width()).arg(tile.height()),
+                          tile, 13, 8, 4, 0.1, [&](QPainter &p, const QRectF &) {
             p.translate(-tile.topLeft());
             roundRect(p, tile, 13, dark ? rgb(0x252525) : rgb(0xFFFFFF), dark ? rgb(0xFFFFFF, 0.1) : rgb(0x000000, 0.09));
-            const QRectF well(tile.left() + 8, tile.top() + 8, w - 16, 64);
+            const QRectF well = layout.well;
             p.save();
             QPainterPath clip;
             clip.addRoundedRect(well, 9, 9);
@@ -247,19 +347,10 @@ void paintMoreGrid(QPainter &p, double t, bool dark)
             featurePicture(p, features[i].picture, well, dark);
             p.restore();
             roundRect(p, well, 9, Qt::transparent, primary(dark, 0.08));
-            double nameWidth = w - 16;
-            if (!key.isEmpty()) {
-                // The program's own small key cap, centred on the 18-point name row, narrowed
-                // as far as 85 % when the name would not fit beside it otherwise.
-                const double scale = featureKeyScale(i);
-                const QSizeF cap = QSizeF(KeyCap::capSize(key, KeyCap::Size::small)) * scale;
-                keyCap(p, QPointF(tile.right() - 8 - cap.width(), well.bottom() + 6 + (18 - cap.height()) / 2.0), key, dark, scale);
-                nameWidth -= cap.width() + 4;
-            }
-            const QFont nameFont = featureNameFont(i, nameWidth);
-            text(p, QRectF(tile.left() + 8, well.bottom() + 6, nameWidth, 18), features[i].name, nameFont, ink(dark));
-            text(p, QRectF(tile.left() + 8, well.bottom() + 30, w - 16, 34), features[i].line, font(11), secondaryInk(dark),
-                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+            if (!layout.key.isEmpty())
+                keyCap(p, layout.keyCap.topLeft(), layout.key, dark, layout.keyScale);
+            text(p, layout.name, features[i].name, layout.nameFont, ink(dark));
+            text(p, layout.line, features[i].line, layout.lineFont, secondaryInk(dark), layout.lineFlags);
             });
         });
     }

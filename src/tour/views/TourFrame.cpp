@@ -1,4 +1,5 @@
 #include "tour/views/TourFrame.h"
+#include "settings/DesktopSettingsFollower.h"
 
 #include "settings/ThemeColour.h"
 #include "settings/ThemePalette.h"
@@ -198,6 +199,12 @@ TourFrame::TourFrame(QWidget *parent) : QWidget(parent)
     m_ahead.setSingleShot(true);
     m_ahead.setInterval(0);
     connect(&m_ahead, &QTimer::timeout, this, &TourFrame::prepareAhead);
+    // Another text scale: the grid's tiles are measured again and laid out anew (queued,
+    // once the fonts follow).
+    connect(&DesktopSettingsFollower::shared(), &DesktopSettingsFollower::fontChanged, this, [this] {
+        place();
+        update();
+    }, Qt::QueuedConnection);
     display(TourPage::home, 0, false);
 }
 
@@ -311,7 +318,7 @@ double TourFrame::textBlockHeight() const
 QRectF TourFrame::pictureRectOf(TourPage page) const
 {
     const bool grid = page == TourPage::more;
-    const QSizeF design = grid ? TourPictures::kGridSize : TourPictures::kWindowSize;
+    const QSizeF design = grid ? TourPictures::gridSize() : TourPictures::kWindowSize;
     const double top = grid ? 18 : 26;
     const double textTop = height() - 54 - textBlockHeight();
     const double scale = std::max(0.1, std::min({1.0, (width() - 32) / design.width(), (textTop - 8 - top) / design.height()}));
@@ -332,7 +339,7 @@ void TourFrame::place()
                         skipSize.height());
     if (m_page == TourPage::more) {
         const QRectF grid = pictureRect();
-        const double scale = grid.width() / TourPictures::kGridSize.width();
+        const double scale = grid.width() / TourPictures::gridSize().width();
         m_features->setGeometry(grid.toAlignedRect());
         for (int i = 0; i < m_featureTiles.size(); ++i) {
             const QRectF tile = TourPictures::featureTile(i);
@@ -413,7 +420,7 @@ bool TourFrame::prepare(TourPage page, qint64 budgetMs)
     const bool dark = ThemeAppearance::isDark();
     const qreal ratio = devicePixelRatioF();
     const QRectF picture = pictureRectOf(page);
-    const double scale = picture.width() / (page == TourPage::more ? TourPictures::kGridSize.width()
+    const double scale = picture.width() / (page == TourPage::more ? TourPictures::gridSize().width()
                                                                       : TourPictures::kWindowSize.width());
     QImage scratch((picture.size() * ratio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     scratch.setDevicePixelRatio(ratio);
@@ -464,7 +471,7 @@ void TourFrame::paintEvent(QPaintEvent *event)
     p.setRenderHint(QPainter::TextAntialiasing);
     const bool dark = ThemeAppearance::isDark();
     const QRectF picture = pictureRect();
-    const double scale = picture.width() / (m_page == TourPage::more ? TourPictures::kGridSize.width()
+    const double scale = picture.width() / (m_page == TourPage::more ? TourPictures::gridSize().width()
                                                                         : TourPictures::kWindowSize.width());
     // The frame paints all of itself (it is opaque): its host's ground, except where the kept
     // window, which brings that ground under its shadow, is copied over it.

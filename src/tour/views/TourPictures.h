@@ -27,11 +27,27 @@ QRectF keptWindowRect();
 qint64 keptBytes();
 void releaseKept();
 
-// The grid of twelve features, 840 × 426 points.
+// The grid of twelve features, 840 × 426 points at text scale 1; gridSize() is its size at
+// the text scale in force, grown so every name and blurb stands whole.
 inline constexpr QSizeF kGridSize{840, 426};
+QSizeF gridSize();
 void paintMoreGrid(QPainter &p, double t, bool dark);
 // Where feature tile `index` lies in the grid, and the key shown on it (none when it has none).
 QRectF featureTile(int index);
+// Where a tile's parts and texts are drawn, in grid points.
+struct FeatureTileLayout {
+    QRectF tile;
+    QRectF well;
+    QString key;
+    double keyScale = 1;
+    QRectF keyCap; // empty without a key
+    QRectF name;
+    QFont nameFont;
+    QRectF line;
+    QFont lineFont;
+    int lineFlags = 0;
+};
+FeatureTileLayout featureLayout(int index);
 QString featureKeyText(int index);
 // The scale the tile's key cap is drawn at: 1, or down to 0.85 so the name fits beside it,
 // and the font of the name in `width`: its own, or smaller down to three quarters.
