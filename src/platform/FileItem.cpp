@@ -70,9 +70,8 @@ FileItem FileItem::make(const QString &folder, const QString &fileName, const Fi
         }
     } else {
         item.size = values.fileSize; // none when it could not be read: unknown, never 0 bytes
-        item.allocated = values.totalAllocatedSize
-                             ? *values.totalAllocatedSize
-                             : values.allocatedSize.value_or(values.fileSize.value_or(0));
+        item.setAllocated(values.totalAllocatedSize ? *values.totalAllocatedSize
+                                                    : values.allocatedSize.value_or(values.fileSize.value_or(0)));
     }
     if (item.isLinkToFolder())
         item.showAsLinkTo(QString(item.linkedFolder()));
@@ -170,7 +169,7 @@ void FileItem::showAsLinkTo(const QString &target)
     setLinkedFolder(target);
     kind = folderLinkKind();
     size.reset();
-    allocated = 0;
+    setAllocated(0);
 }
 
 QString FileItem::readPickedSymbol(const QString &path)
@@ -189,7 +188,7 @@ bool FileItem::operator==(const FileItem &other) const
         && isDirectoryOnDisk == other.isDirectoryOnDisk && isHidden == other.isHidden
         && isScreenshot == other.isScreenshot && isSymbolicLink == other.isSymbolicLink && category == other.category
         && kind == other.kind && contentType == other.contentType && modified == other.modified
-        && created == other.created && added == other.added && size == other.size && allocated == other.allocated
+        && created == other.created && added == other.added && size == other.size && allocated() == other.allocated()
         && (m_rare == other.m_rare || (figures() == other.figures() && linkedFolder() == other.linkedFolder()
                                        && trashOrigin() == other.trashOrigin()));
 }
@@ -211,6 +210,18 @@ FileItem::Rare &FileItem::ownRare()
     if (!m_rare)
         m_rare = new Rare;
     return *m_rare; // detaches from the copies sharing it
+}
+
+void FileItem::setAllocated(CompactOptional<qint64> bytes)
+{
+    if (!bytes) {
+        m_allocated = kNoAllocated;
+    } else if (*bytes >= 0 && *bytes < qint64(kAllocatedElsewhere)) {
+        m_allocated = quint32(*bytes);
+    } else {
+        ownRare().allocated = *bytes;
+        m_allocated = kAllocatedElsewhere;
+    }
 }
 
 void FileItem::setLinkedFolder(const QString &path)
@@ -290,7 +301,7 @@ size_t qHash(const FileItem &item, size_t seed)
     seed = hashOptional(item.created, seed);
     seed = hashOptional(item.added, seed);
     seed = hashOptional(item.size, seed);
-    seed = hashOptional(item.allocated, seed);
+    seed = hashOptional(item.allocated(), seed);
     const FolderFigures &figures = item.figures();
     seed = hashOptional(figures.itemCount, seed);
     seed = hashOptional(figures.lastAdded, seed);

@@ -60,22 +60,27 @@ struct FolderFigures {
 struct FileItem {
     SharedText folder;                       // parent folder path, no trailing "/" (except "/"); one text a listing
     QString name;                            // the file name as shown
-    bool isFolder = false;                   // a directory (no packages here)
-    bool isDirectoryOnDisk = false;
-    bool isHidden = false;
-    bool isScreenshot = false;               // a picture that is a screen capture; category stays images
-    bool isSymbolicLink = false;             // shown with a link mark; kind and size are its target's
+    // One bit each: a listing holds 100,000 of these.
+    bool isFolder : 1 = false;               // a directory (no packages here)
+    bool isDirectoryOnDisk : 1 = false;
+    bool isHidden : 1 = false;
+    bool isScreenshot : 1 = false;           // a picture that is a screen capture; category stays images
+    bool isSymbolicLink : 1 = false;         // shown with a link mark; kind and size are its target's
     FileCategory category = FileCategory::other;
     // Kinds and type names repeat across a listing: each is kept once, program-wide (a
     // number each, packed beside the flags).
     InternedText kind;                       // the localized type description, else "Folder" / "Document"
     InternedText contentType;                // MIME type name; empty when unknown
+private:
+    // Bytes on disk (allocated()) in the four bytes beside the kinds when below 4 GiB, as
+    // most files are; else in the rare values.
+    quint32 m_allocated = kNoAllocated;
+public:
     // Optional values kept compact: a listing holds 100,000 of these.
     CompactOptional<QDateTime> modified;
     CompactOptional<QDateTime> created;
     CompactOptional<QDateTime> added;
     CompactOptional<qint64> size;            // files: logical bytes (never absent); folders: measured total
-    CompactOptional<qint64> allocated;       // files: bytes on disk (blocks × 512)
 
     // Collation key of `name` (SortKeys), filled by the listing or SortKeys::ensureNameKeys;
     // derived from `name`, so it takes no part in equality.
@@ -115,6 +120,15 @@ struct FileItem {
     // The folder's picked colour attribute: exactly six hexadecimal characters, else none.
     static std::optional<quint32> readPickedColour(const QString &path);
 
+    // Files: bytes on disk (blocks × 512); none for folders.
+    CompactOptional<qint64> allocated() const
+    {
+        if (m_allocated == kNoAllocated)
+            return std::nullopt;
+        return m_allocated == kAllocatedElsewhere ? m_rare->allocated : qint64(m_allocated);
+    }
+    void setAllocated(CompactOptional<qint64> bytes);
+
     // Texts most items lack: a symbolic link to a folder: the folder's canonical path; an
     // item of a trash: where it was before. Empty otherwise.
     const QString &linkedFolder() const { return m_rare ? m_rare->linkedFolder : noText(); }
@@ -145,7 +159,10 @@ private:
         FolderFigures figures;
         QString linkedFolder;
         QString trashOrigin;
+        qint64 allocated = 0; // when m_allocated says so: 4 GiB and more
     };
+    static constexpr quint32 kNoAllocated = 0xffffffffu;
+    static constexpr quint32 kAllocatedElsewhere = 0xfffffffeu;
     static const QString &noText();
     // This item's own copy of its rare values (made on first write).
     Rare &ownRare();

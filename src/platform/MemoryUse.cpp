@@ -10,9 +10,9 @@ void MemoryUse::returnLargeBlocks()
     // Setting the threshold also turns off its growth.
     constexpr int kLargeBlock = 256 * 1024;
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
-    // Two pools shared by every thread, not one a thread (up to eight a core): each pool
-    // keeps its own spare memory, about 2 MiB in all on a 100,000-item window.
-    constexpr int kPools = 2;
+    // At most eight pools, not one a thread (up to eight a core): each keeps its own spare
+    // memory. Fewer make a long folder's listing, which allocates on every core, wait on them.
+    constexpr int kPools = 8;
     mallopt(M_ARENA_MAX, kPools);
 #endif
 }

@@ -27,7 +27,7 @@ TEST(FileItem, MissingValuesGiveTheFallbacks)
     EXPECT_EQ(file.kind, QStringLiteral("Document"));
     EXPECT_EQ(file.category, FileCategory::other);
     EXPECT_FALSE(file.size.has_value()); // a size that could not be read is unknown, never 0 bytes
-    EXPECT_EQ(file.allocated, 0);
+    EXPECT_EQ(file.allocated(), 0);
     EXPECT_FALSE(file.modified || file.created || file.added);
 
     const FileItem hidden = FileItem::make(QStringLiteral("/data"), QStringLiteral(".profile"), FileResourceValues());
@@ -42,18 +42,18 @@ TEST(FileItem, MissingValuesGiveTheFallbacks)
     EXPECT_EQ(folder.kind, Listing::folderKind());
     EXPECT_EQ(folder.category, FileCategory::folders);
     EXPECT_FALSE(folder.size.has_value());
-    EXPECT_FALSE(folder.allocated.has_value());
+    EXPECT_FALSE(folder.allocated().has_value());
 }
 
 TEST(FileItem, AllocatedSizeFallsBackInOrder)
 {
     FileResourceValues values;
     values.fileSize = 100;
-    EXPECT_EQ(FileItem::make(QStringLiteral("/d"), QStringLiteral("f"), values).allocated, 100);
+    EXPECT_EQ(FileItem::make(QStringLiteral("/d"), QStringLiteral("f"), values).allocated(), 100);
     values.allocatedSize = 4096;
-    EXPECT_EQ(FileItem::make(QStringLiteral("/d"), QStringLiteral("f"), values).allocated, 4096);
+    EXPECT_EQ(FileItem::make(QStringLiteral("/d"), QStringLiteral("f"), values).allocated(), 4096);
     values.totalAllocatedSize = 8192;
-    EXPECT_EQ(FileItem::make(QStringLiteral("/d"), QStringLiteral("f"), values).allocated, 8192);
+    EXPECT_EQ(FileItem::make(QStringLiteral("/d"), QStringLiteral("f"), values).allocated(), 8192);
 }
 
 TEST(FileItem, SortKeysUseTheirStandIns)
@@ -401,7 +401,7 @@ TEST(FileItem, ItemsOfAListingShareTheirFolderText)
 // copies share them until one is changed.
 TEST(FileItem, RareValuesAreSharedByCopiesAndKeptApartOnChange)
 {
-    EXPECT_LE(sizeof(FileItem), 104u);
+    EXPECT_LE(sizeof(FileItem), 96u);
     FileItem folder;
     folder.isFolder = true;
     folder.setItemCount(3);
@@ -447,6 +447,21 @@ TEST(FileItem, RareValuesAreSharedByCopiesAndKeptApartOnChange)
     }
     FileItem plain;
     plain.isFolder = true;
+
+    // Bytes on disk from none to past 4 GiB, where they move into the rare values.
+    for (const std::optional<qint64> bytes : {std::optional<qint64>(), std::optional<qint64>(0), std::optional<qint64>(4096),
+                                              std::optional<qint64>(0xfffffffdLL), std::optional<qint64>(0xfffffffeLL),
+                                              std::optional<qint64>(0xffffffffLL), std::optional<qint64>(5LL << 40)}) {
+        FileItem file;
+        file.setAllocated(bytes);
+        EXPECT_EQ(file.allocated(), bytes) << bytes.value_or(-1);
+        FileItem same;
+        same.setAllocated(bytes);
+        EXPECT_EQ(file, same);
+        EXPECT_EQ(qHash(file), qHash(same));
+        same.setAllocated(bytes.value_or(0) + 512);
+        EXPECT_NE(file, same);
+    }
     EXPECT_EQ(cleared, plain);
     EXPECT_EQ(qHash(cleared), qHash(plain));
     EXPECT_EQ(folder.itemCount(), 3);

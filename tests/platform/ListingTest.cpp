@@ -58,7 +58,7 @@ TEST(Listing, ReadsTheValuesOfEveryKindOfEntry)
     EXPECT_EQ(report->size, 5000);
     struct stat status;
     ASSERT_EQ(::lstat(QFile::encodeName(pdf).constData(), &status), 0);
-    EXPECT_EQ(report->allocated, qint64(status.st_blocks) * 512);
+    EXPECT_EQ(report->allocated(), qint64(status.st_blocks) * 512);
     EXPECT_EQ(report->modified, modified);
     ASSERT_TRUE(report->added.has_value());
     EXPECT_LE(qAbs(report->added->secsTo(QDateTime::currentDateTimeUtc())), 120);
@@ -76,7 +76,7 @@ TEST(Listing, ReadsTheValuesOfEveryKindOfEntry)
     EXPECT_EQ(folderItem->category, FileCategory::folders);
     EXPECT_EQ(folderItem->kind, Listing::folderKind());
     EXPECT_FALSE(folderItem->size.has_value());
-    EXPECT_FALSE(folderItem->allocated.has_value());
+    EXPECT_FALSE(folderItem->allocated().has_value());
 
     const FileItem *toPhotos = find(result.items, QStringLiteral("to-photos"));
     ASSERT_TRUE(toPhotos);

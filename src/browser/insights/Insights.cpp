@@ -14,7 +14,7 @@ std::optional<qint64> storedBytes(const FileItem &item)
 {
     if (item.isDirectoryOnDisk)
         return item.onThisComputer();
-    return item.allocated ? item.allocated : item.size;
+    return item.allocated() ? item.allocated() : item.size;
 }
 
 std::optional<qint64> total(const QList<FileItem> &items, bool computing)

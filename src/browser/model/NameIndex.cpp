@@ -4,8 +4,6 @@
 
 #include <QHashFunctions>
 
-#include <bit>
-
 namespace {
 
 // The files folder of a drive's trash, whose items the Trash lists beside the home trash's.
@@ -16,12 +14,6 @@ bool isDrivesTrashFiles(const QString &folder, QString &homeFiles)
     if (homeFiles.isEmpty())
         homeFiles = Trash::homeFilesFolder();
     return folder != homeFiles && Trash::filesFolderHolding(folder) == folder;
-}
-
-quint32 hashOf(QStringView key)
-{
-    const size_t hash = qHash(key, size_t(0));
-    return quint32(hash ^ (quint64(hash) >> 32));
 }
 
 // True when `key` is item.path(), without making the path.
@@ -37,83 +29,46 @@ bool isPathOf(const FileItem &item, QStringView key)
 
 }
 
+quint32 NameIndex::hashOf(QStringView key)
+{
+    const size_t hash = qHash(key, size_t(0));
+    return quint32(hash ^ (quint64(hash) >> 32));
+}
+
 NameIndex NameIndex::of(const QList<FileItem> &items, const QString &folder)
 {
-    NameIndex index;
-    if (items.isEmpty())
-        return index;
-    // Rows count from 1 (0 is an empty slot); at least a quarter of the slots stay empty.
-    index.m_rowBits = std::bit_width(quint64(items.size()));
-    const size_t slots = std::bit_ceil(size_t(items.size()) + size_t(items.size()) / 3 + 1);
-    std::vector<quint32> table(slots, 0);
-    const size_t mask = slots - 1;
-    const int tagBits = 31 - index.m_rowBits;
-    const quint32 rowMask = kRowMask(index.m_rowBits);
-    const quint32 tagMask = tagBits > 0 ? ((quint32(1) << tagBits) - 1) << index.m_rowBits : 0;
-
     QString lastFolder;
     bool elsewhere = false;
     QString homeFiles;
-    QString path;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const FileItem &item = items.at(i);
-        // Items of one listing share their folder's text: only a new one is looked at.
-        if (item.folder.constData() != lastFolder.constData()) {
-            lastFolder = item.folder;
-            elsewhere = isDrivesTrashFiles(item.folder, homeFiles);
-        }
-        if (!elsewhere && !folder.isEmpty() && item.folder != folder)
-            continue;
-        if (elsewhere)
-            path = item.path();
-        const QStringView key = elsewhere ? QStringView(path) : QStringView(item.name);
-        const quint32 hash = hashOf(key);
-        const quint32 tag = (hash << index.m_rowBits) & tagMask;
-        const quint32 slot = quint32(i + 1) | tag | (elsewhere ? kByPath : 0);
-        for (size_t at = hash & mask;; at = (at + 1) & mask) {
-            const quint32 there = table[at];
-            if (there == 0) {
-                table[at] = slot;
-                ++index.m_count;
-                break;
+    return build(
+        items.size(),
+        [&](qsizetype i, QString &path) -> std::optional<std::pair<QStringView, bool>> {
+            const FileItem &item = items.at(i);
+            // Items of one listing share their folder's text: only a new one is looked at.
+            if (item.folder.constData() != lastFolder.constData()) {
+                lastFolder = item.folder;
+                elsewhere = isDrivesTrashFiles(item.folder, homeFiles);
             }
-            // The first of a name wins.
-            if ((there & ~rowMask) == (slot & ~rowMask)) {
-                const FileItem &other = items.at(qsizetype(there & rowMask) - 1);
-                if (elsewhere ? isPathOf(other, key) : other.name == key)
-                    break;
+            if (elsewhere) {
+                path = item.path();
+                return std::pair(QStringView(path), true);
             }
-        }
-    }
-    index.m_table = std::make_shared<const std::vector<quint32>>(std::move(table));
-    return index;
+            if (!folder.isEmpty() && item.folder != folder)
+                return std::nullopt;
+            return std::pair(QStringView(item.name), false);
+        },
+        [&](qsizetype row, QStringView key, bool byPath) {
+            const FileItem &item = items.at(row);
+            return byPath ? isPathOf(item, key) : item.name == key;
+        });
 }
 
 int NameIndex::value(const QList<FileItem> &items, QStringView key) const
 {
-    if (!m_table)
-        return -1;
-    const std::vector<quint32> &table = *m_table;
-    const size_t mask = table.size() - 1;
-    const int tagBits = 31 - m_rowBits;
-    const quint32 rowMask = kRowMask(m_rowBits);
-    const quint32 tagMask = tagBits > 0 ? ((quint32(1) << tagBits) - 1) << m_rowBits : 0;
-    const quint32 hash = hashOf(key);
-    const quint32 tag = (hash << m_rowBits) & tagMask;
     // A name never holds "/": a key with one is a path.
     const bool byPath = key.contains(u'/');
-    const quint32 wanted = tag | (byPath ? kByPath : 0);
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-        const quint32 there = table[at];
-        if (there == 0)
-            return -1;
-        if ((there & ~rowMask) != wanted)
-            continue;
-        const qsizetype row = qsizetype(there & rowMask) - 1;
-        if (row >= items.size())
-            continue;
+    return find(key, byPath, items.size(), [&](qsizetype row, QStringView wanted, bool path) {
         const FileItem &item = items.at(row);
-        if (byPath ? isPathOf(item, key) : item.name == key)
-            return int(row);
-    }
+        return path ? isPathOf(item, wanted) : item.name == wanted;
+    });
 }

@@ -358,14 +358,17 @@ void PaneItemModel::ensurePathIndex() const
     m_rowOfPath.clear();
     m_indexFolder = m_pane ? m_pane->listedFolder() : QString();
     const int rows = rowCount();
-    m_rowOfName.reserve(rows);
+    const auto itemOfRow = [this](qsizetype r) { return itemAt(index(int(r), 0)); };
+    const auto inFolder = [this](const FileItem *item) {
+        return item && !m_indexFolder.isEmpty()
+            && (item->folder.constData() == m_indexFolder.constData() || item->folder == m_indexFolder);
+    };
+    // The folder's items by name in a table of row numbers; the few other rows by path.
+    if (!m_indexFolder.isEmpty())
+        m_rowOfName = NameIndex::ofRows(rows, itemOfRow, m_indexFolder);
     for (int r = 0; r < rows; ++r) {
         const QModelIndex at = index(r, 0);
-        const FileItem *item = itemAt(at);
-        if (item && !m_indexFolder.isEmpty()
-            && (item->folder.constData() == m_indexFolder.constData() || item->folder == m_indexFolder))
-            m_rowOfName.insert(item->name, r);
-        else
+        if (!inFolder(itemAt(at)))
             m_rowOfPath.insert(pathAt(at), r);
     }
     m_pathIndexValid = true;
@@ -376,7 +379,8 @@ int PaneItemModel::rowOfPath(const QString &path) const
     ensurePathIndex();
     const qsizetype slash = path.lastIndexOf(u'/');
     if (slash >= 0 && !m_indexFolder.isEmpty() && QStringView(path).left(std::max<qsizetype>(slash, 1)) == m_indexFolder) {
-        const int row = m_rowOfName.value(path.mid(slash + 1), -1);
+        const int row = m_rowOfName.valueInRows(rowCount(), [this](qsizetype r) { return itemAt(index(int(r), 0)); },
+                                                QStringView(path).sliced(slash + 1));
         if (row >= 0)
             return row;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/NameIndex.h"
 #include "browser/views/IconGridLayout.h"
 #include "browser/views/ListRows.h"
 
@@ -123,7 +124,7 @@ private:
     mutable int m_groupFactsTaken = 0;
     // Rows by path, keyed as the pane's positions are: an item of the listed folder by its
     // name (the item's own text, no path made for each row), any other row by its path.
-    mutable QHash<QString, int> m_rowOfName;
+    mutable NameIndex m_rowOfName; // rows of the listed folder's items, by name
     mutable QHash<QString, int> m_rowOfPath;
     mutable QString m_indexFolder;
     mutable bool m_pathIndexValid = false;

@@ -17,7 +17,7 @@ FileItem file(const QString &name, Opt size, Opt allocated, bool hidden = false)
     item.folder = QStringLiteral("/data/here");
     item.name = name;
     item.size = size;
-    item.allocated = allocated;
+    item.setAllocated(allocated);
     item.isHidden = hidden;
     item.category = FileCategories::classify(name, {}, false);
     return item;

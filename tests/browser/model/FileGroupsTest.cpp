@@ -19,7 +19,7 @@ FileItem file(const QString &name, FileCategory category, qint64 allocated, std:
     item.name = name;
     item.category = category;
     item.size = allocated;
-    item.allocated = allocated;
+    item.setAllocated(allocated);
     item.added = added;
     return item;
 }
@@ -228,7 +228,7 @@ TEST(FileGroups, TotalSizeRules)
     FileItem allocatedZero = file(QStringLiteral("a"), FileCategory::other, 0);
     allocatedZero.size = 300; // allocated 0: its size
     FileItem noAllocation = file(QStringLiteral("b"), FileCategory::other, 0);
-    noAllocation.allocated.reset();
+    noAllocation.setAllocated(std::nullopt);
     noAllocation.size = 40;
     FileItem measured = folder(QStringLiteral("F"));
     measured.size = 5000;
