@@ -696,6 +696,29 @@ TEST_F(TourPicturesTest, AShadowIsItsShapeUnderThreeBoxPasses)
     }
 }
 
+// A slice of making ahead, however short, makes one kept picture at least and leaves the
+// rest for the next slice, so the next page always gets made.
+TEST_F(TourPicturesTest, ASliceOfMakingAheadMakesOnePictureAtLeast)
+{
+    QImage image(200, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    int made = 0;
+    const auto draw = [&] {
+        QPainter p(&image);
+        for (int i = 0; i < 3; ++i)
+            TourPaint::layer(p, QStringLiteral("slice|%1").arg(i), QRectF(i * 60, 0, 50, 50),
+                             [&](QPainter &, const QRectF &) { ++made; });
+    };
+    for (int slice = 1; slice <= 3; ++slice) {
+        const TourPaint::AheadSlice ahead(0);
+        draw();
+        EXPECT_EQ(made, slice);
+        EXPECT_EQ(ahead.done(), slice == 3) << "slice " << slice;
+    }
+    draw();
+    EXPECT_EQ(made, 3) << "all three are kept";
+}
+
 // A frame rendered into a picture of twice the screen's ratio is drawn at the picture's
 // pixels: the kept window and texts are made at that ratio, not made at the screen's and
 // blown up (every 2 × 2 block of one colour, for one of the two ways the blocks can lie).

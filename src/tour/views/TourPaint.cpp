@@ -126,7 +126,8 @@ QHash<QString, QSizeF> &keptSizes()
 struct Ahead {
     bool active = false;
     bool leftOut = false;
-    int making = 0; // kept pictures being made, one inside another
+    bool madeOne = false; // every slice makes one picture at least, so a page always gets made
+    int making = 0;       // kept pictures being made, one inside another
     qint64 budgetNs = 0;
     QElapsedTimer clock;
 };
@@ -344,6 +345,7 @@ void shadow(QPainter &p, const QRectF &r, double radius, double blur, double dy,
     if (it == cache.end()) {
         if (!mayMake())
             return;
+        const Making making;
         if (cache.size() > 300)
             cache.clear();
         it = cache.insert(key, blurredShape(w, h, radius * px, blur * px));
@@ -499,6 +501,7 @@ AheadSlice::AheadSlice(qint64 budgetMs)
 {
     g_ahead.active = true;
     g_ahead.leftOut = false;
+    g_ahead.madeOne = false;
     g_ahead.budgetNs = budgetMs * 1'000'000;
     g_ahead.clock.start();
 }
@@ -515,7 +518,7 @@ bool AheadSlice::done() const
 
 bool mayMake()
 {
-    if (!g_ahead.active || g_ahead.making > 0)
+    if (!g_ahead.active || g_ahead.making > 0 || !g_ahead.madeOne)
         return true;
     if (g_ahead.clock.nsecsElapsed() < g_ahead.budgetNs)
         return true;
@@ -526,6 +529,7 @@ bool mayMake()
 Making::Making()
 {
     ++g_ahead.making;
+    g_ahead.madeOne = true;
 }
 
 Making::~Making()
