@@ -12,6 +12,7 @@
 #include "platform/WorkerPools.h"
 #include "settings/AppSettings.h"
 #include "support/BenchReport.h"
+#include "support/EventLoopProbe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,30 +117,6 @@ bool waitFor(const std::function<bool()> &condition, int ms = kStepMs)
     return true;
 }
 
-// The worst lateness of the event loop's beat while it lives, in milliseconds.
-class AnswerProbe {
-public:
-    AnswerProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(kBeatMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.elapsed();
-            m_latest = std::max(m_latest, now - m_last - kBeatMs);
-            m_last = now;
-        });
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 latest() const { return m_latest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_latest = 0;
-};
-
 bool lists(DirectoryModel *pane, const QString &folder)
 {
     return pane->currentFolder() == folder && pane->state().isLoaded();
@@ -217,7 +194,7 @@ int main(int argc, char **argv)
     DirectoryModel *elsewhere = other.state().active();
     bool ok = waitFor([&] { return lists(elsewhere, documents); });
 
-    const AnswerProbe probe;
+    const EventLoopProbe probe(kBeatMs);
     QElapsedTimer run;
     run.start();
     pane->navigate(reads); // listed, but its picture and folder size never come
@@ -230,14 +207,14 @@ int main(int argc, char **argv)
         elsewhere->goBack();
         ok = ok && waitFor([&] { return lists(elsewhere, documents); });
     }
-    const qint64 latest = probe.latest();
+    const double latest = probe.latest();
     const qint64 took = run.elapsed();
     endMounts();
     if (!ok) {
         BenchReport::skipped(name, QStringLiteral("a pane never showed what it should (the run went wrong)"));
         return 1;
     }
-    BenchReport::against(name, double(latest), kGoalMs, QStringLiteral("ms"),
+    BenchReport::against(name, latest, kGoalMs, QStringLiteral("ms"),
                          QStringLiteral("worst event-loop lateness over %1 ms: a pane in two hung FUSE mounts, "
                                         "another window browsing %2 times, two cores")
                              .arg(took)
