@@ -211,6 +211,9 @@ public:
         m_mask = size - 1;
         m_slots.assign(size, Slot{});
     }
+    // The slot of `hash` is fetched ahead of its look-up: at 100,000 names the table is
+    // larger than the cache and is read at random.
+    void prefetch(size_t hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
     // The place of the first name whose key is `key`, or -1.
     int find(QStringView key, size_t hash) const
     {
@@ -759,7 +762,10 @@ const QList<BatchRenameRow> &BatchRename::Preview::rows(const BatchRenameRule &r
     NameGroups &newGroups = state.newGroups;
     newGroups.clear();
     std::vector<quint8> &marks = state.marks;
+    constexpr int kAhead = 8;
     for (int i = 0; i < int(count); ++i) {
+        if (i + kAhead < int(count))
+            newGroups.prefetch(state.hashes[size_t(i + kAhead)]);
         const int first = newGroups.add(i, state.hashes[size_t(i)]);
         if (first != i) {
             marks[size_t(first)] |= State::shared;
@@ -771,6 +777,8 @@ const QList<BatchRenameRow> &BatchRename::Preview::rows(const BatchRenameRule &r
     const ListedNames &listedNames = state.listedNames;
     for (int i = 0; !listedNames.isEmpty() && i < int(count); ++i) {
         const size_t at = size_t(i);
+        if (i + kAhead < int(count))
+            listedNames.m_table->groups.prefetch(state.hashes[at + kAhead]);
         if ((marks[at] & State::shared) || !listedNames.m_table->holds(newKeys.at(i), state.hashes[at]))
             continue;
         if (state.oldNames().find(newKeys.at(i), state.hashes[at]) < 0)
