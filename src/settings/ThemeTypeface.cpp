@@ -118,6 +118,8 @@ double systemSize(TextStyle style)
 namespace {
 // Read by views on the main thread and by picture workers; set on the main thread.
 std::atomic<double> g_scale{1};
+// A scale in force on this thread alone (ScaleOverride); 0 while none is.
+thread_local double t_override = 0;
 }
 
 void setScale(double scale)
@@ -127,26 +129,36 @@ void setScale(double scale)
 
 double scale()
 {
-    return g_scale;
+    return t_override > 0 ? t_override : double(g_scale);
+}
+
+ScaleOverride::ScaleOverride(double scale) : m_before(t_override)
+{
+    t_override = scale > 0 ? scale : 1;
+}
+
+ScaleOverride::~ScaleOverride()
+{
+    t_override = m_before;
 }
 
 int scaledLength(int length)
 {
-    const double by = std::max(1.0, double(g_scale));
+    const double by = std::max(1.0, scale());
     return int(std::ceil(length * by - 1e-6));
 }
 
 void setPoints(QFont &font, double points)
 {
     // Sizes are points used as logical pixels: 0.75 font points make one pixel at 96 dpi.
-    font.setPointSizeF(points * 0.75 * g_scale);
+    font.setPointSizeF(points * 0.75 * scale());
 }
 
 double pointsOf(const QFont &font)
 {
     if (font.pointSizeF() > 0)
-        return font.pointSizeF() / 0.75 / g_scale;
-    return font.pixelSize() / g_scale;
+        return font.pointSizeF() / 0.75 / scale();
+    return font.pixelSize() / scale();
 }
 
 QFont systemFont(double points, QFont::Weight weight, FontDesign design)

@@ -60,6 +60,18 @@ double scale();
 // A length of the program's that holds text, grown by the text scale (never shrunk), so the
 // text it holds still fits.
 int scaledLength(int length);
+// While it lives, the text sizes made on this thread take `scale` in place of the desktop's:
+// a picture drawn as at that scale, then grown or shrunk as a whole.
+class ScaleOverride {
+public:
+    explicit ScaleOverride(double scale);
+    ~ScaleOverride();
+    ScaleOverride(const ScaleOverride &) = delete;
+    ScaleOverride &operator=(const ScaleOverride &) = delete;
+
+private:
+    double m_before;
+};
 
 // The size a typeface font was made at, when it was made by ThemeTypeface::font.
 std::optional<double> recordedSize(const QFont &font);

@@ -210,6 +210,13 @@ constexpr double kGap = 6;
 constexpr double kTileSpacing = 10;
 constexpr int kLineFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
+// The pictures are drawn as at text scale 1 and grown as a whole by the text scale, so their
+// own small texts keep their room.
+double pictureScale()
+{
+    return std::max(1.0, ThemeFonts::scale());
+}
+
 QFont lineFont()
 {
     return font(11);
@@ -242,7 +249,7 @@ GridMeasures measure()
                                                        features.at(i).line).height());
     }
     m.nameHeight = name;
-    const double top = kTilePad + kWellHeight + kGap + name + kGap;
+    const double top = kTilePad + kWellHeight * pictureScale() + kGap + name + kGap;
     m.tileHeight = std::max(baseTile, top + std::ceil(line) + 2);
     m.lineHeight = m.tileHeight - top;
     keptKey = key;
@@ -282,7 +289,8 @@ FeatureTileLayout featureLayout(int index)
     const GridMeasures m = measure();
     FeatureTileLayout layout;
     layout.tile = featureTile(index);
-    layout.well = QRectF(layout.tile.left() + kTilePad, layout.tile.top() + kTilePad, m.tileWidth - 2 * kTilePad, kWellHeight);
+    layout.well = QRectF(layout.tile.left() + kTilePad, layout.tile.top() + kTilePad, m.tileWidth - 2 * kTilePad,
+                         kWellHeight * pictureScale());
     layout.key = featureKeyText(index);
     layout.keyScale = keyCapScale(index, m.tileWidth);
     const double nameTop = layout.well.bottom() + kGap;
@@ -344,7 +352,13 @@ void paintMoreGrid(QPainter &p, double t, bool dark)
             clip.addRoundedRect(well, 9, 9);
             p.setClipPath(clip, Qt::IntersectClip);
             p.fillRect(well, primary(dark, 0.035));
-            featurePicture(p, features[i].picture, well, dark);
+            {
+                const double grown = well.height() / kWellHeight;
+                p.translate(well.topLeft());
+                p.scale(grown, grown);
+                const ThemeFonts::ScaleOverride asAtOne(1);
+                featurePicture(p, features[i].picture, QRectF(0, 0, well.width() / grown, kWellHeight), dark);
+            }
             p.restore();
             roundRect(p, well, 9, Qt::transparent, primary(dark, 0.08));
             if (!layout.key.isEmpty())
