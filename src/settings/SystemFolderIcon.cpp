@@ -1,22 +1,41 @@
 #include "settings/SystemFolderIcon.h"
 
 #include "platform/DesktopIconTheme.h"
+#include "platform/FileItem.h"
+#include "platform/RegularFile.h"
+#include "platform/WorkerPools.h"
 #include "settings/FolderIcon.h"
 #include "settings/DesktopSettingsFollower.h"
 #include "platform/Symbols.h"
 #include "settings/ColourMath.h"
 #include "settings/ImageEffects.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QIconEngine>
+#include <QImageReader>
 #include <QMimeDatabase>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QSet>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <mutex>
+
+namespace SystemFolderIcon {
+namespace {
+// The theme in force is the one file icons are read from (defined with the file icons).
+void followThemeInForce();
+}
+}
 
 namespace {
 
@@ -108,6 +127,7 @@ void ensureIconTheme()
         QIcon::setThemeName(configured && DesktopIconTheme::installed(*configured, paths) ? *configured : QStringLiteral("breeze"));
     }
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    SystemFolderIcon::followThemeInForce();
 }
 
 }
@@ -225,10 +245,254 @@ const Measured &measured()
     return *slot;
 }
 
+// The main thread's icons by extension, made from the drawings below.
 QHash<QString, QIcon> &fileIcons()
 {
     static QHash<QString, QIcon> icons;
     return icons;
+}
+
+// A file icon's drawing as read on a worker: an SVG's bytes (checked there) or a decoded
+// picture. The SVG is parsed for drawing on the main thread only, from these bytes.
+struct FileIconDrawing {
+    QByteArray svg;
+    QImage image;
+    quint64 serial = 0; // names its drawings in the pixmap cache
+    mutable std::unique_ptr<QSvgRenderer> renderer; // main thread
+};
+
+// The theme file icons are read from, as the main thread last put it in force.
+struct IconThemeInForce {
+    QString theme;
+    QString fallback;
+    QStringList searchPaths;
+    quint64 generation = 0;
+};
+
+// What workers and the main thread share, under one lock: the theme, and the drawings found
+// for it by extension (null: the theme has no icon for it).
+struct SharedFileIcons {
+    std::mutex lock;
+    IconThemeInForce theme;
+    QHash<QString, std::shared_ptr<const FileIconDrawing>> drawings;
+};
+
+SharedFileIcons &sharedFileIcons()
+{
+    static SharedFileIcons *shared = new SharedFileIcons; // workers may use it while the program ends
+    return *shared;
+}
+
+// Extensions asked of the pool for the theme in force (main thread).
+QSet<QString> &askedExtensions()
+{
+    static QSet<QString> asked;
+    return asked;
+}
+
+// An icon file past this is no icon; a picture past this side is not decoded.
+constexpr qint64 kIconFileCap = 1024 * 1024;
+constexpr int kIconSideCap = 1024;
+
+// The extension as the map keys it: after the last dot, lowercased; none for a dot file.
+QString extensionOf(const QString &name)
+{
+    const qsizetype slash = name.lastIndexOf(u'/');
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= slash + 1)
+        return {};
+    return name.mid(dot + 1).toLower();
+}
+
+std::shared_ptr<const FileIconDrawing> readDrawing(const QString &file)
+{
+    static std::atomic<quint64> serials{0};
+    const RegularFile::Contents contents = RegularFile::read(file, kIconFileCap);
+    if (!contents)
+        return nullptr;
+    auto drawing = std::make_shared<FileIconDrawing>();
+    drawing->serial = ++serials;
+    if (file.endsWith(QLatin1String(".svg"))) {
+        if (!QSvgRenderer(contents.bytes).isValid())
+            return nullptr;
+        drawing->svg = contents.bytes;
+        return drawing;
+    }
+    QBuffer buffer;
+    buffer.setData(contents.bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kIconSideCap || size.height() > kIconSideCap)
+        return nullptr;
+    drawing->image = reader.read();
+    return drawing->image.isNull() ? nullptr : drawing;
+}
+
+// The drawing of the icon for files of `extension` in `theme`: the type's icon, else its
+// generic one, else plain data's, in the desktop's theme and the themes it inherits, then in
+// the fallback theme. Reads the theme's files; any thread.
+std::shared_ptr<const FileIconDrawing> lookUpDrawing(const QString &extension, const IconThemeInForce &theme)
+{
+    static const QMimeDatabase database;
+    const QMimeType type = extension.isEmpty()
+        ? database.mimeTypeForName(QStringLiteral("application/octet-stream"))
+        : database.mimeTypeForFile(QStringLiteral("file.") + extension, QMimeDatabase::MatchExtension);
+    const QStringList names{type.iconName(), type.genericIconName(), QStringLiteral("application-octet-stream")};
+    for (const QString &themeName : {theme.theme, theme.fallback}) {
+        if (themeName.isEmpty())
+            continue;
+        for (const QString &name : names) {
+            if (name.isEmpty())
+                continue;
+            const QString file = DesktopIconTheme::iconFile(themeName, name, QStringLiteral("MimeTypes"), theme.searchPaths);
+            if (file.isEmpty())
+                continue;
+            if (auto drawing = readDrawing(file))
+                return drawing;
+        }
+    }
+    return nullptr;
+}
+
+std::atomic<bool> &arrivalQueued()
+{
+    static std::atomic<bool> queued{false};
+    return queued;
+}
+
+// Looks up the extensions not known for the theme in force and keeps what it found; true
+// when it kept any. Any thread.
+bool lookUp(const QStringList &extensions)
+{
+    SharedFileIcons &shared = sharedFileIcons();
+    IconThemeInForce theme;
+    QStringList wanted;
+    {
+        const std::lock_guard held(shared.lock);
+        theme = shared.theme;
+        for (const QString &extension : extensions)
+            if (!shared.drawings.contains(extension))
+                wanted << extension;
+    }
+    bool kept = false;
+    for (const QString &extension : wanted) {
+        std::shared_ptr<const FileIconDrawing> drawing = lookUpDrawing(extension, theme);
+        const std::lock_guard held(shared.lock);
+        // Another theme came meanwhile: what was found is for the old one.
+        if (shared.theme.generation != theme.generation)
+            return kept;
+        if (!shared.drawings.contains(extension)) {
+            shared.drawings.insert(extension, std::move(drawing));
+            kept = true;
+        }
+    }
+    return kept;
+}
+
+// One arrival signal for a burst of look-ups that came in.
+void tellArrived()
+{
+    if (arrivalQueued().exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            arrivalQueued() = false;
+            Q_EMIT FileIconArrivals::shared().arrived();
+        },
+        Qt::QueuedConnection);
+}
+
+// The icon drawn from a drawing read on a worker: the SVG or the picture fitted into the
+// size asked for, kept in the pixmap cache. Main thread.
+class DrawnFileIcon : public QIconEngine {
+public:
+    explicit DrawnFileIcon(std::shared_ptr<const FileIconDrawing> drawing) : m_drawing(std::move(drawing)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? std::max<qreal>(1, painter->device()->devicePixelRatioF()) : 1;
+        QPixmap shown = pixmap(QSize(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio))), mode, state);
+        shown.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, shown);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        if (size.isEmpty())
+            return {};
+        const QString key = QStringLiteral("quendo-file-icon-%1-%2x%3-%4")
+                                .arg(m_drawing->serial)
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(int(mode));
+        QPixmap kept;
+        if (QPixmapCache::find(key, &kept))
+            return kept;
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            if (!m_drawing->svg.isEmpty()) {
+                if (!m_drawing->renderer)
+                    m_drawing->renderer = std::make_unique<QSvgRenderer>(m_drawing->svg);
+                const QSizeF own = m_drawing->renderer->defaultSize().isEmpty() ? QSizeF(size) : QSizeF(m_drawing->renderer->defaultSize());
+                m_drawing->renderer->render(&painter, fitted(own, size));
+            } else {
+                painter.drawImage(fitted(QSizeF(m_drawing->image.size()), size), m_drawing->image);
+            }
+            if (mode == QIcon::Disabled) {
+                // Faded, as a greyed control's icon is.
+                painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                painter.fillRect(image.rect(), QColor(0, 0, 0, 110));
+            }
+        }
+        kept = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, kept);
+        return kept;
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
+    QIconEngine *clone() const override { return new DrawnFileIcon(m_drawing); }
+    QString key() const override { return QStringLiteral("quendo-file-icon"); }
+    bool isNull() override { return false; }
+
+private:
+    // `own` fitted inside `room`, centred, its proportions kept.
+    static QRectF fitted(const QSizeF &own, const QSize &room)
+    {
+        const QSizeF size = own.scaled(QSizeF(room), Qt::KeepAspectRatio);
+        return QRectF(QPointF((room.width() - size.width()) / 2, (room.height() - size.height()) / 2), size);
+    }
+
+    std::shared_ptr<const FileIconDrawing> m_drawing;
+};
+
+// The theme now in force is the one file icons are read from (main thread).
+void followThemeInForce()
+{
+    SharedFileIcons &shared = sharedFileIcons();
+    const std::lock_guard held(shared.lock);
+    IconThemeInForce &theme = shared.theme;
+    theme.theme = QIcon::themeName();
+    theme.fallback = QIcon::fallbackThemeName();
+    theme.searchPaths = QIcon::themeSearchPaths();
+    ++theme.generation;
+    shared.drawings.clear();
+}
+
+// Asks the pool for `extension`'s icon, once for the theme in force (main thread).
+void ask(const QString &extension)
+{
+    if (askedExtensions().contains(extension))
+        return;
+    askedExtensions().insert(extension);
+    WorkerPools::start(WorkerPools::Pool::DesktopEntries, [extension] {
+        if (lookUp({extension}))
+            tellArrived();
+    });
 }
 
 }
@@ -318,6 +582,8 @@ void useTheme(const QString &theme)
     QIcon::setThemeName(theme);
     measuredSlot().reset();
     fileIcons().clear();
+    askedExtensions().clear();
+    followThemeInForce();
     FolderIcon::clearCache();
 }
 
@@ -325,32 +591,59 @@ QIcon fileIconForName(const QString &name)
 {
     QHash<QString, QIcon> &icons = fileIcons();
     ensureIconTheme();
-    const QString extension = QFileInfo(name).suffix().toLower();
-    const auto found = icons.constFind(extension);
-    if (found != icons.constEnd())
+    const QString extension = extensionOf(name);
+    if (const auto found = icons.constFind(extension); found != icons.constEnd())
         return *found;
-    static const QMimeDatabase database;
-    const QMimeType type = extension.isEmpty()
-        ? database.mimeTypeForName(QStringLiteral("application/octet-stream"))
-        : database.mimeTypeForFile(QStringLiteral("file.") + extension, QMimeDatabase::MatchExtension);
-    // The desktop theme's icon for the type, else its generic one, else plain data's: the
-    // fallback theme gives one only when the desktop's theme has none of them.
-    const QStringList names{type.iconName(), type.genericIconName(), QStringLiteral("application-octet-stream")};
-    QIcon icon;
-    for (const QString &name : names) {
-        if (!name.isEmpty()
-            && !DesktopIconTheme::iconFile(QIcon::themeName(), name, QStringLiteral("MimeTypes"), QIcon::themeSearchPaths()).isEmpty()) {
-            icon = QIcon::fromTheme(name);
-            break;
-        }
+    std::optional<std::shared_ptr<const FileIconDrawing>> drawing;
+    std::optional<std::shared_ptr<const FileIconDrawing>> plain;
+    {
+        SharedFileIcons &shared = sharedFileIcons();
+        const std::lock_guard held(shared.lock);
+        if (const auto found = shared.drawings.constFind(extension); found != shared.drawings.constEnd())
+            drawing = *found;
+        else if (const auto data = shared.drawings.constFind(QString()); data != shared.drawings.constEnd())
+            plain = *data;
     }
-    for (const QString &name : names) {
-        if (!icon.isNull())
-            break;
-        icon = QIcon::fromTheme(name);
+    if (drawing) {
+        const QIcon icon = *drawing ? QIcon(new DrawnFileIcon(*drawing)) : QIcon();
+        icons.insert(extension, icon);
+        return icon;
     }
-    icons.insert(extension, icon);
-    return icon;
+    // Not known yet: plain data's icon while the worker looks.
+    ask(extension);
+    if (plain && *plain)
+        return QIcon(new DrawnFileIcon(*plain));
+    ask(QString());
+    return QIcon();
 }
 
+void prepareFileIcons(const QList<FileItem> &items)
+{
+    QStringList extensions;
+    QSet<QString> seen;
+    QString last;
+    for (const FileItem &item : items) {
+        if (item.isFolder)
+            continue;
+        QString extension = extensionOf(item.name);
+        if (extension == last && !extensions.isEmpty())
+            continue;
+        last = extension;
+        if (!seen.contains(extension)) {
+            seen.insert(extension);
+            extensions << std::move(extension);
+        }
+    }
+    // Plain data's icon too: it stands for any extension asked for later.
+    if (!seen.contains(QString()))
+        extensions << QString();
+    lookUp(extensions);
+}
+
+}
+
+FileIconArrivals &FileIconArrivals::shared()
+{
+    static FileIconArrivals *arrivals = new FileIconArrivals(QCoreApplication::instance());
+    return *arrivals;
 }

@@ -2,12 +2,15 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QList>
+#include <QObject>
 #include <QRectF>
 #include <QString>
 
 #include <optional>
 
 class QPainter;
+struct FileItem;
 
 // The desktop's own folder icon (Breeze "folder"), recoloured towards a folder colour by
 // hue rotation, saturation and brightness, with the folder's symbol on its front face; and
@@ -52,10 +55,30 @@ void paint(QPainter *painter, double width, std::optional<quint32> tint, const Q
 double symbolPointSize(double width);
 
 // The desktop's icon for files of this name's extension (case-insensitive), looked up once
-// per extension.
+// per extension. The theme is read on a worker, never here: an extension not yet looked up
+// gives plain data's icon (none while that too is unknown) and is looked up on a worker;
+// FileIconArrivals tells when it came. Main thread.
 QIcon fileIconForName(const QString &name);
+// Looks up, on the calling worker, the icons of the extensions of `items`' files that are
+// not known yet, so that rows drawn from them show their icons at once. Any thread but the
+// main one.
+void prepareFileIcons(const QList<FileItem> &items);
 // The icon theme's icon of that name ("org.gnome.Nautilus"), the theme made ready first
 // (where the platform names none, Breeze); null when the theme has no such icon.
 QIcon themeIcon(const QString &name);
 
 }
+
+// Tells that file icons asked for before they were known have come: views drawn with plain
+// data's icon draw again. One signal for a burst. Main thread.
+class FileIconArrivals : public QObject {
+    Q_OBJECT
+public:
+    static FileIconArrivals &shared();
+
+Q_SIGNALS:
+    void arrived();
+
+private:
+    using QObject::QObject;
+};

@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
 #include "settings/ColourMath.h"
@@ -193,6 +194,8 @@ TEST_F(FolderIconTest, RecolouringFollowsTheTint)
 
 TEST_F(FolderIconTest, FileIconsAreLookedUpOncePerExtension)
 {
+    // Read from the theme on a worker: the theme's icon once it came.
+    ASSERT_EVENTUALLY(!SystemFolderIcon::fileIconForName(QStringLiteral("report.PDF")).isNull());
     const QIcon upper = SystemFolderIcon::fileIconForName(QStringLiteral("report.PDF"));
     const QIcon lower = SystemFolderIcon::fileIconForName(QStringLiteral("notes.pdf"));
     EXPECT_EQ(upper.cacheKey(), lower.cacheKey());

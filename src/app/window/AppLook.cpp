@@ -5,6 +5,7 @@
 #include "settings/AccentWatcher.h"
 #include "settings/AppSettings.h"
 #include "settings/DesktopSettingsFollower.h"
+#include "settings/SystemFolderIcon.h"
 #include "settings/ThemeColour.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
@@ -82,6 +83,13 @@ AppLook::AppLook(QObject *parent)
     connect(&DesktopSettingsFollower::shared(), &DesktopSettingsFollower::changed, this, [] {
         for (QWidget *widget : QApplication::allWidgets())
             widget->update();
+    });
+    // File icons read on a worker after a view first asked for them: what showed plain
+    // data's icon meanwhile is drawn again.
+    connect(&FileIconArrivals::shared(), &FileIconArrivals::arrived, this, [] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->isVisible())
+                widget->update();
     });
     // Another font or text scale of the desktop: what set its own font follows it.
     connect(&DesktopSettingsFollower::shared(), &DesktopSettingsFollower::fontChanged, this, &AppLook::restyleFonts);

@@ -7,6 +7,7 @@
 #include "platform/SortKeys.h"
 #include "platform/Trash.h"
 #include "platform/TrashFollower.h"
+#include "settings/SystemFolderIcon.h"
 
 #include <QDir>
 
@@ -57,6 +58,20 @@ void ColumnListings::sync(const QStringList &folders, bool showHidden)
     readNext(++m_syncGeneration, cleaned, 0);
 }
 
+namespace {
+
+// A column's folder read on its worker, with its files' icons looked up there before its
+// rows show.
+std::optional<QList<FileItem>> readListedFolder(const QString &folder, bool showHidden)
+{
+    std::optional<QList<FileItem>> items = ColumnListings::readFolder(folder, showHidden);
+    if (items)
+        SystemFolderIcon::prepareFileIcons(*items);
+    return items;
+}
+
+}
+
 void ColumnListings::readNext(quint64 generation, const QStringList &folders, qsizetype index)
 {
     if (index >= folders.size()) {
@@ -72,7 +87,7 @@ void ColumnListings::readNext(quint64 generation, const QStringList &folders, qs
     }
     const bool showHidden = m_showHidden;
     PaneModel::runOnDisk<std::optional<QList<FileItem>>>(
-        path, this, [path, showHidden] { return readFolder(path, showHidden); },
+        path, this, [path, showHidden] { return readListedFolder(path, showHidden); },
         [generation, folders, index, path](ColumnListings *self, std::optional<QList<FileItem>> items) {
             if (generation != self->m_syncGeneration)
                 return; // a newer sync took over
@@ -93,7 +108,7 @@ void ColumnListings::scheduleReread(const QString &path)
                              return;
                          const bool showHidden = m_showHidden;
                          PaneModel::runOnDisk<std::optional<QList<FileItem>>>(
-                             path, this, [path, showHidden] { return readFolder(path, showHidden); },
+                             path, this, [path, showHidden] { return readListedFolder(path, showHidden); },
                              [path, token](ColumnListings *self, std::optional<QList<FileItem>> items) {
                                  if (self->m_rereadTokens.value(path) != token || !self->m_watchers.contains(path))
                                      return;

@@ -12,6 +12,7 @@
 #include "platform/Listing.h"
 #include "platform/Trash.h"
 #include "platform/VolumeSpace.h"
+#include "settings/SystemFolderIcon.h"
 
 #include <QCoreApplication>
 #include <utility>
@@ -259,6 +260,8 @@ void PaneListing::reload(bool quiet)
             // The figures known are put in here, so applying the listing copies nothing.
             if (listed.result.ok())
                 items = mergeStats(items, stats);
+            // The files' icons are read here, so the rows show them from their first frame.
+            SystemFolderIcon::prepareFileIcons(items);
             if (!listed.result.ok() || items.size() < PaneShown::kArrangeOnWorker) {
                 listed.positions = PaneModel::positionsByName(items);
                 return listed;

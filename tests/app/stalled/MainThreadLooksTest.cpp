@@ -1,4 +1,5 @@
 #include "support/Eventually.h"
+#include "support/FixtureIconTheme.h"
 #include "support/StalledPaths.h"
 #include "support/TempHome.h"
 #include "platform/Defaults.h"
@@ -275,4 +276,33 @@ TEST(MainThreadLooks, TheAgentsPageTakesOnlyItsLatestLookForAgents)
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(model.installed(), (QHash<AgentKind, QString>{{AgentKind::gemini, gemini}}))
         << "the earlier look's answer (" << codex.toStdString() << ") replaced the latest one";
+}
+
+// A file icon of an extension not yet looked up is read from the icon theme on a worker: the
+// main thread gets plain data's icon at once and never touches the theme's files, and the
+// theme's own icon comes once they answer, with one arrival signal.
+TEST(MainThreadLooks, AFileIconNotYetKnownIsReadFromTheThemeOnAWorker)
+{
+    TempHome home;
+    const QColor plain(20, 40, 220), markdown(20, 180, 40);
+    FixtureIconTheme::add(home, QStringLiteral("fixture"),
+                          {{QStringLiteral("application-octet-stream"), plain}, {QStringLiteral("text-markdown"), markdown}});
+    const FixtureIconTheme::InForce theme(home, QStringLiteral("fixture"), QStringLiteral("fixture"));
+    QSignalSpy arrived(&FileIconArrivals::shared(), &FileIconArrivals::arrived);
+    QIcon first;
+    {
+        StalledPaths::Hold held({home.path(QStringLiteral("icons"))});
+        first = SystemFolderIcon::fileIconForName(QStringLiteral("notes.md"));
+        (void)FixtureIconTheme::middleOf(first);
+        (void)FixtureIconTheme::middleOf(SystemFolderIcon::fileIconForName(QStringLiteral("other.MD")));
+        EXPECT_TRUE(StalledPaths::mainThreadCalls().isEmpty())
+            << "the main thread read the icon theme: " << StalledPaths::mainThreadCalls().join(u", ").toStdString();
+        EXPECT_NE(FixtureIconTheme::middleOf(first), markdown) << "the theme's icon before its files answered";
+    }
+    ASSERT_EVENTUALLY(arrived.count() >= 1);
+    ASSERT_EVENTUALLY(FixtureIconTheme::middleOf(SystemFolderIcon::fileIconForName(QStringLiteral("notes.md"))) == markdown);
+    // Once plain data's icon is known, another unknown extension shows it at once.
+    EXPECT_TRUE(WorkerPools::drainAll(20000));
+    EXPECT_EQ(FixtureIconTheme::middleOf(SystemFolderIcon::fileIconForName(QStringLiteral("a.nosuchtype"))), plain);
+    EXPECT_TRUE(WorkerPools::drainAll(20000));
 }

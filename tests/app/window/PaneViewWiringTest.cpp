@@ -1,4 +1,5 @@
 #include "support/Eventually.h"
+#include "support/FixtureIconTheme.h"
 #include "support/TempHome.h"
 
 #include "app/ContentState.h"
@@ -19,6 +20,7 @@
 #include "browser/preview/views/PreviewPicture.h"
 #include "platform/Defaults.h"
 #include "platform/SystemLook.h"
+#include "platform/WorkerPools.h"
 #include "settings/AppSettings.h"
 #include "settings/SystemFolderIcon.h"
 #include "settings/ThemePalette.h"
@@ -29,6 +31,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QPushButton>
 #include <QImage>
@@ -455,30 +458,12 @@ INSTANTIATE_TEST_SUITE_P(EachView, SelectAllViewsTest,
 TEST_F(PaneViewWiringTest, ThePreviewShowsTheDesktopThemesIconForAFilesType)
 {
     home.file(QStringLiteral("Work/guide.md"), "# Guide\n");
-    const auto icon = [&](const QString &theme, const QString &name, QColor colour) {
-        home.file(QStringLiteral("icons/%1/index.theme").arg(theme),
-                  "[Icon Theme]\nName=" + theme.toUtf8() + "\nDirectories=mimetypes/64\n\n[mimetypes/64]\nSize=64\nContext=MimeTypes\nType=Fixed\n");
-        home.folder(QStringLiteral("icons/%1/mimetypes/64").arg(theme));
-        QImage image(64, 64, QImage::Format_ARGB32);
-        image.fill(colour);
-        ASSERT_TRUE(image.save(home.path(QStringLiteral("icons/%1/mimetypes/64/%2.png").arg(theme, name)), "PNG"));
-    };
     const QColor generic(20, 40, 220), own(20, 180, 40), foreign(220, 20, 20);
-    icon(QStringLiteral("desk"), QStringLiteral("text-x-generic"), generic);
-    icon(QStringLiteral("owner"), QStringLiteral("text-x-generic"), generic);
-    icon(QStringLiteral("owner"), QStringLiteral("text-markdown"), own);
-    icon(QStringLiteral("other"), QStringLiteral("text-markdown"), foreign);
-    // The program's theme set up first, then the fixture's put in its place.
-    SystemFolderIcon::useTheme(QIcon::themeName());
-    const QStringList paths = QIcon::themeSearchPaths();
-    const QString was = QIcon::themeName(), fallback = QIcon::fallbackThemeName();
-    const auto restore = qScopeGuard([paths, was, fallback] {
-        QIcon::setThemeSearchPaths(paths);
-        QIcon::setFallbackThemeName(fallback);
-        SystemFolderIcon::useTheme(was);
-    });
-    QIcon::setThemeSearchPaths({home.path(QStringLiteral("icons"))});
-    QIcon::setFallbackThemeName(QStringLiteral("other"));
+    FixtureIconTheme::add(home, QStringLiteral("desk"), {{QStringLiteral("text-x-generic"), generic}});
+    FixtureIconTheme::add(home, QStringLiteral("owner"),
+                          {{QStringLiteral("text-x-generic"), generic}, {QStringLiteral("text-markdown"), own}});
+    FixtureIconTheme::add(home, QStringLiteral("other"), {{QStringLiteral("text-markdown"), foreign}});
+    const FixtureIconTheme::InForce inForce(home, QStringLiteral("desk"), QStringLiteral("other"));
     struct Case {
         const char *theme;
         QColor shown;
@@ -500,6 +485,63 @@ TEST_F(PaneViewWiringTest, ThePreviewShowsTheDesktopThemesIconForAFilesType)
                       + std::abs(centre.blue() - c.shown.blue()),
                   30)
             << centre.name().toStdString();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+namespace {
+
+// How many pixels of `image` are within a few levels of `colour`.
+int pixelsNear(const QImage &image, const QColor &colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                    + std::abs(pixel.blue() - colour.blue()) <= 12;
+        }
+    return count;
+}
+
+}
+
+// A folder's files show their theme's icons from the first frame their rows are drawn in:
+// the listing's worker read the icons before the rows came, so no row starts with plain
+// data's icon and turns into its own, in the list and in columns.
+TEST_F(PaneViewWiringTest, RowsShowTheirThemesIconsFromTheirFirstFrame)
+{
+    home.file(QStringLiteral("Work/guide.md"), "# Guide\n");
+    const QColor plain(20, 40, 220), markdown(20, 180, 40), text(200, 120, 20);
+    FixtureIconTheme::add(home, QStringLiteral("fixture"),
+                          {{QStringLiteral("application-octet-stream"), plain}, {QStringLiteral("text-markdown"), markdown},
+                           {QStringLiteral("text-x-generic"), text}});
+    const FixtureIconTheme::InForce theme(home, QStringLiteral("fixture"), QStringLiteral("fixture"));
+    for (const ViewMode mode : {ViewMode::list, ViewMode::columns}) {
+        SCOPED_TRACE(int(mode));
+        // A theme made anew each time: nothing known before the window lists the folder.
+        SystemFolderIcon::useTheme(QStringLiteral("fixture"));
+        auto window = open();
+        DirectoryModel *pane = window->state().active();
+        pane->setViewMode(mode);
+        const auto shownView = [&]() -> QWidget * {
+            QWidget *view = mode == ViewMode::list ? static_cast<QWidget *>(window->findChild<FileListView *>())
+                                                   : static_cast<QWidget *>(window->findChild<ColumnsView *>());
+            return view && view->isVisible() ? view : nullptr;
+        };
+        // The first frame with the rows in it.
+        QSignalSpy late(&FileIconArrivals::shared(), &FileIconArrivals::arrived);
+        QImage drawn;
+        ASSERT_EVENTUALLY(shownView() && pane->state().isLoaded() && !pane->items().isEmpty());
+        drawn = shownView()->grab().toImage();
+        EXPECT_GT(pixelsNear(drawn, markdown), 0);
+        EXPECT_GT(pixelsNear(drawn, text), 0);
+        EXPECT_EQ(pixelsNear(drawn, plain), 0) << "plain data's icon first";
+        // No icon came after the rows showed, to be drawn in place of another.
+        EXPECT_TRUE(WorkerPools::drainAll(20000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(late.count(), 0) << "icons read after their rows were drawn";
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

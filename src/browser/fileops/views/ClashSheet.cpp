@@ -120,6 +120,8 @@ ClashSheet::ClashSheet(DirectoryModel *pane, QWidget *parent)
     if (pane)
         connect(PaneTransfers::of(pane), &PaneTransfers::clashPromptChanged, this, &ClashSheet::refresh);
     PlainLabels::keep(this);
+    // The existing file's icon, once the theme's has been read.
+    connect(&FileIconArrivals::shared(), &FileIconArrivals::arrived, this, &ClashSheet::refresh);
     refresh();
 }
 
