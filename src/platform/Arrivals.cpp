@@ -8,10 +8,18 @@
 
 namespace {
 
+struct Result {
+    quint64 number;
+    std::function<void()> run;
+};
+
 struct Queue {
     std::mutex lock;
-    std::deque<std::function<void()>> waiting;
-    bool slicePosted = false;
+    std::deque<Result> waiting;
+    quint64 posted = 0; // the number of the last result posted
+    // Main thread only: the slice of this pass of the event loop, once one has begun.
+    bool sliceBegun = false;
+    QElapsedTimer slice;
 };
 
 // Never freed: a worker may post while the program ends.
@@ -25,69 +33,65 @@ Queue &queue()
 // and a later application starts with an empty queue.
 void dropAtExit()
 {
-    std::deque<std::function<void()>> dropped;
+    std::deque<Result> dropped;
     {
         const std::lock_guard guard(queue().lock);
         dropped.swap(queue().waiting);
-        queue().slicePosted = false;
     }
+    queue().sliceBegun = false;
 }
 
-void runSlice();
+void wake(quint64 number);
 
-// Called with the lock held.
-void postSlice(Queue &q)
+void postWake(quint64 number)
 {
-    if (q.slicePosted)
-        return;
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return;
-    static const bool cleared = [] {
-        qAddPostRoutine(dropAtExit);
-        return true;
-    }();
-    Q_UNUSED(cleared);
-    q.slicePosted = true;
-    QMetaObject::invokeMethod(app, &runSlice, Qt::QueuedConnection);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [number] { wake(number); }, Qt::QueuedConnection);
 }
 
-void runSlice()
+// Each result has a call of its own in the event loop, so it never runs before the events
+// posted ahead of it; a call runs the results up to its own while this pass's slice lasts,
+// and comes again in the next pass when the slice is over.
+void wake(quint64 number)
 {
     Queue &q = queue();
-    QElapsedTimer slice;
-    slice.start();
-    {
-        const std::lock_guard guard(q.lock);
-        q.slicePosted = false;
+    if (!q.sliceBegun) {
+        q.sliceBegun = true;
+        q.slice.start();
+        // Ahead of every call put off in this pass: the next pass begins a new slice.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { queue().sliceBegun = false; }, Qt::QueuedConnection);
     }
     for (;;) {
         std::function<void()> next;
         {
             const std::lock_guard guard(q.lock);
-            if (q.waiting.empty())
-                return;
-            if (slice.nsecsElapsed() >= Arrivals::kSliceNs) {
-                postSlice(q);
-                return;
-            }
-            next = std::move(q.waiting.front());
+            if (q.waiting.empty() || q.waiting.front().number > number)
+                return; // taken already, by an earlier call
+            if (q.slice.nsecsElapsed() >= Arrivals::kSliceNs)
+                break;
+            next = std::move(q.waiting.front().run);
             q.waiting.pop_front();
-            // The rest already has its next slice posted: a result that waits in a loop of
-            // its own (a dialog) does not hold back every other.
-            if (!q.waiting.empty())
-                postSlice(q);
         }
         next();
     }
+    postWake(number);
 }
 
 }
 
 void Arrivals::post(std::function<void()> result)
 {
+    static const bool cleared = [] {
+        qAddPostRoutine(dropAtExit);
+        return true;
+    }();
+    Q_UNUSED(cleared);
     Queue &q = queue();
-    const std::lock_guard guard(q.lock);
-    q.waiting.push_back(std::move(result));
-    postSlice(q);
+    quint64 number = 0;
+    {
+        const std::lock_guard guard(q.lock);
+        number = ++q.posted;
+        q.waiting.push_back({number, std::move(result)});
+    }
+    postWake(number);
 }

@@ -4,10 +4,11 @@
 
 #include <functional>
 
-// Worker results reach the main thread through one queue, taken a slice at a time: a
-// slice ends once it has run kSliceNs, and what is left waits for the next pass of the
-// event loop, after the input and painting that came meanwhile. However many results
-// finish at once, none of them holds a turn long with the others.
+// Worker results reach the main thread through one queue, taken a slice at a time: once
+// the results of one pass of the event loop have run kSliceNs, the rest wait for the next
+// pass, after the input and painting that came meanwhile. However many results finish at
+// once, none of them holds a turn long with the others; and none runs before an event
+// posted ahead of it.
 namespace Arrivals {
 
 // How long one slice runs results before it lets other events in (the result in hand

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -54,6 +55,18 @@ TEST(Arrivals, ResultsFromWorkersRunOnTheMainThreadInTheirOrder)
     EXPECT_FALSE(wrongThread);
     for (int i = 0; i < 200; ++i)
         EXPECT_EQ(ran.at(i), i);
+}
+
+// A result never runs before what was posted to the main thread ahead of it.
+TEST(Arrivals, AResultRunsAfterTheEventsPostedBeforeIt)
+{
+    QStringList order;
+    Arrivals::post([&] { order << QStringLiteral("first result"); });
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { order << QStringLiteral("event"); }, Qt::QueuedConnection);
+    Arrivals::post([&] { order << QStringLiteral("second result"); });
+    ASSERT_TRUE(passUntil([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("first result"), QStringLiteral("event"), QStringLiteral("second result")}));
 }
 
 // A pile of results is taken a slice at a time: one pass of the event loop runs results
