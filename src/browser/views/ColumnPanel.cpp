@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Columns {
@@ -303,6 +304,23 @@ public:
     bool viewportEvent(QEvent *event) override
     {
         return PlainLabels::showItemTip(this, event) || QListView::viewportEvent(event); // names as typed
+    }
+
+    // Rows are of one height, so a change of their values (a folder's size arriving) never
+    // moves one: only the changed rows in view are drawn again. QListView would lay every
+    // row out once more, and a long range would be measured row by row.
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) override
+    {
+        const QModelIndex top = indexAt(QPoint(1, 1));
+        if (!top.isValid()) {
+            viewport()->update();
+            return;
+        }
+        const QModelIndex bottom = indexAt(QPoint(1, viewport()->height() - 1));
+        const int from = std::max(topLeft.row(), top.row());
+        const int to = std::min(bottomRight.row(), bottom.isValid() ? bottom.row() : model()->rowCount() - 1);
+        if (from <= to)
+            QAbstractItemView::dataChanged(model()->index(from, 0), model()->index(to, 0), roles);
     }
 
     int rowAt(const QPoint &point) const

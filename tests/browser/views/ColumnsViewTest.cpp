@@ -156,11 +156,26 @@ TEST_F(ColumnsTest, ASizePatchKeepsTheNameOrderWithoutSortingAgain)
     QAbstractItemModel *rows = column(QStringLiteral("Work/Projects"))->list()->model();
     QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
     QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+    // A list lays its rows out again on a timer of its own: none may come for a patch.
+    struct Timers : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Timer;
+            return false;
+        }
+    } layouts;
+    QListView *list = column(QStringLiteral("Work/Projects"))->list();
+    QCoreApplication::processEvents();
+    list->installEventFilter(&layouts);
     pane->shown().setListedSizes(at(QStringLiteral("Work/Projects/Beta")), 4096, 2048);
     pane->shown().setListedSizes(at(QStringLiteral("Work/Projects/Alpha")), 8192, 4096);
     QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    list->removeEventFilter(&layouts);
     EXPECT_EQ(view->columnLogic().sortCount(), sorted) << "a patch sorts nothing";
     EXPECT_EQ(resets.size(), 0) << "a patch lays no row out again";
+    EXPECT_EQ(layouts.count, 0) << "a patch lays no row out again";
     EXPECT_GT(changed.size(), 0);
     EXPECT_EQ(view->columnLogic().currentAt(1).path(), at(QStringLiteral("Work/Projects/Beta")));
     EXPECT_EQ(view->columnLogic().currentAt(1).size, 4096);
