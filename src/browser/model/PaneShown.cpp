@@ -19,6 +19,7 @@ PaneShown::~PaneShown() = default;
 
 void PaneShown::resetRows(Rows from)
 {
+    dropGrouped();
     m_displayRows.reset();
     m_displayPositions.reset();
     if (from == Rows::shown)
@@ -82,6 +83,7 @@ void PaneShown::requestFiltering(const QString &query) const
                 return filtered; // overtaken: thrown away unread
             filtered.positions = SortOrders::matchingPositions(base, query);
             filtered.items = SortOrders::gathered(base, filtered.positions);
+            filtered.folderRows = SortOrders::folderPositions(filtered.items);
             filtered.base = base;
             return filtered;
         },
@@ -114,9 +116,11 @@ void PaneShown::takeFiltered(quint64 generation, const Filtering &asked, Filtere
     QList<FileItem> listed = m_listedCache->base.isSharedWith(filtered.base)
         ? std::move(filtered.items)
         : SortOrders::gathered(m_listedCache->base, filtered.positions);
-    storeListedCache(ListedCache{asked.inputs.showHidden, asked.query, asked.inputs.sortOrder, m_listedCache->base,
-                                 std::move(listed), std::nullopt, m_listedCache->basePositions, asked.inputs.filesFirst,
-                                 asked.inputs.listing});
+    ListedCache cache{asked.inputs.showHidden, asked.query, asked.inputs.sortOrder, m_listedCache->base,
+                      std::move(listed), std::nullopt, m_listedCache->basePositions, asked.inputs.filesFirst,
+                      asked.inputs.listing};
+    cache.folderRows = std::move(filtered.folderRows);
+    storeListedCache(std::move(cache));
     release(filtered);
     resetRows(Rows::shown);
     Q_EMIT searchFiltered();
@@ -147,6 +151,7 @@ void PaneShown::requestArrangement() const
             Arranged arranged;
             arranged.base = SortOrders::arrangedVisible(snapshot, inputs.sortOrder, inputs.filesFirst, inputs.showHidden);
             arranged.positions = PaneModel::positionsByName(arranged.base, folder);
+            arranged.folderRows = SortOrders::folderPositions(arranged.base);
             return arranged;
         },
         [generation, inputs](PaneShown *model, Arranged arranged) {
@@ -226,9 +231,12 @@ void PaneShown::installArrangement(const ArrangeInputs &inputs, Arranged arrange
         return;
     }
     const QList<FileItem> listed = query.isEmpty() ? base : SortOrders::matching(base, query);
-    storeListedCache(ListedCache{inputs.showHidden, query, inputs.sortOrder, base, listed,
-                                 query.isEmpty() ? std::optional(arranged.positions) : std::nullopt, arranged.positions,
-                                 inputs.filesFirst, inputs.listing});
+    ListedCache cache{inputs.showHidden, query, inputs.sortOrder, base, listed,
+                      query.isEmpty() ? std::optional(arranged.positions) : std::nullopt, arranged.positions,
+                      inputs.filesFirst, inputs.listing};
+    if (query.isEmpty())
+        cache.folderRows = std::move(arranged.folderRows);
+    storeListedCache(std::move(cache));
     resetRows(Rows::shown);
     if (reorder)
         dropListedCache(); // sizes moved meanwhile: arrange once more
@@ -236,6 +244,7 @@ void PaneShown::installArrangement(const ArrangeInputs &inputs, Arranged arrange
 
 void PaneShown::storeListedCache(std::optional<ListedCache> cache) const
 {
+    dropGrouped();
     const bool none = !cache.has_value();
     // Arrangements let go of are freed off the main thread.
     auto release = [](std::optional<ListedCache> &dropped) {
@@ -289,6 +298,7 @@ const PaneShown::ListedCache *PaneShown::latestArrangement() const
 
 void PaneShown::visitCachedLists(const std::function<void(QList<FileItem> &)> &visit)
 {
+    dropGrouped(); // its folders would keep the values before the visit
     for (std::optional<ListedCache> *cache : {&m_listedCache, &m_lastArranged}) {
         if (*cache) {
             visit((*cache)->base);
@@ -466,6 +476,7 @@ void PaneShown::endPatches()
     m_patches.reset();
     if (!batch.any)
         return;
+    dropGrouped();
     if (batch.resetShown) {
         resetRows(Rows::shown);
         return;

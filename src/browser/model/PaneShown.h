@@ -98,6 +98,8 @@ public:
         quint64 listing = 0;      // and the listing (its generation)
         // `items` are an earlier result, shown until `query`'s is made from `base` on a worker.
         bool earlier = false;
+        // Where the folders lie in `items`, when made on a worker with them.
+        std::optional<std::vector<int>> folderRows = std::nullopt;
     };
     // The inputs of an arrangement made on a worker.
     struct ArrangeInputs {
@@ -149,6 +151,7 @@ private:
     struct Arranged {
         QList<FileItem> base;
         NameIndex positions; // of base
+        std::vector<int> folderRows;
         bool reorder = false; // a replayed patch may have moved an item in this order
     };
     struct LoggedPatch {
@@ -166,6 +169,17 @@ private:
     struct GroupsCache {
         GroupsKey key;
         QList<FileGroup> groups;
+    };
+    // The folders and grouped rows of one list of listed items, made once for it.
+    struct GroupedCache {
+        int version = 0;
+        const FileItem *listed = nullptr;
+        qsizetype count = 0;
+        QList<FileItem> folders;
+        std::optional<QList<GroupedRow>> rows;
+        quint64 groupsStamp = 0; // what the rows were made from besides the folders
+        SortOrder sortOrder;
+        bool filesFirst = false;
     };
     struct ListedChange {
         QString path;
@@ -186,6 +200,9 @@ private:
     GroupsKey groupsKey(GroupMode mode) const;
     void requestGrouping(const GroupsKey &key, const QList<FileItem> &listed) const;
     void requestArrangement() const;
+    QList<FileItem> foldersOf(const QList<FileItem> &listed) const;
+    QList<GroupedRow> groupedRowsOf(const QList<FileItem> &folders, const QList<FileGroup> &groupsNow) const;
+    void dropGrouped() const;
     // Filters the cached arrangement by `query` on a worker.
     struct Filtering {
         ArrangeInputs inputs;
@@ -195,6 +212,7 @@ private:
         QList<FileItem> base; // the arrangement filtered
         QList<FileItem> items;
         std::vector<int> positions; // of the items in base
+        std::vector<int> folderRows; // of the folders in items
     };
     void requestFiltering(const QString &query) const;
     void takeFiltered(quint64 generation, const Filtering &asked, Filtered filtered);
@@ -220,6 +238,8 @@ private:
     mutable bool m_folderOnlyPending = false;
     mutable int m_listedVersion = 0;
     mutable std::optional<GroupsCache> m_groupsCache;
+    mutable quint64 m_groupsStamp = 0; // moves whenever m_groupsCache is replaced
+    mutable std::optional<GroupedCache> m_grouped;
     // Groupings of long listings are made on a worker.
     mutable std::optional<GroupsKey> m_grouping;
     mutable quint64 m_groupingGeneration = 0;

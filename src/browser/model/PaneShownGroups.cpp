@@ -39,6 +39,7 @@ QList<FileGroup> PaneShown::groups(GroupMode mode) const
     QList<FileGroup> made = makeFileGroups(listed, mode, Clock::shared().now(), InstalledApps::names());
     made = orderFileGroups(std::move(made), m_pane.sortField(), SortOrders::isAscending(m_pane.sortOrder()), mode);
     cache = GroupsCache{key, made};
+    ++m_groupsStamp;
     return made;
 }
 
@@ -94,6 +95,7 @@ void PaneShown::requestGrouping(const GroupsKey &key, const QList<FileItem> &lis
             groups = orderFileGroups(std::move(groups), model->m_pane.sortField(), SortOrders::isAscending(model->m_pane.sortOrder()),
                                      key.mode);
             PaneModel::releaseInBackground(std::exchange(model->m_groupsCache, GroupsCache{key, groups}), count);
+            ++model->m_groupsStamp;
             model->resetRows(Rows::display);
         });
 }
@@ -105,16 +107,49 @@ bool PaneShown::showsGroups() const
 
 QList<FileItem> PaneShown::foldersWhenGrouped() const
 {
-    QList<FileItem> folders;
     if (!showsGroups())
-        return folders;
+        return {};
     const QList<FileItem> listed = listedItems();
+    if (m_grouped && m_grouped->version == m_listedVersion && m_grouped->listed == listed.constData()
+        && m_grouped->count == listed.size())
+        return m_grouped->folders;
+    dropGrouped();
+    GroupedCache made;
+    made.version = m_listedVersion;
+    made.listed = listed.constData();
+    made.count = listed.size();
+    made.folders = foldersOf(listed);
+    m_grouped = std::move(made);
+    return m_grouped->folders;
+}
+
+QList<FileItem> PaneShown::foldersOf(const QList<FileItem> &listed) const
+{
     if (const auto span = folderSpan(listed))
         return listed.sliced(span->first, span->second - span->first); // no walk over the files
+    QList<FileItem> folders;
+    for (const std::optional<ListedCache> *cache : {&m_listedCache, &m_lastArranged}) {
+        if (*cache && (*cache)->folderRows && (*cache)->items.isSharedWith(listed)) {
+            // Found on the worker that arranged them; copied here alone (helper threads
+            // would wait for cores on a loaded machine).
+            folders.reserve(qsizetype((*cache)->folderRows->size()));
+            for (const int row : *(*cache)->folderRows)
+                folders.append(listed.at(row));
+            return folders;
+        }
+    }
     for (const FileItem &item : listed)
         if (item.isFolder)
             folders.append(item);
     return folders;
+}
+
+void PaneShown::dropGrouped() const
+{
+    if (!m_grouped)
+        return;
+    const qsizetype count = m_grouped->folders.size() + (m_grouped->rows ? m_grouped->rows->size() : 0);
+    PaneModel::releaseInBackground(std::exchange(m_grouped, std::nullopt), count);
 }
 
 namespace {
@@ -170,16 +205,41 @@ double groupKey(const FileGroup &group, SortField field)
 
 QList<PaneShown::GroupedRow> PaneShown::groupedRows() const
 {
-    QList<GroupedRow> folderRows;
+    if (!showsGroups())
+        return {};
     const QList<FileItem> folders = foldersWhenGrouped();
+    const QList<FileGroup> groupsNow = groups(m_pane.groupMode());
+    const SortOrder &sortOrder = m_pane.sortOrder();
+    const bool filesFirst = m_pane.filesFirst();
+    // Made once for each listed version and grouping: a view asks for them many times.
+    const bool cached = m_grouped && m_grouped->folders.isSharedWith(folders);
+    if (cached && m_grouped->rows && m_grouped->groupsStamp == m_groupsStamp && m_grouped->sortOrder == sortOrder
+        && m_grouped->filesFirst == filesFirst)
+        return *m_grouped->rows;
+    const QList<GroupedRow> rows = groupedRowsOf(folders, groupsNow);
+    if (cached) {
+        if (m_grouped->rows) {
+            const qsizetype count = m_grouped->rows->size();
+            PaneModel::releaseInBackground(std::exchange(m_grouped->rows, std::nullopt), count);
+        }
+        m_grouped->rows = rows;
+        m_grouped->sortOrder = sortOrder;
+        m_grouped->groupsStamp = m_groupsStamp;
+        m_grouped->filesFirst = filesFirst;
+    }
+    return rows;
+}
+
+QList<PaneShown::GroupedRow> PaneShown::groupedRowsOf(const QList<FileItem> &folders,
+                                                      const QList<FileGroup> &groupsNow) const
+{
+    QList<GroupedRow> folderRows;
+    folderRows.reserve(folders.size());
     for (const FileItem &folder : folders)
         folderRows.append({GroupedRow::Kind::folder, folder, {}});
     QList<GroupedRow> groupRows;
-    if (showsGroups()) {
-        const QList<FileGroup> groupsNow = groups(m_pane.groupMode());
-        for (const FileGroup &group : groupsNow)
-            groupRows.append({GroupedRow::Kind::group, {}, group});
-    }
+    for (const FileGroup &group : groupsNow)
+        groupRows.append({GroupedRow::Kind::group, {}, group});
 
     const std::optional<SortField> field = m_pane.sortField();
     if (field && (*field == SortField::dateModified || *field == SortField::dateAdded || *field == SortField::size)) {
@@ -252,8 +312,10 @@ QList<FileItem> PaneShown::displayRows() const
     } else if (m_pane.viewMode() != ViewMode::list) {
         if (!m_pane.foldersFolded())
             rows = foldersWhenGrouped();
+    } else if (const bool expands = m_pane.inPlace().canOpenInPlace() && !m_pane.inPlace().openInPlace().isEmpty();
+               !expands && m_pane.inPlace().openGroupsInPlace().isEmpty()) {
+        rows = foldersWhenGrouped(); // no group opened: the folders alone, in their order among the groups
     } else {
-        const bool expands = m_pane.inPlace().canOpenInPlace() && !m_pane.inPlace().openInPlace().isEmpty();
         const QList<GroupedRow> grouped = groupedRows();
         for (const GroupedRow &row : grouped) {
             if (row.kind == GroupedRow::Kind::group) {

@@ -174,6 +174,15 @@ QList<FileItem> gathered(const QList<FileItem> &items, const std::vector<int> &p
     return result;
 }
 
+std::vector<int> folderPositions(const QList<FileItem> &items)
+{
+    std::vector<int> positions;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items.at(i).isFolder)
+            positions.push_back(int(i));
+    return positions;
+}
+
 std::vector<int> matchingPositions(const QList<FileItem> &items, const QString &query)
 {
     std::vector<char> matches(size_t(items.size()));

@@ -63,6 +63,8 @@ void permute(QList<FileItem> &items, const std::vector<int> &positions);
 QList<FileItem> withoutHidden(const QList<FileItem> &items);
 // items[positions[0]], items[positions[1]], …; copied in parallel for long lists.
 QList<FileItem> gathered(const QList<FileItem> &items, const std::vector<int> &positions);
+// The positions of the folders among `items`, in order.
+std::vector<int> folderPositions(const QList<FileItem> &items);
 // The items whose name contains `query` (case-insensitive), in order.
 QList<FileItem> matching(const QList<FileItem> &items, const QString &query);
 // The positions matching() gathers, in order.

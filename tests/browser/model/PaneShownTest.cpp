@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -272,6 +273,53 @@ TEST_F(Grouping, NameSortPutsGroupsAfterOrBeforeFolders)
     EXPECT_TRUE(model->groupedRows().isEmpty());
 }
 
+// The grouped rows and their folders are made once for each change and read from then on,
+// and each change shows in them.
+TEST_F(Grouping, GroupedRowsAreMadeOnceForEachChange)
+{
+    const QString folder = home.folder(QStringLiteral("G"));
+    home.folder(QStringLiteral("G/Sub"));
+    home.folder(QStringLiteral("G/Other"));
+    home.file(QStringLiteral("G/a.pdf"), "x");
+    home.file(QStringLiteral("G/b.png"), "x");
+    auto model = open(folder);
+    const auto rowsText = [&] {
+        QStringList rows;
+        for (const DirectoryModel::GroupedRow &row : model->groupedRows()) {
+            if (row.kind == DirectoryModel::GroupedRow::Kind::group)
+                rows.append(row.group.id);
+            else
+                rows.append(row.folder.name + (row.folder.size ? u':' + QString::number(*row.folder.size) : QString()));
+        }
+        return rows;
+    };
+    struct Case {
+        const char *change;
+        std::function<void()> make;
+        QStringList rows;
+    };
+    const QList<Case> cases{
+        {"grouped by kind", [&] { model->setGroupMode(GroupMode::kind); }, {"Other", "Sub", "images", "pdfs"}},
+        {"files first", [&] { model->setFilesFirst(true); }, {"images", "pdfs", "Other", "Sub"}},
+        {"folders first", [&] { model->setFilesFirst(false); }, {"Other", "Sub", "images", "pdfs"}},
+        {"a folder measured",
+         [&] { model->shown().setListedSizes(home.path(QStringLiteral("G/Sub")), 5, 5); },
+         {"Other", "Sub:5", "images", "pdfs"}},
+        {"grouped by date added", [&] { model->setGroupMode(GroupMode::dateAdded); }, {"Other", "Sub:5", "date-4"}},
+        {"the next day", [&] { clock.setNow(QDateTime::currentDateTime().addDays(1)); }, {"Other", "Sub:5", "date-1"}},
+        {"not grouped", [&] { model->setGroupMode(GroupMode::off); }, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        EXPECT_EQ(rowsText(), c.rows);
+        if (c.rows.isEmpty())
+            continue;
+        EXPECT_TRUE(model->groupedRows().isSharedWith(model->groupedRows())) << "made again for a second read";
+        EXPECT_TRUE(model->foldersWhenGrouped().isSharedWith(model->foldersWhenGrouped()));
+    }
+}
+
 TEST_F(Grouping, GroupsAreCachedUntilTheFilesOrTheDayChange)
 {
     const QString folder = home.folder(QStringLiteral("G"));
@@ -445,6 +493,23 @@ TEST_F(LongListing, ASearchedListingSortedAgainKeepsItsResultUntilTheNewOneIsMad
     ASSERT_EQ(descending.size(), 10);
     EXPECT_EQ(descending.first().name, QStringLiteral("f19999.txt"));
     EXPECT_EQ(descending.last().name, QStringLiteral("f19990.txt"));
+}
+
+// A long listing's folders are found where it was arranged, on a worker, in any order.
+TEST_F(LongListing, ItsFoldersWhenGroupedFollowEachOrderMadeOnAWorker)
+{
+    for (const auto &[field, ascending] : {std::pair{SortField::size, true}, std::pair{SortField::kind, false},
+                                           std::pair{SortField::name, false}}) {
+        SCOPED_TRACE(int(field));
+        model->setGroupMode(GroupMode::off);
+        model->setSortOrder(SortOrders::comparators(field, ascending));
+        model->shownItems();
+        ASSERT_TRUE(waitFor([&] { return !model->isArranging(); }));
+        model->setGroupMode(GroupMode::kind);
+        EXPECT_EQ(names(model->foldersWhenGrouped()), QStringList{QStringLiteral("Sub")});
+        ASSERT_TRUE(waitFor([&] { return model->groupedRows().size() == 2; }));
+        EXPECT_EQ(model->groupedRows().first().folder.name, QStringLiteral("Sub"));
+    }
 }
 
 TEST_F(LongListing, PatchesMadeWhileArrangingAreKept)
