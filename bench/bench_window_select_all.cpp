@@ -95,19 +95,21 @@ int main(int argc, char **argv)
         const QString suffix = size == 0 ? QString() : QStringLiteral("-x%1").arg(scale);
         const QString folder = dir.path() + QStringLiteral("/long-") + QString::number(items);
         BenchFixtures::makeFlatFolder(folder, items);
-        auto window = std::make_unique<MainWindow>(AppSettings::shared(), folder);
-        window->resize(1280, 800);
-        window->show();
-        DirectoryModel *pane = window->state().active();
-        const auto loaded = [&] {
-            return pane->state().isLoaded() && !pane->isListing() && pane->items().size() == items
-                && !pane->statistics().isComputingSizes();
-        };
-        QAction *selectAll = window->menus() ? window->menus()->action(QStringLiteral("selectAll")) : nullptr;
         for (const auto &mode : modes) {
             if (!only.isEmpty() && !only.split(',').contains(mode.name))
                 continue;
             const QString name = QStringLiteral("window-select-all-100k-") + QLatin1String(mode.name) + suffix;
+            // A window of its own for each view, so no view's leftovers reach the next.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            auto window = std::make_unique<MainWindow>(AppSettings::shared(), folder);
+            window->resize(1280, 800);
+            window->show();
+            DirectoryModel *pane = window->state().active();
+            const auto loaded = [&] {
+                return pane->state().isLoaded() && !pane->isListing() && pane->items().size() == items
+                    && !pane->statistics().isComputingSizes();
+            };
+            QAction *selectAll = window->menus() ? window->menus()->action(QStringLiteral("selectAll")) : nullptr;
             pane->setViewMode(mode.mode);
             if (!selectAll || !waitFor([&] { return loaded() && shownView(*window); })) {
                 BenchReport::skipped(name, selectAll ? QStringLiteral("the folder was not shown")
@@ -140,8 +142,6 @@ int main(int argc, char **argv)
                               .arg(triggerMs, 0, 'f', 1);
             BenchReport::report(figure);
         }
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QDir(folder).removeRecursively();
     }
     return 0;
