@@ -14,7 +14,7 @@
 
 // Each item of a list by its name, the first of a name winning; an item listed from
 // another folder (a drive's trash in the Trash) by its path. The index keeps only row
-// numbers in an open-addressing table keyed by the name's hash (about 10 bytes an item,
+// numbers in an open-addressing table keyed by the name's hash (about 5 bytes an item,
 // where a hash of names took 45): a lookup reads the name from the list it is given,
 // which must be the list the index was made from or one with the same names in the same
 // rows (the same list with other figures). Copies share the table; immutable, so
@@ -83,6 +83,8 @@ private:
         return tagBits > 0 ? ((quint32(1) << tagBits) - 1) << m_rowBits : 0;
     }
     static quint32 hashOf(QStringView key);
+    // The first slot a hash looks at, spread over any number of slots (no power of two).
+    static size_t startOf(quint32 hash, size_t slots) { return size_t((quint64(hash) * slots) >> 32); }
 
     // `keyOf(row, scratch)` gives a row's key (its name, or its path made in `scratch`) and
     // whether it is a path, or none to leave the row out; `isKeyOf(row, key, byPath)` says
@@ -93,11 +95,10 @@ private:
         NameIndex index;
         if (count <= 0)
             return index;
-        // Rows count from 1 (0 is an empty slot); at least a quarter of the slots stay empty.
+        // Rows count from 1 (0 is an empty slot); a quarter of the slots stay empty.
         index.m_rowBits = std::bit_width(quint64(count));
-        const size_t slots = std::bit_ceil(size_t(count) + size_t(count) / 3 + 1);
+        const size_t slots = size_t(count) + size_t(count) / 3 + 1;
         std::vector<quint32> table(slots, 0);
-        const size_t mask = slots - 1;
         const quint32 rowMask = kRowMask(index.m_rowBits);
         const quint32 tags = index.tagMask();
         QString scratch;
@@ -107,7 +108,7 @@ private:
                 continue;
             const quint32 hash = hashOf(key->first);
             const quint32 slot = quint32(i + 1) | ((hash << index.m_rowBits) & tags) | (key->second ? kByPath : 0);
-            for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            for (size_t at = startOf(hash, slots);; at = at + 1 == slots ? 0 : at + 1) {
                 const quint32 there = table[at];
                 if (there == 0) {
                     table[at] = slot;
@@ -128,11 +129,11 @@ private:
         if (!m_table)
             return -1;
         const std::vector<quint32> &table = *m_table;
-        const size_t mask = table.size() - 1;
+        const size_t slots = table.size();
         const quint32 rowMask = kRowMask(m_rowBits);
         const quint32 hash = hashOf(key);
         const quint32 wanted = ((hash << m_rowBits) & tagMask()) | (byPath ? kByPath : 0);
-        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        for (size_t at = startOf(hash, slots);; at = at + 1 == slots ? 0 : at + 1) {
             const quint32 there = table[at];
             if (there == 0)
                 return -1;

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 QList<FileItem> itemsIn(const QString &folder, const QStringList &names)
@@ -74,16 +76,23 @@ TEST(NameIndex, FindsEachNameItsFirstRowAndNothingElse)
     EXPECT_FALSE(index.isSharedWith(NameIndex::of(items)));
 }
 
-TEST(NameIndex, ALongListingFindsEveryName)
+TEST(NameIndex, ListingsOfEveryLengthFindEveryName)
 {
-    QStringList names;
-    for (int i = 0; i < 70000; ++i)
-        names.append(QStringLiteral("file %1.txt").arg(i));
-    const QList<FileItem> items = itemsIn(QStringLiteral("/"), names);
-    const NameIndex index = NameIndex::of(items, QStringLiteral("/"));
-    EXPECT_EQ(index.size(), names.size());
-    for (int i = 0; i < names.size(); ++i)
-        ASSERT_EQ(index.value(items, names.at(i)), i);
-    for (int i = 0; i < 1000; ++i)
-        ASSERT_EQ(index.value(items, QStringLiteral("file %1.png").arg(i)), -1);
+    for (const int count : {1, 2, 3, 7, 64, 1000, 70000}) {
+        QStringList names;
+        for (int i = 0; i < count; ++i)
+            names.append(QStringLiteral("file %1.txt").arg(i));
+        const QList<FileItem> items = itemsIn(QStringLiteral("/"), names);
+        const NameIndex index = NameIndex::of(items, QStringLiteral("/"));
+        EXPECT_EQ(index.size(), names.size());
+        for (int i = 0; i < names.size(); ++i)
+            ASSERT_EQ(index.value(items, names.at(i)), i) << count;
+        for (int i = 0; i < std::min(count, 1000); ++i)
+            ASSERT_EQ(index.value(items, QStringLiteral("file %1.png").arg(i)), -1) << count;
+        // The rows of a view, found alike.
+        const auto itemAt = [&](qsizetype row) { return &items.at(row); };
+        const NameIndex rows = NameIndex::ofRows(items.size(), itemAt, QStringLiteral("/"));
+        ASSERT_EQ(rows.valueInRows(items.size(), itemAt, names.last()), count - 1);
+        ASSERT_EQ(rows.valueInRows(items.size(), itemAt, QStringLiteral("none")), -1);
+    }
 }
