@@ -3,10 +3,12 @@
 #include "settings/ImageEffects.h"
 
 #include <QCache>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -161,6 +163,57 @@ QImage colouredEdges(const ShadowPixels &px, const QColor &colour, Qt::Orientati
     return image;
 }
 
+// `image` with a painter's constant alpha `alpha` (0–255, as the raster engine turns an
+// opacity into one) multiplied into every pixel, rounded as the engine rounds it: drawn at full
+// opacity it gives the very pixels the image drawn at that opacity gives, in about half the time.
+QImage withConstantAlpha(const QImage &image, uint alpha)
+{
+    QImage made = image;
+    for (int y = 0; y < made.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(made.scanLine(y));
+        for (int x = 0; x < made.width(); ++x) {
+            uint pixel = row[x];
+            uint t = (pixel & 0xff00ff) * alpha;
+            t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+            pixel = ((pixel >> 8) & 0xff00ff) * alpha;
+            pixel = (pixel + ((pixel >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+            row[x] = pixel | t;
+        }
+    }
+    return made;
+}
+
+// The same parts with the constant alpha in them, for a shadow drawn again at the opacity it
+// was drawn at before; a fade, at a new opacity each frame, makes none and keeps none.
+struct AlphaParts {
+    QImage piece, across, down;
+};
+
+std::optional<AlphaParts> partsWithAlpha(const ShadowPixels &px, const QColor &colour, uint alpha, const QImage &piece,
+                                         const QImage &across, const QImage &down)
+{
+    static QHash<QString, int> seen;
+    static QCache<QString, AlphaParts> kept(kShadowKeptKilobytes / 4);
+    const QString key = QStringLiteral("%1/%2/%3/%4").arg(px.corner).arg(px.radius).arg(colour.rgb()).arg(alpha);
+    if (AlphaParts *parts = kept.object(key)) {
+        // A longer edge than the one kept (a taller panel): that edge alone is made again.
+        if (parts->across.width() < across.width())
+            parts->across = withConstantAlpha(across, alpha);
+        if (parts->down.height() < down.height())
+            parts->down = withConstantAlpha(down, alpha);
+        return *parts;
+    }
+    if (seen.size() > 64)
+        seen.clear();
+    if (++seen[key] < 2)
+        return std::nullopt;
+    auto *parts = new AlphaParts{withConstantAlpha(piece, alpha), withConstantAlpha(across, alpha), withConstantAlpha(down, alpha)};
+    const AlphaParts copy = *parts;
+    kept.insert(key, parts,
+                std::max<int>(1, int((parts->piece.sizeInBytes() + parts->across.sizeInBytes() + parts->down.sizeInBytes()) / 1024)));
+    return copy;
+}
+
 // Draws the corner piece's nine parts straight onto whole device pixels, each part copied
 // unscaled: no picture of the whole shadow is made, so a panel that changes height costs no
 // new memory and no stretching.
@@ -169,9 +222,22 @@ void paintStretched(QPainter &painter, const ShadowPixels &px, QPointF topLeft, 
     const qreal d = px.dpr;
     const int e = px.edge(), far = e + 1;
     const int w = px.width + 2 * px.margin, h = px.height + 2 * px.margin;
-    const QImage piece = colouredCornerPiece(px, colour);
-    const QImage across = colouredEdges(px, colour, Qt::Horizontal, w - 2 * e);
-    const QImage down = colouredEdges(px, colour, Qt::Vertical, h - 2 * e);
+    const QImage coloured = colouredCornerPiece(px, colour);
+    QImage piece = coloured;
+    QImage across = colouredEdges(px, colour, Qt::Horizontal, w - 2 * e);
+    QImage down = colouredEdges(px, colour, Qt::Vertical, h - 2 * e);
+    // The raster engine's constant alpha for the painter's opacity.
+    const qreal opacity = painter.opacity();
+    const int engineOpacity = int(opacity * 256);
+    std::optional<AlphaParts> withAlpha;
+    if (engineOpacity > 0 && engineOpacity < 256)
+        withAlpha = partsWithAlpha(px, colour, uint((engineOpacity * 255) >> 8), piece, across, down);
+    if (withAlpha) {
+        piece = withAlpha->piece;
+        across = withAlpha->across;
+        down = withAlpha->down;
+        painter.setOpacity(1);
+    }
     // Onto whole device pixels, so the parts meet without seams; then in device pixels, so
     // every part is a plain copy whatever the ratio.
     const QPointF origin = onDevicePixels(painter, topLeft, d) * d;
@@ -189,7 +255,9 @@ void paintStretched(QPainter &painter, const ShadowPixels &px, QPointF topLeft, 
     part(across, e, h - e, w - 2 * e, e, 0, e);
     part(down, 0, e, e, h - 2 * e, 0, 0);
     part(down, w - e, e, e, h - 2 * e, e, 0);
-    painter.fillRect(QRectF(origin.x() + e, origin.y() + e, w - 2 * e, h - 2 * e), piece.pixelColor(e, e));
+    if (withAlpha)
+        painter.setOpacity(opacity);
+    painter.fillRect(QRectF(origin.x() + e, origin.y() + e, w - 2 * e, h - 2 * e), coloured.pixelColor(e, e));
 }
 
 } // namespace

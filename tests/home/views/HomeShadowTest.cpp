@@ -146,3 +146,32 @@ TEST(HomeShadow, PaintedPartByPartAsTheWholePicture)
         EXPECT_EQ(QColor(painted.pixel(painted.width() / 2, painted.height() / 2)).rgb(), colour.rgb());
     }
 }
+
+// A shadow painted again at the opacity it had is painted from parts with that opacity in
+// them: the same pixels as the first painting, over any ground, whatever the opacity.
+TEST(HomeShadow, PaintedAgainAtItsOpacityGivesTheSamePixels)
+{
+    for (const qreal dpr : {1.0, 2.0}) {
+        for (const auto &[colour, opacity] : {std::pair{QColor(0, 0, 0, 36), 1.0}, std::pair{QColor(0x6B56DC), 0.55},
+                                              std::pair{QColor(20, 40, 60, 200), 0.3}}) {
+            SCOPED_TRACE(testing::Message() << dpr << " " << qPrintable(colour.name(QColor::HexArgb)) << " " << opacity);
+            const auto painted = [&] {
+                QImage image(QSize(760, 420) * dpr, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(dpr);
+                QPainter painter(&image);
+                QLinearGradient ground(0, 0, 760, 420);
+                ground.setColorAt(0, QColor(250, 240, 10));
+                ground.setColorAt(1, QColor(10, 90, 200, 120));
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.fillRect(QRectF(0, 0, 760, 420), ground);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                painter.setOpacity(opacity);
+                HomeShadow::paintRoundedRect(painter, QRectF(30, 30, 640, 300), 18, 12, colour, QPointF(0, 5));
+                return image;
+            };
+            const QImage first = painted();
+            EXPECT_EQ(painted(), first);
+            EXPECT_EQ(painted(), first);
+        }
+    }
+}
