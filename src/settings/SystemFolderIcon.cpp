@@ -34,6 +34,8 @@ namespace SystemFolderIcon {
 namespace {
 // The theme in force is the one file icons are read from (defined with the file icons).
 void followThemeInForce();
+// The theme's folder: its file and bytes, read once per theme (defined with the file icons).
+std::pair<QString, QByteArray> folderDrawing();
 }
 }
 
@@ -48,37 +50,23 @@ const char *const kFolderIconFiles[] = {
 
 void ensureIconTheme();
 
-QString folderIconFile()
-{
-    ensureIconTheme();
-    // The desktop theme's own folder (Adwaita's under GNOME), through the themes it inherits.
-    if (const QString own = DesktopIconTheme::iconFile(QIcon::themeName(), QStringLiteral("folder"), QStringLiteral("Places"),
-                                                       QIcon::themeSearchPaths());
-        !own.isEmpty())
-        return own;
-    for (const char *file : kFolderIconFiles) {
-        if (QFile::exists(QString::fromLatin1(file)))
-            return QString::fromLatin1(file);
-    }
-    return {};
-}
-
 QImage renderIcon(int side)
 {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    const QString file = folderIconFile();
+    ensureIconTheme();
+    const auto [file, bytes] = SystemFolderIcon::folderDrawing();
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (file.endsWith(QLatin1String(".svg"))) {
-        QSvgRenderer renderer(file);
+        QSvgRenderer renderer(bytes);
         if (renderer.isValid()) {
             renderer.render(&painter, QRectF(0, 0, side, side));
             return image;
         }
-    } else if (!file.isEmpty()) {
-        if (const QImage drawn(file); !drawn.isNull()) {
+    } else if (!bytes.isEmpty()) {
+        if (const QImage drawn = QImage::fromData(bytes); !drawn.isNull()) {
             painter.drawImage(QRectF(0, 0, side, side), drawn);
             return image;
         }
@@ -271,10 +259,17 @@ struct IconThemeInForce {
 
 // What workers and the main thread share, under one lock: the theme, and the drawings found
 // for it by extension (null: the theme has no icon for it).
+// The theme's folder drawing: its file and its bytes.
+struct FolderDrawing {
+    QString file;
+    QByteArray bytes;
+};
+
 struct SharedFileIcons {
     std::mutex lock;
     IconThemeInForce theme;
     QHash<QString, std::shared_ptr<const FileIconDrawing>> drawings;
+    std::optional<FolderDrawing> folder;
 };
 
 SharedFileIcons &sharedFileIcons()
@@ -352,6 +347,47 @@ std::shared_ptr<const FileIconDrawing> lookUpDrawing(const QString &extension, c
         }
     }
     return nullptr;
+}
+
+// The theme's own folder (Adwaita's under GNOME) through the themes it inherits, else
+// Breeze's; read whole. Any thread.
+FolderDrawing readFolderDrawing(const IconThemeInForce &theme)
+{
+    static const char *const breeze[] = {
+        "/usr/share/icons/breeze/places/96/folder.svg",
+        "/usr/share/icons/breeze/places/64/folder.svg",
+        "/usr/share/icons/breeze/places/48/folder.svg",
+    };
+    FolderDrawing drawing;
+    drawing.file = DesktopIconTheme::iconFile(theme.theme, QStringLiteral("folder"), QStringLiteral("Places"), theme.searchPaths);
+    for (const char *file : breeze) {
+        if (!drawing.file.isEmpty())
+            break;
+        if (QFile::exists(QString::fromLatin1(file)))
+            drawing.file = QString::fromLatin1(file);
+    }
+    if (!drawing.file.isEmpty())
+        if (const RegularFile::Contents contents = RegularFile::read(drawing.file, kIconFileCap))
+            drawing.bytes = contents.bytes;
+    return drawing;
+}
+
+std::pair<QString, QByteArray> folderDrawing()
+{
+    SharedFileIcons &shared = sharedFileIcons();
+    IconThemeInForce theme;
+    {
+        const std::lock_guard held(shared.lock);
+        if (shared.folder)
+            return {shared.folder->file, shared.folder->bytes};
+        theme = shared.theme;
+    }
+    // Asked for before the worker read it: read here, once.
+    FolderDrawing drawing = readFolderDrawing(theme);
+    const std::lock_guard held(shared.lock);
+    if (!shared.folder && shared.theme.generation == theme.generation)
+        shared.folder = drawing;
+    return {drawing.file, drawing.bytes};
 }
 
 std::atomic<bool> &arrivalQueued()
@@ -474,13 +510,25 @@ private:
 void followThemeInForce()
 {
     SharedFileIcons &shared = sharedFileIcons();
-    const std::lock_guard held(shared.lock);
-    IconThemeInForce &theme = shared.theme;
-    theme.theme = QIcon::themeName();
-    theme.fallback = QIcon::fallbackThemeName();
-    theme.searchPaths = QIcon::themeSearchPaths();
-    ++theme.generation;
-    shared.drawings.clear();
+    IconThemeInForce theme;
+    {
+        const std::lock_guard held(shared.lock);
+        shared.theme.theme = QIcon::themeName();
+        shared.theme.fallback = QIcon::fallbackThemeName();
+        shared.theme.searchPaths = QIcon::themeSearchPaths();
+        ++shared.theme.generation;
+        shared.drawings.clear();
+        shared.folder.reset();
+        theme = shared.theme;
+    }
+    // The theme's folder is read ahead on a worker, so drawing it reads nothing here.
+    WorkerPools::start(WorkerPools::Pool::DesktopEntries, [theme] {
+        FolderDrawing drawing = readFolderDrawing(theme);
+        SharedFileIcons &shared = sharedFileIcons();
+        const std::lock_guard held(shared.lock);
+        if (!shared.folder && shared.theme.generation == theme.generation)
+            shared.folder = std::move(drawing);
+    });
 }
 
 // Asks the pool for `extension`'s icon, once for the theme in force (main thread).

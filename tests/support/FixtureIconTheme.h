@@ -24,13 +24,24 @@ namespace FixtureIconTheme {
 inline void add(TempHome &home, const QString &theme, const QList<std::pair<QString, QColor>> &icons)
 {
     home.file(QStringLiteral("icons/%1/index.theme").arg(theme),
-              "[Icon Theme]\nName=" + theme.toUtf8() + "\nDirectories=mimetypes/64\n\n[mimetypes/64]\nSize=64\nContext=MimeTypes\nType=Fixed\n");
+              "[Icon Theme]\nName=" + theme.toUtf8()
+                  + "\nDirectories=mimetypes/64,places/64\n\n[mimetypes/64]\nSize=64\nContext=MimeTypes\nType=Fixed\n\n"
+                    "[places/64]\nSize=64\nContext=Places\nType=Fixed\n");
     home.folder(QStringLiteral("icons/%1/mimetypes/64").arg(theme));
     for (const auto &[name, colour] : icons) {
         QImage image(64, 64, QImage::Format_ARGB32);
         image.fill(colour);
         ASSERT_TRUE(image.save(home.path(QStringLiteral("icons/%1/mimetypes/64/%2.png").arg(theme, name)), "PNG"));
     }
+}
+
+// Gives theme `theme` (added first) a folder icon of one colour.
+inline void addFolder(TempHome &home, const QString &theme, const QColor &colour)
+{
+    home.folder(QStringLiteral("icons/%1/places/64").arg(theme));
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(home.path(QStringLiteral("icons/%1/places/64/folder.png").arg(theme)), "PNG"));
 }
 
 // While it lives, the home's icons/ folder is the only one themes are looked for in, with

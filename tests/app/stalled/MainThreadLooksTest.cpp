@@ -306,3 +306,20 @@ TEST(MainThreadLooks, AFileIconNotYetKnownIsReadFromTheThemeOnAWorker)
     EXPECT_EQ(FixtureIconTheme::middleOf(SystemFolderIcon::fileIconForName(QStringLiteral("a.nosuchtype"))), plain);
     EXPECT_TRUE(WorkerPools::drainAll(20000));
 }
+
+// The desktop's folder, which the desktop's own folder look draws, is read from the icon
+// theme on a worker as the theme comes into force: drawing it then reads no file here.
+TEST(MainThreadLooks, TheDesktopsFolderIsReadFromTheThemeAheadOnAWorker)
+{
+    TempHome home;
+    const QColor folder(200, 120, 20);
+    FixtureIconTheme::add(home, QStringLiteral("fixture"), {});
+    FixtureIconTheme::addFolder(home, QStringLiteral("fixture"), folder);
+    const FixtureIconTheme::InForce theme(home, QStringLiteral("fixture"), QStringLiteral("fixture"));
+    ASSERT_TRUE(WorkerPools::drainAll(20000));
+    StalledPaths::Hold held({home.path(QStringLiteral("icons"))});
+    const QImage drawn = SystemFolderIcon::image(64);
+    EXPECT_TRUE(StalledPaths::mainThreadCalls().isEmpty())
+        << "the main thread read the icon theme: " << StalledPaths::mainThreadCalls().join(u", ").toStdString();
+    EXPECT_EQ(drawn.pixelColor(32, 32), folder);
+}
