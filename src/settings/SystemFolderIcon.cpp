@@ -667,6 +667,16 @@ QIcon fileIconForName(const QString &name)
 
 void prepareFileIcons(const QList<FileItem> &items)
 {
+    prepareFileIcons(fileIconExtensions(items));
+}
+
+void prepareFileIcons(const QStringList &extensions)
+{
+    lookUp(extensions);
+}
+
+QStringList fileIconExtensions(const QList<FileItem> &items)
+{
     QStringList extensions;
     QSet<QString> seen;
     QString last;
@@ -685,7 +695,7 @@ void prepareFileIcons(const QList<FileItem> &items)
     // Plain data's icon too: it stands for any extension asked for later.
     if (!seen.contains(QString()))
         extensions << QString();
-    lookUp(extensions);
+    return extensions;
 }
 
 }

@@ -63,6 +63,10 @@ QIcon fileIconForName(const QString &name);
 // not known yet, so that rows drawn from them show their icons at once. Any thread but the
 // main one.
 void prepareFileIcons(const QList<FileItem> &items);
+// The extensions prepareFileIcons(items) looks up, and that look-up alone: a long listing
+// reads its icons on another worker beside its arrangement.
+QStringList fileIconExtensions(const QList<FileItem> &items);
+void prepareFileIcons(const QStringList &extensions);
 // The icon theme's icon of that name ("org.gnome.Nautilus"), the theme made ready first
 // (where the platform names none, Breeze); null when the theme has no such icon.
 QIcon themeIcon(const QString &name);

@@ -12,6 +12,7 @@
 #include "platform/Listing.h"
 #include "platform/Trash.h"
 #include "platform/VolumeSpace.h"
+#include "platform/WorkerPools.h"
 #include "settings/SystemFolderIcon.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
 
@@ -260,12 +262,18 @@ void PaneListing::reload(bool quiet)
             // The figures known are put in here, so applying the listing copies nothing.
             if (listed.result.ok())
                 items = mergeStats(items, stats);
-            // The files' icons are read here, so the rows show them from their first frame.
-            SystemFolderIcon::prepareFileIcons(items);
+            // The files' icons are read before the listing returns, so the rows show them from
+            // their first frame.
+            const QStringList iconExtensions = SystemFolderIcon::fileIconExtensions(items);
             if (!listed.result.ok() || items.size() < PaneShown::kArrangeOnWorker) {
+                SystemFolderIcon::prepareFileIcons(iconExtensions);
                 listed.positions = PaneModel::positionsByName(items);
                 return listed;
             }
+            // A long listing reads them on another worker while it is arranged here, which
+            // takes longer; a look-up not started by then is run here.
+            QFuture<void> icons = QtConcurrent::run(WorkerPools::pool(WorkerPools::Pool::DesktopEntries),
+                                                    [iconExtensions] { SystemFolderIcon::prepareFileIcons(iconExtensions); });
             // The listing itself is put in the expected arrangement (hidden items in their
             // place), so the arrangement shares its items instead of being a second list of
             // them: most of the memory a long folder takes.
@@ -277,6 +285,7 @@ void PaneListing::reload(bool quiet)
             NameIndex basePositions =
                 base.size() == items.size() ? listed.positions : PaneModel::positionsByName(base);
             listed.arranged = PreArranged{expected, items, std::move(base), std::move(basePositions)};
+            icons.waitForFinished();
             return listed;
         },
         [generation, folder, quiet, listedAt](PaneListing *model, Listed listed) {
