@@ -3,12 +3,18 @@
 #include "platform/InstanceSocket.h"
 #include "platform/WebLink.h"
 
+#include <QFile>
 #include <QIODevice>
-#include <QProcess>
 #include <QStringDecoder>
 #include <QTextStream>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ShareHandOff {
 
@@ -203,24 +209,37 @@ QStringList sharedItems(const QStringList &arguments, QIODevice *input)
 namespace {
 
 // Asks `opener` to open `url`: its exit status, or 3 and 4 with a message when it could not
-// start or stopped abnormally.
+// start or stopped abnormally. A plain spawn and wait: the opener's own start is most of the
+// hand-off, and a process object would add its pipes and its watcher to it.
 int openWith(const QString &opener, const QByteArray &url, QTextStream &errors)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(opener, {QString::fromLatin1(url)});
-    if (!process.waitForStarted(-1)) {
-        errors << "quendo-share: could not start " << opener << ": " << process.errorString() << '\n';
+    const QByteArray program = QFile::encodeName(opener);
+    char *const arguments[] = {const_cast<char *>(program.constData()), const_cast<char *>(url.constData()), nullptr};
+    // Standard input is the hand-off's own (it may have been read for the link): the opener
+    // gets none, and the standard output and errors are shared with it.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t child = -1;
+    const int failed = posix_spawn(&child, program.constData(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        errors << "quendo-share: could not start " << opener << ": " << QString::fromLocal8Bit(std::strerror(failed))
+               << '\n';
         errors.flush();
         return 3;
     }
-    process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit) {
+    int status = 0;
+    pid_t waited = -1;
+    do {
+        waited = waitpid(child, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited < 0 || !WIFEXITED(status)) {
         errors << "quendo-share: " << opener << " stopped abnormally\n";
         errors.flush();
         return 4;
     }
-    return process.exitCode();
+    return WEXITSTATUS(status);
 }
 
 }

@@ -4,7 +4,6 @@
 // Quendo's Bookmarks.
 #include "share/ShareHandOff.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
 
@@ -12,7 +11,8 @@
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // No application object: nothing here needs one, and making it is a good part of a
+    // start that the desktop's opener then adds its own to.
     // The arguments' own bytes: a link that is not UTF-8 keeps them as percent-escapes.
     QList<QByteArray> arguments;
     for (int i = 1; i < argc; ++i)

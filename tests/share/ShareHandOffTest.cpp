@@ -137,6 +137,44 @@ TEST(ShareHandOff, ExitStatusIsTheOpenersAndItGetsTheHandOffUrl)
     EXPECT_EQ(got.readAll(), ShareHandOff::handOffUrl(link).toEncoded());
 }
 
+// An opener that cannot start, or that a signal stops, has its own status and message; one
+// that exits gets the hand-off's standard input closed, not the hand-off's own.
+struct OpenerCase {
+    const char *name;
+    const char *script; // nullptr: no opener at that path
+    int status;
+    const char *said;
+};
+
+class OpenerOutcome : public ::testing::TestWithParam<OpenerCase> {};
+
+TEST_P(OpenerOutcome, StatusAndMessageAreTheDocumentedOnes)
+{
+    const OpenerCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString opener = dir.filePath(QStringLiteral("opener.sh"));
+    if (c.script) {
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(c.script);
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString said;
+    QTextStream errors(&said);
+    EXPECT_EQ(ShareHandOff::run({QStringLiteral("https://x.y/")}, nullptr, errors, opener), c.status);
+    EXPECT_TRUE(said.contains(QString::fromUtf8(c.said).arg(opener))) << said.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OpenerOutcome,
+    ::testing::Values(OpenerCase{"missing", nullptr, 3, "quendo-share: could not start %1: "},
+                      OpenerCase{"killed", "#!/bin/sh\nkill -9 $$\n", 4, "quendo-share: %1 stopped abnormally\n"},
+                      OpenerCase{"reads nothing", "#!/bin/sh\nread line && exit 9\nexit 0\n", 0, ""}),
+    [](const ::testing::TestParamInfo<OpenerCase> &info) {
+        return QString::fromUtf8(info.param.name).replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();
+    });
+
 // Standard input without end: `size` bytes of `fill`, then `tail`; counts what was read.
 class MadeInput : public QIODevice {
 public:
