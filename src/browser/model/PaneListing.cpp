@@ -296,7 +296,10 @@ void PaneListing::reload(bool quiet)
             if (listed.unchanged && model->m_listingGeneration == listedAt && model->m_listedFolder == folder
                 && model->m_state.isLoaded() && !model->m_shownFromMemory) {
                 // Nothing changed: the rows and their arrangement stay; the pane still follows
-                // the listing (a selection, a pending pick, the folders measured again).
+                // the listing (a selection, a pending pick, the folders measured again). The
+                // fresh copy of a long listing is freed off this thread.
+                const qsizetype count = listed.result.items.size();
+                PaneModel::releaseInBackground(std::move(listed), count);
                 Q_EMIT model->applied(folder, quiet);
                 return;
             }
