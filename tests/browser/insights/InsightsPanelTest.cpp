@@ -7,6 +7,7 @@
 #include "browser/insights/views/InsightsRows.h"
 #include "browser/model/FileGroups.h"
 #include "browser/views/SizeText.h"
+#include "platform/FirstFrame.h"
 #include "platform/PathText.h"
 #include "support/ShownAsTyped.h"
 
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -146,6 +148,26 @@ TEST_F(InsightsPanelTest, APanelIsPolishedWhenMadeNotWhenItsRowsFirstShow)
     panel.repaint();
     qApp->removeEventFilter(&counter);
     EXPECT_EQ(counter.count, 0);
+}
+
+// Made before the program's first window is drawn, the panel polishes and measures its parts
+// just after that frame, which shows none of its rows yet, and still before they show.
+TEST_F(InsightsPanelTest, APanelMadeBeforeTheFirstFrameIsPolishedJustAfterIt)
+{
+    home.file(QStringLiteral("plain/notes.txt"), QByteArray(2000, 'n'));
+    auto model = pane(QStringLiteral("plain"));
+    FirstFrame::expect();
+    auto finish = qScopeGuard([] { FirstFrame::drawn(); });
+    InsightsPanel panel(model.get());
+    const QList<QWidget *> parts = panel.findChildren<QWidget *>();
+    ASSERT_FALSE(parts.isEmpty());
+    const auto polished = [&] {
+        return std::count_if(parts.begin(), parts.end(),
+                             [](const QWidget *part) { return part->testAttribute(Qt::WA_WState_Polished); });
+    };
+    EXPECT_LT(polished(), parts.size()) << "the panel's parts were polished before the first frame";
+    FirstFrame::drawn();
+    EXPECT_EQ(polished(), parts.size());
 }
 
 TEST_F(InsightsPanelTest, AFolderOfOnlyHiddenItemsShowsEmptyTheSwitchAndNoTidy)

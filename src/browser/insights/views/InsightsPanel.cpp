@@ -6,6 +6,7 @@
 #include "browser/views/SizeText.h"
 #include "browser/views/Spinner.h"
 #include "browser/views/ViewLook.h"
+#include "platform/FirstFrame.h"
 #include "platform/PathText.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/views/PlainLabels.h"
@@ -170,8 +171,14 @@ InsightsPanel::InsightsPanel(DirectoryModel *model, QWidget *parent)
     connect(m_model, &InsightsPanelModel::pendingTrashChanged, this, &InsightsPanel::askBeforeTrash);
     restyle();
     apply();
-    // The style's polish, the fonts' metrics and the symbols are paid for here rather than
-    // in the turn that first shows the rows, the switch and the size.
+    // The style's polish, the fonts' metrics and the symbols are paid for before the turn
+    // that first shows the rows, the switch and the size, but after the first window is
+    // drawn: that window shows none of them yet.
+    FirstFrame::whenDrawn(this, [this] { warmUp(); });
+}
+
+void InsightsPanel::warmUp()
+{
     ensurePolished();
     SpaceRow::warmCaches(devicePixelRatioF());
     for (QWidget *child : findChildren<QWidget *>()) {

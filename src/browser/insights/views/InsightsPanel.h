@@ -56,6 +56,7 @@ private:
     void applyCards();
     void askBeforeTrash();
     void restyle();
+    void warmUp();
 
     InsightsPanelModel *m_model = nullptr;
     QScrollArea *m_scroll = nullptr;
