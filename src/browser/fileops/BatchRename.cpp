@@ -598,6 +598,7 @@ struct BatchRename::Preview::State {
         : listedNames(listed), newKeys(items.size()), newGroups(newKeys)
     {
         parts.reserve(size_t(items.size()));
+        QList<BatchRenameRow> &rows = buffers[0];
         rows.reserve(items.size());
         marks.assign(size_t(items.size()), 0);
         QHash<QString, int> extensions;
@@ -625,7 +626,8 @@ struct BatchRename::Preview::State {
         changed = 0x08,    // its new name is not its name
         shared = 0x10,     // another row would get the same name
         taken = 0x20,      // the folder holds its new name besides the items
-        hadProblem = 0x40, // on the last keystroke
+        hadProblem = 0x40, // when its rows of buffers[0] were last made; 0x80 for buffers[1]
+        hadProblems = 0xC0,
     };
     // An item's name, in `text` after the one before it: the part before its extension, the
     // extension and its characters.
@@ -660,7 +662,12 @@ struct BatchRename::Preview::State {
     QString text;
     std::vector<Part> parts;
     QList<QString> loweredExtensions; // each once
-    QList<BatchRenameRow> rows;
+    // Each keystroke writes the rows not made last, so the last ones stay as they were
+    // while the next are made (on another thread); the second is made on the second keystroke.
+    QList<BatchRenameRow> buffers[2];
+    Summary summaries[2];
+    int last = -1; // none made yet
+    bool secondMade = false;
     std::optional<NameKeys> oldKeys;
     std::optional<NameGroups> oldGroups;
     // Each keystroke's, kept with their storage for the next.
@@ -669,7 +676,6 @@ struct BatchRename::Preview::State {
     std::vector<quint32> hashes;
     // A row's Fault (or a FileNames::NameFault after them) in its low bits, and its marks.
     std::vector<quint8> marks;
-    Summary summary;
 };
 
 BatchRename::Preview::Preview(const QList<BatchRenameItem> &items, const ListedNames &listedNames)
@@ -681,14 +687,23 @@ BatchRename::Preview::~Preview() = default;
 
 void BatchRename::Preview::setListedNames(const ListedNames &listedNames) { m_state->listedNames = listedNames; }
 
-const QList<BatchRenameRow> &BatchRename::Preview::rows() const { return m_state->rows; }
+const QList<BatchRenameRow> &BatchRename::Preview::rows() const { return m_state->buffers[std::max(m_state->last, 0)]; }
 
-const BatchRename::Preview::Summary &BatchRename::Preview::summary() const { return m_state->summary; }
+const BatchRename::Preview::Summary &BatchRename::Preview::summary() const { return m_state->summaries[std::max(m_state->last, 0)]; }
 
 const QList<BatchRenameRow> &BatchRename::Preview::rows(const BatchRenameRule &rule)
 {
     State &state = *m_state;
-    QList<BatchRenameRow> &rows = state.rows;
+    const int buffer = state.last == 0 ? 1 : 0;
+    if (buffer == 1 && !state.secondMade) {
+        // The second starts as the first: same rows, same problems.
+        state.buffers[1] = state.buffers[0];
+        for (quint8 &mark : state.marks)
+            mark = quint8(mark | ((mark & State::hadProblem) << 1));
+        state.secondMade = true;
+    }
+    QList<BatchRenameRow> &rows = state.buffers[buffer];
+    const quint8 hadProblem = quint8(State::hadProblem << buffer);
     const qint64 count = rows.size();
     // The last number must fit: refused rather than wrapped round.
     const bool overflows = rule.mode == BatchRenameMode::number && count > 0
@@ -744,7 +759,7 @@ const QList<BatchRenameRow> &BatchRename::Preview::rows(const BatchRenameRule &r
             : dropLast(QStringView(fresh), part.extensionGraphemes);
         // A name may start with "." only when the item was hidden already.
         quint8 &marks = state.marks[size_t(i)];
-        marks &= State::hadProblem;
+        marks &= State::hadProblems;
         if (newStem.trimmed().isEmpty())
             marks |= State::typeName;
         else if (const auto fault = FileNames::nameFault(fresh, {.mayHide = part.hidden}))
@@ -788,14 +803,14 @@ const QList<BatchRenameRow> &BatchRename::Preview::rows(const BatchRenameRule &r
     // Only rows with a problem, now or from the last keystroke, are touched again.
     const QString typeName = tr("Type a name.");
     const QString tooBig = tr("The numbers would be too big. Start lower.");
-    Summary &summary = state.summary;
+    Summary &summary = state.summaries[buffer];
     summary = {};
     for (qsizetype i = 0; i < count; ++i) {
         quint8 &mark = marks[size_t(i)];
         const quint8 fault = mark & State::faultBits;
         const bool taken = (mark & State::taken) && (mark & State::changed);
         const bool maybe = overflows || fault != State::none || (mark & State::shared) || taken;
-        if (!maybe && !(mark & State::hadProblem)) {
+        if (!maybe && !(mark & hadProblem)) {
             summary.changing += (mark & State::changed) ? 1 : 0;
             continue;
         }
@@ -814,14 +829,15 @@ const QList<BatchRenameRow> &BatchRename::Preview::rows(const BatchRenameRule &r
             row.problem = tr("“%1” is already in this folder.").arg(row.newName);
         }
         if (row.problem) {
-            mark |= State::hadProblem;
+            mark |= hadProblem;
             if (!summary.firstProblem)
                 summary.firstProblem = row.problem;
         } else {
-            mark &= quint8(~State::hadProblem);
+            mark &= quint8(~hadProblem);
             summary.changing += (mark & State::changed) ? 1 : 0;
         }
     }
+    state.last = buffer;
     return rows;
 }
 

@@ -71,7 +71,9 @@ private:
 
 // The rows of one set of items as the user types a rule: what depends on the items alone
 // (their names' parts, the table of the names they have now) is worked out once, and each
-// keystroke writes its rows over the previous keystroke's, in their storage. One thread.
+// keystroke writes its rows over those of the keystroke before the previous one, in their
+// storage, so the previous keystroke's rows stay unchanged while the next are made. One
+// thread at a time.
 class Preview {
 public:
     Preview(const QList<BatchRenameItem> &items, const ListedNames &listedNames);
@@ -82,9 +84,10 @@ public:
     void setListedNames(const ListedNames &listedNames);
     // One row per item, in order: its new name and why it cannot be used. Touches no file;
     // linear in the number of items. Numbers whose last value would pass the largest 64-bit
-    // integer are refused on every row. Valid until the next call.
+    // integer are refused on every row. Unchanged through the next call (which may run on
+    // another thread while these are read), valid until the one after it.
     const QList<BatchRenameRow> &rows(const BatchRenameRule &rule);
-    const QList<BatchRenameRow> &rows() const; // the last ones made
+    const QList<BatchRenameRow> &rows() const; // the last ones made (not during a call)
     // What the last rows come to, counted as they were made.
     struct Summary {
         int changing = 0; // rows that change and have no problem

@@ -205,6 +205,8 @@ TEST(BatchRename, AKeptPreviewMatchesAFreshOneAtEveryKeystroke)
     BatchRename::Preview preview(items, BatchRename::ListedNames(listed));
     QList<BatchRenameRow> handedOut;
     QList<BatchRenameRow> handedOutThen;
+    const QList<BatchRenameRow> *lastMade = nullptr;
+    QList<BatchRenameRow> lastExpected;
     int problems = 0;
     for (const BatchRenameRule &rule : typed) {
         const QList<BatchRenameRow> expected = BatchRename::rows(rule, items, listed);
@@ -224,6 +226,13 @@ TEST(BatchRename, AKeptPreviewMatchesAFreshOneAtEveryKeystroke)
         EXPECT_EQ(preview.summary().sharing, sharing);
         EXPECT_EQ(preview.summary().firstProblem, firstProblem);
         EXPECT_EQ(handedOut, handedOutThen) << "rows handed out before changed with the next keystroke";
+        // The previous keystroke's rows, in their own storage, stood unchanged meanwhile: a
+        // sheet shows them while the next are made on a worker.
+        if (lastMade) {
+            EXPECT_EQ(*lastMade, lastExpected) << "the rows made before were written over";
+        }
+        lastMade = &preview.rows();
+        lastExpected = expected;
         handedOut = preview.rows();
         handedOutThen = expected;
         problems += int(std::count_if(expected.cbegin(), expected.cend(), [](const BatchRenameRow &r) { return r.problem.has_value(); }));

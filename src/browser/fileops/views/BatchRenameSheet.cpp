@@ -2,7 +2,9 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/ViewLook.h"
+#include "platform/Arrivals.h"
 #include "platform/PathText.h"
+#include "platform/WorkerPools.h"
 #include "settings/views/PlainLabels.h"
 
 #include <QAbstractTableModel>
@@ -41,10 +43,17 @@ QLabel *textLabel(const QString &text, QWidget *parent, const QColor &colour = {
 class BatchRenameRowsModel : public QAbstractTableModel {
 public:
     BatchRenameRowsModel(const ViewLook &look, QObject *parent) : QAbstractTableModel(parent), m_look(look) {}
-    // The rows are written over in place between the two.
-    void beginChange() { beginResetModel(); }
-    void endChange(const QList<BatchRenameRow> *rows)
+    // As many rows as before (one an item) only change their texts: the view reads again only
+    // the rows it shows, where a reset would have it lay out every row anew.
+    void show(const QList<BatchRenameRow> *rows)
     {
+        if (m_rows && rows && m_rows->size() == rows->size()) {
+            m_rows = rows;
+            if (!rows->isEmpty())
+                Q_EMIT dataChanged(index(0, 0), index(int(rows->size()) - 1, 2));
+            return;
+        }
+        beginResetModel();
         m_rows = rows;
         endResetModel();
     }
@@ -96,7 +105,8 @@ BatchRenameSheet::BatchRenameSheet(DirectoryModel *pane, const BatchRenameReques
     : QDialog(parent)
     , m_pane(pane)
     , m_request(request)
-    , m_preview(BatchRename::itemsOf(request.items), BatchRename::ListedNames(QSet<QString>()))
+    , m_preview(std::make_shared<BatchRename::Preview>(BatchRename::itemsOf(request.items),
+                                                       BatchRename::ListedNames(QSet<QString>())))
 {
     setObjectName(QStringLiteral("BatchRenameSheet"));
     setWindowModality(Qt::WindowModal);
@@ -306,29 +316,81 @@ void BatchRenameSheet::recompute()
     showMode();
     // The folder's names are read once, and again only after its listing changed.
     if (!m_listedRead) {
-        m_preview.setListedNames(
-            BatchRename::ListedNames(m_pane ? PaneItemActions::of(m_pane)->listedNames() : QSet<QString>()));
+        m_listedToSend = m_pane ? PaneItemActions::of(m_pane)->listedNames() : QSet<QString>();
         m_listedRead = true;
+        ++m_listing;
     }
-    m_model->beginChange();
-    m_model->endChange(&m_preview.rows(m_rule));
+    // The first rows are made as the sheet opens; a keystroke's on a worker.
+    if (m_shown && m_request.items.size() >= kPreviewOnWorker) {
+        startPreview();
+        showSummary();
+        return;
+    }
+    if (m_listedToSend)
+        m_preview->setListedNames(BatchRename::ListedNames(*std::exchange(m_listedToSend, std::nullopt)));
+    const QList<BatchRenameRow> &rows = m_preview->rows(m_rule);
+    showRows(&rows, m_preview->summary(), m_rule, m_listing);
+}
+
+void BatchRenameSheet::startPreview()
+{
+    if (m_making || !previewPending())
+        return;
+    m_making = true;
+    QPointer<BatchRenameSheet> guard(this);
+    WorkerPools::start(WorkerPools::Pool::PaneArranging,
+                       [guard, preview = m_preview, rule = m_rule, listing = m_listing,
+                        listed = std::exchange(m_listedToSend, std::nullopt)] {
+                           if (listed)
+                               preview->setListedNames(BatchRename::ListedNames(*listed));
+                           const QList<BatchRenameRow> *rows = &preview->rows(rule);
+                           Arrivals::post([guard, rows, summary = preview->summary(), rule, listing] {
+                               if (guard)
+                                   guard->showRows(rows, summary, rule, listing);
+                           });
+                       });
+}
+
+void BatchRenameSheet::showRows(const QList<BatchRenameRow> *rows, const BatchRename::Preview::Summary &summary,
+                                const BatchRenameRule &rule, quint64 listing)
+{
+    m_making = false;
+    m_shown = rows;
+    m_summary = summary;
+    m_shownRule = rule;
+    m_shownListing = listing;
+    m_model->show(rows);
     m_list->setFixedHeight(listHeight());
-    const BatchRename::Preview::Summary &summary = m_preview.summary();
-    const int changing = summary.changing;
-    const int duplicates = summary.sharing;
-    const std::optional<QString> &firstProblem = summary.firstProblem;
+    // A rule typed meanwhile: its rows next, these shown meanwhile.
+    startPreview();
+    showSummary();
+}
+
+bool BatchRenameSheet::previewPending() const
+{
+    return m_making || m_shownRule != m_rule || m_shownListing != m_listing;
+}
+
+void BatchRenameSheet::showSummary()
+{
+    const int changing = m_summary.changing;
+    const int duplicates = m_summary.sharing;
+    const std::optional<QString> &firstProblem = m_summary.firstProblem;
     if (duplicates > 0)
         m_footer->setText(tr("%1 would get the same name: change it first").arg(duplicates));
     else
         m_footer->setText(firstProblem.value_or(QString()));
     m_footer->setVisible(firstProblem.has_value());
     m_rename->setText(changing == 1 ? tr("Rename 1 Item") : tr("Rename %1 Items").arg(QLocale().toString(changing)));
-    m_rename->setEnabled(!firstProblem && changing > 0);
+    // The names of the rule on screen are not all known yet: nothing to rename by.
+    const bool pending = previewPending();
+    m_rename->setEnabled(!pending && !firstProblem && changing > 0);
+    m_rename->setToolTip(pending ? tr("Working out the new names…") : QString());
 }
 
 int BatchRenameSheet::listHeight() const
 {
-    return std::min(kMaxListHeight, int(m_preview.rows().size()) * kBatchRenameSheetRowHeight) + 2;
+    return std::min(kMaxListHeight, int(m_shown->size()) * kBatchRenameSheetRowHeight) + 2;
 }
 
 QString BatchRenameSheet::footerText() const
@@ -338,11 +400,12 @@ QString BatchRenameSheet::footerText() const
 
 void BatchRenameSheet::rename()
 {
-    if (!m_rename->isEnabled() || m_done)
+    // Only the rows of the rule on screen are renamed by.
+    if (!m_rename->isEnabled() || m_done || previewPending())
         return;
     m_done = true;
     if (m_pane)
-        PaneItemActions::of(m_pane)->applyBatchRename(m_preview.rows());
+        PaneItemActions::of(m_pane)->applyBatchRename(*m_shown);
     QDialog::accept();
 }
 

@@ -339,6 +339,52 @@ TEST_F(Sheets, ARenameThatChangesTheExtensionAsksFirst)
 }
 
 
+// Many items' rows are made on a worker: the rows before stay on screen meanwhile, a rule
+// typed meanwhile is made next, and Rename waits for the rows of the rule on screen.
+TEST_F(Sheets, ManyItemsRowsAreMadeOnAWorkerAndRenameWaitsForThem)
+{
+    BatchRenameRequest request;
+    request.folderName = QStringLiteral("Holiday");
+    for (int i = 0; i < int(BatchRenameSheet::kPreviewOnWorker); ++i)
+        request.items.append(FileItem::make(dest, QStringLiteral("photo %1.jpg").arg(i), {}));
+    auto *sheet = new BatchRenameSheet(pane.get(), request, &host);
+    ASSERT_FALSE(sheet->previewPending()); // the first rows are made as it opens
+    ASSERT_EQ(sheet->rows().first().newName, QStringLiteral("Holiday 00001.jpg"));
+
+    BatchRenameRule first;
+    first.mode = BatchRenameMode::replace;
+    first.find = QStringLiteral("photo");
+    first.replaceWith = QStringLiteral("one");
+    sheet->setRule(first);
+    EXPECT_TRUE(sheet->previewPending());
+    EXPECT_EQ(sheet->rows().first().newName, QStringLiteral("Holiday 00001.jpg")) << "the rows before stay meanwhile";
+    EXPECT_FALSE(sheet->renameButton()->isEnabled());
+    EXPECT_FALSE(sheet->renameButton()->toolTip().isEmpty());
+    BatchRenameRule second = first;
+    second.replaceWith = QStringLiteral("two");
+    sheet->setRule(second);
+    sheet->rename(); // not by rows of another rule
+    EXPECT_NE(sheet->result(), int(QDialog::Accepted));
+    ASSERT_TRUE(waitFor([&] { return !sheet->previewPending(); }));
+    EXPECT_EQ(sheet->rows().first().newName, QStringLiteral("two 0.jpg"));
+    EXPECT_EQ(sheet->rows().last().newName, QStringLiteral("two 19999.jpg"));
+    EXPECT_EQ(sheet->renameButton()->text(), QStringLiteral("Rename 20,000 Items"));
+    EXPECT_TRUE(sheet->renameButton()->isEnabled());
+    EXPECT_TRUE(sheet->renameButton()->toolTip().isEmpty());
+    EXPECT_TRUE(sheet->footerText().isEmpty());
+
+    // Two would share a name: said once its rows are in.
+    BatchRenameRule clash = first;
+    clash.find = QStringLiteral("photo 1");
+    clash.replaceWith = QStringLiteral("photo ");
+    sheet->setRule(clash);
+    ASSERT_TRUE(waitFor([&] { return !sheet->previewPending(); }));
+    EXPECT_FALSE(sheet->footerText().isEmpty());
+    EXPECT_FALSE(sheet->renameButton()->isEnabled());
+    sheet->reject();
+    delete sheet;
+}
+
 TEST_F(Sheets, ReturnWithSeveralItemsOpensTheBatchRenameInTheShownOrder)
 {
     PaneActions *actions = PaneActions::of(pane.get());
