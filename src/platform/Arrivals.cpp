@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -20,6 +21,10 @@ struct Queue {
     // Main thread only: the slice of this pass of the event loop, once one has begun.
     bool sliceBegun = false;
     QElapsedTimer slice;
+    // Main thread only: the last result whose call has come (it and those before it may
+    // run), and whether one call is put off to the next pass to run them.
+    quint64 due = 0;
+    bool putOff = false;
 };
 
 // Never freed: a worker may post while the program ends.
@@ -39,6 +44,7 @@ void dropAtExit()
         dropped.swap(queue().waiting);
     }
     queue().sliceBegun = false;
+    queue().putOff = false;
 }
 
 void wake(quint64 number);
@@ -49,10 +55,31 @@ void postWake(quint64 number)
         QMetaObject::invokeMethod(app, [number] { wake(number); }, Qt::QueuedConnection);
 }
 
-// Each result has a call of its own in the event loop, so it never runs before the events
-// posted ahead of it; a call runs the results up to its own while this pass's slice lasts,
-// and comes again in the next pass when the slice is over.
-void wake(quint64 number)
+void runDue();
+
+// Once a slice is over, one call waits for the next pass for all the results due: a call
+// each would come again every pass, and thousands of them waiting would hold each pass
+// far longer than the slice.
+void putOff()
+{
+    Queue &q = queue();
+    if (q.putOff)
+        return;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    q.putOff = true;
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+            queue().putOff = false;
+            runDue();
+        },
+        Qt::QueuedConnection);
+}
+
+// Runs the results due while this pass's slice lasts.
+void runDue()
 {
     Queue &q = queue();
     if (!q.sliceBegun) {
@@ -65,7 +92,7 @@ void wake(quint64 number)
         std::function<void()> next;
         {
             const std::lock_guard guard(q.lock);
-            if (q.waiting.empty() || q.waiting.front().number > number)
+            if (q.waiting.empty() || q.waiting.front().number > q.due)
                 return; // taken already, by an earlier call
             if (q.slice.nsecsElapsed() >= Arrivals::kSliceNs)
                 break;
@@ -74,7 +101,19 @@ void wake(quint64 number)
         }
         next();
     }
-    postWake(number);
+    putOff();
+}
+
+// Each result has a call of its own in the event loop, so it never runs before the events
+// posted ahead of it; a call runs the results up to its own while this pass's slice lasts,
+// and the rest wait for the one call put off to the next pass.
+void wake(quint64 number)
+{
+    Queue &q = queue();
+    q.due = std::max(q.due, number);
+    if (q.putOff)
+        return; // the call put off runs it, after the events of this pass
+    runDue();
 }
 
 }

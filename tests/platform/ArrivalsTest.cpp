@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <QEvent>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -93,6 +94,37 @@ TEST(Arrivals, APileOfResultsIsTakenASliceAtATime)
     });
     ASSERT_TRUE(passUntil([&] { return ran == kResults && timerRan; }));
     EXPECT_LT(ranBeforeTimer, kResults);
+}
+
+// Results left over when a slice ends wait on one call for the next pass: a call for each
+// of them, made again every pass, would hold each pass for thousands of calls.
+TEST(Arrivals, ResultsLeftOverFromASliceCostOneCallInTheNextPass)
+{
+    struct Counter : QObject {
+        int calls = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MetaCall)
+                ++calls;
+            return false;
+        }
+    };
+    constexpr int kResults = 3000;
+    int ran = 0;
+    Arrivals::post([&] {
+        busy(Arrivals::kSliceNs + 1'000'000);
+        ++ran;
+    });
+    for (int i = 1; i < kResults; ++i)
+        Arrivals::post([&] { ++ran; });
+    QCoreApplication::sendPostedEvents(); // the first result spends the slice
+    ASSERT_EQ(ran, 1);
+    Counter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    EXPECT_LT(counter.calls, 10) << "every waiting result was called again";
+    ASSERT_TRUE(passUntil([&] { return ran == kResults; }));
 }
 
 // A result that waits in an event loop of its own (a dialog) does not hold back the

@@ -45,6 +45,7 @@ QList<FileItem> PaneShown::listedItems() const
         return m_listedCache->items;
 
     QList<FileItem> base;
+    std::optional<NameIndex> basePositions; // kept with the base: a long listing's index takes long to make
     if (m_listedCache && sameBase(*m_listedCache)) {
         // Only the query changed: filter again, no sort; a long listing on a worker, the
         // earlier result shown meanwhile.
@@ -53,6 +54,7 @@ QList<FileItem> PaneShown::listedItems() const
             return m_listedCache->items;
         }
         base = m_listedCache->base;
+        basePositions = std::move(m_listedCache->basePositions);
     } else if (const ListedCache *previous = m_pane.items().size() >= kArrangeOnWorker ? previousArrangement() : nullptr) {
         // A long listing is arranged anew on a worker; its previous arrangement stays.
         requestArrangement();
@@ -62,8 +64,9 @@ QList<FileItem> PaneShown::listedItems() const
         base = SortOrders::arrangedVisible(m_pane.items(), m_pane.sortOrder(), m_pane.filesFirst(), m_pane.showHidden());
     }
     const QList<FileItem> listed = query.isEmpty() ? base : SortOrders::matching(base, query);
-    storeListedCache(ListedCache{m_pane.showHidden(), query, m_pane.sortOrder(), base, listed, std::nullopt, std::nullopt,
-                                 m_pane.filesFirst(), m_pane.listingGeneration()});
+    storeListedCache(ListedCache{m_pane.showHidden(), query, m_pane.sortOrder(), base, listed,
+                                 query.isEmpty() ? basePositions : std::nullopt, basePositions, m_pane.filesFirst(),
+                                 m_pane.listingGeneration()});
     return listed;
 }
 
