@@ -1,8 +1,8 @@
 // How fast the three browser views show and scroll a pane of 100,000 items (offscreen):
 // the time from the listing being applied to the first painted frame, and every step of
 // scrolling from the top to the bottom page by page (ten pages a step at ten times the
-// size), and the longest turn while the folders' sizes arrive. Goals: first frame within
-// 100 ms, no scroll step and no turn while sizes arrive above 16 ms, at the fixture's size
+// size), and the longest turn on the way to the first frame and while the folders' sizes
+// arrive. Goals: first frame within 100 ms, no scroll step and no turn above 16 ms, at the fixture's size
 // and at ten times it (with how each grew). The peer is a plain QListView over a
 // QStringListModel of the same names: the cheapest item view Qt offers, shown beside ours
 // (it draws names only, so the goals are ours alone).
@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QAbstractItemView>
 #include <QListView>
 #include <QScrollBar>
 #include <QStringListModel>
@@ -184,6 +185,7 @@ void report(const QString &name, double quendo, const QString &peerName, double 
 struct Figures {
     double firstFrameMs = 0;
     double firstFrameCpuMs = 0; // the main thread's own CPU in it (the rest it waited or was preempted)
+    double firstFrameTurnMs = 0; // the longest main-thread turn from the listing applied to the first frame
     double sizesTurnMs = 0; // the longest main-thread turn while the folder sizes arrive
     Scroll scroll;
     double arrowMaxMs = 0; // the costliest press of Down, each at its best of the runs
@@ -229,8 +231,9 @@ void makeFolder(const QString &folder)
 }
 
 // Moves `pane` to the big folder and starts `timer` the moment its listing is applied,
-// noting the main thread's CPU then in `cpuAtStart`.
-void navigateAndTime(DirectoryModel &pane, const QString &big, QElapsedTimer &timer, double *cpuAtStart = nullptr)
+// noting the main thread's CPU then in `cpuAtStart` and calling `onApplied`.
+void navigateAndTime(DirectoryModel &pane, const QString &big, QElapsedTimer &timer, double *cpuAtStart = nullptr,
+                     const std::function<void()> &onApplied = {})
 {
     bool applied = false;
     const QMetaObject::Connection connection = QObject::connect(&pane, &DirectoryModel::itemsChanged, &pane, [&] {
@@ -239,12 +242,13 @@ void navigateAndTime(DirectoryModel &pane, const QString &big, QElapsedTimer &ti
             timer.start();
             if (cpuAtStart)
                 *cpuAtStart = threadCpuMs();
+            if (onApplied)
+                onApplied();
         }
     });
     pane.navigate(big);
     waitFor([&] { return applied; });
     QObject::disconnect(connection);
-    QCoreApplication::sendPostedEvents();
 }
 
 // The pane alone, without a view: its own share of applying the listing.
@@ -254,6 +258,7 @@ double modelAloneMs(const QString &big, const QString &empty, const QString &hom
     waitFor([&] { return !pane.isListing() && pane.state().isLoaded(); });
     QElapsedTimer timer;
     navigateAndTime(pane, big, timer);
+    QCoreApplication::sendPostedEvents();
     pane.shownItems();
     pane.displayRows();
     const double ms = timer.nsecsElapsed() / 1e6;
@@ -261,8 +266,35 @@ double modelAloneMs(const QString &big, const QString &empty, const QString &hom
     return ms;
 }
 
+// Notes the first paint of a view's rows of the big folder: the viewport `target`, or, with
+// none, the viewport of any item view holding the big folder's rows (a column made for it).
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QWidget *target) : m_target(target) { qApp->installEventFilter(this); }
+    ~FirstPaint() override { qApp->removeEventFilter(this); }
+    bool armed = false; // paints count once the listing is applied
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!armed || painted || event->type() != QEvent::Paint)
+            return false;
+        if (m_target) {
+            painted = watched == m_target;
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(watched->parent())) {
+            painted = view->viewport() == watched && view->model() && view->model()->rowCount() >= g_items;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_target;
+};
+
 // A view of `mode` on a pane that moves from an empty folder to the big one: from the
-// moment the listing is applied to the end of the first paint.
+// moment the listing is applied to the end of the event-loop turn that painted its first
+// frame, and the longest turn on the way.
 Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, const QString &home)
 {
     Figures figures;
@@ -297,19 +329,22 @@ Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, con
 
     QElapsedTimer timer;
     double cpuAtStart = 0;
-    navigateAndTime(pane, big, timer, &cpuAtStart);
+    {
+        FirstPaint firstPaint(viewport);
+        navigateAndTime(pane, big, timer, &cpuAtStart, [&] { firstPaint.armed = true; });
+        // The turn that applied the listing counts from the moment it was applied.
+        const double applyingTurnMs = timer.nsecsElapsed() / 1e6;
+        waitFor([&] { return firstPaint.painted; });
+        figures.firstFrameMs = timer.nsecsElapsed() / 1e6;
+        figures.firstFrameCpuMs = threadCpuMs() - cpuAtStart;
+        figures.firstFrameTurnMs = std::max(applyingTurnMs, g_longestTurnMs);
+    }
     if (mode == ViewMode::columns) {
         auto *columns = static_cast<ColumnsView *>(view.get());
         Columns::Column *current = columns->columns().isEmpty() ? nullptr : columns->columns().last();
         viewport = current ? current->list()->viewport() : columns->viewport();
         bar = current ? current->list()->verticalScrollBar() : columns->verticalScrollBar();
-        QCoreApplication::sendPostedEvents();
-        columns->viewport()->repaint();
-    } else {
-        viewport->repaint();
     }
-    figures.firstFrameMs = timer.nsecsElapsed() / 1e6;
-    figures.firstFrameCpuMs = threadCpuMs() - cpuAtStart;
     // Scrolling is measured once the folder sizes are in, so it times the view alone.
     waitFor([&] { return !pane.isListing() && !pane.statistics().isComputingSizes(); });
     figures.sizesTurnMs = g_longestTurnMs;
@@ -393,6 +428,12 @@ int main(int argc, char **argv)
                        .arg(items)
                        .arg(figures.arrowPresses)
                        .arg(kScrollPasses));
+            const QString firstTurn = first + QStringLiteral("-turn");
+            BenchReport::against(firstTurn + suffix, figures.firstFrameTurnMs, kTurnGoalMs, QStringLiteral("ms"),
+                                 QStringLiteral("no peer: %1; the longest pass of the event loop from the moment the "
+                                                "listing is applied to the end of the first painted frame")
+                                     .arg(items));
+            figuresAt[size][firstTurn] = figures.firstFrameTurnMs;
             const QString sizesTurn = QStringLiteral("view-100k-") + QLatin1String(mode.name) + QStringLiteral("-sizes-turn-max");
             BenchReport::against(sizesTurn + suffix, figures.sizesTurnMs, kTurnGoalMs, QStringLiteral("ms"),
                                  QStringLiteral("no peer measures folders; %1; the longest pass of the event loop from the "
