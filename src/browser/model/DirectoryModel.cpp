@@ -41,6 +41,19 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
     connect(&m_shown, &PaneShown::groupedRowsChanged, this, &DirectoryModel::groupedRowsChanged);
     m_services = PaneModel::defaultServices();
     connect(&m_selection, &PaneSelection::settled, this, &DirectoryModel::selectionDidChange);
+    // Whatever the selected total adds up changing: the selection, the items, the shown rows,
+    // the folders opened in place, the found items.
+    const auto forgetTotal = [this] { m_selectedTotal.reset(); };
+    connect(&m_selection, &PaneSelection::changed, this, forgetTotal);
+    connect(&m_listing, &PaneListing::itemsChanged, this, forgetTotal);
+    connect(&m_listing, &PaneListing::lending, this, forgetTotal);
+    connect(&m_listing, &PaneListing::returned, this, forgetTotal);
+    connect(&m_shown, &PaneShown::shownItemsReset, this, forgetTotal);
+    connect(&m_shown, &PaneShown::shownItemsPatched, this, forgetTotal);
+    connect(&m_inPlace, &PaneInPlace::nestedChanged, this, forgetTotal);
+    connect(&m_inPlace, &PaneInPlace::rowsChanged, this, forgetTotal);
+    connect(this, &DirectoryModel::foundChanged, this, forgetTotal);
+    connect(this, &DirectoryModel::openedChanged, this, forgetTotal);
     connect(&m_inPlace, &PaneInPlace::rowsChanged, this, [this] { m_shown.resetRows(PaneShown::Rows::display); });
     connect(&m_screenshots, &PaneScreenshots::found, &m_listing, &PaneListing::markScreenshots);
     connect(&m_screenshots, &PaneScreenshots::captureMarked, this, [this] { reload(false); });

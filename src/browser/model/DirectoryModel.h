@@ -268,6 +268,7 @@ private:
     void followListing(const QString &folder, bool quiet);
     void selectionDidChange();
     void pruneHiddenSelection();
+    std::optional<qint64> addUpSelectedSizes() const;
 
     PaneServices m_services;
     Defaults *m_everywhere = nullptr; // not owned; outlives the panes
@@ -304,4 +305,7 @@ private:
     PaneInPlace m_inPlace;
     PaneOpening m_opening;
     PaneScreenshots m_screenshots;
+    // The selected items' total, kept from its first reader to the next change of what it
+    // adds up (the status bar and the preview ask in the same turn); none: not known.
+    mutable std::optional<std::optional<qint64>> m_selectedTotal;
 };

@@ -128,6 +128,13 @@ QList<FileItem> DirectoryModel::selectedItems() const
 
 std::optional<qint64> DirectoryModel::selectedTotalSize() const
 {
+    if (!m_selectedTotal)
+        m_selectedTotal = addUpSelectedSizes();
+    return *m_selectedTotal;
+}
+
+std::optional<qint64> DirectoryModel::addUpSelectedSizes() const
+{
     qint64 total = 0;
     bool any = false;
     const auto add = [&](const FileItem &item) {

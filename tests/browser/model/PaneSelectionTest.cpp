@@ -492,6 +492,14 @@ TEST_F(LongSelection, SelectAllIsOneSpanThatKeepsItsMeaning)
              ASSERT_TRUE(settled(m));
              expected.remove(p(name(7)));
          }},
+        {"a file grows",
+         [this](DirectoryModel &m, QSet<QString> &) {
+             home.file(QStringLiteral("L/") + name(3), "xxxx");
+             m.reload();
+             ASSERT_TRUE(settled(m));
+             const FileItem *grown = m.findItem(p(name(3)));
+             ASSERT_TRUE(grown && grown->size == 4);
+         }},
     };
     for (const Case &c : cases) {
         model->setSearchText(QString());
@@ -501,6 +509,9 @@ TEST_F(LongSelection, SelectAllIsOneSpanThatKeepsItsMeaning)
         QSet<QString> expected = shownPaths();
         model->selectAll();
         EXPECT_TRUE(model->selection().isSpans()) << c.name << ": no path made for each row";
+        // Asked before the change too: a total kept from then must follow it.
+        const std::optional<qint64> before = model->selectedTotalSize();
+        EXPECT_TRUE(before.has_value()) << c.name;
         c.after(*model, expected);
         EXPECT_EQ(model->selection().size(), expected.size()) << c.name;
         for (const QString &path : {p(name(0)), p(name(7)), p(name(42)), p(name(1000)), p(QStringLiteral("sub")),
@@ -516,6 +527,7 @@ TEST_F(LongSelection, SelectAllIsOneSpanThatKeepsItsMeaning)
         QFile::remove(p(QStringLiteral("zz-new.txt")));
         if (!QFile::exists(p(name(7))))
             home.file(QStringLiteral("L/") + name(7), "x");
+        home.file(QStringLiteral("L/") + name(3), "xx");
         model->reload();
         ASSERT_TRUE(settled(*model));
     }

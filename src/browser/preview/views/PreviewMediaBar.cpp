@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -81,6 +82,21 @@ protected:
 private:
     bool m_playing = false;
 };
+
+// The width of the widest time in `font`, measured once per font: the minus sign sends the
+// measure through the font fallback, which every pane made would otherwise ask again.
+// Main thread only.
+int widestTime(const QFont &font)
+{
+    static QHash<QString, int> widths;
+    const QString key = font.key();
+    const auto known = widths.constFind(key);
+    if (known != widths.constEnd())
+        return *known;
+    const int width = QFontMetrics(font).horizontalAdvance(QStringLiteral("−00:00"));
+    widths.insert(key, width);
+    return width;
+}
 
 QLabel *barStatusLabel(QWidget *parent, const QFont &font)
 {
@@ -160,7 +176,7 @@ PreviewMediaBar::PreviewMediaBar(PreviewPlayer *player, QWidget *parent)
         m_elapsed = new QLabel(w);
         m_remaining = new QLabel(w);
         // Room for the widest time, so the slider does not move while the digits change.
-        const int room = QFontMetrics(font).horizontalAdvance(QStringLiteral("−00:00"));
+        const int room = widestTime(font);
         for (QLabel *time : {m_elapsed, m_remaining}) {
             time->setFont(font);
             time->setForegroundRole(QPalette::PlaceholderText);
