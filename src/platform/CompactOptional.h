@@ -7,6 +7,7 @@
 #include <atomic>
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -203,9 +204,11 @@ private:
     QExplicitlySharedDataPointer<const Box> m_box;
 };
 
-// A collation key or none in one pointer: the key's bytes (an ICU sort key, compared as a
-// zero-ended byte string) in one shared block, or null for none. A listing holds one per
-// item, so the key costs one small allocation, not a shared private and a byte array.
+// A collation key or none in one pointer to its bytes (an ICU sort key, compared as a
+// zero-ended byte string). A listing holds one per item, so keys made one after another on
+// a thread are packed into shared pages: a key costs its bytes, not an allocation of its
+// own. Each page counts the keys in it (found from a key's address, as pages are aligned
+// to their size) and goes when the last one does.
 class OptionalSortKey {
 public:
     OptionalSortKey() = default;
@@ -214,18 +217,15 @@ public:
     static OptionalSortKey fromBytes(const char *bytes, size_t size)
     {
         OptionalSortKey key;
-        auto *block = static_cast<Block *>(::operator new(offsetof(Block, bytes) + size));
-        new (&block->references) std::atomic<int>(1);
-        std::memcpy(block->bytes, bytes, size);
-        key.m_block = block;
+        key.m_bytes = place(bytes, size);
         return key;
     }
-    OptionalSortKey(const OptionalSortKey &other) : m_block(other.m_block)
+    OptionalSortKey(const OptionalSortKey &other) : m_bytes(other.m_bytes)
     {
-        if (m_block)
-            m_block->references.fetch_add(1, std::memory_order_relaxed);
+        if (m_bytes)
+            pageOf(m_bytes)->references.fetch_add(1, std::memory_order_relaxed);
     }
-    OptionalSortKey(OptionalSortKey &&other) noexcept : m_block(std::exchange(other.m_block, nullptr)) { }
+    OptionalSortKey(OptionalSortKey &&other) noexcept : m_bytes(std::exchange(other.m_bytes, nullptr)) { }
     OptionalSortKey &operator=(const OptionalSortKey &other)
     {
         if (this != &other) {
@@ -241,27 +241,39 @@ public:
     }
     ~OptionalSortKey() { reset(); }
 
-    bool has_value() const { return m_block != nullptr; }
+    bool has_value() const { return m_bytes != nullptr; }
     explicit operator bool() const { return has_value(); }
     // <0, 0 or >0 as the texts collate; both keys must be there.
-    int compare(const OptionalSortKey &other) const { return std::strcmp(m_block->bytes, other.m_block->bytes); }
-    const char *bytes() const { return m_block ? m_block->bytes : nullptr; }
+    int compare(const OptionalSortKey &other) const { return std::strcmp(m_bytes, other.m_bytes); }
+    const char *bytes() const { return m_bytes; }
     void reset()
     {
-        if (m_block && m_block->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            m_block->references.~atomic();
-            ::operator delete(m_block);
-        }
-        m_block = nullptr;
+        if (m_bytes)
+            release(pageOf(m_bytes));
+        m_bytes = nullptr;
     }
-    void swap(OptionalSortKey &other) noexcept { std::swap(m_block, other.m_block); }
+    void swap(OptionalSortKey &other) noexcept { std::swap(m_bytes, other.m_bytes); }
+
+    // Bytes a page spans, its count included; a key longer than a page has a page of its own.
+    static constexpr size_t kPageSize = 16384;
+    struct Page {
+        std::atomic<int> references; // the keys in it, and the thread still filling it
+    };
+    static constexpr size_t kPageHeader = 8;
+    static void release(Page *page)
+    {
+        if (page->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            freePage(page);
+    }
 
 private:
-    // One block a key: a count of its holders, then its bytes (items copied between lists
-    // share it).
-    struct Block {
-        std::atomic<int> references;
-        char bytes[1];
-    };
-    Block *m_block = nullptr;
+    static Page *pageOf(const char *bytes)
+    {
+        return reinterpret_cast<Page *>(reinterpret_cast<std::uintptr_t>(bytes) & ~std::uintptr_t(kPageSize - 1));
+    }
+    // Copies the bytes into this thread's page (a new one when they do not fit), counted.
+    static const char *place(const char *bytes, size_t size);
+    static void freePage(Page *page);
+
+    const char *m_bytes = nullptr;
 };

@@ -9,7 +9,9 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -106,6 +108,66 @@ const IcuNameCollator &threadIcuCollator()
     return collator;
 }
 
+}
+
+namespace {
+
+// The page this thread fills with the keys it makes; its own count goes with the thread.
+struct KeyPageWriter {
+    OptionalSortKey::Page *page = nullptr;
+    size_t used = 0;
+    KeyPageWriter() = default;
+    KeyPageWriter(const KeyPageWriter &) = delete;
+    KeyPageWriter &operator=(const KeyPageWriter &) = delete;
+    ~KeyPageWriter()
+    {
+        if (page)
+            OptionalSortKey::release(page);
+    }
+};
+
+thread_local KeyPageWriter t_keyPages;
+
+OptionalSortKey::Page *newKeyPage(size_t span)
+{
+    void *memory = std::aligned_alloc(OptionalSortKey::kPageSize, span);
+    if (!memory)
+        throw std::bad_alloc();
+    auto *page = static_cast<OptionalSortKey::Page *>(memory);
+    new (&page->references) std::atomic<int>(1);
+    return page;
+}
+
+}
+
+const char *OptionalSortKey::place(const char *bytes, size_t size)
+{
+    static_assert(sizeof(Page) <= kPageHeader);
+    if (kPageHeader + size > kPageSize) {
+        // Longer than a page: a page of its own, which no other key shares.
+        Page *page = newKeyPage((kPageHeader + size + kPageSize - 1) / kPageSize * kPageSize);
+        char *out = reinterpret_cast<char *>(page) + kPageHeader;
+        std::memcpy(out, bytes, size);
+        return out;
+    }
+    KeyPageWriter &writer = t_keyPages;
+    if (!writer.page || writer.used + size > kPageSize) {
+        if (writer.page)
+            release(writer.page);
+        writer.page = newKeyPage(kPageSize);
+        writer.used = kPageHeader;
+    }
+    char *out = reinterpret_cast<char *>(writer.page) + writer.used;
+    std::memcpy(out, bytes, size);
+    writer.used += size;
+    writer.page->references.fetch_add(1, std::memory_order_relaxed);
+    return out;
+}
+
+void OptionalSortKey::freePage(Page *page)
+{
+    page->references.~atomic();
+    std::free(page);
 }
 
 QString SortFields::rawValue(SortField field)

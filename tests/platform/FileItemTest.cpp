@@ -8,7 +8,10 @@
 
 #include <QDir>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <thread>
@@ -225,6 +228,62 @@ TEST(SortKeys, SortingASharedListLeavesTheOtherHoldersAlone)
     QList<FileItem> again = sorted;
     SortKeys::sortByName(again);
     EXPECT_TRUE(again.isSharedWith(sorted));
+}
+
+// A listing makes one key per item on its threads: the keys cost their bytes, not a block
+// each, stay good after the thread that made them ends and wherever their copies go, and
+// give their memory back with the last of them.
+TEST(SortKeys, KeysCostTheirBytesAndLiveAsLongAsTheirLastCopy)
+{
+    constexpr int kKeys = 20000;
+    const auto heapInUse = [] {
+        const struct mallinfo2 info = ::mallinfo2();
+        return qint64(info.uordblks + info.hblkhd);
+    };
+    std::vector<OptionalSortKey> keys;
+    keys.reserve(kKeys + 1);
+    const QString longName(20000, QLatin1Char('z')); // a key longer than any page of keys
+    // This thread's collator and page of keys, made before anything is measured.
+    const OptionalSortKey last = SortKeys::nameKey(QStringLiteral("zz"));
+    qint64 before = 0;
+    qint64 after = 0;
+    std::thread maker([&] {
+        const OptionalSortKey first = SortKeys::nameKey(QStringLiteral("file")); // the thread's collator
+        before = heapInUse();
+        for (int i = 0; i < kKeys; ++i)
+            keys.push_back(SortKeys::nameKey(QStringLiteral("file-%1.jpg").arg(i, 6, 10, QLatin1Char('0'))));
+        after = heapInUse();
+        keys.push_back(SortKeys::nameKey(longName));
+    });
+    maker.join();
+    size_t keyBytes = 0;
+    for (int i = 0; i < kKeys; ++i)
+        keyBytes += std::strlen(keys[size_t(i)].bytes()) + 1;
+    // The bytes themselves, and a little for the pages they share.
+    EXPECT_LT(double(after - before) / kKeys, double(keyBytes) / kKeys + 2.0);
+
+    // Copies taken on other threads while the first holders let go, in no particular order.
+    std::vector<OptionalSortKey> copies(keys.size());
+    std::vector<std::thread> takers;
+    for (int t = 0; t < 4; ++t) {
+        takers.emplace_back([&, t] {
+            for (size_t i = size_t(t); i < keys.size(); i += 4) {
+                copies[i] = keys[i];
+                keys[i].reset();
+            }
+        });
+    }
+    for (std::thread &taker : takers)
+        taker.join();
+    for (int i = 0; i + 1 < kKeys; ++i)
+        ASSERT_LT(copies[size_t(i)].compare(copies[size_t(i) + 1]), 0) << i;
+    EXPECT_GT(copies.back().compare(last), 0);
+    EXPECT_GT(std::strlen(copies.back().bytes()) + 1, OptionalSortKey::kPageSize);
+
+    std::vector<OptionalSortKey>().swap(copies);
+    keys.clear();
+    // Every page went with its last key.
+    EXPECT_LT(heapInUse() - before, qint64(2 * OptionalSortKey::kPageSize));
 }
 
 TEST(SortKeys, PositionsSortByTheWholeKeyAndTiesKeepTheirOrder)
