@@ -423,10 +423,41 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
     result.items.reserve(count);
     result.items.resize(count);
     FileItem *built = result.items.data();
+    // Per entry: 0 not read yet, 1 read, 2 gone since the names were read.
     std::vector<char> keep(static_cast<size_t>(count), 0);
     std::atomic_bool stopped = false;
     const char *nameData = names.constData();
 
+    // Reads entry `i` whole into its place; a name key already there is kept.
+    const auto readOne = [&](const QString &ownFolder, qsizetype i) {
+        const ListingEntry &entry = entries[size_t(i)];
+        const char *rawName = nameData + entry.nameOffset;
+        const QString name = PathText::decode(rawName, entry.nameLength);
+        struct statx status;
+        FileResourceValues values;
+        const bool isMountPoint =
+            !mountedHere.isEmpty() && mountedHere.contains(QByteArray::fromRawData(rawName, qsizetype(entry.nameLength)));
+        const bool looked = isMountPoint ? lookAtMountPoint(ownFolder, rawName, entry.nameLength, status)
+                                         : statx(directory, rawName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask,
+                                                 &status) == 0;
+        if (looked) {
+            values = valuesFromStatx(status, name);
+            takeLinkTarget(directory, rawName, values);
+        } else if (!isMountPoint && errno == ENOENT) {
+            keep[size_t(i)] = 2; // removed since the names were read
+            return;
+        } else {
+            values.isDirectory = entry.type == DT_DIR;
+            values.isSymbolicLink = entry.type == DT_LNK;
+            values.isHidden = name.startsWith(QLatin1Char('.'));
+        }
+        FileItem item = FileItem::make(ownFolder, name, values);
+        if (options.nameKeys)
+            item.nameKey = built[i].nameKey ? std::move(built[i].nameKey) : SortKeys::nameKey(item.name);
+        built[i] = std::move(item);
+        keep[size_t(i)] = 1;
+    };
+    // Reads every entry of [begin, end) not read yet.
     auto work = [&](qsizetype begin, qsizetype end) {
         // A copy of the folder text per thread: items share it without all threads
         // counting references on one cache line.
@@ -436,62 +467,88 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
                 stopped = true;
                 return;
             }
-            const ListingEntry &entry = entries[size_t(i)];
-            const char *rawName = nameData + entry.nameOffset;
-            const QString name = PathText::decode(rawName, entry.nameLength);
-            struct statx status;
-            FileResourceValues values;
-            const bool isMountPoint =
-                !mountedHere.isEmpty() && mountedHere.contains(QByteArray::fromRawData(rawName, qsizetype(entry.nameLength)));
-            const bool looked = isMountPoint ? lookAtMountPoint(ownFolder, rawName, entry.nameLength, status)
-                                             : statx(directory, rawName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask,
-                                                     &status) == 0;
-            if (looked) {
-                values = valuesFromStatx(status, name);
-                takeLinkTarget(directory, rawName, values);
-            } else if (!isMountPoint && errno == ENOENT) {
-                continue; // removed since the names were read
-            } else {
-                values.isDirectory = entry.type == DT_DIR;
-                values.isSymbolicLink = entry.type == DT_LNK;
-                values.isHidden = name.startsWith(QLatin1Char('.'));
+            if (keep[size_t(i)] == 0)
+                readOne(ownFolder, i);
+        }
+    };
+    // Names only, for picking the first screenful: what an entry's type leaves open is read whole.
+    auto name = [&](qsizetype begin, qsizetype end) {
+        const QString ownFolder(folder.constData(), folder.size());
+        for (qsizetype i = begin; i < end; ++i) {
+            if ((i - begin) % kListingCancelCheckEvery == 0 && options.cancelled && options.cancelled->load()) {
+                stopped = true;
+                return;
             }
-            FileItem item = FileItem::make(ownFolder, name, values);
+            const ListingEntry &entry = entries[size_t(i)];
+            FileItem &item = built[i];
+            item.folder = ownFolder;
+            item.name = PathText::decode(nameData + entry.nameOffset, entry.nameLength);
+            item.isHidden = item.name.startsWith(QLatin1Char('.'));
             if (options.nameKeys)
                 item.nameKey = SortKeys::nameKey(item.name);
-            built[i] = std::move(item);
-            keep[size_t(i)] = 1;
+            if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) {
+                readOne(ownFolder, i);
+                if (keep[size_t(i)] == 2) {
+                    item.folder = ownFolder;
+                    item.name = PathText::decode(nameData + entry.nameOffset, entry.nameLength);
+                }
+                continue;
+            }
+            item.isFolder = entry.type == DT_DIR;
+            item.isDirectoryOnDisk = item.isFolder;
         }
     };
 
     int threads = options.threads > 0 ? options.threads
                                       : int(std::clamp<qsizetype>(count / kEntriesPerThread, 1, kMaxThreads));
     threads = std::min<int>(threads, int(std::max(1u, std::thread::hardware_concurrency())));
-    if (threads <= 1) {
-        work(0, count);
-    } else {
+    const auto split = [&](auto &&part) {
+        if (threads <= 1) {
+            part(0, count);
+            return;
+        }
         std::vector<std::thread> workers;
         const qsizetype chunk = (count + threads - 1) / threads;
         for (int t = 1; t < threads; ++t) {
             const qsizetype begin = chunk * t;
             const qsizetype end = std::min(count, begin + chunk);
             if (begin < end)
-                workers.emplace_back(work, begin, end);
+                workers.emplace_back(part, begin, end);
         }
-        work(0, std::min(count, chunk));
+        part(0, std::min(count, chunk));
         for (std::thread &worker : workers)
             worker.join();
+    };
+    if (options.pickFirst && options.first && count > 0) {
+        split(name);
+        if (!stopped) {
+            const std::vector<int> picked = options.pickFirst(result.items);
+            const QString ownFolder(folder.constData(), folder.size());
+            QList<FileItem> firstItems;
+            firstItems.reserve(qsizetype(picked.size()));
+            for (const int i : picked) {
+                if (i < 0 || i >= count)
+                    continue;
+                if (keep[size_t(i)] == 0)
+                    readOne(ownFolder, i);
+                if (keep[size_t(i)] == 1)
+                    firstItems.append(built[i]);
+            }
+            options.first(std::move(firstItems));
+        }
     }
+    if (!stopped)
+        split(work);
     ::close(directory);
     if (stopped) {
         result.cancelled = true;
         result.items.clear();
         return result;
     }
-    if (std::find(keep.begin(), keep.end(), 0) != keep.end()) {
+    if (std::find_if(keep.begin(), keep.end(), [](char k) { return k != 1; }) != keep.end()) {
         qsizetype kept = 0;
         for (qsizetype i = 0; i < count; ++i) {
-            if (keep[size_t(i)])
+            if (keep[size_t(i)] == 1)
                 built[kept++] = std::move(built[i]);
         }
         result.items.resize(kept);

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <vector>
 
 // Lists one folder into FileItems in a single pass: getdents64 for the names, statx for
 // each entry (split across threads for large folders), the MIME type by name only
@@ -17,6 +19,13 @@ public:
         bool nameKeys = true;                          // fill FileItem::nameKey (collation) too
         int threads = 0;                               // 0: as many as useful for the folder's size
         const std::atomic_bool *cancelled = nullptr;   // checked between batches
+        // A first screenful before the whole: once the names are read, `pickFirst` gets an
+        // item per entry holding its name, name key and hidden flag, whether it is a folder
+        // as the entry's type says (links and entries of no stated type read whole), and
+        // returns the positions to read first; `first` gets those read, in that order, then
+        // the rest is read. Both run on the listing's thread.
+        std::function<std::vector<int>(const QList<FileItem> &named)> pickFirst;
+        std::function<void(QList<FileItem> built)> first;
     };
 
     struct Result {

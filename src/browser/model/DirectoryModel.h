@@ -113,6 +113,9 @@ public:
     LoadState state() const { return m_listing.state(); }
     bool isListing() const { return m_listing.isListing(); }
     bool showsPreviousFolder() const { return m_listing.showsPreviousFolder(); }
+    // While only the first screenful of a long folder is in: how many items and folders the
+    // whole shows.
+    std::optional<PaneListing::WholeCounts> firstRowsWhole() const { return m_listing.firstRowsWhole(); }
     int arrival() const { return m_listing.arrival(); }
     void reload(bool quiet = false) { m_listing.reload(quiet); }
     void stopWaiting() { m_listing.stopWaiting(); }

@@ -7,6 +7,7 @@
 
 #include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/ViewChoices.h"
+#include "platform/Arrivals.h"
 #include "platform/Defaults.h"
 #include "platform/FirstFrame.h"
 #include "platform/Listing.h"
@@ -103,6 +104,7 @@ void PaneListing::leave(const QString &folder)
                                                 m_items, arrangement->base,
                                                 arrangement->basePositions.value_or(NameIndex())});
     m_showsPreviousFolder = !m_items.isEmpty();
+    m_firstRowsWhole.reset();
     PaneModel::cancelTimer(m_staleTimer);
     if (!m_showsPreviousFolder)
         return;
@@ -141,6 +143,7 @@ void PaneListing::arrive(const QString &folder)
 
 void PaneListing::clear()
 {
+    m_firstRowsWhole.reset();
     m_itemPositions.clear();
     ++m_listingGeneration;
     setItems({});
@@ -221,6 +224,65 @@ bool sameItems(const QList<FileItem> &shown, const QList<FileItem> &fresh)
 
 } // namespace
 
+bool PaneListing::streamsFirstRows(const PaneShown::ArrangeInputs &expected) const
+{
+    return m_pane.groupMode() == GroupMode::off && m_pane.viewMode() != ViewMode::columns && !m_pane.opened()
+        && PaneModel::trimmedQuery(m_pane.searchText()).isEmpty()
+        && SortOrders::firstArrangedPositions({}, expected.sortOrder, expected.filesFirst, expected.showHidden, 0);
+}
+
+Listing::Result PaneListing::listWithFirstRows(const QPointer<PaneListing> &guard, quint64 generation,
+                                               const QString &folder, const PaneShown::ArrangeInputs &expected,
+                                               const QHash<QString, FolderStats> &stats)
+{
+    Listing::Options options;
+    WholeCounts whole;
+    options.pickFirst = [&expected, &whole](const QList<FileItem> &named) {
+        if (named.size() < PaneShown::kArrangeOnWorker)
+            return std::vector<int>();
+        for (const FileItem &item : named) {
+            if (expected.showHidden || !item.isHidden) {
+                ++whole.items;
+                whole.folders += item.isFolder;
+            }
+        }
+        return SortOrders::firstArrangedPositions(named, expected.sortOrder, expected.filesFirst, expected.showHidden,
+                                                  kFirstRows)
+            .value_or(std::vector<int>());
+    };
+    options.first = [&](QList<FileItem> built) {
+        if (built.isEmpty())
+            return;
+        built = mergeStats(built, stats);
+        // Their icons are ready before they show, as the whole listing's are.
+        SystemFolderIcon::prepareFileIcons(SystemFolderIcon::fileIconExtensions(built));
+        Arrivals::post([guard, generation, folder, built = std::move(built), whole, expected] {
+            if (guard)
+                guard->showFirstRows(generation, folder, built, whole, expected);
+        });
+    };
+    return Listing::list(folder, options);
+}
+
+void PaneListing::showFirstRows(quint64 generation, const QString &folder, const QList<FileItem> &rows, WholeCounts whole,
+                                const PaneShown::ArrangeInputs &pickedFor)
+{
+    // Only while nothing else is on screen and the choices are still those the rows were
+    // picked for.
+    const PaneShown::ArrangeInputs now = m_pane.shown().currentArrangeInputs();
+    if (generation != m_loadGeneration || m_pane.currentFolder() != folder || !m_items.isEmpty() || m_shownFromMemory
+        || m_showsPreviousFolder || m_state.kind != LoadState::Kind::loading || now.sortOrder != pickedFor.sortOrder
+        || now.filesFirst != pickedFor.filesFirst || now.showHidden != pickedFor.showHidden || !streamsFirstRows(now))
+        return;
+    m_firstRowsWhole = whole;
+    m_listedFolder = folder;
+    m_itemPositions = PaneModel::positionsByName(rows);
+    ++m_listingGeneration;
+    setArrivalFor(folder);
+    setItems(rows);
+    m_pane.shown().dropListedCache();
+}
+
 void PaneListing::reload(bool quiet)
 {
     const QString folder = m_pane.currentFolder();
@@ -249,11 +311,18 @@ void PaneListing::reload(bool quiet)
     const bool compares = !m_shownFromMemory && m_listedFolder == folder && m_state.isLoaded() && !m_items.isEmpty();
     const QList<FileItem> onScreen = compares ? m_items : QList<FileItem>();
     const quint64 listedAt = m_listingGeneration;
+    // A folder with nothing of it on screen shows its first screenful while the rest is read,
+    // when that screenful is known from the names alone and stays in place once all is in.
+    const bool streams = m_items.isEmpty() && !m_shownFromMemory && !m_choicesWaiting && !m_showsPreviousFolder
+        && streamsFirstRows(expected) && folder != Trash::homeFilesFolder();
+    QPointer<PaneListing> guard(this);
     PaneModel::runOnDisk<Listed>(
         folder, this,
-        [folder, expected, stats, onScreen] {
+        [folder, expected, stats, onScreen, streams, guard, generation] {
             // The home trash's files folder is the Trash: it shows every trash of the user.
-            Listed listed{Trash::listAsShown(folder), std::nullopt, {}};
+            Listed listed{streams ? listWithFirstRows(guard, generation, folder, expected, stats)
+                                  : Trash::listAsShown(folder),
+                          std::nullopt, {}};
             QList<FileItem> &items = listed.result.items;
             if (listed.result.ok() && !onScreen.isEmpty() && sameItems(onScreen, items)) {
                 listed.unchanged = true; // kept whole: the pane may have moved on meanwhile
@@ -356,6 +425,7 @@ void PaneListing::applyListing(const QList<FileItem> &listing, int error, const 
                                   std::optional<PreArranged> arranged, NameIndex positions)
 {
     ++m_listingGeneration;
+    m_firstRowsWhole.reset();
     m_showsPreviousFolder = false;
     PaneModel::cancelTimer(m_staleTimer);
     if (m_choicesWaiting) {

@@ -6,10 +6,12 @@
 #include "browser/model/PaneTypes.h"
 #include "platform/Clock.h"
 #include "platform/FileItem.h"
+#include "platform/Listing.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +48,15 @@ public:
     LoadState state() const { return m_state; }
     // True while a listing of the current folder is under way (also behind items on screen).
     bool isListing() const { return m_listingsInFlight > 0; }
+    // While only the first screenful of a long folder is in, still loading: how many items,
+    // and of them folders, the whole listing shows.
+    struct WholeCounts {
+        qsizetype items = 0;
+        qsizetype folders = 0;
+    };
+    std::optional<WholeCounts> firstRowsWhole() const { return m_firstRowsWhole; }
+    // How many rows that first screenful holds: more than any screen shows.
+    static constexpr qsizetype kFirstRows = 400;
     // True while the previous folder's items stay on screen as the new one loads.
     bool showsPreviousFolder() const { return m_showsPreviousFolder; }
     // Counts arrivals in another folder; views animate on its change, forward or back.
@@ -117,6 +128,15 @@ private:
     };
 
     void setItems(const QList<FileItem> &items);
+    // Whether the first screenful arranged by `expected` is the top of the whole arrangement
+    // the pane will show.
+    bool streamsFirstRows(const PaneShown::ArrangeInputs &expected) const;
+    // Lists `folder` on a worker, posting its first screenful to the pane on the way.
+    static Listing::Result listWithFirstRows(const QPointer<PaneListing> &guard, quint64 generation,
+                                             const QString &folder, const PaneShown::ArrangeInputs &expected,
+                                             const QHash<QString, FolderStats> &stats);
+    void showFirstRows(quint64 generation, const QString &folder, const QList<FileItem> &rows, WholeCounts whole,
+                       const PaneShown::ArrangeInputs &pickedFor);
     void setState(const LoadState &state);
     // Empties the listing (the previous folder's items leave the screen).
     void clear();
@@ -154,6 +174,7 @@ private:
     quint64 m_listingGeneration = 1;
     LoadState m_state;
     bool m_showsPreviousFolder = false;
+    std::optional<WholeCounts> m_firstRowsWhole;
     bool m_choicesWaiting = false;
     quint64 m_loadGeneration = 0;
     int m_listingsInFlight = 0;

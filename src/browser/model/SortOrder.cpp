@@ -226,6 +226,36 @@ std::vector<int> arrangedPositions(const QList<FileItem> &given, const SortOrder
     return positions;
 }
 
+std::optional<std::vector<int>> firstArrangedPositions(const QList<FileItem> &items, const SortOrder &order,
+                                                       bool filesFirst, bool showHidden, qsizetype count)
+{
+    if (order.size() != 1 || order.first().field != SortField::name)
+        return std::nullopt;
+    const bool ascending = order.first().ascending;
+    std::vector<int> positions;
+    positions.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (showHidden || !items.at(i).isHidden)
+            positions.push_back(int(i));
+    // The whole arrangement's order: sorted by name (ties by position), then the folders
+    // kept together at the end keepFoldersTogether() puts them.
+    const FileItem *data = items.constData();
+    const auto before = [&](int a, int b) {
+        const bool aFirst = data[a].isFolder != filesFirst;
+        const bool bFirst = data[b].isFolder != filesFirst;
+        if (aFirst != bFirst)
+            return aFirst;
+        const int result = SortKeys::compareNames(data[a], data[b]);
+        if (result == 0)
+            return a < b;
+        return ascending ? result < 0 : result > 0;
+    };
+    const auto middle = positions.begin() + std::min<qsizetype>(count, qsizetype(positions.size()));
+    std::partial_sort(positions.begin(), middle, positions.end(), before);
+    positions.erase(middle, positions.end());
+    return positions;
+}
+
 void permute(QList<FileItem> &items, const std::vector<int> &positions)
 {
     Q_ASSERT(qsizetype(positions.size()) == items.size());

@@ -56,6 +56,11 @@ QList<FileItem> arrangedVisible(const QList<FileItem> &items, const SortOrder &o
 // The positions arrangedVisible() gathers, in order.
 std::vector<int> arrangedPositions(const QList<FileItem> &items, const SortOrder &order, bool filesFirst,
                                    bool showHidden);
+// The first `count` of arrangedPositions(), found without sorting the rest, when the order
+// is by name alone (what it reads: names, name keys, hidden and folder flags); none for any
+// other order, whose first items need every item's values.
+std::optional<std::vector<int>> firstArrangedPositions(const QList<FileItem> &items, const SortOrder &order,
+                                                       bool filesFirst, bool showHidden, qsizetype count);
 // Puts items[positions[0]], items[positions[1]], … in place, moving the items: no second
 // list. `positions` is a permutation of every position.
 void permute(QList<FileItem> &items, const std::vector<int> &positions);

@@ -80,6 +80,7 @@ void PaneItemModel::buildIcons()
         Kind kind;
         int count;
         SectionSource source;
+        int whole = -1; // the count its header says, when not `count`
     };
     QList<Part> parts;
     m_grouped = m_pane->showsGroups();
@@ -125,8 +126,13 @@ void PaneItemModel::buildIcons()
             firstPart = int(first.size());
         }
         const int fileCount = int(m_items.size()) - folderCount;
-        const Part foldersPart{Kind::folders, folderCount, {false, filesFirst ? firstPart : 0}};
-        const Part filesPart{Kind::files, fileCount, {false, filesFirst ? 0 : firstPart}};
+        Part foldersPart{Kind::folders, folderCount, {false, filesFirst ? firstPart : 0}};
+        Part filesPart{Kind::files, fileCount, {false, filesFirst ? 0 : firstPart}};
+        // While a long folder's first screenful alone is in, the headers count the whole.
+        if (const auto whole = m_pane->firstRowsWhole()) {
+            foldersPart.whole = int(whole->folders);
+            filesPart.whole = int(whole->items - whole->folders);
+        }
         parts = filesFirst ? QList<Part>{filesPart, foldersPart} : QList<Part>{foldersPart, filesPart};
     }
     int row = 0;
@@ -135,7 +141,7 @@ void PaneItemModel::buildIcons()
             continue;
         IconGrid::Section section;
         section.kind = part.kind;
-        section.count = part.count;
+        section.count = part.whole >= 0 ? part.whole : part.count;
         section.folded = part.kind == Kind::folders && folded;
         section.firstRow = row;
         section.rowCount = section.folded ? 0 : part.count;

@@ -108,7 +108,11 @@ BrowserContent::Page BrowserContent::wantedPage() const
         && (state.kind == LoadState::Kind::loading || state.kind == LoadState::Kind::loaded))
         return Page::columns;
     switch (state.kind) {
-    case LoadState::Kind::loading: return Page::loading;
+    case LoadState::Kind::loading:
+        // A long folder's first screenful shows while the rest is read.
+        if (!m_pane->firstRowsWhole() || m_pane->shownItems().isEmpty())
+            return Page::loading;
+        break;
     case LoadState::Kind::waiting: return Page::waiting;
     case LoadState::Kind::noPermission: return Page::locked;
     case LoadState::Kind::failed: return Page::failed;

@@ -85,7 +85,8 @@ QString StatusBar::countsText() const
 {
     if (!m_pane)
         return {};
-    return StatusTexts::statusCounts(m_pane->shownItems().size(), m_pane->selection().size());
+    return StatusTexts::statusCounts((m_pane->firstRowsWhole() ? m_pane->firstRowsWhole()->items : m_pane->shownItems().size()),
+                                     m_pane->selection().size());
 }
 
 QStringList StatusBar::texts() const
@@ -121,7 +122,8 @@ void StatusBar::rebuild()
     const auto transfer = shownTransfer();
     const int waiting = transfer ? int(PaneTransfers::of(m_pane)->waiting().size()) : 0;
     m_showsTransfer = transfer.has_value();
-    const qint64 shown = m_pane->shownItems().size();
+    // While a long folder's first screenful alone is in, the count is the whole folder's.
+    const qint64 shown = (m_pane->firstRowsWhole() ? m_pane->firstRowsWhole()->items : m_pane->shownItems().size());
     const qint64 selected = m_pane->selection().size();
     const std::optional<qint64> space = m_pane->statistics().availableSpace();
     const bool sizing = m_pane->statistics().isComputingSizes();
