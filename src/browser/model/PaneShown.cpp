@@ -301,7 +301,7 @@ const PaneShown::ListedCache *PaneShown::latestArrangement() const
 
 void PaneShown::visitCachedLists(const std::function<void(QList<FileItem> &)> &visit)
 {
-    dropGrouped(); // its folders would keep the values before the visit
+    // The kept folders stay: the patches that follow a visit put its changes into them.
     for (std::optional<ListedCache> *cache : {&m_listedCache, &m_lastArranged}) {
         if (*cache) {
             visit((*cache)->base);
@@ -479,7 +479,8 @@ void PaneShown::endPatches()
     m_patches.reset();
     if (!batch.any)
         return;
-    dropGrouped();
+    if (!batch.groupedKept || batch.resetShown || batch.resetDisplay)
+        dropGrouped();
     if (batch.resetShown) {
         resetRows(Rows::shown);
         return;
@@ -515,6 +516,17 @@ void PaneShown::patchListed(const QList<ListedChange> &changes, bool mayReorder)
         for (const ListedChange &change : changes)
             m_patchLog.append({change.path, change.change, mayReorder});
     }
+    // The folders and grouped rows made for the listed items are patched with them, when
+    // only folders change; otherwise they are made again.
+    std::optional<GroupedCache> kept;
+    if (groupedIsCurrent())
+        kept = std::exchange(m_grouped, std::nullopt);
+    auto dropKept = [&] {
+        if (kept) {
+            const qsizetype count = kept->folders.size() + (kept->rows ? kept->rows->size() : 0);
+            PaneModel::releaseInBackground(std::exchange(kept, std::nullopt), count);
+        }
+    };
     std::vector<bool> isFolder(size_t(changes.size()));
     for (qsizetype i = 0; i < changes.size(); ++i) {
         const int index = m_pane.positionOf(changes.at(i).path);
@@ -548,6 +560,7 @@ void PaneShown::patchListed(const QList<ListedChange> &changes, bool mayReorder)
             if (!isFolder[i])
                 m_folderOnlyPending = false;
         }
+        dropKept();
         finish();
         return;
     }
@@ -609,6 +622,7 @@ void PaneShown::patchListed(const QList<ListedChange> &changes, bool mayReorder)
     // What the views see.
     if (m_pane.opened()) {
         m_patches->resetShown = true;
+        dropKept();
         finish();
         return;
     }
@@ -619,10 +633,31 @@ void PaneShown::patchListed(const QList<ListedChange> &changes, bool mayReorder)
     if (!foldersOnly)
         m_patches->resetDisplay = true; // a file may change its group
     if (m_patches->resetDisplay || m_patches->resetShown) {
+        dropKept();
         finish(); // the display rows are made again
         return;
     }
-    if (displayShared) {
+    bool displayIsGrouped = false;
+    if (kept) {
+        const std::optional<std::vector<qsizetype>> places = patchGrouped(*kept, patchedItems, rows, displayIsGrouped);
+        if (places) {
+            kept->listed = patchedItems.constData();
+            kept->count = patchedItems.size();
+            kept->version = m_listedVersion;
+            m_grouped = std::exchange(kept, std::nullopt);
+            m_patches->groupedKept = true;
+            if (displayIsGrouped) {
+                for (const qsizetype place : *places)
+                    m_patches->displayRows.append(int(place));
+            }
+        } else {
+            displayIsGrouped = false;
+            dropKept();
+        }
+    }
+    if (displayIsGrouped) {
+        // The display rows are the kept folders, patched above.
+    } else if (displayShared) {
         // The rows are the listed items themselves.
         m_displayRows = patchedItems;
         m_displayPositions = patchedPositions;

@@ -176,6 +176,7 @@ private:
         const FileItem *listed = nullptr;
         qsizetype count = 0;
         QList<FileItem> folders;
+        std::vector<int> folderRows; // where each folder lies in the listed items
         std::optional<QList<GroupedRow>> rows;
         quint64 groupsStamp = 0; // what the rows were made from besides the folders
         SortOrder sortOrder;
@@ -191,6 +192,7 @@ private:
         bool resetShown = false;
         bool resetDisplay = false;
         bool any = false;
+        bool groupedKept = false; // the folders and grouped rows were patched in place
     };
 
     void patchListed(const QList<ListedChange> &changes, bool mayReorder);
@@ -200,7 +202,14 @@ private:
     GroupsKey groupsKey(GroupMode mode) const;
     void requestGrouping(const GroupsKey &key, const QList<FileItem> &listed) const;
     void requestArrangement() const;
-    QList<FileItem> foldersOf(const QList<FileItem> &listed) const;
+    QList<FileItem> foldersOf(const QList<FileItem> &listed, std::vector<int> &rows) const;
+    // The folders and grouped rows made for the listed items, when they still are.
+    bool groupedIsCurrent() const;
+    // Puts the listed items at `rows` (patched folders) into the kept folders and grouped
+    // rows at their places: the places, none when one of them is no kept folder.
+    // `displayShared`: the display rows were those folders, and are the patched ones.
+    std::optional<std::vector<qsizetype>> patchGrouped(GroupedCache &grouped, const QList<FileItem> &listed,
+                                                       const QList<int> &rows, bool &displayShared) const;
     QList<GroupedRow> groupedRowsOf(const QList<FileItem> &folders, const QList<FileGroup> &groupsNow) const;
     void dropGrouped() const;
     // Filters the cached arrangement by `query` on a worker.

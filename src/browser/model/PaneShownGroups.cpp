@@ -7,6 +7,8 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/DirectoryModelPrivate.h"
 
+#include <algorithm>
+#include <numeric>
 #include <vector>
 
 PaneShown::GroupsKey PaneShown::groupsKey(GroupMode mode) const
@@ -118,30 +120,87 @@ QList<FileItem> PaneShown::foldersWhenGrouped() const
     made.version = m_listedVersion;
     made.listed = listed.constData();
     made.count = listed.size();
-    made.folders = foldersOf(listed);
+    made.folders = foldersOf(listed, made.folderRows);
     m_grouped = std::move(made);
     return m_grouped->folders;
 }
 
-QList<FileItem> PaneShown::foldersOf(const QList<FileItem> &listed) const
+QList<FileItem> PaneShown::foldersOf(const QList<FileItem> &listed, std::vector<int> &rows) const
 {
-    if (const auto span = folderSpan(listed))
+    rows.clear();
+    if (const auto span = folderSpan(listed)) {
+        rows.resize(size_t(span->second - span->first));
+        std::iota(rows.begin(), rows.end(), int(span->first));
         return listed.sliced(span->first, span->second - span->first); // no walk over the files
+    }
     QList<FileItem> folders;
     for (const std::optional<ListedCache> *cache : {&m_listedCache, &m_lastArranged}) {
         if (*cache && (*cache)->folderRows && (*cache)->items.isSharedWith(listed)) {
             // Found on the worker that arranged them; copied here alone (helper threads
             // would wait for cores on a loaded machine).
-            folders.reserve(qsizetype((*cache)->folderRows->size()));
-            for (const int row : *(*cache)->folderRows)
+            rows = *(*cache)->folderRows;
+            folders.reserve(qsizetype(rows.size()));
+            for (const int row : rows)
                 folders.append(listed.at(row));
             return folders;
         }
     }
-    for (const FileItem &item : listed)
-        if (item.isFolder)
-            folders.append(item);
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        if (listed.at(i).isFolder) {
+            folders.append(listed.at(i));
+            rows.push_back(int(i));
+        }
+    }
     return folders;
+}
+
+bool PaneShown::groupedIsCurrent() const
+{
+    return m_grouped && m_listedCache && m_grouped->version == m_listedVersion
+           && m_grouped->listed == m_listedCache->items.constData() && m_grouped->count == m_listedCache->items.size();
+}
+
+std::optional<std::vector<qsizetype>> PaneShown::patchGrouped(GroupedCache &grouped, const QList<FileItem> &listed,
+                                                              const QList<int> &rows, bool &displayShared) const
+{
+    std::vector<qsizetype> at; // each patched folder's place among the folders
+    at.reserve(size_t(rows.size()));
+    for (const int row : rows) {
+        if (row < 0)
+            continue;
+        const auto found = std::lower_bound(grouped.folderRows.cbegin(), grouped.folderRows.cend(), row);
+        if (found == grouped.folderRows.cend() || *found != row)
+            return std::nullopt;
+        at.push_back(found - grouped.folderRows.cbegin());
+    }
+    // The display rows that are these folders let go while they change, and take them back.
+    displayShared = m_displayRows && m_displayRows->isSharedWith(grouped.folders);
+    if (at.empty())
+        return at;
+    if (displayShared)
+        *m_displayRows = {};
+    PaneModel::makeUnique(grouped.folders);
+    for (const qsizetype place : at)
+        grouped.folders[place] = listed.at(grouped.folderRows[size_t(place)]);
+    if (displayShared)
+        *m_displayRows = grouped.folders;
+    if (grouped.rows) {
+        // The folders keep their order among the grouped rows: the nth folder row is the nth
+        // folder (a figure that moves a folder under the sort drops the arrangement).
+        std::vector<qsizetype> rowOfFolder;
+        rowOfFolder.reserve(size_t(grouped.folders.size()));
+        for (qsizetype i = 0; i < grouped.rows->size(); ++i)
+            if (grouped.rows->at(i).kind == GroupedRow::Kind::folder)
+                rowOfFolder.push_back(i);
+        if (qsizetype(rowOfFolder.size()) == grouped.folders.size()) {
+            for (const qsizetype place : at)
+                (*grouped.rows)[rowOfFolder[size_t(place)]].folder = grouped.folders.at(place);
+        } else {
+            const qsizetype count = grouped.rows->size();
+            PaneModel::releaseInBackground(std::exchange(grouped.rows, std::nullopt), count);
+        }
+    }
+    return at;
 }
 
 void PaneShown::dropGrouped() const

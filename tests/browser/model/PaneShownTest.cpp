@@ -512,6 +512,39 @@ TEST_F(LongListing, ItsFoldersWhenGroupedFollowEachOrderMadeOnAWorker)
     }
 }
 
+// A folder's figures reaching a long grouped listing go into the folders and grouped rows
+// kept for it, in place, in each layout of the rows: the display rows stay those folders,
+// not a second copy of them.
+TEST_F(LongListing, AFolderFigureGoesIntoTheKeptGroupedFoldersInPlace)
+{
+    ASSERT_TRUE(waitFor([&] { return !model->statistics().isComputingSizes(); }));
+    const QString sub = folder + QStringLiteral("/Sub");
+    qint64 size = 4000;
+    for (const auto &[field, ascending] : {std::pair{SortField::name, true}, std::pair{SortField::dateModified, false}}) {
+        SCOPED_TRACE(int(field));
+        model->setGroupMode(GroupMode::off);
+        model->setSortOrder(SortOrders::comparators(field, ascending));
+        model->shownItems();
+        ASSERT_TRUE(waitFor([&] { return !model->isArranging(); }));
+        model->setGroupMode(GroupMode::kind);
+        ASSERT_TRUE(waitFor([&] { return model->groupedRows().size() == 2; }));
+        ASSERT_TRUE(model->displayRows().isSharedWith(model->foldersWhenGrouped()));
+        ++size;
+        model->shown().setListedSizes(sub, size, size);
+        const QList<FileItem> folders = model->foldersWhenGrouped();
+        ASSERT_EQ(folders.size(), 1);
+        EXPECT_EQ(folders.first().size, size);
+        const QList<PaneShown::GroupedRow> rows = model->groupedRows();
+        const auto folderRow = std::find_if(rows.cbegin(), rows.cend(), [](const PaneShown::GroupedRow &row) {
+            return row.kind == PaneShown::GroupedRow::Kind::folder;
+        });
+        ASSERT_NE(folderRow, rows.cend());
+        EXPECT_EQ(folderRow->folder.size, size);
+        EXPECT_EQ(model->displayRows().first().size, size);
+        EXPECT_TRUE(model->displayRows().isSharedWith(folders)) << "the display rows were copied apart from the folders";
+    }
+}
+
 TEST_F(LongListing, PatchesMadeWhileArrangingAreKept)
 {
     // A few patches are put in as the order arrives, many on a worker; those made while
