@@ -8,9 +8,11 @@
 #include "settings/MotionStyle.h"
 #include "settings/ThemePalette.h"
 #include "settings/views/WindowCrossFade.h"
+#include "platform/FirstFrame.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,46 +94,98 @@ void FolderColumn::updateSidePanel()
     if (m_pane->state().isLoaded())
         m_settled = true;
     const ContentState::SidePanel wanted = m_window.active() == m_pane ? m_window.sidePanel() : ContentState::SidePanel::none;
-    if (wanted == m_shownPanel && (wanted == ContentState::SidePanel::none || m_panel))
-        return;
-    delete m_panel;
-    delete m_panelDivider;
-    m_panel = nullptr;
-    m_panelDivider = nullptr;
-    m_shownPanel = ContentState::SidePanel::none;
-    if (wanted == ContentState::SidePanel::none)
-        return;
-    const auto part = wanted == ContentState::SidePanel::preview ? WindowParts::PanePart::previewPane
-                                                                 : WindowParts::PanePart::insightsPanel;
-    // The panel comes into view with the window's arrival for a side panel.
-    ArrivalMotion::Options options;
-    options.vertical = false;
-    options.onAppear = !firstLook;
-    options.crossFadesBesideTables = true;
-    options.neverBlank = false;
-    QPointer<DirectoryModel> pane = m_pane;
-    options.showsTable = [pane] {
-        return pane && MotionStyles::paneShowsTable(pane->opened() && pane->opened()->kind == OpenedPlace::Kind::search,
-                                                    pane->viewMode() == ViewMode::icons);
+    const auto dropPanels = [this] {
+        delete m_frame;
+        delete m_panelDivider;
+        m_frame = nullptr;
+        m_panelDivider = nullptr;
+        m_shownPanel = ContentState::SidePanel::none;
     };
-    options.make = [](std::optional<MotionStyle> style) { return MotionStyles::sidePaneArrival(style); };
-    auto *frame = new ArrivalFrame(options, this);
-    frame->setObjectName(QStringLiteral("sidePanelFrame"));
-    QWidget *panel = panePart(part, m_window, *m_pane, frame);
+    if (wanted == ContentState::SidePanel::none) {
+        // Neither panel comes back soon (another view, a grid, no selection and no insights):
+        // they go, so nothing hidden follows the pane meanwhile.
+        dropPanels();
+        return;
+    }
+    if (wanted == m_shownPanel && m_frame) {
+        makeOtherPanelAhead();
+        return;
+    }
+    const bool hadPanel = m_frame && m_shownPanel != ContentState::SidePanel::none;
+    const QString folder = m_pane->currentFolder();
+    if (!m_frame) {
+        // The panel comes into view with the window's arrival for a side panel.
+        ArrivalMotion::Options options;
+        options.vertical = false;
+        options.crossFadesBesideTables = true;
+        options.neverBlank = false;
+        QPointer<DirectoryModel> pane = m_pane;
+        options.showsTable = [pane] {
+            return pane && MotionStyles::paneShowsTable(pane->opened() && pane->opened()->kind == OpenedPlace::Kind::search,
+                                                        pane->viewMode() == ViewMode::icons);
+        };
+        options.make = [](std::optional<MotionStyle> style) { return MotionStyles::sidePaneArrival(style); };
+        m_frame = new ArrivalFrame(options, this);
+        m_frame->setObjectName(QStringLiteral("sidePanelFrame"));
+        m_frame->setFixedWidth(kSidePanelWidth);
+        m_frame->hide();
+    }
+    QWidget *panel = panelFor(wanted);
     if (!panel) {
-        delete frame;
+        dropPanels();
         return; // that panel is not part of the program yet
     }
-    m_panel = frame;
-    m_panelDivider = divider(this, true);
-    frame->setFixedWidth(kSidePanelWidth);
-    frame->setChild(panel);
-    frame->arrival()->setCrossFade(WindowCrossFade::forView(this));
-    m_row->addWidget(m_panelDivider);
-    m_row->addWidget(frame);
+    if (!m_panelDivider) {
+        m_panelDivider = divider(this, true);
+        m_row->addWidget(m_panelDivider);
+        m_row->addWidget(m_frame);
+    }
+    // The other panel stays, hidden, for the selection to bring back.
+    if (QWidget *other = m_frame->child(); other && other != panel)
+        other->hide();
+    m_frame->setChild(panel);
+    panel->show();
     // Shown now rather than on the layout's next turn, so a frame drawn before then has them.
     m_panelDivider->show();
-    frame->show();
+    m_frame->show();
     m_shownPanel = wanted;
-    frame->arrival()->appeared();
+    // One panel giving way to the other in the same folder follows the selection, which the
+    // rest of the window shows at once: the window is not faded for it.
+    const bool bySelection = hadPanel && folder == m_panelFolder;
+    m_panelFolder = folder;
+    m_frame->arrival()->setCrossFade(bySelection ? std::function<void()>() : WindowCrossFade::forView(this));
+    m_frame->arrival()->appeared();
+    if (!firstLook)
+        m_frame->arrival()->play();
+    makeOtherPanelAhead();
+}
+
+QWidget *FolderColumn::panelFor(ContentState::SidePanel kind)
+{
+    QPointer<QWidget> &panel = kind == ContentState::SidePanel::preview ? m_panels.preview : m_panels.insights;
+    if (!panel && m_frame && m_pane) {
+        const auto part = kind == ContentState::SidePanel::preview ? WindowParts::PanePart::previewPane
+                                                                   : WindowParts::PanePart::insightsPanel;
+        panel = panePart(part, m_window, *m_pane, m_frame);
+        if (panel)
+            panel->hide();
+    }
+    return panel;
+}
+
+void FolderColumn::makeOtherPanelAhead()
+{
+    // The preview beside the insights is made once the window is drawn and the loop is free,
+    // so the first selection only shows it.
+    if (m_shownPanel != ContentState::SidePanel::insights || m_panels.preview || m_previewAhead || !m_pane
+        || !m_pane->showPreview())
+        return;
+    m_previewAhead = true;
+    FirstFrame::whenDrawn(this, [this] {
+        QTimer::singleShot(kPreviewAheadMs, this, [this] {
+            m_previewAhead = false;
+            if (m_frame && m_shownPanel == ContentState::SidePanel::insights && m_pane && m_pane->showPreview())
+                panelFor(ContentState::SidePanel::preview);
+        });
+    });
 }

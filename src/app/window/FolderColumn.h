@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class ArrivalFrame;
 class DirectoryModel;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -29,14 +30,29 @@ public:
     QWidget *content() const { return m_content; }
 
 private:
+    // How long after the insights show the preview beside them is made.
+    static constexpr int kPreviewAheadMs = 250;
+
     void updateSidePanel();
+    // The panel of `kind` in the frame, made hidden on first use; nullptr when the program
+    // has no such panel.
+    QWidget *panelFor(ContentState::SidePanel kind);
+    void makeOtherPanelAhead();
 
     ContentState &m_window;
     QPointer<DirectoryModel> m_pane;
     QHBoxLayout *m_row;
     QWidget *m_content = nullptr;
-    QWidget *m_panel = nullptr;
+    // The side panel's frame holds both panels once made, one shown: the selection switches
+    // between them without making either again.
+    ArrivalFrame *m_frame = nullptr;
+    struct {
+        QPointer<QWidget> insights;
+        QPointer<QWidget> preview;
+    } m_panels;
     QWidget *m_panelDivider = nullptr;
+    QString m_panelFolder; // the folder the shown panel came for
+    bool m_previewAhead = false;
     ContentState::SidePanel m_shownPanel = ContentState::SidePanel::none;
     // The pane has shown its first folder: side panels from now on arrive with their motion.
     bool m_settled = false;

@@ -4,11 +4,13 @@
 #include "app/ContentState.h"
 #include "app/window/BrowserParts.h"
 #include "app/window/MainWindow.h"
+#include "app/window/MenuBar.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/PaneActions.h"
 #include "browser/model/ViewChoices.h"
 #include "browser/panes/Panes.h"
 #include "browser/panes/views/PaneActionBar.h"
+#include "browser/insights/views/InsightsPanel.h"
 #include "browser/preview/views/PreviewPane.h"
 #include "browser/sidebar/SavedFolders.h"
 #include "browser/views/ColumnsView.h"
@@ -30,6 +32,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -379,6 +382,47 @@ TEST_F(SelectedCountTest, ThePreviewPaneWritesTheCountAsTheStatusBarDoes)
     ASSERT_EVENTUALLY((preview = window->findChild<PreviewPane *>()) && preview->isVisible()
                       && preview->content().selectedCount == 1200);
     EXPECT_EQ(preview->content().title, QStringLiteral("1,200 items selected"));
+}
+
+// Select All beside the insights shows the preview made ahead while the window was idle, and
+// clearing the selection brings back the same insights: neither panel is made again.
+TEST_F(SelectedCountTest, TheSelectionSwitchesBetweenSidePanelsMadeOnce)
+{
+    const bool insightsBefore = AppSettings::shared().showsInsights();
+    const auto restore = qScopeGuard([insightsBefore] { AppSettings::shared().setShowsInsights(insightsBefore); });
+    AppSettings::shared().setShowsInsights(true);
+    for (int i = 0; i < 12; ++i)
+        home.file(QStringLiteral("Many/f%1.txt").arg(i, 2, 10, QLatin1Char('0')), "x");
+    open(home.path(QStringLiteral("Many")));
+    pane()->setViewMode(ViewMode::icons);
+    pane()->setShowPreview(true);
+    QPointer<InsightsPanel> insights;
+    ASSERT_EVENTUALLY((insights = window->findChild<InsightsPanel *>()) && insights->isVisible());
+    QPointer<PreviewPane> preview;
+    ASSERT_EVENTUALLY((preview = window->findChild<PreviewPane *>()));
+    EXPECT_FALSE(preview->isVisible()) << "made ahead, hidden";
+
+    QAction *selectAll = window->menus()->action(QStringLiteral("selectAll"));
+    ASSERT_TRUE(selectAll);
+    selectAll->trigger();
+    ASSERT_EVENTUALLY(preview && preview->isVisible());
+    EXPECT_EQ(window->findChild<PreviewPane *>(), preview.data()) << "the preview made ahead is the one shown";
+    ASSERT_TRUE(insights);
+    EXPECT_FALSE(insights->isVisible());
+    EXPECT_EQ(preview->emptyTitle()->text(), QStringLiteral("12 items selected"));
+    EXPECT_EQ(preview->emptyDescription()->text(), QStringLiteral("12 bytes in total"));
+
+    pane()->selection().set({});
+    ASSERT_EVENTUALLY(insights && insights->isVisible());
+    EXPECT_EQ(window->findChild<InsightsPanel *>(), insights.data()) << "the same insights come back";
+    ASSERT_TRUE(preview);
+    EXPECT_FALSE(preview->isVisible());
+
+    const QString one = home.path(QStringLiteral("Many/f03.txt"));
+    pane()->selection().select(one, false);
+    ASSERT_EVENTUALLY(preview && preview->isVisible() && preview->nameLabel()->isVisible());
+    EXPECT_EQ(preview->nameLabel()->text(), QStringLiteral("f03.txt"));
+    EXPECT_FALSE(insights->isVisible());
 }
 
 // A user folder the desktop keeps in place says why it stays in the desktop's words, not by
