@@ -183,9 +183,11 @@ void PaneStatistics::start(const QList<FileItem> &items, bool onlyStale)
     // Waits on the walks for its whole run, apart from them (a cancelled run returns at once).
     // Every folder is to be measured: the run's worker finds them, so a long listing is not
     // walked on the main thread.
-    WorkerPools::start(WorkerPools::Pool::StatsRuns, [run, guard, items = quiet ? QList<FileItem>() : items] {
+    WorkerPools::start(WorkerPools::Pool::StatsRuns, [run, guard, items = quiet ? QList<FileItem>() : items]() mutable {
+        // The listing is let go once its folders are found: held for the whole run, it would
+        // be shared whenever figures arrive, and a long one copied whole to take them.
         if (!items.isEmpty())
-            run->fill(run->take(items, {}, false));
+            run->fill(run->take(std::exchange(items, {}), {}, false));
         const std::function<bool()> cancelled = [run] { return run->cancelled.load(); };
         measureQueuedFolders<std::optional<FolderSummary>>(
             kSummaryWidth, *run->summaries,
