@@ -104,15 +104,20 @@ void PaneScreenshots::lookForNewPictures(quint64 generation, const QDateTime &de
 void PaneScreenshots::checkInside()
 {
     const quint64 generation = ++m_insideGeneration;
+    dropChecking();
     const QString folder = m_pane.currentFolder();
     struct Sorted {
         QStringList known;      // screenshots by an earlier answer
         QList<Picture> toCheck; // pictures never asked about, or changed since
+        // The answers of a folder made room for every picture to check, so taking the
+        // answers never grows the table on the main thread (a long folder's is large).
+        QHash<QString, Answers> grown;
     };
     PaneModel::runInBackground<Sorted>(
         this,
         [items = m_pane.items(), answers = m_answers] {
             Sorted sorted;
+            QHash<QString, qsizetype> asked;
             for (const FileItem &item : items) {
                 if (!isCandidate(item) || !Screenshots::hasScreenshotExtension(item.name))
                     continue;
@@ -122,30 +127,58 @@ void PaneScreenshots::checkInside()
                     if (answer != inFolder->cend() && answer->first == item.modified)
                         known = answer->second;
                 }
-                if (!known)
+                if (!known) {
                     sorted.toCheck.append({item.folder, item.name, item.modified});
-                else if (*known)
+                    ++asked[item.folder];
+                } else if (*known) {
                     sorted.known.append(item.path());
+                }
+            }
+            for (auto it = asked.cbegin(); it != asked.cend(); ++it) {
+                Answers room = answers.value(it.key());
+                if (room.capacity() >= room.size() + *it)
+                    continue;
+                room.reserve(room.size() + *it);
+                sorted.grown.insert(it.key(), std::move(room));
             }
             return sorted;
         },
         [generation, folder](PaneScreenshots *part, Sorted sorted) {
-            if (generation != part->m_insideGeneration || part->m_pane.currentFolder() != folder)
+            if (generation != part->m_insideGeneration || part->m_pane.currentFolder() != folder) {
+                const qsizetype count = sorted.toCheck.size();
+                PaneModel::releaseInBackground(std::move(sorted), count);
                 return;
+            }
+            // Nothing was answered since the look began (a newer look drops older answers):
+            // each grown table holds the same answers.
+            QList<Answers> before;
+            for (auto it = sorted.grown.begin(); it != sorted.grown.end(); ++it) {
+                Answers &kept = part->m_answers[it.key()];
+                before.append(std::exchange(kept, std::move(*it)));
+            }
+            sorted.grown.clear();
+            PaneModel::releaseInBackground(std::move(before), sorted.toCheck.size());
             if (!sorted.known.isEmpty())
                 Q_EMIT part->found(sorted.known);
-            if (!sorted.toCheck.isEmpty())
-                part->checkBatch(generation, sorted.toCheck, 0, folder);
+            part->m_checking = std::move(sorted.toCheck);
+            if (!part->m_checking.isEmpty())
+                part->checkBatch(generation, 0, folder);
         });
 }
 
-void PaneScreenshots::checkBatch(quint64 generation, const QList<Picture> &pictures, qsizetype from,
-                                 const QString &folder)
+void PaneScreenshots::dropChecking()
+{
+    // A long list of pictures is freed off the main thread.
+    const qsizetype count = m_checking.size();
+    PaneModel::releaseInBackground(std::exchange(m_checking, {}), count);
+}
+
+void PaneScreenshots::checkBatch(quint64 generation, qsizetype from, const QString &folder)
 {
     // Each answer goes with the picture it was asked for: keyed by the listed item's own
     // texts, so taking a batch looks nothing up in the listing.
     using Answer = std::pair<Picture, bool>;
-    const auto batch = pictures.mid(from, kBatch);
+    const auto batch = m_checking.mid(from, kBatch);
     PaneModel::runOnDisk<QList<Answer>>(
         folder, this,
         [batch] {
@@ -166,8 +199,10 @@ void PaneScreenshots::checkBatch(quint64 generation, const QList<Picture> &pictu
             }
             if (!marked.isEmpty())
                 Q_EMIT part->found(marked);
-            if (from + kBatch < pictures.size())
-                part->checkBatch(generation, pictures, from + kBatch, folder);
+            if (from + kBatch < part->m_checking.size())
+                part->checkBatch(generation, from + kBatch, folder);
+            else
+                part->dropChecking();
         });
 }
 

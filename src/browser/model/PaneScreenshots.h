@@ -55,7 +55,8 @@ private:
     void lookForNewPictures(quint64 generation, const QDateTime &deadline, const QStringList &pictures,
                             const QString &folder);
     void checkInside();
-    void checkBatch(quint64 generation, const QList<Picture> &pictures, qsizetype from, const QString &folder);
+    void checkBatch(quint64 generation, qsizetype from, const QString &folder);
+    void dropChecking();
     static QString pathOf(const Picture &picture);
 
     DirectoryModel &m_pane;
@@ -64,5 +65,8 @@ private:
     Clock::Handle m_newImagesTimer = 0;
     // Pictures asked about, by folder and then by name (the listing's own name texts):
     // the date they had and whether they are screenshots.
-    QHash<QString, QHash<QString, std::pair<CompactOptional<QDateTime>, bool>>> m_answers;
+    using Answers = QHash<QString, std::pair<CompactOptional<QDateTime>, bool>>;
+    QHash<QString, Answers> m_answers;
+    // The pictures the current look inside reads, a batch at a time.
+    QList<Picture> m_checking;
 };
