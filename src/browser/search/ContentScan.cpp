@@ -23,6 +23,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace ContentScan {
@@ -269,9 +270,30 @@ struct Buffers {
     std::vector<char> lower;
 };
 
+// Whether the file system holding the open folder `folder` gives every regular file's true
+// length, so a file of length 0 holds nothing: the disk file systems and tmpfs do, where
+// procfs, sysfs and FUSE may give 0 for a file that reads as text.
+bool lengthsAreTrue(int folder)
+{
+    struct statfs system {};
+    if (folder < 0 || ::fstatfs(folder, &system) != 0)
+        return false;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case 0xEF53UL:     // ext2, ext3, ext4
+    case 0x58465342UL: // xfs
+    case 0x9123683EUL: // btrfs
+    case 0x01021994UL: // tmpfs
+    case 0xF2F52010UL: // f2fs
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The first `cap` bytes of the regular file at `path` (below the folder open as `folder`, or
-// AT_FDCWD) into `buffer`; how many were read.
-qsizetype readStartInto(int folder, const char *path, qint64 cap, std::vector<char> &buffer)
+// AT_FDCWD) into `buffer`; how many were read. With `lengthsTrue`, a file of length 0 is not
+// read: most files a home holds may be empty, and their read is a system call each.
+qsizetype readStartInto(int folder, const char *path, qint64 cap, std::vector<char> &buffer, bool lengthsTrue = false)
 {
     const int fd = ::openat(folder, path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
@@ -287,6 +309,10 @@ qsizetype readStartInto(int folder, const char *path, qint64 cap, std::vector<ch
     // A file that grows meanwhile is read as it was opened; one that gives no length (or
     // is empty) up to the cap.
     const qint64 known = qint64(opened.st_size);
+    if (known == 0 && lengthsTrue) {
+        ::close(fd);
+        return 0;
+    }
     const qint64 want = known > 0 ? std::min(cap, known) : cap;
     qsizetype filled = 0;
     bool blocking = false;
@@ -382,13 +408,13 @@ Result run(const Options &options)
     std::atomic_int matched = 0;
     const auto enough = [&] { return options.stopAtLimit && matched.load() >= options.limit; };
     const QByteArray root = PathText::encode(options.root);
-    const auto readOne = [&](Candidate &file, int folder) {
+    const auto readOne = [&](Candidate &file, int folder, bool lengthsTrue) {
         if (stopped() || enough())
             return;
         ++read;
         thread_local Buffers buffers;
         const char *name = folder == AT_FDCWD ? file.path.constData() : file.path.constData() + file.nameAt;
-        const qsizetype filled = readStartInto(folder, name, options.bytesPerFile, buffers.bytes);
+        const qsizetype filled = readStartInto(folder, name, options.bytesPerFile, buffers.bytes, lengthsTrue);
         file.matched = holdsAllIn(QByteArrayView(buffers.bytes.data(), filled), words, buffers.lower);
         if (file.matched) {
             ++matched;
@@ -413,8 +439,9 @@ Result run(const Options &options)
         // The scope itself may be a link the user went through; nothing below it is followed.
         const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | (folderPath == root ? 0 : O_NOFOLLOW);
         const int folder = ::open(folderPath.constData(), flags);
+        const bool lengthsTrue = lengthsAreTrue(folder);
         for (Candidate *file = run.begin; file != run.end; ++file)
-            readOne(*file, folder >= 0 ? folder : AT_FDCWD);
+            readOne(*file, folder >= 0 ? folder : AT_FDCWD, lengthsTrue);
         if (folder >= 0)
             ::close(folder);
     };
