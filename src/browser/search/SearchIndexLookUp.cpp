@@ -254,7 +254,13 @@ int SearchIndex::lookUp(sqlite3 *db, const IndexQuery &query, QList<ComputerSear
             // Names that begin with the word are walked newest first. Where the walk reads many
             // names before it meets a few such, few enough begin with the word to be read
             // through the names' B-tree and kept newest first.
-            const int few = fewEnough();
+            // Read only when needed: a count within kLeastSorted is within it, whatever the index holds.
+            std::optional<int> fewRead;
+            const auto few = [&] {
+                if (!fewRead)
+                    fewRead = fewEnough();
+                return *fewRead;
+            };
             const auto walk = [&](Bound &bound) {
                 const qsizetype length = characters(first);
                 const QByteArray key = length >= kTrigram ? alongTrigrams(bound, longWords)
@@ -271,14 +277,14 @@ int SearchIndex::lookUp(sqlite3 *db, const IndexQuery &query, QList<ComputerSear
                 walk(bounded);
                 QList<Row> found;
                 bool cut = false;
-                if (const int code = runRows(db, bounded, wanted, found, few, &cut); code != SQLITE_OK || !cut) {
+                if (const int code = runRows(db, bounded, wanted, found, few(), &cut); code != SQLITE_OK || !cut) {
                     keep(found);
                     return code;
                 }
-                if (const int code = countBeginning(db, first, few, count); code != SQLITE_OK)
+                if (const int code = countBeginning(db, first, few(), count); code != SQLITE_OK)
                     return code;
             }
-            if (count <= few) {
+            if (count <= kLeastSorted || count <= few()) {
                 bound.sql = columns + "entries e INDEXED BY entries_folded WHERE 1" + beginning(bound);
                 bound.sql += filters(bound) + " ORDER BY e.modified DESC" + limited(wanted);
             } else {
