@@ -32,6 +32,7 @@
 #include "integration/DesktopIntegration.h"
 #include "integration/views/DesktopSearchSettings.h"
 #include "platform/TrashPutBack.h"
+#include "platform/BusWarmUp.h"
 #include "platform/FirstFrame.h"
 #include "platform/FontConfigWarmUp.h"
 #include "platform/MediaModule.h"
@@ -157,6 +158,8 @@ int main(int argc, char **argv)
     // Qt's list of the installed fonts, filled on the fonts' worker while the first window is
     // made; only here, so a launch handed to the running program ends without waiting for it.
     FontConfigWarmUp::fillDatabase();
+    // The session and system buses are connected on a worker meanwhile, for the same reason.
+    BusWarmUp::start();
     // While the welcome is pending a later launch only brings the welcome window forward.
     QObject::connect(instance, &SingleInstance::argumentsReceived, &app, [](const QStringList &arguments) {
         if (WelcomeGate::takeLaunch())

@@ -77,6 +77,8 @@ const std::array kRows = {
     Row{Pool::DefaultFileManager, "default-file-manager", 1, 30000, 0},
     // One read once at the start; its thread ends soon after.
     Row{Pool::Fonts, "fonts", 1, 2000, 0},
+    // One connection each, once at the start; its thread ends soon after.
+    Row{Pool::Buses, "buses", 1, 2000, 0},
     // One thread: links open in the order they were asked for.
     Row{Pool::Links, "links", 1, 30000, 0},
     // ---- Panes

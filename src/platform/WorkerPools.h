@@ -37,6 +37,7 @@ enum class Pool {
     MimeAppsWriter,    // the desktop's default applications written, in order
     DefaultFileManager, // the desktop's default file manager read and set, in order
     Fonts,             // the font configuration read at the start, beside the first window's making
+    Buses,             // the session and system buses connected at the start, beside the first window's making
     Links,             // web and mail links handed to the desktop's opener, in order
     // Panes
     PaneDisk,          // a pane's listings, free space, Trash and Undo, picture checks
