@@ -18,6 +18,7 @@
 #include "bookmarks/views/BookmarkToolbarItems.h"
 #include "bookmarks/views/BookmarksPage.h"
 #include "bookmarks/LinkKey.h"
+#include "platform/FirstFrame.h"
 #include "bookmarks/views/LinkNotice.h"
 #include "settings/HotKey.h"
 #include "settings/ShortcutRecording.h"
@@ -92,8 +93,9 @@ void bindToStores()
 
     SidebarBookmarks::shared() = BookmarkSidebar::hooks(Bookmarks::shared(), BookmarksUI::shared());
     LinkNoticeController::shared().start();
-    // The save-link key, once the notice that reports what it saved is there.
-    LinkKey::shared().start();
+    // The save-link key, once the notice that reports what it saved is there, and once the
+    // first window is drawn: taking the key from the desktop asks the display several times.
+    FirstFrame::whenDrawn(&LinkKey::shared(), [] { LinkKey::shared().start(); });
     ShortcutRecording::linkKeyRefused() = [] { return HotKey::isAvailable() && LinkKey::shared().refused(); };
     QObject::connect(&BookmarksUI::shared(), &BookmarksUI::requestsChanged, qApp, [] {
         if (BookmarksUI::shared().creatingCollection() && !QApplication::activeWindow())

@@ -4,7 +4,11 @@
 
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/LinkInbox.h"
+#include "bookmarks/LinkKey.h"
+#include "platform/FirstFrame.h"
 #include "browser/sidebar/SidebarBookmarks.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -24,6 +28,19 @@ TEST_F(PartsAnew, BookmarkHooksFollowTheStoresWhenTheyStartAnew)
         // A link handed in is shown by the notice of these stores.
         EXPECT_TRUE(bool(LinkInbox::shared().show)) << home;
     }
+}
+
+// The save-link key is taken from the desktop once the program's first window is drawn, not
+// while it is made: taking it asks the display several times.
+TEST_F(PartsAnew, TheSaveLinkKeyIsTakenOnceTheFirstWindowIsDrawn)
+{
+    TempHome again;
+    FirstFrame::expect();
+    auto finish = qScopeGuard([] { FirstFrame::drawn(); });
+    registerBookmarkParts();
+    EXPECT_FALSE(LinkKey::shared().started());
+    FirstFrame::drawn();
+    EXPECT_TRUE(LinkKey::shared().started());
 }
 
 }
