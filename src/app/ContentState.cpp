@@ -402,7 +402,8 @@ bool ContentState::insightsShown() const
     // files the page does not show.
     if (active()->opened() && active()->opened()->kind == OpenedPlace::Kind::search)
         return false;
-    return active()->state().isLoaded() && !active()->items().isEmpty();
+    // A long folder's first screenful already takes the panel's room, so its rows stay put.
+    return (active()->state().isLoaded() || active()->firstRowsWhole()) && !active()->items().isEmpty();
 }
 
 ContentState::SidePanel ContentState::sidePanel() const

@@ -58,6 +58,9 @@ void InsightsPanelModel::schedule()
 void InsightsPanelModel::refreshNow()
 {
     m_scheduled = false;
+    // A first screenful tells nothing of the folder's totals: they come with the whole.
+    if (m_model && m_model->firstRowsWhole())
+        return;
     if (!m_model)
         return;
     const bool sameListing = !m_needsRebuild && m_model->listedVersion() == m_version

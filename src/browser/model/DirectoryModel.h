@@ -299,6 +299,8 @@ private:
 
     QList<FileItem> m_found;
     bool m_isFinding = false;
+    QString m_selectAllWhenListed; // Select All asked while only a first screenful was in
+
     bool m_searchesContents = false;
 
     PaneListing m_listing;

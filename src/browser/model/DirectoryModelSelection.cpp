@@ -26,6 +26,8 @@ void DirectoryModel::followListing(const QString &folder, bool quiet)
     }
 
     m_inPlace.sync();
+    if (!m_selectAllWhenListed.isEmpty() && std::exchange(m_selectAllWhenListed, QString()) == folder)
+        selectAll();
 
     if (!m_actions.renaming().isEmpty() && positionOf(m_actions.renaming()) < 0)
         m_actions.endRename();
@@ -77,6 +79,11 @@ void DirectoryModel::selectRange(const QString &path, bool adding, const std::op
 
 void DirectoryModel::selectAll()
 {
+    // Everything means the whole folder: it is selected once its listing is in.
+    if (firstRowsWhole()) {
+        m_selectAllWhenListed = currentFolder();
+        return;
+    }
     QSet<QString> all;
     const bool withoutFolders = foldersShownFolded();
     const QList<FileItem> shown = shownItems();

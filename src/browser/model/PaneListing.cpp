@@ -392,8 +392,9 @@ void PaneListing::waitForListing(quint64 generation, const QString &folder)
         m_waitingTimer = 0;
         if (generation != m_loadGeneration || m_pane.currentFolder() != folder)
             return;
-        // The folder's own items on screen stay while a reload of them waits.
-        if (!m_showsPreviousFolder && m_state.kind != LoadState::Kind::loading)
+        // The folder's own items on screen stay while a reload of them waits; a folder whose
+        // first screenful came answers.
+        if ((!m_showsPreviousFolder && m_state.kind != LoadState::Kind::loading) || m_firstRowsWhole)
             return;
         PaneModel::cancelTimer(m_staleTimer);
         if (m_showsPreviousFolder) {

@@ -170,7 +170,8 @@ TEST_F(FirstRows, AnUnreadableFolderGivesItsErrorAndNoFirstRows)
 }
 
 // A long folder's pane shows its first screenful while still loading, with the whole
-// folder's counts; once all is in, those rows are still the first rows, in the same places.
+// folder's counts; once all is in, those rows are still the first rows, in the same places,
+// and a Select All asked meanwhile holds every item.
 TEST_F(FirstRows, ShowInPlaceBeforeTheWholeListingOfALongFolder)
 {
     constexpr int kCount = int(PaneShown::kArrangeOnWorker) + 500;
@@ -182,11 +183,19 @@ TEST_F(FirstRows, ShowInPlaceBeforeTheWholeListingOfALongFolder)
         std::optional<QList<FileItem>> first;
         std::optional<PaneListing::WholeCounts> whole;
         LoadState stateThen;
+        qsizetype selectedThen = -1;
+        LoadState stateAfterWait;
         QObject::connect(&model, &DirectoryModel::shownItemsReset, [&] {
             if (model.firstRowsWhole() && !first) {
                 first = model.shownItems();
                 whole = model.firstRowsWhole();
                 stateThen = model.state();
+                // Select All means the whole folder, not the rows in so far.
+                model.selectAll();
+                selectedThen = model.selection().size();
+                // A folder whose first screenful came answers: no wait on its drive is said.
+                clock.advance(PaneListing::kWaitingAfter + 0.5);
+                stateAfterWait = model.state();
             }
         });
         model.reload();
@@ -197,6 +206,9 @@ TEST_F(FirstRows, ShowInPlaceBeforeTheWholeListingOfALongFolder)
         EXPECT_EQ(whole->folders, kCount / 50);
         EXPECT_EQ(first->size(), PaneListing::kFirstRows);
         EXPECT_FALSE(model.firstRowsWhole().has_value());
+        EXPECT_EQ(selectedThen, 0);
+        EXPECT_EQ(stateAfterWait, LoadState::loading());
+        EXPECT_EQ(model.selection().size(), kCount);
         const QList<FileItem> shown = model.shownItems();
         ASSERT_EQ(shown.size(), kCount);
         EXPECT_EQ(namesOf(*first), namesOf(shown.mid(0, first->size())));
