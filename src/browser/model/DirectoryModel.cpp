@@ -39,6 +39,8 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
     connect(&m_shown, &PaneShown::displayRowsReset, this, &DirectoryModel::displayRowsReset);
     connect(&m_shown, &PaneShown::displayRowsPatched, this, &DirectoryModel::displayRowsPatched);
     connect(&m_shown, &PaneShown::groupedRowsChanged, this, &DirectoryModel::groupedRowsChanged);
+    connect(&m_shown, &PaneShown::lending, this, &DirectoryModel::shownItemsLending);
+    connect(&m_shown, &PaneShown::returned, this, &DirectoryModel::shownItemsReturned);
     m_services = PaneModel::defaultServices();
     connect(&m_selection, &PaneSelection::settled, this, &DirectoryModel::selectionDidChange);
     // Whatever the selected total adds up changing: the selection, the items, the shown rows,

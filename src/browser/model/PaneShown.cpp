@@ -594,11 +594,36 @@ void PaneShown::patchListed(const QList<ListedChange> &changes, bool mayReorder)
             changes.at(i).change(list[row]);
         }
     };
+    // Whoever else holds a long arrangement lets go while it changes and takes it back:
+    // it is changed in place, never copied here for a few figures.
+    QList<QList<FileItem> *> lent;
+    const bool lends = copy.items.size() >= kArrangeOnWorker && !copy.items.isDetached() && !isPatchedListing(copy.items);
+    if (lends) {
+        auto lend = [&](QList<FileItem> &list) {
+            if (&list != &copy.items && list.isSharedWith(copy.items)) {
+                list = QList<FileItem>();
+                lent.append(&list);
+            }
+        };
+        if (m_displayRows)
+            lend(*m_displayRows);
+        m_pane.selection().visitRowLists(lend);
+        m_lent = &copy.items;
+        Q_EMIT lending();
+        m_lent = nullptr;
+    }
     QList<int> rows(changes.size(), -1);
     for (qsizetype i = 0; i < changes.size(); ++i) {
         rows[i] = names.at(i).isEmpty() ? -1 : copy.positions->value(copy.items, names.at(i));
         if (rows.at(i) >= 0)
             patch(copy.items, i, rows.at(i));
+    }
+    if (lends) {
+        for (QList<FileItem> *list : std::as_const(lent))
+            *list = copy.items;
+        m_lent = &copy.items;
+        Q_EMIT returned();
+        m_lent = nullptr;
     }
     if (queryEmpty) {
         copy.base = copy.items;

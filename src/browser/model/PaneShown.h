@@ -136,6 +136,9 @@ public:
     // before them. A shown list that is that same list takes the listing instead of being
     // copied and patched.
     void setListingBefore(std::optional<QList<FileItem>> before) { m_itemsBefore = std::move(before); }
+    // While lending() and returned() are emitted: the shown list lent out, and then the
+    // same list changed, to take back.
+    const QList<FileItem> *lentList() const { return m_lent; }
 
 Q_SIGNALS:
     // A search text's result made on a worker is shown (after shownItemsReset).
@@ -145,6 +148,10 @@ Q_SIGNALS:
     void displayRowsReset();
     void displayRowsPatched(const QList<int> &rows);
     void groupedRowsChanged();
+    // A long shown list is changed in place: whoever holds it (lentList()) lets go, and
+    // takes it back on returned().
+    void lending();
+    void returned();
 
 private:
     // An arrangement made on a worker: the arranged listing and each name's position in it.
@@ -257,4 +264,5 @@ private:
     mutable QDate m_displayDay;
     std::optional<PatchBatch> m_patches;
     std::optional<QList<FileItem>> m_itemsBefore;
+    const QList<FileItem> *m_lent = nullptr;
 };

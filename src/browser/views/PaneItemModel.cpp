@@ -31,16 +31,19 @@ PaneItemModel::PaneItemModel(DirectoryModel *pane, Layout layout, QObject *paren
             again();
     });
     connect(pane, &DirectoryModel::shownItemsPatched, this, &PaneItemModel::patch);
-    // The listing changes in place only while nobody else holds it.
+    // The listing, or a long shown list, changes in place only while nobody else holds it.
     connect(pane, &DirectoryModel::shownItemsLending, this, [this] {
-        if (!m_items.isEmpty() && m_items.isSharedWith(m_pane->items())) {
+        const QList<FileItem> *shown = m_pane->shown().lentList();
+        if (!m_items.isEmpty() && m_items.isSharedWith(shown ? *shown : m_pane->items())) {
             m_items = QList<FileItem>();
             m_lent = true;
         }
     });
     connect(pane, &DirectoryModel::shownItemsReturned, this, [this] {
-        if (std::exchange(m_lent, false))
-            m_items = m_pane->items();
+        if (std::exchange(m_lent, false)) {
+            const QList<FileItem> *shown = m_pane->shown().lentList();
+            m_items = shown ? *shown : m_pane->items();
+        }
     });
     rebuild();
 }

@@ -452,6 +452,38 @@ INSTANTIATE_TEST_SUITE_P(EachView, SelectAllViewsTest,
                                            SelectAllCase{"columns", ViewMode::columns}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A folder's figure reaching a long folder sorted in an order of its own goes into the list
+// the view shows in place: the view lends it for the change, so it is not copied whole.
+TEST_F(PaneViewWiringTest, AFolderFigureInALongSortedListChangesTheShownListInPlace)
+{
+    const int count = int(PaneShown::kArrangeOnWorker) + 100;
+    for (int i = 0; i < count; ++i)
+        home.file(QStringLiteral("Long/f%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+    home.folder(QStringLiteral("Long/Sub"));
+    auto window = std::make_unique<MainWindow>(AppSettings::shared(), home.path(QStringLiteral("Long")));
+    window->resize(1200, 800);
+    window->show();
+    DirectoryModel *pane = window->state().active();
+    ASSERT_EVENTUALLY(pane->state().isLoaded() && pane->items().size() == count + 1);
+    ASSERT_EVENTUALLY(!pane->statistics().isComputingSizes());
+    showAsList(pane);
+    pane->setSortOrder(SortOrders::comparators(SortField::dateModified, false));
+    pane->shownItems();
+    ASSERT_EVENTUALLY(!pane->isArranging());
+    ASSERT_EVENTUALLY(window->findChild<FileListView *>() && window->findChild<FileListView *>()->isVisible());
+    QCoreApplication::processEvents();
+    const FileItem *before = pane->shownItems().constData();
+    pane->shown().setListedSizes(home.path(QStringLiteral("Long/Sub")), 4321, 4321);
+    const QList<FileItem> shown = pane->shownItems();
+    EXPECT_EQ(shown.constData(), before) << "the shown list was copied for one figure";
+    const auto sub = std::find_if(shown.cbegin(), shown.cend(),
+                                  [](const FileItem &item) { return item.name == QLatin1String("Sub"); });
+    ASSERT_NE(sub, shown.cend());
+    EXPECT_EQ(sub->size, 4321);
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A file without a thumbnail shows its type's icon from the desktop's icon theme; where that
 // theme has none for the type, the type's generic icon from the same theme, never another
 // theme's icon for the type.
