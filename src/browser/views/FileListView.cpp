@@ -573,6 +573,50 @@ void FileListView::resizeEvent(QResizeEvent *event)
     syncRenameField();
 }
 
+// Qt finds a row's place in its table by searching outward from the row it found last, and
+// that search misses the first row: once it has found another row, looking up the first (as
+// every paint does for the row under the pointer) walks the whole table. In a list with no
+// row opened a row's place is its number, so moving the cursor looks nothing up.
+void FileListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != m_model || index.parent().isValid() || !m_model->isFlat()
+        || verticalScrollMode() != ScrollPerPixel || !uniformRowHeights()) {
+        QTreeView::scrollTo(index, hint);
+        return;
+    }
+    executeDelayedItemsLayout();
+    const QRect area = viewport()->rect();
+    const int height = indexRowSizeHint(m_model->index(0, 0));
+    const QRect rect(columnViewportPosition(index.column()), index.row() * height - verticalScrollBar()->value(),
+                     columnWidth(index.column()), height);
+    if (rect.isEmpty()) {
+        // nothing to show
+    } else if (hint == EnsureVisible && area.contains(rect)) {
+        viewport()->update(rect);
+    } else {
+        const bool above = hint == EnsureVisible && (rect.top() < area.top() || area.height() < rect.height());
+        const bool below = hint == EnsureVisible && rect.bottom() > area.bottom() && rect.height() < area.height();
+        int value = verticalScrollBar()->value();
+        if (hint == PositionAtTop || above)
+            value += rect.top();
+        else if (hint == PositionAtBottom || below)
+            value += rect.bottom() - area.height(); // where Qt's own scroll puts it
+        else if (hint == PositionAtCenter)
+            value += rect.top() - (area.height() - rect.height()) / 2;
+        verticalScrollBar()->setValue(value);
+    }
+    const int offset = header()->offset();
+    const int position = header()->sectionPosition(index.column());
+    const int width = header()->sectionSize(index.column());
+    const int room = viewport()->width();
+    if (hint == PositionAtCenter)
+        horizontalScrollBar()->setValue(std::max(0, position - (room - width) / 2));
+    else if (width > room || position - offset < 0)
+        horizontalScrollBar()->setValue(position);
+    else if (position - offset + width > room)
+        horizontalScrollBar()->setValue(position - room + width);
+}
+
 void FileListView::updateGeometries()
 {
     QTreeView::updateGeometries();

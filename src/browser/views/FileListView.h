@@ -54,6 +54,7 @@ public:
 
     // Where a row is drawn in the viewport.
     QRect rowRect(const QString &path) const;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     RenameField *renameField() const { return m_renameField; }
     // The colours of the paint under way (read once per paint, not per cell).
     const ViewLook &paintLook() const { return m_look; }

@@ -57,6 +57,8 @@ public:
     bool isExpanded(const QModelIndex &index) const;
     // Every expanded row, parents before children.
     QList<QModelIndex> expandedIndexes() const;
+    // A list with no row opened: the table's rows are its top rows, in order.
+    bool isFlat() const { return m_layout == Layout::list && m_levels.isEmpty(); }
     // The items shown at every level, depth first: the rows a list range is taken over.
     QList<FileItem> flattenedItems() const;
     // The values of a group of this model, taken once per build of its rows.

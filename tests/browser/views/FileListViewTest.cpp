@@ -338,6 +338,52 @@ TEST_F(FileListTest, ReturnWithoutTypingKeepsANameWithOuterSpaces)
     EXPECT_FALSE(pane->actions().toast().has_value());
 }
 
+// Moving the cursor in a list with no row opened scrolls as Qt's own table scroll does, for
+// every hint, from the top, the middle and the bottom, down and sideways; a list with a
+// folder opened in place keeps Qt's scroll.
+TEST_F(FileListTest, ScrollingToARowLandsWhereQtsTableScrollWould)
+{
+    for (int i = 0; i < 120; ++i)
+        home.file(QStringLiteral("list/many %1.txt").arg(i, 3, 10, QLatin1Char('0')), "m");
+    pane->reload(false);
+    ASSERT_TRUE(waitFor([&] { return view->itemModel()->rowCount() == 126 && !pane->isListing(); }));
+    view->resize(420, 260);
+    QCoreApplication::processEvents();
+    QScrollBar *down = view->verticalScrollBar();
+    QScrollBar *across = view->horizontalScrollBar();
+    ASSERT_GT(down->maximum(), 0);
+    ASSERT_GT(across->maximum(), 0);
+    const auto check = [&](const char *what) {
+        const QAbstractItemView::ScrollHint hints[] = {QAbstractItemView::EnsureVisible, QAbstractItemView::PositionAtTop,
+                                                       QAbstractItemView::PositionAtCenter,
+                                                       QAbstractItemView::PositionAtBottom};
+        const int rows = view->itemModel()->rowCount();
+        for (const QAbstractItemView::ScrollHint hint : hints) {
+            for (const int row : {0, 1, 3, rows / 2, rows - 2, rows - 1}) {
+                for (const int column : {0, 3}) {
+                    for (const int from : {0, down->maximum() / 2, down->maximum()}) {
+                        const QModelIndex index = view->itemModel()->index(row, column);
+                        down->setValue(from);
+                        across->setValue(0);
+                        view->QTreeView::scrollTo(index, hint);
+                        const QPoint qts(across->value(), down->value());
+                        down->setValue(from);
+                        across->setValue(0);
+                        view->scrollTo(index, hint);
+                        EXPECT_EQ(QPoint(across->value(), down->value()), qts)
+                            << what << ": hint " << int(hint) << ", row " << row << ", column " << column << ", from " << from;
+                    }
+                }
+            }
+        }
+    };
+    check("no row opened");
+    ASSERT_TRUE(view->itemModel()->isFlat());
+    pane->inPlace().toggleOpenInPlace(at(QStringLiteral("Folder A")), true, false);
+    ASSERT_TRUE(waitFor([&] { return !view->itemModel()->isFlat(); }));
+    check("a folder opened in place");
+}
+
 class GroupedListTest : public FileListTest {
 protected:
     void SetUp() override
