@@ -11,6 +11,7 @@
 #include "settings/views/PlainLabels.h"
 #include "settings/SystemFolderIcon.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -122,6 +123,8 @@ Qt::ItemFlags RowsModel::flags(const QModelIndex &index) const
 
 namespace {
 
+constexpr int kRowWidth = 100; // what a row asks for: QListView makes rows as wide as the list
+
 class RowDelegate : public QStyledItemDelegate {
 public:
     RowDelegate(Column *panel)
@@ -132,7 +135,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        return QSize(100, Column::kRowHeight + Column::kRowSpacing);
+        return QSize(kRowWidth, Column::kRowHeight + Column::kRowSpacing);
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -323,6 +326,94 @@ public:
             QAbstractItemView::dataChanged(model()->index(from, 0), model()->index(to, 0), roles);
     }
 
+    // Every row is of one height (RowDelegate), so a row's place is its number times that
+    // height: QListView would place every row of a long column, one by one, before its first
+    // paint. These answer its questions as it would, from the row alone.
+    static constexpr int kPitch = Column::kRowHeight + Column::kRowSpacing;
+    int rowsHeight() const { return model() ? model()->rowCount(rootIndex()) * kPitch : 0; }
+    int rowsWidth() const { return std::max(kRowWidth, viewport()->width()); }
+
+    void doItemsLayout() override { QAbstractItemView::doItemsLayout(); }
+
+    QRect visualRect(const QModelIndex &index) const override
+    {
+        if (!index.isValid() || index.model() != model() || index.parent() != rootIndex()
+            || index.column() != modelColumn())
+            return {};
+        return QRect(-horizontalOffset(), index.row() * kPitch - verticalOffset(), rowsWidth(), kPitch);
+    }
+
+    QModelIndex indexAt(const QPoint &point) const override
+    {
+        const int y = point.y() + verticalOffset();
+        if (!model() || y < 0 || point.x() + horizontalOffset() < 0 || point.x() + horizontalOffset() >= rowsWidth())
+            return {};
+        const int row = y / kPitch;
+        return row < model()->rowCount(rootIndex()) ? model()->index(row, modelColumn(), rootIndex()) : QModelIndex();
+    }
+
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override
+    {
+        const QRect rect = visualRect(index);
+        if (!rect.isValid())
+            return;
+        const QRect area = viewport()->rect();
+        if (hint == EnsureVisible && area.contains(rect)) {
+            viewport()->update(rect);
+            return;
+        }
+        const bool above = hint == EnsureVisible && rect.top() < area.top();
+        const bool below = hint == EnsureVisible && rect.bottom() > area.bottom();
+        int value = verticalScrollBar()->value();
+        if (hint == PositionAtTop || above)
+            value += rect.top();
+        else if (hint == PositionAtBottom || below)
+            value += std::min(rect.top(), rect.bottom() - area.height() + 1);
+        else if (hint == PositionAtCenter)
+            value += rect.top() - (area.height() - rect.height()) / 2;
+        verticalScrollBar()->setValue(value);
+    }
+
+    QSize viewportSizeHint() const override { return QSize(kRowWidth, rowsHeight()); }
+
+    void updateGeometries() override
+    {
+        if (rowsHeight() > 0) {
+            verticalScrollBar()->setSingleStep(kPitch);
+            verticalScrollBar()->setPageStep(viewport()->height());
+        }
+        verticalScrollBar()->setRange(0, std::max(0, rowsHeight() - viewport()->height()));
+        // Rows are as wide as the list: nothing lies to the side.
+        horizontalScrollBar()->setRange(0, 0);
+        QAbstractItemView::updateGeometries();
+    }
+
+    // Readers are told of a row by its number, as QListView tells them.
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override
+    {
+        if (QAccessible::isActive()) {
+            for (const auto &[indexes, change] : {std::pair{selected.indexes(), QAccessible::SelectionAdd},
+                                                  std::pair{deselected.indexes(), QAccessible::SelectionRemove}}) {
+                if (indexes.isEmpty() || !indexes.first().isValid())
+                    continue;
+                QAccessibleEvent event(this, change);
+                event.setChild(indexes.first().row());
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+        QAbstractItemView::selectionChanged(selected, deselected);
+    }
+
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        QAbstractItemView::currentChanged(current, previous);
+        if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+            QAccessibleEvent event(this, QAccessible::Focus);
+            event.setChild(current.row());
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
     int rowAt(const QPoint &point) const
     {
         const QModelIndex index = indexAt(point);
@@ -425,7 +516,7 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         m_panel->takeLook();
-        QListView::paintEvent(event);
+        paintRows(event->rect());
         if (m_band.isNull())
             return;
         QPainter painter(viewport());
@@ -438,6 +529,38 @@ protected:
         painter.fillRect(band, fill);
         painter.setPen(edge);
         painter.drawRect(band.adjusted(0, 0, -1, -1));
+    }
+    // The rows under `area`, drawn as QListView draws them.
+    void paintRows(const QRect &area)
+    {
+        QAbstractItemDelegate *delegate = itemDelegate();
+        if (!delegate || !model())
+            return;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        QPainter painter(viewport());
+        const QStyle::State state = option.state;
+        const int rows = model()->rowCount(rootIndex());
+        const int first = std::max(0, (area.top() + verticalOffset()) / kPitch);
+        const int last = std::min(rows - 1, (area.bottom() + verticalOffset()) / kPitch);
+        const QModelIndex current = currentIndex();
+        const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+        for (int row = first; row <= last; ++row) {
+            const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
+            option.rect = visualRect(index);
+            option.rect.setWidth(std::min(option.rect.width(), viewport()->width()));
+            option.state = state;
+            if (selectionModel() && selectionModel()->isSelected(index))
+                option.state |= QStyle::State_Selected;
+            if (state & QStyle::State_Enabled) {
+                const bool enabled = model()->flags(index) & Qt::ItemIsEnabled;
+                option.state.setFlag(QStyle::State_Enabled, enabled);
+                option.palette.setCurrentColorGroup(enabled ? QPalette::Normal : QPalette::Disabled);
+            }
+            if (focus && current == index)
+                option.state |= QStyle::State_HasFocus;
+            delegate->paint(&painter, option, index);
+        }
     }
     QString dropFolderAt(const QPoint &point) const
     {

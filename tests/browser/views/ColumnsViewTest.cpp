@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
+#include <QScrollBar>
 
 namespace {
 
@@ -210,6 +212,103 @@ TEST_F(ColumnsTest, TheBandPicksTheRowsUnderIt)
                                                 at(QStringLiteral("Work/Projects/zeta.txt"))}));
     send(QEvent::MouseButtonRelease, over, Qt::NoButton);
     EXPECT_EQ(pane->selection().size(), 2);
+}
+
+// A plain QListView made as a column's list is, drawing rows of the same height.
+class ReferenceList : public QListView {
+public:
+    ReferenceList()
+    {
+        setViewMode(QListView::ListMode);
+        setUniformItemSizes(true);
+        setSelectionMode(QAbstractItemView::NoSelection);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        setViewportMargins(Column::kPadding, Column::kPadding, Column::kPadding, Column::kPadding);
+        setItemDelegate(new Hint(this));
+    }
+
+private:
+    class Hint : public QStyledItemDelegate {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+        QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+        {
+            return QSize(100, Column::kRowHeight + Column::kRowSpacing);
+        }
+    };
+};
+
+// A column's rows stand, answer the pointer and scroll where a plain QListView's would: its
+// scroll range, each row's place, the row under a point and where each kind of scroll to a
+// row lands, from the top, the middle and the bottom, a heading and group rows included.
+TEST_F(ColumnsTest, AColumnsRowsStandWhereAListViewWouldPutThem)
+{
+    for (int i = 0; i < 100; ++i)
+        home.file(QStringLiteral("Work/Projects/many %1.txt").arg(i, 3, 10, QLatin1Char('0')), "m");
+    pane->reload(false);
+    Column *c = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        c = column(QStringLiteral("Work/Projects"));
+        return c && c->rowsModel()->rowCount() == 104;
+    }));
+    for (const bool withGroups : {false, true}) {
+        if (withGroups) {
+            pane->setGroupMode(GroupMode::kind);
+            ASSERT_TRUE(waitFor([&] {
+                c = column(QStringLiteral("Work/Projects"));
+                const std::optional<Columns::Row> last = c ? c->rowsModel()->rowAt(c->rowsModel()->rowCount() - 1) : std::nullopt;
+                return last && last->kind == Columns::Row::Kind::group;
+            }));
+        }
+        QListView *list = c->list();
+        ReferenceList reference;
+        reference.setModel(c->rowsModel());
+        reference.resize(list->size());
+        reference.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(list->viewport()->size(), reference.viewport()->size());
+        QScrollBar *ours = list->verticalScrollBar();
+        QScrollBar *qts = reference.verticalScrollBar();
+        EXPECT_EQ(ours->maximum(), qts->maximum());
+        EXPECT_EQ(ours->pageStep(), qts->pageStep());
+        EXPECT_EQ(ours->singleStep(), qts->singleStep());
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), reference.horizontalScrollBar()->maximum());
+        if (!withGroups) {
+            ASSERT_GT(qts->maximum(), 0); // the items' column scrolls; the groups' one fits
+        }
+        const int rows = c->rowsModel()->rowCount();
+        const QSize room = reference.viewport()->size();
+        const QAbstractItemView::ScrollHint hints[] = {QAbstractItemView::EnsureVisible, QAbstractItemView::PositionAtTop,
+                                                       QAbstractItemView::PositionAtCenter,
+                                                       QAbstractItemView::PositionAtBottom};
+        for (const int from : {0, qts->maximum() / 2 + 7, qts->maximum()}) {
+            ours->setValue(from);
+            qts->setValue(from);
+            for (const int row : {0, 1, rows / 2, rows - 2, rows - 1, rows}) {
+                const QModelIndex index = c->rowsModel()->index(row, 0);
+                EXPECT_EQ(list->visualRect(index), reference.visualRect(index)) << "row " << row << " from " << from;
+            }
+            for (const int x : {-1, 0, 5, room.width() - 1, room.width()}) {
+                for (const int y : {-1, 0, 22, 23, 100, room.height() - 1}) {
+                    EXPECT_EQ(list->indexAt(QPoint(x, y)), reference.indexAt(QPoint(x, y)))
+                        << "at " << x << "," << y << " from " << from;
+                }
+            }
+            for (const QAbstractItemView::ScrollHint hint : hints) {
+                for (const int row : {0, 3, rows / 2, rows - 1}) {
+                    ours->setValue(from);
+                    qts->setValue(from);
+                    list->scrollTo(c->rowsModel()->index(row, 0), hint);
+                    reference.scrollTo(c->rowsModel()->index(row, 0), hint);
+                    EXPECT_EQ(ours->value(), qts->value()) << "hint " << int(hint) << " row " << row << " from " << from;
+                }
+            }
+        }
+        ours->setValue(0);
+    }
 }
 
 TEST_F(ColumnsTest, RightEntersASelectedFolderAndLeftGoesBack)
