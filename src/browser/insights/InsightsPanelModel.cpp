@@ -23,7 +23,20 @@ InsightsPanelModel::InsightsPanelModel(DirectoryModel *model, QObject *parent)
          {&DirectoryModel::stateChanged, &DirectoryModel::showHiddenChanged, &DirectoryModel::searchTextChanged})
         connect(model, signal, this, rebuild);
     // Folder sizes arriving, or the listing replaced: told apart when taken.
+    connect(model, &DirectoryModel::folderFiguresArrived, this, [this](const QStringList &paths) {
+        m_figuresOnly = true;
+        const QString &listed = m_model->listedFolder();
+        for (const QString &path : paths) {
+            const qsizetype slash = path.lastIndexOf(u'/');
+            if (QStringView(path).first(std::max<qsizetype>(slash, 1)) != listed)
+                m_takesAll = true; // an item listed from another folder (a drive's trash)
+            else
+                m_arrivedNames.append(path.mid(slash + 1));
+        }
+    });
     connect(model, &DirectoryModel::itemsChanged, this, [this] {
+        if (!std::exchange(m_figuresOnly, false))
+            m_takesAll = true;
         m_itemsChanged = true;
         schedule();
     });
@@ -69,7 +82,9 @@ void InsightsPanelModel::refreshNow()
         rebuild();
     } else if (m_itemsChanged && !m_tallying) {
         m_itemsChanged = false;
-        if (m_tally.takeSizes(m_model->items()))
+        const bool all = std::exchange(m_takesAll, false);
+        const QStringList names = std::exchange(m_arrivedNames, {});
+        if (all ? m_tally.takeSizes(m_model->items()) : m_tally.takeSizes(m_model->items(), names))
             ++m_sizeUpdates;
         else
             rebuild();
@@ -109,6 +124,8 @@ void InsightsPanelModel::rebuild()
     m_needsRebuild = false;
     m_suggestionsChanged = true;
     m_itemsChanged = false;
+    m_takesAll = false;
+    m_arrivedNames.clear();
     const bool newFolder = m_model->currentFolder() != m_folder;
     m_folder = m_model->currentFolder();
     const QList<FileItem> listed = m_model->listedItems();
@@ -162,6 +179,7 @@ void InsightsPanelModel::rebuild()
                 guard->m_workerSuggestions = offered;
                 guard->m_suggestionsChanged = true;
                 guard->m_itemsChanged = true; // catch up with the sizes that came meanwhile
+                guard->m_takesAll = true;
                 guard->schedule();
             },
             Qt::QueuedConnection);

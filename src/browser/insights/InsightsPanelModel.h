@@ -75,6 +75,11 @@ private:
     quint64 m_tallyGeneration = 0;
     bool m_needsRebuild = true;
     bool m_itemsChanged = false;
+    // The folders whose figures arrived since the last take, while that is all that
+    // changed; otherwise every folder is looked at again.
+    QStringList m_arrivedNames;
+    bool m_figuresOnly = false; // the change about to be told is figures arriving
+    bool m_takesAll = false;
     bool m_suggestionsChanged = true;
     QList<DownloadSuggestion> m_suggestions;
     // A long listing's suggestions are worked out with its tally on the worker (they read

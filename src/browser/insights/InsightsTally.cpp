@@ -27,10 +27,11 @@ void InsightsTally::rebuild(const QList<FileItem> &items, const QList<FileItem> 
     m_stored = {};
     m_hidden.reset();
     m_slots.clear();
+    m_slotOfName.clear();
     m_candidates.clear();
     m_ranked.clear();
 
-    QHash<QString, int> slotByName;
+    QHash<QString, int> &slotByName = m_slotOfName;
     for (int i = 0; i < items.size(); ++i) {
         const FileItem &item = items.at(i);
         const std::optional<qint64> counted = Insights::countedBytes(item);
@@ -78,28 +79,53 @@ void InsightsTally::place(int candidate, qint64 before, qint64 after)
         m_ranked.insert({after, entry.title, candidate});
 }
 
+std::optional<bool> InsightsTally::take(Slot &slot, const FileItem &item)
+{
+    if (item.size == slot.size && item.onThisComputer() == slot.stored)
+        return false;
+    if (!item.isDirectoryOnDisk || item.name != slot.name)
+        return std::nullopt;
+    m_total.add(slot.size, -1);
+    m_total.add(item.size);
+    m_stored.add(slot.stored, -1);
+    m_stored.add(item.onThisComputer());
+    if (slot.hidden)
+        m_hidden = m_hidden.value_or(0) - slot.size.value_or(0) + item.size.value_or(0);
+    if (slot.candidate >= 0)
+        place(slot.candidate, slot.size.value_or(0), item.size.value_or(0));
+    slot.size = item.size;
+    slot.stored = item.onThisComputer();
+    return true;
+}
+
 std::optional<int> InsightsTally::takeSizes(const QList<FileItem> &items)
 {
     if (items.size() != m_count)
         return std::nullopt;
     int changed = 0;
     for (Slot &slot : m_slots) {
-        const FileItem &item = items.at(slot.index);
-        if (item.size == slot.size && item.onThisComputer() == slot.stored)
-            continue;
-        if (!item.isDirectoryOnDisk || item.name != slot.name)
+        const std::optional<bool> took = take(slot, items.at(slot.index));
+        if (!took)
             return std::nullopt;
-        ++changed;
-        m_total.add(slot.size, -1);
-        m_total.add(item.size);
-        m_stored.add(slot.stored, -1);
-        m_stored.add(item.onThisComputer());
-        if (slot.hidden)
-            m_hidden = m_hidden.value_or(0) - slot.size.value_or(0) + item.size.value_or(0);
-        if (slot.candidate >= 0)
-            place(slot.candidate, slot.size.value_or(0), item.size.value_or(0));
-        slot.size = item.size;
-        slot.stored = item.onThisComputer();
+        changed += *took ? 1 : 0;
+    }
+    return changed;
+}
+
+std::optional<int> InsightsTally::takeSizes(const QList<FileItem> &items, const QStringList &names)
+{
+    if (items.size() != m_count)
+        return std::nullopt;
+    int changed = 0;
+    for (const QString &name : names) {
+        const auto found = m_slotOfName.constFind(name);
+        if (found == m_slotOfName.cend())
+            continue; // a file, or an item the listing no longer holds
+        Slot &slot = m_slots[size_t(*found)];
+        const std::optional<bool> took = take(slot, items.at(slot.index));
+        if (!took)
+            return std::nullopt;
+        changed += *took ? 1 : 0;
     }
     return changed;
 }

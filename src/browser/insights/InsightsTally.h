@@ -2,6 +2,9 @@
 
 #include "browser/insights/Insights.h"
 
+#include <QHash>
+#include <QStringList>
+
 #include <set>
 #include <vector>
 
@@ -21,6 +24,9 @@ public:
     // sizes changed in place. Returns how many folders changed, or none when `items` is
     // not that listing any more (the caller rebuilds).
     std::optional<int> takeSizes(const QList<FileItem> &items);
+    // The same for the folders of those `names` only (the figures that arrived), so an
+    // arrival costs what it brings, not the listing's length.
+    std::optional<int> takeSizes(const QList<FileItem> &items, const QStringList &names);
 
     std::optional<qint64> total(bool computing) const;
     std::optional<qint64> onThisComputer(bool computing) const;
@@ -55,12 +61,16 @@ private:
     };
 
     void place(int candidate, qint64 before, qint64 after);
+    // Takes `item`'s figures into `slot`: whether they changed; none when it is not that
+    // folder any more.
+    std::optional<bool> take(Slot &slot, const FileItem &item);
 
     qsizetype m_count = 0;
     Sum m_total;
     Sum m_stored;
     std::optional<qint64> m_hidden;
     std::vector<Slot> m_slots;
+    QHash<QString, int> m_slotOfName;
     std::vector<Insights::Entry> m_candidates;
     std::set<Rank> m_ranked;
     int m_folderCount = 0;

@@ -28,6 +28,7 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
 {
     // The listing's and the arrangement's signals are the pane's own.
     connect(&m_listing, &PaneListing::itemsChanged, this, &DirectoryModel::itemsChanged);
+    connect(&m_listing, &PaneListing::folderFiguresArrived, this, &DirectoryModel::folderFiguresArrived);
     connect(&m_listing, &PaneListing::stateChanged, this, &DirectoryModel::stateChanged);
     connect(&m_listing, &PaneListing::arrivalChanged, this, &DirectoryModel::arrivalChanged);
     connect(&m_listing, &PaneListing::lending, this, &DirectoryModel::shownItemsLending);

@@ -230,6 +230,7 @@ public:
 Q_SIGNALS:
     // Forwarded from listing().
     void itemsChanged();
+    void folderFiguresArrived(const QStringList &paths);
     void stateChanged();
     void arrivalChanged();
     void shownItemsLending();

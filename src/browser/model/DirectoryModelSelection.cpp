@@ -61,7 +61,7 @@ void DirectoryModel::followListing(const QString &folder, bool quiet)
         if (generation != m_listing.generation())
             return; // a later listing measures its own
         m_statistics.readAvailableSpace(folder);
-        m_statistics.start(m_listing.items(), quiet);
+        m_statistics.start(m_listing.items(), quiet, m_listing.takeStaleFolders(generation));
         selectionDidChange(); // a folder selected alone is measured first
     });
     m_screenshots.listed(Clock::shared().now());

@@ -299,11 +299,13 @@ void PaneListing::reload(bool quiet)
                                                  ViewChoices::folderGroupMode(Defaults::shared(), folder), m_pane.sortOrder())
                                  .sortOrder;
     const QHash<QString, FolderStats> stats = m_pane.statistics().known();
+    const quint64 knownVersion = m_pane.statistics().knownVersion();
     struct Listed {
         Listing::Result result;
         std::optional<PreArranged> arranged;
         NameIndex positions;
         bool unchanged = false; // the same items as the listing on screen when it started
+        std::optional<PaneStatistics::Stale> stale = std::nullopt;
     };
     // The listing on screen, compared on the worker: a folder that did not change is not
     // applied again. Only folder figures and screenshot marks may reach it meanwhile; any
@@ -318,14 +320,20 @@ void PaneListing::reload(bool quiet)
     QPointer<PaneListing> guard(this);
     PaneModel::runOnDisk<Listed>(
         folder, this,
-        [folder, expected, stats, onScreen, streams, guard, generation] {
+        [folder, expected, stats, knownVersion, onScreen, quiet, streams, guard, generation] {
             // The home trash's files folder is the Trash: it shows every trash of the user.
             Listed listed{streams ? listWithFirstRows(guard, generation, folder, expected, stats)
                                   : Trash::listAsShown(folder),
                           std::nullopt, {}};
             QList<FileItem> &items = listed.result.items;
+            // In the order the pane will hold them, as a scan there would find them.
+            const auto findStale = [&](const QList<FileItem> &held) {
+                if (quiet && listed.result.ok())
+                    listed.stale = PaneStatistics::staleFolders(held, stats, knownVersion);
+            };
             if (listed.result.ok() && !onScreen.isEmpty() && sameItems(onScreen, items)) {
                 listed.unchanged = true; // kept whole: the pane may have moved on meanwhile
+                findStale(onScreen);
                 return listed;
             }
             // The figures known are put in here, so applying the listing copies nothing.
@@ -337,6 +345,7 @@ void PaneListing::reload(bool quiet)
             if (!listed.result.ok() || items.size() < PaneShown::kArrangeOnWorker) {
                 SystemFolderIcon::prepareFileIcons(iconExtensions);
                 listed.positions = PaneModel::positionsByName(items);
+                findStale(items);
                 return listed;
             }
             // A long listing reads them on another worker while it is arranged here, which
@@ -354,6 +363,7 @@ void PaneListing::reload(bool quiet)
             NameIndex basePositions =
                 base.size() == items.size() ? listed.positions : PaneModel::positionsByName(base);
             listed.arranged = PreArranged{expected, items, std::move(base), std::move(basePositions)};
+            findStale(items);
             icons.waitForFinished();
             return listed;
         },
@@ -362,11 +372,13 @@ void PaneListing::reload(bool quiet)
             if (generation != model->m_loadGeneration || model->m_pane.currentFolder() != folder)
                 return; // superseded
             PaneModel::cancelTimer(model->m_waitingTimer);
+            model->m_staleFolders.reset();
             if (listed.unchanged && model->m_listingGeneration == listedAt && model->m_listedFolder == folder
                 && model->m_state.isLoaded() && !model->m_shownFromMemory) {
                 // Nothing changed: the rows and their arrangement stay; the pane still follows
                 // the listing (a selection, a pending pick, the folders measured again). The
                 // fresh copy of a long listing is freed off this thread.
+                model->keepStaleFolders(std::move(listed.stale), model->m_listingGeneration);
                 const qsizetype count = listed.result.items.size();
                 PaneModel::releaseInBackground(std::move(listed), count);
                 Q_EMIT model->applied(folder, quiet);
@@ -379,10 +391,24 @@ void PaneListing::reload(bool quiet)
                 if (result.ok() && sameListing(shown, result.items))
                     return;
             }
+            model->keepStaleFolders(std::move(listed.stale), model->m_listingGeneration + 1);
             model->applyListing(result.items, result.ok() ? 0 : (result.error ? result.error : EIO), folder, quiet,
                                 std::move(listed.arranged), std::move(listed.positions));
         });
     waitForListing(generation, folder);
+}
+
+void PaneListing::keepStaleFolders(std::optional<PaneStatistics::Stale> stale, quint64 generation)
+{
+    m_staleFolders = std::move(stale);
+    m_staleFoldersOf = generation;
+}
+
+std::optional<PaneStatistics::Stale> PaneListing::takeStaleFolders(quint64 generation)
+{
+    if (generation != m_staleFoldersOf)
+        return std::nullopt;
+    return std::exchange(m_staleFolders, std::nullopt);
 }
 
 void PaneListing::waitForListing(quint64 generation, const QString &folder)

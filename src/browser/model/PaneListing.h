@@ -67,6 +67,9 @@ public:
     // Lists the current folder again; `quiet` (after changes on disk) measures only stale
     // folders.
     void reload(bool quiet = false);
+    // The folders to measure that a quiet reload found for listing `generation` while it
+    // read it; taken once.
+    std::optional<PaneStatistics::Stale> takeStaleFolders(quint64 generation);
     // Ends a wait on a drive that does not answer (state waiting): back where the pane came
     // from, or a note where it came from nowhere. A late answer is dropped.
     void stopWaiting();
@@ -101,6 +104,8 @@ public:
 
 Q_SIGNALS:
     void itemsChanged();
+    // Folder figures were put into the items at these paths; itemsChanged follows.
+    void folderFiguresArrived(const QStringList &paths);
     void stateChanged();
     void arrivalChanged();
     // A listing of `folder` was applied without error: the pane follows it (selection,
@@ -147,6 +152,7 @@ private:
                       std::optional<PreArranged> arranged = std::nullopt, NameIndex positions = {});
     void rememberListing(const QList<FileItem> &items, const QString &folder, const NameIndex &positions);
     void scheduleReload();
+    void keepStaleFolders(std::optional<PaneStatistics::Stale> stale, quint64 generation);
     void watchFolder(const QString &folder);
     void setArrivalFor(const QString &folder);
 
@@ -169,6 +175,8 @@ private:
 
     DirectoryModel &m_pane;
     QList<FileItem> m_items;
+    std::optional<PaneStatistics::Stale> m_staleFolders;
+    quint64 m_staleFoldersOf = 0; // the listing generation they were found for
     NameIndex m_itemPositions; // of m_items, by file name: every listed item lies in m_listedFolder
     QString m_listedFolder;
     quint64 m_listingGeneration = 1;

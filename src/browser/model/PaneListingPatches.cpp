@@ -144,8 +144,12 @@ void PaneListing::applyStats(const PendingStats &stats, std::optional<PatchedLis
     m_pane.shown().applyListedSummaries(listed(stats.summaries));
     m_pane.shown().setListedSizes(listed(stats.sizes));
     m_pane.shown().setListingBefore(std::nullopt);
-    if (changed)
+    if (changed) {
+        QStringList paths = stats.summaries.keys();
+        paths += stats.sizes.keys();
+        Q_EMIT folderFiguresArrived(paths);
         Q_EMIT itemsChanged();
+    }
     m_pane.shown().endPatches();
     settlePatched(std::move(before));
 }

@@ -45,6 +45,22 @@ QStringList foldersToMeasure(const QList<std::pair<QString, std::optional<QDateT
     return measure;
 }
 
+// The folders among `items` with their dates, and those of them to measure.
+PaneStatistics::Stale foldersAmong(const QList<FileItem> &items, const QHash<QString, FolderStats> &known, bool onlyStale)
+{
+    PaneStatistics::Stale found;
+    QList<std::pair<QString, std::optional<QDateTime>>> folders;
+    for (const FileItem &item : items) {
+        if (!item.isDirectoryOnDisk)
+            continue;
+        const QString path = item.path();
+        folders.append({path, item.modified});
+        found.modified.insert(path, item.modified);
+    }
+    found.measure = foldersToMeasure(folders, known, onlyStale);
+    return found;
+}
+
 } // namespace
 
 struct PaneStatistics::Run {
@@ -61,15 +77,9 @@ struct PaneStatistics::Run {
     // The folders among `items` (with their dates) that are to be measured.
     QStringList take(const QList<FileItem> &items, const QHash<QString, FolderStats> &known, bool onlyStale)
     {
-        QList<std::pair<QString, std::optional<QDateTime>>> folders;
-        for (const FileItem &item : items) {
-            if (!item.isDirectoryOnDisk)
-                continue;
-            const QString path = item.path();
-            folders.append({path, item.modified});
-            modified.insert(path, item.modified);
-        }
-        return foldersToMeasure(folders, known, onlyStale);
+        PaneStatistics::Stale found = foldersAmong(items, known, onlyStale);
+        modified = std::move(found.modified);
+        return std::move(found.measure);
     }
     void fill(QStringList measure)
     {
@@ -156,7 +166,15 @@ void PaneStatistics::measureFirst(const QString &folder)
         queue->moveToFront(folder);
 }
 
-void PaneStatistics::start(const QList<FileItem> &items, bool onlyStale)
+PaneStatistics::Stale PaneStatistics::staleFolders(const QList<FileItem> &items, const QHash<QString, FolderStats> &known,
+                                                  quint64 knownVersion)
+{
+    Stale found = foldersAmong(items, known, true);
+    found.knownVersion = knownVersion;
+    return found;
+}
+
+void PaneStatistics::start(const QList<FileItem> &items, bool onlyStale, const std::optional<Stale> &stale)
 {
     if (m_run) {
         m_run->cancelled = true;
@@ -166,7 +184,13 @@ void PaneStatistics::start(const QList<FileItem> &items, bool onlyStale)
     const bool quiet = onlyStale && !m_known.isEmpty();
     if (quiet) {
         // Only folders whose date moved: which they are is known before the run starts.
-        QStringList measure = run->take(items, m_known, true);
+        QStringList measure;
+        if (stale && stale->knownVersion == m_knownVersion) {
+            measure = stale->measure;
+            run->modified = stale->modified;
+        } else {
+            measure = run->take(items, m_known, true);
+        }
         if (measure.isEmpty()) {
             setComputing(false);
             return;
@@ -238,6 +262,7 @@ void PaneStatistics::takeSummary(const std::shared_ptr<Run> &run, const QString 
 {
     if (run != m_run || run->cancelled)
         return; // a superseded run: its folder may no longer be shown
+    ++m_knownVersion;
     FolderStats &stats = m_known[folder];
     stats.itemCount = summary.itemCount;
     stats.lastAdded = summary.lastAdded;
@@ -251,6 +276,7 @@ void PaneStatistics::takeSizes(const std::shared_ptr<Run> &run, const QString &f
 {
     if (run != m_run || run->cancelled)
         return;
+    ++m_knownVersion;
     FolderStats &stats = m_known[folder];
     stats.size = sizes.total;
     stats.onThisComputer = sizes.onThisComputer;

@@ -57,9 +57,23 @@ public:
     std::optional<FolderStats> statsFor(const QString &folder) const;
     const QHash<QString, FolderStats> &known() const { return m_known; }
 
+    // The folders of a listing that a quiet run measures, found on a worker from what was
+    // known then (`knownVersion`): a long listing is not walked on the main thread.
+    struct Stale {
+        QStringList measure;
+        QHash<QString, std::optional<QDateTime>> modified;
+        quint64 knownVersion = 0;
+    };
+    // Any thread.
+    static Stale staleFolders(const QList<FileItem> &items, const QHash<QString, FolderStats> &known,
+                              quint64 knownVersion);
+    // Moves with every figure learnt.
+    quint64 knownVersion() const { return m_knownVersion; }
+
     // Measures the folders among `items`; `onlyStale`: only those never measured or whose
-    // modification date moved since. Stops the run before.
-    void start(const QList<FileItem> &items, bool onlyStale);
+    // modification date moved since, which `stale` already names when nothing was learnt
+    // since it was found. Stops the run before.
+    void start(const QList<FileItem> &items, bool onlyStale, const std::optional<Stale> &stale = std::nullopt);
     // Stops measuring; figures not yet handed over are dropped, and a free-space reading
     // under way is not taken. isComputingSizes() stays as it is (a new run follows);
     // abandon() also ends it.
@@ -105,6 +119,7 @@ private:
     quint64 m_spaceGeneration = 0;
     std::shared_ptr<Run> m_run;
     QHash<QString, FolderStats> m_known;
+    quint64 m_knownVersion = 0;
     Results m_pending;
     Clock::Handle m_flushTimer = 0;
     // A batch taken on a worker; one at a time.

@@ -179,9 +179,18 @@ TEST(InsightsTally, FolderSizesArrivingChangeOnlyTheirOwnShare)
             item.setOnThisComputer(size / 2);
         }
         int changed = 0;
-        for (int i = 0; i < 40; ++i)
+        QStringList names;
+        for (int i = 0; i < 40; ++i) {
             changed += items[i].size != before[i].size ? 1 : 0;
-        ASSERT_EQ(tally.takeSizes(items), changed) << round;
+            if (items[i].size != before[i].size)
+                names << items[i].name;
+        }
+        // Told which folders' figures arrived (with a file and an unknown name among them),
+        // or looking at every folder: the same sums.
+        if (round % 2 == 0)
+            ASSERT_EQ(tally.takeSizes(items), changed) << round;
+        else
+            ASSERT_EQ(tally.takeSizes(items, names + QStringList{items[45].name, QStringLiteral("gone")}), changed) << round;
         QList<FileItem> measuredListed;
         for (const FileItem &item : std::as_const(items))
             if (item.isFolder && !item.isHidden)
@@ -195,6 +204,13 @@ TEST(InsightsTally, FolderSizesArrivingChangeOnlyTheirOwnShare)
     }
     // Nothing new: nothing touched.
     EXPECT_EQ(tally.takeSizes(items), 0);
+
+    // Told of one folder only: the others that changed wait for the next look at them all.
+    items[1].size = 777'000;
+    items[2].size = 888'000;
+    EXPECT_EQ(tally.takeSizes(items, {items[1].name}), 1);
+    EXPECT_EQ(tally.takeSizes(items), 1);
+    EXPECT_EQ(tally.total(false), Insights::total(items, false));
 }
 
 // The panel's kinds are added up without grouping the files: each must give what the kind
@@ -240,6 +256,8 @@ TEST(InsightsTally, AnotherListingIsNotTakenAsArrivingSizes)
     QList<FileItem> renamed = items;
     renamed[1] = folder("Other", 500);
     EXPECT_EQ(tally.takeSizes(renamed), std::nullopt);
+    EXPECT_EQ(tally.takeSizes(renamed, {QStringLiteral("B")}), std::nullopt);
+    EXPECT_EQ(tally.takeSizes(longer, {QStringLiteral("A")}), std::nullopt);
 }
 
 TEST(InsightsContent, CountsLineSizesAndShares)

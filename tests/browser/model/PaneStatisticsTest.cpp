@@ -85,6 +85,30 @@ TEST_F(Statistics, AQuietRunMeasuresOnlyTheFoldersWhoseDateMoved)
     EXPECT_EQ(counts, (QHash<QString, int>{{QStringLiteral("one"), 2}}));
 }
 
+TEST_F(Statistics, AQuietRunTakesTheStaleFoldersFoundOnAWorkerUnlessFiguresCameSince)
+{
+    statistics.start(listed(), false);
+    ASSERT_TRUE(measured());
+    const QList<FileItem> items = listed();
+    PaneStatistics::Stale stale = PaneStatistics::staleFolders(items, statistics.known(), statistics.knownVersion());
+    EXPECT_TRUE(stale.measure.isEmpty()) << "nothing has changed";
+    EXPECT_EQ(stale.modified.size(), 2) << "the listing's folders with their dates";
+
+    // Found while nothing new was learnt: that list is the run's, not a scan of the items.
+    stale.measure = {folder + QStringLiteral("/two")};
+    counts.clear();
+    statistics.start(items, true, stale);
+    EXPECT_TRUE(statistics.isComputingSizes());
+    ASSERT_TRUE(measured());
+    EXPECT_EQ(counts.keys(), QStringList{QStringLiteral("two")});
+
+    // Figures came since it was found: the items are looked through again, and none is stale.
+    counts.clear();
+    statistics.start(items, true, stale);
+    EXPECT_FALSE(statistics.isComputingSizes());
+    EXPECT_TRUE(counts.isEmpty());
+}
+
 TEST_F(Statistics, ABatchTheListingCannotTakeComesAgainAndOneOnAWorkerWaitsForItsLanding)
 {
     using Taken = PaneStatistics::Taken;
