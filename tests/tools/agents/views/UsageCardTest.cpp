@@ -198,6 +198,8 @@ TEST_F(UsageCardPage, OnLocalhostListsEveryServerOpensOneAndStopsOneAfterAsking)
         return nullptr;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowFor(port) && rowFor(loose.serverPort()); }, 15000));
+    // Other programs' listeners come and go while the page shows, and each change makes the
+    // card's rows anew: a row is found again after every wait, never kept across one.
     QWidget *row = rowFor(port);
     EXPECT_TRUE(texts(row).contains("shop")) << texts(row).toStdString();
     // The port and the rest of a row read on their backgrounds, once the page has come to rest
@@ -207,7 +209,11 @@ TEST_F(UsageCardPage, OnLocalhostListsEveryServerOpensOneAndStopsOneAfterAsking)
     for (const ContrastAudit::Finding &finding : ContrastAudit::audit(window.get()))
         EXPECT_FALSE(finding.widget.contains(QStringLiteral("serverRow"))) << finding.describe().toStdString();
     // Rows stand apart by hairlines, not by lines in the text's full colour.
-    const QList<QFrame *> dividers = card->findChildren<QFrame *>("serverDivider");
+    ASSERT_TRUE(rowFor(port));
+    QList<QFrame *> dividers;
+    for (QFrame *divider : card->findChildren<QFrame *>("serverDivider"))
+        if (!leaving(divider, card))
+            dividers << divider;
     EXPECT_FALSE(dividers.isEmpty());
     for (QFrame *divider : dividers)
         EXPECT_LT(divider->palette().color(QPalette::WindowText).alphaF(), 0.2);
@@ -224,6 +230,8 @@ TEST_F(UsageCardPage, OnLocalhostListsEveryServerOpensOneAndStopsOneAfterAsking)
     EXPECT_TRUE(QTest::qWaitFor([&] { return tileSays(QStringLiteral(":%1").arg(port)); }, 5000));
     // A server started with its code on the command line is named by its program, and no row
     // makes the page wider than the window.
+    row = rowFor(port);
+    ASSERT_TRUE(row);
     EXPECT_TRUE(texts(row).contains("python3")) << texts(row).toStdString();
     EXPECT_FALSE(texts(row).contains("socket")) << texts(row).toStdString();
     auto *scroll = view->findChild<QScrollArea *>();
