@@ -637,6 +637,8 @@ TEST_F(WindowControlsTest, TabReachesEveryToolbarControlOnceInItsOrderNamedAndRi
     ASSERT_GE(expected.size(), 6) << expected.join(QStringLiteral(" ")).toStdString();
 
     window->state().active()->wantKeys();
+    // The view takes the keys once it shows, which may be a turn later: Tab starts from there.
+    ASSERT_EVENTUALLY(QApplication::focusWidget() && !bar->isAncestorOf(QApplication::focusWidget()));
     QStringList visited;
     QWidget *firstStop = nullptr;
     for (int i = 0; i < 200; ++i) {
