@@ -10,6 +10,8 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -27,7 +29,8 @@ struct ThemeIndex {
         QString name;
         QString context;
         bool scalable = false;
-        int size = 0;
+        int size = 0; // times its scale
+        DesktopIconTheme::Drawing sizes; // as the index gives them, without a file
     };
     QList<Directory> directories;
     QStringList inherits;
@@ -56,10 +59,17 @@ std::shared_ptr<const ThemeIndex> indexAt(const QString &path)
         + settings.value(QStringLiteral("Icon Theme/ScaledDirectories")).toStringList();
     for (const QString &directory : directories) {
         const QString section = directory + u'/';
+        using Type = DesktopIconTheme::Drawing::Type;
+        DesktopIconTheme::Drawing sizes;
+        const QString type = settings.value(section + QStringLiteral("Type")).toString();
+        sizes.type = type == QLatin1String("Fixed") ? Type::fixed : type == QLatin1String("Scalable") ? Type::scalable : Type::threshold;
+        sizes.size = settings.value(section + QStringLiteral("Size")).toInt();
+        sizes.minSize = settings.value(section + QStringLiteral("MinSize"), sizes.size).toInt();
+        sizes.maxSize = settings.value(section + QStringLiteral("MaxSize"), sizes.size).toInt();
+        sizes.threshold = settings.value(section + QStringLiteral("Threshold"), 2).toInt();
+        sizes.scale = std::max(1, settings.value(section + QStringLiteral("Scale"), 1).toInt());
         index->directories.append({directory, settings.value(section + QStringLiteral("Context")).toString(),
-                                   settings.value(section + QStringLiteral("Type")).toString() == QLatin1String("Scalable"),
-                                   settings.value(section + QStringLiteral("Size")).toInt()
-                                       * std::max(1, settings.value(section + QStringLiteral("Scale"), 1).toInt())});
+                                   sizes.type == Type::scalable, sizes.size * sizes.scale, sizes});
     }
     for (const QString &parent : settings.value(QStringLiteral("Icon Theme/Inherits")).toStringList())
         index->inherits << parent.trimmed();
@@ -94,6 +104,26 @@ void lookIn(const QString &theme, const QString &name, const QString &context, c
     }
 }
 
+// The themes to look in for `theme`, in order: itself, then those it inherits, hicolor last.
+template<typename Visit>
+void eachTheme(const QString &theme, Visit visit)
+{
+    QSet<QString> seen;
+    QStringList queue{theme};
+    while (!queue.isEmpty()) {
+        const QString next = queue.takeFirst();
+        if (next.isEmpty() || seen.contains(next))
+            continue;
+        seen.insert(next);
+        QStringList inherits;
+        if (visit(next, seen, inherits))
+            return;
+        queue += inherits;
+        if (queue.isEmpty() && !seen.contains(QStringLiteral("hicolor")))
+            queue << QStringLiteral("hicolor");
+    }
+}
+
 }
 
 namespace DesktopIconTheme {
@@ -120,24 +150,94 @@ std::optional<QString> configured(const QString &configHome, bool kdeFirst)
 
 QString iconFile(const QString &theme, const QString &name, const QString &context, const QStringList &searchPaths)
 {
-    QSet<QString> seen;
-    QStringList queue{theme};
-    while (!queue.isEmpty()) {
-        const QString next = queue.takeFirst();
-        if (next.isEmpty() || seen.contains(next))
-            continue;
-        seen.insert(next);
+    QString file;
+    eachTheme(theme, [&](const QString &next, QSet<QString> &seen, QStringList &inherits) {
         Found best;
-        QStringList inherits;
         lookIn(next, name, context, searchPaths, seen, inherits, best);
-        if (!best.file.isEmpty())
-            return best.file;
-        queue += inherits;
-        // hicolor is every theme's last parent.
-        if (queue.isEmpty() && !seen.contains(QStringLiteral("hicolor")))
-            queue << QStringLiteral("hicolor");
-    }
-    return {};
+        file = best.file;
+        return !file.isEmpty();
+    });
+    return file;
+}
+
+QList<Drawing> iconDrawings(const QString &theme, const QString &name, const QString &context, const QStringList &searchPaths)
+{
+    QList<Drawing> found;
+    eachTheme(theme, [&](const QString &next, QSet<QString> &seen, QStringList &inherits) {
+        QList<Drawing> svgs;
+        for (const QString &base : searchPaths) {
+            const QString folder = base + u'/' + next;
+            const std::shared_ptr<const ThemeIndex> index = indexAt(folder + QStringLiteral("/index.theme"));
+            if (!index)
+                continue;
+            for (const ThemeIndex::Directory &directory : index->directories) {
+                if (!directory.context.isEmpty() && directory.context.compare(context, Qt::CaseInsensitive) != 0)
+                    continue;
+                const QString stem = folder + u'/' + directory.name + u'/' + name;
+                Drawing drawing = directory.sizes;
+                if (QFileInfo::exists(stem + QStringLiteral(".png"))) {
+                    drawing.file = stem + QStringLiteral(".png");
+                    found << drawing;
+                } else if (QFileInfo::exists(stem + QStringLiteral(".svg"))) {
+                    drawing.file = stem + QStringLiteral(".svg");
+                    svgs << drawing;
+                }
+            }
+            for (const QString &parent : index->inherits)
+                if (!seen.contains(parent))
+                    inherits << parent;
+        }
+        found += svgs;
+        return !found.isEmpty();
+    });
+    return found;
+}
+
+qsizetype drawingFor(const QList<Drawing> &drawings, int side, int scale)
+{
+    using Type = Drawing::Type;
+    const auto matches = [&](const Drawing &d) {
+        if (d.scale != scale)
+            return false;
+        switch (d.type) {
+        case Type::fixed:
+            return d.size == side;
+        case Type::scalable:
+            return side >= d.minSize && side <= d.maxSize;
+        case Type::threshold:
+            return side >= d.size - d.threshold && side <= d.size + d.threshold;
+        }
+        return false;
+    };
+    const auto distance = [&](const Drawing &d) {
+        const int wanted = side * scale;
+        switch (d.type) {
+        case Type::fixed:
+            return std::abs(d.size * d.scale - wanted);
+        case Type::scalable:
+        case Type::threshold: {
+            const int low = d.type == Type::scalable ? d.minSize : d.size - d.threshold;
+            const int high = d.type == Type::scalable ? d.maxSize : d.size + d.threshold;
+            if (wanted < low * d.scale)
+                return d.minSize * d.scale - wanted;
+            if (wanted > high * d.scale)
+                return wanted - d.maxSize * d.scale;
+            return 0;
+        }
+        }
+        return 0;
+    };
+    for (qsizetype i = 0; i < drawings.size(); ++i)
+        if (matches(drawings.at(i)))
+            return i;
+    qsizetype nearest = -1;
+    int least = std::numeric_limits<int>::max();
+    for (qsizetype i = 0; i < drawings.size(); ++i)
+        if (const int d = distance(drawings.at(i)); d < least) {
+            least = d;
+            nearest = i;
+        }
+    return nearest;
 }
 
 bool installed(const QString &theme, const QStringList &searchPaths)

@@ -20,6 +20,28 @@ std::optional<QString> configured(const QString &configHome, bool kdeFirst);
 // the largest fixed one. Empty when none has it.
 QString iconFile(const QString &theme, const QString &name, const QString &context, const QStringList &searchPaths);
 
+// One drawing of an icon, with the sizes its folder is drawn for (index.theme's Type, Size,
+// MinSize, MaxSize, Threshold and Scale).
+struct Drawing {
+    enum class Type { fixed, scalable, threshold };
+    QString file;
+    Type type = Type::threshold;
+    int size = 0;
+    int minSize = 0;
+    int maxSize = 0;
+    int threshold = 2;
+    int scale = 1;
+};
+
+// Every drawing of icon `name` in `context`, in the first of `theme` and the themes it
+// inherits (hicolor last) that has one; a folder's PNG before its SVG, PNGs first, as Qt's
+// theme icons take them. Empty when none has it.
+QList<Drawing> iconDrawings(const QString &theme, const QString &name, const QString &context, const QStringList &searchPaths);
+
+// Which of `drawings` a theme icon draws at `side` pixels: the first made for that size,
+// else the nearest (the freedesktop look-up, as Qt's theme icons do it); -1 for none.
+qsizetype drawingFor(const QList<Drawing> &drawings, int side, int scale = 1);
+
 // Whether `theme` is installed under one of `searchPaths`.
 bool installed(const QString &theme, const QStringList &searchPaths);
 

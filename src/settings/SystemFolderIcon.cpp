@@ -29,6 +29,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace SystemFolderIcon {
 namespace {
@@ -243,10 +244,16 @@ QHash<QString, QIcon> &fileIcons()
 // A file icon's drawing as read on a worker: an SVG's bytes (checked there) or a decoded
 // picture. The SVG is parsed for drawing on the main thread only, from these bytes.
 struct FileIconDrawing {
-    QByteArray svg;
-    QImage image;
+    // One of the theme's drawings of the icon, for the sizes its folder is for.
+    struct Variant {
+        DesktopIconTheme::Drawing sizes;
+        QByteArray svg;
+        QImage image;
+        mutable std::unique_ptr<QSvgRenderer> renderer; // main thread
+    };
+    std::vector<Variant> variants;
+    QList<DesktopIconTheme::Drawing> sizes; // the variants', in their order
     quint64 serial = 0; // names its drawings in the pixmap cache
-    mutable std::unique_ptr<QSvgRenderer> renderer; // main thread
 };
 
 // The theme file icons are read from, as the main thread last put it in force.
@@ -299,28 +306,49 @@ QString extensionOf(const QString &name)
     return name.mid(dot + 1).toLower();
 }
 
-std::shared_ptr<const FileIconDrawing> readDrawing(const QString &file)
+// A theme's drawings of one icon past this many are not read.
+constexpr qsizetype kIconVariantCap = 24;
+
+// `drawing`'s file read and checked into `variant`; false when it is no picture.
+bool readVariant(const DesktopIconTheme::Drawing &drawing, FileIconDrawing::Variant &variant)
 {
-    static std::atomic<quint64> serials{0};
-    const RegularFile::Contents contents = RegularFile::read(file, kIconFileCap);
+    const RegularFile::Contents contents = RegularFile::read(drawing.file, kIconFileCap);
     if (!contents)
-        return nullptr;
-    auto drawing = std::make_shared<FileIconDrawing>();
-    drawing->serial = ++serials;
-    if (file.endsWith(QLatin1String(".svg"))) {
+        return false;
+    variant.sizes = drawing;
+    if (drawing.file.endsWith(QLatin1String(".svg"))) {
         if (!QSvgRenderer(contents.bytes).isValid())
-            return nullptr;
-        drawing->svg = contents.bytes;
-        return drawing;
+            return false;
+        variant.svg = contents.bytes;
+        return true;
     }
     QBuffer buffer;
     buffer.setData(contents.bytes);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kIconSideCap || size.height() > kIconSideCap)
+        return false;
+    variant.image = reader.read();
+    return !variant.image.isNull();
+}
+
+// Every drawing the theme has of one icon, each for its sizes, as Qt's theme icons pick
+// among them by the size drawn; null when none can be read.
+std::shared_ptr<const FileIconDrawing> readDrawing(const QList<DesktopIconTheme::Drawing> &drawings)
+{
+    static std::atomic<quint64> serials{0};
+    auto drawing = std::make_shared<FileIconDrawing>();
+    for (const DesktopIconTheme::Drawing &one : drawings.mid(0, kIconVariantCap)) {
+        FileIconDrawing::Variant variant;
+        if (!readVariant(one, variant))
+            continue;
+        drawing->sizes << variant.sizes;
+        drawing->variants.push_back(std::move(variant));
+    }
+    if (drawing->variants.empty())
         return nullptr;
-    drawing->image = reader.read();
-    return drawing->image.isNull() ? nullptr : drawing;
+    drawing->serial = ++serials;
+    return drawing;
 }
 
 // The drawing of the icon for files of `extension` in `theme`: the type's icon, else its
@@ -339,10 +367,11 @@ std::shared_ptr<const FileIconDrawing> lookUpDrawing(const QString &extension, c
         for (const QString &name : names) {
             if (name.isEmpty())
                 continue;
-            const QString file = DesktopIconTheme::iconFile(themeName, name, QStringLiteral("MimeTypes"), theme.searchPaths);
-            if (file.isEmpty())
+            const QList<DesktopIconTheme::Drawing> drawings =
+                DesktopIconTheme::iconDrawings(themeName, name, QStringLiteral("MimeTypes"), theme.searchPaths);
+            if (drawings.isEmpty())
                 continue;
-            if (auto drawing = readDrawing(file))
+            if (auto drawing = readDrawing(drawings))
                 return drawing;
         }
     }
@@ -471,13 +500,16 @@ public:
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            if (!m_drawing->svg.isEmpty()) {
-                if (!m_drawing->renderer)
-                    m_drawing->renderer = std::make_unique<QSvgRenderer>(m_drawing->svg);
-                const QSizeF own = m_drawing->renderer->defaultSize().isEmpty() ? QSizeF(size) : QSizeF(m_drawing->renderer->defaultSize());
-                m_drawing->renderer->render(&painter, fitted(own, size));
+            // The theme's drawing made for this size, as its theme icon would draw.
+            const qsizetype chosen = DesktopIconTheme::drawingFor(m_drawing->sizes, std::min(size.width(), size.height()));
+            const FileIconDrawing::Variant &variant = m_drawing->variants.at(size_t(std::max<qsizetype>(chosen, 0)));
+            if (!variant.svg.isEmpty()) {
+                if (!variant.renderer)
+                    variant.renderer = std::make_unique<QSvgRenderer>(variant.svg);
+                const QSizeF own = variant.renderer->defaultSize().isEmpty() ? QSizeF(size) : QSizeF(variant.renderer->defaultSize());
+                variant.renderer->render(&painter, fitted(own, size));
             } else {
-                painter.drawImage(fitted(QSizeF(m_drawing->image.size()), size), m_drawing->image);
+                painter.drawImage(fitted(QSizeF(variant.image.size()), size), variant.image);
             }
             if (mode == QIcon::Disabled) {
                 // Faded, as a greyed control's icon is.
@@ -490,7 +522,17 @@ public:
         return kept;
     }
 
-    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
+    // As a theme icon sizes itself: a drawing made for one size is never drawn larger than it,
+    // so QIcon::paint centres it crisp at its own size in a box a little larger.
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const qsizetype chosen = DesktopIconTheme::drawingFor(m_drawing->sizes, std::min(size.width(), size.height()));
+        if (chosen < 0 || m_drawing->sizes.at(chosen).type == DesktopIconTheme::Drawing::Type::scalable)
+            return size;
+        const DesktopIconTheme::Drawing &made = m_drawing->sizes.at(chosen);
+        const int side = std::min(made.size * made.scale, std::min(size.width(), size.height()));
+        return QSize(side, side);
+    }
     QIconEngine *clone() const override { return new DrawnFileIcon(m_drawing); }
     QString key() const override { return QStringLiteral("quendo-file-icon"); }
     bool isNull() override { return false; }

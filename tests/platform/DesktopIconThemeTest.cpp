@@ -85,4 +85,32 @@ TEST(DesktopIconTheme, AnIconIsTheThemesLargestDrawingOrItsParents)
     EXPECT_FALSE(DesktopIconTheme::installed(QStringLiteral("Missing"), paths));
 }
 
+// Which drawing a size takes: one made for it first, in the theme's order, else the nearest,
+// by each folder's type (the freedesktop look-up).
+TEST(DesktopIconTheme, ASizeTakesTheDrawingMadeForItElseTheNearest)
+{
+    using Type = DesktopIconTheme::Drawing::Type;
+    const auto drawing = [](Type type, int size, int min = 0, int max = 0, int scale = 1) {
+        DesktopIconTheme::Drawing d;
+        d.type = type;
+        d.size = size;
+        d.minSize = min ? min : size;
+        d.maxSize = max ? max : size;
+        d.scale = scale;
+        return d;
+    };
+    const QList<DesktopIconTheme::Drawing> drawings{drawing(Type::fixed, 16), drawing(Type::threshold, 32),
+                                                    drawing(Type::scalable, 48, 40, 256)};
+    const struct {
+        int side;
+        qsizetype chosen;
+    } cases[] = {{16, 0}, {15, 0}, {8, 0}, {24, 0}, {25, 1}, {30, 1}, {34, 1}, {36, 1}, {40, 2}, {200, 2}, {300, 2}};
+    for (const auto &c : cases)
+        EXPECT_EQ(DesktopIconTheme::drawingFor(drawings, c.side), c.chosen) << c.side;
+    const QList<DesktopIconTheme::Drawing> scaled{drawing(Type::fixed, 16), drawing(Type::fixed, 16, 0, 0, 2)};
+    EXPECT_EQ(DesktopIconTheme::drawingFor(scaled, 16), 0);
+    EXPECT_EQ(DesktopIconTheme::drawingFor(scaled, 16, 2), 1) << "the drawing for twice the pixels";
+    EXPECT_EQ(DesktopIconTheme::drawingFor({}, 16), -1);
+}
+
 }

@@ -307,6 +307,39 @@ TEST(MainThreadLooks, AFileIconNotYetKnownIsReadFromTheThemeOnAWorker)
     EXPECT_TRUE(WorkerPools::drainAll(20000));
 }
 
+// A theme with a drawing of a file icon for each of several sizes is drawn as its theme
+// icon is: the drawing made for the size asked, else the nearest, never the largest scaled.
+TEST(MainThreadLooks, AFileIconIsTheThemesDrawingForTheSizeDrawn)
+{
+    TempHome home;
+    const QColor small(200, 30, 30), large(30, 30, 200);
+    home.file(QStringLiteral("icons/sized/index.theme"),
+              "[Icon Theme]\nName=sized\nDirectories=mimetypes/16,mimetypes/64\n\n"
+              "[mimetypes/16]\nSize=16\nContext=MimeTypes\nType=Fixed\n\n"
+              "[mimetypes/64]\nSize=64\nContext=MimeTypes\nType=Fixed\n");
+    for (const auto &[side, colour] : {std::pair{16, small}, std::pair{64, large}}) {
+        home.folder(QStringLiteral("icons/sized/mimetypes/%1").arg(side));
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(home.path(QStringLiteral("icons/sized/mimetypes/%1/text-plain.png").arg(side)), "PNG"));
+    }
+    const FixtureIconTheme::InForce theme(home, QStringLiteral("sized"), QStringLiteral("sized"));
+    const auto drawnAt = [](int side) {
+        QImage drawn(side, side, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        SystemFolderIcon::fileIconForName(QStringLiteral("notes.txt")).paint(&painter, drawn.rect());
+        painter.end();
+        return drawn.pixelColor(side / 2, side / 2);
+    };
+    ASSERT_EVENTUALLY(drawnAt(16) == small || drawnAt(16) == large);
+    EXPECT_EQ(drawnAt(16), small) << "a list row's icon is the theme's small drawing";
+    EXPECT_EQ(drawnAt(24), small) << "the nearest drawing";
+    EXPECT_EQ(drawnAt(64), large);
+    EXPECT_EQ(drawnAt(96), large);
+    EXPECT_TRUE(WorkerPools::drainAll(20000));
+}
+
 // The desktop's folder, which the desktop's own folder look draws, is read from the icon
 // theme on a worker as the theme comes into force: drawing it then reads no file here.
 TEST(MainThreadLooks, TheDesktopsFolderIsReadFromTheThemeAheadOnAWorker)
