@@ -78,30 +78,39 @@ std::shared_ptr<const ThemeIndex> indexAt(const QString &path)
     return index;
 }
 
-void lookIn(const QString &theme, const QString &name, const QString &context, const QStringList &searchPaths,
-            QSet<QString> &seen, QStringList &inherits, Found &best)
+// Calls `visit(stem, directory)` for each folder of `theme` in `context`, `stem` being where
+// the icon's drawing would be without its extension, and notes the themes it inherits.
+template<typename Visit>
+void eachDirectory(const QString &theme, const QString &name, const QString &context, const QStringList &searchPaths,
+                   const QSet<QString> &seen, QStringList &inherits, Visit visit)
 {
     for (const QString &base : searchPaths) {
         const QString folder = base + u'/' + theme;
         const std::shared_ptr<const ThemeIndex> index = indexAt(folder + QStringLiteral("/index.theme"));
         if (!index)
             continue;
-        for (const ThemeIndex::Directory &directory : index->directories) {
-            if (!directory.context.isEmpty() && directory.context.compare(context, Qt::CaseInsensitive) != 0)
-                continue;
-            for (const char *extension : {".svg", ".png"}) {
-                const QString file = folder + u'/' + directory.name + u'/' + name + QLatin1String(extension);
-                // A drawing that scales beats any fixed one; among fixed ones the largest.
-                const bool better = best.file.isEmpty() || (directory.scalable && !best.scalable)
-                    || (directory.scalable == best.scalable && directory.size > best.size);
-                if (better && QFileInfo::exists(file))
-                    best = {file, directory.scalable, directory.size};
-            }
-        }
+        for (const ThemeIndex::Directory &directory : index->directories)
+            if (directory.context.isEmpty() || directory.context.compare(context, Qt::CaseInsensitive) == 0)
+                visit(folder + u'/' + directory.name + u'/' + name, directory);
         for (const QString &parent : index->inherits)
             if (!seen.contains(parent))
                 inherits << parent;
     }
+}
+
+void lookIn(const QString &theme, const QString &name, const QString &context, const QStringList &searchPaths,
+            const QSet<QString> &seen, QStringList &inherits, Found &best)
+{
+    eachDirectory(theme, name, context, searchPaths, seen, inherits, [&](const QString &stem, const ThemeIndex::Directory &directory) {
+        for (const char *extension : {".svg", ".png"}) {
+            const QString file = stem + QLatin1String(extension);
+            // A drawing that scales beats any fixed one; among fixed ones the largest.
+            const bool better = best.file.isEmpty() || (directory.scalable && !best.scalable)
+                || (directory.scalable == best.scalable && directory.size > best.size);
+            if (better && QFileInfo::exists(file))
+                best = {file, directory.scalable, directory.size};
+        }
+    });
 }
 
 // The themes to look in for `theme`, in order: itself, then those it inherits, hicolor last.
@@ -151,7 +160,7 @@ std::optional<QString> configured(const QString &configHome, bool kdeFirst)
 QString iconFile(const QString &theme, const QString &name, const QString &context, const QStringList &searchPaths)
 {
     QString file;
-    eachTheme(theme, [&](const QString &next, QSet<QString> &seen, QStringList &inherits) {
+    eachTheme(theme, [&](const QString &next, const QSet<QString> &seen, QStringList &inherits) {
         Found best;
         lookIn(next, name, context, searchPaths, seen, inherits, best);
         file = best.file;
@@ -163,30 +172,18 @@ QString iconFile(const QString &theme, const QString &name, const QString &conte
 QList<Drawing> iconDrawings(const QString &theme, const QString &name, const QString &context, const QStringList &searchPaths)
 {
     QList<Drawing> found;
-    eachTheme(theme, [&](const QString &next, QSet<QString> &seen, QStringList &inherits) {
+    eachTheme(theme, [&](const QString &next, const QSet<QString> &seen, QStringList &inherits) {
         QList<Drawing> svgs;
-        for (const QString &base : searchPaths) {
-            const QString folder = base + u'/' + next;
-            const std::shared_ptr<const ThemeIndex> index = indexAt(folder + QStringLiteral("/index.theme"));
-            if (!index)
-                continue;
-            for (const ThemeIndex::Directory &directory : index->directories) {
-                if (!directory.context.isEmpty() && directory.context.compare(context, Qt::CaseInsensitive) != 0)
-                    continue;
-                const QString stem = folder + u'/' + directory.name + u'/' + name;
-                Drawing drawing = directory.sizes;
-                if (QFileInfo::exists(stem + QStringLiteral(".png"))) {
-                    drawing.file = stem + QStringLiteral(".png");
-                    found << drawing;
-                } else if (QFileInfo::exists(stem + QStringLiteral(".svg"))) {
-                    drawing.file = stem + QStringLiteral(".svg");
-                    svgs << drawing;
-                }
+        eachDirectory(next, name, context, searchPaths, seen, inherits, [&](const QString &stem, const ThemeIndex::Directory &directory) {
+            Drawing drawing = directory.sizes;
+            if (QFileInfo::exists(stem + QStringLiteral(".png"))) {
+                drawing.file = stem + QStringLiteral(".png");
+                found << drawing;
+            } else if (QFileInfo::exists(stem + QStringLiteral(".svg"))) {
+                drawing.file = stem + QStringLiteral(".svg");
+                svgs << drawing;
             }
-            for (const QString &parent : index->inherits)
-                if (!seen.contains(parent))
-                    inherits << parent;
-        }
+        });
         found += svgs;
         return !found.isEmpty();
     });

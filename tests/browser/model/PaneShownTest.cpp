@@ -357,6 +357,15 @@ protected:
         model = open(folder);
         ASSERT_EQ(model->items().size(), kFiles + 1);
     }
+    // Sorted on a worker by `field`, then grouped by kind.
+    void groupArrangedBy(SortField field, bool ascending)
+    {
+        model->setGroupMode(GroupMode::off);
+        model->setSortOrder(SortOrders::comparators(field, ascending));
+        model->shownItems();
+        ASSERT_TRUE(waitFor([&] { return !model->isArranging(); }));
+        model->setGroupMode(GroupMode::kind);
+    }
     static constexpr int kFiles = 20000;
     QString folder;
     std::unique_ptr<DirectoryModel> model;
@@ -501,11 +510,7 @@ TEST_F(LongListing, ItsFoldersWhenGroupedFollowEachOrderMadeOnAWorker)
     for (const auto &[field, ascending] : {std::pair{SortField::size, true}, std::pair{SortField::kind, false},
                                            std::pair{SortField::name, false}}) {
         SCOPED_TRACE(int(field));
-        model->setGroupMode(GroupMode::off);
-        model->setSortOrder(SortOrders::comparators(field, ascending));
-        model->shownItems();
-        ASSERT_TRUE(waitFor([&] { return !model->isArranging(); }));
-        model->setGroupMode(GroupMode::kind);
+        ASSERT_NO_FATAL_FAILURE(groupArrangedBy(field, ascending));
         EXPECT_EQ(names(model->foldersWhenGrouped()), QStringList{QStringLiteral("Sub")});
         ASSERT_TRUE(waitFor([&] { return model->groupedRows().size() == 2; }));
         EXPECT_EQ(model->groupedRows().first().folder.name, QStringLiteral("Sub"));
@@ -522,11 +527,7 @@ TEST_F(LongListing, AFolderFigureGoesIntoTheKeptGroupedFoldersInPlace)
     qint64 size = 4000;
     for (const auto &[field, ascending] : {std::pair{SortField::name, true}, std::pair{SortField::dateModified, false}}) {
         SCOPED_TRACE(int(field));
-        model->setGroupMode(GroupMode::off);
-        model->setSortOrder(SortOrders::comparators(field, ascending));
-        model->shownItems();
-        ASSERT_TRUE(waitFor([&] { return !model->isArranging(); }));
-        model->setGroupMode(GroupMode::kind);
+        ASSERT_NO_FATAL_FAILURE(groupArrangedBy(field, ascending));
         ASSERT_TRUE(waitFor([&] { return model->groupedRows().size() == 2; }));
         ASSERT_TRUE(model->displayRows().isSharedWith(model->foldersWhenGrouped()));
         ++size;
