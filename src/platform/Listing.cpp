@@ -457,47 +457,45 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
         built[i] = std::move(item);
         keep[size_t(i)] = 1;
     };
-    // Reads every entry of [begin, end) not read yet.
-    auto work = [&](qsizetype begin, qsizetype end) {
-        // A copy of the folder text per thread: items share it without all threads
-        // counting references on one cache line.
-        const QString ownFolder(folder.constData(), folder.size());
-        for (qsizetype i = begin; i < end; ++i) {
-            if ((i - begin) % kListingCancelCheckEvery == 0 && options.cancelled && options.cancelled->load()) {
-                stopped = true;
-                return;
-            }
-            if (keep[size_t(i)] == 0)
-                readOne(ownFolder, i);
-        }
-    };
-    // Names only, for picking the first screenful: what an entry's type leaves open is read whole.
-    auto name = [&](qsizetype begin, qsizetype end) {
-        const QString ownFolder(folder.constData(), folder.size());
-        for (qsizetype i = begin; i < end; ++i) {
-            if ((i - begin) % kListingCancelCheckEvery == 0 && options.cancelled && options.cancelled->load()) {
-                stopped = true;
-                return;
-            }
-            const ListingEntry &entry = entries[size_t(i)];
-            FileItem &item = built[i];
-            item.folder = ownFolder;
-            item.name = PathText::decode(nameData + entry.nameOffset, entry.nameLength);
-            item.isHidden = item.name.startsWith(QLatin1Char('.'));
-            if (options.nameKeys)
-                item.nameKey = SortKeys::nameKey(item.name);
-            if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) {
-                readOne(ownFolder, i);
-                if (keep[size_t(i)] == 2) {
-                    item.folder = ownFolder;
-                    item.name = PathText::decode(nameData + entry.nameOffset, entry.nameLength);
+    // [begin, end) entry by entry on one thread until cancelled, with the thread's own copy of
+    // the folder text: items share it without all threads counting references on one cache line.
+    const auto entryByEntry = [&](auto perEntry) {
+        return [&, perEntry](qsizetype begin, qsizetype end) {
+            const QString ownFolder(folder.constData(), folder.size());
+            for (qsizetype i = begin; i < end; ++i) {
+                if ((i - begin) % kListingCancelCheckEvery == 0 && options.cancelled && options.cancelled->load()) {
+                    stopped = true;
+                    return;
                 }
-                continue;
+                perEntry(ownFolder, i);
             }
-            item.isFolder = entry.type == DT_DIR;
-            item.isDirectoryOnDisk = item.isFolder;
-        }
+        };
     };
+    // Reads every entry not read yet.
+    auto work = entryByEntry([&](const QString &ownFolder, qsizetype i) {
+        if (keep[size_t(i)] == 0)
+            readOne(ownFolder, i);
+    });
+    // Names only, for picking the first screenful: what an entry's type leaves open is read whole.
+    auto name = entryByEntry([&](const QString &ownFolder, qsizetype i) {
+        const ListingEntry &entry = entries[size_t(i)];
+        FileItem &item = built[i];
+        item.folder = ownFolder;
+        item.name = PathText::decode(nameData + entry.nameOffset, entry.nameLength);
+        item.isHidden = item.name.startsWith(QLatin1Char('.'));
+        if (options.nameKeys)
+            item.nameKey = SortKeys::nameKey(item.name);
+        if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) {
+            readOne(ownFolder, i);
+            if (keep[size_t(i)] == 2) {
+                item.folder = ownFolder;
+                item.name = PathText::decode(nameData + entry.nameOffset, entry.nameLength);
+            }
+            return;
+        }
+        item.isFolder = entry.type == DT_DIR;
+        item.isDirectoryOnDisk = item.isFolder;
+    });
 
     int threads = options.threads > 0 ? options.threads
                                       : int(std::clamp<qsizetype>(count / kEntriesPerThread, 1, kMaxThreads));
