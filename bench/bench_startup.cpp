@@ -69,6 +69,7 @@ constexpr double kManyWarmGoalMs = 300;
 constexpr double kManyColdGoalMs = 500;
 // The first screen of rows, in whatever order, before the listing ends.
 constexpr double kManyRowsWarmGoalMs = 200;
+constexpr double kManyWholeWarmGoalMs = 350;
 constexpr double kManyRowsColdGoalMs = 400;
 
 double nowSeconds()
@@ -400,6 +401,19 @@ private:
     int m_runs = 0;
 };
 
+// When the screen last changed by more than noise: everything the start shows is in by then,
+// a long folder's whole listing too (its scroll bar takes the length of the whole).
+std::optional<double> settledTime(const Recording &run)
+{
+    if (run.window < 0 || !run.settled)
+        return std::nullopt;
+    double at = run.window;
+    for (const Recording::Change &change : run.changes)
+        if (int(change.pixels.size()) > kNoisePixels)
+            at = change.at;
+    return at;
+}
+
 // When the folder's list was on screen as it stays: the first moment half the pixels that
 // tell this folder from the empty one (the calibration) showed their final colour. With
 // `anyRows`, when rows were first on screen at all, in whatever order: the first moment half
@@ -620,6 +634,8 @@ int main(int argc, char **argv)
         std::vector<double> cold;
         std::vector<double> warmRows;
         std::vector<double> coldRows;
+        std::vector<double> warmWhole;
+        std::vector<double> coldWhole;
     };
     const qsizetype manyPrograms = programs.size() >= 3 ? 2 : 1; // Quendo, and pcmanfm-qt where installed
     std::vector<Many> manyTimes(static_cast<size_t>(manyPrograms));
@@ -635,6 +651,8 @@ int main(int argc, char **argv)
                 manyTimes[size_t(p)].warm.push_back(*list * 1000);
             if (const std::optional<double> rows = listTime(warm, manyTimes[size_t(p)].emptyPicture, true))
                 manyTimes[size_t(p)].warmRows.push_back(*rows * 1000);
+            if (const std::optional<double> whole = settledTime(warm))
+                manyTimes[size_t(p)].warmWhole.push_back(*whole * 1000);
             if (canDrop) {
                 dropCaches();
                 const Recording cold = harness.run(programAt(p), many);
@@ -642,6 +660,8 @@ int main(int argc, char **argv)
                     manyTimes[size_t(p)].cold.push_back(*list * 1000);
                 if (const std::optional<double> rows = listTime(cold, manyTimes[size_t(p)].emptyPicture, true))
                     manyTimes[size_t(p)].coldRows.push_back(*rows * 1000);
+                if (const std::optional<double> whole = settledTime(cold))
+                    manyTimes[size_t(p)].coldWhole.push_back(*whole * 1000);
             }
         }
     }
@@ -667,14 +687,19 @@ int main(int argc, char **argv)
     };
     reportMany(QStringLiteral("startup-100k-warm"), &Many::warm, kManyWarmGoalMs);
     reportMany(QStringLiteral("startup-100k-first-rows-warm"), &Many::warmRows, kManyRowsWarmGoalMs);
+    // The first screen stands as it stays before the rest of the listing is in: the whole
+    // listing is timed by the screen's last change.
+    reportMany(QStringLiteral("startup-100k-whole-warm"), &Many::warmWhole, kManyWholeWarmGoalMs);
     if (canDrop) {
         reportMany(QStringLiteral("startup-100k-cold"), &Many::cold, kManyColdGoalMs);
         reportMany(QStringLiteral("startup-100k-first-rows-cold"), &Many::coldRows, kManyRowsColdGoalMs);
+        reportMany(QStringLiteral("startup-100k-whole-cold"), &Many::coldWhole, kManyColdGoalMs);
     } else {
         const QString why = coldAsked ? QStringLiteral("dropping the page cache needs root")
                                       : QStringLiteral("left out (QUENDO_BENCH_STARTUP_COLD=-1)");
         BenchReport::skipped(QStringLiteral("startup-100k-cold"), why);
         BenchReport::skipped(QStringLiteral("startup-100k-first-rows-cold"), why);
+        BenchReport::skipped(QStringLiteral("startup-100k-whole-cold"), why);
     }
     return 0;
 }
