@@ -5,8 +5,17 @@
 
 namespace Insights {
 
+// A link to a folder is never measured (the walks do not follow links): it adds nothing,
+// where waiting for its size would leave the total unknown for good.
+static bool unmeasuredLink(const FileItem &item)
+{
+    return item.isSymbolicLink && !item.isDirectoryOnDisk && !item.size;
+}
+
 std::optional<qint64> countedBytes(const FileItem &item)
 {
+    if (unmeasuredLink(item))
+        return 0;
     return FileGroup::bytesOf(item);
 }
 
@@ -14,6 +23,8 @@ std::optional<qint64> storedBytes(const FileItem &item)
 {
     if (item.isDirectoryOnDisk)
         return item.onThisComputer();
+    if (unmeasuredLink(item))
+        return item.allocated() ? item.allocated() : 0;
     return item.allocated() ? item.allocated() : item.size;
 }
 

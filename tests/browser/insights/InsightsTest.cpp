@@ -37,6 +37,14 @@ FileItem folder(const QString &name, Opt size, Opt onThisComputer = std::nullopt
     return item;
 }
 
+FileItem linkToFolder(const QString &name)
+{
+    FileItem item = folder(name, std::nullopt);
+    item.isDirectoryOnDisk = false;
+    item.isSymbolicLink = true;
+    return item;
+}
+
 FileGroup group(const QString &id, const QString &title, const QList<FileItem> &items)
 {
     FileGroup g;
@@ -75,6 +83,7 @@ TEST(Insights, TotalsFollowTheCountedBytesOfEveryItem)
         {"no allocated size", {file("a", 700, std::nullopt)}, false, 700, 700},
         {"a folder's stored part", {folder("F", 9000, 4000), file("a", 10, 4096)}, false, 9010, 8096},
         {"a measured folder without its stored part", {folder("F", 9000)}, false, 9000, std::nullopt},
+        {"a link to a folder, which no walk measures", {file("a", 10, 4096), linkToFolder("L")}, false, 10, 4096},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Insights::total(c.items, c.computing), c.total) << c.name;
