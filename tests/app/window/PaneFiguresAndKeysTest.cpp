@@ -19,6 +19,7 @@
 #include "browser/views/ListRows.h"
 #include "browser/views/PaneItemModel.h"
 #include "platform/OsRelease.h"
+#include "platform/WorkerPools.h"
 #include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
@@ -367,10 +368,17 @@ INSTANTIATE_TEST_SUITE_P(EachView, HiddenItemsLookTest,
 // beside it does: "1,200 items selected" with "1,200 selected".
 TEST_F(SelectedCountTest, ThePreviewPaneWritesTheCountAsTheStatusBarDoes)
 {
+    // The default locale is no thread's to change while workers read it: it is set and put
+    // back only when the program's pools are idle.
     struct LocaleBack {
         QLocale before;
-        ~LocaleBack() { QLocale::setDefault(before); }
+        ~LocaleBack()
+        {
+            WorkerPools::drainAll(20000);
+            QLocale::setDefault(before);
+        }
     } back;
+    ASSERT_TRUE(WorkerPools::drainAll(20000));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     for (int i = 0; i < 1200; ++i)
         home.file(QStringLiteral("Many/f%1.txt").arg(i), "x");
