@@ -4,6 +4,7 @@
 #include "home/StampPath.h"
 #include "home/StickerCatalog.h"
 #include "platform/Defaults.h"
+#include "support/DefaultLocale.h"
 
 #include <QFontDatabase>
 #include <QJsonArray>
@@ -310,7 +311,7 @@ TEST(StickerCatalog, StampsAndPacks)
 TEST(StickerCatalog, Search)
 {
     const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    setDefaultLocaleWhileIdle(QLocale(QLocale::English, QLocale::UnitedStates));
     const QStringList flags{QStringLiteral("JP"), QStringLiteral("DE"), QStringLiteral("US")};
     auto kinds = [&](const QString &query) { return StickerPack::search(query, flags); };
     const HomeSticker::Kind blossom = HomeSticker::Kind::emoji(QString::fromUcs4(U"\U0001F338"));
@@ -336,7 +337,7 @@ TEST(StickerCatalog, Search)
     for (const char *query : {"pinata", "piñata", "PIÑATA"})
         EXPECT_EQ(kinds(QString::fromUtf8(query)), QList<HomeSticker::Kind>{pinata}) << query;
     EXPECT_TRUE(kinds(QStringLiteral("   ")).isEmpty());
-    QLocale::setDefault(before);
+    setDefaultLocaleWhileIdle(before);
 }
 
 // With the colour emoji font installed, the flags it draws are offered, all of them regions.

@@ -1,5 +1,6 @@
 #include "home/TodayFacts.h"
 #include "home/WorldCities.h"
+#include "support/DefaultLocale.h"
 
 #include <QLocale>
 
@@ -20,8 +21,8 @@ QTimeZone zoneOf(const char *id)
 // Sets the default locale for one scope.
 class LocaleScope {
 public:
-    explicit LocaleScope(const char *name) : m_saved(QLocale()) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
-    ~LocaleScope() { QLocale::setDefault(m_saved); }
+    explicit LocaleScope(const char *name) : m_saved(QLocale()) { setDefaultLocaleWhileIdle(QLocale(QString::fromLatin1(name))); }
+    ~LocaleScope() { setDefaultLocaleWhileIdle(m_saved); }
 
 private:
     QLocale m_saved;
@@ -171,10 +172,10 @@ TEST(TodayFacts, ChosenByRegionAndLanguage)
               (QStringList{QStringLiteral("Week 1"), QStringLiteral("Day 1 of 365")}));
     {
         QLocale saved;
-        QLocale::setDefault(QLocale(QStringLiteral("zh_TW")));
+        setDefaultLocaleWhileIdle(QLocale(QStringLiteral("zh_TW")));
         EXPECT_EQ(TodayFacts::localeRegion(), QStringLiteral("TW"));
         EXPECT_EQ(TodayFacts::localeLanguage(), QStringLiteral("zh"));
-        QLocale::setDefault(saved);
+        setDefaultLocaleWhileIdle(saved);
     }
 }
 

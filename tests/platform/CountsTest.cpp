@@ -1,4 +1,5 @@
 #include "platform/Counts.h"
+#include "support/DefaultLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ namespace {
 
 TEST(Counts, OneTakesTheSingularEveryOtherNumberThePlural)
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    setDefaultLocaleWhileIdle(QLocale(QLocale::English, QLocale::UnitedStates));
     const struct {
         qint64 count;
         const char *items;
@@ -30,7 +31,7 @@ TEST(Counts, OneTakesTheSingularEveryOtherNumberThePlural)
               QStringLiteral("Moved 1 item to the Trash"));
     EXPECT_EQ(Counts::text(3, QStringLiteral("Moved %1 item to the Trash"), QStringLiteral("Moved %1 items to the Trash")),
               QStringLiteral("Moved 3 items to the Trash"));
-    QLocale::setDefault(QLocale::system());
+    setDefaultLocaleWhileIdle(QLocale::system());
 }
 
 }

@@ -1,4 +1,5 @@
 #include "platform/LocaleDates.h"
+#include "support/DefaultLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,11 @@ TEST(LocaleDates, RelativeTimesCountInWholeUnitsAndAgreeWithTheirNumber)
     };
     // A machine set to C.UTF-8 reads English too.
     for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale::c()}) {
-        QLocale::setDefault(locale);
+        setDefaultLocaleWhileIdle(locale);
         for (const Case &c : cases)
             EXPECT_EQ(LocaleDates::relative(c.when, now), QString::fromUtf8(c.says)) << c.says << " in " << qPrintable(locale.name());
     }
-    QLocale::setDefault(before);
+    setDefaultLocaleWhileIdle(before);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "platform/LocaleDates.h"
 #include "platform/LocaleWords.h"
 #include "platform/Listing.h"
+#include "support/DefaultLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ public:
         qputenv("LANG", lang);
         if (time)
             qputenv("LC_TIME", time);
-        QLocale::setDefault(QLocale(QString::fromLatin1(lang).section(u'.', 0, 0)));
+        setDefaultLocaleWhileIdle(QLocale(QString::fromLatin1(lang).section(u'.', 0, 0)));
     }
     ~FixtureLocale()
     {
@@ -33,7 +34,7 @@ public:
             qunsetenv(name);
         for (const auto &[name, value] : m_saved)
             qputenv(name, value);
-        QLocale::setDefault(m_before);
+        setDefaultLocaleWhileIdle(m_before);
         LocaleWords::setLanguage(QStringLiteral("en"));
     }
 

@@ -27,6 +27,7 @@
 
 #include <QPointer>
 #include "settings/window/SettingsKit.h"
+#include "support/DefaultLocale.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -95,7 +96,7 @@ protected:
     {
         RoutingFixture::SetUp();
         registerAboutParts();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        setDefaultLocaleWhileIdle(QLocale(QLocale::English, QLocale::UnitedKingdom));
     }
     void TearDown() override
     {
@@ -107,7 +108,7 @@ protected:
             if (top && qobject_cast<AboutWindowView *>(top.data()))
                 delete top.data();
         RoutingFixture::TearDown();
-        QLocale::setDefault(QLocale::system());
+        setDefaultLocaleWhileIdle(QLocale::system());
     }
     void useDetails(bool battery)
     {

@@ -14,6 +14,7 @@
 #include "tools/archive/views/ArchiveBrowser.h"
 #include "tools/archive/views/ArchiveContents.h"
 #include "tools/archive/views/ArchiveParts.h"
+#include "support/DefaultLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ using ArchiveFixture::Format;
 // The real window on a folder of archives, its preview pane shown, under a British locale.
 class ArchiveWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+    void SetUp() override { setDefaultLocaleWhileIdle(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
 
     void open(const QString &folder)
     {
@@ -56,7 +57,7 @@ protected:
         window.reset();
         ArchiveViewMakers::setMakers({}, {});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QLocale::setDefault(before);
+        setDefaultLocaleWhileIdle(before);
     }
 
     DirectoryModel *pane() const { return window->state().active(); }

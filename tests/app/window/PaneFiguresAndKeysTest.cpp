@@ -19,8 +19,8 @@
 #include "browser/views/ListRows.h"
 #include "browser/views/PaneItemModel.h"
 #include "platform/OsRelease.h"
-#include "platform/WorkerPools.h"
 #include "settings/AppSettings.h"
+#include "support/DefaultLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -368,18 +368,11 @@ INSTANTIATE_TEST_SUITE_P(EachView, HiddenItemsLookTest,
 // beside it does: "1,200 items selected" with "1,200 selected".
 TEST_F(SelectedCountTest, ThePreviewPaneWritesTheCountAsTheStatusBarDoes)
 {
-    // The default locale is no thread's to change while workers read it: it is set and put
-    // back only when the program's pools are idle.
     struct LocaleBack {
         QLocale before;
-        ~LocaleBack()
-        {
-            WorkerPools::drainAll(20000);
-            QLocale::setDefault(before);
-        }
+        ~LocaleBack() { setDefaultLocaleWhileIdle(before); }
     } back;
-    ASSERT_TRUE(WorkerPools::drainAll(20000));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    setDefaultLocaleWhileIdle(QLocale(QLocale::English, QLocale::UnitedStates));
     for (int i = 0; i < 1200; ++i)
         home.file(QStringLiteral("Many/f%1.txt").arg(i), "x");
     open(home.path(QStringLiteral("Many")));

@@ -4,6 +4,7 @@
 #include "browser/sidebar/AboutComputerModel.h"
 #include "browser/sidebar/ComputerTexts.h"
 #include "platform/Clock.h"
+#include "support/DefaultLocale.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -40,8 +41,8 @@ ComputerDetails sample()
 
 class ComputerTextsTable : public ::testing::Test {
 protected:
-    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+    void SetUp() override { setDefaultLocaleWhileIdle(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+    void TearDown() override { setDefaultLocaleWhileIdle(QLocale::system()); }
 };
 
 TEST_F(ComputerTextsTable, SizesCarryToTheNextUnit)

@@ -10,6 +10,7 @@
 #include "browser/views/ViewLook.h"
 #include "settings/IconSize.h"
 #include "settings/views/MotionDemoWindow.h"
+#include "support/DefaultLocale.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -29,7 +30,7 @@ class ByteCountTest : public ::testing::TestWithParam<BytesCase> {};
 
 TEST_P(ByteCountTest, WritesLikeAFileBrowser)
 {
-    QLocale::setDefault(QLocale::c());
+    setDefaultLocaleWhileIdle(QLocale::c());
     EXPECT_EQ(SizeText::byteCount(GetParam().bytes), QString::fromUtf8(GetParam().expected));
 }
 
@@ -54,7 +55,7 @@ TEST(SizeText, ItemsWithoutSize)
 
 TEST(StatusTexts, LinesAndCounts)
 {
-    QLocale::setDefault(QLocale::c());
+    setDefaultLocaleWhileIdle(QLocale::c());
     EXPECT_EQ(StatusTexts::statusLine(0, 0, std::nullopt), QStringLiteral("0 items"));
     EXPECT_EQ(StatusTexts::statusLine(1, 0, std::nullopt), QStringLiteral("1 item"));
     EXPECT_EQ(StatusTexts::statusLine(12, 3, 314'450'000'000),
@@ -86,7 +87,7 @@ TEST(StatusTexts, PickerTitlesAndSlider)
 
 TEST(FolderCaptions, CountsAndSizes)
 {
-    QLocale::setDefault(QLocale::c());
+    setDefaultLocaleWhileIdle(QLocale::c());
     using namespace FolderCaptions;
     EXPECT_EQ(countText(std::nullopt), QStringLiteral("Counting…"));
     EXPECT_EQ(countText(0), QStringLiteral("0 items"));
@@ -104,7 +105,7 @@ TEST(FolderCaptions, CountsAndSizes)
 
 TEST(FolderCaptions, WhatCouldNotBeReadIsUnknownNeverZero)
 {
-    QLocale::setDefault(QLocale::c());
+    setDefaultLocaleWhileIdle(QLocale::c());
     // A folder whose summary could not be read: the measuring gives it a count of 0.
     FileResourceValues folderValues;
     folderValues.isDirectory = true;

@@ -21,6 +21,7 @@
 #include "settings/AppSettings.h"
 #include "settings/DesktopSettingsFollower.h"
 #include "settings/ThemeTypeface.h"
+#include "support/DefaultLocale.h"
 
 #include <QAction>
 #include <QApplication>
@@ -307,7 +308,7 @@ TEST_F(HomeWidgetsSectionTest, CustomizeMenuEditWidgets)
 // start of each minute.
 TEST_F(HomeWidgetsSectionTest, ClockAndTodayFollowTheMinute)
 {
-    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    setDefaultLocaleWhileIdle(QLocale(QStringLiteral("en_US")));
     open();
     auto *clockView = qobject_cast<WorldClockWidget *>(section()->cards().at(3)->view());
     auto *todayView = qobject_cast<TodayWidget *>(section()->cards().at(0)->view());
@@ -333,7 +334,7 @@ TEST_F(HomeWidgetsSectionTest, ClockAndTodayFollowTheMinute)
     clock.advance(61);
     EXPECT_EQ(todayView->dayText(), QStringLiteral("1"));
     EXPECT_EQ(todayView->factTexts(), (QStringList{"Week 53", "Day 1 of 365"}));
-    QLocale::setDefault(QLocale::c());
+    setDefaultLocaleWhileIdle(QLocale::c());
 }
 
 // A World Clock stored with made-up zones shows only the cities it knows, each by its name.

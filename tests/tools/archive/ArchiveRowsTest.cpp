@@ -1,6 +1,7 @@
 // The rows, search hits and summary an archive list shows.
 #include "tools/archive/ArchiveRows.h"
 #include "tools/archive/ArchiveRowModel.h"
+#include "support/DefaultLocale.h"
 
 #include <QSignalSpy>
 
@@ -127,12 +128,12 @@ TEST(ArchiveRowsTest, SummaryAndListHeight)
     // Counts are the locale's: plain in C, grouped in English.
     struct LocaleBack {
         QLocale before;
-        ~LocaleBack() { QLocale::setDefault(before); }
+        ~LocaleBack() { setDefaultLocaleWhileIdle(before); }
     } back;
-    QLocale::setDefault(QLocale::c());
+    setDefaultLocaleWhileIdle(QLocale::c());
     for (const auto &c : cases)
         EXPECT_EQ(ArchiveRows::summary(c.files, c.folders, c.size, bytes), QString::fromUtf8(c.text));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    setDefaultLocaleWhileIdle(QLocale(QLocale::English, QLocale::UnitedKingdom));
     EXPECT_EQ(ArchiveRows::summary(12345, 1200, std::nullopt, bytes), QStringLiteral("12,345 files in 1,200 folders"));
     EXPECT_EQ(ArchiveRows::paneListHeight(0), 12);
     EXPECT_EQ(ArchiveRows::paneListHeight(3), 93);

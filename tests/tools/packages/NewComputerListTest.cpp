@@ -1,6 +1,7 @@
 #include "support/TempHome.h"
 
 #include "tools/packages/PackageReport.h"
+#include "support/DefaultLocale.h"
 
 #include <QLocale>
 #include <QProcess>
@@ -26,7 +27,7 @@ class NewComputerList : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        setDefaultLocaleWhileIdle(QLocale(QLocale::English, QLocale::UnitedStates));
         report.packages = {
             listPackage(PackageTool::homebrew, "wget", "homebrew/core"),
             listPackage(PackageTool::homebrew, "lib10"),
@@ -55,7 +56,7 @@ protected:
         };
         report = PackageReport{PackageReport::settle(report.packages)};
     }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+    void TearDown() override { setDefaultLocaleWhileIdle(QLocale::system()); }
 
     QString list(const QSet<PackageTool> &picked) const
     {

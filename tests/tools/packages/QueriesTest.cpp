@@ -1,5 +1,6 @@
 #include "tools/packages/PackageDouble.h"
 #include "tools/packages/PackageReport.h"
+#include "support/DefaultLocale.h"
 
 #include <QLocale>
 
@@ -53,7 +54,7 @@ class Queries : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        setDefaultLocaleWhileIdle(QLocale(QLocale::English, QLocale::UnitedStates));
         report.packages = {
             queryPackage({PackageTool::homebrew, "node10", 500, day(2025, 3, 1)}),
             queryPackage({PackageTool::homebrew, "node9", 500, day(2025, 4, 1)}),
@@ -66,7 +67,7 @@ protected:
             queryPackage({PackageTool::gem, "rake", 20, day(2025, 2, 1), std::nullopt}),
         };
     }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+    void TearDown() override { setDefaultLocaleWhileIdle(QLocale::system()); }
     QStringList shown(std::optional<PackageTool> tool, std::optional<PackageWhy> why, const QString &query,
                       PackageReport::Column column, bool reversed = false)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/DefaultLocale.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
@@ -38,8 +40,8 @@ private:
 
 class ScopedLocale {
 public:
-    explicit ScopedLocale(const QLocale &locale) : m_old(QLocale()) { QLocale::setDefault(locale); }
-    ~ScopedLocale() { QLocale::setDefault(m_old); }
+    explicit ScopedLocale(const QLocale &locale) : m_old(QLocale()) { setDefaultLocaleWhileIdle(locale); }
+    ~ScopedLocale() { setDefaultLocaleWhileIdle(m_old); }
 
 private:
     QLocale m_old;

@@ -1,4 +1,5 @@
 #include "workspaces/views/WorkspaceTabBar.h"
+#include "support/DefaultLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class TabBarTest : public ::testing::Test {
 protected:
-    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+    void SetUp() override { setDefaultLocaleWhileIdle(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { setDefaultLocaleWhileIdle(QLocale::system()); }
 };
 
 TEST_F(TabBarTest, ShowsOneButtonPerTabWithItsCountAndPicksOnClick)

@@ -20,6 +20,7 @@
 #include "tools/agents/views/ProjectPage.h"
 #include "settings/views/ToastView.h"
 #include "tools/markdown/views/MarkdownView.h"
+#include "support/DefaultLocale.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -48,7 +49,7 @@ class AgentsPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        setDefaultLocaleWhileIdle(QLocale(QLocale::English, QLocale::UnitedStates));
         registerBrowserParts();
         registerAgentsParts();
         home.file(".claude.json", QString(R"({"mcpServers":{"docs":{"command":"npx-not-here","args":["docs","--api-key","K3Y"]}},)"
@@ -62,7 +63,7 @@ protected:
     }
     void TearDown() override
     {
-        QLocale::setDefault(QLocale::system());
+        setDefaultLocaleWhileIdle(QLocale::system());
         window.reset();
     }
     // The page shown in an active window, and its scroll area, for a long listing.

@@ -19,6 +19,7 @@
 #include "tools/agents/views/ProjectGrid.h"
 #include "tools/agents/views/ProjectPage.h"
 #include "tools/agents/views/UsageViews.h"
+#include "support/DefaultLocale.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,13 +41,13 @@ class UsageCardPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        setDefaultLocaleWhileIdle(QLocale(QLocale::English, QLocale::UnitedStates));
         registerBrowserParts();
         registerAgentsParts();
     }
     void TearDown() override
     {
-        QLocale::setDefault(QLocale::system());
+        setDefaultLocaleWhileIdle(QLocale::system());
         window.reset();
     }
     UsageCard *openPage()

@@ -23,6 +23,7 @@
 #include "settings/views/ElidingLabel.h"
 #include "settings/views/ToastMotion.h"
 #include "settings/views/ToastView.h"
+#include "support/DefaultLocale.h"
 
 #include <QApplication>
 #include <atomic>
@@ -45,7 +46,7 @@ class AppsPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        setDefaultLocaleWhileIdle(QLocale(QLocale::English, QLocale::UnitedStates));
         folder = home.folder(QStringLiteral("Work"));
         // What My Tool left: found by its program's name.
         home.file(QStringLiteral(".cache/mytool/blob"), QByteArray(40000, 'm'));
@@ -97,7 +98,7 @@ protected:
     {
         window.reset();
         AppsModel::setSharedPlaces({});
-        QLocale::setDefault(QLocale::system());
+        setDefaultLocaleWhileIdle(QLocale::system());
     }
     SidebarModel &sidebar() { return window->findChild<SidebarView *>()->model(); }
     std::optional<SidebarEntry> appsRow()

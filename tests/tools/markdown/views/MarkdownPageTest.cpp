@@ -19,6 +19,7 @@
 #include "tools/markdown/views/MarkdownParts.h"
 #include "tools/markdown/views/MarkdownSession.h"
 #include "tools/markdown/views/MarkdownView.h"
+#include "support/DefaultLocale.h"
 
 #include <QAction>
 #include <QLabel>
@@ -129,7 +130,7 @@ class MarkdownPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        setDefaultLocaleWhileIdle(QLocale(QLocale::English, QLocale::UnitedStates));
         folder = home.folder(QStringLiteral("Notes"));
         file = home.file(QStringLiteral("Notes/plan.md"), "# Plan\n\nSome **text**.\n\n## Steps\n\n- one\n");
         AppSettings::shared().setMarkdownOpener(MarkdownOpener::quendo());
@@ -146,7 +147,7 @@ protected:
         for (const QUrl &url : MarkdownDrafts::shared().urls())
             MarkdownDrafts::shared().remove(url);
         AppSettings::shared().setMarkdownOpener(MarkdownOpener::desktopDefault());
-        QLocale::setDefault(QLocale::system());
+        setDefaultLocaleWhileIdle(QLocale::system());
     }
     MarkdownPageView *page() const { return qobject_cast<MarkdownPageView *>(window->content()->detail()); }
     // A fresh window in place of the fixture's, shown.

@@ -1,5 +1,6 @@
 #include "tools/packages/views/PackageLook.h"
 #include "tools/packages/views/PackageTexts.h"
+#include "support/DefaultLocale.h"
 
 #include <QFontMetricsF>
 #include <QLocale>
@@ -32,8 +33,8 @@ Package version(const Made &made)
 
 class PackageTextsTest : public ::testing::Test {
 protected:
-    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+    void SetUp() override { setDefaultLocaleWhileIdle(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { setDefaultLocaleWhileIdle(QLocale::system()); }
     const QList<PackageCommand> nodeInPath{{"node", true}};
     const QList<PackageCommand> nodeOffPath{{"node", false}};
 };
@@ -121,10 +122,10 @@ TEST_F(PackageTextsTest, TheTablesKeptDatesAndTextsAnswerAsNewOnesWould)
     EXPECT_EQ(dates.text(installed, thisYear), QStringLiteral("Jan 1"));
     EXPECT_EQ(dates.text(installed, thisYear), QStringLiteral("Jan 1"));
     EXPECT_EQ(dates.text(installed, nextYear), QStringLiteral("Jan 1, 2026")) << "a new year writes the year";
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    setDefaultLocaleWhileIdle(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(dates.text(installed, nextYear), PackageTexts::tableDate(installed, nextYear)) << "a new language";
     EXPECT_NE(dates.text(installed, nextYear), QStringLiteral("Jan 1, 2026"));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    setDefaultLocaleWhileIdle(QLocale(QLocale::English, QLocale::UnitedStates));
     for (int day = 0; day < 5000; ++day) {
         const QDateTime when = installed.addDays(-day);
         if (day % 997 == 0) {

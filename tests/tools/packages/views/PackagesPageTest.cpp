@@ -24,6 +24,7 @@
 #include "tools/packages/views/PackagesView.h"
 #include "tools/packages/views/SaveListSheet.h"
 #include "tools/packages/views/TidyViews.h"
+#include "support/DefaultLocale.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,7 +48,7 @@ class PackagesPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        setDefaultLocaleWhileIdle(QLocale(QLocale::English, QLocale::UnitedStates));
         registerBrowserParts();
         registerPackagesParts();
         folder = home.folder("Downloads");
@@ -66,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        QLocale::setDefault(QLocale::system());
+        setDefaultLocaleWhileIdle(QLocale::system());
         window.reset();
     }
 
