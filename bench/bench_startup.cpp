@@ -14,9 +14,13 @@
 // dentries and inodes dropped before each cold run of either, as root), its folder on screen
 // in under 0.35 x pcmanfm-qt's. Then a folder of 100,000 entries on screen from the start, warm and cold
 // (the page cache, dentries and inodes dropped before each run, as root), pcmanfm-qt beside
-// it: within 0.3 s warm and 0.5 s cold. QUENDO_BENCH_STARTUP_RUNS sets the runs;
-// QUENDO_BENCH_STARTUP_100K=-1 leaves the large folder out,
-// QUENDO_BENCH_STARTUP_COLD=-1 its cold runs; QUENDO_PROGRAM names another quendo.
+// it: within 0.3 s warm and 0.5 s cold; its first screen of rows within 0.2 s warm and 0.4 s
+// cold; its whole sorted listing (the screen's last change; and the list's region alone, the
+// rows and their scroll bar, since what changes last is the folders' sizes beside it) within
+// 0.35 s warm and 0.5 s cold. QUENDO_BENCH_STARTUP_RUNS sets the runs;
+// QUENDO_BENCH_STARTUP_100K=-1 leaves the large folder out, QUENDO_BENCH_STARTUP_SMALL=-1 the small one,
+// QUENDO_BENCH_STARTUP_COLD=-1 its cold runs; QUENDO_PROGRAM names another quendo;
+// QUENDO_BENCH_STARTUP_TRACE prints every change of the large folder's runs.
 #include "support/BenchFixtures.h"
 #include "support/BenchReport.h"
 
@@ -25,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QRect>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -245,6 +250,9 @@ struct Program {
     QByteArray path;
     QList<QByteArray> arguments;    // the folder is added last
     std::function<void(const QString &home)> prepare;
+    // Where its file list and the list's scroll bar are on the bench's screen, at the size
+    // its window takes in a fresh home; empty when not known.
+    QRect listRegion;
 };
 
 class Harness {
@@ -414,6 +422,23 @@ std::optional<double> settledTime(const Recording &run)
     return at;
 }
 
+// When the list's region last changed by more than noise: the rows and the scroll bar, which
+// tell the whole sorted listing from the first screenful, stood as they stay from then on.
+std::optional<double> listRegionTime(const Recording &run, const QRect &region)
+{
+    if (run.window < 0 || !run.settled || region.isEmpty())
+        return std::nullopt;
+    double at = run.window;
+    for (const Recording::Change &change : run.changes) {
+        const auto inside = std::count_if(change.pixels.begin(), change.pixels.end(), [&](const auto &pixel) {
+            return region.contains(int(pixel.first % kScreenWidth), int(pixel.first / kScreenWidth));
+        });
+        if (inside > kNoisePixels)
+            at = change.at;
+    }
+    return at;
+}
+
 // When the folder's list was on screen as it stays: the first moment half the pixels that
 // tell this folder from the empty one (the calibration) showed their final colour. With
 // `anyRows`, when rows were first on screen at all, in whatever order: the first moment half
@@ -462,6 +487,33 @@ void keepPicture(const std::vector<quint32> &pixels, const QString &name)
     QDir().mkpath(folder);
     QImage image(reinterpret_cast<const uchar *>(pixels.data()), kScreenWidth, kScreenHeight, QImage::Format_RGB32);
     image.save(folder + u'/' + QString(name).replace(u' ', u'-') + QStringLiteral(".png"));
+}
+
+// With QUENDO_BENCH_STARTUP_TRACE set, each change of a run is printed with its time, its
+// size and the box around it, to see what the screen did last.
+void traceChanges(const Recording &run, const QString &name)
+{
+    if (!qEnvironmentVariableIsSet("QUENDO_BENCH_STARTUP_TRACE"))
+        return;
+    std::printf("trace %s: window at %.0f ms\n", qPrintable(name), run.window * 1000);
+    std::vector<quint32> state = run.first;
+    for (const Recording::Change &change : run.changes) {
+        int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
+        for (const auto &pixel : change.pixels) {
+            const int x = int(pixel.first % kScreenWidth);
+            const int y = int(pixel.first / kScreenWidth);
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        std::printf("trace %s: %.0f ms, %zu pixels, x %d-%d, y %d-%d\n", qPrintable(name), change.at * 1000,
+                    change.pixels.size(), left, right, top, bottom);
+        for (const auto &pixel : change.pixels)
+            state[pixel.first] = pixel.second;
+        if (int(change.pixels.size()) > kNoisePixels)
+            keepPicture(state, QStringLiteral("%1-%2ms").arg(name).arg(int(change.at * 1000), 4, 10, QLatin1Char('0')));
+    }
 }
 
 double median(std::vector<double> values)
@@ -518,8 +570,10 @@ int main(int argc, char **argv)
                          if (defaults.open(QIODevice::WriteOnly))
                              defaults.write("{\"welcomeFinished\": true, \"whatsNewSeen\": \"999\", "
                                             "\"lastLaunchedVersion\": \"999\"}\n");
-                     }});
-    programs.append({QStringLiteral("bare Qt window"), QFile::encodeName(bare), {}, {}});
+                     },
+                     // Between the side panel and the insights, below the path bar, above the status bar.
+                     QRect(QPoint(212, 96), QPoint(857, 733))});
+    programs.append({QStringLiteral("bare Qt window"), QFile::encodeName(bare), {}, {}, {}});
     const QString pcmanfm = QStandardPaths::findExecutable(QStringLiteral("pcmanfm-qt"));
     if (!pcmanfm.isEmpty())
         programs.append({QStringLiteral("pcmanfm-qt"), QFile::encodeName(pcmanfm), {}, [](const QString &home) {
@@ -529,7 +583,8 @@ int main(int argc, char **argv)
                              QFile settings(home + QStringLiteral("/.config/pcmanfm-qt/default/settings.conf"));
                              if (settings.open(QIODevice::WriteOnly))
                                  settings.write("[System]\nFallbackIconThemeName=breeze\nIconThemeName=breeze\n");
-                         }});
+                         },
+                         {}});
 
     struct Times {
         std::vector<quint32> emptyPicture;
@@ -540,12 +595,14 @@ int main(int argc, char **argv)
     std::vector<Times> times(size_t(programs.size()));
     // The calibration, then one unmeasured start on the folder: the files the program reads
     // are in the page cache for every timed run.
-    for (qsizetype p = 0; p < programs.size(); ++p) {
+    // QUENDO_BENCH_STARTUP_SMALL=-1 leaves the 200-file folder out, to time the large one alone.
+    const bool small = qEnvironmentVariableIntValue("QUENDO_BENCH_STARTUP_SMALL") >= 0;
+    for (qsizetype p = 0; small && p < programs.size(); ++p) {
         times[size_t(p)].emptyPicture = harness.run(programs.at(p), empty).last;
         keepPicture(times[size_t(p)].emptyPicture, programs.at(p).name + QStringLiteral("-empty"));
         keepPicture(harness.run(programs.at(p), folder).last, programs.at(p).name + QStringLiteral("-folder"));
     }
-    for (int round = 0; round < runs; ++round) {
+    for (int round = 0; small && round < runs; ++round) {
         for (qsizetype p = 0; p < programs.size(); ++p) {
             const Recording recording = harness.run(programs.at(p), folder);
             Times &t = times[size_t(p)];
@@ -577,7 +634,7 @@ int main(int argc, char **argv)
     const int coldRuns = std::max(3, runs - 2);
     // The first window cold: Quendo and the bare window in turn, each after the caches went.
     std::vector<double> coldWindow[2];
-    if (canDrop) {
+    if (canDrop && small) {
         for (int round = 0; round < coldRuns; ++round) {
             for (int p = 0; p < 2; ++p) {
                 dropCaches();
@@ -636,6 +693,8 @@ int main(int argc, char **argv)
         std::vector<double> coldRows;
         std::vector<double> warmWhole;
         std::vector<double> coldWhole;
+        std::vector<double> warmListWhole;
+        std::vector<double> coldListWhole;
     };
     const qsizetype manyPrograms = programs.size() >= 3 ? 2 : 1; // Quendo, and pcmanfm-qt where installed
     std::vector<Many> manyTimes(static_cast<size_t>(manyPrograms));
@@ -647,21 +706,29 @@ int main(int argc, char **argv)
     for (int round = 0; round < manyRuns; ++round) {
         for (qsizetype p = 0; p < manyPrograms; ++p) {
             const Recording warm = harness.run(programAt(p), many);
+            traceChanges(warm, programAt(p).name + QStringLiteral(" 100k warm %1").arg(round));
+            if (round == 0)
+                keepPicture(warm.last, programAt(p).name + QStringLiteral("-100k"));
             if (const std::optional<double> list = listTime(warm, manyTimes[size_t(p)].emptyPicture))
                 manyTimes[size_t(p)].warm.push_back(*list * 1000);
             if (const std::optional<double> rows = listTime(warm, manyTimes[size_t(p)].emptyPicture, true))
                 manyTimes[size_t(p)].warmRows.push_back(*rows * 1000);
             if (const std::optional<double> whole = settledTime(warm))
                 manyTimes[size_t(p)].warmWhole.push_back(*whole * 1000);
+            if (const std::optional<double> listed = listRegionTime(warm, programAt(p).listRegion))
+                manyTimes[size_t(p)].warmListWhole.push_back(*listed * 1000);
             if (canDrop) {
                 dropCaches();
                 const Recording cold = harness.run(programAt(p), many);
+                traceChanges(cold, programAt(p).name + QStringLiteral(" 100k cold %1").arg(round));
                 if (const std::optional<double> list = listTime(cold, manyTimes[size_t(p)].emptyPicture))
                     manyTimes[size_t(p)].cold.push_back(*list * 1000);
                 if (const std::optional<double> rows = listTime(cold, manyTimes[size_t(p)].emptyPicture, true))
                     manyTimes[size_t(p)].coldRows.push_back(*rows * 1000);
                 if (const std::optional<double> whole = settledTime(cold))
                     manyTimes[size_t(p)].coldWhole.push_back(*whole * 1000);
+                if (const std::optional<double> listed = listRegionTime(cold, programAt(p).listRegion))
+                    manyTimes[size_t(p)].coldListWhole.push_back(*listed * 1000);
             }
         }
     }
@@ -690,16 +757,20 @@ int main(int argc, char **argv)
     // The first screen stands as it stays before the rest of the listing is in: the whole
     // listing is timed by the screen's last change.
     reportMany(QStringLiteral("startup-100k-whole-warm"), &Many::warmWhole, kManyWholeWarmGoalMs);
+    // What changes last is the folders' sizes beside the list; the list itself, timed alone.
+    reportMany(QStringLiteral("startup-100k-listing-whole-warm"), &Many::warmListWhole, kManyWholeWarmGoalMs);
     if (canDrop) {
         reportMany(QStringLiteral("startup-100k-cold"), &Many::cold, kManyColdGoalMs);
         reportMany(QStringLiteral("startup-100k-first-rows-cold"), &Many::coldRows, kManyRowsColdGoalMs);
         reportMany(QStringLiteral("startup-100k-whole-cold"), &Many::coldWhole, kManyColdGoalMs);
+        reportMany(QStringLiteral("startup-100k-listing-whole-cold"), &Many::coldListWhole, kManyColdGoalMs);
     } else {
         const QString why = coldAsked ? QStringLiteral("dropping the page cache needs root")
                                       : QStringLiteral("left out (QUENDO_BENCH_STARTUP_COLD=-1)");
         BenchReport::skipped(QStringLiteral("startup-100k-cold"), why);
         BenchReport::skipped(QStringLiteral("startup-100k-first-rows-cold"), why);
         BenchReport::skipped(QStringLiteral("startup-100k-whole-cold"), why);
+        BenchReport::skipped(QStringLiteral("startup-100k-listing-whole-cold"), why);
     }
     return 0;
 }
