@@ -6,16 +6,19 @@
 #include "platform/FileItem.h"
 #include "platform/Mover.h"
 #include "platform/PathText.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QTextBoundaryFinder>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <cerrno>
 #include <charconv>
 #include <deque>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <vector>
 #include <sys/stat.h>
@@ -67,52 +70,72 @@ bool foldedEqual(QStringView a, QStringView b)
     return true;
 }
 
-// The keys of names, each a view of the name or of its lowered copy kept here. Cleared and
-// filled again, it keeps its storage and its lowered copies' buffers.
+// The keys of names, each a view of the name or of its lowered copy kept here. Filled again,
+// it keeps its storage and its lowered copies' buffers. Keys may be set in pieces side by
+// side, each piece's lowered copies kept apart.
 class NameKeys {
 public:
-    explicit NameKeys(qsizetype count) { m_keys.reserve(size_t(count)); }
-    void clear()
+    explicit NameKeys(qsizetype count)
+        : m_pieces(1)
     {
-        m_keys.clear();
-        m_usedLowered = 0;
+        m_keys.reserve(size_t(count));
+    }
+    // Room for `count` keys set by place, from `pieces` pieces.
+    void reset(qsizetype count, int pieces)
+    {
+        m_keys.resize(size_t(count));
+        if (m_pieces.size() < size_t(pieces))
+            m_pieces.resize(size_t(pieces)); // a deque moved keeps its copies where they are
+        for (Lowered &piece : m_pieces)
+            piece.used = 0;
     }
     void append(QStringView name)
     {
+        m_keys.emplace_back();
+        set(0, size() - 1, name);
+    }
+    void set(int piece, qsizetype i, QStringView name)
+    {
         if (isAscii(name)) {
-            m_keys.push_back(QStringView(name));
+            m_keys[size_t(i)] = name;
             return;
         }
-        if (m_usedLowered == m_lowered.size())
-            m_lowered.emplace_back(); // a deque: earlier copies stay where they are
-        QString &lowered = m_lowered[m_usedLowered++];
+        QString &lowered = copy(piece);
         lowered.truncate(0);
         lowered.append(name);
         lowered = std::move(lowered).toLower(); // in its own buffer when it can
-        m_keys.push_back(QStringView(lowered));
+        m_keys[size_t(i)] = QStringView(lowered);
     }
     // The key of `head` followed by `loweredTail`, which is lowered already: the lower case
     // of a name is that of its parts, so a tail that stays the same is lowered once.
-    void append(QStringView head, const QString &loweredTail)
+    void set(int piece, qsizetype i, QStringView head, const QString &loweredTail)
     {
-        if (m_usedLowered == m_lowered.size())
-            m_lowered.emplace_back();
-        QString &lowered = m_lowered[m_usedLowered++];
+        QString &lowered = copy(piece);
         lowered.truncate(0);
         lowered.append(head);
         // ASCII capitals are folded as keys are compared.
         if (!isAscii(head))
             lowered = std::move(lowered).toLower();
         lowered.append(loweredTail);
-        m_keys.push_back(QStringView(lowered));
+        m_keys[size_t(i)] = QStringView(lowered);
     }
     QStringView at(qsizetype i) const { return m_keys[size_t(i)]; }
     qsizetype size() const { return qsizetype(m_keys.size()); }
 
 private:
+    struct Lowered {
+        std::deque<QString> copies; // a deque: earlier copies stay where they are
+        size_t used = 0;
+    };
+    QString &copy(int piece)
+    {
+        Lowered &lowered = m_pieces[size_t(piece)];
+        if (lowered.used == lowered.copies.size())
+            lowered.copies.emplace_back();
+        return lowered.copies[lowered.used++];
+    }
     std::vector<QStringView> m_keys;
-    std::deque<QString> m_lowered;
-    size_t m_usedLowered = 0;
+    std::vector<Lowered> m_pieces;
 };
 
 using OperationNames::join;
@@ -192,6 +215,9 @@ void makeRoom(QString &text, qsizetype size)
     if (text.capacity() < size)
         text.reserve(size + 16);
 }
+
+// A keystroke over more rows than twice this makes them in pieces of this many side by side.
+constexpr qsizetype kPieceRows = 16384;
 
 // Names grouped by their lower case in one flat table of places: a preview builds its
 // sets on every keystroke, and tables of nodes cost more than the names themselves.
@@ -614,6 +640,8 @@ struct BatchRename::Preview::State {
             }
             parts.push_back({int(stem.size()), int(extension.size()), int(graphemes(extension)), lowered,
                              name.startsWith(QLatin1Char('.'))});
+            if (rows.size() % kPieceRows == 0)
+                pieceStarts.push_back(text.size());
             text.append(name);
             rows.append({item.path, name, QString(), std::nullopt});
             rows.last().newName.reserve(name.size() + 24);
@@ -660,6 +688,7 @@ struct BatchRename::Preview::State {
     // The items' names one after the other, read in order on every keystroke; never changed,
     // as the old keys are views of it.
     QString text;
+    std::vector<qsizetype> pieceStarts; // where each piece of kPieceRows names begins in `text`
     std::vector<Part> parts;
     QList<QString> loweredExtensions; // each once
     // Each keystroke writes the rows not made last, so the last ones stay as they were
@@ -713,64 +742,78 @@ const QList<BatchRenameRow> &BatchRename::Preview::rows(const BatchRenameRule &r
     const QString numberName = rule.name.trimmed();
 
     // Each new name's key and hash are taken while the name is fresh in the cache: at
-    // 100,000 names a second pass over them waits on memory.
+    // 100,000 names a second pass over them waits on memory. Many rows are made in pieces
+    // side by side, each row's work its own.
     NameKeys &newKeys = state.newKeys;
-    newKeys.clear();
     state.hashes.resize(size_t(count));
-    qsizetype oldAt = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        BatchRenameRow &row = rows[i];
-        const State::Part &part = state.parts[size_t(i)];
-        const QStringView old = QStringView(state.text).sliced(oldAt, part.length());
-        oldAt += part.length();
-        const QStringView stem = old.first(part.stemLength);
-        const QStringView extension = old.sliced(part.stemLength);
-        // The new name is built in place over the last one: its stem, then the extension.
-        QString &fresh = row.newName;
-        if (!fresh.isEmpty())
-            fresh.truncate(0);
-        switch (rule.mode) {
-        case BatchRenameMode::replace:
-            makeRoom(fresh, old.size() + 16);
-            appendReplaced(fresh, stem, rule.find, rule.replaceWith);
-            break;
-        case BatchRenameMode::add:
-            makeRoom(fresh, old.size() + rule.text.size());
-            if (rule.before)
-                fresh.append(rule.text).append(stem);
+    const int pieces = count >= 2 * kPieceRows ? int((count + kPieceRows - 1) / kPieceRows) : 1;
+    newKeys.reset(count, pieces);
+    BatchRenameRow *const rowsAt = rows.data(); // detached here, before the pieces write
+    const auto makePiece = [&](int piece) {
+        const qsizetype from = piece * kPieceRows;
+        const qsizetype to = pieces == 1 ? count : std::min<qsizetype>(count, from + kPieceRows);
+        qsizetype oldAt = from == 0 ? 0 : state.pieceStarts[size_t(piece)];
+        for (qsizetype i = from; i < to; ++i) {
+            BatchRenameRow &row = rowsAt[i];
+            const State::Part &part = state.parts[size_t(i)];
+            const QStringView old = QStringView(state.text).sliced(oldAt, part.length());
+            oldAt += part.length();
+            const QStringView stem = old.first(part.stemLength);
+            const QStringView extension = old.sliced(part.stemLength);
+            // The new name is built in place over the last one: its stem, then the extension.
+            QString &fresh = row.newName;
+            if (!fresh.isEmpty())
+                fresh.truncate(0);
+            switch (rule.mode) {
+            case BatchRenameMode::replace:
+                makeRoom(fresh, old.size() + 16);
+                appendReplaced(fresh, stem, rule.find, rule.replaceWith);
+                break;
+            case BatchRenameMode::add:
+                makeRoom(fresh, old.size() + rule.text.size());
+                if (rule.before)
+                    fresh.append(rule.text).append(stem);
+                else
+                    fresh.append(stem).append(rule.text);
+                break;
+            case BatchRenameMode::number: {
+                makeRoom(fresh, numberName.size() + 1 + width + 2 + extension.size());
+                if (!numberName.isEmpty())
+                    fresh.append(numberName).append(QLatin1Char(' '));
+                appendPadded(fresh, overflows ? rule.start : rule.start + i, width);
+                break;
+            }
+            }
+            const qsizetype newStemLength = fresh.size();
+            // The stem ends where the extension's characters begin, unless its last character
+            // could join the extension's first (outside ASCII); only then are they counted.
+            const bool plainEnd = newStemLength == 0 || fresh.back().unicode() < 0x80;
+            fresh.append(extension);
+            const QStringView newStem = plainEnd || extension.isEmpty()
+                ? QStringView(fresh).first(newStemLength)
+                : dropLast(QStringView(fresh), part.extensionGraphemes);
+            // A name may start with "." only when the item was hidden already.
+            quint8 &marks = state.marks[size_t(i)];
+            marks &= State::hadProblems;
+            if (newStem.trimmed().isEmpty())
+                marks |= State::typeName;
+            else if (const auto fault = FileNames::nameFault(fresh, {.mayHide = part.hidden}))
+                marks |= quint8(State::firstNameFault + quint8(*fault));
+            if (QStringView(fresh) != old)
+                marks |= State::changed;
+            if (part.loweredExtension < 0)
+                newKeys.set(piece, i, fresh);
             else
-                fresh.append(stem).append(rule.text);
-            break;
-        case BatchRenameMode::number: {
-            makeRoom(fresh, numberName.size() + 1 + width + 2 + extension.size());
-            if (!numberName.isEmpty())
-                fresh.append(numberName).append(QLatin1Char(' '));
-            appendPadded(fresh, overflows ? rule.start : rule.start + i, width);
-            break;
+                newKeys.set(piece, i, QStringView(fresh).first(newStemLength), state.loweredExtensions.at(part.loweredExtension));
+            state.hashes[size_t(i)] = quint32(foldedHash(newKeys.at(i)));
         }
-        }
-        const qsizetype newStemLength = fresh.size();
-        // The stem ends where the extension's characters begin, unless its last character
-        // could join the extension's first (outside ASCII); only then are they counted.
-        const bool plainEnd = newStemLength == 0 || fresh.back().unicode() < 0x80;
-        fresh.append(extension);
-        const QStringView newStem = plainEnd || extension.isEmpty()
-            ? QStringView(fresh).first(newStemLength)
-            : dropLast(QStringView(fresh), part.extensionGraphemes);
-        // A name may start with "." only when the item was hidden already.
-        quint8 &marks = state.marks[size_t(i)];
-        marks &= State::hadProblems;
-        if (newStem.trimmed().isEmpty())
-            marks |= State::typeName;
-        else if (const auto fault = FileNames::nameFault(fresh, {.mayHide = part.hidden}))
-            marks |= quint8(State::firstNameFault + quint8(*fault));
-        if (QStringView(fresh) != old)
-            marks |= State::changed;
-        if (part.loweredExtension < 0)
-            newKeys.append(fresh);
-        else
-            newKeys.append(QStringView(fresh).first(newStemLength), state.loweredExtensions.at(part.loweredExtension));
-        state.hashes[size_t(i)] = quint32(foldedHash(newKeys.at(i)));
+    };
+    if (pieces == 1) {
+        makePiece(0);
+    } else {
+        std::vector<int> each(static_cast<size_t>(pieces));
+        std::iota(each.begin(), each.end(), 0);
+        QtConcurrent::blockingMap(WorkerPools::pool(WorkerPools::Pool::PaneArranging), each, makePiece);
     }
 
     // Rows that would share a name, and names the folder holds besides the items' own.

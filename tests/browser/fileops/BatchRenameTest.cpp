@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <csignal>
 #include <sys/wait.h>
@@ -164,6 +165,72 @@ TEST(BatchRename, ClashesAreFoundWhateverTheLetterCase)
         for (int keystroke = 0; keystroke < 2; ++keystroke) {
             EXPECT_EQ(problemsOf(BatchRename::rows(c.rule, items, kept)), c.problems) << c.what;
             EXPECT_EQ(BatchRename::rows(c.rule, named, kept), BatchRename::rows(c.rule, items, c.listed)) << c.what;
+        }
+    }
+}
+
+// A preview of many items, made in pieces side by side, gives every row the name and the
+// problem it would have alone: numbers and extensions across the pieces' bounds, names that
+// clash from one piece to another, outside ASCII too, and a name the folder holds.
+TEST(BatchRename, ManyItemsGetTheRowsOfOneWalkOverThem)
+{
+    constexpr int kCount = 3 * 16384 + 7;
+    QStringList names;
+    for (int i = 0; i < kCount; ++i)
+        names.append(QStringLiteral("IMG_%1.jpg").arg(i));
+    names[5] = QStringLiteral("Été A.jpg");
+    names[kCount - 2] = QStringLiteral("été a.JPG");
+    const QList<BatchRenameItem> items = itemsIn(QStringLiteral("/p"), names);
+    QSet<QString> listed(names.cbegin(), names.cend());
+    listed.insert(QStringLiteral("IMG_20000 (1).jpg"));
+    const auto extensionOf = [&](int i) { return names.at(i).mid(names.at(i).lastIndexOf(u'.')); };
+    const auto stemOf = [&](int i) { return names.at(i).left(names.at(i).lastIndexOf(u'.')); };
+
+    BatchRenameRule after;
+    after.mode = BatchRenameMode::add;
+    after.text = QStringLiteral(" (1)");
+    after.before = false;
+    BatchRenameRule replace;
+    replace.mode = BatchRenameMode::replace;
+    replace.find = QStringLiteral("IMG_");
+    replace.replaceWith = QStringLiteral("Trip-");
+    struct Case {
+        const char *what;
+        BatchRenameRule rule;
+        std::function<QString(int)> newName;
+        QMap<int, QString> problems;
+        int sharing = 0;
+    };
+    const Case cases[] = {
+        {"added after", after, [&](int i) -> QString { return stemOf(i) + QStringLiteral(" (1)") + extensionOf(i); },
+         {{5, BatchRename::duplicateProblem(QStringLiteral("Été A (1).jpg"))},
+          {20000, QStringLiteral("“IMG_20000 (1).jpg” is already in this folder.")},
+          {kCount - 2, BatchRename::duplicateProblem(QStringLiteral("été a (1).JPG"))}},
+         2},
+        {"numbered", numbered(QStringLiteral("x"), 1),
+         [&](int i) -> QString { return QStringLiteral("x %1").arg(i + 1, 5, 10, QLatin1Char('0')) + extensionOf(i); }, {}, 0},
+        {"replaced", replace, [&](int i) -> QString { return QString(stemOf(i)).replace(QStringLiteral("IMG_"), QStringLiteral("Trip-")) + extensionOf(i); },
+         // Two names that stay as they are still share their lower case.
+         {{5, BatchRename::duplicateProblem(QStringLiteral("Été A.jpg"))},
+          {kCount - 2, BatchRename::duplicateProblem(QStringLiteral("été a.JPG"))}},
+         2},
+    };
+    BatchRename::Preview preview(items, BatchRename::ListedNames(listed));
+    for (int keystroke = 0; keystroke < 2; ++keystroke) {
+        for (const Case &c : cases) {
+            const QList<BatchRenameRow> &rows = preview.rows(c.rule);
+            ASSERT_EQ(rows.size(), kCount) << c.what;
+            int wrongNames = 0;
+            QMap<int, QString> problems;
+            for (int i = 0; i < kCount; ++i) {
+                wrongNames += rows.at(i).newName == c.newName(i) ? 0 : 1;
+                if (rows.at(i).problem)
+                    problems.insert(i, *rows.at(i).problem);
+            }
+            EXPECT_EQ(wrongNames, 0) << c.what;
+            EXPECT_EQ(problems, c.problems) << c.what;
+            EXPECT_EQ(preview.summary().changing, kCount - int(c.problems.size())) << c.what;
+            EXPECT_EQ(preview.summary().sharing, c.sharing) << c.what;
         }
     }
 }
