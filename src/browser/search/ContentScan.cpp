@@ -292,9 +292,14 @@ bool lengthsAreTrue(int folder)
 
 // The first `cap` bytes of the regular file at `path` (below the folder open as `folder`, or
 // AT_FDCWD) into `buffer`; how many were read. With `lengthsTrue`, a file of length 0 is not
-// read: most files a home holds may be empty, and their read is a system call each.
+// opened: most files a home holds may be empty.
 qsizetype readStartInto(int folder, const char *path, qint64 cap, std::vector<char> &buffer, bool lengthsTrue = false)
 {
+    // Opening and closing an empty file would cost two system calls more, on the one table
+    // of open files every reading thread shares.
+    struct stat seen {};
+    if (lengthsTrue && ::fstatat(folder, path, &seen, AT_SYMLINK_NOFOLLOW) == 0 && (!S_ISREG(seen.st_mode) || seen.st_size == 0))
+        return 0;
     const int fd = ::openat(folder, path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return 0;
