@@ -71,10 +71,18 @@ Opened openAll(const QStringList &paths)
 
 }
 
+namespace {
+EmailPortal *sharedPortal = nullptr;
+}
+
 EmailPortal &EmailPortal::shared()
 {
-    static EmailPortal *instance = nullptr;
-    return SharedInstances::held(instance, [] { return new EmailPortal(QDBusConnection::sessionBus()); });
+    return SharedInstances::held(sharedPortal, [] { return new EmailPortal(QDBusConnection::sessionBus()); });
+}
+
+EmailPortal *EmailPortal::made()
+{
+    return sharedPortal;
 }
 
 EmailPortal::EmailPortal(const QDBusConnection &bus, const QString &service, QObject *parent)

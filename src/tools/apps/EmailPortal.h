@@ -18,6 +18,8 @@ class EmailPortal : public QObject {
     Q_OBJECT
 public:
     static EmailPortal &shared();
+    // The shared portal if it has been made (and so asked), else none.
+    static EmailPortal *made();
     explicit EmailPortal(const QDBusConnection &bus, const QString &service = QStringLiteral("org.freedesktop.portal.Desktop"),
                          QObject *parent = nullptr);
 

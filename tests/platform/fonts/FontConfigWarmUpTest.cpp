@@ -1,8 +1,11 @@
+#include "browser/sidebar/views/SidebarHeader.h"
 #include "platform/FontConfigWarmUp.h"
+#include "settings/ThemeTypeface.h"
 #include "settings/views/ToastView.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -108,6 +111,42 @@ TEST(FontConfigWarmUp, AToastMadeForLaterMatchesNoFontUntilItHasAToast)
                     step = 2;
                     toast->setToast(Toast(QStringLiteral("Moved 3 items to the Trash"), QStringLiteral("2 folders"), true));
                     if (matched > before && toast->sizeHint().width() > 0)
+                        step = 0;
+                }
+            }
+            std::_Exit(step);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The search bar's key hint ("Ctrl+K") gives way when the bar is too narrow for it beside the
+// whole title; its font is then not matched at all, only once the bar is wide enough to draw
+// it. In a fresh process of its own, as above.
+TEST(FontConfigWarmUp, TheSearchBarsKeyHintMatchesNoFontWhereItHasNoRoom)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int step = 1;
+            SidebarHeader header(1.0, true);
+            auto *search = header.findChild<QAbstractButton *>();
+            for (QAbstractButton *button : header.findChildren<QAbstractButton *>())
+                if (button->text() == QLatin1String("Search everything"))
+                    search = button;
+            // Room for the title and not one letter more: the icon and margins take 35.
+            const int title = QFontMetrics(themedFont(12)).horizontalAdvance(search->text());
+            const int narrow = 35 + title + 5;
+            header.resize(narrow + 54, 80);
+            header.show();
+            if (QTest::qWaitForWindowExposed(&header) && search->width() == narrow) {
+                step = 2;
+                header.grab();
+                const int before = matched.load();
+                header.resize(narrow + 54 + 200, 80);
+                if (QTest::qWaitFor([&] { return search->width() == narrow + 200; })) {
+                    step = 3;
+                    header.grab();
+                    if (matched > before)
                         step = 0;
                 }
             }

@@ -72,11 +72,16 @@ protected:
         QRect room = rect().adjusted(9 + side + 6, 0, -9, 0);
         const QFont font = themedFont(12 * m_scale);
         const QString keys = ShortcutActions::shortcutText(ShortcutAction::quickSwitch);
-        if (!keys.isEmpty()) {
+        const QFontMetrics titleMetrics(font);
+        const int titleWidth = titleMetrics.horizontalAdvance(text());
+        // The key font is measured only when the hint may fit: at a size and weight this near
+        // the title's, the keys are never less than half as wide as in the title's font. Made
+        // for a hint that is not drawn, a font costs the first frame as much as one drawn.
+        if (!keys.isEmpty() && titleWidth + 4 + titleMetrics.horizontalAdvance(keys) / 2 <= room.width()) {
             const QFont keyFont = themedFont(11 * m_scale, QFont::Medium);
             const int keyWidth = QFontMetrics(keyFont).horizontalAdvance(keys);
             // The hint gives way when the bar is too narrow for it and the whole title.
-            if (QFontMetrics(font).horizontalAdvance(text()) + 4 + keyWidth <= room.width()) {
+            if (titleWidth + 4 + keyWidth <= room.width()) {
                 painter.setFont(keyFont);
                 painter.setPen(ViewColours::withAlpha(ViewColours::secondary(this), 0.7));
                 painter.drawText(room, Qt::AlignRight | Qt::AlignVCenter, keys);

@@ -8,6 +8,7 @@
 #include "browser/menus/MenuFeatures.h"
 #include "browser/menus/views/ShareButton.h"
 #include "browser/model/DirectoryModel.h"
+#include "platform/FirstFrame.h"
 #include "platform/Opener.h"
 #include "settings/SettingsSearch.h"
 #include "settings/window/SettingsWindow.h"
@@ -253,7 +254,8 @@ void registerAppsParts()
             QObject::connect(&AppsModel::shared(), &AppsModel::hasReadChanged, context, changed);
         };
     }
-    // The first menu finds the apps looked up and the portal asked.
+    // The first menu finds the apps looked up and the portal asked; the portal's question
+    // goes on the bus once the first window is drawn.
     OpenInCatalogue::Store::shared();
-    EmailPortal::shared();
+    FirstFrame::whenDrawn(QCoreApplication::instance(), [] { EmailPortal::shared(); });
 }

@@ -12,11 +12,14 @@
 #include "browser/menus/views/ShareButton.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/preview/views/PeekOverlay.h"
+#include "platform/FirstFrame.h"
 #include "settings/AppSettings.h"
+#include "tools/apps/EmailPortal.h"
 #include "tools/apps/views/AppsParts.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -165,4 +168,17 @@ TEST_F(ShareTest, TheItemMenuSharesAFileAndOffersNoShareForAFolder)
         send->trigger();
         ASSERT_EVENTUALLY(sent == QList<QStringList>{QStringList{row.picked}});
     }
+}
+
+// The mail portal's question goes on the bus once the program's first window is drawn, not
+// while it is being made.
+TEST(SharePortalStart, TheMailPortalIsAskedOnceTheFirstWindowIsDrawn)
+{
+    TempHome home;
+    FirstFrame::expect();
+    auto finish = qScopeGuard([] { FirstFrame::drawn(); });
+    registerAppsParts();
+    EXPECT_EQ(EmailPortal::made(), nullptr) << "asked before the first frame";
+    FirstFrame::drawn();
+    EXPECT_NE(EmailPortal::made(), nullptr);
 }
