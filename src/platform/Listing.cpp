@@ -6,6 +6,7 @@
 #include "platform/SortKeys.h"
 #include "platform/PathProbe.h"
 #include "platform/PathText.h"
+#include "platform/TextPack.h"
 #include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
@@ -428,11 +429,12 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
     std::atomic_bool stopped = false;
     const char *nameData = names.constData();
 
-    // Reads entry `i` whole into its place; a name key already there is kept.
-    const auto readOne = [&](const QString &ownFolder, qsizetype i) {
+    // Reads entry `i` whole into its place; a name and name key already there are kept.
+    const auto readOne = [&](const QString &ownFolder, TextPack &names, qsizetype i) {
         const ListingEntry &entry = entries[size_t(i)];
         const char *rawName = nameData + entry.nameOffset;
-        const QString name = PathText::decode(rawName, entry.nameLength);
+        const QString name =
+            built[i].name.isEmpty() ? PathText::decode(rawName, entry.nameLength, names) : std::move(built[i].name);
         struct statx status;
         FileResourceValues values;
         const bool isMountPoint =
@@ -459,37 +461,40 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
     };
     // [begin, end) entry by entry on one thread until cancelled, with the thread's own copy of
     // the folder text: items share it without all threads counting references on one cache line.
+    // The names it makes sit side by side in its own pack.
     const auto entryByEntry = [&](auto perEntry) {
         return [&, perEntry](qsizetype begin, qsizetype end) {
             const QString ownFolder(folder.constData(), folder.size());
+            TextPack names;
             for (qsizetype i = begin; i < end; ++i) {
                 if ((i - begin) % kListingCancelCheckEvery == 0 && options.cancelled && options.cancelled->load()) {
                     stopped = true;
                     return;
                 }
-                perEntry(ownFolder, i);
+                perEntry(ownFolder, names, i);
             }
         };
     };
     // Reads every entry not read yet.
-    auto work = entryByEntry([&](const QString &ownFolder, qsizetype i) {
+    auto work = entryByEntry([&](const QString &ownFolder, TextPack &names, qsizetype i) {
         if (keep[size_t(i)] == 0)
-            readOne(ownFolder, i);
+            readOne(ownFolder, names, i);
     });
     // Names only, for picking the first screenful: what an entry's type leaves open is read whole.
-    auto name = entryByEntry([&](const QString &ownFolder, qsizetype i) {
+    auto name = entryByEntry([&](const QString &ownFolder, TextPack &names, qsizetype i) {
         const ListingEntry &entry = entries[size_t(i)];
         FileItem &item = built[i];
         item.folder = ownFolder;
-        item.name = PathText::decode(nameData + entry.nameOffset, entry.nameLength);
+        item.name = PathText::decode(nameData + entry.nameOffset, entry.nameLength, names);
         item.isHidden = item.name.startsWith(QLatin1Char('.'));
         if (options.nameKeys)
             item.nameKey = SortKeys::nameKey(item.name);
         if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) {
-            readOne(ownFolder, i);
+            const QString kept = item.name;
+            readOne(ownFolder, names, i);
             if (keep[size_t(i)] == 2) {
                 item.folder = ownFolder;
-                item.name = PathText::decode(nameData + entry.nameOffset, entry.nameLength);
+                item.name = kept;
             }
             return;
         }
@@ -522,13 +527,14 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
         if (!stopped) {
             const std::vector<int> picked = options.pickFirst(result.items);
             const QString ownFolder(folder.constData(), folder.size());
+            TextPack names;
             QList<FileItem> firstItems;
             firstItems.reserve(qsizetype(picked.size()));
             for (const int i : picked) {
                 if (i < 0 || i >= count)
                     continue;
                 if (keep[size_t(i)] == 0)
-                    readOne(ownFolder, i);
+                    readOne(ownFolder, names, i);
                 if (keep[size_t(i)] == 1)
                     firstItems.append(built[i]);
             }

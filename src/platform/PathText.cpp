@@ -1,5 +1,7 @@
 #include "platform/PathText.h"
 
+#include "platform/TextPack.h"
+
 namespace PathText {
 
 namespace {
@@ -76,6 +78,15 @@ QString decode(const char *bytes, qsizetype size)
         }
     }
     return text;
+}
+
+QString decode(const char *bytes, qsizetype size, TextPack &pack)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes);
+    for (qsizetype at = 0; at < size; ++at)
+        if (p[at] >= 0x80)
+            return pack.add(decode(bytes, size));
+    return pack.addAscii(bytes, size);
 }
 
 bool hasKeptBytes(QStringView text)

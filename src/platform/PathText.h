@@ -5,6 +5,8 @@
 #include <QStringView>
 #include <QUrl>
 
+class TextPack;
+
 // File names and paths as the disk gave them. A name is bytes; most are UTF-8, and those
 // read as their text. A byte that is not part of valid UTF-8 is kept in the text as the
 // lone surrogate U+DC80 + (byte − 0x80), which no valid text holds, so the exact bytes come
@@ -15,6 +17,8 @@ namespace PathText {
 
 // The text of a name or path read from the disk.
 QString decode(const char *bytes, qsizetype size);
+// The same text kept in `pack` (a listing's names).
+QString decode(const char *bytes, qsizetype size, TextPack &pack);
 inline QString decode(const QByteArray &bytes)
 {
     return decode(bytes.constData(), bytes.size());
