@@ -14,6 +14,7 @@
 #include "browser/views/ColumnsView.h"
 #include "browser/views/FileListView.h"
 #include "browser/views/IconGridView.h"
+#include "browser/views/PaneItemModel.h"
 #include "support/BenchFixtures.h"
 #include "support/BenchReport.h"
 
@@ -25,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QAbstractItemView>
 #include <QListView>
+#include <QTreeView>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTemporaryDir>
@@ -47,6 +49,9 @@ constexpr double kTurnGoalMs = 16;
 const QSize kViewSize(1000, 720);
 
 double g_longestTurnMs = 0; // the longest event-loop turn of the last wait
+double g_longestTurnCpuMs = 0; // the main thread's own CPU in it (the rest it was preempted or waited)
+double g_costliestTurnCpuMs = 0; // the most CPU the main thread spent in one turn of the last wait
+double threadCpuMs();
 
 // A turn is one pass of the event loop: input that came meanwhile is taken between two.
 bool waitFor(const std::function<bool()> &condition)
@@ -54,13 +59,21 @@ bool waitFor(const std::function<bool()> &condition)
     QElapsedTimer timer;
     timer.start();
     g_longestTurnMs = 0;
+    g_longestTurnCpuMs = 0;
+    g_costliestTurnCpuMs = 0;
     while (!condition()) {
         if (timer.elapsed() > 180000)
             return false;
         QElapsedTimer turn;
         turn.start();
+        const double cpuStart = threadCpuMs();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        g_longestTurnMs = std::max(g_longestTurnMs, turn.nsecsElapsed() / 1e6);
+        const double cpu = threadCpuMs() - cpuStart;
+        g_costliestTurnCpuMs = std::max(g_costliestTurnCpuMs, cpu);
+        if (turn.nsecsElapsed() / 1e6 > g_longestTurnMs) {
+            g_longestTurnMs = turn.nsecsElapsed() / 1e6;
+            g_longestTurnCpuMs = cpu;
+        }
         QThread::yieldCurrentThread();
     }
     return true;
@@ -186,7 +199,12 @@ struct Figures {
     double firstFrameMs = 0;
     double firstFrameCpuMs = 0; // the main thread's own CPU in it (the rest it waited or was preempted)
     double firstFrameTurnMs = 0; // the longest main-thread turn from the listing applied to the first frame
+    double firstFrameTurnCpuMs = 0;
+    double firstFrameCostliestCpuMs = 0; // the most CPU of any one turn on the way
     double sizesTurnMs = 0; // the longest main-thread turn while the folder sizes arrive
+    double sizesTurnCpuMs = 0;
+    double sizesCostliestCpuMs = 0;
+    double bareTreeTurnMs = -1; // the list only: a plain QTreeView's layout and first paint of the same rows
     Scroll scroll;
     double arrowMaxMs = 0; // the costliest press of Down, each at its best of the runs
     int arrowPresses = 0;
@@ -334,10 +352,28 @@ Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, con
         navigateAndTime(pane, big, timer, &cpuAtStart, [&] { firstPaint.armed = true; });
         // The turn that applied the listing counts from the moment it was applied.
         const double applyingTurnMs = timer.nsecsElapsed() / 1e6;
+        const double applyingTurnCpuMs = threadCpuMs() - cpuAtStart;
         waitFor([&] { return firstPaint.painted; });
         figures.firstFrameMs = timer.nsecsElapsed() / 1e6;
         figures.firstFrameCpuMs = threadCpuMs() - cpuAtStart;
         figures.firstFrameTurnMs = std::max(applyingTurnMs, g_longestTurnMs);
+        figures.firstFrameTurnCpuMs = applyingTurnMs > g_longestTurnMs ? applyingTurnCpuMs : g_longestTurnCpuMs;
+        figures.firstFrameCostliestCpuMs = std::max(applyingTurnCpuMs, g_costliestTurnCpuMs);
+    }
+    if (mode == ViewMode::list) {
+        // The floor under the list's first frame: a plain tree view with uniform rows lays
+        // out and paints the same model's rows in one turn.
+        QTreeView bare;
+        bare.setUniformRowHeights(true);
+        bare.resize(kViewSize);
+        bare.show();
+        QCoreApplication::processEvents();
+        QElapsedTimer turn;
+        turn.start();
+        bare.setModel(static_cast<FileListView *>(view.get())->itemModel());
+        bare.doItemsLayout();
+        bare.viewport()->repaint();
+        figures.bareTreeTurnMs = turn.nsecsElapsed() / 1e6;
     }
     if (mode == ViewMode::columns) {
         auto *columns = static_cast<ColumnsView *>(view.get());
@@ -348,6 +384,8 @@ Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, con
     // Scrolling is measured once the folder sizes are in, so it times the view alone.
     waitFor([&] { return !pane.isListing() && !pane.statistics().isComputingSizes(); });
     figures.sizesTurnMs = g_longestTurnMs;
+    figures.sizesTurnCpuMs = g_longestTurnCpuMs;
+    figures.sizesCostliestCpuMs = g_costliestTurnCpuMs;
     QCoreApplication::processEvents();
     figures.scroll = scrollThrough(bar, viewport);
     figures.arrowMaxMs = arrowsThrough(view.get(), viewport, pane);
@@ -429,16 +467,33 @@ int main(int argc, char **argv)
                        .arg(figures.arrowPresses)
                        .arg(kScrollPasses));
             const QString firstTurn = first + QStringLiteral("-turn");
-            BenchReport::against(firstTurn + suffix, figures.firstFrameTurnMs, kTurnGoalMs, QStringLiteral("ms"),
-                                 QStringLiteral("no peer: %1; the longest pass of the event loop from the moment the "
-                                                "listing is applied to the end of the first painted frame")
-                                     .arg(items));
+            if (figures.bareTreeTurnMs >= 0)
+                report(firstTurn + suffix, figures.firstFrameTurnMs, QStringLiteral("bare QTreeView"), figures.bareTreeTurnMs,
+                       kTurnGoalMs,
+                       QStringLiteral("%1; the longest pass of the event loop from the moment the listing is applied to "
+                                      "the end of the first painted frame, the main thread's own CPU in it %2 ms (the "
+                                      "most in any one pass %3 ms); the peer lays out and paints the same rows in a "
+                                      "plain tree view with uniform rows, in one pass")
+                           .arg(items)
+                           .arg(figures.firstFrameTurnCpuMs, 0, 'f', 1)
+                           .arg(figures.firstFrameCostliestCpuMs, 0, 'f', 1));
+            else
+                BenchReport::against(firstTurn + suffix, figures.firstFrameTurnMs, kTurnGoalMs, QStringLiteral("ms"),
+                                     QStringLiteral("no peer: %1; the longest pass of the event loop from the moment the "
+                                                    "listing is applied to the end of the first painted frame, the main "
+                                                    "thread's own CPU in it %2 ms (the most in any one pass %3 ms)")
+                                         .arg(items)
+                                         .arg(figures.firstFrameTurnCpuMs, 0, 'f', 1)
+                                         .arg(figures.firstFrameCostliestCpuMs, 0, 'f', 1));
             figuresAt[size][firstTurn] = figures.firstFrameTurnMs;
             const QString sizesTurn = QStringLiteral("view-100k-") + QLatin1String(mode.name) + QStringLiteral("-sizes-turn-max");
             BenchReport::against(sizesTurn + suffix, figures.sizesTurnMs, kTurnGoalMs, QStringLiteral("ms"),
                                  QStringLiteral("no peer measures folders; %1; the longest pass of the event loop from the "
-                                                "first frame until every folder's size is in")
-                                     .arg(items));
+                                                "first frame until every folder's size is in, the main thread's own CPU "
+                                                "in it %2 ms (the most in any one pass %3 ms)")
+                                     .arg(items)
+                                     .arg(figures.sizesTurnCpuMs, 0, 'f', 1)
+                                     .arg(figures.sizesCostliestCpuMs, 0, 'f', 1));
             figuresAt[size][sizesTurn] = figures.sizesTurnMs;
             figuresAt[size][first] = figures.firstFrameMs;
             figuresAt[size][step] = figures.scroll.maxMs;

@@ -490,7 +490,8 @@ QList<FileItem> PaneItemModel::flattenedItems() const
 
 QModelIndex PaneItemModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (row < 0 || column < 0 || column >= columnCount(parent) || row >= rowCount(parent))
+    // Asked of every row as the list lays its rows out: the counts are read without a virtual call.
+    if (row < 0 || column < 0 || column >= PaneItemModel::columnCount(parent) || row >= PaneItemModel::rowCount(parent))
         return {};
     if (!parent.isValid())
         return createIndex(row, column, quintptr(0));
@@ -611,9 +612,16 @@ QVariant PaneItemModel::headerData(int section, Qt::Orientation orientation, int
 
 Qt::ItemFlags PaneItemModel::flags(const QModelIndex &index) const
 {
+    // Asked twice of every row as the list lays its rows out: a file among top rows in name
+    // order is answered from its row number alone.
+    constexpr Qt::ItemFlags fileFlags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+    if (m_folderRows && index.internalId() == 0 && index.model() == this) {
+        const int row = index.row();
+        if (row >= 0 && row < m_items.size() && (row < m_folderRows->first || row >= m_folderRows->second))
+            return fileFlags;
+    }
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
-    // Asked of every row as the list lays its rows out: each row is looked up once.
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     bool isItem = false;
     bool isFolder = false;

@@ -384,6 +384,66 @@ TEST_F(FileListTest, ScrollingToARowLandsWhereQtsTableScrollWould)
     check("a folder opened in place");
 }
 
+// The list lays out every row before its first frame, asking each row's index and flags:
+// a row's index is made without asking the counts again, and its flags say what its item
+// is (a file is dragged and never opens; a folder takes drops and opens in place unless a
+// search is shown), the same for a row opened in place.
+class CountingItemModel : public PaneItemModel {
+public:
+    using PaneItemModel::PaneItemModel;
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        ++counts;
+        return PaneItemModel::rowCount(parent);
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        ++counts;
+        return PaneItemModel::columnCount(parent);
+    }
+    mutable int counts = 0;
+};
+
+TEST_F(FileListTest, LayingOutARowAsksOnlyWhatItsItemIs)
+{
+    CountingItemModel model(pane.get(), PaneItemModel::Layout::list);
+    const int rows = model.PaneItemModel::rowCount();
+    ASSERT_EQ(rows, 6);
+    for (int r = 0; r < rows; ++r)
+        EXPECT_TRUE(model.index(r, 0).isValid());
+    EXPECT_FALSE(model.index(rows, 0).isValid());
+    EXPECT_FALSE(model.index(0, ListRows::kColumnCount).isValid());
+    EXPECT_EQ(model.counts, 0);
+
+    const Qt::ItemFlags file = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+    const Qt::ItemFlags folder = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    const struct {
+        const char *what;
+        const char *search;
+        Qt::ItemFlags folder;
+    } cases[] = {{"browsing", "", folder}, {"searching", "a", folder | Qt::ItemNeverHasChildren}};
+    for (const auto &c : cases) {
+        pane->setSearchText(QString::fromLatin1(c.search));
+        ASSERT_TRUE(waitFor([&] { return !pane->isListing(); })) << c.what;
+        QCoreApplication::processEvents();
+        const PaneItemModel *shown = view->itemModel();
+        for (int r = 0; r < shown->rowCount(); ++r) {
+            const QModelIndex index = shown->index(r, 0);
+            const bool isFolder = shown->data(index, PaneItemModel::IsFolderRole).toBool();
+            EXPECT_EQ(shown->flags(index), isFolder ? c.folder : file) << c.what << ": row " << r;
+            EXPECT_EQ(shown->flags(index.siblingAtColumn(2)), isFolder ? c.folder : file) << c.what << ": row " << r;
+        }
+    }
+    pane->setSearchText({});
+    ASSERT_TRUE(waitFor([&] { return !pane->isListing() && view->itemModel()->rowCount() == 6; }));
+    pane->inPlace().toggleOpenInPlace(at(QStringLiteral("Folder A")), true, false);
+    const auto opened = [&] { return view->itemModel()->indexOfPath(at(QStringLiteral("Folder A"))); };
+    ASSERT_TRUE(waitFor([&] { return view->itemModel()->rowCount(opened()) == 1; }));
+    EXPECT_EQ(view->itemModel()->flags(view->itemModel()->index(0, 0, opened())), file);
+    EXPECT_EQ(view->itemModel()->flags(opened()), folder);
+    EXPECT_EQ(view->itemModel()->flags({}), Qt::ItemIsDropEnabled);
+}
+
 class GroupedListTest : public FileListTest {
 protected:
     void SetUp() override
