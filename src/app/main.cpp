@@ -41,6 +41,7 @@
 #include "platform/ProcessInfo.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
+#include "platform/Symbols.h"
 #include "settings/DefaultFileManager.h"
 #include "tools/agents/views/AgentsParts.h"
 #include "tools/phone/views/PhoneParts.h"
@@ -62,7 +63,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QPointer>
 
 #include <cstdio>
@@ -172,7 +172,7 @@ int main(int argc, char **argv)
 
     // The program's icon is drawn at four sizes for each window it goes to: once the first
     // window is drawn.
-    StartUp::afterFirstFrame([] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quendo.svg"))); });
+    StartUp::afterFirstFrame([] { QApplication::setWindowIcon(Symbols::programIcon()); });
     // The language forced for this program, else the desktop's, before any text is made.
     ProgramLanguage::apply(AppSettings::shared().defaults());
     // The user's shortcuts, for every menu from the first window on.

@@ -36,6 +36,7 @@ const char *const kContexts[] = {"actions", "places", "status", "devices", "mime
 const char *const kSizes[] = {"22", "24", "32", "16", "symbolic", "48", "64"};
 // What an unknown symbol draws.
 const char kFallbackIcons[] = "question help-about image-missing";
+const char kProgramIcon[] = ":/icons/quendo.svg";
 
 QStringList themeRoots()
 {
@@ -72,6 +73,10 @@ struct State {
     QHash<QString, QString> symbolPaths; // symbol name -> file ("" when missing)
     QSet<QString> warned;
     QCache<QString, QImage> images{kCacheKiB};
+    // Each file's own drawing at a pixel size, before any tint: the same size in another
+    // tint is tinted from it rather than parsed again.
+    QCache<QString, QImage> drawings{kCacheKiB / 4};
+    int parses = 0;
 };
 
 State &state()
@@ -143,8 +148,18 @@ void drawPlaceholder(QPainter &painter, int pixels)
     painter.drawLine(frame.topRight(), frame.bottomLeft());
 }
 
-QImage render(const QString &path, int pixels, const QColor &tint, qreal devicePixelRatio)
+// The file's own drawing at `pixels`, parsed at most once for each size while it stays cached.
+QImage drawing(const QString &path, int pixels)
 {
+    State &s = state();
+    const QString key = path + u'|' + QString::number(pixels);
+    {
+        QMutexLocker lock(&s.mutex);
+        if (const QImage *cached = s.drawings.object(key))
+            return *cached;
+        if (!path.isEmpty())
+            ++s.parses;
+    }
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -162,13 +177,23 @@ QImage render(const QString &path, int pixels, const QColor &tint, qreal deviceP
     } else {
         drawPlaceholder(painter, pixels);
     }
+    painter.end();
+    QMutexLocker lock(&s.mutex);
+    s.drawings.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    return image;
+}
+
+QImage render(const QString &path, int pixels, const QColor &tint, qreal devicePixelRatio)
+{
+    QImage image = drawing(path, pixels);
     if (tint.isValid()) {
         // Keeps the drawing's coverage and replaces its colours: the theme's text-coloured
         // ink (its ColorScheme-Text class) becomes the tint.
+        image = image.copy();
+        QPainter painter(&image);
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(image.rect(), tint);
     }
-    painter.end();
     image.setDevicePixelRatio(devicePixelRatio);
     return image;
 }
@@ -332,6 +357,27 @@ QImage Symbols::image(const QString &name, int logicalSize, const QColor &tint, 
     QMutexLocker lock(&s.mutex);
     s.images.insert(key, new QImage(drawn), qMax<qsizetype>(1, drawn.sizeInBytes() / 1024));
     return drawn;
+}
+
+QImage Symbols::programImage(int logicalSize, qreal devicePixelRatio)
+{
+    if (logicalSize <= 0 || !(devicePixelRatio > 0))
+        return {};
+    const int pixels = qBound(1, qRound(logicalSize * devicePixelRatio), kMaxPixels);
+    return render(QString::fromLatin1(kProgramIcon), pixels, QColor(), devicePixelRatio);
+}
+
+QIcon Symbols::programIcon()
+{
+    static const QIcon *icon = new QIcon(QString::fromLatin1(kProgramIcon));
+    return *icon;
+}
+
+int Symbols::parseCount()
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.parses;
 }
 
 QPixmap Symbols::pixmap(const QString &name, int logicalSize, const QColor &tint, qreal devicePixelRatio)

@@ -16,7 +16,7 @@
 //
 // image() and filePath() may be called from any thread (thumbnails are drawn off the
 // main thread); pixmap() and icon() only on the main thread. Rendered images are cached
-// by name, pixel size, tint and device-pixel ratio.
+// by name, pixel size, tint and device-pixel ratio, and each file's own drawing by pixel size.
 namespace Symbols {
 
 bool isKnown(const QString &name);
@@ -41,6 +41,15 @@ struct TintFollowing {
     std::function<QColor(const QColor &tint, int madeIn)> follow;
 };
 void setTintFollowing(TintFollowing following);
+
+// The program's own icon, in its own colours: one QIcon for every window, and its drawing
+// for views that paint it (drawn as the QIcon draws it). Icon: main thread only.
+QIcon programIcon();
+QImage programImage(int logicalSize, qreal devicePixelRatio = 1.0);
+
+// How many SVG files have been parsed so far: each file once for each pixel size, while its
+// drawing stays cached.
+int parseCount();
 
 // One row of the symbol table: a symbol name and the Breeze icon names that may stand
 // for it, separated by spaces and tried in order.

@@ -1,6 +1,7 @@
 #include "platform/Symbols.h"
 
 #include <QFileInfo>
+#include <QIcon>
 #include <QPainter>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentMap>
@@ -174,6 +175,57 @@ TEST(Symbols, SameRequestGivesTheSameDrawingAndOtherTintsDiffer)
     const QImage c = Symbols::image(QStringLiteral("film"), 24, QColor(Qt::blue));
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
+}
+
+// A symbol's file is parsed once for each pixel size: its other tints, its own colours and
+// the same pixels at another device-pixel ratio are drawn from that one drawing, in the same
+// coverage.
+TEST(Symbols, EachFileIsParsedOncePerPixelSize)
+{
+    const QString name = QStringLiteral("house");
+    const int before = Symbols::parseCount();
+    const QImage red = Symbols::image(name, 37, QColor(Qt::red));
+    ASSERT_EQ(Symbols::parseCount(), before + 1);
+    const QImage blue = Symbols::image(name, 37, QColor(Qt::blue));
+    const QImage own = Symbols::image(name, 37);
+    const QImage larger = Symbols::image(name, 74, QColor(Qt::red));
+    ASSERT_EQ(Symbols::parseCount(), before + 2);
+    const QImage sharper = Symbols::image(name, 37, QColor(Qt::red), 2.0);
+    EXPECT_EQ(Symbols::parseCount(), before + 2) << "the same pixel size was parsed again";
+    EXPECT_EQ(sharper.convertToFormat(QImage::Format_ARGB32), larger.convertToFormat(QImage::Format_ARGB32));
+    ASSERT_EQ(red.size(), blue.size());
+    ASSERT_EQ(red.size(), own.size());
+    int covered = 0;
+    for (int y = 0; y < red.height(); ++y)
+        for (int x = 0; x < red.width(); ++x) {
+            EXPECT_EQ(qAlpha(red.pixel(x, y)), qAlpha(blue.pixel(x, y)));
+            EXPECT_EQ(qAlpha(red.pixel(x, y)), qAlpha(own.pixel(x, y)));
+            covered += qAlpha(red.pixel(x, y)) > 0;
+        }
+    EXPECT_GT(covered, 20);
+    EXPECT_EQ(sharper.size(), QSize(74, 74));
+}
+
+// The program's icon as views paint it is its QIcon's own drawing, pixel for pixel, at each
+// size and device-pixel ratio, and is parsed once for each size however often it is painted.
+TEST(Symbols, TheProgramsIconDrawsAsItsIconAndIsParsedOncePerSize)
+{
+    const QIcon icon(QStringLiteral(":/icons/quendo.svg"));
+    ASSERT_FALSE(icon.isNull());
+    for (const qreal ratio : {1.0, 2.0})
+        for (const int side : {16, 28, 64}) {
+            const QImage drawn = Symbols::programImage(side, ratio);
+            EXPECT_DOUBLE_EQ(drawn.devicePixelRatio(), ratio);
+            EXPECT_EQ(drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                      icon.pixmap(QSize(side, side), ratio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied))
+                << side << "@" << ratio;
+        }
+    const int before = Symbols::parseCount();
+    for (int i = 0; i < 3; ++i)
+        Symbols::programImage(28, 1.0);
+    Symbols::programImage(14, 2.0);
+    EXPECT_EQ(Symbols::parseCount(), before);
+    EXPECT_EQ(Symbols::programIcon().cacheKey(), Symbols::programIcon().cacheKey()) << "one icon for every window";
 }
 
 TEST(Symbols, IconDrawsAtTheAskedSizeAndFadesWhenDisabled)

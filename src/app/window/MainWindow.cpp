@@ -44,6 +44,7 @@
 #include "platform/FirstFrame.h"
 #include "platform/LinkOpener.h"
 #include "platform/Opener.h"
+#include "platform/Symbols.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
 #include "settings/ThemePalette.h"
@@ -165,7 +166,7 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     // Opens within the screen's free area, the frame included (WindowFit).
     WindowFit::follow(*this);
     // Drawn at four sizes for the window manager: once the first frame is out.
-    FirstFrame::whenDrawn(this, [this] { setWindowIcon(QIcon(QStringLiteral(":/icons/quendo.svg"))); });
+    FirstFrame::whenDrawn(this, [this] { setWindowIcon(Symbols::programIcon()); });
     setUnifiedTitleAndToolBarOnMac(false);
 
     PaneParts::registerAll();

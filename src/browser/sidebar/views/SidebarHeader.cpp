@@ -9,7 +9,6 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -166,7 +165,7 @@ void SidebarHeader::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const ThemePalette palette = ThemePalette::current();
     const QRect icon(12, 10, 28, 28);
-    QIcon(QStringLiteral(":/icons/quendo.svg")).paint(&painter, icon);
+    painter.drawImage(icon, Symbols::programImage(icon.width(), devicePixelRatioF()));
     painter.setFont(themedFont(17, QFont::Bold));
     painter.setPen(palette.text ? palette.text->color() : ViewColours::primary(this));
     painter.drawText(QRect(icon.right() + 9, icon.top(), width() - icon.right() - 20, icon.height()),
