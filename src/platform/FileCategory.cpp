@@ -162,10 +162,14 @@ QColor AppearanceColour::resolved(bool darkAppearance) const
     return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
 }
 
+bool AppearanceColour::darkNow()
+{
+    return qGuiApp && QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
 QColor AppearanceColour::color() const
 {
-    const bool darkAppearance = qGuiApp && QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
-    return resolved(darkAppearance);
+    return resolved(darkNow());
 }
 
 const std::array<FileCategory, FileCategories::count> &FileCategories::all()

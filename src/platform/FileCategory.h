@@ -33,6 +33,8 @@ struct AppearanceColour {
     // The value for the application's current appearance (dark when the palette's
     // window colour is dark). Main thread.
     QColor color() const;
+    // Whether the application's appearance is dark now, for colours resolved elsewhere. Main thread.
+    static bool darkNow();
     friend bool operator==(const AppearanceColour &, const AppearanceColour &) = default;
 };
 

@@ -216,7 +216,8 @@ qint64 FileGroup::totalSize() const
     return total;
 }
 
-std::optional<FileGroup> FileGroup::kindGroup(FileCategory category, const QList<FileItem> &items, int installedCount)
+std::optional<FileGroup> FileGroup::kindGroup(FileCategory category, const QList<FileItem> &items, int installedCount,
+                                              std::optional<bool> darkAppearance)
 {
     if (items.isEmpty())
         return std::nullopt;
@@ -226,7 +227,8 @@ std::optional<FileGroup> FileGroup::kindGroup(FileCategory category, const QList
     group.items = items;
     group.paletteBase = paletteBaseOf(category);
     group.tint = colourOf(group.paletteBase);
-    group.glyphTint = FileCategories::tint(category).color();
+    group.glyphTint = darkAppearance ? FileCategories::tint(category).resolved(*darkAppearance)
+                                     : FileCategories::tint(category).color();
     group.symbol = FileCategories::symbol(category);
     if (category == FileCategory::installers && installedCount >= 1) {
         //: Grouped by kind: the note on the Installers group: how many are for apps already installed.
@@ -309,13 +311,14 @@ KindPartition KindPartition::of(const QList<FileItem> &items, const QSet<QString
     return result;
 }
 
-QList<FileGroup> FileGroup::kindGroups(KindPartition partition)
+QList<FileGroup> FileGroup::kindGroups(KindPartition partition, std::optional<bool> darkAppearance)
 {
     QList<FileGroup> groups;
     QList<qint64> totals;
     for (FileCategory category : FileCategories::all()) {
         QList<FileItem> &items = partition.byCategory[size_t(category)];
-        if (std::optional<FileGroup> group = kindGroup(category, std::exchange(items, {}), partition.installedCount)) {
+        if (std::optional<FileGroup> group = kindGroup(category, std::exchange(items, {}), partition.installedCount,
+                                                                   darkAppearance)) {
             totals.append(partition.bytes[size_t(category)]); // added up where the files were sorted out
             groups.append(std::move(*group));
         }

@@ -82,11 +82,13 @@ struct FileGroup {
     static QList<FileGroup> make(const QList<FileItem> &items, GroupMode mode, const QDateTime &now,
                                  const QSet<QString> &installedAppNames);
     // The group of one category with its items; none when there are none.
+    // `darkAppearance`: the appearance the colours are for; none reads the application's
+    // palette (main thread only).
     static std::optional<FileGroup> kindGroup(FileCategory category, const QList<FileItem> &items,
-                                              int installedCount);
+                                              int installedCount, std::optional<bool> darkAppearance = std::nullopt);
     // The kind groups of a partition: largest total first, "downloading" last, equal totals
-    // in category order. Main thread (the groups' colours).
-    static QList<FileGroup> kindGroups(KindPartition partition);
+    // in category order. Any thread when `darkAppearance` is given.
+    static QList<FileGroup> kindGroups(KindPartition partition, std::optional<bool> darkAppearance = std::nullopt);
     // The groups in the order of the pane's sort (see the .cpp). Off or no field: unchanged.
     static QList<FileGroup> ordered(QList<FileGroup> groups, std::optional<SortField> field, bool ascending,
                                     GroupMode mode);

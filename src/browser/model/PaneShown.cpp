@@ -571,6 +571,7 @@ void PaneShown::patchListed(const QList<ListedChange> &changes, bool mayReorder)
     ListedCache copy = std::move(*m_listedCache);
     m_listedCache.reset(); // taken out: the store below keeps no empty shell
     storeListedCache(std::nullopt);
+    const FileItem *listedBefore = copy.items.constData();
 
     // Positions go by name, and by path for an item listed from another folder (a drive's
     // trash in the Trash); any other path is no listed item and finds none.
@@ -643,6 +644,13 @@ void PaneShown::patchListed(const QList<ListedChange> &changes, bool mayReorder)
     const std::optional<NameIndex> patchedPositions = copy.positions;
     storeListedCache(std::move(copy));
     m_changingFolderOnly = false;
+    if (m_grouping && foldersOnly && m_groupingListed == listedBefore) {
+        // The grouping being made on a worker takes these folders' figures when it arrives.
+        m_groupingListed = patchedItems.constData();
+        for (const int row : std::as_const(rows))
+            if (row >= 0)
+                m_groupingPatched.append(row);
+    }
 
     // What the views see.
     if (m_pane.opened()) {

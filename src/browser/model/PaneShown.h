@@ -71,6 +71,10 @@ public:
     bool showsGroups() const;
     QList<FileItem> foldersWhenGrouped() const;
     QList<GroupedRow> groupedRows() const;
+    // The rows of the grouped list: `folders` and `groupsNow` in the order of the sort and
+    // the files-first choice. Any thread.
+    static QList<GroupedRow> groupedRowsOf(const QList<FileItem> &folders, const QList<FileGroup> &groupsNow,
+                                           std::optional<SortField> field, bool ascending, bool filesFirst);
 
     // In-place patches of one listed item (and of the cached shown lists).
     void markListedScreenshot(const QString &path);
@@ -217,7 +221,6 @@ private:
     // `displayShared`: the display rows were those folders, and are the patched ones.
     std::optional<std::vector<qsizetype>> patchGrouped(GroupedCache &grouped, const QList<FileItem> &listed,
                                                        const QList<int> &rows, bool &displayShared) const;
-    QList<GroupedRow> groupedRowsOf(const QList<FileItem> &folders, const QList<FileGroup> &groupsNow) const;
     void dropGrouped() const;
     // Filters the cached arrangement by `query` on a worker.
     struct Filtering {
@@ -259,6 +262,10 @@ private:
     // Groupings of long listings are made on a worker.
     mutable std::optional<GroupsKey> m_grouping;
     mutable quint64 m_groupingGeneration = 0;
+    // The listed items the pending grouping was asked for, and the rows of folder figures
+    // patched into them since (put into the grouping's folders when it arrives).
+    mutable const FileItem *m_groupingListed = nullptr;
+    mutable QList<int> m_groupingPatched;
     mutable std::optional<QList<FileItem>> m_displayRows;
     mutable std::optional<NameIndex> m_displayPositions; // of m_displayRows
     mutable QDate m_displayDay;

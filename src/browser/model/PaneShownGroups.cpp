@@ -47,22 +47,39 @@ QList<FileGroup> PaneShown::groups(GroupMode mode) const
 
 namespace {
 
-// What the worker works out for a grouping: the files of each group in listing order, and
-// for kind groups how many installers are for installed applications (reading their
-// download marks). Colours and titles are made on the main thread.
-struct Partition {
-    QList<FileGroup> dateGroups;
-    KindPartition kinds;
+// What the worker makes of a grouping: the groups in the pane's order, the folders apart
+// from them and where they lie in the listed items, and the rows of the grouped list. The
+// main thread only puts them in: a million items hold it for no more than the groups.
+struct GroupingMade {
+    QList<FileGroup> groups;
+    QList<FileItem> folders;
+    std::vector<int> folderRows;
+    QList<PaneShown::GroupedRow> rows;
 };
 
-Partition partition(const QList<FileItem> &items, GroupMode mode, const QDateTime &now)
+struct GroupingAsked {
+    GroupMode mode = GroupMode::off;
+    QDateTime now;
+    bool dark = false; // the appearance the kind groups' colours are for
+    std::optional<SortField> field;
+    bool ascending = true;
+    bool filesFirst = false;
+};
+
+GroupingMade makeGrouping(const QList<FileItem> &listed, const GroupingAsked &asked)
 {
-    Partition result;
-    if (mode == GroupMode::dateAdded)
-        result.dateGroups = makeFileGroups(items, mode, now, {}); // no colours of the theme
+    GroupingMade made;
+    if (asked.mode == GroupMode::dateAdded)
+        made.groups = makeFileGroups(listed, asked.mode, asked.now, {});
     else
-        result.kinds = KindPartition::of(items, InstalledApps::names());
-    return result;
+        made.groups = FileGroup::kindGroups(KindPartition::of(listed, InstalledApps::names()), asked.dark);
+    made.groups = orderFileGroups(std::move(made.groups), asked.field, asked.ascending, asked.mode);
+    made.folderRows = SortOrders::folderPositions(listed);
+    made.folders.reserve(qsizetype(made.folderRows.size()));
+    for (const int row : made.folderRows)
+        made.folders.append(listed.at(row));
+    made.rows = PaneShown::groupedRowsOf(made.folders, made.groups, asked.field, asked.ascending, asked.filesFirst);
+    return made;
 }
 
 } // namespace
@@ -73,43 +90,78 @@ void PaneShown::requestGrouping(const GroupsKey &key, const QList<FileItem> &lis
     if (pending && *pending == key)
         return;
     pending = key;
+    m_groupingListed = listed.constData();
+    m_groupingPatched.clear();
     const quint64 generation = ++m_groupingGeneration;
-    const QDateTime now = Clock::shared().now();
-    const GroupMode mode = key.mode;
-    PaneModel::runInBackground<Partition>(
-        const_cast<PaneShown *>(this), [listed, mode, now] { return partition(listed, mode, now); },
-        [generation, key, count = listed.size()](PaneShown *model, Partition made) {
+    GroupingAsked asked;
+    asked.mode = key.mode;
+    asked.now = Clock::shared().now();
+    asked.dark = AppearanceColour::darkNow();
+    asked.field = m_pane.sortField();
+    asked.ascending = SortOrders::isAscending(m_pane.sortOrder());
+    asked.filesFirst = m_pane.filesFirst();
+    PaneModel::runInBackground<GroupingMade>(
+        const_cast<PaneShown *>(this), [listed, asked] { return makeGrouping(listed, asked); },
+        [generation, key, count = listed.size()](PaneShown *model, GroupingMade made) {
             // A grouping not taken holds the only copies of its files: they are freed off
-            // this thread, as are the groups a new grouping replaces.
+            // this thread, as are the groups and rows a new grouping replaces.
             std::optional<GroupsKey> &pending = model->m_grouping;
             if (!pending || !(*pending == key)) {
                 PaneModel::releaseInBackground(std::move(made), count);
                 return;
             }
             pending.reset();
+            const FileItem *patchedListed = std::exchange(model->m_groupingListed, nullptr);
+            const QList<int> patched = std::exchange(model->m_groupingPatched, {});
             if (!(model->groupsKey(key.mode) == key)) {
                 PaneModel::releaseInBackground(std::move(made), count);
                 return; // the files or the order changed meanwhile; the next read asks again
             }
-            QList<FileGroup> groups = std::move(made.dateGroups);
-            if (key.mode == GroupMode::kind)
-                groups = FileGroup::kindGroups(std::move(made.kinds));
-            groups = orderFileGroups(std::move(groups), model->m_pane.sortField(), SortOrders::isAscending(model->m_pane.sortOrder()),
-                                     key.mode);
-            PaneModel::releaseInBackground(std::exchange(model->m_groupsCache, GroupsCache{key, groups}), count);
+            PaneModel::releaseInBackground(std::exchange(model->m_groupsCache, GroupsCache{key, made.groups}), count);
             ++model->m_groupsStamp;
-            model->resetRows(Rows::display);
+            // The folders and rows go in when the listed items are those grouped, with the
+            // folder figures that arrived meanwhile; else they are made again when read.
+            const QList<FileItem> listed = model->listedItems();
+            GroupedCache grouped;
+            grouped.version = model->m_listedVersion;
+            grouped.listed = listed.constData();
+            grouped.count = listed.size();
+            grouped.folders = std::move(made.folders);
+            grouped.folderRows = std::move(made.folderRows);
+            grouped.rows = std::move(made.rows);
+            grouped.groupsStamp = model->m_groupsStamp;
+            grouped.sortOrder = model->m_pane.sortOrder();
+            grouped.filesFirst = model->m_pane.filesFirst();
+            bool displayShared = false;
+            const bool current = listed.constData() == patchedListed && listed.size() == count
+                && model->patchGrouped(grouped, listed, patched, displayShared).has_value();
+            model->dropGrouped();
+            if (current)
+                model->m_grouped = std::move(grouped);
+            else
+                PaneModel::releaseInBackground(std::move(grouped), count);
+            model->m_displayRows.reset();
+            model->m_displayPositions.reset();
+            Q_EMIT model->displayRowsReset();
+            Q_EMIT model->groupedRowsChanged();
         });
 }
 
 bool PaneShown::showsGroups() const
 {
-    return m_pane.groupMode() != GroupMode::off && !m_pane.opened();
+    const GroupMode mode = m_pane.groupMode();
+    if (mode == GroupMode::off || m_pane.opened())
+        return false;
+    // A long listing is grouped on a worker: until its first groups of this mode are in, the
+    // list stays as it was, and then changes once.
+    if (!m_groupsCache || m_groupsCache->key.mode != mode)
+        groups(mode);
+    return m_groupsCache && m_groupsCache->key.mode == mode;
 }
 
 QList<FileItem> PaneShown::foldersWhenGrouped() const
 {
-    if (!showsGroups())
+    if (m_pane.groupMode() == GroupMode::off || m_pane.opened())
         return {};
     const QList<FileItem> listed = listedItems();
     if (m_grouped && m_grouped->version == m_listedVersion && m_grouped->listed == listed.constData()
@@ -275,7 +327,8 @@ QList<PaneShown::GroupedRow> PaneShown::groupedRows() const
     if (cached && m_grouped->rows && m_grouped->groupsStamp == m_groupsStamp && m_grouped->sortOrder == sortOrder
         && m_grouped->filesFirst == filesFirst)
         return *m_grouped->rows;
-    const QList<GroupedRow> rows = groupedRowsOf(folders, groupsNow);
+    const QList<GroupedRow> rows = groupedRowsOf(folders, groupsNow, m_pane.sortField(),
+                                                 SortOrders::isAscending(sortOrder), filesFirst);
     if (cached) {
         if (m_grouped->rows) {
             const qsizetype count = m_grouped->rows->size();
@@ -289,49 +342,36 @@ QList<PaneShown::GroupedRow> PaneShown::groupedRows() const
     return rows;
 }
 
-QList<PaneShown::GroupedRow> PaneShown::groupedRowsOf(const QList<FileItem> &folders,
-                                                      const QList<FileGroup> &groupsNow) const
+QList<PaneShown::GroupedRow> PaneShown::groupedRowsOf(const QList<FileItem> &folders, const QList<FileGroup> &groupsNow,
+                                                      std::optional<SortField> field, bool ascending, bool filesFirst)
 {
-    QList<GroupedRow> folderRows;
-    folderRows.reserve(folders.size());
-    for (const FileItem &folder : folders)
-        folderRows.append({GroupedRow::Kind::folder, folder, {}});
-    QList<GroupedRow> groupRows;
-    for (const FileGroup &group : groupsNow)
-        groupRows.append({GroupedRow::Kind::group, {}, group});
-
-    const std::optional<SortField> field = m_pane.sortField();
+    QList<GroupedRow> rows;
+    rows.reserve(folders.size() + groupsNow.size());
+    auto folderRow = [&](const FileItem &folder) { rows.append({GroupedRow::Kind::folder, folder, {}}); };
+    auto groupRow = [&](const FileGroup &group) { rows.append({GroupedRow::Kind::group, {}, group}); };
     if (field && (*field == SortField::dateModified || *field == SortField::dateAdded || *field == SortField::size)) {
-        const bool ascending = SortOrders::isAscending(m_pane.sortOrder());
-        std::vector<double> folderKeys;
-        folderKeys.reserve(size_t(folderRows.size()));
-        for (const GroupedRow &row : std::as_const(folderRows))
-            folderKeys.push_back(folderKey(row.folder, *field));
         std::vector<double> groupKeys;
-        for (const GroupedRow &row : std::as_const(groupRows))
-            groupKeys.push_back(groupKey(row.group, *field));
-        QList<GroupedRow> merged;
-        merged.reserve(folderRows.size() + groupRows.size());
-        qsizetype f = 0;
+        groupKeys.reserve(size_t(groupsNow.size()));
+        for (const FileGroup &group : groupsNow)
+            groupKeys.push_back(groupKey(group, *field));
         qsizetype g = 0;
-        while (f < folderRows.size() && g < groupRows.size()) {
-            const double fk = folderKeys[size_t(f)];
-            const double gk = groupKeys[size_t(g)];
-            const bool groupFirst = ascending ? gk < fk : gk > fk; // equal keys: the folder first
-            merged.append(groupFirst ? groupRows.at(g++) : folderRows.at(f++));
+        for (const FileItem &folder : folders) {
+            const double fk = folderKey(folder, *field);
+            // Equal keys: the folder first.
+            while (g < groupsNow.size() && (ascending ? groupKeys[size_t(g)] < fk : groupKeys[size_t(g)] > fk))
+                groupRow(groupsNow.at(g++));
+            folderRow(folder);
         }
-        while (f < folderRows.size())
-            merged.append(folderRows.at(f++));
-        while (g < groupRows.size())
-            merged.append(groupRows.at(g++));
-        return merged;
+        while (g < groupsNow.size())
+            groupRow(groupsNow.at(g++));
+        return rows;
     }
-    if (m_pane.filesFirst()) {
-        groupRows.append(folderRows);
-        return groupRows;
-    }
-    folderRows.append(groupRows);
-    return folderRows;
+    if (filesFirst)
+        std::for_each(groupsNow.cbegin(), groupsNow.cend(), groupRow);
+    std::for_each(folders.cbegin(), folders.cend(), folderRow);
+    if (!filesFirst)
+        std::for_each(groupsNow.cbegin(), groupsNow.cend(), groupRow);
+    return rows;
 }
 
 QList<FileItem> PaneShown::displayRows() const

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -514,6 +515,48 @@ TEST_F(LongListing, ItsFoldersWhenGroupedFollowEachOrderMadeOnAWorker)
         EXPECT_EQ(names(model->foldersWhenGrouped()), QStringList{QStringLiteral("Sub")});
         ASSERT_TRUE(waitFor([&] { return model->groupedRows().size() == 2; }));
         EXPECT_EQ(model->groupedRows().first().folder.name, QStringLiteral("Sub"));
+    }
+}
+
+// Grouping a long listing is made whole on a worker: the list stays as it was meanwhile (no
+// folders without their groups on the main thread), then the grouped rows come in once, with
+// a folder's figures that arrived meanwhile; the selection stays.
+TEST_F(LongListing, ItsGroupingArrivesWholeWhileTheListStaysAsItWas)
+{
+    ASSERT_TRUE(waitFor([&] { return !model->statistics().isComputingSizes(); }));
+    const QString sub = folder + QStringLiteral("/Sub");
+    const QString file = folder + QStringLiteral("/f00007.txt");
+    for (const auto &[name, mode, figureMeanwhile] : {std::tuple{"by kind", GroupMode::kind, false},
+                                                      std::tuple{"by date added", GroupMode::dateAdded, true},
+                                                      std::tuple{"by kind, a figure meanwhile", GroupMode::kind, true}}) {
+        SCOPED_TRACE(name);
+        model->setGroupMode(GroupMode::off);
+        model->selection().set({file});
+        const QList<FileItem> shown = model->shownItems();
+        ASSERT_TRUE(model->displayRows().isSharedWith(shown));
+        QSignalSpy reset(model.get(), &DirectoryModel::displayRowsReset);
+
+        model->setGroupMode(mode);
+        EXPECT_FALSE(model->showsGroups()) << "shown grouped before its groups were made";
+        EXPECT_TRUE(model->groupedRows().isEmpty());
+        EXPECT_TRUE(model->displayRows().isSharedWith(shown)) << "the list did not stay as it was";
+        const qint64 size = 7000 + qint64(mode);
+        if (figureMeanwhile)
+            model->shown().setListedSizes(sub, size, size);
+
+        ASSERT_TRUE(waitFor([&] { return model->showsGroups(); }));
+        const QList<PaneShown::GroupedRow> rows = model->groupedRows();
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows.first().kind, PaneShown::GroupedRow::Kind::folder);
+        EXPECT_EQ(rows.first().folder.name, QStringLiteral("Sub"));
+        EXPECT_EQ(rows.last().group.items.size(), kFiles);
+        if (figureMeanwhile) {
+            EXPECT_EQ(rows.first().folder.size, size);
+            EXPECT_EQ(model->foldersWhenGrouped().first().size, size);
+        }
+        EXPECT_TRUE(model->groupedRows().isSharedWith(rows)) << "made again on reading";
+        EXPECT_EQ(reset.size(), 2); // the change, then the grouping
+        EXPECT_EQ(model->selection().paths(), QSet<QString>{file});
     }
 }
 
