@@ -491,7 +491,7 @@ void keepPicture(const std::vector<quint32> &pixels, const QString &name)
 
 // With QUENDO_BENCH_STARTUP_TRACE set, each change of a run is printed with its time, its
 // size and the box around it, to see what the screen did last.
-void traceChanges(const Recording &run, const QString &name)
+void traceChanges(const Recording &run, const QString &name, const QRect &listRegion)
 {
     if (!qEnvironmentVariableIsSet("QUENDO_BENCH_STARTUP_TRACE"))
         return;
@@ -499,16 +499,18 @@ void traceChanges(const Recording &run, const QString &name)
     std::vector<quint32> state = run.first;
     for (const Recording::Change &change : run.changes) {
         int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
+        size_t inList = 0;
         for (const auto &pixel : change.pixels) {
             const int x = int(pixel.first % kScreenWidth);
             const int y = int(pixel.first / kScreenWidth);
+            inList += listRegion.contains(x, y);
             left = std::min(left, x);
             right = std::max(right, x);
             top = std::min(top, y);
             bottom = std::max(bottom, y);
         }
-        std::printf("trace %s: %.0f ms, %zu pixels, x %d-%d, y %d-%d\n", qPrintable(name), change.at * 1000,
-                    change.pixels.size(), left, right, top, bottom);
+        std::printf("trace %s: %.0f ms, %zu pixels (%zu in the list), x %d-%d, y %d-%d\n", qPrintable(name),
+                    change.at * 1000, change.pixels.size(), inList, left, right, top, bottom);
         for (const auto &pixel : change.pixels)
             state[pixel.first] = pixel.second;
         if (int(change.pixels.size()) > kNoisePixels)
@@ -706,7 +708,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < manyRuns; ++round) {
         for (qsizetype p = 0; p < manyPrograms; ++p) {
             const Recording warm = harness.run(programAt(p), many);
-            traceChanges(warm, programAt(p).name + QStringLiteral(" 100k warm %1").arg(round));
+            traceChanges(warm, programAt(p).name + QStringLiteral(" 100k warm %1").arg(round), programAt(p).listRegion);
             if (round == 0)
                 keepPicture(warm.last, programAt(p).name + QStringLiteral("-100k"));
             if (const std::optional<double> list = listTime(warm, manyTimes[size_t(p)].emptyPicture))
@@ -720,7 +722,7 @@ int main(int argc, char **argv)
             if (canDrop) {
                 dropCaches();
                 const Recording cold = harness.run(programAt(p), many);
-                traceChanges(cold, programAt(p).name + QStringLiteral(" 100k cold %1").arg(round));
+                traceChanges(cold, programAt(p).name + QStringLiteral(" 100k cold %1").arg(round), programAt(p).listRegion);
                 if (const std::optional<double> list = listTime(cold, manyTimes[size_t(p)].emptyPicture))
                     manyTimes[size_t(p)].cold.push_back(*list * 1000);
                 if (const std::optional<double> rows = listTime(cold, manyTimes[size_t(p)].emptyPicture, true))

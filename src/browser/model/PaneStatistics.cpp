@@ -225,6 +225,8 @@ void PaneStatistics::start(const QList<FileItem> &items, bool onlyStale, const s
             cancelled);
         if (run->cancelled)
             return;
+        // Every count is in: they show together now rather than after the gathering delay.
+        post(run, guard, [](PaneStatistics *self, const std::shared_ptr<Run> &taker) { self->takeLastSummary(taker); });
         measureQueuedFolders<std::optional<FolderStatsCalculator::Sizes>>(
             kSizesWidth, *run->sizes,
             [run](const QString &folder) -> std::optional<FolderStatsCalculator::Sizes> {
@@ -269,6 +271,12 @@ void PaneStatistics::takeSummary(const std::shared_ptr<Run> &run, const QString 
     stats.contents = summary.contents;
     m_pending.summaries.insert(folder, summary);
     scheduleFlush();
+}
+
+void PaneStatistics::takeLastSummary(const std::shared_ptr<Run> &run)
+{
+    if (run == m_run && m_flushTimer)
+        flush();
 }
 
 void PaneStatistics::takeSizes(const std::shared_ptr<Run> &run, const QString &folder,

@@ -23,8 +23,9 @@
 // sizes, a folder selected alone next (measureFirst). What is measured is remembered per
 // folder path (known()), so a listing made again shows it at once and a quiet reload
 // measures only folders whose date moved. Results reach the main thread with the other
-// workers' results (Arrivals), are gathered for 0.1 s, and are handed to the pane's
-// listing through the sink in batches of at most a thousand.
+// workers' results (Arrivals), are gathered for 0.1 s (the summaries only until the last of
+// them is in), and are handed to the pane's listing through the sink in batches of at most
+// a thousand.
 //
 // Main thread only; the workers get plain values and hand their results back through
 // queued calls that find this object gone, or the run stopped, and then do nothing. Every
@@ -100,6 +101,8 @@ private:
     using Action = std::function<void(PaneStatistics *, const std::shared_ptr<Run> &)>;
     static void post(const std::shared_ptr<Run> &run, const QPointer<PaneStatistics> &guard, Action action);
     void takeSummary(const std::shared_ptr<Run> &run, const QString &folder, const FolderSummary &summary);
+    // The run's summaries are all in: those waiting go now.
+    void takeLastSummary(const std::shared_ptr<Run> &run);
     void takeSizes(const std::shared_ptr<Run> &run, const QString &folder, const FolderStatsCalculator::Sizes &sizes,
                    const std::optional<QDateTime> &modified);
     void finish(const std::shared_ptr<Run> &run);

@@ -68,6 +68,21 @@ TEST_F(Statistics, EveryListedFolderIsMeasuredAndHandedOverBeforeTheRunEnds)
     EXPECT_FALSE(statistics.statsFor(folder + QStringLiteral("/loose.txt")));
 }
 
+TEST_F(Statistics, TheCountsAreHandedOverTogetherOnceTheLastIsInWithoutWaitingForTheGathering)
+{
+    // The clock stands still: no gathering delay ends. The folders' counts still come, all
+    // in one batch of their own, ahead of the sizes.
+    statistics.start(listed(), false);
+    ASSERT_TRUE(waitFor([&] { return !batches.isEmpty(); }));
+    const PaneStatistics::Results &first = batches.first();
+    EXPECT_EQ(first.summaries.size(), 2);
+    EXPECT_TRUE(first.sizes.isEmpty()) << "the sizes follow, gathered";
+    EXPECT_FALSE(urgents.first());
+    EXPECT_EQ(counts, (QHash<QString, int>{{QStringLiteral("one"), 1}, {QStringLiteral("two"), 2}}));
+    ASSERT_TRUE(measured());
+    EXPECT_EQ(sizes.keys().size(), 2);
+}
+
 TEST_F(Statistics, AQuietRunMeasuresOnlyTheFoldersWhoseDateMoved)
 {
     statistics.start(listed(), false);
