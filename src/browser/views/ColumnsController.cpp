@@ -57,18 +57,26 @@ void mergeRuns(const QList<int> &a, const QList<int> &b, int *out, Less less)
 
 // The order of the items by name, as indexes. A pane sorted by name already holds two
 // sorted runs (folders and files), so merging them is enough; any other order is sorted.
-QList<int> byName(const QList<FileItem> &shown, const std::optional<SortComparator> &first)
+// `folders`, when the pane knows it, is where the folders stand: the runs are then found
+// without reading every item (a million items are too many to read in a turn).
+QList<int> byName(const QList<FileItem> &shown, const std::optional<SortComparator> &first,
+                  const std::optional<std::pair<qsizetype, qsizetype>> &folders)
 {
     const int n = int(shown.size());
     QList<int> order(n);
     const auto less = [&shown](int a, int b) { return SortKeys::compareNames(shown.at(a), shown.at(b)) < 0; };
     if (first && first->field == SortField::name && n > 0) {
         int split = 1;
-        while (split < n && shown.at(split).isFolder == shown.first().isFolder)
-            ++split;
-        int rest = split;
-        while (rest < n && shown.at(rest).isFolder == shown.at(split).isFolder)
-            ++rest;
+        int rest = n;
+        if (folders) {
+            split = int(folders->first == 0 ? folders->second : folders->first);
+        } else {
+            while (split < n && shown.at(split).isFolder == shown.first().isFolder)
+                ++split;
+            rest = split;
+            while (rest < n && shown.at(rest).isFolder == shown.at(split).isFolder)
+                ++rest;
+        }
         if (rest == n) {
             QList<int> a(split);
             QList<int> b(n - split);
@@ -95,7 +103,7 @@ void ColumnsController::ensureItems() const
         return;
     m_shown = m_pane->shownItems();
     const SortOrder &order = m_pane->sortOrder();
-    m_order = byName(m_shown, order.isEmpty() ? std::nullopt : std::optional(order.first()));
+    m_order = byName(m_shown, order.isEmpty() ? std::nullopt : std::optional(order.first()), m_pane->shown().folderSpan(m_shown));
     ++m_sortCount;
     m_itemsValid = true;
 }

@@ -144,6 +144,35 @@ TEST_F(ColumnsTest, UpAndDownWalkTheCurrentColumn)
     EXPECT_FALSE(event.isAccepted());
 }
 
+// A column lists its items by name, folders among files, whichever kind the pane puts first
+// and whichever way the pane sorts its names.
+TEST_F(ColumnsTest, AColumnListsFoldersAmongFilesByName)
+{
+    home.folder(QStringLiteral("Work/Projects/Mid"));
+    home.file(QStringLiteral("Work/Projects/apple.txt"), "a");
+    pane->reload(false);
+    ASSERT_TRUE(settled(*pane));
+    const QStringList byName{QStringLiteral("Alpha"), QStringLiteral("apple.txt"), QStringLiteral("Beta"),
+                             QStringLiteral("Mid"), QStringLiteral("readme.md"), QStringLiteral("zeta.txt")};
+    const struct {
+        bool filesFirst;
+        bool ascending;
+    } cases[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+    for (const auto &c : cases) {
+        pane->setFilesFirst(c.filesFirst);
+        pane->setSortOrder(SortOrders::comparators(SortField::name, c.ascending));
+        ASSERT_TRUE(settled(*pane));
+        QStringList shown;
+        ASSERT_TRUE(waitFor([&] {
+            shown.clear();
+            for (int r = 0; r < view->columnLogic().currentCount(); ++r)
+                shown.append(view->columnLogic().currentAt(r).name);
+            return shown == byName;
+        })) << "files first " << c.filesFirst << ", ascending " << c.ascending << ": "
+            << shown.join(QLatin1Char(',')).toStdString();
+    }
+}
+
 // A folder's size arriving changes the item in place: the column keeps its name order
 // instead of sorting its items again, and its rows, laid out once, show the new value.
 TEST_F(ColumnsTest, ASizePatchKeepsTheNameOrderWithoutSortingAgain)
