@@ -617,6 +617,19 @@ void FileListView::scrollTo(const QModelIndex &index, ScrollHint hint)
         horizontalScrollBar()->setValue(position - room + width);
 }
 
+// A range of rows changing its values (folder sizes arriving) in a list with no row opened
+// changes no row's height and no row's opener: Qt's tree would look both ends up by the
+// search above, walking the whole table once the last row found is away from them.
+void FileListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    if (topLeft != bottomRight && topLeft.model() == m_model && !topLeft.parent().isValid() && m_model->isFlat()
+        && uniformRowHeights()) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void FileListView::updateGeometries()
 {
     QTreeView::updateGeometries();
