@@ -26,6 +26,7 @@
 #include <QProcess>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -420,6 +421,35 @@ TEST(PathBarTest, CrumbsMadeAgainWhileTheBarShowsShowAtOnce)
     model.setServices(model.services());
     EXPECT_TRUE(shown(QStringLiteral("plainCrumbs")));
     EXPECT_TRUE(shown(QStringLiteral("typeHint")));
+}
+
+// A crumb's room follows its font: given a larger one (the desktop's text scale changed), it
+// asks at once for the room its name takes in it, and keeps a few letters of each end.
+TEST(PathBarTest, ACrumbAsksForTheRoomItsNameTakesInItsFontNow)
+{
+    TempHome home;
+    DirectoryModel model(home.folder(QStringLiteral("Quarterly reports")), nullptr, home.path());
+    PathBar bar(model, false);
+    bar.resize(900, 34);
+    bar.show();
+    QToolButton *crumb = nullptr;
+    ASSERT_EVENTUALLY((crumb = [&bar]() -> QToolButton * {
+        for (QToolButton *button : bar.findChildren<QToolButton *>(QStringLiteral("crumb")))
+            if (button->accessibleName() == QLatin1String("Quarterly reports"))
+                return button;
+        return nullptr;
+    }()));
+    const QFont base = crumb->font();
+    for (const qreal scale : {1.0, 2.0, 0.75}) {
+        SCOPED_TRACE(scale);
+        QFont font = base;
+        font.setPixelSize(qRound(QFontInfo(base).pixelSize() * scale));
+        crumb->setFont(font);
+        const QFontMetrics metrics(font);
+        const int chrome = crumb->QToolButton::sizeHint().width() - metrics.horizontalAdvance(crumb->text());
+        EXPECT_EQ(crumb->sizeHint().width(), chrome + metrics.horizontalAdvance(crumb->text()) + 1);
+        EXPECT_EQ(crumb->minimumSizeHint().width(), chrome + metrics.horizontalAdvance(QStringLiteral("Qu…ts")) + 1);
+    }
 }
 
 // The field a path is typed in is made when typing starts: a bar at rest has crumbs only.

@@ -20,6 +20,7 @@
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
 #include <QApplication>
+#include <QFont>
 #include <QPointer>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -41,6 +42,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace PathBarParts {
 
@@ -212,22 +214,18 @@ public:
     }
     QSize sizeHint() const override
     {
-        const int text = fontMetrics().horizontalAdvance(this->text());
-        return {chrome() + std::min(text + 1, m_room), QToolButton::sizeHint().height()};
+        return {chrome() + std::min(textWidth() + 1, m_room), QToolButton::sizeHint().height()};
     }
     // A few letters of each end stay: a crumb that would show only "…" folds away instead.
     QSize minimumSizeHint() const override
     {
-        const QString least = text().size() <= 5 ? text() : text().left(2) + u'…' + text().right(2);
-        const int room = std::min(fontMetrics().horizontalAdvance(text()), fontMetrics().horizontalAdvance(least));
-        return {chrome() + room + 1, QToolButton::sizeHint().height()};
+        return {chrome() + measured().least + 1, QToolButton::sizeHint().height()};
     }
     // The text as drawn at the present width.
     QString shownText() const
     {
         const int room = width() - chrome();
-        return fontMetrics().horizontalAdvance(text()) <= room ? text()
-                                                               : fontMetrics().elidedText(text(), Qt::ElideMiddle, room);
+        return textWidth() <= room ? text() : fontMetrics().elidedText(text(), Qt::ElideMiddle, room);
     }
 
 protected:
@@ -241,9 +239,29 @@ protected:
     }
 
 private:
+    // The title's widths, measured once for each font: the row's layout asks for them many
+    // times over, and each measure lays the text out again.
+    struct Widths {
+        QFont font;
+        int dpi = 0;
+        int text = 0;
+        int least = 0;
+    };
+    const Widths &measured() const
+    {
+        if (!m_widths || m_widths->font != font() || m_widths->dpi != logicalDpiY()) {
+            const QFontMetrics metrics = fontMetrics();
+            const QString least = text().size() <= 5 ? text() : text().left(2) + u'…' + text().right(2);
+            const int full = metrics.horizontalAdvance(text());
+            m_widths = Widths{font(), logicalDpiY(), full, std::min(full, metrics.horizontalAdvance(least))};
+        }
+        return *m_widths;
+    }
+    int textWidth() const { return measured().text; }
     // The button's own margins around its text.
-    int chrome() const { return std::max(0, QToolButton::sizeHint().width() - fontMetrics().horizontalAdvance(text())); }
+    int chrome() const { return std::max(0, QToolButton::sizeHint().width() - textWidth()); }
     int m_room;
+    mutable std::optional<Widths> m_widths;
 };
 
 // The crumbs of the path bar side by side. When the row runs short the folders before the
