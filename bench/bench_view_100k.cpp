@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <QApplication>
 #include <QDir>
@@ -183,6 +184,51 @@ double arrowsThrough(QWidget *keys, QWidget *viewport, DirectoryModel &pane)
     return moved ? *std::max_element(best.cbegin(), best.cend()) : -1;
 }
 
+// Select All, then a band drawn with Ctrl held from empty space across the first screen, as a
+// person adds to a selection: each move of the pointer until the view has drawn, at its best
+// of the runs; the costliest move. -1 when the view has no empty space on screen to start
+// a band from (a column's rows fill it).
+constexpr int kBandMoves = 30;
+double bandThrough(QAbstractItemView *view, DirectoryModel &pane, const std::function<bool(QPoint)> &isHeader)
+{
+    QWidget *viewport = view->viewport();
+    view->verticalScrollBar()->setValue(0);
+    viewport->repaint();
+    QPoint start(-1, -1);
+    for (int y = 2; y < viewport->height() - 2 && start.x() < 0; y += 3)
+        for (int x = 2; x < viewport->width() / 2; x += 3)
+            if (!view->indexAt({x, y}).isValid() && !isHeader({x, y})) {
+                start = {x, y};
+                break;
+            }
+    if (start.x() < 0)
+        return -1;
+    pane.selectAll();
+    waitFor([&] { return !pane.isArranging() && pane.selection().size() > g_items / 2; });
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::ControlModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+        QCoreApplication::sendPostedEvents();
+        viewport->repaint();
+    };
+    std::vector<double> best(kBandMoves, 1e9);
+    for (int pass = 0; pass < kScrollPasses; ++pass) {
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        for (int i = 0; i < kBandMoves; ++i) {
+            const QPoint at(std::min(viewport->width() - 2, start.x() + 8 + i * 24),
+                            std::min(viewport->height() - 2, start.y() + 8 + i * 18));
+            QElapsedTimer timer;
+            timer.start();
+            send(QEvent::MouseMove, at, Qt::LeftButton);
+            best[size_t(i)] = std::min(best[size_t(i)], timer.nsecsElapsed() / 1e6);
+        }
+        send(QEvent::MouseButtonRelease, start, Qt::NoButton);
+    }
+    pane.selection().set({});
+    return *std::max_element(best.cbegin(), best.cend());
+}
+
 void report(const QString &name, double quendo, const QString &peerName, double peer, double goal, const QString &note)
 {
     BenchReport::Figure figure;
@@ -208,6 +254,7 @@ struct Figures {
     Scroll scroll;
     double arrowMaxMs = 0; // the costliest press of Down, each at its best of the runs
     int arrowPresses = 0;
+    double bandMaxMs = -1; // the costliest move of a Ctrl band over Select All, at its best of the runs
 };
 
 // The peer: a plain list view of the names.
@@ -390,6 +437,19 @@ Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, con
     figures.scroll = scrollThrough(bar, viewport);
     figures.arrowMaxMs = arrowsThrough(view.get(), viewport, pane);
     figures.arrowPresses = kArrowPresses;
+    if (mode == ViewMode::icons) {
+        auto *grid = static_cast<IconGridView *>(view.get());
+        figures.bandMaxMs = bandThrough(grid, pane, [grid](QPoint at) {
+            for (int section = 0; section < int(grid->gridLayout().sections().size()); ++section)
+                if (grid->headerRect(section).contains(at))
+                    return true;
+            return false;
+        });
+    } else if (mode == ViewMode::columns) {
+        auto *columns = static_cast<ColumnsView *>(view.get());
+        if (!columns->columns().isEmpty())
+            figures.bandMaxMs = bandThrough(columns->columns().last()->list(), pane, [](QPoint) { return false; });
+    }
     return figures;
 }
 
@@ -499,6 +559,20 @@ int main(int argc, char **argv)
             figuresAt[size][step] = figures.scroll.maxMs;
             if (figures.arrowMaxMs >= 0)
                 figuresAt[size][arrow] = figures.arrowMaxMs;
+            if (mode.mode != ViewMode::list) {
+                const QString band = QStringLiteral("view-100k-") + QLatin1String(mode.name) + QStringLiteral("-band-move-max");
+                if (figures.bandMaxMs < 0) {
+                    BenchReport::skipped(band + suffix, QStringLiteral("the rows fill the view: no empty space to start a band from"));
+                } else {
+                    BenchReport::against(band + suffix, figures.bandMaxMs, kTurnGoalMs, QStringLiteral("ms"),
+                                         QStringLiteral("no peer: %1, all selected; a band drawn with Ctrl from empty space, "
+                                                        "%2 moves a run, each at its best of %3 runs")
+                                             .arg(items)
+                                             .arg(kBandMoves)
+                                             .arg(kScrollPasses));
+                    figuresAt[size][band] = figures.bandMaxMs;
+                }
+            }
         }
         QDir(big).removeRecursively();
     }

@@ -135,6 +135,34 @@ void PaneSelection::set(const QSet<QString> &paths)
     Q_EMIT settled();
 }
 
+void PaneSelection::setJoined(const Snapshot &base, const QSet<QString> &added)
+{
+    const auto *spans = static_cast<const Spans *>(base.m_spans.get());
+    if (!spans) {
+        QSet<QString> joined = base.m_paths;
+        joined.unite(added);
+        const bool same = m_spans ? joined.size() == size()
+                                        && std::all_of(joined.cbegin(), joined.cend(),
+                                                       [this](const QString &path) { return m_spans->contains(path); })
+                                  : joined == m_paths;
+        if (!same)
+            set(joined);
+        return;
+    }
+    auto joined = std::make_unique<Spans>(*spans);
+    for (const QString &path : added)
+        if (!joined->off.remove(path) && !joined->covers(path))
+            joined->on.insert(path);
+    if (m_spans && m_spans->rows == joined->rows && m_spans->spans == joined->spans && m_spans->off == joined->off
+        && m_spans->on == joined->on)
+        return;
+    m_spans = std::move(joined);
+    m_paths.clear();
+    m_pathsMade = false;
+    Q_EMIT changed();
+    Q_EMIT settled();
+}
+
 void PaneSelection::setRows(const Rows &rows, qsizetype first, qsizetype last)
 {
     first = std::max<qsizetype>(first, 0);

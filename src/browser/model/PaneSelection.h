@@ -84,6 +84,10 @@ public:
 
     // Replaces the set.
     void set(const QSet<QString> &paths);
+    // Replaces the set with `base` (the selection as it stood) and `added` joined: a base held
+    // as spans stays spans, so a band over a long selection costs what it touches. Signals
+    // nothing when that is the set already.
+    void setJoined(const Snapshot &base, const QSet<QString> &added);
     // Replaces the set with the rows `first` to `last` of `rows`, without a path made for
     // any of them.
     void setRows(const Rows &rows, qsizetype first, qsizetype last);

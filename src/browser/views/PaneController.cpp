@@ -240,7 +240,7 @@ void PaneController::selectEdge(const QString &path, bool extending, const std::
 
 void PaneController::beginBand(bool keep)
 {
-    m_bandBase = keep && m_pane ? m_pane->selection().paths() : QSet<QString>();
+    m_bandBase = keep && m_pane ? m_pane->selection().snapshot() : PaneSelection::Snapshot();
     m_banding = true;
 }
 
@@ -248,10 +248,7 @@ void PaneController::updateBand(const QSet<QString> &touched)
 {
     if (!m_pane || !m_banding)
         return;
-    QSet<QString> selection = m_bandBase;
-    selection.unite(touched);
-    if (selection != m_pane->selection().paths())
-        m_pane->selection().set(selection);
+    m_pane->selection().setJoined(m_bandBase, touched);
 }
 
 void PaneController::endBand()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/model/PaneSelection.h"
 #include "browser/views/ClickAction.h"
 #include "browser/views/GridNavigation.h"
 #include "platform/FileItem.h"
@@ -116,7 +117,7 @@ public:
 
 private:
     QPointer<DirectoryModel> m_pane;
-    QSet<QString> m_bandBase;
+    PaneSelection::Snapshot m_bandBase; // shared, never a path made per row
     bool m_banding = false;
     int m_listRowHint = -1; // where the last Up/Down left the cursor, tried first next time
     QString m_typed;

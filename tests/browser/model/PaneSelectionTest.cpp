@@ -159,7 +159,7 @@ TEST(SelectionSpans, ManyRowsAnswerAsTheirPathsWould)
     constexpr int kRows = 5000;
     const SpanRows rows(kRows);
     const QString elsewhere = QStringLiteral("/g/outside");
-    enum class Do { all, span, toggle, toggleElsewhere, remove, range, rangeAdding, keepBelow, setSame, clickOne };
+    enum class Do { all, span, toggle, toggleElsewhere, remove, range, rangeAdding, keepBelow, setSame, clickOne, bandFrom, band };
     struct Step {
         Do what;
         int a = 0;
@@ -191,12 +191,23 @@ TEST(SelectionSpans, ManyRowsAnswerAsTheirPathsWould)
         {"keeping most of all keeps the spans", {{Do::all}, {Do::keepBelow, 4000}}, true, 2},
         {"the same set again changes nothing", {{Do::span, 0, 2999}, {Do::setSame}}, true, 1},
         {"a click ends the spans", {{Do::all}, {Do::clickOne, 3}}, false, 2},
+        // A band joins the selection it started from (a = 1: with Shift or Ctrl) and the rows
+        // it touches (b to b + 10); an item it leaves goes back to how it was at its start.
+        {"a band over all changes nothing", {{Do::all}, {Do::bandFrom, 1}, {Do::band, 10}}, true, 1},
+        {"a band over all brings back a row taken out, then lets it go",
+         {{Do::all}, {Do::toggle, 17}, {Do::bandFrom, 1}, {Do::band, 10}, {Do::band, 30}}, true, 4},
+        {"a band beside a span adds its rows and gives them back",
+         {{Do::span, 0, 2999}, {Do::bandFrom, 1}, {Do::band, 4000}, {Do::band, 4005}, {Do::band, 4005}}, true, 3},
+        {"a band with no key starts afresh", {{Do::all}, {Do::bandFrom, 0}, {Do::band, 100}}, false, 2},
+        {"a band over paths joins them", {{Do::clickOne, 3}, {Do::bandFrom, 1}, {Do::band, 5}}, false, 2},
     };
     for (const Case &c : cases) {
         PaneSelection selection;
         QSignalSpy changed(&selection, &PaneSelection::changed);
         QSet<QString> plain;
         QString anchor;
+        PaneSelection::Snapshot bandBase;
+        QSet<QString> bandPlain;
         for (const Step &step : c.steps) {
             switch (step.what) {
             case Do::all:
@@ -242,6 +253,15 @@ TEST(SelectionSpans, ManyRowsAnswerAsTheirPathsWould)
             }
             case Do::setSame:
                 selection.set(plain);
+                break;
+            case Do::bandFrom:
+                bandBase = step.a ? selection.snapshot() : PaneSelection::Snapshot();
+                bandPlain = step.a ? plain : QSet<QString>();
+                break;
+            case Do::band:
+                selection.setJoined(bandBase, rows.plain(step.a, step.a + 10));
+                plain = bandPlain;
+                plain.unite(rows.plain(step.a, step.a + 10));
                 break;
             }
         }

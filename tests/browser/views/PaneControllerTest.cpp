@@ -60,6 +60,39 @@ TEST_F(Controller, BandAddsToTheSelectionOnlyWithAKeyAndNeverMovesTheAnchor)
     EXPECT_EQ(pane->selection().cursor(), paths.at(7));
 }
 
+// A band with Ctrl over Select All of a long folder: the selection stays spans of rows, and no
+// path is made for every row on each move of the pointer.
+class LongBand : public ViewTest {
+protected:
+    static constexpr int kFiles = int(PaneSelection::kSpansFrom) + 50;
+    void SetUp() override
+    {
+        for (int i = 0; i < kFiles; ++i)
+            home.file(QStringLiteral("long/f%1.txt").arg(i, 5, 10, QLatin1Char('0')), "x");
+        pane = open(QStringLiteral("long"), ViewMode::icons);
+    }
+    QString at(int i) const { return path(QStringLiteral("long/f%1.txt").arg(i, 5, 10, QLatin1Char('0'))); }
+    std::unique_ptr<DirectoryModel> pane;
+};
+
+TEST_F(LongBand, ABandWithAKeyOverSelectAllJoinsItWithoutAPathForEachRow)
+{
+    pane->selectAll();
+    ASSERT_TRUE(pane->selection().isSpans());
+    pane->selection().select(at(17), true);
+    PaneController controller(pane.get());
+    controller.beginBand(true);
+    controller.updateBand({at(17), at(18)});
+    EXPECT_TRUE(pane->selection().contains(at(17)));
+    EXPECT_EQ(pane->selection().size(), kFiles);
+    controller.updateBand({at(18)});
+    EXPECT_FALSE(pane->selection().contains(at(17))) << "a row the band left is back as it was when it began";
+    EXPECT_EQ(pane->selection().size(), kFiles - 1);
+    controller.endBand();
+    EXPECT_TRUE(pane->selection().isSpans());
+    EXPECT_FALSE(pane->selection().hasMadePaths()) << "a path was made for every row";
+}
+
 TEST_F(Controller, ClicksOnTheItemBeingRenamedAreLeftToTheField)
 {
     PaneController controller(pane.get());
