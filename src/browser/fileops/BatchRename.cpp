@@ -218,6 +218,7 @@ void makeRoom(QString &text, qsizetype size)
 
 // A keystroke over more rows than twice this makes them in pieces of this many side by side.
 constexpr qsizetype kPieceRows = 16384;
+constexpr int kPieceThreads = 4;
 
 // Names grouped by their lower case in one flat table of places: a preview builds its
 // sets on every keystroke, and tables of nodes cost more than the names themselves.
@@ -811,9 +812,15 @@ const QList<BatchRenameRow> &BatchRename::Preview::rows(const BatchRenameRule &r
     if (pieces == 1) {
         makePiece(0);
     } else {
-        std::vector<int> each(static_cast<size_t>(pieces));
+        // A few threads at most, each taking every few pieces: the window's thread and the
+        // other work of the pool keep their share of the machine.
+        const int threads = std::min(pieces, kPieceThreads);
+        std::vector<int> each(static_cast<size_t>(threads));
         std::iota(each.begin(), each.end(), 0);
-        QtConcurrent::blockingMap(WorkerPools::pool(WorkerPools::Pool::PaneArranging), each, makePiece);
+        QtConcurrent::blockingMap(WorkerPools::pool(WorkerPools::Pool::PaneArranging), each, [&](int first) {
+            for (int piece = first; piece < pieces; piece += threads)
+                makePiece(piece);
+        });
     }
 
     // Rows that would share a name, and names the folder holds besides the items' own.
