@@ -60,8 +60,8 @@ FileItem FileItem::make(const QString &folder, const QString &fileName, const Fi
             || Screenshots::hasScreenCaptureAttribute(item.path());
     }
     item.modified = values.modified;
-    item.created = values.created;
-    item.added = values.added;
+    item.setAdded(values.added);
+    item.setCreated(values.created);
     if (isDirectory) {
         if (!isPackage) {
             const QString path = item.path();
@@ -118,9 +118,10 @@ QDateTime FileItem::dateModified() const
 
 QDateTime FileItem::dateAdded() const
 {
-    if (added)
-        return *added;
-    return created ? *created : distantPast();
+    if (m_added)
+        return *m_added;
+    const CompactOptional<QDateTime> birth = created();
+    return birth ? *birth : distantPast();
 }
 
 QString FileItem::resolveLinkedFolder(const QString &path)
@@ -188,7 +189,7 @@ bool FileItem::operator==(const FileItem &other) const
         && isDirectoryOnDisk == other.isDirectoryOnDisk && isHidden == other.isHidden
         && isScreenshot == other.isScreenshot && isSymbolicLink == other.isSymbolicLink && category == other.category
         && kind == other.kind && contentType == other.contentType && modified == other.modified
-        && created == other.created && added == other.added && size == other.size && allocated() == other.allocated()
+        && created() == other.created() && added() == other.added() && size == other.size && allocated() == other.allocated()
         && (m_rare == other.m_rare || (figures() == other.figures() && linkedFolder() == other.linkedFolder()
                                        && trashOrigin() == other.trashOrigin()));
 }
@@ -222,6 +223,25 @@ void FileItem::setAllocated(CompactOptional<qint64> bytes)
         ownRare().allocated = *bytes;
         m_allocated = kAllocatedElsewhere;
     }
+}
+
+void FileItem::setCreated(CompactOptional<QDateTime> date)
+{
+    if (!date) {
+        m_createdKept = quint8(CreatedKept::none);
+    } else if (date == m_added) {
+        m_createdKept = quint8(CreatedKept::asAdded);
+    } else {
+        ownRare().created = std::move(date);
+        m_createdKept = quint8(CreatedKept::elsewhere);
+    }
+}
+
+void FileItem::setAdded(CompactOptional<QDateTime> date)
+{
+    CompactOptional<QDateTime> birth = created();
+    m_added = std::move(date);
+    setCreated(std::move(birth));
 }
 
 void FileItem::setLinkedFolder(const QString &path)
@@ -298,8 +318,8 @@ size_t qHash(const FileItem &item, size_t seed)
     seed = combine(seed, item.contentType);
     seed = combine(seed, uint(item.category));
     seed = hashOptional(item.modified, seed);
-    seed = hashOptional(item.created, seed);
-    seed = hashOptional(item.added, seed);
+    seed = hashOptional(item.created(), seed);
+    seed = hashOptional(item.added(), seed);
     seed = hashOptional(item.size, seed);
     seed = hashOptional(item.allocated(), seed);
     const FolderFigures &figures = item.figures();

@@ -66,6 +66,10 @@ struct FileItem {
     bool isHidden : 1 = false;
     bool isScreenshot : 1 = false;           // a picture that is a screen capture; category stays images
     bool isSymbolicLink : 1 = false;         // shown with a link mark; kind and size are its target's
+private:
+    // Where created() is kept (CreatedKept), in the bits beside the flags.
+    quint8 m_createdKept : 2 = 0;
+public:
     FileCategory category = FileCategory::other;
     // Kinds and type names repeat across a listing: each is kept once, program-wide (a
     // number each, packed beside the flags).
@@ -78,8 +82,11 @@ private:
 public:
     // Optional values kept compact: a listing holds 100,000 of these.
     CompactOptional<QDateTime> modified;
-    CompactOptional<QDateTime> created;
-    CompactOptional<QDateTime> added;
+private:
+    // The date added; the birth time too when it is the same, as it is wherever the disk
+    // keeps birth times (and where it keeps none, there is no birth time): one date for two.
+    CompactOptional<QDateTime> m_added;
+public:
     CompactOptional<qint64> size;            // files: logical bytes (never absent); folders: measured total
 
     // Collation key of `name` (SortKeys), filled by the listing or SortKeys::ensureNameKeys;
@@ -119,6 +126,24 @@ public:
     static QString readPickedSymbol(const QString &path);
     // The folder's picked colour attribute: exactly six hexadecimal characters, else none.
     static std::optional<quint32> readPickedColour(const QString &path);
+
+    // Birth time; none when the disk keeps none.
+    CompactOptional<QDateTime> created() const
+    {
+        switch (CreatedKept(m_createdKept)) {
+        case CreatedKept::none:
+            return std::nullopt;
+        case CreatedKept::asAdded:
+            return m_added;
+        case CreatedKept::elsewhere:
+            break;
+        }
+        return m_rare->created;
+    }
+    // Birth time, else change time (the date it came into its folder); none when unknown.
+    const CompactOptional<QDateTime> &added() const { return m_added; }
+    void setCreated(CompactOptional<QDateTime> date);
+    void setAdded(CompactOptional<QDateTime> date);
 
     // Files: bytes on disk (blocks × 512); none for folders.
     CompactOptional<qint64> allocated() const
@@ -160,7 +185,9 @@ private:
         QString linkedFolder;
         QString trashOrigin;
         qint64 allocated = 0; // when m_allocated says so: 4 GiB and more
+        CompactOptional<QDateTime> created; // when m_createdKept says so: another date than added
     };
+    enum class CreatedKept : quint8 { none, asAdded, elsewhere };
     static constexpr quint32 kNoAllocated = 0xffffffffu;
     static constexpr quint32 kAllocatedElsewhere = 0xfffffffeu;
     static const QString &noText();

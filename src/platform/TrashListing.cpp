@@ -193,7 +193,7 @@ Listing::Result Trash::listEvery(const QStringList &driveTops)
             }
             const QDateTime trashed = TrashFiles::deletionFrom(info);
             if (trashed.isValid())
-                item.added = trashed.toUTC();
+                item.setAdded(trashed.toUTC());
             const QString name = path.section(QLatin1Char('/'), -1);
             struct stat infoStatus;
             if (!item.isDirectoryOnDisk || item.size

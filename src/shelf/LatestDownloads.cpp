@@ -37,7 +37,7 @@ bool downloadNewer(const Download &a, const Download &b)
 
 QDateTime addedOf(const FileItem &item)
 {
-    return item.added ? *item.added : item.created.value_or(FileItem::distantPast());
+    return item.added() ? *item.added() : item.created().value_or(FileItem::distantPast());
 }
 
 }

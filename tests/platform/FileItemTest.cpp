@@ -31,7 +31,7 @@ TEST(FileItem, MissingValuesGiveTheFallbacks)
     EXPECT_EQ(file.category, FileCategory::other);
     EXPECT_FALSE(file.size.has_value()); // a size that could not be read is unknown, never 0 bytes
     EXPECT_EQ(file.allocated(), 0);
-    EXPECT_FALSE(file.modified || file.created || file.added);
+    EXPECT_FALSE(file.modified || file.created() || file.added());
 
     const FileItem hidden = FileItem::make(QStringLiteral("/data"), QStringLiteral(".profile"), FileResourceValues());
     EXPECT_TRUE(hidden.isHidden);
@@ -67,9 +67,9 @@ TEST(FileItem, SortKeysUseTheirStandIns)
     EXPECT_EQ(item.dateAdded(), FileItem::distantPast());
     const QDateTime created(QDate(2024, 1, 2), QTime(3, 4), Qt::UTC);
     const QDateTime added(QDate(2024, 2, 2), QTime(3, 4), Qt::UTC);
-    item.created = created;
+    item.setCreated(created);
     EXPECT_EQ(item.dateAdded(), created);
-    item.added = added;
+    item.setAdded(added);
     EXPECT_EQ(item.dateAdded(), added);
     item.size = 0;
     EXPECT_EQ(item.sortSize(), 0);
@@ -329,6 +329,69 @@ TEST(SortKeys, SortFieldRawValues)
     EXPECT_FALSE(SortFields::fromRawValue(QStringLiteral("Name")));
 }
 
+}
+
+// Birth time and date added are one date in the record where they are the same (on a disk
+// that keeps birth times) or where there is no birth time; any other pair keeps both, set in
+// either order, through copies and changes of either date, and compares and hashes by both.
+TEST(FileItem, BirthTimeAndDateAddedKeepTheirOwnValues)
+{
+    EXPECT_LE(sizeof(FileItem), 88u);
+    const QDateTime early(QDate(2024, 1, 2), QTime(3, 4), Qt::UTC);
+    const QDateTime late(QDate(2024, 5, 6), QTime(7, 8), Qt::UTC);
+    using Date = std::optional<QDateTime>;
+    struct Case {
+        Date created;
+        Date added;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt}, {early, early}, {std::nullopt, early}, {early, std::nullopt}, {early, late}, {late, early},
+    };
+    for (const Case &one : cases) {
+        for (const bool createdFirst : {true, false}) {
+            const QString label = QStringLiteral("%1 / %2%3")
+                                      .arg(one.created ? one.created->toString(Qt::ISODate) : QStringLiteral("none"),
+                                           one.added ? one.added->toString(Qt::ISODate) : QStringLiteral("none"),
+                                           createdFirst ? QStringLiteral(", birth first") : QString());
+            FileItem item;
+            if (createdFirst) {
+                item.setCreated(one.created);
+                item.setAdded(one.added);
+            } else {
+                item.setAdded(one.added);
+                item.setCreated(one.created);
+            }
+            EXPECT_EQ(Date(item.created()), one.created) << label.toStdString();
+            EXPECT_EQ(Date(item.added()), one.added) << label.toStdString();
+            EXPECT_EQ(item.dateAdded(), one.added ? *one.added : one.created.value_or(FileItem::distantPast()))
+                << label.toStdString();
+
+            const FileItem copy = item;
+            FileItem changed = item;
+            changed.setAdded(late.addDays(1));
+            EXPECT_EQ(Date(changed.created()), one.created) << label.toStdString(); // the birth time stays
+            EXPECT_EQ(Date(copy.added()), one.added) << label.toStdString();       // the copy keeps its date
+            EXPECT_NE(changed, copy) << label.toStdString();
+            changed.setAdded(one.added);
+            EXPECT_EQ(changed, copy) << label.toStdString();
+            EXPECT_EQ(qHash(changed), qHash(copy)) << label.toStdString();
+            changed.setCreated(early.addDays(-1));
+            EXPECT_EQ(Date(changed.added()), one.added) << label.toStdString();
+            EXPECT_EQ(Date(copy.created()), one.created) << label.toStdString();
+            EXPECT_NE(changed, copy) << label.toStdString();
+            EXPECT_NE(qHash(changed), qHash(copy)) << label.toStdString();
+            changed.setCreated(one.created);
+            EXPECT_EQ(changed, copy) << label.toStdString();
+        }
+    }
+
+    // What a listing reads: birth time and date added are the same date, kept once.
+    FileResourceValues values;
+    values.created = early;
+    values.added = early;
+    const FileItem listed = FileItem::make(QStringLiteral("/data"), QStringLiteral("plain"), values);
+    EXPECT_EQ(Date(listed.created()), early);
+    EXPECT_EQ(Date(listed.added()), early);
 }
 
 TEST(FileItem, CompactFieldsKeepTheirValuesThroughCopiesMovesAndResets)

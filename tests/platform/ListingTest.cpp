@@ -60,8 +60,8 @@ TEST(Listing, ReadsTheValuesOfEveryKindOfEntry)
     ASSERT_EQ(::lstat(QFile::encodeName(pdf).constData(), &status), 0);
     EXPECT_EQ(report->allocated(), qint64(status.st_blocks) * 512);
     EXPECT_EQ(report->modified, modified);
-    ASSERT_TRUE(report->added.has_value());
-    EXPECT_LE(qAbs(report->added->secsTo(QDateTime::currentDateTimeUtc())), 120);
+    ASSERT_TRUE(report->added().has_value());
+    EXPECT_LE(qAbs(report->added()->secsTo(QDateTime::currentDateTimeUtc())), 120);
     EXPECT_TRUE(report->nameKey.has_value());
 
     const FileItem *hidden = find(result.items, QStringLiteral(".hidden.txt"));

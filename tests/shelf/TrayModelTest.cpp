@@ -73,7 +73,7 @@ TEST_F(TrayModelTest, TheScanListsTheNewestFilesAndNeverFoldersHiddenFilesOrDown
     for (const FileItem &item : Listing::list(home.path(QStringLiteral("Downloads"))).items)
         if (!item.isFolder && !item.isHidden && !item.name.contains(QLatin1String(".crdownload"))
             && !item.name.contains(QLatin1String(".PART")))
-            every.append({item.path(), item.added ? *item.added : item.created.value_or(FileItem::distantPast())});
+            every.append({item.path(), item.added() ? *item.added() : item.created().value_or(FileItem::distantPast())});
     for (int limit = 0; limit <= 4; ++limit)
         EXPECT_EQ(LatestDownloads::scan(home.path(QStringLiteral("Downloads")), limit).downloads,
                   LatestDownloads::newest(every, limit))

@@ -119,7 +119,7 @@ TidyPlan TidyPlan::make(const QList<FileItem> &items, const QString &folder, con
             plan.skipped.append({item, tidyPlanTr("still downloading", "Why Tidy leaves a file where it is")});
             continue;
         }
-        const std::optional<QDateTime> date = item.added ? item.added : item.created;
+        const std::optional<QDateTime> date = item.added() ? item.added() : item.created();
         if (date && date->secsTo(now) < 120) {
             plan.skipped.append({item, tidyPlanTr("added in the last 2 minutes", "Why Tidy leaves a file where it is")});
             continue;

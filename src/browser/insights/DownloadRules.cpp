@@ -107,7 +107,7 @@ QList<DownloadSuggestion> suggestions(const QList<FileItem> &items, const QSet<Q
             installers.append(file);
         if (const auto source = copiedFromName(file.name); source && names.contains(*source))
             duplicates.append(file);
-        const QDateTime date = file.added ? *file.added : file.created ? *file.created : now;
+        const QDateTime date = file.added() ? *file.added() : file.created() ? *file.created() : now;
         if (date.secsTo(now) > kOldAfterSeconds)
             old.append(file);
     }

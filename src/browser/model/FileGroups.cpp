@@ -356,7 +356,7 @@ QList<FileGroup> FileGroup::ordered(QList<FileGroup> groups, std::optional<SortF
             for (const FileItem &item : group.items) {
                 const std::optional<QDateTime> date = *field == SortField::dateModified
                     ? item.modified
-                    : (item.added ? item.added : item.created);
+                    : (item.added() ? item.added() : item.created());
                 if (date && *date > newest)
                     newest = *date;
             }

@@ -52,7 +52,7 @@ void PaneScreenshots::watchNewPictures(const QDateTime &now)
             for (const FileItem &item : items) {
                 if (!isCandidate(item))
                     continue;
-                const std::optional<QDateTime> &date = item.added ? item.added : item.created;
+                const std::optional<QDateTime> &date = item.added() ? item.added() : item.created();
                 if (!date)
                     continue; // the distant past is never new
                 const qint64 added = date->toMSecsSinceEpoch();

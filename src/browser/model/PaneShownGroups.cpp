@@ -299,7 +299,7 @@ double groupKey(const FileGroup &group, SortField field)
     case SortField::dateAdded: {
         std::optional<QDateTime> latest;
         for (const FileItem &item : group.items) {
-            const std::optional<QDateTime> &date = item.added ? item.added : item.created;
+            const std::optional<QDateTime> &date = item.added() ? item.added() : item.created();
             if (date && (!latest || *date > *latest))
                 latest = date;
         }

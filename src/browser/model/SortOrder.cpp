@@ -33,7 +33,7 @@ FieldKeys keysFor(const QList<FileItem> &items, SortField field)
             for (qsizetype i = begin; i < end; ++i) {
                 const FileItem &item = items.at(i);
                 const std::optional<QDateTime> &date =
-                    field == SortField::dateModified ? item.modified : (item.added ? item.added : item.created);
+                    field == SortField::dateModified ? item.modified : (item.added() ? item.added() : item.created());
                 keys.values[size_t(i)] = date ? date->toMSecsSinceEpoch() : past;
             }
         });

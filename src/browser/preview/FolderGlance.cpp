@@ -28,7 +28,7 @@ std::optional<FolderGlance> FolderGlance::read(const QString &folder)
             ++glance.folderCount;
             continue;
         }
-        const std::optional<QDateTime> date = item.added ? item.added : item.modified;
+        const std::optional<QDateTime> date = item.added() ? item.added() : item.modified;
         glance.files.append({item.path(), item.name, date.value_or(QDateTime())});
     }
     sort(glance.files);

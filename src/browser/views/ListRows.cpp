@@ -128,7 +128,7 @@ QString DateTexts::text(const std::optional<QDateTime> &date)
 
 std::optional<QDateTime> itemAdded(const FileItem &item)
 {
-    return item.added ? item.added : item.created;
+    return item.added() ? item.added() : item.created();
 }
 
 GroupFacts groupFacts(const FileGroup &group)

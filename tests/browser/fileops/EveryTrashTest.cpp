@@ -89,8 +89,8 @@ TEST_F(EveryTrash, TheTrashListsTheHomeTrashAndEachDrivesTrashesWithWhereEachWas
         const FileItem &item = *found;
         EXPECT_EQ(item.path(), c.path);
         EXPECT_EQ(item.trashOrigin(), c.origin);
-        ASSERT_TRUE(item.added.has_value());
-        EXPECT_EQ(*item.added, c.trashed);
+        ASSERT_TRUE(item.added().has_value());
+        EXPECT_EQ(*item.added(), c.trashed);
     }
 }
 

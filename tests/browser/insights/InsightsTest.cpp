@@ -325,8 +325,8 @@ TEST(DownloadRules, DuplicatesAndOldFilesComeFromLooseFilesOnly)
 {
     const QDateTime now = QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
     auto dated = [&](FileItem item, std::optional<qint64> addedSecondsAgo, std::optional<qint64> createdSecondsAgo) {
-        item.added = addedSecondsAgo ? std::optional(now.addSecs(-*addedSecondsAgo)) : std::nullopt;
-        item.created = createdSecondsAgo ? std::optional(now.addSecs(-*createdSecondsAgo)) : std::nullopt;
+        item.setAdded(addedSecondsAgo ? std::optional(now.addSecs(-*addedSecondsAgo)) : std::nullopt);
+        item.setCreated(createdSecondsAgo ? std::optional(now.addSecs(-*createdSecondsAgo)) : std::nullopt);
         return item;
     };
     const qint64 days90 = DownloadRules::kOldAfterSeconds;
@@ -340,7 +340,7 @@ TEST(DownloadRules, DuplicatesAndOldFilesComeFromLooseFilesOnly)
         dated(file("undated", 10, 4096), std::nullopt, std::nullopt),         // never old
     };
     FileItem oldFolder = folder("Archive (1)", 10);
-    oldFolder.added = now.addSecs(-days90 * 3);
+    oldFolder.setAdded(now.addSecs(-days90 * 3));
     items << oldFolder << folder("Archive", 10);
 
     const auto texts = [](qint64 bytes) { return QStringLiteral("%1 B").arg(bytes); };

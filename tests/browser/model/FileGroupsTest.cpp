@@ -20,7 +20,7 @@ FileItem file(const QString &name, FileCategory category, qint64 allocated, std:
     item.category = category;
     item.size = allocated;
     item.setAllocated(allocated);
-    item.added = added;
+    item.setAdded(added);
     return item;
 }
 
@@ -196,7 +196,7 @@ TEST(FileGroups, DateGroupsNewestFirstAndReversedOnlyForDateAddedAscending)
 {
     FileItem noDate = file(QStringLiteral("old"), FileCategory::other, 1);
     FileItem yesterdayByCreation = file(QStringLiteral("y"), FileCategory::other, 1);
-    yesterdayByCreation.created = QDateTime(QDate(2026, 1, 14), QTime(9, 0));
+    yesterdayByCreation.setCreated(QDateTime(QDate(2026, 1, 14), QTime(9, 0)));
     const QList<FileItem> items = {noDate, file(QStringLiteral("t"), FileCategory::other, 1, QDateTime(QDate(2026, 1, 15), QTime(9, 0))),
                                    yesterdayByCreation, folder(QStringLiteral("F"))};
     const QList<FileGroup> groups = FileGroup::make(items, GroupMode::dateAdded, kNow, {});

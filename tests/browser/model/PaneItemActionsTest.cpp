@@ -293,12 +293,12 @@ TEST_F(ItemActions, TidyLeavesFilesAddedInTheLastTwoMinutes)
 {
     const QDateTime now = QDateTime::currentDateTime();
     FileItem recent = FileItem::fromPath(p("report.pdf"));
-    recent.added = now.addSecs(-119);
+    recent.setAdded(now.addSecs(-119));
     FileItem old = FileItem::fromPath(p("notes.txt"));
-    old.added = now.addSecs(-120);
+    old.setAdded(now.addSecs(-120));
     FileItem undated = FileItem::fromPath(p("photo.png"));
-    undated.added.reset();
-    undated.created.reset();
+    undated.setAdded(std::nullopt);
+    undated.setCreated(std::nullopt);
     const TidyPlan plan = TidyPlan::make({recent, old, undated}, folder, {}, now);
     ASSERT_EQ(plan.skipped.size(), 1);
     EXPECT_EQ(plan.skipped.first().reason, QStringLiteral("added in the last 2 minutes"));

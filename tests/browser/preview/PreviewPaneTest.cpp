@@ -157,7 +157,7 @@ TEST_F(PreviewPaneTest, AFileShowsItsNameKindSizeDatesAndPlace)
     EXPECT_EQ(view->nameLabel()->text(), QStringLiteral("notes.txt"));
     EXPECT_EQ(view->kindLabel()->text(), item.kind + QStringLiteral(" · ") + SizeText::byteCount(1200));
     EXPECT_EQ(view->rowValue(QStringLiteral("Modified")), ListRows::listDateText(item.modified));
-    EXPECT_EQ(view->rowValue(QStringLiteral("Created")), ListRows::listDateText(item.created));
+    EXPECT_EQ(view->rowValue(QStringLiteral("Created")), ListRows::listDateText(item.created()));
     EXPECT_EQ(view->rowValue(QStringLiteral("Where")), QStringLiteral("~/pane"));
     // Another file replaces every value.
     pane->selection().set({path(QStringLiteral("pane/plan.txt"))});

@@ -521,7 +521,7 @@ void FolderPreview::refreshHeader()
     m_icon->setAccessibleName(folderText("Folder icon"));
     m_summary->setText(summary(m_item));
     m_sizing->setVisible(!m_item.size && m_item.isDirectoryOnDisk && m_model && m_model->statistics().isComputingSizes());
-    const std::optional<QDateTime> values[] = {m_item.created, m_item.modified, m_item.added};
+    const std::optional<QDateTime> values[] = {m_item.created(), m_item.modified, m_item.added()};
     for (int i = 0; i < 3; ++i)
         m_dates.at(i)->setText(ListRows::listDateText(values[i]));
 }

@@ -346,9 +346,9 @@ void PreviewPane::showFile(const FileItem &item)
     // An item of the Trash tells where it was and when it was trashed, not the Trash's own folder.
     const bool trashed = !item.trashOrigin().isEmpty();
     const QString values[] = {
-        ListRows::listDateText(item.created),
+        ListRows::listDateText(item.created()),
         ListRows::listDateText(item.modified),
-        ListRows::listDateText(item.added),
+        ListRows::listDateText(item.added()),
         trashed ? ListRows::trashedFromText(item) : PreviewPaneContent::placeText(item.path(), QDir::homePath()),
     };
     for (int i = 0; i < int(m_rows.size()); ++i)

@@ -188,9 +188,9 @@ QWidget *RetroPreviewBoxes::fileDetails(const FileItem &item)
     grid->setVerticalSpacing(5);
     const QFont callout = ViewLook::font(12);
     const QString values[] = {
-        ListRows::listDateText(item.created),
+        ListRows::listDateText(item.created()),
         ListRows::listDateText(item.modified),
-        ListRows::listDateText(item.added),
+        ListRows::listDateText(item.added()),
         PreviewPaneContent::placeText(item.path(), QDir::homePath()),
     };
     for (int i = 0; i < int(std::size(kRetroRowLabels)); ++i) {
