@@ -6,6 +6,7 @@
 #include "platform/LogText.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <QPalette>
 #include <QSet>
 #include <QSvgRenderer>
+#include <QThread>
 
 namespace {
 
@@ -37,6 +39,8 @@ const char *const kSizes[] = {"22", "24", "32", "16", "symbolic", "48", "64"};
 // What an unknown symbol draws.
 const char kFallbackIcons[] = "question help-about image-missing";
 const char kProgramIcon[] = ":/icons/quendo.svg";
+// Parsed files the main thread keeps: more than a window's toolbars and sidebar draw.
+constexpr int kKeptParses = 96;
 
 QStringList themeRoots()
 {
@@ -148,7 +152,34 @@ void drawPlaceholder(QPainter &painter, int pixels)
     painter.drawLine(frame.topRight(), frame.bottomLeft());
 }
 
-// The file's own drawing at `pixels`, parsed at most once for each size while it stays cached.
+void countParse()
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    ++s.parses;
+}
+
+bool onMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// The files the main thread has parsed, kept: the same symbol at another size there (the
+// toolbar's and the sidebar's) is drawn from the one parse. Main thread only.
+QSvgRenderer *keptParse(const QString &path)
+{
+    static auto *files = new QCache<QString, QSvgRenderer>(kKeptParses);
+    if (QSvgRenderer *kept = files->object(path))
+        return kept;
+    countParse();
+    auto *renderer = new QSvgRenderer(path);
+    files->insert(path, renderer);
+    return renderer;
+}
+
+// The file's own drawing at `pixels`: parsed at most once for each size while it stays
+// cached, and once in all on the main thread.
 QImage drawing(const QString &path, int pixels)
 {
     State &s = state();
@@ -157,23 +188,30 @@ QImage drawing(const QString &path, int pixels)
         QMutexLocker lock(&s.mutex);
         if (const QImage *cached = s.drawings.object(key))
             return *cached;
-        if (!path.isEmpty())
-            ++s.parses;
     }
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QSvgRenderer renderer(path);
-    if (!path.isEmpty() && renderer.isValid()) {
-        QSizeF natural = renderer.viewBoxF().size();
+    std::optional<QSvgRenderer> own;
+    QSvgRenderer *renderer = nullptr;
+    if (!path.isEmpty()) {
+        if (onMainThread()) {
+            renderer = keptParse(path);
+        } else {
+            countParse();
+            renderer = &own.emplace(path);
+        }
+    }
+    if (renderer && renderer->isValid()) {
+        QSizeF natural = renderer->viewBoxF().size();
         if (natural.isEmpty())
-            natural = renderer.defaultSize();
+            natural = renderer->defaultSize();
         natural.scale(pixels, pixels, Qt::KeepAspectRatio);
         const QRectF target((pixels - natural.width()) / 2, (pixels - natural.height()) / 2,
                             natural.width(), natural.height());
-        renderer.render(&painter, target);
+        renderer->render(&painter, target);
     } else {
         drawPlaceholder(painter, pixels);
     }

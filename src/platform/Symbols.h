@@ -47,8 +47,8 @@ void setTintFollowing(TintFollowing following);
 QIcon programIcon();
 QImage programImage(int logicalSize, qreal devicePixelRatio = 1.0);
 
-// How many SVG files have been parsed so far: each file once for each pixel size, while its
-// drawing stays cached.
+// How many SVG files have been parsed so far: on the main thread each file once, elsewhere
+// once for each pixel size, while its drawing stays cached.
 int parseCount();
 
 // One row of the symbol table: a symbol name and the Breeze icon names that may stand

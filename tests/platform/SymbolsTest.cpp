@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 int opaqueCount(const QImage &image)
@@ -177,22 +179,28 @@ TEST(Symbols, SameRequestGivesTheSameDrawingAndOtherTintsDiffer)
     EXPECT_NE(a, c);
 }
 
-// A symbol's file is parsed once for each pixel size: its other tints, its own colours and
-// the same pixels at another device-pixel ratio are drawn from that one drawing, in the same
-// coverage.
-TEST(Symbols, EachFileIsParsedOncePerPixelSize)
+// A symbol's file is parsed once on the main thread, whatever the size, tint or device-pixel
+// ratio it is drawn at there, and once for each pixel size on a worker; every tint of one size
+// has the same coverage.
+TEST(Symbols, AFileIsParsedOnceOnTheMainThreadAndOncePerSizeOnAWorker)
 {
-    const QString name = QStringLiteral("house");
-    const int before = Symbols::parseCount();
+    const QString name = QStringLiteral("arrow.clockwise");
     const QImage red = Symbols::image(name, 37, QColor(Qt::red));
-    ASSERT_EQ(Symbols::parseCount(), before + 1);
+    const int before = Symbols::parseCount();
     const QImage blue = Symbols::image(name, 37, QColor(Qt::blue));
     const QImage own = Symbols::image(name, 37);
     const QImage larger = Symbols::image(name, 74, QColor(Qt::red));
-    ASSERT_EQ(Symbols::parseCount(), before + 2);
     const QImage sharper = Symbols::image(name, 37, QColor(Qt::red), 2.0);
-    EXPECT_EQ(Symbols::parseCount(), before + 2) << "the same pixel size was parsed again";
+    Symbols::image(name, 41, QColor(Qt::green));
+    EXPECT_EQ(Symbols::parseCount(), before) << "the main thread parsed the file again";
     EXPECT_EQ(sharper.convertToFormat(QImage::Format_ARGB32), larger.convertToFormat(QImage::Format_ARGB32));
+    QImage onWorker, again;
+    std::thread([&] {
+        onWorker = Symbols::image(name, 53, QColor(Qt::red));
+        again = Symbols::image(name, 53, QColor(Qt::blue));
+    }).join();
+    EXPECT_EQ(Symbols::parseCount(), before + 1) << "a worker parses once for each size";
+    EXPECT_EQ(onWorker.convertToFormat(QImage::Format_ARGB32), Symbols::image(name, 53, QColor(Qt::red)).convertToFormat(QImage::Format_ARGB32));
     ASSERT_EQ(red.size(), blue.size());
     ASSERT_EQ(red.size(), own.size());
     int covered = 0;
