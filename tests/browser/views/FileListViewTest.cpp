@@ -5,6 +5,7 @@
 #include "browser/model/PaneActions.h"
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/RenameField.h"
+#include "browser/views/SizeText.h"
 #include "browser/preview/PreviewCache.h"
 #include "browser/preview/ThumbnailLoader.h"
 #include "settings/AppSettings.h"
@@ -13,6 +14,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
@@ -155,6 +157,42 @@ TEST_F(FileListTest, ASizePatchAnnouncesOnlyItsOwnRow)
     EXPECT_EQ(last.row(), 1);
     EXPECT_EQ(last.column(), view->itemModel()->columnCount() - 1);
     EXPECT_EQ(view->itemModel()->data(view->itemModel()->index(1, 3)).toString(), QStringLiteral("12 KB"));
+}
+
+// A size arriving redraws its row, whether the list has a row opened in place or not.
+TEST_F(FileListTest, ASizeArrivingRedrawsItsRow)
+{
+    ASSERT_TRUE(waitFor([&] { return !pane->statistics().isComputingSizes(); }));
+    struct Paints : QObject {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } paints;
+    const struct {
+        const char *what;
+        bool opened;
+        qint64 size;
+    } cases[] = {{"no row opened", false, 12345}, {"a folder opened in place", true, 23456}};
+    for (const auto &c : cases) {
+        if (c.opened) {
+            pane->inPlace().toggleOpenInPlace(at(QStringLiteral("Folder A")), true, false);
+            ASSERT_TRUE(waitFor([&] { return !view->itemModel()->isFlat(); })) << c.what;
+        }
+        QCoreApplication::processEvents();
+        view->viewport()->installEventFilter(&paints);
+        paints.painted = {};
+        pane->shown().setListedSizes(at(QStringLiteral("Folder B")), c.size, c.size);
+        const QRect row = view->rowRect(at(QStringLiteral("Folder B")));
+        ASSERT_FALSE(row.isEmpty()) << c.what;
+        EXPECT_TRUE(waitFor([&] { return paints.painted.contains(row); })) << c.what;
+        view->viewport()->removeEventFilter(&paints);
+        const QModelIndex index = view->itemModel()->indexOfPath(at(QStringLiteral("Folder B")));
+        EXPECT_EQ(view->itemModel()->data(index.siblingAtColumn(3)).toString(), SizeText::itemSize(c.size, true)) << c.what;
+    }
 }
 
 TEST_F(FileListTest, ClicksSelectWithAnchorAndCursor)
