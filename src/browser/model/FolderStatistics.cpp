@@ -157,14 +157,19 @@ public:
     {
     }
 
-    // Runs on the calling thread and `threads - 1` helpers; false when cancelled.
+    // Runs on the calling thread and at most `threads - 1` helpers, each started when a
+    // folder is handed out with no thread idle to take it: a folder with no subfolders, as
+    // most are, starts none. False when cancelled.
     bool run(QByteArray root)
     {
-        std::vector<std::thread> helpers;
-        for (int i = 1; i < m_threads; ++i)
-            helpers.emplace_back([this] { work(false); });
         walk(root, true); // the calling thread takes the top itself and hands folders out
         work(true);
+        std::vector<std::thread> helpers;
+        {
+            std::lock_guard guard(m_lock);
+            m_ending = true;
+            helpers = std::move(m_helpers);
+        }
         for (std::thread &helper : helpers)
             helper.join();
         return !m_stop.load();
@@ -186,7 +191,7 @@ private:
                         return;
                     if (!m_waiting.empty())
                         break;
-                    if (m_idle == m_threads) // nothing waiting and nobody walking: done
+                    if (m_idle == m_started) // nothing waiting and nobody walking: done
                         return;
                     if (asksStopTest) {
                         guard.unlock();
@@ -259,12 +264,19 @@ private:
         m_onThisComputer += onThisComputer;
     }
 
-    // Gives a folder to an idle thread; false when every thread is busy enough.
+    // Gives a folder to an idle thread, or to a helper started for it; false when every
+    // thread is busy enough.
     bool handOff(const FTSENT *entry)
     {
         std::lock_guard guard(m_lock);
-        if (m_threads == 1 || int(m_waiting.size()) >= m_idle + 1)
+        if (m_threads == 1)
             return false;
+        if (int(m_waiting.size()) >= m_idle && m_started < m_threads && !m_ending) {
+            ++m_started; // it counts as busy until it first waits
+            m_helpers.emplace_back([this] { work(false); });
+        } else if (int(m_waiting.size()) >= m_idle + 1) {
+            return false;
+        }
         m_waiting.emplace_back(entry->fts_path, int(entry->fts_pathlen));
         m_changed.notify_one();
         return true;
@@ -278,6 +290,9 @@ private:
     std::condition_variable m_changed;
     std::vector<QByteArray> m_waiting;
     int m_idle = 0;
+    int m_started = 1; // the calling thread and the helpers started
+    std::vector<std::thread> m_helpers;
+    bool m_ending = false; // no helper is started once the walk is over
 
     std::mutex m_seenLock;
     std::unordered_set<FileIdentity, IdentityHash> m_seen;

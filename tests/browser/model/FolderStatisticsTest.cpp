@@ -12,6 +12,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <future>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -153,6 +154,55 @@ TEST(FolderStatistics, AWalkAsksItsStopTestEvery2000Entries)
     EXPECT_TRUE(FolderStatsCalculator::sizes(tree, [&] { ++asked; return false; }).has_value());
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(FolderStatsCalculator::sizes(tree, [] { return true; }).has_value());
+}
+
+// The threads of this process named `name`: a thread started by another takes its name.
+int threadsNamed(const QByteArray &name)
+{
+    int count = 0;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            ++count;
+    }
+    return count;
+}
+
+TEST(FolderStatistics, AWalkStartsHelperThreadsOnlyForSubfoldersToHandOut)
+{
+    // Measuring a long folder walks each of its subfolders, most of which hold no folder:
+    // a thread started for each of them costs more than the walk itself.
+    TempHome home;
+    const QString flat = home.folder(QStringLiteral("Flat"));
+    const QString wide = home.folder(QStringLiteral("Wide"));
+    for (int i = 0; i < 2100; ++i) {
+        QFile(QStringLiteral("%1/f%2").arg(flat).arg(i)).open(QIODevice::WriteOnly);
+        home.file(QStringLiteral("Wide/d%1/f%2").arg(i % 6).arg(i), "x");
+    }
+    const struct {
+        QString tree;
+        bool helped;
+    } cases[] = {{flat, false}, {wide, true}};
+    for (const auto &[tree, helped] : cases) {
+        SCOPED_TRACE(qPrintable(tree));
+        int walking = -1;
+        std::thread([&] {
+            ::pthread_setname_np(::pthread_self(), "walk-probe");
+            // Asked after 2,000 entries, mid-walk, on the thread that called.
+            FolderStatsCalculator::sizes(tree, [&] {
+                if (walking < 0)
+                    walking = threadsNamed("walk-probe");
+                return false;
+            });
+        }).join();
+        if (std::thread::hardware_concurrency() < 2 && helped)
+            continue;
+        if (helped) {
+            EXPECT_GT(walking, 1);
+        } else {
+            EXPECT_EQ(walking, 1);
+        }
+    }
 }
 
 TEST(FolderStatistics, SystemMirrorPaths)
