@@ -20,6 +20,10 @@ PaneShown::~PaneShown() = default;
 void PaneShown::resetRows(Rows from)
 {
     dropGrouped();
+    if (m_lastGrouped && m_pane.groupMode() != m_lastGrouped->mode) {
+        const qsizetype count = m_lastGrouped->folders.size();
+        PaneModel::releaseInBackground(std::exchange(m_lastGrouped, std::nullopt), count);
+    }
     m_displayRows.reset();
     m_displayPositions.reset();
     if (from == Rows::shown)
@@ -644,12 +648,13 @@ void PaneShown::patchListed(const QList<ListedChange> &changes, bool mayReorder)
     const std::optional<NameIndex> patchedPositions = copy.positions;
     storeListedCache(std::move(copy));
     m_changingFolderOnly = false;
-    if (m_grouping && foldersOnly && m_groupingListed == listedBefore) {
-        // The grouping being made on a worker takes these folders' figures when it arrives.
+    if (m_grouping && m_groupingListed == listedBefore) {
+        // The grouping being made on a worker takes these folders' figures when it arrives
+        // (a file's change moves the version: that grouping is shown, and made again).
         m_groupingListed = patchedItems.constData();
-        for (const int row : std::as_const(rows))
-            if (row >= 0)
-                m_groupingPatched.append(row);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (rows.at(i) >= 0 && isFolder[size_t(i)])
+                m_groupingPatched.append(rows.at(i));
     }
 
     // What the views see.

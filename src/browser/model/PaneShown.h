@@ -66,6 +66,8 @@ public:
     bool isArranging() const { return m_arranging.has_value() || m_filtering.has_value(); }
     // A new search text's result is being made on a worker.
     bool isFiltering() const { return m_filtering.has_value(); }
+    // A long listing's groups are being made on a worker (the rows shown meanwhile stay).
+    bool isGrouping() const { return m_grouping.has_value(); }
 
     QList<FileGroup> groups(GroupMode mode) const;
     bool showsGroups() const;
@@ -192,6 +194,8 @@ private:
         quint64 groupsStamp = 0; // what the rows were made from besides the folders
         SortOrder sortOrder;
         bool filesFirst = false;
+        quint64 listing = 0; // the listing (its generation) and the mode it was made for
+        GroupMode mode = GroupMode::off;
     };
     struct ListedChange {
         QString path;
@@ -222,6 +226,9 @@ private:
     std::optional<std::vector<qsizetype>> patchGrouped(GroupedCache &grouped, const QList<FileItem> &listed,
                                                        const QList<int> &rows, bool &displayShared) const;
     void dropGrouped() const;
+    // The last grouping made of a long listing, shown while its next one is made on a worker
+    // for the listed items now; none when there is none or none is being made.
+    const GroupedCache *lastGroupingShown(const QList<FileItem> &listed) const;
     // Filters the cached arrangement by `query` on a worker.
     struct Filtering {
         ArrangeInputs inputs;
@@ -259,6 +266,7 @@ private:
     mutable std::optional<GroupsCache> m_groupsCache;
     mutable quint64 m_groupsStamp = 0; // moves whenever m_groupsCache is replaced
     mutable std::optional<GroupedCache> m_grouped;
+    mutable std::optional<GroupedCache> m_lastGrouped; // see lastGroupingShown()
     // Groupings of long listings are made on a worker.
     mutable std::optional<GroupsKey> m_grouping;
     mutable quint64 m_groupingGeneration = 0;

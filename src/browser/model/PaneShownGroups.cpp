@@ -113,15 +113,20 @@ void PaneShown::requestGrouping(const GroupsKey &key, const QList<FileItem> &lis
             pending.reset();
             const FileItem *patchedListed = std::exchange(model->m_groupingListed, nullptr);
             const QList<int> patched = std::exchange(model->m_groupingPatched, {});
-            if (!(model->groupsKey(key.mode) == key)) {
+            // The grouping goes in when the listed items are those grouped, with the folder
+            // figures that arrived meanwhile put in its folders. Files changed in place
+            // meanwhile (a new version): it is shown until the next one, asked for on the
+            // next read, is made. Else the next read asks again.
+            const ListedCache *cache = model->m_listedCache ? &*model->m_listedCache : nullptr;
+            const QList<FileItem> listed = cache && !cache->earlier ? cache->items : QList<FileItem>();
+            const GroupsKey keyNow = model->groupsKey(key.mode);
+            const bool inPlace = !listed.isEmpty() && listed.constData() == patchedListed && listed.size() == count;
+            if (!(keyNow == key) && !(inPlace && keyNow.day == key.day && keyNow.sort == key.sort)) {
                 PaneModel::releaseInBackground(std::move(made), count);
-                return; // the files or the order changed meanwhile; the next read asks again
+                return;
             }
             PaneModel::releaseInBackground(std::exchange(model->m_groupsCache, GroupsCache{key, made.groups}), count);
             ++model->m_groupsStamp;
-            // The folders and rows go in when the listed items are those grouped, with the
-            // folder figures that arrived meanwhile; else they are made again when read.
-            const QList<FileItem> listed = model->listedItems();
             GroupedCache grouped;
             grouped.version = model->m_listedVersion;
             grouped.listed = listed.constData();
@@ -132,14 +137,17 @@ void PaneShown::requestGrouping(const GroupsKey &key, const QList<FileItem> &lis
             grouped.groupsStamp = model->m_groupsStamp;
             grouped.sortOrder = model->m_pane.sortOrder();
             grouped.filesFirst = model->m_pane.filesFirst();
+            grouped.listing = model->m_pane.listingGeneration();
+            grouped.mode = key.mode;
             bool displayShared = false;
-            const bool current = listed.constData() == patchedListed && listed.size() == count
-                && model->patchGrouped(grouped, listed, patched, displayShared).has_value();
+            const bool current = inPlace && model->patchGrouped(grouped, listed, patched, displayShared).has_value();
             model->dropGrouped();
-            if (current)
+            if (current) {
                 model->m_grouped = std::move(grouped);
-            else
+                PaneModel::releaseInBackground(std::exchange(model->m_lastGrouped, std::nullopt), count);
+            } else {
                 PaneModel::releaseInBackground(std::move(grouped), count);
+            }
             model->m_displayRows.reset();
             model->m_displayPositions.reset();
             Q_EMIT model->displayRowsReset();
@@ -167,11 +175,15 @@ QList<FileItem> PaneShown::foldersWhenGrouped() const
     if (m_grouped && m_grouped->version == m_listedVersion && m_grouped->listed == listed.constData()
         && m_grouped->count == listed.size())
         return m_grouped->folders;
+    if (const GroupedCache *last = lastGroupingShown(listed))
+        return last->folders;
     dropGrouped();
     GroupedCache made;
     made.version = m_listedVersion;
     made.listed = listed.constData();
     made.count = listed.size();
+    made.listing = m_pane.listingGeneration();
+    made.mode = m_pane.groupMode();
     made.folders = foldersOf(listed, made.folderRows);
     m_grouped = std::move(made);
     return m_grouped->folders;
@@ -260,7 +272,22 @@ void PaneShown::dropGrouped() const
     if (!m_grouped)
         return;
     const qsizetype count = m_grouped->folders.size() + (m_grouped->rows ? m_grouped->rows->size() : 0);
+    if (m_grouped->rows && m_grouped->count >= kArrangeOnWorker) {
+        // Kept to show while the next grouping of the long listing is made.
+        PaneModel::releaseInBackground(std::exchange(m_lastGrouped, std::exchange(m_grouped, std::nullopt)), count);
+        return;
+    }
     PaneModel::releaseInBackground(std::exchange(m_grouped, std::nullopt), count);
+}
+
+const PaneShown::GroupedCache *PaneShown::lastGroupingShown(const QList<FileItem> &listed) const
+{
+    const GroupMode mode = m_pane.groupMode();
+    if (!m_lastGrouped || !m_lastGrouped->rows || m_lastGrouped->mode != mode
+        || m_lastGrouped->listing != m_pane.listingGeneration() || listed.size() < kArrangeOnWorker)
+        return nullptr;
+    groups(mode); // asks for the grouping of the listed items when it is not made yet
+    return m_grouping ? &*m_lastGrouped : nullptr;
 }
 
 namespace {
@@ -319,6 +346,8 @@ QList<PaneShown::GroupedRow> PaneShown::groupedRows() const
     if (!showsGroups())
         return {};
     const QList<FileItem> folders = foldersWhenGrouped();
+    if (m_lastGrouped && m_lastGrouped->folders.isSharedWith(folders) && m_lastGrouped->rows)
+        return *m_lastGrouped->rows; // shown until the grouping being made arrives
     const QList<FileGroup> groupsNow = groups(m_pane.groupMode());
     const SortOrder &sortOrder = m_pane.sortOrder();
     const bool filesFirst = m_pane.filesFirst();

@@ -560,6 +560,38 @@ TEST_F(LongListing, ItsGroupingArrivesWholeWhileTheListStaysAsItWas)
     }
 }
 
+// A long grouped listing sorted again keeps the grouped rows it shows until the grouping of
+// the new order, made on a worker, arrives: none are made on the main thread meanwhile.
+TEST_F(LongListing, ItsGroupedRowsStayUntilTheGroupingOfANewOrderArrives)
+{
+    for (const auto &[field, ascending] : {std::pair{SortField::name, false}, std::pair{SortField::size, true},
+                                           std::pair{SortField::dateAdded, false}}) {
+        SCOPED_TRACE(int(field));
+        model->setGroupMode(GroupMode::kind);
+        ASSERT_TRUE(waitFor([&] { return model->showsGroups() && !model->shown().isGrouping() && !model->isArranging(); }));
+        const QList<PaneShown::GroupedRow> before = model->groupedRows();
+        ASSERT_EQ(before.size(), 2);
+
+        model->setSortOrder(SortOrders::comparators(field, ascending));
+        ASSERT_TRUE(waitFor([&] {
+            model->shownItems();
+            return !model->isArranging();
+        }));
+        EXPECT_TRUE(model->groupedRows().isSharedWith(before)) << "grouped again on the main thread";
+        EXPECT_TRUE(model->shown().isGrouping());
+        EXPECT_TRUE(model->displayRows().isSharedWith(model->foldersWhenGrouped()));
+
+        ASSERT_TRUE(waitFor([&] { return !model->shown().isGrouping(); }));
+        const QList<PaneShown::GroupedRow> after = model->groupedRows();
+        EXPECT_FALSE(after.isSharedWith(before));
+        ASSERT_EQ(after.size(), 2);
+        const bool groupFirst = after.first().kind == PaneShown::GroupedRow::Kind::group;
+        EXPECT_EQ(after.at(groupFirst ? 1 : 0).folder.name, QStringLiteral("Sub"));
+        EXPECT_EQ(after.at(groupFirst ? 0 : 1).group.items.size(), kFiles);
+        EXPECT_TRUE(model->groupedRows().isSharedWith(after));
+    }
+}
+
 // A folder's figures reaching a long grouped listing go into the folders and grouped rows
 // kept for it, in place, in each layout of the rows: the display rows stay those folders,
 // not a second copy of them.
