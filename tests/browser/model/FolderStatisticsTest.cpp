@@ -175,10 +175,13 @@ TEST(FolderStatistics, AWalkStartsHelperThreadsOnlyForSubfoldersToHandOut)
     TempHome home;
     const QString flat = home.folder(QStringLiteral("Flat"));
     const QString wide = home.folder(QStringLiteral("Wide"));
-    for (int i = 0; i < 2100; ++i) {
-        QFile(QStringLiteral("%1/f%2").arg(flat).arg(i)).open(QIODevice::WriteOnly);
-        home.file(QStringLiteral("Wide/d%1/f%2").arg(i % 6).arg(i), "x");
-    }
+    // Each also holds 2,100 files of its own, so that the thread that called is still walking
+    // them when it is asked; the wide one's subfolders are met among them.
+    for (const QString &tree : {flat, wide})
+        for (int i = 0; i < 2100; ++i)
+            QFile(QStringLiteral("%1/f%2").arg(tree).arg(i)).open(QIODevice::WriteOnly);
+    for (int i = 0; i < 6; ++i)
+        home.file(QStringLiteral("Wide/d%1/inside").arg(i), "x");
     const struct {
         QString tree;
         bool helped;
