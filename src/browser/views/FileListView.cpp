@@ -15,6 +15,7 @@
 #include "platform/Trash.h"
 #include "settings/AppSettings.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -618,16 +619,34 @@ void FileListView::scrollTo(const QModelIndex &index, ScrollHint hint)
 }
 
 // A range of rows changing its values (folder sizes arriving) in a list with no row opened
-// changes no row's height and no row's opener: Qt's tree would look both ends up by the
-// search above, walking the whole table once the last row found is away from them.
+// changes no row's height and no row's opener, and its place is its number. Qt's tree would
+// look every row of the range up by the search above, leaving its last row found among them:
+// the next paint's look-up of the first row, under the pointer, then walks the whole table.
 void FileListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
-    if (topLeft != bottomRight && topLeft.model() == m_model && !topLeft.parent().isValid() && m_model->isFlat()
-        && uniformRowHeights()) {
-        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    if (topLeft == bottomRight || topLeft.model() != m_model || topLeft.parent().isValid() || !m_model->isFlat()
+        || !uniformRowHeights() || verticalScrollMode() != ScrollPerPixel) {
+        QTreeView::dataChanged(topLeft, bottomRight, roles);
         return;
     }
-    QTreeView::dataChanged(topLeft, bottomRight, roles);
+    if (isVisible()) {
+        const int height = indexRowSizeHint(m_model->index(0, 0));
+        const int offset = verticalScrollBar()->value();
+        const qint64 top = qint64(topLeft.row()) * height - offset;
+        const qint64 bottom = qint64(bottomRight.row() + 1) * height - offset;
+        const QRect area = viewport()->rect();
+        if (bottom > area.top() && top < area.bottom() + 1)
+            viewport()->update(QRect(0, int(std::max<qint64>(top, area.top())), area.width(),
+                                     int(std::min<qint64>(bottom, area.bottom() + 1) - std::max<qint64>(top, area.top()))));
+    }
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
+        event.setFirstRow(topLeft.row());
+        event.setFirstColumn(topLeft.column());
+        event.setLastRow(bottomRight.row());
+        event.setLastColumn(bottomRight.column());
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void FileListView::updateGeometries()
