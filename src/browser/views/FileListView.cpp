@@ -630,7 +630,11 @@ void FileListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bo
         return;
     }
     if (isVisible()) {
-        const int height = indexRowSizeHint(m_model->index(0, 0));
+        // Every cell of a row is as tall (what Qt's uniform rows take from the first row),
+        // so one cell is measured, not each column's.
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const int height = itemDelegate()->sizeHint(option, m_model->index(0, 0)).height();
         const int offset = verticalScrollBar()->value();
         const qint64 top = qint64(topLeft.row()) * height - offset;
         const qint64 bottom = qint64(bottomRight.row() + 1) * height - offset;
