@@ -87,7 +87,11 @@ GroupingMade makeGrouping(const QList<FileItem> &listed, const GroupingAsked &as
 void PaneShown::requestGrouping(const GroupsKey &key, const QList<FileItem> &listed) const
 {
     std::optional<GroupsKey> &pending = m_grouping;
-    if (pending && *pending == key)
+    // One being made for the same mode, order and day goes on when only files changed in
+    // place meanwhile (it takes their folders' figures and is shown, then made once more):
+    // asking again for each change would throw every grouping away while figures stream in.
+    if (pending && pending->mode == key.mode && pending->day == key.day && pending->sort == key.sort
+        && (pending->version == key.version || m_groupingListed == listed.constData()))
         return;
     pending = key;
     m_groupingListed = listed.constData();
@@ -106,7 +110,7 @@ void PaneShown::requestGrouping(const GroupsKey &key, const QList<FileItem> &lis
             // A grouping not taken holds the only copies of its files: they are freed off
             // this thread, as are the groups and rows a new grouping replaces.
             std::optional<GroupsKey> &pending = model->m_grouping;
-            if (!pending || !(*pending == key)) {
+            if (!pending || !(*pending == key) || generation != model->m_groupingGeneration) {
                 PaneModel::releaseInBackground(std::move(made), count);
                 return;
             }

@@ -560,6 +560,26 @@ TEST_F(LongListing, ItsGroupingArrivesWholeWhileTheListStaysAsItWas)
     }
 }
 
+// Files changed in place while a long listing is grouped on a worker (screenshot marks coming
+// in) do not throw that grouping away: it is shown, with the changes made after it.
+TEST_F(LongListing, ItsGroupingArrivesWhileFilesChangeInPlace)
+{
+    model->setGroupMode(GroupMode::kind);
+    // A change, and the view reading, before each pass of the event loop, as when marks
+    // stream in.
+    QElapsedTimer waited;
+    waited.start();
+    int i = 0;
+    while (waited.elapsed() < 20000) {
+        model->shown().markListedScreenshot(folder + QStringLiteral("/f%1.txt").arg(i++ % kFiles, 5, 10, QLatin1Char('0')));
+        if (model->showsGroups())
+            break;
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(model->showsGroups()) << "no grouping arrived in " << i << " changes";
+    EXPECT_EQ(model->groupedRows().size(), 2);
+}
+
 // A long grouped listing sorted again keeps the grouped rows it shows until the grouping of
 // the new order, made on a worker, arrives: none are made on the main thread meanwhile.
 TEST_F(LongListing, ItsGroupedRowsStayUntilTheGroupingOfANewOrderArrives)
