@@ -124,13 +124,16 @@ void PaneSelection::changeTo(QSet<QString> paths)
     Q_EMIT changed();
 }
 
+bool PaneSelection::isExactly(const QSet<QString> &paths) const
+{
+    return m_spans ? paths.size() == size()
+                         && std::all_of(paths.cbegin(), paths.cend(), [this](const QString &path) { return m_spans->contains(path); })
+                   : paths == m_paths;
+}
+
 void PaneSelection::set(const QSet<QString> &paths)
 {
-    const bool same = m_spans ? paths.size() == size()
-                                    && std::all_of(paths.cbegin(), paths.cend(),
-                                                   [this](const QString &path) { return m_spans->contains(path); })
-                              : paths == m_paths;
-    if (!same)
+    if (!isExactly(paths))
         changeTo(paths);
     Q_EMIT settled();
 }
@@ -141,12 +144,10 @@ void PaneSelection::setJoined(const Snapshot &base, const QSet<QString> &added)
     if (!spans) {
         QSet<QString> joined = base.m_paths;
         joined.unite(added);
-        const bool same = m_spans ? joined.size() == size()
-                                        && std::all_of(joined.cbegin(), joined.cend(),
-                                                       [this](const QString &path) { return m_spans->contains(path); })
-                                  : joined == m_paths;
-        if (!same)
-            set(joined);
+        if (!isExactly(joined)) {
+            changeTo(std::move(joined));
+            Q_EMIT settled();
+        }
         return;
     }
     auto joined = std::make_unique<Spans>(*spans);

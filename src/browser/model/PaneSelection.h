@@ -135,6 +135,8 @@ Q_SIGNALS:
 private:
     struct Spans;
     void changeTo(QSet<QString> paths);
+    // True when the set is `paths`, whether held as spans or as paths.
+    bool isExactly(const QSet<QString> &paths) const;
     // The set as paths (the spans then end).
     QSet<QString> &ownPaths();
 
