@@ -6,6 +6,7 @@
 // faster than the items is a fault).
 
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/FolderStatistics.h"
 #include "platform/Clock.h"
 #include "platform/SortKeys.h"
 #include "support/BenchFixtures.h"
@@ -238,6 +239,19 @@ std::optional<Steps> measure(const QString &base, int count)
     const Stall again = stallOf([&] { model.reload(); }, [&] { return !model.isListing(); });
     report(steps, count, QStringLiteral("reload-unchanged-100k"), again.mainMs);
     std::printf("  (listed again in %.0f ms)\n", again.doneMs);
+
+    // A folder's figure learnt while a worker holds a copy of what is known (a listing or a
+    // reload under way), the table full of this folder's folders: the peer keeps them in
+    // one hash table, which the write copies whole.
+    const int folders = count / 25;
+    auto learnWhileHeld = [folders, &root](auto table) {
+        for (int i = 0; i < folders; ++i)
+            table[root + QStringLiteral("/Folder %1").arg(i * 25)].itemCount = i;
+        std::optional<decltype(table)> held;
+        return timeOf([&] { held = table; }, [&] { table[root + QStringLiteral("/Folder new")].itemCount = 1; });
+    };
+    report(steps, count, QStringLiteral("folder-figure-while-held-100k"), learnWhileHeld(FolderStatsTable()),
+           QStringLiteral("one hash table"), learnWhileHeld(QHash<QString, FolderStats>()));
     return steps;
 }
 

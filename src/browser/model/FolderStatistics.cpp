@@ -54,6 +54,31 @@ bool isMirrorPath(const char *path, size_t length)
 
 }
 
+size_t FolderStatsTable::shardOf(const QString &path)
+{
+    // Its own seed: the shards' hashes use the process's, so a shard's entries still
+    // spread over all of its buckets.
+    return qHash(path, size_t(0x9e3779b9)) % kShards;
+}
+
+const FolderStats *FolderStatsTable::find(const QString &path) const
+{
+    const QHash<QString, FolderStats> &shard = m_shards[shardOf(path)];
+    const auto it = shard.constFind(path);
+    return it == shard.cend() ? nullptr : &it.value();
+}
+
+FolderStats &FolderStatsTable::operator[](const QString &path)
+{
+    QHash<QString, FolderStats> &shard = m_shards[shardOf(path)];
+    auto it = shard.find(path);
+    if (it == shard.end()) {
+        it = shard.insert(path, FolderStats());
+        ++m_size;
+    }
+    return it.value();
+}
+
 std::optional<QString> FolderQueue::takeFirst()
 {
     std::lock_guard guard(lock);

@@ -3,9 +3,11 @@
 #include "platform/FolderContents.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -36,6 +38,34 @@ struct FolderStats {
     std::optional<FolderContents> contents;
     std::optional<QDateTime> measuredModified;
     friend bool operator==(const FolderStats &, const FolderStats &) = default;
+};
+
+// What a pane knows of folders, by path. Workers are handed copies while the main thread
+// keeps learning figures: kept in one table, the first figure learnt while a copy is out
+// would copy every entry, and a growing table would rehash every entry, each in one turn
+// of the main thread (tens of milliseconds at 100,000 folders). In shards, each change
+// copies or rehashes one shard.
+class FolderStatsTable {
+public:
+    bool isEmpty() const { return m_size == 0; }
+    qsizetype size() const { return m_size; }
+    // Null when the folder was never measured.
+    const FolderStats *find(const QString &path) const;
+    // The entry of `path`, a new one when it had none.
+    FolderStats &operator[](const QString &path);
+    template <typename Visit>
+    void forEach(Visit &&visit) const
+    {
+        for (const QHash<QString, FolderStats> &shard : m_shards)
+            for (auto it = shard.cbegin(); it != shard.cend(); ++it)
+                visit(it.key(), it.value());
+    }
+
+private:
+    static constexpr size_t kShards = 64;
+    static size_t shardOf(const QString &path);
+    std::array<QHash<QString, FolderStats>, kShards> m_shards;
+    qsizetype m_size = 0;
 };
 
 // Folders waiting to be measured, shared by reference (std::shared_ptr) between the

@@ -37,7 +37,7 @@ constexpr qsizetype kRememberedItems = 60000;
 // folder whose figures differ is written, so a listing that already holds them (merged on
 // the worker) stays shared, never copied here. The figures are found through `positions`
 // (PaneListing::positionIn) when there are fewer of them than items.
-QList<FileItem> mergeStats(const QList<FileItem> &listing, const QHash<QString, FolderStats> &stats,
+QList<FileItem> mergeStats(const QList<FileItem> &listing, const FolderStatsTable &stats,
                            const NameIndex &positions = {}, const QString &listedFolder = {})
 {
     QList<FileItem> merged = listing;
@@ -57,21 +57,19 @@ QList<FileItem> mergeStats(const QList<FileItem> &listing, const QHash<QString, 
         target.setLastAdded(known.lastAdded);
     };
     if (!positions.isEmpty() && stats.size() < listing.size()) {
-        for (auto it = stats.cbegin(); it != stats.cend(); ++it) {
-            const int i = PaneListing::positionIn(positions, listing, listedFolder, it.key());
-            if (i < 0 || !listing.at(i).isDirectoryOnDisk || listing.at(i).path() != it.key())
-                continue;
-            if (differs(listing.at(i), *it))
-                put(i, *it);
-        }
+        stats.forEach([&](const QString &path, const FolderStats &known) {
+            const int i = PaneListing::positionIn(positions, listing, listedFolder, path);
+            if (i >= 0 && listing.at(i).isDirectoryOnDisk && listing.at(i).path() == path && differs(listing.at(i), known))
+                put(i, known);
+        });
         return merged;
     }
     for (qsizetype i = 0; i < listing.size(); ++i) {
         const FileItem &item = listing.at(i);
         if (!item.isDirectoryOnDisk)
             continue;
-        const auto known = stats.constFind(item.path());
-        if (known != stats.cend() && differs(item, *known))
+        const FolderStats *known = stats.find(item.path());
+        if (known && differs(item, *known))
             put(i, *known);
     }
     return merged;
@@ -233,7 +231,7 @@ bool PaneListing::streamsFirstRows(const PaneShown::ArrangeInputs &expected) con
 
 Listing::Result PaneListing::listWithFirstRows(const QPointer<PaneListing> &guard, quint64 generation,
                                                const QString &folder, const PaneShown::ArrangeInputs &expected,
-                                               const QHash<QString, FolderStats> &stats)
+                                               const FolderStatsTable &stats)
 {
     Listing::Options options;
     WholeCounts whole;
@@ -298,7 +296,7 @@ void PaneListing::reload(bool quiet)
         expected.sortOrder = ViewChoices::settle(m_pane.isDownloads(), m_pane.everywhere(),
                                                  ViewChoices::folderGroupMode(Defaults::shared(), folder), m_pane.sortOrder())
                                  .sortOrder;
-    const QHash<QString, FolderStats> stats = m_pane.statistics().known();
+    const FolderStatsTable stats = m_pane.statistics().known();
     const quint64 knownVersion = m_pane.statistics().knownVersion();
     struct Listed {
         Listing::Result result;

@@ -139,7 +139,7 @@ private:
     // Lists `folder` on a worker, posting its first screenful to the pane on the way.
     static Listing::Result listWithFirstRows(const QPointer<PaneListing> &guard, quint64 generation,
                                              const QString &folder, const PaneShown::ArrangeInputs &expected,
-                                             const QHash<QString, FolderStats> &stats);
+                                             const FolderStatsTable &stats);
     void showFirstRows(quint64 generation, const QString &folder, const QList<FileItem> &rows, WholeCounts whole,
                        const PaneShown::ArrangeInputs &pickedFor);
     void setState(const LoadState &state);

@@ -30,7 +30,7 @@ constexpr double kWaitForReaders = 1.0;
 constexpr qsizetype kPerTurn = 1000;
 
 QStringList foldersToMeasure(const QList<std::pair<QString, std::optional<QDateTime>>> &folders,
-                             const QHash<QString, FolderStats> &known, bool onlyStale)
+                             const FolderStatsTable &known, bool onlyStale)
 {
     QStringList measure;
     for (const auto &[path, modified] : folders) {
@@ -38,15 +38,15 @@ QStringList foldersToMeasure(const QList<std::pair<QString, std::optional<QDateT
             measure.append(path);
             continue;
         }
-        const auto entry = known.constFind(path);
-        if (entry == known.cend() || !entry->size || !modified || entry->measuredModified != modified)
+        const FolderStats *entry = known.find(path);
+        if (!entry || !entry->size || !modified || entry->measuredModified != modified)
             measure.append(path);
     }
     return measure;
 }
 
 // The folders among `items` with their dates, and those of them to measure.
-PaneStatistics::Stale foldersAmong(const QList<FileItem> &items, const QHash<QString, FolderStats> &known, bool onlyStale)
+PaneStatistics::Stale foldersAmong(const QList<FileItem> &items, const FolderStatsTable &known, bool onlyStale)
 {
     PaneStatistics::Stale found;
     QList<std::pair<QString, std::optional<QDateTime>>> folders;
@@ -75,7 +75,7 @@ struct PaneStatistics::Run {
     QString first;
 
     // The folders among `items` (with their dates) that are to be measured.
-    QStringList take(const QList<FileItem> &items, const QHash<QString, FolderStats> &known, bool onlyStale)
+    QStringList take(const QList<FileItem> &items, const FolderStatsTable &known, bool onlyStale)
     {
         PaneStatistics::Stale found = foldersAmong(items, known, onlyStale);
         modified = std::move(found.modified);
@@ -116,10 +116,9 @@ PaneStatistics::~PaneStatistics()
 
 std::optional<FolderStats> PaneStatistics::statsFor(const QString &folder) const
 {
-    const auto it = m_known.constFind(folder);
-    if (it == m_known.cend())
-        return std::nullopt;
-    return *it;
+    if (const FolderStats *known = m_known.find(folder))
+        return *known;
+    return std::nullopt;
 }
 
 void PaneStatistics::setComputing(bool computing)
@@ -166,7 +165,7 @@ void PaneStatistics::measureFirst(const QString &folder)
         queue->moveToFront(folder);
 }
 
-PaneStatistics::Stale PaneStatistics::staleFolders(const QList<FileItem> &items, const QHash<QString, FolderStats> &known,
+PaneStatistics::Stale PaneStatistics::staleFolders(const QList<FileItem> &items, const FolderStatsTable &known,
                                                   quint64 knownVersion)
 {
     Stale found = foldersAmong(items, known, true);
@@ -195,6 +194,7 @@ void PaneStatistics::start(const QList<FileItem> &items, bool onlyStale, const s
             setComputing(false);
             return;
         }
+        expect(measure.size());
         run->fill(std::move(measure));
     } else if (std::none_of(items.cbegin(), items.cend(), [](const FileItem &item) { return item.isDirectoryOnDisk; })) {
         setComputing(false);
@@ -210,8 +210,15 @@ void PaneStatistics::start(const QList<FileItem> &items, bool onlyStale, const s
     WorkerPools::start(WorkerPools::Pool::StatsRuns, [run, guard, items = quiet ? QList<FileItem>() : items]() mutable {
         // The listing is let go once its folders are found: held for the whole run, it would
         // be shared whenever figures arrive, and a long one copied whole to take them.
-        if (!items.isEmpty())
-            run->fill(run->take(std::exchange(items, {}), {}, false));
+        if (!items.isEmpty()) {
+            QStringList measure = run->take(std::exchange(items, {}), {}, false);
+            const qsizetype count = measure.size();
+            run->fill(std::move(measure));
+            post(run, guard, [count](PaneStatistics *self, const std::shared_ptr<Run> &taker) {
+                if (taker == self->m_run)
+                    self->expect(count);
+            });
+        }
         const std::function<bool()> cancelled = [run] { return run->cancelled.load(); };
         measureQueuedFolders<std::optional<FolderSummary>>(
             kSummaryWidth, *run->summaries,
@@ -258,6 +265,14 @@ void PaneStatistics::post(const std::shared_ptr<Run> &run, const QPointer<PaneSt
         if (guard)
             action(guard.data(), run);
     });
+}
+
+void PaneStatistics::expect(qsizetype folders)
+{
+    // Figures pile up while the listing is busy (tens of thousands in a long one): grown
+    // as they come, the table would rehash them all in one turn, more than once.
+    m_pending.summaries.reserve(folders);
+    m_pending.sizes.reserve(folders);
 }
 
 void PaneStatistics::takeSummary(const std::shared_ptr<Run> &run, const QString &folder, const FolderSummary &summary)

@@ -56,7 +56,7 @@ public:
     std::optional<qint64> availableSpace() const { return m_availableSpace; }
     // What is known of a folder; none when it was never measured.
     std::optional<FolderStats> statsFor(const QString &folder) const;
-    const QHash<QString, FolderStats> &known() const { return m_known; }
+    const FolderStatsTable &known() const { return m_known; }
 
     // The folders of a listing that a quiet run measures, found on a worker from what was
     // known then (`knownVersion`): a long listing is not walked on the main thread.
@@ -66,7 +66,7 @@ public:
         quint64 knownVersion = 0;
     };
     // Any thread.
-    static Stale staleFolders(const QList<FileItem> &items, const QHash<QString, FolderStats> &known,
+    static Stale staleFolders(const QList<FileItem> &items, const FolderStatsTable &known,
                               quint64 knownVersion);
     // Moves with every figure learnt.
     quint64 knownVersion() const { return m_knownVersion; }
@@ -100,6 +100,8 @@ private:
     struct Run;
     using Action = std::function<void(PaneStatistics *, const std::shared_ptr<Run> &)>;
     static void post(const std::shared_ptr<Run> &run, const QPointer<PaneStatistics> &guard, Action action);
+    // Room for the figures of a run measuring this many folders.
+    void expect(qsizetype folders);
     void takeSummary(const std::shared_ptr<Run> &run, const QString &folder, const FolderSummary &summary);
     // The run's summaries are all in: those waiting go now.
     void takeLastSummary(const std::shared_ptr<Run> &run);
@@ -121,7 +123,7 @@ private:
     std::optional<quint64> m_device; // the volume of the folder, once read
     quint64 m_spaceGeneration = 0;
     std::shared_ptr<Run> m_run;
-    QHash<QString, FolderStats> m_known;
+    FolderStatsTable m_known;
     quint64 m_knownVersion = 0;
     Results m_pending;
     Clock::Handle m_flushTimer = 0;

@@ -223,6 +223,42 @@ TEST(FolderStatistics, SystemMirrorPaths)
     EXPECT_EQ(FolderStatsCalculator::totalSize(QStringLiteral("/System/Volumes/Data")), 0);
 }
 
+TEST(FolderStatistics, KnownFiguresAreFoundOnceEachAndACopyHeldElsewhereKeepsItsOwn)
+{
+    FolderStatsTable known;
+    EXPECT_TRUE(known.isEmpty());
+    QSet<QString> paths;
+    for (int i = 0; i < 1000; ++i) {
+        const QString path = QStringLiteral("/home/u/Folder %1").arg(i);
+        known[path].itemCount = i;
+        paths.insert(path);
+    }
+    known[QStringLiteral("/home/u/Folder 7")].size = 70; // an entry taken again is the same one
+    ASSERT_EQ(known.size(), 1000);
+
+    const FolderStatsTable held = known;
+    known[QStringLiteral("/home/u/Folder 7")].size = 700;
+    known[QStringLiteral("/home/u/Folder new")].itemCount = 1;
+
+    EXPECT_EQ(known.size(), 1001);
+    EXPECT_EQ(held.size(), 1000);
+    EXPECT_EQ(known.find(QStringLiteral("/home/u/Folder 7"))->size, 700);
+    EXPECT_EQ(held.find(QStringLiteral("/home/u/Folder 7"))->size, 70);
+    EXPECT_EQ(held.find(QStringLiteral("/home/u/Folder 7"))->itemCount, 7);
+    EXPECT_EQ(held.find(QStringLiteral("/home/u/Folder new")), nullptr);
+    EXPECT_EQ(known.find(QStringLiteral("/home/u/Folder 1000")), nullptr);
+
+    QSet<QString> visited;
+    int visits = 0;
+    held.forEach([&](const QString &path, const FolderStats &stats) {
+        ++visits;
+        visited.insert(path);
+        EXPECT_EQ(path, QStringLiteral("/home/u/Folder %1").arg(stats.itemCount));
+    });
+    EXPECT_EQ(visits, 1000);
+    EXPECT_EQ(visited, paths);
+}
+
 TEST(FolderStatistics, QueueMovesASelectedFolderToTheFront)
 {
     FolderQueue queue({QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")});
