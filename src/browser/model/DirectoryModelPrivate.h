@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <optional>
 
 namespace PaneModel {
 
@@ -82,9 +83,13 @@ template <typename Result, typename Model, typename Work, typename Apply>
 void runOn(WorkerPools::Pool pool, const QString &path, Model *model, Work work, Apply apply)
 {
     QPointer<Model> guard(model);
-    auto task = [guard, work = std::move(work), apply = std::move(apply)]() mutable {
-        Result result = work();
-        Arrivals::post([guard, apply, result = std::move(result)]() mutable {
+    auto task = [guard, work = std::optional<Work>(std::move(work)), apply = std::move(apply)]() mutable {
+        Result result = (*work)();
+        // What the work holds (a long listing, a table the window goes on changing) is let
+        // go before its result can land: held a moment longer by a worker the machine put
+        // aside, the window's next change to it would copy it whole.
+        work.reset();
+        Arrivals::post([guard, apply = std::move(apply), result = std::move(result)]() mutable {
             if (guard)
                 apply(guard.data(), std::move(result));
         });
