@@ -194,8 +194,12 @@ TEST_F(FolderIconTest, RecolouringFollowsTheTint)
 
 TEST_F(FolderIconTest, FileIconsAreLookedUpOncePerExtension)
 {
-    // Read from the theme on a worker: the theme's icon once it came.
-    ASSERT_EVENTUALLY(!SystemFolderIcon::fileIconForName(QStringLiteral("report.PDF")).isNull());
+    // Read from the theme on a worker: the theme's icon once it came. Until then each ask
+    // gets a plain data icon of its own, so the icon has come when two asks get one icon.
+    ASSERT_EVENTUALLY([] {
+        const QIcon first = SystemFolderIcon::fileIconForName(QStringLiteral("report.PDF"));
+        return !first.isNull() && first.cacheKey() == SystemFolderIcon::fileIconForName(QStringLiteral("report.PDF")).cacheKey();
+    }());
     const QIcon upper = SystemFolderIcon::fileIconForName(QStringLiteral("report.PDF"));
     const QIcon lower = SystemFolderIcon::fileIconForName(QStringLiteral("notes.pdf"));
     EXPECT_EQ(upper.cacheKey(), lower.cacheKey());
