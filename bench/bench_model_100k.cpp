@@ -278,9 +278,10 @@ int main(int argc, char **argv)
     const QString sizes = BenchFixtures::count(kItems) + QStringLiteral(" and ") + BenchFixtures::count(kItems * scale)
         + QStringLiteral(" items");
     for (const auto &[name, figure] : *small) {
-        // Sorting is n log n: ten times the items may cost about 12 times as much.
+        // Sorting is n log n: ten times the items may cost about 12 times as much; so may a
+        // figure learnt while the table is held, which copies one shard of it.
         const bool sorts = name.startsWith(QLatin1String("sort-")) || name.startsWith(QLatin1String("apply-"))
-            || name.startsWith(QLatin1String("group-"));
+            || name.startsWith(QLatin1String("group-")) || name.startsWith(QLatin1String("folder-figure-"));
         const auto at = large->find(name);
         BenchReport::growth(name + QStringLiteral("-growth"), figure, at == large->end() ? -1 : at->second, scale, sizes,
                             QStringLiteral("ms"),

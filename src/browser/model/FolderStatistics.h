@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "platform/WorkerPools.h"
 
@@ -119,11 +120,14 @@ bool isSystemMirrorPath(const QString &path);
 // next one started. Returns when the queue is drained, or at once after a result when
 // `isCancelled` says so (work still running finishes in the background and is dropped,
 // so `work` must own what it uses: capture by value, never the caller's locals by
-// reference). Blocking: call it from a background task.
+// reference). `paused`, when given, is called once no result has come for kMeasurePause
+// since the last one handled, so a caller gathering results hands them on then.
+// Blocking: call it from a background task.
+constexpr std::chrono::milliseconds kMeasurePause{5};
 template <typename Result>
 void measureQueuedFolders(int width, FolderQueue &queue, std::function<Result(const QString &)> work,
                           const std::function<void(const QString &, Result)> &handler,
-                          const std::function<bool()> &isCancelled = {})
+                          const std::function<bool()> &isCancelled = {}, const std::function<void()> &paused = {})
 {
     struct Shared {
         std::mutex mutex;
@@ -148,14 +152,22 @@ void measureQueuedFolders(int width, FolderQueue &queue, std::function<Result(co
     };
     for (int i = 0; i < width; ++i)
         startNext();
+    bool handledSincePause = false;
     while (running > 0) {
         std::pair<QString, Result> next;
         {
             std::unique_lock guard(shared->mutex);
             // A cancelled run never waits on: a folder on a dead drive may never answer.
-            while (!shared->done.wait_for(guard, std::chrono::milliseconds(50), [&] { return !shared->finished.empty(); })) {
+            const auto ready = [&] { return !shared->finished.empty(); };
+            while (!shared->done.wait_for(guard, handledSincePause && paused ? kMeasurePause : std::chrono::milliseconds(50),
+                                          ready)) {
                 if (isCancelled && isCancelled())
                     return;
+                if (std::exchange(handledSincePause, false) && paused) {
+                    guard.unlock();
+                    paused();
+                    guard.lock();
+                }
             }
             next = std::move(shared->finished.front());
             shared->finished.pop_front();
@@ -164,6 +176,7 @@ void measureQueuedFolders(int width, FolderQueue &queue, std::function<Result(co
         if (isCancelled && isCancelled())
             return;
         handler(next.first, std::move(next.second));
+        handledSincePause = true;
         startNext();
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/WorkerPools.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <mutex>
@@ -28,6 +29,41 @@ constexpr double kWaitForReaders = 1.0;
 // microseconds there, and a million-item folder holds tens of thousands of folders); the
 // rest follow in the next turns.
 constexpr qsizetype kPerTurn = 1000;
+
+// Figures gathered on a run's worker and handed on together: an arrival for each folder
+// would put tens of thousands of calls into the window's event loop for a long folder,
+// each small and all together tens of milliseconds a turn. Handed on at kGathered
+// figures, kGatherNs after the first of them, when the results pause, and at the end.
+constexpr qsizetype kGathered = 256;
+constexpr qint64 kGatherNs = 16'000'000;
+
+template <typename Figure>
+class Gatherer {
+public:
+    using Figures = QList<std::pair<QString, Figure>>;
+    explicit Gatherer(std::function<void(Figures)> handOn)
+        : m_handOn(std::move(handOn))
+    {
+    }
+    void add(const QString &folder, Figure figure)
+    {
+        if (m_figures.isEmpty())
+            m_since.start();
+        m_figures.append({folder, std::move(figure)});
+        if (m_figures.size() >= kGathered || m_since.nsecsElapsed() >= kGatherNs)
+            handOn();
+    }
+    void handOn()
+    {
+        if (!m_figures.isEmpty())
+            m_handOn(std::exchange(m_figures, {}));
+    }
+
+private:
+    std::function<void(Figures)> m_handOn;
+    Figures m_figures;
+    QElapsedTimer m_since;
+};
 
 QStringList foldersToMeasure(const QList<std::pair<QString, std::optional<QDateTime>>> &folders,
                              const FolderStatsTable &known, bool onlyStale)
@@ -220,20 +256,31 @@ void PaneStatistics::start(const QList<FileItem> &items, bool onlyStale, const s
             });
         }
         const std::function<bool()> cancelled = [run] { return run->cancelled.load(); };
+        Gatherer<FolderSummary> summaries([&](Gatherer<FolderSummary>::Figures figures) {
+            post(run, guard, [figures = std::move(figures)](PaneStatistics *self, const std::shared_ptr<Run> &taker) {
+                for (const auto &[folder, summary] : figures)
+                    self->takeSummary(taker, folder, summary);
+            });
+        });
         measureQueuedFolders<std::optional<FolderSummary>>(
             kSummaryWidth, *run->summaries,
             [](const QString &folder) { return FolderStatsCalculator::summary(folder); },
-            [run, guard](const QString &folder, std::optional<FolderSummary> summary) {
-                FolderSummary taken = summary.value_or(FolderSummary{0, std::nullopt, FolderContents::unreadableFolder()});
-                post(run, guard, [folder, taken](PaneStatistics *self, const std::shared_ptr<Run> &taker) {
-                    self->takeSummary(taker, folder, taken);
-                });
+            [&](const QString &folder, std::optional<FolderSummary> summary) {
+                summaries.add(folder, summary.value_or(FolderSummary{0, std::nullopt, FolderContents::unreadableFolder()}));
             },
-            cancelled);
+            cancelled, [&] { summaries.handOn(); });
         if (run->cancelled)
             return;
+        summaries.handOn();
         // Every count is in: they show together now rather than after the gathering delay.
         post(run, guard, [](PaneStatistics *self, const std::shared_ptr<Run> &taker) { self->takeLastSummary(taker); });
+        using Measured = std::pair<FolderStatsCalculator::Sizes, std::optional<QDateTime>>;
+        Gatherer<Measured> sizes([&](Gatherer<Measured>::Figures figures) {
+            post(run, guard, [figures = std::move(figures)](PaneStatistics *self, const std::shared_ptr<Run> &taker) {
+                for (const auto &[folder, measured] : figures)
+                    self->takeSizes(taker, folder, measured.first, measured.second);
+            });
+        });
         measureQueuedFolders<std::optional<FolderStatsCalculator::Sizes>>(
             kSizesWidth, *run->sizes,
             [run](const QString &folder) -> std::optional<FolderStatsCalculator::Sizes> {
@@ -243,18 +290,14 @@ void PaneStatistics::start(const QList<FileItem> &items, bool onlyStale, const s
                 // None also when the walk cannot start: an unknown size, never 0 bytes.
                 return FolderStatsCalculator::sizes(path, [run] { return run->cancelled.load(); });
             },
-            [run, guard](const QString &folder, std::optional<FolderStatsCalculator::Sizes> sizes) {
-                if (!sizes)
-                    return;
-                const std::optional<QDateTime> modified = run->modified.value(folder);
-                post(run, guard,
-                     [folder, sizes = *sizes, modified](PaneStatistics *self, const std::shared_ptr<Run> &taker) {
-                         self->takeSizes(taker, folder, sizes, modified);
-                     });
+            [&](const QString &folder, std::optional<FolderStatsCalculator::Sizes> measured) {
+                if (measured)
+                    sizes.add(folder, {*measured, run->modified.value(folder)});
             },
-            cancelled);
+            cancelled, [&] { sizes.handOn(); });
         if (run->cancelled)
             return;
+        sizes.handOn();
         post(run, guard, [](PaneStatistics *self, const std::shared_ptr<Run> &taker) { self->finish(taker); });
     });
 }

@@ -321,6 +321,30 @@ TEST(FolderStatistics, AFolderBroughtForwardIsTheNextStarted)
                                      QStringLiteral("/f2"), QStringLiteral("/f3")}));
 }
 
+TEST(FolderStatistics, APauseInTheResultsIsToldBeforeTheNextResult)
+{
+    // /b is measured only once the pause after /a is told: a caller gathering results
+    // hands /a on without waiting for /b, however long /b takes.
+    FolderQueue queue({QStringLiteral("/a"), QStringLiteral("/b")});
+    std::promise<void> toldPause;
+    std::shared_future<void> told = toldPause.get_future().share();
+    QStringList seen;
+    measureQueuedFolders<int>(
+        1, queue,
+        [told](const QString &path) {
+            if (path == QLatin1String("/b") && told.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+                return -1;
+            return 1;
+        },
+        [&](const QString &path, int value) { seen << path + QString::number(value); },
+        {}, [&] {
+            if (seen.size() == 1)
+                toldPause.set_value();
+            seen << QStringLiteral("pause");
+        });
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("/a1"), QStringLiteral("pause"), QStringLiteral("/b1")}));
+}
+
 TEST(FolderStatistics, MeasuringReturnsAtOnceWhenCancelled)
 {
     FolderQueue queue({QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")});
