@@ -70,13 +70,20 @@ const FolderStats *FolderStatsTable::find(const QString &path) const
 
 FolderStats &FolderStatsTable::operator[](const QString &path)
 {
-    QHash<QString, FolderStats> &shard = m_shards[shardOf(path)];
-    auto it = shard.find(path);
-    if (it == shard.end()) {
-        it = shard.insert(path, FolderStats());
-        ++m_size;
-    }
-    return it.value();
+    return m_shards[shardOf(path)][path];
+}
+
+bool FolderStatsTable::isEmpty() const
+{
+    return std::all_of(m_shards.cbegin(), m_shards.cend(), [](const auto &shard) { return shard.isEmpty(); });
+}
+
+qsizetype FolderStatsTable::size() const
+{
+    qsizetype size = 0;
+    for (const QHash<QString, FolderStats> &shard : m_shards)
+        size += shard.size();
+    return size;
 }
 
 std::optional<QString> FolderQueue::takeFirst()

@@ -48,8 +48,8 @@ struct FolderStats {
 // copies or rehashes one shard.
 class FolderStatsTable {
 public:
-    bool isEmpty() const { return m_size == 0; }
-    qsizetype size() const { return m_size; }
+    bool isEmpty() const;
+    qsizetype size() const;
     // Null when the folder was never measured.
     const FolderStats *find(const QString &path) const;
     // The entry of `path`, a new one when it had none.
@@ -66,7 +66,6 @@ private:
     static constexpr size_t kShards = 64;
     static size_t shardOf(const QString &path);
     std::array<QHash<QString, FolderStats>, kShards> m_shards;
-    qsizetype m_size = 0;
 };
 
 // Folders waiting to be measured, shared by reference (std::shared_ptr) between the
