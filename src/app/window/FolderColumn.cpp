@@ -76,11 +76,13 @@ FolderColumn::FolderColumn(ContentState &window, DirectoryModel &pane, QWidget *
     connect(&window, &ContentState::previewShownChanged, this, &FolderColumn::updateSidePanel);
     // The pane's first listing brings its side panel in the same turn as its items (the
     // window's state follows a turn later): the first frame has the room the panel takes,
-    // and the items are not laid out again once it comes.
-    connect(&pane, &DirectoryModel::stateChanged, this, [this] {
-        if (!m_settled)
-            updateSidePanel();
-    });
+    // and the items are not laid out again once it comes. A long folder's first screenful
+    // comes while the folder is still loading, with no change of state.
+    for (auto signal : {&DirectoryModel::stateChanged, &DirectoryModel::itemsChanged})
+        connect(&pane, signal, this, [this] {
+            if (!m_settled)
+                updateSidePanel();
+        });
     updateSidePanel();
 }
 

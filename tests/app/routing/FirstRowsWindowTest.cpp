@@ -31,9 +31,15 @@ TEST_F(FirstRowsWindow, TheSidePanelIsInPlaceWithTheFirstScreenful)
     window = std::make_unique<MainWindow>(AppSettings::shared(), folder);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     std::optional<ContentState::SidePanel> panelThen;
+    bool panelInPlace = false; // the panel's widget, before the rows are drawn
     QObject::connect(pane(), &DirectoryModel::shownItemsReset, window.get(), [&] {
-        if (!panelThen && pane()->firstRowsWhole())
+        if (!panelThen && pane()->firstRowsWhole()) {
             panelThen = state().sidePanel();
+            // The folder's own column, not one on its way out.
+            for (const QWidget *frame : window->findChildren<QWidget *>(QStringLiteral("sidePanelFrame")))
+                if (frame->parentWidget()->isVisibleTo(window.get()))
+                    panelInPlace = frame->isVisibleTo(window.get());
+        }
     });
     window->show();
     BrowserWindows::leaveHome(*window);
@@ -42,6 +48,7 @@ TEST_F(FirstRowsWindow, TheSidePanelIsInPlaceWithTheFirstScreenful)
     ASSERT_TRUE(panelThen.has_value());
     EXPECT_NE(state().sidePanel(), ContentState::SidePanel::none);
     EXPECT_EQ(*panelThen, state().sidePanel());
+    EXPECT_TRUE(panelInPlace);
 }
 
 } // namespace
