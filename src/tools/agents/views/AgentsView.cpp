@@ -121,57 +121,92 @@ void AgentsView::takeBackNotice()
     }
 }
 
-QString AgentsView::shapeKey() const
-{
-    // Two differently seeded running hashes of every text, each with its length: thousands of
-    // projects are hashed in a fraction of a millisecond, and a collision of both is out of reach.
+namespace {
+
+// Two differently seeded running hashes, each text with its length: a collision of both is
+// out of reach.
+struct ShapeHash {
     size_t first = 0x243f6a8885a308d3ull, second = 0x13198a2e03707344ull;
-    const auto add = [&](const QString &s) {
+    void add(const QString &s)
+    {
         first = qHashMulti(first, s.size(), s);
         second = qHashMulti(second ^ 0x9e3779b97f4a7c15ull, s, s.size());
-    };
-    const auto addProject = [&](const AgentProject &p) {
+    }
+    void addNumber(qint64 n)
+    {
+        first = qHashMulti(first, n, 0x51);
+        second = qHashMulti(second ^ 0x9e3779b97f4a7c15ull, 0x51, n);
+    }
+    void addProject(const AgentProject &p)
+    {
         add(p.folder);
+        addNumber(p.setups.size());
         for (const AgentSetup &s : p.setups) {
-            add(Agents::rawValue(s.agent));
-            add(QString::number(s.files.size()));
+            addNumber(int(s.agent));
+            addNumber(s.files.size());
             for (const QString &file : s.files)
                 add(file);
-            add(QString::number(s.mcp.size()));
+            addNumber(s.mcp.size());
             for (const MCPServer &m : s.mcp) {
                 add(m.name);
                 add(m.how);
             }
         }
-        add(QStringLiteral("\x1f"));
-    };
-    if (const std::optional<AgentProject> &home = m_model.home())
-        addProject(*home);
-    for (const AgentProject &p : m_model.projects())
-        addProject(p);
-    add(m_model.openProject().value_or(QStringLiteral("-")));
-    add(m_model.tab() ? Agents::rawValue(*m_model.tab()) : QStringLiteral("-"));
-    add(m_model.file().value_or(QStringLiteral("-")));
-    add(QString::number(m_model.editing()) + QString::number(m_model.copyOpen()) + QString::number(m_model.askReplace()) +
-        QString::number(m_model.isReading()) + QString::number(m_model.hasRead()));
-    add(m_model.copyTarget().value_or(QStringLiteral("-")));
+    }
+};
+
+}
+
+QString AgentsView::shapeKey() const
+{
+    ShapeHash hash;
+    const std::optional<AgentProject> &home = m_model.home();
+    hash.addNumber(home ? 1 : 0);
+    if (home)
+        hash.addProject(*home);
+    // The projects and their branches are hashed again only when they differ from those
+    // hashed last: a change of anything else costs no walk over thousands of projects. The
+    // lists are held, so an unchanged one compares by identity at once.
+    const QList<AgentProject> &projects = m_model.projects();
+    const QHash<QString, QString> &branches = m_model.branches();
+    if (!m_listsHashed || projects != m_hashedProjects || branches != m_hashedBranches) {
+        ShapeHash lists;
+        lists.addNumber(projects.size());
+        for (const AgentProject &p : projects)
+            lists.addProject(p);
+        lists.addNumber(branches.size());
+        for (auto it = branches.cbegin(); it != branches.cend(); ++it) {
+            lists.add(it.key());
+            lists.add(it.value());
+        }
+        m_listsHash = {lists.first, lists.second};
+        m_listsHashed = true;
+    }
+    m_hashedProjects = projects;
+    m_hashedBranches = branches;
+    hash.addNumber(qint64(m_listsHash.first));
+    hash.addNumber(qint64(m_listsHash.second));
+    hash.add(m_model.openProject().value_or(QStringLiteral("-")));
+    hash.add(m_model.tab() ? Agents::rawValue(*m_model.tab()) : QStringLiteral("-"));
+    hash.add(m_model.file().value_or(QStringLiteral("-")));
+    hash.add(QString::number(m_model.editing()) + QString::number(m_model.copyOpen()) + QString::number(m_model.askReplace()) +
+             QString::number(m_model.isReading()) + QString::number(m_model.hasRead()));
+    hash.add(m_model.copyTarget().value_or(QStringLiteral("-")));
     // What the copy panel lists, once it was looked at.
-    add(QString::number(m_model.isPlanningCopy()));
+    hash.add(QString::number(m_model.isPlanningCopy()));
     if (const std::optional<SetupCopy> plan = m_model.copyPlan())
         for (const SetupCopy::Item &item : plan->items)
-            add(item.path + QString::number(item.exists));
-    add(QString::number(m_model.isLookingUpInstalled()));
+            hash.add(item.path + QString::number(item.exists));
+    hash.add(QString::number(m_model.isLookingUpInstalled()));
     for (AgentKind agent : Agents::allAgents())
-        add(m_model.installed().value(agent));
-    for (auto it = m_model.branches().cbegin(); it != m_model.branches().cend(); ++it)
-        add(it.key() + QLatin1Char('=') + it.value());
+        hash.add(m_model.installed().value(agent));
     if (const std::optional<QString> url = m_model.fileURL()) {
-        add(QString::number(m_model.isUnreadable(*url)) + QString::number(m_model.isRevealed(*url)) +
-            QString::number(m_model.isLoading(*url)));
+        hash.add(QString::number(m_model.isUnreadable(*url)) + QString::number(m_model.isRevealed(*url)) +
+                 QString::number(m_model.isLoading(*url)));
         // The saved text changes on a save and its Undo: the editor shows it again.
-        add(m_model.savedText(*url));
+        hash.add(m_model.savedText(*url));
     }
-    return QString::number(quint64(first), 16) + QLatin1Char('-') + QString::number(quint64(second), 16);
+    return QString::number(quint64(hash.first), 16) + QLatin1Char('-') + QString::number(quint64(hash.second), 16);
 }
 
 void AgentsView::modelChanged()
@@ -400,20 +435,22 @@ QWidget *AgentsView::listing()
     heading->addWidget(refresh);
     projects->addLayout(heading);
 
-    QList<AgentProject> setUp, bare;
-    for (const AgentProject &p : m_model.projects())
-        (p.setups.isEmpty() ? bare : setUp) << p;
-    if (setUp.isEmpty() && !m_model.isReading()) {
+    // The tiles: the home set-up, then the projects set up, each copied once.
+    const QList<AgentProject> &all = m_model.projects();
+    QList<AgentProject> tiles, bare;
+    tiles.reserve(all.size() + 1);
+    if (m_model.home())
+        tiles << *m_model.home();
+    const qsizetype setUpFrom = tiles.size();
+    for (const AgentProject &p : all)
+        (p.setups.isEmpty() ? bare : tiles) << p;
+    if (tiles.size() == setUpFrom && !m_model.isReading()) {
         auto *empty = AgentLook::text(viewText("No project set up for an agent was found. Add one, or keep a CLAUDE.md or AGENTS.md in a "
                                          "project in your workspaces."),
                                       font(), projectsBox, AgentLook::secondary(projectsBox));
         empty->setWordWrap(true);
         projects->addWidget(empty);
     }
-    QList<AgentProject> tiles;
-    if (m_model.home())
-        tiles << *m_model.home();
-    tiles << setUp;
     auto *grid = new ProjectGrid(m_model, tiles, projectsBox);
     projects->addWidget(grid);
     column->addWidget(projectsBox);

@@ -4,11 +4,13 @@
 #include "tools/agents/views/ProjectPage.h"
 
 #include <QFileDialog>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <QList>
 
 class AgentsModel;
@@ -73,6 +75,11 @@ private:
     class StopQuestion *m_stopQuestion = nullptr;
     class ToastView *m_toast = nullptr;
     QString m_shape;
+    // The projects and branches last hashed into the shape key, and their hash.
+    mutable QList<AgentProject> m_hashedProjects;
+    mutable QHash<QString, QString> m_hashedBranches;
+    mutable std::pair<size_t, size_t> m_listsHash;
+    mutable bool m_listsHashed = false;
     bool m_rebuildQueued = false;
     bool hasPieces() const { return !m_pending.isEmpty() || !m_doomed.isEmpty(); }
     QList<std::function<void()>> m_pending;

@@ -7,6 +7,8 @@
 #include "tools/agents/Secrets.h"
 #include "tools/agents/views/AgentLook.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -491,13 +493,16 @@ MCPGrid::MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::functi
         column->addWidget(AgentLook::text(mcpText("No agent has an MCP server set yet."), AgentLook::font(12), panel,
                                           AgentLook::secondary(panel)));
     }
-    QList<MCPEntry> own, fromApps;
+    // Most servers are the user's own: the list is then shared, not copied entry by entry.
+    const bool anyFromApps = std::any_of(entries.cbegin(), entries.cend(), [](const MCPEntry &e) { return e.app.has_value(); });
+    QList<MCPEntry> own = anyFromApps ? QList<MCPEntry>() : entries, fromApps;
     QStringList apps;
-    for (const MCPEntry &e : entries) {
-        (e.app ? fromApps : own) << e;
-        if (e.app && !apps.contains(*e.app))
-            apps << *e.app;
-    }
+    if (anyFromApps)
+        for (const MCPEntry &e : entries) {
+            (e.app ? fromApps : own) << e;
+            if (e.app && !apps.contains(*e.app))
+                apps << *e.app;
+        }
     const int appCount = int(fromApps.size());
     m_own = new ServerCards(model, own, panel);
     column->addSpacing(12);
