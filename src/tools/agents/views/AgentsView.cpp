@@ -251,8 +251,13 @@ void AgentsView::buildSome()
     QElapsedTimer turn;
     turn.start();
     while (!m_doomed.isEmpty() && turn.elapsed() < turnBudgetMs / 2) {
-        for (int i = 0; i < 50 && !m_doomed.isEmpty(); ++i)
-            delete m_doomed.takeLast().data();
+        QWidget *last = m_doomed.constLast().data();
+        // A painted grid of thousands of tiles or cards gives them up a slice at a time
+        // before it goes: freeing them all at once takes milliseconds.
+        if (auto *painted = qobject_cast<PaintedItemsWidget *>(last); painted && painted->freeSome())
+            continue;
+        m_doomed.removeLast();
+        delete last;
     }
     while (!m_pending.isEmpty() && turn.elapsed() < turnBudgetMs)
         m_pending.takeFirst()();

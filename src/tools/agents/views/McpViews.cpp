@@ -147,6 +147,24 @@ bool ServerCards::buildMore()
 
 ServerCards::~ServerCards() = default;
 
+bool ServerCards::freeRecords(qsizetype count)
+{
+    m_giveOf.clear();
+    m_heights.clear();
+    m_laidOutWidth = -1;
+    m_nameWidths.clear();
+    m_placeWidths.clear();
+    m_icons.clear();
+    freeLast(m_cards, count);
+    // The places go with their cards: none is left naming a card freed.
+    qsizetype places = 0;
+    while (places < m_placed.size() && m_placed.at(m_placed.size() - 1 - places).card >= m_cards.size())
+        ++places;
+    freeLast(m_placed, places);
+    freeLast(m_entries, count);
+    return !m_cards.isEmpty() || !m_entries.isEmpty() || !m_placed.isEmpty();
+}
+
 int ServerCards::chipWidth(int nameWidth, int placeWidth)
 {
     // A pixel or two spare: advances of fractional sizes round.

@@ -55,6 +55,7 @@ public:
 protected:
     void layOut() override;
     void pressed(int index) override;
+    bool freeRecords(qsizetype count) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -232,6 +232,19 @@ void PaintedItemsWidget::setItems(QList<PaintedItem> items, const QRect &changed
     update(changed);
 }
 
+bool PaintedItemsWidget::freeSome()
+{
+    constexpr qsizetype slice = 200;
+    forgetInterfaces(this);
+    m_hovered = m_focused = m_pressing = -1;
+    m_panels.clear();
+    freeLast(m_items, slice);
+    const bool more = freeRecords(slice);
+    return more || !m_items.isEmpty();
+}
+
+bool PaintedItemsWidget::freeRecords(qsizetype) { return false; }
+
 void PaintedItemsWidget::drawPanel(QPainter &painter, const QRect &box, qreal radius, const QColor &fill, const QColor &edge)
 {
     const qreal dpr = devicePixelRatioF();

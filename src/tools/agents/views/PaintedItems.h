@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 
 class QPainter;
@@ -52,6 +53,17 @@ private:
     std::optional<QStaticText> m_static; // made at the first drawing: a grid holds thousands of lines
 };
 
+// Frees up to `count` entries from the end of `list`. A list shared with another holder is
+// let go whole: cutting it would copy all the rest, and none of it is freed here anyway.
+template <typename T>
+void freeLast(QList<T> &list, qsizetype count)
+{
+    if (!list.isDetached())
+        list = QList<T>();
+    else
+        list.resize(std::max<qsizetype>(0, list.size() - count));
+}
+
 // A widget drawing many items itself, painting only those inside the region asked for.
 class PaintedItemsWidget : public QWidget {
     Q_OBJECT
@@ -66,6 +78,10 @@ public:
     int focusedItem() const { return hasFocus() ? m_focused : -1; }
     void pressItem(int index);
     void focusItem(int index);
+    // For a widget being taken down: frees the next slice of its items and of what it keeps
+    // for them, answering whether more remain, so thousands are freed over several turns
+    // instead of all in the one that deletes it.
+    bool freeSome();
 
 protected:
     // A rounded panel with a hairline edge: drawn once per size and colours, then copied,
@@ -74,6 +90,9 @@ protected:
     // Places the items for the widget's width; called on every resize.
     virtual void layOut() = 0;
     virtual void pressed(int index) = 0;
+    // Frees up to `count` of the subclass's own records, the last first; answers whether
+    // more remain.
+    virtual bool freeRecords(qsizetype count);
     void setItems(QList<PaintedItem> items);
     // The same where only the items inside `changed` differ from those drawn now: only that
     // part is drawn again.

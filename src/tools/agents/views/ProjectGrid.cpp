@@ -171,6 +171,14 @@ QStringList ProjectGrid::shownTexts(int index) const
 
 void ProjectGrid::pressed(int index) { m_model.open(m_tiles[index].project); }
 
+bool ProjectGrid::freeRecords(qsizetype count)
+{
+    freeLast(m_tiles, count);
+    freeLast(m_projects, count);
+    m_icons.clear();
+    return !m_tiles.isEmpty() || !m_projects.isEmpty();
+}
+
 void ProjectGrid::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
