@@ -248,6 +248,13 @@ void AgentsView::buildSome()
     // A turn of the event loop stays short however many projects and servers there are,
     // its drawing included.
     constexpr qint64 turnBudgetMs = 4;
+    // The turn that made the page anew also lays it out and draws it: its first slice waits
+    // for the next turn, whichever the loop would have run it in.
+    if (m_firstSliceWaits) {
+        m_firstSliceWaits = false;
+        m_buildTimer->start();
+        return;
+    }
     QElapsedTimer turn;
     turn.start();
     while (!m_doomed.isEmpty() && turn.elapsed() < turnBudgetMs / 2) {
@@ -268,6 +275,7 @@ void AgentsView::buildSome()
 void AgentsView::rebuild(QString shape)
 {
     m_pending.clear();
+    m_firstSliceWaits = true;
     m_shape = shape.isEmpty() ? shapeKey() : std::move(shape);
     // The same page made anew keeps where the user was: its scroll and the keyboard's card.
     const QString shownPage = m_model.openProject().value_or(QString());

@@ -81,6 +81,7 @@ private:
     mutable std::pair<size_t, size_t> m_listsHash;
     mutable bool m_listsHashed = false;
     bool m_rebuildQueued = false;
+    bool m_firstSliceWaits = false;
     bool hasPieces() const { return !m_pending.isEmpty() || !m_doomed.isEmpty(); }
     QList<std::function<void()>> m_pending;
     class QTimer *m_buildTimer = nullptr;
