@@ -10,13 +10,65 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWidget>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
+
+// With QUENDO_BENCH_DETAIL set: each outermost event of the longest turns, by receiver and
+// type number (43 a queued call, 1 a timer, 77 the window's drawing, 76 a layout), with its
+// milliseconds, and each widget's painting inside the drawing, so a long turn can be told apart.
+struct Delivered {
+    QString what;
+    double ms;
+};
+std::vector<Delivered> g_delivered;
+int g_depth = 0;
+const bool g_detail = qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL");
+
+class DetailApp : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!g_detail)
+            return QApplication::notify(receiver, event);
+        if (g_depth > 0) {
+            if (event->type() != QEvent::Paint)
+                return QApplication::notify(receiver, event);
+            // Each widget's own painting inside the turn's drawing.
+            QElapsedTimer timer;
+            timer.start();
+            const bool done = QApplication::notify(receiver, event);
+            const auto *widget = qobject_cast<QWidget *>(receiver);
+            g_delivered.push_back({QStringLiteral("  paint ") + QString::fromLatin1(receiver->metaObject()->className()) +
+                                       QStringLiteral(" %1 high").arg(widget ? widget->height() : 0),
+                                   timer.nsecsElapsed() / 1e6});
+            return done;
+        }
+        const QString what = QString::fromLatin1(receiver->metaObject()->className()) + QLatin1Char(' ') + QString::number(int(event->type()));
+        ++g_depth;
+        QElapsedTimer timer;
+        timer.start();
+        const bool done = QApplication::notify(receiver, event);
+        g_delivered.push_back({what, timer.nsecsElapsed() / 1e6});
+        --g_depth;
+        return done;
+    }
+};
+
+void printDelivered(double over)
+{
+    for (const Delivered &d : g_delivered)
+        if (d.ms >= over)
+            std::printf("    %s: %.2f ms\n", qPrintable(d.what), d.ms);
+}
 
 void write(const QString &path, const QByteArray &bytes)
 {
@@ -56,9 +108,14 @@ PageRun run(int count)
         int turns = 0;
         const double all = BenchFixtures::timedMs([&] {
             do {
+                g_delivered.clear();
                 const double one = BenchFixtures::timedMs([] { QCoreApplication::processEvents(); });
                 if (one > 16 && qEnvironmentVariableIsSet("BENCH_VERBOSE"))
                     std::printf("  turn %d: %.1f ms, %s\n", turns, one, view.isBuilding() ? "building" : "done");
+                if (g_detail && one > longest) {
+                    std::printf("  %d projects, run %d, turn %d: %.2f ms, the longest yet\n", count, run, turns, one);
+                    printDelivered(0.3);
+                }
                 longest = std::max(longest, one);
                 ++turns;
             } while (turns < 3 || view.isBuilding());
@@ -88,7 +145,7 @@ PageRun run(int count)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    DetailApp app(argc, argv);
     const PageRun small = run(300);
     const PageRun large = run(3000);
     for (const PageRun &r : {small, large}) {
