@@ -89,28 +89,31 @@ QString PackageReport::nameKey(PackageTool tool, const QString &name)
 
 QList<Package> PackageReport::settle(QList<Package> packages)
 {
-    // Each package is moved once into its tool's place, never copied: a report of 50,000
-    // packages is settled at every phase of a read.
-    QList<Package> result;
-    result.reserve(packages.size());
-    for (const PackageTool tool : PackageTools::all()) {
+    // The scans hand their packages in tool order already, and a report of 50,000 packages is
+    // settled at every phase of a read: they are settled where they lie, moved only when a
+    // list comes in another order.
+    const auto place = [](PackageTool tool) { return PackageTools::all().indexOf(tool); };
+    const auto byTool = [&place](const Package &a, const Package &b) { return place(a.tool) < place(b.tool); };
+    if (!std::is_sorted(packages.cbegin(), packages.cend(), byTool))
+        std::stable_sort(packages.begin(), packages.end(), byTool);
+    for (qsizetype from = 0; from < packages.size();) {
+        const PackageTool tool = packages.at(from).tool;
+        qsizetype to = from;
         QHash<QString, QStringList> dependents;
-        for (const Package &package : std::as_const(packages))
-            if (package.tool == tool)
-                for (const QString &need : package.needs)
-                    dependents[nameKey(tool, need)] << package.name;
-        for (Package &package : packages) {
-            if (package.tool != tool)
-                continue;
-            if (package.neededBy.isEmpty() && !dependents.isEmpty()) {
-                QStringList names = dependents.value(nameKey(tool, package.name));
+        for (; to < packages.size() && packages.at(to).tool == tool; ++to)
+            for (const QString &need : packages.at(to).needs)
+                dependents[nameKey(tool, need)] << packages.at(to).name;
+        if (!dependents.isEmpty())
+            for (qsizetype i = from; i < to; ++i) {
+                if (!packages.at(i).neededBy.isEmpty())
+                    continue;
+                QStringList names = dependents.value(nameKey(tool, packages.at(i).name));
                 std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a < b; });
-                package.neededBy = names;
+                packages[i].neededBy = names;
             }
-            result << std::move(package);
-        }
+        from = to;
     }
-    return result;
+    return packages;
 }
 
 QList<Package> PackageReport::measure(QList<Package> packages, const std::atomic_bool *cancelled)
