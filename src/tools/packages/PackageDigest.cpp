@@ -3,17 +3,45 @@
 #include <algorithm>
 #include <numeric>
 
-PackageDigest PackageDigest::of(const PackageReport &report, const QDateTime &now, const Order &order)
+namespace {
+
+// Whether `unsized` was made of the report's packages as they were before their sizes: as
+// many, each of the same tool, reason and summary or none.
+bool sameButSizes(const PackageDigest &unsized, const PackageReport &report)
+{
+    const qsizetype count = report.packages.size();
+    if (unsized.nameKeys.size() != count || unsized.toolOf.size() != count || unsized.whyOf.size() != count
+        || unsized.summaryOf.size() != count || unsized.searchStarts.size() != count + 1)
+        return false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const Package &package = report.packages[i];
+        if (unsized.toolOf[i] != package.tool || unsized.whyOf[i] != package.why()
+            || unsized.summaryOf[i] != package.summary.has_value())
+            return false;
+    }
+    return true;
+}
+
+}
+
+PackageDigest PackageDigest::of(const PackageReport &report, const QDateTime &now, const Order &order,
+                                const PackageDigest *unsized)
 {
     PackageDigest digest;
-    digest.nameKeys = report.nameKeys();
-    QList<int> byName(report.packages.size());
-    std::iota(byName.begin(), byName.end(), 0);
-    std::stable_sort(byName.begin(), byName.end(),
-                     [&digest](int a, int b) { return digest.nameKeys[a].compare(digest.nameKeys[b]) < 0; });
-    digest.nameRanks.resize(byName.size());
-    for (int place = 0; place < byName.size(); ++place)
-        digest.nameRanks[byName[place]] = place;
+    const bool reuse = unsized && sameButSizes(*unsized, report);
+    if (reuse) {
+        digest.nameKeys = unsized->nameKeys;
+        digest.nameRanks = unsized->nameRanks;
+    } else {
+        digest.nameKeys = report.nameKeys();
+        QList<int> byName(report.packages.size());
+        std::iota(byName.begin(), byName.end(), 0);
+        std::stable_sort(byName.begin(), byName.end(),
+                         [&digest](int a, int b) { return digest.nameKeys[a].compare(digest.nameKeys[b]) < 0; });
+        digest.nameRanks.resize(byName.size());
+        for (int place = 0; place < byName.size(); ++place)
+            digest.nameRanks[byName[place]] = place;
+    }
     digest.tools = report.tools();
     for (const PackageReport::ToolSummary &summary : std::as_const(digest.tools))
         digest.totalSize += summary.size;
@@ -36,21 +64,29 @@ PackageDigest PackageDigest::of(const PackageReport &report, const QDateTime &no
     digest.doubles = report.doubles();
     digest.notRunLately = report.notRunLately(now);
     digest.order = order;
-    digest.searchStarts.reserve(report.packages.size() + 1);
-    for (const Package &package : report.packages) {
+    if (reuse) {
+        digest.searchBuffer = unsized->searchBuffer;
+        digest.searchStarts = unsized->searchStarts;
+        digest.toolOf = unsized->toolOf;
+        digest.whyOf = unsized->whyOf;
+        digest.summaryOf = unsized->summaryOf;
+    } else {
+        digest.searchStarts.reserve(report.packages.size() + 1);
+        for (const Package &package : report.packages) {
+            digest.searchStarts << digest.searchBuffer.size();
+            digest.searchBuffer += PackageReport::searchText(package);
+            digest.searchBuffer += QChar(u'\0');
+        }
         digest.searchStarts << digest.searchBuffer.size();
-        digest.searchBuffer += PackageReport::searchText(package);
-        digest.searchBuffer += QChar(u'\0');
-    }
-    digest.searchStarts << digest.searchBuffer.size();
-    digest.searchBuffer.squeeze();
-    digest.toolOf.reserve(report.packages.size());
-    digest.whyOf.reserve(report.packages.size());
-    digest.summaryOf.reserve(report.packages.size());
-    for (const Package &package : report.packages) {
-        digest.toolOf << package.tool;
-        digest.whyOf << package.why();
-        digest.summaryOf << package.summary.has_value();
+        digest.searchBuffer.squeeze();
+        digest.toolOf.reserve(report.packages.size());
+        digest.whyOf.reserve(report.packages.size());
+        digest.summaryOf.reserve(report.packages.size());
+        for (const Package &package : report.packages) {
+            digest.toolOf << package.tool;
+            digest.whyOf << package.why();
+            digest.summaryOf << package.summary.has_value();
+        }
     }
     // Each column's order over every package: its own value, then the place by name (never
     // equal for two packages), as the table sorts them.
@@ -61,6 +97,10 @@ PackageDigest PackageDigest::of(const PackageReport &report, const QDateTime &no
     };
     std::vector<Keyed> keyed(size_t(report.packages.size()));
     for (const PackageReport::Column column : PackageColumns::all()) {
+        if (reuse && column != PackageReport::Column::size) {
+            digest.orders[size_t(column)] = unsized->orders[size_t(column)];
+            continue;
+        }
         for (int i = 0; i < report.packages.size(); ++i) {
             const Package &package = report.packages[i];
             qint64 primary = 0;

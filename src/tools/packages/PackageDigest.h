@@ -62,6 +62,10 @@ struct PackageDigest {
     // `matches`, when given, is matching() for the order's query words.
     QList<int> rowsFor(const Order &order, const QList<bool> *matches = nullptr) const;
 
-    // `now` dates the Not run lately list; `order` names the rows worked out ahead.
-    static PackageDigest of(const PackageReport &report, const QDateTime &now, const Order &order);
+    // `now` dates the Not run lately list; `order` names the rows worked out ahead. `unsized`,
+    // when given, is the digest of the same packages in the same order before their sizes
+    // were added up: what sizes leave alone (collation keys, search text, every order but the
+    // size's) is taken from it, when it holds as many packages of the same tools and reasons.
+    static PackageDigest of(const PackageReport &report, const QDateTime &now, const Order &order,
+                            const PackageDigest *unsized = nullptr);
 };

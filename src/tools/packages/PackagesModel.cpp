@@ -253,6 +253,8 @@ void PackagesModel::applyPackages(Phase phase)
 {
     m_partial = false;
     QList<Package> packages = phase.packages;
+    // The sizes change no name, tool or reason: their digest keeps this one's keys and orders.
+    PackageDigest unsized = phase.digest;
     setReport(PackageReport{std::move(phase.packages)}, std::move(phase.digest));
     if (m_picked && !pickedPackage())
         setPicked(std::nullopt);
@@ -261,9 +263,9 @@ void PackagesModel::applyPackages(Phase phase)
     const PackageDigest::Order order = this->order();
     runPhase(
         this, QThread::LowPriority,
-        [packages = std::move(packages), gone, now, order] {
+        [packages = std::move(packages), unsized = std::move(unsized), gone, now, order] {
             Phase measured{PackageReport::settle(PackageReport::measure(packages, gone.get())), {}};
-            measured.digest = PackageDigest::of(PackageReport{measured.packages}, now, order);
+            measured.digest = PackageDigest::of(PackageReport{measured.packages}, now, order, &unsized);
             return measured;
         },
         [](PackagesModel *model, Phase measured) { model->applySizes(std::move(measured)); });

@@ -1,3 +1,4 @@
+#include "tools/packages/PackageDigest.h"
 #include "tools/packages/PackageDouble.h"
 #include "tools/packages/PackageReport.h"
 #include "support/DefaultLocale.h"
@@ -128,6 +129,57 @@ TEST_F(Queries, TheModelsCollationKeysSortAsTheNamesDo)
     const QList<QCollatorSortKey> keys = report.nameKeys();
     EXPECT_EQ(report.shownIndexes({}, {}, {}, PackageReport::Column::name, false, &keys),
               report.shownIndexes({}, {}, {}, PackageReport::Column::name, false));
+}
+
+// The digest of a report's sizes is made from the one before them where that is the same
+// packages, and then reads as one made afresh; from another report's it is made afresh.
+TEST_F(Queries, ADigestMadeFromTheOneBeforeTheSizesReadsAsAFreshOne)
+{
+    using C = PackageReport::Column;
+    const QDateTime now = day(2025, 6, 1);
+    PackageReport unsized = report;
+    for (Package &package : unsized.packages)
+        package.size.reset();
+    PackageReport fewer = unsized;
+    fewer.packages.removeLast();
+    PackageReport otherTools = unsized;
+    otherTools.packages[6].tool = PackageTool::pip;
+    const PackageDigest::Order order{{}, {}, {}, C::size, false};
+    const PackageDigest fresh = PackageDigest::of(report, now, order);
+    const struct {
+        const char *before;
+        PackageDigest digest;
+    } cases[] = {
+        {"the same packages unsized", PackageDigest::of(unsized, now, order)},
+        {"one package fewer", PackageDigest::of(fewer, now, order)},
+        {"a package of another tool", PackageDigest::of(otherTools, now, order)},
+        {"the same packages sized", PackageDigest::of(report, now, order)},
+    };
+    for (const auto &c : cases) {
+        const PackageDigest made = PackageDigest::of(report, now, order, &c.digest);
+        EXPECT_EQ(made.tools, fresh.tools) << c.before;
+        EXPECT_EQ(made.totalSize, fresh.totalSize) << c.before;
+        EXPECT_EQ(made.largestSize, fresh.largestSize) << c.before;
+        EXPECT_EQ(made.unmeasured, fresh.unmeasured) << c.before;
+        EXPECT_EQ(made.leftBehind, fresh.leftBehind) << c.before;
+        EXPECT_EQ(made.whyCounts, fresh.whyCounts) << c.before;
+        EXPECT_EQ(made.doubles, fresh.doubles) << c.before;
+        EXPECT_EQ(made.notRunLately, fresh.notRunLately) << c.before;
+        EXPECT_EQ(made.rows, fresh.rows) << c.before;
+        EXPECT_EQ(made.orders, fresh.orders) << c.before;
+        EXPECT_EQ(made.nameRanks, fresh.nameRanks) << c.before;
+        EXPECT_EQ(made.toolOf, fresh.toolOf) << c.before;
+        EXPECT_EQ(made.whyOf, fresh.whyOf) << c.before;
+        EXPECT_EQ(made.summaryOf, fresh.summaryOf) << c.before;
+        EXPECT_EQ(made.searchBuffer, fresh.searchBuffer) << c.before;
+        EXPECT_EQ(made.searchStarts, fresh.searchStarts) << c.before;
+        for (const bool reversed : {false, true})
+            for (const C column : PackageColumns::all()) {
+                const PackageDigest::Order by{{}, {}, {}, column, reversed};
+                EXPECT_EQ(made.rowsFor(by), report.shownIndexes({}, {}, {}, column, reversed))
+                    << c.before << ", column " << int(column) << " reversed " << reversed;
+            }
+    }
 }
 
 TEST_F(Queries, ChosenPackagesAreAppsAskedForOrUnrecordedAndUnneeded)
