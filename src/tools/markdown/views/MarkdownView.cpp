@@ -272,9 +272,12 @@ void MarkdownView::apply(Parsed result, bool partial)
     m_anchor = m_cursor = {};
     retop();
     updateScrollBar();
+    // Told before the runs are drawn: a listener that makes room beside the view (the
+    // page's outline, shown once there are headings) then changes its width before the
+    // runs are laid out, not after.
+    Q_EMIT parsed();
     settle();
     viewport()->update();
-    Q_EMIT parsed();
 }
 
 void MarkdownView::cut(qsizetype from, qsizetype to, std::vector<Run> &out) const
