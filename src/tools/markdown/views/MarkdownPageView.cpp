@@ -491,8 +491,14 @@ void MarkdownPageView::refresh()
     m_shownMode = mode;
     const QScrollBar *fromBar = from ? from->verticalScrollBar() : nullptr;
     const double fraction = fromBar && fromBar->maximum() > 0 ? double(fromBar->value()) / fromBar->maximum() : 0.0;
+    const bool sidesChange = m_editor->isHidden() != (mode == MarkdownDocument::Mode::preview)
+        || m_preview->isHidden() != (mode == MarkdownDocument::Mode::edit);
     m_editor->setVisible(mode != MarkdownDocument::Mode::preview);
     m_preview->setVisible(mode != MarkdownDocument::Mode::edit);
+    // The sides take their new widths now rather than on a later turn: the preview, drawn
+    // meanwhile, would be laid out at the old width and then again.
+    if (sidesChange && m_split->isVisible())
+        m_split->refresh();
     if (to && fromBar && fromBar->maximum() > 0) {
         // Its range is known once it is laid out at its new size.
         QTimer::singleShot(0, to, [to, fraction] {
@@ -512,14 +518,23 @@ void MarkdownPageView::markHeadingInView()
 void MarkdownPageView::refreshSideColumn()
 {
     const bool shows = showsSideColumn();
+    // Its width is set before it shows, so the row is laid out once.
+    if (shows)
+        m_side->present(m_sideTab, m_document->mode() != MarkdownDocument::Mode::edit && !m_side->headings().isEmpty(),
+                        m_document->mode() != MarkdownDocument::Mode::preview);
+    // Each of the two shown alone would lay the row out at once, and the preview with it.
+    QLayout *row = m_shown->layout();
+    const bool once = shows && m_shown->isVisible() && (m_side->isHidden() || m_sideDivider->isHidden());
+    if (once)
+        row->setEnabled(false);
     m_side->setVisible(shows);
     m_sideDivider->setVisible(shows);
-    if (!shows) {
-        m_side->dropCheatSheet();
-        return;
+    if (once) {
+        row->setEnabled(true);
+        row->activate();
     }
-    m_side->present(m_sideTab, m_document->mode() != MarkdownDocument::Mode::edit && !m_side->headings().isEmpty(),
-                    m_document->mode() != MarkdownDocument::Mode::preview);
+    if (!shows)
+        m_side->dropCheatSheet();
 }
 
 void MarkdownPageView::scrollToHeading(const MarkdownDocument::Heading &heading)
