@@ -228,12 +228,13 @@ int main(int argc, char **argv)
         timespec start {};
         clock_gettime(CLOCK_MONOTONIC, &start);
         const double cpu = threadMs();
-        fillTurn = std::max(fillTurn, BenchFixtures::timedMs([] { QCoreApplication::processEvents(); }));
+        const double turn = BenchFixtures::timedMs([] { QCoreApplication::processEvents(); });
+        fillTurn = std::max(fillTurn, turn);
         const double turnCpu = threadMs() - cpu;
         fillTurnCpu = std::max(fillTurnCpu, turnCpu);
         ++fillTurns;
         if (qEnvironmentVariableIsSet("QUENDO_BENCH_EACH_TURN"))
-            std::printf("fill turn %d: cpu %.1f ms, %d blocks, from %ld.%06ld\n", fillTurns, turnCpu,
+            std::printf("fill turn %d: cpu %.1f ms, wall %.1f ms, %d blocks, from %ld.%06ld\n", fillTurns, turnCpu, turn,
                         editor->document()->blockCount(), long(start.tv_sec), long(start.tv_nsec / 1000));
         longFillTurns += turnCpu > kKeystrokeGoalMs ? 1 : 0;
     }
