@@ -58,6 +58,8 @@ struct PackageReport {
         bool due(qsizetype stillToRead = 0) const;
         // Hands `soFar` out unless it holds no more than the last part did.
         void hand(QList<Package> soFar);
+        // How many packages the last part held; 0 before the first.
+        qsizetype handed() const { return m_handed; }
 
     private:
         std::function<void(QList<Package>)> m_hand;

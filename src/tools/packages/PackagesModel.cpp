@@ -222,18 +222,26 @@ void PackagesModel::scan(bool force)
             std::optional<PackageReport::Parts> parts;
             // The parts are digested in the order handed, on one thread beside the read, and
             // all handed to the page before the whole report.
-            QList<QFuture<void>> digesting;
+            QList<QFuture<PackageDigest>> digesting;
             if (firstPartMs)
                 parts.emplace(
                     [&digested, &guard, &digesting](QList<Package> soFar) {
                         digesting << QtConcurrent::run(partPool(), [digested, guard, soFar = std::move(soFar)]() mutable {
+                            Phase part = digested(std::move(soFar));
+                            PackageDigest digest = part.digest;
                             deliver(guard, [](PackagesModel *model, Phase part) { model->applyPart(std::move(part)); },
-                                    digested(std::move(soFar)));
+                                    std::move(part));
+                            return digest;
                         });
                     },
                     *firstPartMs);
-            Phase whole = digested(PackageReport::read(sources(), parts ? &*parts : nullptr));
-            for (QFuture<void> &part : digesting)
+            QList<Package> packages = PackageReport::read(sources(), parts ? &*parts : nullptr);
+            // A read adds packages only at its end: a last part as long as the whole held these
+            // very packages, and its digest is theirs (a read whose last tools found nothing).
+            const bool lastPartWhole = parts && !digesting.isEmpty() && parts->handed() == packages.size();
+            Phase whole = lastPartWhole ? Phase{PackageReport::settle(std::move(packages)), digesting.last().result()}
+                                        : digested(std::move(packages));
+            for (QFuture<PackageDigest> &part : digesting)
                 part.waitForFinished();
             return whole;
         },

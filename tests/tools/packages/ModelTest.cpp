@@ -7,6 +7,7 @@
 #include "tools/packages/PackageFiles.h"
 #include "tools/packages/PackagesModel.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 #include <limits>
@@ -130,6 +131,45 @@ TEST_F(Model, AFirstReadShowsWhatItFoundSoFarAndALaterOneOnlyItsWhole)
         EXPECT_FALSE(report.partial);
     }
     EXPECT_EQ(model.picked(), QStringLiteral("homebrew/wget"));
+}
+
+// The whole report of a first read reaches the page with its own digest, whether its last
+// part already held every package (nothing found after npm) or the read found more after it.
+TEST_F(Model, AFirstReadsWholeReportComesWithItsOwnDigest)
+{
+    write(home.path(".npm-global/lib/node_modules/left-pad/package.json"), R"({"name": "left-pad", "version": "1.3.0"})");
+    const struct {
+        const char *read;
+        bool withGo;
+        QStringList whole;
+    } cases[] = {
+        {"more after the last part", true, {"wget", "left-pad", "gopls"}},
+        {"nothing after the last part", false, {"wget", "left-pad"}},
+    };
+    for (const auto &c : cases) {
+        if (!c.withGo)
+            ASSERT_TRUE(QFile::remove(home.path("go/bin/gopls")));
+        PackagesModel model(sources(), nullptr);
+        model.setFirstPartWait(0);
+        std::optional<QStringList> rows;
+        qsizetype digested = -1;
+        QObject::connect(&model, &PackagesModel::reportChanged, [&] {
+            if (model.isPartial() || rows)
+                return;
+            rows.emplace();
+            for (const Package &package : model.rows())
+                *rows << package.name;
+            digested = model.digest()->toolOf.size();
+        });
+        scanToTheEnd(model);
+        ASSERT_TRUE(rows) << c.read;
+        QStringList sorted = *rows;
+        sorted.sort();
+        QStringList expected = c.whole;
+        expected.sort();
+        EXPECT_EQ(sorted, expected) << c.read;
+        EXPECT_EQ(digested, c.whole.size()) << c.read;
+    }
 }
 
 // A first read that knows it has thousands of packages still to go shows the rows it has at
