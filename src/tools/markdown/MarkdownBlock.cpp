@@ -430,7 +430,7 @@ QString mdNormalized(const QString &source)
 
 }
 
-MarkdownParse MarkdownParse::full(const QString &source)
+MarkdownParse MarkdownParse::full(const QString &source, const std::atomic<bool> *abandoned)
 {
     MarkdownParse result;
     result.text = mdNormalized(source);
@@ -441,17 +441,19 @@ MarkdownParse MarkdownParse::full(const QString &source)
         at = front->second;
         result.frontMatterEnd = at;
     }
-    mdWalk(result.text, at, walk, result.checkpoints, [](qsizetype, qsizetype) { return false; });
+    mdWalk(result.text, at, walk, result.checkpoints,
+           [abandoned](qsizetype, qsizetype) { return abandoned && abandoned->load(std::memory_order_relaxed); });
     result.blocks = std::move(walk.blocks);
     return result;
 }
 
-MarkdownParse MarkdownParse::update(const MarkdownParse &old, const QString &source, Change *change)
+MarkdownParse MarkdownParse::update(const MarkdownParse &old, const QString &source, Change *change,
+                                    const std::atomic<bool> *abandoned)
 {
     const QString text = mdNormalized(source);
     const QString &before = old.text;
     const auto whole = [&] {
-        MarkdownParse result = full(text);
+        MarkdownParse result = full(text, abandoned);
         if (change)
             *change = {0, old.blocks.size(), result.blocks.size()};
         return result;
@@ -497,6 +499,8 @@ MarkdownParse MarkdownParse::update(const MarkdownParse &old, const QString &sou
     const qsizetype newTailStart = text.size() - tail;
     qsizetype oldIndex = -1;
     const qsizetype stopped = mdWalk(text, from->offset, walk, result.checkpoints, [&](qsizetype at, qsizetype) {
+        if (abandoned && abandoned->load(std::memory_order_relaxed))
+            return true; // oldIndex stays -1: what comes back is unfinished
         if (at < newTailStart || at == 0)
             return false;
         const qsizetype oldAt = at - delta;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 
 // One block of a Markdown text: the line-based dialect the page reads (front matter, fenced
@@ -66,9 +67,12 @@ struct MarkdownParse {
     QList<Checkpoint> checkpoints;
     qsizetype frontMatterEnd = -1; // the line start after the front matter; -1 when none
 
-    static MarkdownParse full(const QString &text);
+    // `abandoned`: once it is set, the walk ends at the next block and what it returns is
+    // unfinished, to be thrown away (a worker's parse no one waits for any more).
+    static MarkdownParse full(const QString &text, const std::atomic<bool> *abandoned = nullptr);
     // The parse of `text`, equal to full(text), reusing `old` outside the edited lines.
-    static MarkdownParse update(const MarkdownParse &old, const QString &text, Change *change = nullptr);
+    static MarkdownParse update(const MarkdownParse &old, const QString &text, Change *change = nullptr,
+                                const std::atomic<bool> *abandoned = nullptr);
 };
 
 // Texts equal under Unicode canonical equivalence; cheap when neither holds a combining mark.

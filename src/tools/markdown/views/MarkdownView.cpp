@@ -92,7 +92,11 @@ MarkdownView::MarkdownView(double size, bool padded, QWidget *parent)
     redraw();
 }
 
-MarkdownView::~MarkdownView() = default;
+MarkdownView::~MarkdownView()
+{
+    if (m_abandon)
+        m_abandon->store(true, std::memory_order_relaxed);
+}
 
 void MarkdownView::setMarkdown(const QString &text)
 {
@@ -151,6 +155,10 @@ void MarkdownView::redraw()
         return;
     m_pending = false;
     const quint64 generation = ++m_generation;
+    // A parse still on a worker is for an older text: it stops, as its result would be dropped.
+    if (m_abandon)
+        m_abandon->store(true, std::memory_order_relaxed);
+    m_abandon.reset();
     if (m_text.size() < kLargeText) {
         m_working = false;
         parseNow();
@@ -164,10 +172,11 @@ void MarkdownView::redraw()
             apply(parseFrom(m_parse, m_measures, m_text.left(cut)), true);
     }
     m_working = true;
+    m_abandon = std::make_shared<std::atomic<bool>>(false);
     QPointer<MarkdownView> self(this);
-    WorkerPools::start(WorkerPools::Pool::MarkdownParse,
-                       [self, generation, base = m_parse, measures = m_measures, text = m_text]() mutable {
-        Parsed result = parseFrom(base, measures, text);
+    WorkerPools::start(WorkerPools::Pool::MarkdownParse, [self, generation, abandon = m_abandon, base = m_parse,
+                                                          measures = m_measures, text = m_text]() mutable {
+        Parsed result = parseFrom(base, measures, text, abandon.get());
         const qsizetype baseBlocks = base.blocks.size();
         base = {};
         measures = {};
@@ -219,10 +228,11 @@ MarkdownView::Measure MarkdownView::measureOf(const MarkdownBlock &b)
     return m;
 }
 
-MarkdownView::Parsed MarkdownView::parseFrom(const MarkdownParse &base, const QList<Measure> &measures, const QString &text)
+MarkdownView::Parsed MarkdownView::parseFrom(const MarkdownParse &base, const QList<Measure> &measures, const QString &text,
+                                             const std::atomic<bool> *abandoned)
 {
     Parsed out;
-    out.parse = MarkdownParse::update(base, text, &out.change);
+    out.parse = MarkdownParse::update(base, text, &out.change, abandoned);
     const MarkdownParse::Change &c = out.change;
     const QList<MarkdownBlock> &blocks = out.parse.blocks;
     // The blocks the change kept keep their measures.

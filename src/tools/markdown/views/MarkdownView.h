@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -120,7 +121,8 @@ private:
     static Measure measureOf(const MarkdownBlock &block);
     // The parse of `text` from `base` (whose blocks `measures` measures), with its measures
     // and the headings it changed. Any thread.
-    static Parsed parseFrom(const MarkdownParse &base, const QList<Measure> &measures, const QString &text);
+    static Parsed parseFrom(const MarkdownParse &base, const QList<Measure> &measures, const QString &text,
+                            const std::atomic<bool> *abandoned = nullptr);
     struct Place {
         qsizetype run = -1;
         int position = 0;
@@ -168,6 +170,7 @@ private:
     bool m_pending = false; // m_text is newer than m_parse
     bool m_working = false; // a worker is parsing
     quint64 m_generation = 0;
+    std::shared_ptr<std::atomic<bool>> m_abandon; // set when the worker's parse is no longer wanted
     MarkdownRender::Style m_style;
     qreal m_lineHeight = 18;
     qreal m_charWidth = 7;
