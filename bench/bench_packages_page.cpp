@@ -95,6 +95,28 @@ struct PageRun {
     int firstCount = 0; // packages in the first rows shown
 };
 
+// The page opened again on a fixture already read (its folders in the kernel's caches),
+// for QUENDO_BENCH_DETAIL: how much of the settle the first read's cold look-ups took.
+std::tuple<double, double, double> settleAgain(const QString &home, const PackageSources::Environment &environment)
+{
+    const double cpu = BenchFixtures::threadCpuMs();
+    const double all = BenchFixtures::processCpuMs();
+    PackagesModel model([home, environment] { return PackageSources::standard(home, environment); }, nullptr);
+    Turns turns;
+    QElapsedTimer clock;
+    clock.start();
+    auto *view = new PackagesView(model, {});
+    view->resize(1280, 800);
+    view->QWidget::show();
+    turns.pumpUntil([&] { return model.isReading(); }, 600000);
+    turns.pumpUntil([&] { return !model.isReading(); }, 600000);
+    const double settled = clock.nsecsElapsed() / 1e6;
+    const double own = BenchFixtures::threadCpuMs() - cpu;
+    const double every = BenchFixtures::processCpuMs() - all;
+    delete view;
+    return {settled, own, every};
+}
+
 PageRun run(int count)
 {
     PageRun out;
@@ -107,6 +129,7 @@ PageRun run(int count)
     const qint64 heapBefore = BenchFixtures::heapInUse();
     PackagesModel model([home, environment] { return PackageSources::standard(home, environment); }, nullptr);
     Turns turns;
+    const double cpuBefore = BenchFixtures::processCpuMs();
     QElapsedTimer clock;
     clock.start();
     auto *view = new PackagesView(model, {});
@@ -118,6 +141,9 @@ PageRun run(int count)
     out.firstCount = model.report() ? int(model.report()->packages.size()) : 0;
     turns.pumpUntil([&] { return !model.isReading(); }, 600000);
     out.settled = clock.nsecsElapsed() / 1e6;
+    if (qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL"))
+        std::printf("  %d: all rows in %.0f ms, every thread's own %.0f ms\n", count, out.settled,
+                    BenchFixtures::processCpuMs() - cpuBefore);
     QElapsedTimer rest;
     rest.start();
     turns.pumpUntil([&] { return rest.elapsed() > 400; }, 1000); // the arrival plays out
@@ -137,6 +163,13 @@ PageRun run(int count)
     }
     out.scrolling = scrolling;
     delete view;
+    if (qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL"))
+        for (int again = 0; again < 3; ++again) {
+            const auto [settled, own, every] = settleAgain(home, environment);
+            std::printf("  %d: opened again on the same folders, all rows in %.0f ms (the main thread's own %.0f ms, "
+                        "every thread's %.0f ms)\n",
+                        count, settled, own, every);
+        }
     return out;
 }
 
