@@ -33,9 +33,10 @@ constexpr qsizetype kFeedDirectEdit = 100'000;
 // each line put in costs the editor more, and a larger piece alone outlasts a frame.
 constexpr qsizetype kFeedFillPiece = 4 * 1024;
 constexpr qint64 kFeedFillTurnMs = 6;
-// When the rest of the event loop took this long since the last piece (a paint of the page, the
-// preview's blocks arriving), a turn puts in pieces for only the shorter time.
-constexpr qint64 kFeedBusyLoopMs = 10;
+// What the rest of the event loop did since the last piece (a paint of the page, the preview's
+// blocks arriving) is mostly this turn's: the pieces get what is left of about this long, and
+// at least the shorter time.
+constexpr qint64 kFeedTurnMs = 9;
 constexpr qint64 kFeedFillBusyTurnMs = 2;
 // How long a fill waits for its first screen to be painted before it goes on anyway.
 constexpr int kFeedFirstPaintWaitMs = 50;
@@ -326,8 +327,9 @@ void MarkdownEditorFeed::fillStep(bool once)
         return;
     QElapsedTimer clock;
     clock.start();
-    const qint64 turnMs = m_sinceStep.isValid() && m_sinceStep.elapsed() > kFeedBusyLoopMs ? kFeedFillBusyTurnMs
-                                                                                           : kFeedFillTurnMs;
+    const qint64 sinceNs = m_sinceStep.isValid() ? m_sinceStep.nsecsElapsed() : 0;
+    const qint64 turnNs = std::clamp(kFeedTurnMs * 1'000'000 - sinceNs, kFeedFillBusyTurnMs * 1'000'000,
+                                     kFeedFillTurnMs * 1'000'000);
     QTextDocument *document = m_editor->document();
     const QTextCursor before = m_editor->textCursor();
     const int anchor = before.anchor(), position = before.position();
@@ -347,7 +349,7 @@ void MarkdownEditorFeed::fillStep(bool once)
         end.insertText(m_source.mid(m_at, stop - m_at));
         m_at = stop;
         pieceNs = std::max(pieceNs, clock.nsecsElapsed() - pieceStart);
-    } while (!once && m_at < m_source.size() && clock.nsecsElapsed() + pieceNs < turnMs * 1'000'000);
+    } while (!once && m_at < m_source.size() && clock.nsecsElapsed() + pieceNs < turnNs);
     m_syncing = false;
     // A caret at the end was carried along by the pieces put in: it stays where it was.
     const QTextCursor after = m_editor->textCursor();
