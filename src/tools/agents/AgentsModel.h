@@ -291,6 +291,15 @@ private:
     std::optional<UsageReport> m_usage;
     UsageSpan m_usageSpan = UsageSpan::week;
     QHash<QString, qint64> m_usageWeekByFolder;
+    // The same folders in order, with running sums of their tokens: a folder and the folders
+    // inside it are one run of them, found by halving, so thousands of tiles each ask cheaply.
+    struct WeekByFolder {
+        QStringList folders;
+        QList<qint64> sums; // sums[i]: the tokens of folders before i
+        static WeekByFolder of(const QHash<QString, qint64> &byFolder);
+        qint64 within(const QString &path) const;
+    };
+    WeekByFolder m_usageWeekSorted;
     enum class UsageRead { idle, reading, resting };
     UsageRead m_usageRead = UsageRead::idle;
     quint64 m_usageRest = 0;

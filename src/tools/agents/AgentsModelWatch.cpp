@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 using namespace AgentsModelSupport;
 
 void AgentsModel::scanServers()
@@ -146,14 +148,17 @@ void AgentsModel::loadUsage(bool force)
     (void)QtConcurrent::run(usagePool(), [self, home, cache, force] {
         UsageReport report = UsageReader::read(home, QDateTime::currentDateTime(), *cache);
         QHash<QString, qint64> byFolder = UsageCuts::tokensByFolder(UsageSpan::week, QDateTime::currentDateTime(), report.entries);
+        WeekByFolder sorted = WeekByFolder::of(byFolder);
         QMetaObject::invokeMethod(
             qApp,
-            [self, report = std::move(report), byFolder = std::move(byFolder), force] {
+            [self, report = std::move(report), byFolder = std::move(byFolder), sorted = std::move(sorted), force] {
                 if (!self)
                     return;
                 self->m_usage = report;
-                if (self->m_usageWeekByFolder != byFolder)
+                if (self->m_usageWeekByFolder != byFolder) {
                     self->m_usageWeekByFolder = byFolder;
+                    self->m_usageWeekSorted = sorted;
+                }
                 // A minute's rest before the logs are read again; a forced read rests not at all.
                 if (force) {
                     self->m_usageRead = UsageRead::idle;
@@ -174,11 +179,32 @@ void AgentsModel::loadUsage(bool force)
 
 qint64 AgentsModel::weekTokens(const QString &folder) const
 {
-    const QString path = resolved(Agents::standardPath(folder));
+    return m_usageWeekSorted.within(resolved(Agents::standardPath(folder)));
+}
+
+AgentsModel::WeekByFolder AgentsModel::WeekByFolder::of(const QHash<QString, qint64> &byFolder)
+{
+    WeekByFolder out;
+    out.folders = byFolder.keys();
+    std::sort(out.folders.begin(), out.folders.end());
+    out.sums.reserve(out.folders.size() + 1);
+    out.sums << 0;
+    for (const QString &folder : std::as_const(out.folders))
+        out.sums << out.sums.last() + byFolder.value(folder);
+    return out;
+}
+
+qint64 AgentsModel::WeekByFolder::within(const QString &path) const
+{
+    // The folder itself, then those under it: in order, every name beginning "path/" lies
+    // from "path/" up to "path0", as '0' comes right after '/'. Namesakes such as "path-old"
+    // sort before "path/" and are left out.
+    if (folders.isEmpty())
+        return 0;
+    const auto at = [this](const QString &name) { return std::lower_bound(folders.cbegin(), folders.cend(), name) - folders.cbegin(); };
     qint64 total = 0;
-    for (auto it = m_usageWeekByFolder.cbegin(); it != m_usageWeekByFolder.cend(); ++it)
-        if (it.key() == path || (it.key().size() > path.size() && it.key().startsWith(path)
-                                 && it.key().at(path.size()) == QLatin1Char('/')))
-            total += it.value();
-    return total;
+    if (const qsizetype same = at(path); same < folders.size() && folders.at(same) == path)
+        total += sums.at(same + 1) - sums.at(same);
+    const qsizetype first = at(path + QLatin1Char('/')), end = at(path + QLatin1Char('0'));
+    return total + sums.at(end) - sums.at(first);
 }

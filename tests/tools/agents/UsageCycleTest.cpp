@@ -89,13 +89,14 @@ TEST_F(UsageCycle, AFoldersWeekCountsItsSubfoldersButNotItsNamesakesAndFollowsLi
     home.link("linked", app);
     home.file(".claude/projects/x/a.jsonl",
               claudeLine("msg_1", app, 100) + claudeLine("msg_2", app + "/server", 50) + claudeLine("msg_3", code + "/apple", 7)
-                  + claudeLine("msg_4", home.path("elsewhere"), 3));
+                  + claudeLine("msg_4", home.path("elsewhere"), 3) + claudeLine("msg_5", code + "/app-old", 5));
     makeModel({code});
     model->addProjects({home.path("linked")});
     scan();
     ASSERT_TRUE(load(false));
     struct Case { QString folder; qint64 tokens; } cases[] = {
-        {app, 150}, {app + "/", 150}, {code, 157}, {code + "/apple", 7}, {home.path("linked"), 150}, {home.path("nowhere"), 0},
+        {app, 150}, {app + "/", 150}, {code, 162}, {code + "/apple", 7}, {code + "/app-old", 5}, {home.path("linked"), 150},
+        {home.path("nowhere"), 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(model->weekTokens(c.folder), c.tokens) << c.folder.toStdString();
