@@ -289,9 +289,8 @@ std::optional<Stamp> Stamp::read(const FileURL &url)
 
 ReviewRow ReviewRow::of(const Item &item)
 {
-    ReviewRow row;
-    row.item = item;
-    row.title = item.name;
+    // Copied straight into its place: a default row assigned over costs a second pass.
+    ReviewRow row{item, item.name, {}};
     if (item.group) {
         // "Title (inside)" is told by views, with no string made for the test: a review makes
         // a row for each of 100,000 items in one go.

@@ -75,9 +75,17 @@ QString reviewFirstLine(Kind kind, const QList<Item> &items)
         // A group counts by its icon's path, else by its title (a title never holds "/").
         QSet<QString> icons;
         QSet<QString> titles;
-        for (const Item &item : items)
-            if (item.group)
-                (item.group->icon ? icons : titles).insert(item.group->icon ? *item.group->icon : item.group->title);
+        // The copies of a set come together: a group met just before is not hashed again.
+        const Group *last = nullptr;
+        for (const Item &item : items) {
+            if (!item.group)
+                continue;
+            const Group &group = *item.group;
+            if (last && last->icon == group.icon && (group.icon || last->title == group.title))
+                continue;
+            (group.icon ? icons : titles).insert(group.icon ? *group.icon : group.title);
+            last = &group;
+        }
         const qint64 g = icons.size() + titles.size();
         const char *comment = "Smart Clean: the first line of a review page; how many items of how many files or apps";
         if (g == 1) {

@@ -232,6 +232,12 @@ TEST(SmartCleanTexts, FirstLinesCountItemsAndTheirGroups)
               QStringLiteral("3 copies of 1 file \u00B7 ") + zero);
     EXPECT_EQ(reviewFirstLine(Kind::duplicates, {item("/x", 0, one), item("/y", 0, two)}),
               QStringLiteral("2 copies of 2 files \u00B7 ") + zero);
+    // A group met again after another is still one file; one without an icon counts by its title.
+    const Group titled{QStringLiteral("set:a"), QStringLiteral("a"), QStringLiteral("l"), std::nullopt};
+    EXPECT_EQ(reviewFirstLine(Kind::duplicates, {item("/x", 0, one), item("/y", 0, two), item("/z", 0, one)}),
+              QStringLiteral("3 copies of 2 files \u00B7 ") + zero);
+    EXPECT_EQ(reviewFirstLine(Kind::duplicates, {item("/x", 0, titled), item("/y", 0, one), item("/z", 0, titled)}),
+              QStringLiteral("3 copies of 2 files \u00B7 ") + zero);
     EXPECT_EQ(reviewFirstLine(Kind::developerCaches, {}), QStringLiteral("0 caches \u00B7 ") + zero);
     EXPECT_EQ(notListedLine(1), QStringLiteral("1 more copy takes no extra space, so it isn't listed."));
     EXPECT_EQ(notListedLine(3), QStringLiteral("3 more copies take no extra space, so they aren't listed."));

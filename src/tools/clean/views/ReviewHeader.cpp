@@ -94,8 +94,11 @@ void ReviewHeader::refresh()
     qint64 suggested = 0;
     qint64 suggestedUnticked = 0;
     bool anyTicked = false;
+    // The kind's ticks found once, not once an item: a review may hold 100,000 of them.
+    const auto tickedOfKind = m_model.ticked().constFind(m_kind);
+    const QSet<QString> *ticks = tickedOfKind != m_model.ticked().constEnd() && !tickedOfKind->isEmpty() ? &*tickedOfKind : nullptr;
     for (const BrushUp::Item &item : items) {
-        const bool ticked = m_model.isTicked(item.url, m_kind);
+        const bool ticked = ticks && ticks->contains(item.url);
         if (!item.isAside) {
             ++suggested;
             suggestedUnticked += ticked ? 0 : 1;

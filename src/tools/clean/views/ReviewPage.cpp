@@ -96,7 +96,8 @@ ReviewPage::ReviewPage(BrushUpModel &model, BrushUp::Kind kind, Reveal reveal, Q
     });
     connect(&model, &BrushUpModel::lastCopiesChanged, m_list->viewport(), qOverload<>(&QWidget::update));
     connect(&model, &BrushUpModel::keptPathsChanged, m_list->viewport(), qOverload<>(&QWidget::update));
-    rebuild();
+    // The header has just counted the same suggestion and ticks.
+    rebuild(false);
 }
 
 bool ReviewPage::eventFilter(QObject *watched, QEvent *event)
@@ -196,7 +197,7 @@ void ReviewPage::reveal(const QString &path) const
         m_reveal(path);
 }
 
-void ReviewPage::rebuild()
+void ReviewPage::rebuild(bool refreshHeader)
 {
     const std::optional<BrushUp::Suggestion> suggestion = m_model.suggestion(m_kind);
     const int scroll = m_list->verticalScrollBar()->value();
@@ -207,7 +208,8 @@ void ReviewPage::rebuild()
     if (current.isValid() && current.row() < m_lines->rowCount())
         m_list->setCurrentIndex(m_lines->index(current.row()));
     m_list->verticalScrollBar()->setValue(scroll);
-    m_header->refresh();
+    if (refreshHeader)
+        m_header->refresh();
     placeHeadingWidget();
     chainTabs();
 }

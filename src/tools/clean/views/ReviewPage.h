@@ -49,7 +49,7 @@ private:
     // Right or Left on the current line; false when the key means nothing there.
     bool foldByKey(bool open);
 
-    void rebuild();
+    void rebuild(bool refreshHeader = true);
     void placeHeadingWidget();
     void chainTabs();
 
