@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -40,6 +42,61 @@ void writeSparse(const QByteArray &path, int set)
     ::close(fd);
 }
 
+
+// The calling thread's user and system time (ms) and page faults, for QUENDO_BENCH_DETAIL:
+// a slow step that spent its time in the kernel or faulting pages in is no painting cost.
+struct ThreadUsage {
+    double userMs = 0, systemMs = 0;
+    long minorFaults = 0, majorFaults = 0, switches = 0;
+    static ThreadUsage now()
+    {
+        rusage usage {};
+        ::getrusage(RUSAGE_THREAD, &usage);
+        ThreadUsage u;
+        u.userMs = double(usage.ru_utime.tv_sec) * 1e3 + double(usage.ru_utime.tv_usec) / 1e3;
+        u.systemMs = double(usage.ru_stime.tv_sec) * 1e3 + double(usage.ru_stime.tv_usec) / 1e3;
+        u.minorFaults = usage.ru_minflt;
+        u.majorFaults = usage.ru_majflt;
+        u.switches = usage.ru_nivcsw;
+        return u;
+    }
+};
+
+// QUENDO_BENCH_PERF_CTL=ctl,ack names the fifos of `perf record --control=fifo:ctl,ack -D -1`:
+// the profile then holds only the opening and the first scroll steps.
+void perfControl(const char *command)
+{
+    const QByteArray fifos = qgetenv("QUENDO_BENCH_PERF_CTL");
+    const qsizetype comma = fifos.indexOf(',');
+    if (comma < 0)
+        return;
+    const int ctl = ::open(fifos.left(comma).constData(), O_WRONLY | O_CLOEXEC);
+    const int ack = ::open(fifos.mid(comma + 1).constData(), O_RDONLY | O_CLOEXEC);
+    if (ctl >= 0 && ack >= 0) {
+        ::write(ctl, command, std::strlen(command));
+        char reply[8];
+        ::read(ack, reply, sizeof reply);
+    }
+    if (ctl >= 0)
+        ::close(ctl);
+    if (ack >= 0)
+        ::close(ack);
+}
+
+// How often the machine's threads have had to free memory themselves before they could take
+// a page (direct reclaim, charged to them as system time): a step that faulted pages in while
+// this grew waited on the machine's memory, not on its own work.
+long directReclaims()
+{
+    QFile vmstat(QStringLiteral("/proc/vmstat"));
+    if (!vmstat.open(QIODevice::ReadOnly))
+        return -1;
+    long stalls = 0;
+    for (const QByteArray &line : vmstat.readAll().split('\n'))
+        if (line.startsWith("allocstall_"))
+            stalls += line.mid(line.indexOf(' ') + 1).toLong();
+    return stalls;
+}
 
 struct ReviewFigures {
     qsizetype rows = 0;
@@ -89,15 +146,29 @@ ReviewFigures runReview(const QString &base, int sets)
         viewport->render(&surface);
     };
     // Opening: the page is made, laid out and drawn once.
+    const bool detail = qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL");
+    perfControl("enable\n");
+    const ThreadUsage openUsage = ThreadUsage::now();
+    const long openReclaims = detail ? directReclaims() : 0;
     QElapsedTimer open;
     open.start();
     const double openCpu = CleanBench::threadCpuMs();
     ReviewPage page(model, BrushUp::Kind::duplicates, {});
+    const double madeCpu = CleanBench::threadCpuMs();
     page.resize(1100, 800);
     page.show();
+    const double shownCpu = CleanBench::threadCpuMs();
     draw(page.list()->viewport());
     figures.openMs = double(open.nsecsElapsed()) / 1e6;
     figures.openCpuMs = CleanBench::threadCpuMs() - openCpu;
+    if (detail) {
+        const ThreadUsage after = ThreadUsage::now();
+        std::printf("review detail: open of %lld rows: cpu %.1f ms (made %.1f, shown %.1f, drawn %.1f; user %.1f, system %.1f, "
+                    "%ld minor faults; the machine's direct reclaims meanwhile %ld)\n",
+                    qlonglong(figures.rows), figures.openCpuMs, madeCpu - openCpu, shownCpu - madeCpu,
+                    CleanBench::threadCpuMs() - shownCpu, after.userMs - openUsage.userMs, after.systemMs - openUsage.systemMs,
+                    after.minorFaults - openUsage.minorFaults, directReclaims() - openReclaims);
+    }
 
     // Scrolling half a screen at a time from top to bottom, each step drawn as a screen draws
     // it: the view moves what it showed and paints the half that came into view, in the turn
@@ -106,8 +177,12 @@ ReviewFigures runReview(const QString &base, int sets)
     std::vector<double> stepCpus;
     // QUENDO_BENCH_SCROLL_LOOP=n scrolls n times, for a profiler.
     const int loops = std::max(1, qEnvironmentVariableIntValue("QUENDO_BENCH_SCROLL_LOOP"));
+    double stepsUserMs = 0, stepsSystemMs = 0;
+    long stepsFaults = 0;
     for (int loop = 0; loop < loops; ++loop)
     for (int value = 0; value <= bar->maximum(); value += bar->pageStep() / 2, ++figures.steps) {
+        const ThreadUsage stepUsage = detail ? ThreadUsage::now() : ThreadUsage();
+        const long stepReclaims = detail ? directReclaims() : 0;
         QElapsedTimer step;
         step.start();
         const double stepCpu = CleanBench::threadCpuMs();
@@ -116,15 +191,30 @@ ReviewFigures runReview(const QString &base, int sets)
         QCoreApplication::processEvents();
         const double ms = double(step.nsecsElapsed()) / 1e6;
         const double cpuMs = CleanBench::threadCpuMs() - stepCpu;
-        if (qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL") && cpuMs > 8)
-            std::printf("review detail: step %d at %d (rows %d to %d) took %.1f ms (cpu %.1f: scroll %.1f, painted in %.1f)\n",
+        const ThreadUsage after = detail ? ThreadUsage::now() : ThreadUsage();
+        stepsUserMs += after.userMs - stepUsage.userMs;
+        stepsSystemMs += after.systemMs - stepUsage.systemMs;
+        stepsFaults += after.minorFaults - stepUsage.minorFaults;
+        if (detail && cpuMs > 8) {
+            std::printf("review detail: step %d at %d (rows %d to %d) took %.1f ms (cpu %.1f: scroll %.1f, painted in %.1f; "
+                        "user %.1f, system %.1f, %ld minor and %ld major faults, %ld switches; the machine's direct "
+                        "reclaims meanwhile %ld)\n",
                         figures.steps, value, page.list()->indexAt(QPoint(20, 2)).row(),
                         page.list()->indexAt(QPoint(20, page.list()->viewport()->height() - 2)).row(), ms, cpuMs,
-                        setCpu - stepCpu, cpuMs - (setCpu - stepCpu));
+                        setCpu - stepCpu, cpuMs - (setCpu - stepCpu), after.userMs - stepUsage.userMs,
+                        after.systemMs - stepUsage.systemMs, after.minorFaults - stepUsage.minorFaults,
+                        after.majorFaults - stepUsage.majorFaults, after.switches - stepUsage.switches,
+                        directReclaims() - stepReclaims);
+        }
+        if (figures.steps == 2)
+            perfControl("disable\n");
         figures.slowestStepMs = std::max(figures.slowestStepMs, ms);
         figures.slowestStepCpuMs = std::max(figures.slowestStepCpuMs, cpuMs);
         stepCpus.push_back(cpuMs);
     }
+    if (detail)
+        std::printf("review detail: %d steps of %lld rows: user %.0f ms, system %.0f ms, %ld minor faults\n", figures.steps,
+                    qlonglong(figures.rows), stepsUserMs, stepsSystemMs, stepsFaults);
     if (!stepCpus.empty()) {
         std::nth_element(stepCpus.begin(), stepCpus.begin() + long(stepCpus.size() / 2), stepCpus.end());
         figures.medianStepCpuMs = stepCpus.at(stepCpus.size() / 2);
