@@ -10,6 +10,7 @@
 #include "support/BenchReport.h"
 #include "tools/clean/BrushUpModel.h"
 #include "tools/clean/views/ReviewBar.h"
+#include "tools/clean/views/ReviewDelegate.h"
 #include "tools/clean/views/ReviewHeader.h"
 #include "tools/clean/views/ReviewListModel.h"
 #include "tools/clean/views/ReviewPage.h"
@@ -63,7 +64,7 @@ struct ThreadUsage {
 };
 
 // QUENDO_BENCH_PERF_CTL=ctl,ack names the fifos of `perf record --control=fifo:ctl,ack -D -1`:
-// the profile then holds only the opening and the first scroll steps.
+// the profile then holds only the opening and the first scroll steps (QUENDO_BENCH_PERF_STEPS).
 void perfControl(const char *command)
 {
     const QByteArray fifos = qgetenv("QUENDO_BENCH_PERF_CTL");
@@ -177,11 +178,17 @@ ReviewFigures runReview(const QString &base, int sets)
     std::vector<double> stepCpus;
     // QUENDO_BENCH_SCROLL_LOOP=n scrolls n times, for a profiler.
     const int loops = std::max(1, qEnvironmentVariableIntValue("QUENDO_BENCH_SCROLL_LOOP"));
+    // QUENDO_BENCH_DETAIL_MS sets how slow a step must be to be told of (8 ms unless set).
+    const double detailMs = qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL_MS") ? qEnvironmentVariableIntValue("QUENDO_BENCH_DETAIL_MS") : 8.0;
+    const auto *delegate = detail ? qobject_cast<const ReviewDelegate *>(page.list()->itemDelegate()) : nullptr;
+    // QUENDO_BENCH_PERF_STEPS: how many scroll steps the profiler is held to (3 unless set).
+    const int profiledSteps = qEnvironmentVariableIsSet("QUENDO_BENCH_PERF_STEPS") ? qEnvironmentVariableIntValue("QUENDO_BENCH_PERF_STEPS") : 3;
     double stepsUserMs = 0, stepsSystemMs = 0;
     long stepsFaults = 0;
     for (int loop = 0; loop < loops; ++loop)
     for (int value = 0; value <= bar->maximum(); value += bar->pageStep() / 2, ++figures.steps) {
         const ThreadUsage stepUsage = detail ? ThreadUsage::now() : ThreadUsage();
+        const qsizetype keptBefore = delegate ? delegate->keptTexts() : 0;
         const long stepReclaims = detail ? directReclaims() : 0;
         QElapsedTimer step;
         step.start();
@@ -195,18 +202,23 @@ ReviewFigures runReview(const QString &base, int sets)
         stepsUserMs += after.userMs - stepUsage.userMs;
         stepsSystemMs += after.systemMs - stepUsage.systemMs;
         stepsFaults += after.minorFaults - stepUsage.minorFaults;
-        if (detail && cpuMs > 8) {
+        const qsizetype keptAfter = delegate ? delegate->keptTexts() : 0;
+        // QUENDO_BENCH_GRAB=folder keeps a few steps' pictures, to compare two builds' drawing.
+        if (const QString grabs = qEnvironmentVariable("QUENDO_BENCH_GRAB");
+            !grabs.isEmpty() && (figures.steps < 4 || figures.steps % 97 == 0) && loop == 0)
+            page.grab().save(QStringLiteral("%1/rows%2-step%3.png").arg(grabs).arg(figures.rows).arg(figures.steps));
+        if (detail && cpuMs > detailMs) {
             std::printf("review detail: step %d at %d (rows %d to %d) took %.1f ms (cpu %.1f: scroll %.1f, painted in %.1f; "
                         "user %.1f, system %.1f, %ld minor and %ld major faults, %ld switches; the machine's direct "
-                        "reclaims meanwhile %ld)\n",
+                        "reclaims meanwhile %ld; kept texts %lld then %lld)\n",
                         figures.steps, value, page.list()->indexAt(QPoint(20, 2)).row(),
                         page.list()->indexAt(QPoint(20, page.list()->viewport()->height() - 2)).row(), ms, cpuMs,
                         setCpu - stepCpu, cpuMs - (setCpu - stepCpu), after.userMs - stepUsage.userMs,
                         after.systemMs - stepUsage.systemMs, after.minorFaults - stepUsage.minorFaults,
                         after.majorFaults - stepUsage.majorFaults, after.switches - stepUsage.switches,
-                        directReclaims() - stepReclaims);
+                        directReclaims() - stepReclaims, qlonglong(keptBefore), qlonglong(keptAfter));
         }
-        if (figures.steps == 2)
+        if (figures.steps + 1 == profiledSteps)
             perfControl("disable\n");
         figures.slowestStepMs = std::max(figures.slowestStepMs, ms);
         figures.slowestStepCpuMs = std::max(figures.slowestStepCpuMs, cpuMs);
