@@ -7,7 +7,10 @@
 // QStringListModel of the same names: the cheapest item view Qt offers, shown beside ours
 // (it draws names only, so the goals are ours alone).
 //
-// QUENDO_BENCH_VIEWS=icons,list picks views.
+// QUENDO_BENCH_VIEWS=icons,list picks views. QUENDO_BENCH_DETAIL=1 prints every turn on the
+// way to each first frame (wall, the main thread's CPU, its context switches);
+// QUENDO_BENCH_PERF_CTL=ctl-fifo,ack-fifo switches a `perf record --control=fifo:...` on for
+// the way to the larger folder's first frame only.
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/ColumnPanel.h"
@@ -33,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -54,6 +59,53 @@ double g_longestTurnCpuMs = 0; // the main thread's own CPU in it (the rest it w
 double g_costliestTurnCpuMs = 0; // the most CPU the main thread spent in one turn of the last wait
 double threadCpuMs();
 
+// Diagnostics only: the turns of a wait, for QUENDO_BENCH_DETAIL.
+struct TurnLog {
+    double wallMs;
+    double cpuMs;
+    long voluntary; // the main thread gave the core up (it waited)
+    long involuntary; // the core was taken from it
+};
+std::vector<TurnLog> *g_turnLog = nullptr;
+std::pair<long, long> threadSwitches()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
+// Diagnostics only: every event that took long on the way to a first frame, with its depth.
+struct EventLog {
+    QString receiver;
+    int type;
+    int depth;
+    double wallMs;
+    double cpuMs;
+};
+std::vector<EventLog> *g_eventLog = nullptr;
+class TimingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!g_eventLog)
+            return QApplication::notify(receiver, event);
+        static int depth = 0;
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = threadCpuMs();
+        const int type = event->type();
+        const QString name = QString::fromLatin1(receiver->metaObject()->className()) + QLatin1Char(':') + receiver->objectName();
+        ++depth;
+        const bool result = QApplication::notify(receiver, event);
+        --depth;
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (ms > 0.5 && g_eventLog)
+            g_eventLog->push_back({name, type, depth, ms, threadCpuMs() - cpuStart});
+        return result;
+    }
+};
+
 // A turn is one pass of the event loop: input that came meanwhile is taken between two.
 bool waitFor(const std::function<bool()> &condition)
 {
@@ -68,8 +120,13 @@ bool waitFor(const std::function<bool()> &condition)
         QElapsedTimer turn;
         turn.start();
         const double cpuStart = threadCpuMs();
+        const auto switches = g_turnLog ? threadSwitches() : std::pair<long, long>();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         const double cpu = threadCpuMs() - cpuStart;
+        if (g_turnLog) {
+            const auto after = threadSwitches();
+            g_turnLog->push_back({turn.nsecsElapsed() / 1e6, cpu, after.first - switches.first, after.second - switches.second});
+        }
         g_costliestTurnCpuMs = std::max(g_costliestTurnCpuMs, cpu);
         if (turn.nsecsElapsed() / 1e6 > g_longestTurnMs) {
             g_longestTurnMs = turn.nsecsElapsed() / 1e6;
@@ -396,11 +453,56 @@ Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, con
     double cpuAtStart = 0;
     {
         FirstPaint firstPaint(viewport);
-        navigateAndTime(pane, big, timer, &cpuAtStart, [&] { firstPaint.armed = true; });
+        const bool detail = qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL");
+        const QList<QByteArray> perfFifos = qgetenv("QUENDO_BENCH_PERF_CTL").split(',');
+        const bool perf = perfFifos.size() == 2 && g_items > kItems;
+        const auto perfSay = [&](const char *command) {
+            QFile control(QString::fromLocal8Bit(perfFifos.at(0)));
+            QFile ack(QString::fromLocal8Bit(perfFifos.at(1)));
+            if (control.open(QIODevice::WriteOnly) && ack.open(QIODevice::ReadOnly)) {
+                control.write(command);
+                control.flush();
+                ack.readLine(16);
+            }
+        };
+        std::pair<long, long> switchesAtStart;
+        navigateAndTime(pane, big, timer, &cpuAtStart, [&] {
+            firstPaint.armed = true;
+            if (detail)
+                switchesAtStart = threadSwitches();
+            if (perf)
+                perfSay("enable\n");
+        });
         // The turn that applied the listing counts from the moment it was applied.
         const double applyingTurnMs = timer.nsecsElapsed() / 1e6;
         const double applyingTurnCpuMs = threadCpuMs() - cpuAtStart;
+        std::vector<TurnLog> turns;
+        if (detail) {
+            const auto after = threadSwitches();
+            turns.push_back({applyingTurnMs, applyingTurnCpuMs, after.first - switchesAtStart.first,
+                             after.second - switchesAtStart.second});
+            g_turnLog = &turns;
+        }
+        std::vector<EventLog> events;
+        if (detail)
+            g_eventLog = &events;
         waitFor([&] { return firstPaint.painted; });
+        g_turnLog = nullptr;
+        g_eventLog = nullptr;
+        if (perf)
+            perfSay("disable\n");
+        if (detail) {
+            std::fprintf(stderr, "detail %d items: %zu turns to the first frame (the first from the listing applied)\n",
+                         g_items, turns.size());
+            for (size_t i = 0; i < turns.size(); ++i)
+                if (turns[i].wallMs > 1 || turns[i].cpuMs > 1)
+                    std::fprintf(stderr, "  turn %zu: wall %.2f ms, cpu %.2f ms, switches %ld waited / %ld taken\n", i,
+                                 turns[i].wallMs, turns[i].cpuMs, turns[i].voluntary, turns[i].involuntary);
+            // Logged as they end: a nested event comes before the one holding it.
+            for (const EventLog &e : events)
+                std::fprintf(stderr, "  %*sevent %d to %s: wall %.2f ms, cpu %.2f ms\n", e.depth * 2, "", e.type,
+                             qPrintable(e.receiver), e.wallMs, e.cpuMs);
+        }
         figures.firstFrameMs = timer.nsecsElapsed() / 1e6;
         figures.firstFrameCpuMs = threadCpuMs() - cpuAtStart;
         figures.firstFrameTurnMs = std::max(applyingTurnMs, g_longestTurnMs);
@@ -417,10 +519,14 @@ Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, con
         QCoreApplication::processEvents();
         QElapsedTimer turn;
         turn.start();
+        const double cpuStart = threadCpuMs();
         bare.setModel(static_cast<FileListView *>(view.get())->itemModel());
         bare.doItemsLayout();
         bare.viewport()->repaint();
         figures.bareTreeTurnMs = turn.nsecsElapsed() / 1e6;
+        if (qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL"))
+            std::fprintf(stderr, "detail %d items: the bare tree's turn wall %.2f ms, cpu %.2f ms\n", g_items,
+                         figures.bareTreeTurnMs, threadCpuMs() - cpuStart);
     }
     if (mode == ViewMode::columns) {
         auto *columns = static_cast<ColumnsView *>(view.get());
@@ -430,6 +536,77 @@ Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, con
     }
     // Scrolling is measured once the folder sizes are in, so it times the view alone.
     waitFor([&] { return !pane.isListing() && !pane.statistics().isComputingSizes(); });
+    if (mode == ViewMode::list && qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL")) {
+        // The list's layout and first paint again with nothing else running: the rows walked
+        // (Qt's layout over the model) apart from the paint of a screenful.
+        auto *list = static_cast<FileListView *>(view.get());
+        QTreeView bare;
+        bare.setUniformRowHeights(true);
+        bare.resize(kViewSize);
+        bare.setModel(list->itemModel());
+        bare.show();
+        QCoreApplication::processEvents();
+        const bool perf = qgetenv("QUENDO_BENCH_PERF_AT") == "idle";
+        const QList<QByteArray> perfFifos = qgetenv("QUENDO_BENCH_PERF_CTL").split(',');
+        const auto perfSay = [&](const char *command) {
+            if (!perf || perfFifos.size() != 2 || g_items <= kItems)
+                return;
+            QFile control(QString::fromLocal8Bit(perfFifos.at(0)));
+            QFile ack(QString::fromLocal8Bit(perfFifos.at(1)));
+            if (control.open(QIODevice::WriteOnly) && ack.open(QIODevice::ReadOnly)) {
+                control.write(command);
+                control.flush();
+                ack.readLine(16);
+            }
+        };
+        {
+            // What the layout asks of the model for each row (an index and its flags twice),
+            // alone, through the same virtual calls.
+            const QAbstractItemModel *model = list->itemModel();
+            double best = 1e9;
+            unsigned sink = 0;
+            for (int rep = 0; rep < 5; ++rep) {
+                const double cpu = threadCpuMs();
+                for (int r = 0, rows = model->rowCount(); r < rows; ++r) {
+                    const QModelIndex index = model->index(r, 0);
+                    sink += unsigned(model->flags(index)) + unsigned(model->flags(index));
+                }
+                best = std::min(best, threadCpuMs() - cpu);
+            }
+            std::fprintf(stderr, "detail %d items: the model's answers for the layout alone %.2f ms (%.1f ns a row)%s\n",
+                         g_items, best, best * 1e6 / g_items, sink == 1 ? " " : "");
+        }
+        for (QTreeView *tree : {static_cast<QTreeView *>(list), &bare}) {
+            double layoutBest = 1e9, layoutCpuBest = 1e9, paintBest = 1e9, faultsAtBest = 0;
+            perfSay("enable\n");
+            for (int rep = 0; rep < 7; ++rep) {
+                rusage before {};
+                getrusage(RUSAGE_THREAD, &before);
+                QElapsedTimer timer;
+                timer.start();
+                const double cpu = threadCpuMs();
+                tree->doItemsLayout();
+                const double ms = timer.nsecsElapsed() / 1e6;
+                const double layoutCpu = threadCpuMs() - cpu;
+                rusage after {};
+                getrusage(RUSAGE_THREAD, &after);
+                timer.start();
+                tree->viewport()->repaint();
+                paintBest = std::min(paintBest, timer.nsecsElapsed() / 1e6);
+                if (ms < layoutBest) {
+                    layoutBest = ms;
+                    layoutCpuBest = layoutCpu;
+                    faultsAtBest = double(after.ru_minflt - before.ru_minflt);
+                }
+            }
+            perfSay("disable\n");
+            std::fprintf(stderr,
+                         "detail %d items, %s at rest: layout best %.2f ms (cpu %.2f ms, %.1f ns a row, %.0f page "
+                         "faults), a paint of the first screen best %.2f ms\n",
+                         g_items, tree == &bare ? "bare tree" : "list", layoutBest, layoutCpuBest, layoutCpuBest * 1e6 / g_items,
+                         faultsAtBest, paintBest);
+        }
+    }
     figures.sizesTurnMs = g_longestTurnMs;
     figures.sizesTurnCpuMs = g_longestTurnCpuMs;
     figures.sizesCostliestCpuMs = g_costliestTurnCpuMs;
@@ -467,7 +644,9 @@ int main(int argc, char **argv)
     // Settings and thumbnails of this run stay in its own folder.
     const QString home = dir.path() + QStringLiteral("/home");
     BenchFixtures::usePrivateHome(home);
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> application(qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL")
+                                                  ? new TimingApplication(argc, argv)
+                                                  : new QApplication(argc, argv));
 
     const QString empty = home + QStringLiteral("/empty");
     QDir().mkpath(empty);
