@@ -217,14 +217,25 @@ void ReviewDelegate::forgetTexts()
 {
     m_texts.clear();
     m_olderTexts.clear();
+    m_letGo.clear();
 }
 
 ReviewLineTexts &ReviewDelegate::textsOf(int row, double width) const
 {
     auto found = m_texts.find(row);
     if (found == m_texts.end()) {
-        if (m_texts.size() >= kTextsPerGeneration)
+        if (m_texts.size() >= kTextsPerGeneration) {
+            // The generation before is let go two entries a new line, not all in one paint:
+            // freeing a generation's shaped texts at once made one scroll step in ninety
+            // cost two of the others.
+            m_letGo.clear(); // empty by now: a generation takes as many new lines to fill
+            m_letGo.reserve(size_t(m_olderTexts.size()));
+            for (const ReviewLineTexts &texts : std::as_const(m_olderTexts))
+                m_letGo.push_back(texts);
             m_olderTexts = std::exchange(m_texts, {});
+        }
+        for (int i = 0; i < 2 && !m_letGo.empty(); ++i)
+            m_letGo.pop_back();
         const auto older = m_olderTexts.constFind(row);
         found = m_texts.insert(row, older != m_olderTexts.constEnd() ? *older : ReviewLineTexts());
     }

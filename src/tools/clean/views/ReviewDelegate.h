@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 
 #include <optional>
+#include <vector>
 
 class ReviewListModel;
 class ReviewPage;
@@ -71,6 +72,7 @@ private:
 
     ReviewPage *m_page;
     ReviewLook m_look;
-    // Two generations: a full one is dropped whole when the next fills.
+    // Two generations: a full one is let go when the next fills.
     mutable QHash<int, ReviewLineTexts> m_texts, m_olderTexts;
+    mutable std::vector<ReviewLineTexts> m_letGo; // the generation before those, freed bit by bit
 };
