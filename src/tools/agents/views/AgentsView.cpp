@@ -309,11 +309,17 @@ void AgentsView::rebuild(QString shape)
     if (old) {
         // Deepest first, so each widget goes before the one holding it; held by the view
         // meanwhile, so a view closed before the last slice takes the rest with it.
+        // The model no longer reaches any of them: a widget whose children are already gone
+        // (a usage card, say) would otherwise rebuild into them on the model's next change.
         old->hide();
         old->setParent(this);
         m_doomed.append(QPointer<QWidget>(old));
-        for (QWidget *child : old->findChildren<QWidget *>())
-            m_doomed.append(QPointer<QWidget>(child));
+        QObject::disconnect(&m_model, nullptr, old, nullptr);
+        for (QObject *child : old->findChildren<QObject *>()) {
+            QObject::disconnect(&m_model, nullptr, child, nullptr);
+            if (child->isWidgetType())
+                m_doomed.append(QPointer<QWidget>(static_cast<QWidget *>(child)));
+        }
         defer([] {});
     }
     m_toast->raise();
