@@ -383,7 +383,8 @@ TEST_F(LongListing, ItsFolderIsWatchedFromAWorkerAndStillFollowed)
     model->navigate(folder); // its remembered listing is applied at once
     ASSERT_EQ(model->items().size(), kFiles + 1);
     EXPECT_EQ(Watcher::shared().waitingCount(), waiting + 2) << "the folder and its subfolder, asked off the main thread";
-    ASSERT_TRUE(waitFor([&] { return Watcher::shared().waitingCount() == waiting && !model->isListing(); }));
+    // Adding a watch walks the folder's 20,000 entries in the kernel: slow on a loaded machine.
+    ASSERT_TRUE(waitFor([&] { return Watcher::shared().waitingCount() == waiting && !model->isListing(); }, 60000));
     home.file(QStringLiteral("Long/late.txt"), "x");
     EXPECT_TRUE(waitFor([&] {
         clock.advance(0.1);
