@@ -123,6 +123,38 @@ bool isSystemMirrorPath(const QString &path);
 // since the last one handled, so a caller gathering results hands them on then.
 // Blocking: call it from a background task.
 constexpr std::chrono::milliseconds kMeasurePause{5};
+// A slot takes the next folder of its own mount itself for this long before it hands the
+// slot back: a round trip through the calling thread and the pool for each folder costs
+// several times an empty folder's measuring on a busy machine, and a slot held for long
+// would count as stuck on its mount.
+constexpr std::chrono::milliseconds kMeasureTurn{20};
+namespace FolderStatsDetail {
+// The lane WorkerPools::start gives work at or below `path`.
+inline QString laneOf(const QString &path)
+{
+    const QString mount = WorkerPools::mountOf(path);
+    return mount.isEmpty() ? QStringLiteral("/") : mount;
+}
+// Takes the first waiting folder when it is on `lane`'s mount (the mount is looked up
+// outside the queue's lock, which the window's thread takes to reorder).
+inline std::optional<QString> takeFirstOn(FolderQueue &queue, const QString &lane)
+{
+    for (;;) {
+        QString first;
+        {
+            std::lock_guard guard(queue.lock);
+            if (queue.waiting.isEmpty())
+                return std::nullopt;
+            first = queue.waiting.constFirst();
+        }
+        if (laneOf(first) != lane)
+            return std::nullopt;
+        std::lock_guard guard(queue.lock);
+        if (!queue.waiting.isEmpty() && queue.waiting.constFirst() == first)
+            return queue.waiting.takeFirst();
+    }
+}
+}
 template <typename Result>
 void measureQueuedFolders(int width, FolderQueue &queue, std::function<Result(const QString &)> work,
                           const std::function<void(const QString &, Result)> &handler,
@@ -130,52 +162,98 @@ void measureQueuedFolders(int width, FolderQueue &queue, std::function<Result(co
 {
     struct Shared {
         std::mutex mutex;
-        std::condition_variable done;
+        std::condition_variable changed;
         std::deque<std::pair<QString, Result>> finished;
+        int ended = 0; // slots given back and not yet counted by the caller
+        // Set once the caller returns: the queue and the stop test are the caller's, and no
+        // slot touches them after.
+        bool over = false;
+        FolderQueue *queue = nullptr;
+        std::function<bool()> isCancelled;
+        std::function<Result(const QString &)> work;
     };
     auto shared = std::make_shared<Shared>();
-    auto workCopy = std::make_shared<std::function<Result(const QString &)>>(std::move(work));
-    int running = 0;
+    shared->queue = &queue;
+    shared->isCancelled = isCancelled;
+    shared->work = std::move(work);
+    int slots = 0;
     auto startNext = [&]() {
         const std::optional<QString> folder = queue.takeFirst();
         if (!folder)
             return;
-        ++running;
-        // In the folder's mount's share: a dead drive holds only that, never every pane's walks.
-        WorkerPools::start(WorkerPools::Pool::StatsWork, *folder, [shared, workCopy, path = *folder]() {
-            Result result = (*workCopy)(path);
-            std::lock_guard guard(shared->mutex);
-            shared->finished.emplace_back(path, std::move(result));
-            shared->done.notify_one();
+        ++slots;
+        // In the folder's mount's share: a dead drive holds only that, never every pane's
+        // walks. The slot goes on only with folders of that mount.
+        QString lane = FolderStatsDetail::laneOf(*folder);
+        WorkerPools::start(WorkerPools::Pool::StatsWork, *folder, [shared, path = *folder, lane = std::move(lane)]() {
+            const auto until = std::chrono::steady_clock::now() + kMeasureTurn;
+            QString current = path;
+            for (;;) {
+                Result result = shared->work(current);
+                std::optional<QString> next;
+                {
+                    std::lock_guard guard(shared->mutex);
+                    shared->finished.emplace_back(std::move(current), std::move(result));
+                    if (!shared->over && std::chrono::steady_clock::now() < until
+                        && !(shared->isCancelled && shared->isCancelled()))
+                        next = FolderStatsDetail::takeFirstOn(*shared->queue, lane);
+                    if (!next)
+                        ++shared->ended;
+                    shared->changed.notify_one();
+                }
+                if (!next)
+                    return;
+                current = std::move(*next);
+            }
         });
+    };
+    const auto stop = [&] {
+        std::lock_guard guard(shared->mutex);
+        shared->over = true;
     };
     for (int i = 0; i < width; ++i)
         startNext();
     bool handledSincePause = false;
-    while (running > 0) {
-        std::pair<QString, Result> next;
+    while (slots > 0) {
+        std::optional<std::pair<QString, Result>> next;
+        int ended = 0;
         {
             std::unique_lock guard(shared->mutex);
             // A cancelled run never waits on: a folder on a dead drive may never answer.
-            const auto ready = [&] { return !shared->finished.empty(); };
-            while (!shared->done.wait_for(guard, handledSincePause && paused ? kMeasurePause : std::chrono::milliseconds(50),
-                                          ready)) {
-                if (isCancelled && isCancelled())
+            const auto ready = [&] { return !shared->finished.empty() || shared->ended > 0; };
+            while (!shared->changed.wait_for(guard, handledSincePause && paused ? kMeasurePause : std::chrono::milliseconds(50),
+                                             ready)) {
+                if (isCancelled && isCancelled()) {
+                    shared->over = true;
                     return;
+                }
                 if (std::exchange(handledSincePause, false) && paused) {
                     guard.unlock();
                     paused();
                     guard.lock();
                 }
             }
-            next = std::move(shared->finished.front());
-            shared->finished.pop_front();
+            // A slot's last result comes with its giving back: every result is handled
+            // before its slot is counted free.
+            if (!shared->finished.empty()) {
+                next = std::move(shared->finished.front());
+                shared->finished.pop_front();
+            } else {
+                ended = std::exchange(shared->ended, 0);
+            }
         }
-        --running;
-        if (isCancelled && isCancelled())
+        if (isCancelled && isCancelled()) {
+            stop();
             return;
-        handler(next.first, std::move(next.second));
-        handledSincePause = true;
-        startNext();
+        }
+        if (next) {
+            handler(next->first, std::move(next->second));
+            handledSincePause = true;
+            continue;
+        }
+        for (; ended > 0; --ended) {
+            --slots;
+            startNext();
+        }
     }
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <fcntl.h>
@@ -353,6 +354,45 @@ TEST(FolderStatistics, MeasuringReturnsAtOnceWhenCancelled)
         1, queue, [](const QString &) { return 1; }, [&](const QString &, int) { ++handled; }, [] { return true; });
     EXPECT_EQ(handled, 0);
     EXPECT_EQ(queue.snapshot().size(), 2); // nothing more was taken
+}
+
+TEST(FolderStatistics, AFolderOnAnotherMountIsMeasuredInThatMountsShare)
+{
+    // A slot goes on to the next folder itself, but only on its own mount: a folder on a
+    // drive that stops answering holds that drive's share, not the share of the one before.
+    const QString mount = QStringLiteral("/quendo-fixture-drive");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile table(dir.filePath(QStringLiteral("mountinfo")));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("20 1 0:20 / / rw,relatime shared:1 - ext4 quendo-test rw\n"
+                "21 20 0:21 / " + mount.toUtf8() + " rw,relatime shared:2 - ext4 quendo-test rw\n");
+    table.close();
+    WorkerPools::useMountTable(table.fileName());
+    FolderQueue queue({QStringLiteral("/a"), mount + QStringLiteral("/b"), QStringLiteral("/c")});
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    QStringList handled;
+    std::thread caller([&] {
+        measureQueuedFolders<int>(
+            1, queue,
+            [released, mount](const QString &path) {
+                if (path.startsWith(mount))
+                    released.wait_for(std::chrono::seconds(30)); // a drive that does not answer
+                return 0;
+            },
+            [&](const QString &path, int) { handled << path; });
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!WorkerPools::isStalled(mount) && !WorkerPools::isStalled(QStringLiteral("/"))
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10)); // looked at again until one is stalled
+    EXPECT_TRUE(WorkerPools::isStalled(mount));
+    EXPECT_FALSE(WorkerPools::isStalled(QStringLiteral("/")));
+    release.set_value();
+    caller.join();
+    WorkerPools::useMountTable({});
+    EXPECT_EQ(handled, (QStringList{QStringLiteral("/a"), mount + QStringLiteral("/b"), QStringLiteral("/c")}));
 }
 
 }
