@@ -18,6 +18,8 @@
 #include "browser/views/FileListView.h"
 #include "browser/views/IconGridView.h"
 #include "browser/views/PaneItemModel.h"
+#include "browser/model/PaneShown.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "support/BenchFixtures.h"
 #include "support/BenchReport.h"
 
@@ -37,6 +39,14 @@
 #include <QThread>
 
 #include <sys/resource.h>
+#include <execinfo.h>
+#include <pthread.h>
+#include <csignal>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <algorithm>
 #include <cstdio>
@@ -81,8 +91,54 @@ struct EventLog {
     int depth;
     double wallMs;
     double cpuMs;
+    long turn; // the wait's turn it came in
 };
 std::vector<EventLog> *g_eventLog = nullptr;
+long g_turnIndex = 0; // counts the turns of the current wait, for the events' log
+
+// Diagnostics only (QUENDO_BENCH_STACKS=ms): the main thread's stack, printed whenever one
+// outermost event has run that long and every such span again while it lasts, so a rare
+// long event names its code without a profiler over the whole run.
+std::atomic<qint64> g_eventStartNs {0}; // monotonic ns when the outermost event began; 0 between
+pthread_t g_mainThread;
+void printStack(int)
+{
+    void *frames[64];
+    const int count = backtrace(frames, 64);
+    const char header[] = "stack of a long event:\n";
+    [[maybe_unused]] const auto written = write(2, header, sizeof header - 1);
+    backtrace_symbols_fd(frames, count, 2);
+}
+qint64 monotonicNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+void watchLongEvents()
+{
+    const int ms = qEnvironmentVariableIntValue("QUENDO_BENCH_STACKS");
+    if (ms <= 0)
+        return;
+    g_mainThread = pthread_self();
+    void *warm[2];
+    backtrace(warm, 2); // loads the unwinder outside the signal
+    signal(SIGUSR2, printStack);
+    std::thread([ms] {
+        qint64 sampled = 0;
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const qint64 start = g_eventStartNs.load();
+            if (!start)
+                continue;
+            const qint64 now = monotonicNs();
+            if (now - start >= ms * 1'000'000LL && now - std::max(sampled, start) >= ms * 1'000'000LL) {
+                sampled = now;
+                pthread_kill(g_mainThread, SIGUSR2);
+            }
+        }
+    }).detach();
+}
 class TimingApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -97,11 +153,15 @@ public:
         const int type = event->type();
         const QString name = QString::fromLatin1(receiver->metaObject()->className()) + QLatin1Char(':') + receiver->objectName();
         ++depth;
+        if (depth == 1)
+            g_eventStartNs.store(monotonicNs());
         const bool result = QApplication::notify(receiver, event);
+        if (depth == 1)
+            g_eventStartNs.store(0);
         --depth;
         const double ms = timer.nsecsElapsed() / 1e6;
         if (ms > 0.5 && g_eventLog)
-            g_eventLog->push_back({name, type, depth, ms, threadCpuMs() - cpuStart});
+            g_eventLog->push_back({name, type, depth, ms, threadCpuMs() - cpuStart, g_turnIndex});
         return result;
     }
 };
@@ -114,7 +174,9 @@ bool waitFor(const std::function<bool()> &condition)
     g_longestTurnMs = 0;
     g_longestTurnCpuMs = 0;
     g_costliestTurnCpuMs = 0;
+    g_turnIndex = 0;
     while (!condition()) {
+        ++g_turnIndex;
         if (timer.elapsed() > 180000)
             return false;
         QElapsedTimer turn;
@@ -535,7 +597,39 @@ Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, con
         bar = current ? current->list()->verticalScrollBar() : columns->verticalScrollBar();
     }
     // Scrolling is measured once the folder sizes are in, so it times the view alone.
-    waitFor([&] { return !pane.isListing() && !pane.statistics().isComputingSizes(); });
+    {
+        const bool detail = qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL");
+        std::vector<TurnLog> turns;
+        std::vector<EventLog> events;
+        if (detail) {
+            g_turnLog = &turns;
+            g_eventLog = &events;
+        }
+        waitFor([&] { return !pane.isListing() && !pane.statistics().isComputingSizes(); });
+        g_turnLog = nullptr;
+        g_eventLog = nullptr;
+        if (detail) {
+            // Only the long turns while the sizes arrive, each with the long events in it.
+            std::fprintf(stderr, "detail %d items: %zu turns while the folder sizes arrive\n", g_items, turns.size());
+            for (size_t i = 0; i < turns.size(); ++i) {
+                if (turns[i].wallMs <= 8 && turns[i].cpuMs <= 8)
+                    continue;
+                std::fprintf(stderr, "  sizes turn %zu: wall %.2f ms, cpu %.2f ms, switches %ld waited / %ld taken\n", i,
+                             turns[i].wallMs, turns[i].cpuMs, turns[i].voluntary, turns[i].involuntary);
+                for (const EventLog &e : events)
+                    if (e.turn == long(i) + 1)
+                        std::fprintf(stderr, "  %*sevent %d to %s: wall %.2f ms, cpu %.2f ms\n", e.depth * 2, "", e.type,
+                                     qPrintable(e.receiver), e.wallMs, e.cpuMs);
+            }
+        }
+    }
+    if (qEnvironmentVariableIsSet("QUENDO_BENCH_SIZES_ONLY")) {
+        // Diagnostics: stop once the sizes are in, to repeat the larger folder's wait quickly.
+        figures.sizesTurnMs = g_longestTurnMs;
+        figures.sizesTurnCpuMs = g_longestTurnCpuMs;
+        figures.sizesCostliestCpuMs = g_costliestTurnCpuMs;
+        return figures;
+    }
     if (mode == ViewMode::list && qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL")) {
         // The list's layout and first paint again with nothing else running: the rows walked
         // (Qt's layout over the model) apart from the paint of a screenful.
@@ -606,6 +700,29 @@ Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, con
                          g_items, tree == &bare ? "bare tree" : "list", layoutBest, layoutCpuBest, layoutCpuBest * 1e6 / g_items,
                          faultsAtBest, paintBest);
         }
+        {
+            // A thumbnail's arrival after new rows (what the list does with it), beside a
+            // look-up of a row by path then, which indexes every row first.
+            PaneItemModel *model = list->itemModel();
+            const QString path = model->pathOfRow(0);
+            double readyBest = 1e9, lookUpBest = 1e9;
+            for (int rep = 0; rep < 3; ++rep) {
+                pane.shown().resetRows(PaneShown::Rows::shown);
+                QCoreApplication::processEvents();
+                double cpu = threadCpuMs();
+                Q_EMIT ThumbnailLoader::shared().ready(path);
+                readyBest = std::min(readyBest, threadCpuMs() - cpu);
+                pane.shown().resetRows(PaneShown::Rows::shown);
+                QCoreApplication::processEvents();
+                cpu = threadCpuMs();
+                model->indexOfPath(path);
+                lookUpBest = std::min(lookUpBest, threadCpuMs() - cpu);
+            }
+            std::fprintf(stderr,
+                         "detail %d items: a thumbnail's arrival after new rows, cpu best %.2f ms; a row looked up by "
+                         "path then, cpu best %.2f ms\n",
+                         g_items, readyBest, lookUpBest);
+        }
     }
     figures.sizesTurnMs = g_longestTurnMs;
     figures.sizesTurnCpuMs = g_longestTurnCpuMs;
@@ -647,6 +764,8 @@ int main(int argc, char **argv)
     std::unique_ptr<QApplication> application(qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL")
                                                   ? new TimingApplication(argc, argv)
                                                   : new QApplication(argc, argv));
+    if (qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL"))
+        watchLongEvents();
 
     const QString empty = home + QStringLiteral("/empty");
     QDir().mkpath(empty);
@@ -658,6 +777,10 @@ int main(int argc, char **argv)
     std::map<QString, double> figuresAt[2];
     const int scale = BenchFixtures::scale();
     for (int size = 0; size < (scale > 1 ? 2 : 1); ++size) {
+        // Diagnostics: QUENDO_BENCH_SIZES_ONLY or QUENDO_BENCH_LARGE_ONLY runs the larger folder alone.
+        if (size == 0 && scale > 1
+            && (qEnvironmentVariableIsSet("QUENDO_BENCH_SIZES_ONLY") || qEnvironmentVariableIsSet("QUENDO_BENCH_LARGE_ONLY")))
+            continue;
         g_items = size == 0 ? kItems : kItems * scale;
         const QString suffix = size == 0 ? QString() : QStringLiteral("-x%1").arg(scale);
         const QString big = home + QStringLiteral("/big-") + QString::number(g_items);
@@ -669,6 +792,9 @@ int main(int argc, char **argv)
         const QString items = BenchFixtures::count(g_items) + QStringLiteral(" items");
         BenchReport::shown(QStringLiteral("apply-listing-100k-pane") + suffix, model, QStringLiteral("ms"),
                            QStringLiteral("no peer: the pane alone, part of every first frame; ") + items);
+        // Diagnostics: QUENDO_BENCH_REPEAT=n goes through the views n times over the same folder.
+        const int repeats = std::max(1, qEnvironmentVariableIntValue("QUENDO_BENCH_REPEAT"));
+        for (int repeat = 0; repeat < repeats; ++repeat)
         for (const auto &mode : modes) {
             if (!only.isEmpty() && !only.split(',').contains(mode.name))
                 continue;
