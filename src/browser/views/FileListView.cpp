@@ -72,7 +72,7 @@ FileListView::FileListView(DirectoryModel *pane, QWidget *parent)
     setModel(m_model);
     setItemDelegate(new ListRowDelegate(this));
     connect(&ThumbnailLoader::shared(), &ThumbnailLoader::ready, this, [this](const QString &path) {
-        if (const QRect row = rowRect(path); !row.isEmpty())
+        if (const QRect row = shownRowRect(path); !row.isEmpty())
             viewport()->update(row);
     });
     // Off screen the rows let their thumbnails go; on screen again they ask for them.
@@ -476,6 +476,22 @@ QRect FileListView::rowRect(const QString &path) const
         return {};
     const QRect first = visualRect(index);
     return QRect(0, first.top(), viewport()->width(), first.height());
+}
+
+// A thumbnail's arrival redraws its row only where it is on screen, so only the rows on
+// screen are looked through: a look-up by path would first index every row, which in a
+// long folder holds this thread for over a hundred milliseconds after each new set of rows.
+QRect FileListView::shownRowRect(const QString &path) const
+{
+    const int bottom = viewport()->height();
+    for (QModelIndex index = indexAt(QPoint(0, 0)); index.isValid(); index = indexBelow(index)) {
+        const QRect rect = visualRect(index);
+        if (rect.top() >= bottom)
+            break;
+        if (m_model->pathAt(index.siblingAtColumn(0)) == path)
+            return QRect(0, rect.top(), viewport()->width(), rect.height());
+    }
+    return {};
 }
 
 void FileListView::paintEvent(QPaintEvent *event)

@@ -54,6 +54,8 @@ public:
 
     // Where a row is drawn in the viewport.
     QRect rowRect(const QString &path) const;
+    // The same for a row on screen alone; empty for any other.
+    QRect shownRowRect(const QString &path) const;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     RenameField *renameField() const { return m_renameField; }
     // The colours of the paint under way (read once per paint, not per cell).

@@ -52,6 +52,8 @@ public:
     // Top-level rows (the icon grid's tiles) as paths, in order.
     QString pathOfRow(int row) const;
     int rowOfPath(const QString &path) const;
+    // Whether the rows are indexed by path yet (made by the first look-up after new rows).
+    bool hasPathIndex() const { return m_pathIndexValid; }
     // Whether a row can open in place in the list (folders while allowed, and groups).
     bool canExpand(const QModelIndex &index) const;
     bool isExpanded(const QModelIndex &index) const;

@@ -159,6 +159,46 @@ TEST_F(FileListTest, ASizePatchAnnouncesOnlyItsOwnRow)
     EXPECT_EQ(view->itemModel()->data(view->itemModel()->index(1, 3)).toString(), QStringLiteral("12 KB"));
 }
 
+// A thumbnail arriving redraws its row on screen, at the top level or opened in place,
+// without the rows being indexed by path first (in a long folder that index takes long to
+// make, and each new set of rows needs it made again).
+TEST_F(FileListTest, AThumbnailArrivingRedrawsItsRowWithoutIndexingTheRows)
+{
+    struct Paints : QObject {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } paints;
+    const struct {
+        const char *what;
+        bool opened;
+        const char *name;
+    } cases[] = {{"a top-level row", false, "d.png"}, {"a row opened in place", true, "Folder A/inner.txt"}};
+    for (const auto &c : cases) {
+        if (c.opened) {
+            pane->inPlace().toggleOpenInPlace(at(QStringLiteral("Folder A")), true, false);
+            ASSERT_TRUE(waitFor([&] { return !view->itemModel()->isFlat(); })) << c.what;
+        }
+        const QString path = at(QString::fromLatin1(c.name));
+        ASSERT_TRUE(waitFor([&] { return !view->rowRect(path).isEmpty(); })) << c.what; // its folder's items read
+        pane->shown().resetRows(PaneShown::Rows::shown); // new rows, not indexed yet
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(view->itemModel()->hasPathIndex()) << c.what;
+        view->viewport()->installEventFilter(&paints);
+        paints.painted = {};
+        Q_EMIT ThumbnailLoader::shared().ready(path);
+        EXPECT_FALSE(view->itemModel()->hasPathIndex()) << c.what;
+        const QRect row = view->rowRect(path);
+        ASSERT_FALSE(row.isEmpty()) << c.what;
+        EXPECT_TRUE(waitFor([&] { return paints.painted.contains(row); })) << c.what;
+        view->viewport()->removeEventFilter(&paints);
+    }
+}
+
 // A size arriving redraws its row, whether the list has a row opened in place or not.
 TEST_F(FileListTest, ASizeArrivingRedrawsItsRow)
 {
