@@ -84,10 +84,15 @@ IconGridView::IconGridView(DirectoryModel *pane, QWidget *parent)
     for (auto signal : {&AppSettings::folderStyleChanged, &AppSettings::folderColourChanged,
                         &AppSettings::accentColourChanged, &AppSettings::appearanceChanged})
         connect(&settings, signal, viewport(), qOverload<>(&QWidget::update));
+    // Only the tiles on screen are looked through: a look-up by path would first index every
+    // row, which in a long folder holds this thread after each new set of rows.
     connect(&ThumbnailLoader::shared(), &ThumbnailLoader::ready, this, [this](const QString &path) {
-        const QRect rect = tileRect(path);
-        if (!rect.isEmpty())
-            viewport()->update(rect);
+        const QRectF shown(0, verticalOffset(), viewport()->width(), viewport()->height());
+        for (int row : m_layout.rowsIn(shown))
+            if (m_model->pathOfRow(row) == path) {
+                viewport()->update(m_layout.tileRect(row).translated(0, -verticalOffset()).toAlignedRect());
+                return;
+            }
     });
     // Off screen the cards let their thumbnails go; on screen again they ask for them.
     WindowShowing::follow(this, [this](bool showing) {

@@ -6,6 +6,7 @@
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/RenameField.h"
 #include "browser/views/ViewLook.h"
+#include "browser/preview/ThumbnailLoader.h"
 #include "browser/fileops/FileClipboard.h"
 #include "settings/AppSettings.h"
 
@@ -13,6 +14,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QFile>
@@ -83,6 +85,33 @@ TEST_F(IconGridTest, ShowsFolderAndFileSections)
 
 // Ctrl held from the press drags to copy, as the panes' hint says; without a move it stays a
 // Ctrl-click.
+// A thumbnail arriving redraws its tile without the tiles being indexed by path first: in a
+// long folder that index takes long to make, and each new set of rows needs it made again.
+TEST_F(IconGridTest, AThumbnailArrivingRedrawsItsTileWithoutIndexingTheTiles)
+{
+    struct Paints : QObject {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } paints;
+    const QString file = at(QStringLiteral("file 3.txt"));
+    ASSERT_FALSE(view->tileRect(file).isEmpty());
+    pane->shown().resetRows(PaneShown::Rows::shown); // new rows, not indexed yet
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(view->itemModel()->hasPathIndex());
+    view->viewport()->installEventFilter(&paints);
+    Q_EMIT ThumbnailLoader::shared().ready(file);
+    EXPECT_FALSE(view->itemModel()->hasPathIndex());
+    const QRect tile = view->tileRect(file);
+    ASSERT_FALSE(tile.isEmpty());
+    EXPECT_TRUE(waitFor([&] { return paints.painted.contains(tile); }));
+    view->viewport()->removeEventFilter(&paints);
+}
+
 TEST_F(IconGridTest, CtrlHeldFromThePressStartsADrag)
 {
     EXPECT_TRUE(ctrlPressStartsDrag(view->viewport(), centre(QStringLiteral("file 3.txt")), at(QStringLiteral("file 3.txt"))));
