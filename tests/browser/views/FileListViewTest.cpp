@@ -164,15 +164,7 @@ TEST_F(FileListTest, ASizePatchAnnouncesOnlyItsOwnRow)
 // make, and each new set of rows needs it made again).
 TEST_F(FileListTest, AThumbnailArrivingRedrawsItsRowWithoutIndexingTheRows)
 {
-    struct Paints : QObject {
-        QRegion painted;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent *>(event)->region();
-            return false;
-        }
-    } paints;
+    PaintedRegion paints;
     const struct {
         const char *what;
         bool opened;
@@ -203,15 +195,7 @@ TEST_F(FileListTest, AThumbnailArrivingRedrawsItsRowWithoutIndexingTheRows)
 TEST_F(FileListTest, ASizeArrivingRedrawsItsRow)
 {
     ASSERT_TRUE(waitFor([&] { return !pane->statistics().isComputingSizes(); }));
-    struct Paints : QObject {
-        QRegion painted;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent *>(event)->region();
-            return false;
-        }
-    } paints;
+    PaintedRegion paints;
     const struct {
         const char *what;
         bool opened;

@@ -89,15 +89,7 @@ TEST_F(IconGridTest, ShowsFolderAndFileSections)
 // long folder that index takes long to make, and each new set of rows needs it made again.
 TEST_F(IconGridTest, AThumbnailArrivingRedrawsItsTileWithoutIndexingTheTiles)
 {
-    struct Paints : QObject {
-        QRegion painted;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent *>(event)->region();
-            return false;
-        }
-    } paints;
+    PaintedRegion paints;
     const QString file = at(QStringLiteral("file 3.txt"));
     ASSERT_FALSE(view->tileRect(file).isEmpty());
     pane->shown().resetRows(PaneShown::Rows::shown); // new rows, not indexed yet

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
+#include <QRegion>
+
 #include <memory>
 
 // Readable paths in failure messages.
@@ -25,6 +28,17 @@ inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
+
+// What a widget it watches was asked to paint, added up.
+struct PaintedRegion : QObject {
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
 
 class ViewTest : public ::testing::Test {
 protected:
