@@ -472,6 +472,10 @@ TEST_F(PaneViewWiringTest, AFolderFigureInALongSortedListChangesTheShownListInPl
     ASSERT_EVENTUALLY(!pane->isArranging());
     ASSERT_EVENTUALLY(window->findChild<FileListView *>() && window->findChild<FileListView *>()->isVisible());
     QCoreApplication::processEvents();
+    // Work let go of (an earlier order freed on a worker) may still hold the list for a while
+    // on a loaded machine: only a holder that stays is a fault.
+    WorkerPools::drainAll(10000);
+    QCoreApplication::processEvents();
     const FileItem *before = pane->shownItems().constData();
     pane->shown().setListedSizes(home.path(QStringLiteral("Long/Sub")), 4321, 4321);
     const QList<FileItem> shown = pane->shownItems();
