@@ -13,6 +13,7 @@
 #include <QDBusVirtualObject>
 #include <QFuture>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -432,8 +433,11 @@ TEST(ComputerDetailsReaders, PowerSaverFromThePowerProfilesService)
         "<listen>unix:dir=" + home.folder(QStringLiteral("bus")).toUtf8() + "</listen><auth>EXTERNAL</auth>"
         "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
         "<allow own=\"*\"/></policy></busconfig>\n");
+    const QString busDaemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (busDaemon.isEmpty())
+        GTEST_SKIP() << "no dbus-daemon to run a private bus";
     QProcess daemon;
-    daemon.start(QStringLiteral("/usr/bin/dbus-daemon"),
+    daemon.start(busDaemon,
                  {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     ASSERT_TRUE(daemon.waitForReadyRead(10000));
     const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
