@@ -498,10 +498,13 @@ void WorkerPools::start(Pool which, std::function<void()> work)
 
 void WorkerPools::start(Pool which, const QString &path, std::function<void()> work)
 {
-    QString lane = mountOf(path);
-    if (lane.isEmpty())
-        lane = QStringLiteral("/"); // a relative or empty path: no mount of its own
-    handOver(which, lane, std::move(work));
+    handOver(which, laneOf(path), std::move(work));
+}
+
+QString WorkerPools::laneOf(const QString &path)
+{
+    const QString mount = mountOf(path);
+    return mount.isEmpty() ? QStringLiteral("/") : mount; // a relative or empty path: no mount of its own
 }
 
 QString WorkerPools::mountOf(const QString &given)

@@ -114,6 +114,8 @@ void start(Pool which, std::function<void()> work);
 // The same for work that reads or writes at or below `path`: it runs within the share of
 // the mount that holds `path`, after that mount's work handed over before it.
 void start(Pool which, const QString &path, std::function<void()> work);
+// The share that work at or below `path` runs in: its mount point. Any thread.
+QString laneOf(const QString &path);
 
 // The mount point that holds `path` as written (links are not resolved): the longest mount
 // point of the mount table at or above it. Reads the table (procfs, never a disk) at most

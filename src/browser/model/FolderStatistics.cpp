@@ -94,6 +94,25 @@ std::optional<QString> FolderQueue::takeFirst()
     return waiting.takeFirst();
 }
 
+std::optional<QString> FolderQueue::takeFirstOn(const QString &lane)
+{
+    // The mount is looked up outside the lock, which the window's thread takes to reorder.
+    for (;;) {
+        QString first;
+        {
+            std::lock_guard guard(lock);
+            if (waiting.isEmpty())
+                return std::nullopt;
+            first = waiting.constFirst();
+        }
+        if (WorkerPools::laneOf(first) != lane)
+            return std::nullopt;
+        std::lock_guard guard(lock);
+        if (!waiting.isEmpty() && waiting.constFirst() == first)
+            return waiting.takeFirst();
+    }
+}
+
 bool FolderQueue::moveToFront(const QString &folder)
 {
     std::lock_guard guard(lock);

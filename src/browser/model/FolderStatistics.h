@@ -81,6 +81,8 @@ public:
 
     // Takes the first waiting folder, if any.
     std::optional<QString> takeFirst();
+    // The same when that folder's work runs in `lane` (WorkerPools::laneOf).
+    std::optional<QString> takeFirstOn(const QString &lane);
     // Moves `folder` to the front when it is waiting; true when it was.
     bool moveToFront(const QString &folder);
     QStringList snapshot();
@@ -128,33 +130,6 @@ constexpr std::chrono::milliseconds kMeasurePause{5};
 // several times an empty folder's measuring on a busy machine, and a slot held for long
 // would count as stuck on its mount.
 constexpr std::chrono::milliseconds kMeasureTurn{20};
-namespace FolderStatsDetail {
-// The lane WorkerPools::start gives work at or below `path`.
-inline QString laneOf(const QString &path)
-{
-    const QString mount = WorkerPools::mountOf(path);
-    return mount.isEmpty() ? QStringLiteral("/") : mount;
-}
-// Takes the first waiting folder when it is on `lane`'s mount (the mount is looked up
-// outside the queue's lock, which the window's thread takes to reorder).
-inline std::optional<QString> takeFirstOn(FolderQueue &queue, const QString &lane)
-{
-    for (;;) {
-        QString first;
-        {
-            std::lock_guard guard(queue.lock);
-            if (queue.waiting.isEmpty())
-                return std::nullopt;
-            first = queue.waiting.constFirst();
-        }
-        if (laneOf(first) != lane)
-            return std::nullopt;
-        std::lock_guard guard(queue.lock);
-        if (!queue.waiting.isEmpty() && queue.waiting.constFirst() == first)
-            return queue.waiting.takeFirst();
-    }
-}
-}
 template <typename Result>
 void measureQueuedFolders(int width, FolderQueue &queue, std::function<Result(const QString &)> work,
                           const std::function<void(const QString &, Result)> &handler,
@@ -184,7 +159,7 @@ void measureQueuedFolders(int width, FolderQueue &queue, std::function<Result(co
         ++slots;
         // In the folder's mount's share: a dead drive holds only that, never every pane's
         // walks. The slot goes on only with folders of that mount.
-        QString lane = FolderStatsDetail::laneOf(*folder);
+        QString lane = WorkerPools::laneOf(*folder);
         WorkerPools::start(WorkerPools::Pool::StatsWork, *folder, [shared, path = *folder, lane = std::move(lane)]() {
             const auto until = std::chrono::steady_clock::now() + kMeasureTurn;
             QString current = path;
@@ -196,7 +171,7 @@ void measureQueuedFolders(int width, FolderQueue &queue, std::function<Result(co
                     shared->finished.emplace_back(std::move(current), std::move(result));
                     if (!shared->over && std::chrono::steady_clock::now() < until
                         && !(shared->isCancelled && shared->isCancelled()))
-                        next = FolderStatsDetail::takeFirstOn(*shared->queue, lane);
+                        next = shared->queue->takeFirstOn(lane);
                     if (!next)
                         ++shared->ended;
                     shared->changed.notify_one();
