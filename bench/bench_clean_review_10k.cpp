@@ -63,26 +63,8 @@ struct ThreadUsage {
     }
 };
 
-// QUENDO_BENCH_PERF_CTL=ctl,ack names the fifos of `perf record --control=fifo:ctl,ack -D -1`:
-// the profile then holds only the opening and the first scroll steps (QUENDO_BENCH_PERF_STEPS).
-void perfControl(const char *command)
-{
-    const QByteArray fifos = qgetenv("QUENDO_BENCH_PERF_CTL");
-    const qsizetype comma = fifos.indexOf(',');
-    if (comma < 0)
-        return;
-    const int ctl = ::open(fifos.left(comma).constData(), O_WRONLY | O_CLOEXEC);
-    const int ack = ::open(fifos.mid(comma + 1).constData(), O_RDONLY | O_CLOEXEC);
-    if (ctl >= 0 && ack >= 0) {
-        ::write(ctl, command, std::strlen(command));
-        char reply[8];
-        ::read(ack, reply, sizeof reply);
-    }
-    if (ctl >= 0)
-        ::close(ctl);
-    if (ack >= 0)
-        ::close(ack);
-}
+// QUENDO_BENCH_PERF_CTL (BenchFixtures::perfControl): the profile then holds only the opening
+// and the first scroll steps (QUENDO_BENCH_PERF_STEPS).
 
 // How often the machine's threads have had to free memory themselves before they could take
 // a page (direct reclaim, charged to them as system time): a step that faulted pages in while
@@ -148,7 +130,7 @@ ReviewFigures runReview(const QString &base, int sets)
     };
     // Opening: the page is made, laid out and drawn once.
     const bool detail = qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL");
-    perfControl("enable\n");
+    BenchFixtures::perfControl("enable\n");
     const ThreadUsage openUsage = ThreadUsage::now();
     const long openReclaims = detail ? directReclaims() : 0;
     QElapsedTimer open;
@@ -219,7 +201,7 @@ ReviewFigures runReview(const QString &base, int sets)
                         directReclaims() - stepReclaims, qlonglong(keptBefore), qlonglong(keptAfter));
         }
         if (figures.steps + 1 == profiledSteps)
-            perfControl("disable\n");
+            BenchFixtures::perfControl("disable\n");
         figures.slowestStepMs = std::max(figures.slowestStepMs, ms);
         figures.slowestStepCpuMs = std::max(figures.slowestStepCpuMs, cpuMs);
         stepCpus.push_back(cpuMs);

@@ -516,17 +516,8 @@ Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, con
     {
         FirstPaint firstPaint(viewport);
         const bool detail = qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL");
-        const QList<QByteArray> perfFifos = qgetenv("QUENDO_BENCH_PERF_CTL").split(',');
-        const bool perf = perfFifos.size() == 2 && g_items > kItems;
-        const auto perfSay = [&](const char *command) {
-            QFile control(QString::fromLocal8Bit(perfFifos.at(0)));
-            QFile ack(QString::fromLocal8Bit(perfFifos.at(1)));
-            if (control.open(QIODevice::WriteOnly) && ack.open(QIODevice::ReadOnly)) {
-                control.write(command);
-                control.flush();
-                ack.readLine(16);
-            }
-        };
+        const bool perf = g_items > kItems;
+        const auto perfSay = [](const char *command) { BenchFixtures::perfControl(command); };
         std::pair<long, long> switchesAtStart;
         navigateAndTime(pane, big, timer, &cpuAtStart, [&] {
             firstPaint.armed = true;
@@ -641,17 +632,9 @@ Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, con
         bare.show();
         QCoreApplication::processEvents();
         const bool perf = qgetenv("QUENDO_BENCH_PERF_AT") == "idle";
-        const QList<QByteArray> perfFifos = qgetenv("QUENDO_BENCH_PERF_CTL").split(',');
-        const auto perfSay = [&](const char *command) {
-            if (!perf || perfFifos.size() != 2 || g_items <= kItems)
-                return;
-            QFile control(QString::fromLocal8Bit(perfFifos.at(0)));
-            QFile ack(QString::fromLocal8Bit(perfFifos.at(1)));
-            if (control.open(QIODevice::WriteOnly) && ack.open(QIODevice::ReadOnly)) {
-                control.write(command);
-                control.flush();
-                ack.readLine(16);
-            }
+        const auto perfSay = [perf](const char *command) {
+            if (perf && g_items > kItems)
+                BenchFixtures::perfControl(command);
         };
         {
             // What the layout asks of the model for each row (an index and its flags twice),

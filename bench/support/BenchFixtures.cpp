@@ -1,5 +1,6 @@
 #include "support/BenchFixtures.h"
 
+#include <cstring>
 #include <ctime>
 
 #include <QCoreApplication>
@@ -201,4 +202,22 @@ QString BenchFixtures::count(qint64 number)
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
         digits.insert(at, u',');
     return digits;
+}
+
+void BenchFixtures::perfControl(const char *command)
+{
+    const QByteArray fifos = qgetenv("QUENDO_BENCH_PERF_CTL");
+    const qsizetype comma = fifos.indexOf(',');
+    if (comma < 0)
+        return;
+    const int ctl = ::open(fifos.left(comma).constData(), O_WRONLY | O_CLOEXEC);
+    const int ack = ::open(fifos.mid(comma + 1).constData(), O_RDONLY | O_CLOEXEC);
+    if (ctl >= 0 && ack >= 0 && ::write(ctl, command, std::strlen(command)) > 0) {
+        char reply[8];
+        (void)!::read(ack, reply, sizeof reply);
+    }
+    if (ctl >= 0)
+        ::close(ctl);
+    if (ack >= 0)
+        ::close(ack);
 }

@@ -62,4 +62,9 @@ int scale();
 // "100,000" for 100000: sizes in the figures' notes.
 QString count(qint64 number);
 
+// Sends `command` ("enable\n", "disable\n") to the perf record named by
+// QUENDO_BENCH_PERF_CTL=ctl,ack (`perf record --control=fifo:ctl,ack -D -1`), so a profile
+// holds only what a benchmark chooses; nothing without the variable.
+void perfControl(const char *command);
+
 }
